@@ -1,0 +1,59 @@
+#include "platform/files.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <system_error>
+
+namespace platform {
+namespace {
+
+std::filesystem::path& ProgramFolderOverride() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+}  // namespace
+
+std::filesystem::path ProgramFolder() {
+  if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return std::filesystem::current_path(ec);
+  return exe.parent_path();
+}
+
+void SetProgramFolderOverride(const std::filesystem::path& folder) {
+  ProgramFolderOverride() = folder;
+}
+
+std::filesystem::path ModuleFolder(const void* address_in_module) {
+  Dl_info info{};
+  if (address_in_module != nullptr && dladdr(address_in_module, &info) != 0 &&
+      info.dli_fname != nullptr && info.dli_fname[0] != '\0') {
+    std::error_code ec;
+    auto file = std::filesystem::canonical(info.dli_fname, ec);
+    if (!ec) return file.parent_path();
+  }
+  return ProgramFolder();
+}
+
+std::string WithTrailingSeparator(const std::filesystem::path& folder) {
+  std::string text = folder.string();
+  if (text.empty() || text.back() != '/') text.push_back('/');
+  return text;
+}
+
+std::filesystem::path JoinPath(const std::filesystem::path& base, std::string_view relative) {
+  std::filesystem::path result = base;
+  size_t start = 0;
+  while (start <= relative.size()) {
+    size_t end = relative.find_first_of("\\/", start);
+    if (end == std::string_view::npos) end = relative.size();
+    if (end > start) result /= std::string(relative.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
+}  // namespace platform

@@ -1,0 +1,31 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Files, JoinPathAcceptsBothSeparators) {
+  const std::filesystem::path base = "/opt/q";
+  struct Case { const char* name; const char* want; };
+  const Case cases[] = {
+      {"preferences\\Config.ini", "/opt/q/preferences/Config.ini"},
+      {"lng/lngChooseSave.ini", "/opt/q/lng/lngChooseSave.ini"},
+      {"a\\\\b//c", "/opt/q/a/b/c"},
+      {"\\lead", "/opt/q/lead"},
+      {"", "/opt/q"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::JoinPath(base, c.name).string(), c.want) << c.name;
+}
+
+TEST(Files, ProgramFolderIsTheExecutablesFolderUnlessOverridden) {
+  auto real = platform::ProgramFolder();
+  EXPECT_TRUE(std::filesystem::exists(real / "platform_tests"));
+  platform::SetProgramFolderOverride("/tmp/elsewhere");
+  EXPECT_EQ(platform::ProgramFolder(), "/tmp/elsewhere");
+  EXPECT_EQ(platform::WithTrailingSeparator(platform::ProgramFolder()), "/tmp/elsewhere/");
+  platform::SetProgramFolderOverride({});
+  EXPECT_EQ(platform::ProgramFolder(), real);
+  EXPECT_EQ(platform::ModuleFolder(reinterpret_cast<const void*>(&platform::ProgramFolder)), real);
+}
+
+}  // namespace

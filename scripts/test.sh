@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite.
+#   scripts/test.sh              release build with debug info, in build/
+#   scripts/test.sh --sanitize   AddressSanitizer + UBSan build, in build-asan/
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+build=build
+extra=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build=build-asan
+  extra=(-DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
+fi
+
+jobs=$(nproc)
+cmake -S . -B "$build" -G Ninja "${extra[@]}"
+cmake --build "$build" -j "$jobs"
+cd "$build"
+ctest --output-on-failure -j "$jobs" --timeout 600
