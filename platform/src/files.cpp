@@ -1,6 +1,8 @@
 #include "platform/files.h"
 
 #include <dlfcn.h>
+#include <link.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <system_error>
@@ -36,6 +38,26 @@ std::filesystem::path ModuleFolder(const void* address_in_module) {
     if (!ec) return file.parent_path();
   }
   return ProgramFolder();
+}
+
+std::filesystem::path LoadedModuleFolder(std::string_view file_name) {
+  struct Search {
+    std::string wanted;
+    std::filesystem::path found;
+  } search{std::string(file_name), {}};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) -> int {
+        auto* s = static_cast<Search*>(data);
+        if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
+        const std::filesystem::path file(info->dlpi_name);
+        if (strcasecmp(file.filename().c_str(), s->wanted.c_str()) != 0) return 0;
+        std::error_code ec;
+        auto real = std::filesystem::canonical(file, ec);
+        s->found = (ec ? file : real).parent_path();
+        return 1;
+      },
+      &search);
+  return search.found.empty() ? ProgramFolder() : search.found;
 }
 
 std::string WithTrailingSeparator(const std::filesystem::path& folder) {

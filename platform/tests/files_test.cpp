@@ -1,6 +1,9 @@
 #include "platform/files.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cctype>
 
 namespace {
 
@@ -26,6 +29,19 @@ TEST(Files, ProgramFolderIsTheExecutablesFolderUnlessOverridden) {
   platform::SetProgramFolderOverride({});
   EXPECT_EQ(platform::ProgramFolder(), real);
   EXPECT_EQ(platform::ModuleFolder(reinterpret_cast<const void*>(&platform::ProgramFolder)), real);
+}
+
+TEST(Files, LoadedModuleFolderFindsALoadedLibraryIgnoringCase) {
+  Dl_info info{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(&dlerror), &info), 0);
+  const std::filesystem::path library = info.dli_fname;
+  const std::string upper = [&] {
+    std::string name = library.filename().string();
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+  }();
+  EXPECT_EQ(platform::LoadedModuleFolder(upper), std::filesystem::canonical(library).parent_path());
+  EXPECT_EQ(platform::LoadedModuleFolder("libnot-loaded-anywhere.so"), platform::ProgramFolder());
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// Strokes and fills for one drawing call on one DC: collects the outline the
+// pen draws, fills the brush spans that are not on the outline, then writes
+// the outline, so a raster operation touches each pixel of a figure once
+// (self-crossing thin lines excepted, as on Windows).
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "device_context.h"
+#include "raster.h"
+
+namespace platform::detail {
+
+struct Span {
+  int y, x0, x1;  // [x0, x1)
+};
+
+class Painter {
+ public:
+  explicit Painter(const HDC__& dc);
+
+  bool draws() const { return surface_ != nullptr; }
+  const RECT& clip() const { return clip_; }
+  bool has_pen() const { return style_ != PS_NULL; }
+  bool has_brush() const { return brush_solid_; }
+
+  // Dash patterns run on along consecutive segments of one figure.
+  void StrokeLine(POINT a, POINT b);
+  void StrokePolyline(std::span<const POINT> points, bool closed);
+  // Ellipse or arc outline pixels; `start_angle` orders them for dash patterns.
+  void StrokeRing(const RECT& box, bool partial, double start_angle, double sweep, bool clockwise);
+  void NewFigure() { phase_ = 0; }
+
+  // Fills `fill` (brush, raster operation) except outline pixels, then the outline.
+  void Commit(std::span<const Span> fill = {});
+
+ private:
+  struct Mark {
+    int x, y;
+    bool on;  // pen colour; else a dash gap painted in the background colour
+  };
+  bool PatternOn(std::int64_t index) const;
+  RECT StrokeClip() const;
+  void AddPixel(int x, int y, std::int64_t index);
+  std::vector<Mark> WideMarks() const;
+
+  Surface* surface_ = nullptr;
+  RECT clip_{};
+  int rop_ = R2_COPYPEN;
+  int style_ = PS_SOLID;
+  int width_ = 1;
+  bool opaque_gaps_ = false;
+  bool brush_solid_ = false;
+  std::uint32_t pen_pixel_ = 0, bk_pixel_ = 0, brush_pixel_ = 0;
+  std::int64_t phase_ = 0;
+  std::vector<Mark> marks_;
+};
+
+}  // namespace platform::detail

@@ -1,0 +1,202 @@
+#include <algorithm>
+#include <utility>
+#include <mutex>
+#include <unordered_map>
+
+#include "device_context.h"
+#include "message_queue.h"
+#include "raster.h"
+#include "window_object.h"
+
+namespace platform::detail {
+namespace {
+
+struct WindowTable {
+  std::mutex mutex;
+  std::unordered_map<HWND, std::unique_ptr<HWND__>> live;
+};
+
+WindowTable& Windows() {
+  static WindowTable table;
+  return table;
+}
+
+// Sizes the client area; an empty one has no pixels. False when the size is
+// too big for a surface.
+bool Resize(HWND__& w, int width, int height) {
+  width = std::max(0, width), height = std::max(0, height);
+  std::unique_ptr<Surface> surface;
+  if (width > 0 && height > 0) {
+    surface = Surface::Create(width, height, false, PixelFormat::Rgb32());
+    if (!surface) return false;
+    surface->Fill(0xFF);
+    if (w.surface) {  // keep what still fits
+      const int cw = std::min(w.width, width), ch = std::min(w.height, height);
+      for (int y = 0; y < ch; ++y)
+        for (int x = 0; x < cw; ++x) surface->Write(x, y, w.surface->Read(x, y));
+    }
+  }
+  w.surface = std::move(surface);
+  w.width = width;
+  w.height = height;
+  return true;
+}
+
+}  // namespace
+
+HWND__* FindWindow(HWND window) {
+  if (window == nullptr) return nullptr;
+  std::lock_guard lock(Windows().mutex);
+  auto it = Windows().live.find(window);
+  return it == Windows().live.end() ? nullptr : it->second.get();
+}
+
+Surface* WindowSurface(HWND window) {
+  HWND__* w = FindWindow(window);
+  return w ? w->surface.get() : nullptr;
+}
+
+}  // namespace platform::detail
+
+using namespace platform::detail;
+
+namespace platform {
+
+HWND CreateHeadlessWindow(int width, int height, WindowHandler handler, POINT screen_origin) {
+  auto w = std::make_unique<HWND__>();
+  w->handler = std::move(handler);
+  w->screen_origin = screen_origin;
+  if (!Resize(*w, width, height)) return nullptr;
+  HWND handle = w.get();
+  {
+    std::lock_guard lock(Windows().mutex);
+    Windows().live.emplace(handle, std::move(w));
+  }
+  SendMessage(handle, WM_CREATE, 0, 0);
+  return handle;
+}
+
+void SetClientSize(HWND window, int width, int height) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr || !Resize(*w, width, height)) return;
+  SendMessage(window, WM_SIZE, 0, MAKELPARAM(w->width, w->height));
+}
+
+void SetScreenOrigin(HWND window, POINT origin) {
+  if (HWND__* w = FindWindow(window)) w->screen_origin = origin;
+}
+
+void SetWindowHandler(HWND window, WindowHandler handler) {
+  if (HWND__* w = FindWindow(window)) w->handler = std::move(handler);
+}
+
+int InvalidateCount(HWND window) {
+  HWND__* w = FindWindow(window);
+  return w ? w->invalidate_count : 0;
+}
+
+void SetWindowCallLog(HWND window, GdiCallLog* log) {
+  if (HWND__* w = FindWindow(window)) w->call_log = log;
+}
+
+}  // namespace platform
+
+BOOL IsWindow(HWND window) { return FindWindow(window) != nullptr ? TRUE : FALSE; }
+
+BOOL DestroyWindow(HWND window) {
+  if (FindWindow(window) == nullptr) return FALSE;
+  SendMessage(window, WM_DESTROY, 0, 0);
+  DropQueuedMessages(window);
+  std::unique_ptr<HWND__> doomed;
+  std::lock_guard lock(Windows().mutex);
+  auto it = Windows().live.find(window);
+  if (it == Windows().live.end()) return FALSE;  // destroyed by its own WM_DESTROY handler
+  doomed = std::move(it->second);
+  Windows().live.erase(it);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr || rect == nullptr) return FALSE;
+  *rect = w->Client();
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr || point == nullptr) return FALSE;
+  point->x += w->screen_origin.x;
+  point->y += w->screen_origin.y;
+  return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr || point == nullptr) return FALSE;
+  point->x -= w->screen_origin.x;
+  point->y -= w->screen_origin.y;
+  return TRUE;
+}
+
+HDC GetDC(HWND window) {
+  if (window == nullptr) return NewDC(HDC__::Kind::kNull, nullptr);
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return nullptr;
+  HDC dc = NewDC(HDC__::Kind::kWindow, window);
+  FindDC(dc)->log = w->call_log;
+  Record(*FindDC(dc), "GetDC", {});
+  return dc;
+}
+
+int ReleaseDC(HWND window, HDC dc) {
+  HDC__* d = FindDC(dc);
+  if (d == nullptr || d->window != window || d->kind == HDC__::Kind::kMemory) return 0;
+  Record(*d, "ReleaseDC", {});
+  return DestroyDC(dc) ? 1 : 0;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL /*erase*/) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return FALSE;
+  ++w->invalidate_count;
+  RECT r = w->Client();
+  if (r.right == 0 || r.bottom == 0) return TRUE;  // nothing to invalidate
+  if (rect != nullptr && !IntersectRect(*rect, r, &r)) return TRUE;
+  if (!w->invalid) {
+    w->update = r;
+  } else {
+    w->update = RECT{std::min(w->update.left, r.left), std::min(w->update.top, r.top),
+                     std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
+  }
+  w->invalid = true;
+  return TRUE;
+}
+
+BOOL GetUpdateRect(HWND window, RECT* rect, BOOL /*erase*/) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return FALSE;
+  if (rect != nullptr) *rect = w->invalid ? w->update : RECT{0, 0, 0, 0};
+  return w->invalid ? TRUE : FALSE;
+}
+
+BOOL ValidateRect(HWND window, const RECT* rect) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return FALSE;
+  // A bounding box cannot lose a part; validating all of it (or more) clears it.
+  if (rect == nullptr || (rect->left <= w->update.left && rect->top <= w->update.top &&
+                          rect->right >= w->update.right && rect->bottom >= w->update.bottom)) {
+    w->invalid = false;
+    w->update = RECT{0, 0, 0, 0};
+    w->invalidate_count = 0;
+  }
+  return TRUE;
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  HWND__* w = FindWindow(window);
+  if (w == nullptr || !w->handler) return 0;
+  // A copy, so the handler may replace itself or destroy the window.
+  platform::WindowHandler handler = w->handler;
+  return handler(window, message, wparam, lparam);
+}

@@ -1,0 +1,143 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "pixel_test_util.h"
+
+namespace {
+
+using platform::testing::DibSurface;
+using platform::testing::kBlack;
+using platform::testing::kRed;
+using platform::testing::ScopedBrush;
+using platform::testing::ScopedPen;
+using Rows = std::vector<std::string>;
+
+class PlatformFigures : public ::testing::TestWithParam<int> {};
+
+TEST_P(PlatformFigures, PolygonFillCoversPixelCentresInside) {
+  DibSurface s(12, 9, GetParam());
+  ScopedPen pen(s.dc(), PS_NULL, 0, kBlack);
+  ScopedBrush brush(s.dc(), kBlack);
+  const POINT triangle[] = {{1, 1}, {10, 4}, {3, 8}};
+  ASSERT_TRUE(Polygon(s.dc(), triangle, 3));
+  EXPECT_EQ(s.Rows(), (Rows{"............", ".#..........", ".####.......", "..######....",
+                            "..#######...", "..#####.....", "...###......", "...#........",
+                            "............"}));
+}
+
+TEST_P(PlatformFigures, PolygonOutlineAndFillMeetWithoutGaps) {
+  DibSurface s(12, 9, GetParam());
+  ScopedPen pen(s.dc(), PS_SOLID, 0, kBlack);
+  ScopedBrush brush(s.dc(), kRed);
+  const POINT triangle[] = {{1, 1}, {10, 4}, {3, 8}};
+  Polygon(s.dc(), triangle, 3);
+  EXPECT_EQ(s.Rows(), (Rows{"............", ".##.........", ".#r###......", "..#rrr###...",
+                            "..#rrrrrr##.", "..#rrrr.##..", "..#rrr##....", "...###......",
+                            "...#........"}));
+}
+
+TEST_P(PlatformFigures, FiguresSharingAVertexDoNotOverlap) {
+  DibSurface s(12, 12, GetParam());
+  ScopedPen pen(s.dc(), PS_NULL, 0, kBlack);
+  ScopedBrush brush(s.dc(), kRed);
+  SetROP2(s.dc(), R2_XORPEN);  // an overlap would cancel out
+  const POINT bow[] = {{1, 1}, {6, 6}, {11, 1}, {11, 11}, {6, 6}, {1, 11}};
+  Polygon(s.dc(), bow, 6);
+  SetROP2(s.dc(), R2_COPYPEN);
+  const std::vector<std::string> want = {
+      "............", "..........?.", ".?.......??.", ".??.....???.", ".???...????.", ".????.?????.",
+      ".????.?????.", ".???...????.", ".??.....???.", ".?.......??.", "..........?.", "............"};
+  const Rows got = s.Rows();
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) EXPECT_EQ(got[y][x] != '.', want[y][x] == '?') << x << "," << y;
+}
+
+TEST_P(PlatformFigures, PathWithTwoRingsFillsEvenOddLeavingTheHole) {
+  DibSurface s(12, 12, GetParam());
+  ScopedPen pen(s.dc(), PS_SOLID, 0, kBlack);
+  ScopedBrush brush(s.dc(), kRed);
+  BeginPath(s.dc());
+  const POINT outer[] = {{1, 1}, {10, 1}, {10, 10}, {1, 10}, {1, 1}};
+  const POINT inner[] = {{4, 4}, {7, 4}, {7, 7}, {4, 7}, {4, 4}};
+  Polyline(s.dc(), outer, 5);
+  Polyline(s.dc(), inner, 5);
+  EXPECT_EQ(s.Rows()[1], "............");  // nothing is drawn while the path is open
+  EndPath(s.dc());
+  ASSERT_TRUE(StrokeAndFillPath(s.dc()));
+  EXPECT_FALSE(StrokeAndFillPath(s.dc()));  // the path is used up
+  EXPECT_EQ(s.Rows(), (Rows{"............", ".##########.", ".#rrrrrrrr#.", ".#rrrrrrrr#.",
+                            ".#rr####rr#.", ".#rr#..#rr#.", ".#rr#..#rr#.", ".#rr####rr#.",
+                            ".#rrrrrrrr#.", ".#rrrrrrrr#.", ".##########.", "............"}));
+}
+
+TEST_P(PlatformFigures, RectangleOutlineIsInsideTheBoxAndNoPenShrinksTheFill) {
+  DibSurface s(10, 8, GetParam());
+  ScopedBrush brush(s.dc(), kRed);
+  Rectangle(s.dc(), 9, 7, 1, 1);  // corners in any order
+  EXPECT_EQ(s.Rows(), (Rows{"..........", ".########.", ".#rrrrrr#.", ".#rrrrrr#.", ".#rrrrrr#.",
+                            ".#rrrrrr#.", ".########.", ".........."}));
+  s.Clear(RGB(255, 255, 255));
+  ScopedPen pen(s.dc(), PS_NULL, 0, kBlack);
+  Rectangle(s.dc(), 1, 1, 9, 7);
+  EXPECT_EQ(s.Rows(), (Rows{"..........", ".rrrrrrr..", ".rrrrrrr..", ".rrrrrrr..", ".rrrrrrr..",
+                            ".rrrrrrr..", "..........", ".........."}));
+}
+
+TEST_P(PlatformFigures, EllipsesFillTheirBoxSymmetrically) {
+  DibSurface s(13, 9, GetParam());
+  ScopedBrush brush(s.dc(), kRed);
+  Ellipse(s.dc(), 1, 1, 12, 8);
+  EXPECT_EQ(s.Rows(), (Rows{".............", "....#####....", "..##rrrrr##..", ".#rrrrrrrrr#.",
+                            ".#rrrrrrrrr#.", ".#rrrrrrrrr#.", "..##rrrrr##..", "....#####....",
+                            "............."}));
+  DibSurface c(12, 12, GetParam());
+  ScopedBrush hollow(c.dc(), kRed);
+  SelectObject(c.dc(), GetStockObject(NULL_BRUSH));
+  Ellipse(c.dc(), 1, 1, 11, 11);
+  EXPECT_EQ(c.Rows(), (Rows{"............", "....####....", "..##....##..", "..#......#..",
+                            ".#........#.", ".#........#.", ".#........#.", ".#........#.",
+                            "..#......#..", "..##....##..", "....####....", "............"}));
+}
+
+TEST_P(PlatformFigures, ArcRunsCounterClockwiseUnlessToldOtherwise) {
+  DibSurface s(13, 13, GetParam());
+  // From the east radial to the north one.
+  Arc(s.dc(), 1, 1, 12, 12, 12, 6, 6, 0);
+  const Rows quarter{".............", "......###....", ".........#...", "..........#..", "...........#.",
+                     "...........#.", "...........#.", ".............", ".............", ".............",
+                     ".............", ".............", "............."};
+  EXPECT_EQ(s.Rows(), quarter);
+  s.Clear(RGB(255, 255, 255));
+  EXPECT_EQ(SetArcDirection(s.dc(), AD_CLOCKWISE), AD_COUNTERCLOCKWISE);
+  Arc(s.dc(), 1, 1, 12, 12, 12, 6, 6, 0);
+  EXPECT_EQ(s.Rows(), (Rows{".............", "....###......", "...#.........", "..#..........",
+                            ".#...........", ".#...........", ".#.........#.", ".#.........#.",
+                            ".#.........#.", "..#.......#..", "...#.....#...", "....#####....",
+                            "............."}));
+}
+
+TEST_P(PlatformFigures, EqualRadialsDrawTheWholeEllipse) {
+  DibSurface arc(13, 13, GetParam()), ellipse(13, 13, GetParam());
+  Arc(arc.dc(), 1, 1, 12, 12, 0, 0, 0, 0);
+  SelectObject(ellipse.dc(), GetStockObject(NULL_BRUSH));
+  Ellipse(ellipse.dc(), 1, 1, 12, 12);
+  EXPECT_EQ(arc.Rows(), ellipse.Rows());
+  EXPECT_EQ(arc.Rows()[6], ".#.........#.");
+}
+
+TEST_P(PlatformFigures, BezierStartsOnItsFirstPointAndStopsBeforeItsLast) {
+  DibSurface s(13, 13, GetParam());
+  const POINT controls[] = {{1, 11}, {1, 1}, {11, 1}, {11, 11}};
+  EXPECT_FALSE(PolyBezier(s.dc(), controls, 3));
+  ASSERT_TRUE(PolyBezier(s.dc(), controls, 4));
+  const Rows rows = s.Rows();
+  EXPECT_EQ(rows[11][1], '#');
+  EXPECT_EQ(rows[11][11], '.');
+  EXPECT_EQ(rows[10][11], '#');
+  EXPECT_EQ(rows[3], ".............");  // the curve peaks at y = 3.5, rounded to 4
+  EXPECT_EQ(rows[4], "....#####....");
+}
+
+INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformFigures, ::testing::Values(8, 16, 24, 32));
+
+}  // namespace

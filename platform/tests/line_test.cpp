@@ -1,0 +1,148 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "pixel_test_util.h"
+
+namespace {
+
+using platform::testing::DibSurface;
+using platform::testing::kBlack;
+using platform::testing::kWhite;
+using platform::testing::ScopedPen;
+using ::testing::ElementsAre;
+
+class PlatformLines : public ::testing::TestWithParam<int> {};
+
+// Offsets along the minor axis for a 5-by-2 line: 0, 0.4, 0.8, 1.2, 1.6 rounded.
+TEST_P(PlatformLines, EveryOctantSetsTheSamePixelsMirroredAndNeverTheEnd) {
+  const int minor[] = {0, 0, 1, 1, 2};
+  for (int sx : {1, -1})
+    for (int sy : {1, -1})
+      for (bool x_major : {true, false}) {
+        DibSurface s(13, 13, GetParam());
+        const int dx = sx * (x_major ? 5 : 2), dy = sy * (x_major ? 2 : 5);
+        MoveToEx(s.dc(), 6, 6, nullptr);
+        ASSERT_TRUE(LineTo(s.dc(), 6 + dx, 6 + dy));
+        std::vector<std::string> want(13, std::string(13, '.'));
+        for (int i = 0; i < 5; ++i) {
+          const int x = 6 + sx * (x_major ? i : minor[i]), y = 6 + sy * (x_major ? minor[i] : i);
+          want[y][x] = '#';
+        }
+        EXPECT_EQ(s.Rows(), want) << "to " << dx << "," << dy;
+        EXPECT_EQ(GetPixel(s.dc(), 6 + dx, 6 + dy), kWhite);
+      }
+}
+
+TEST_P(PlatformLines, HalfwayOffsetsRoundUpAndZeroLengthDrawsNothing) {
+  DibSurface s(6, 3, GetParam());
+  MoveToEx(s.dc(), 0, 0, nullptr);
+  LineTo(s.dc(), 4, 1);
+  LineTo(s.dc(), 4, 1);  // zero length
+  EXPECT_THAT(s.Rows(), ElementsAre("##....", "..##..", "......"));
+}
+
+TEST_P(PlatformLines, PolylineSetsEveryPixelOnceAndLeavesTheLastPoint) {
+  DibSurface s(8, 6, GetParam());
+  SetROP2(s.dc(), R2_NOT);  // a pixel touched twice would come back white
+  const POINT square[] = {{1, 1}, {6, 1}, {6, 4}, {1, 4}, {1, 1}};
+  Polyline(s.dc(), square, 5);
+  const POINT open[] = {{0, 5}, {3, 5}, {7, 5}};
+  Polyline(s.dc(), open, 3);
+  EXPECT_THAT(s.Rows(), ElementsAre("........", ".######.", ".#....#.", ".#....#.", ".######.",
+                                    "#######."));
+}
+
+INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformLines, ::testing::Values(8, 16, 24, 32));
+
+// Clipping must not move a pixel: a line drawn onto a small surface shows
+// exactly the pixels the same line sets on a large one, whatever edge it
+// crosses, including coordinates far outside.
+TEST(PlatformLineClipping, ClippedLinesMatchTheUnclippedOnesPixelForPixel) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> near(-30, 50);
+  DibSurface small(20, 16, 32), large(100, 100, 32);
+  const int offset = 40;  // the small surface's origin inside the large one
+  for (int round = 0; round < 400; ++round) {
+    const POINT a{near(random), near(random)}, b{near(random), near(random)};
+    small.Clear(kWhite);
+    MoveToEx(small.dc(), a.x, a.y, nullptr);
+    LineTo(small.dc(), b.x, b.y);
+    large.Clear(kWhite);
+    MoveToEx(large.dc(), a.x + offset, a.y + offset, nullptr);
+    LineTo(large.dc(), b.x + offset, b.y + offset);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 20; ++x)
+        ASSERT_EQ(GetPixel(small.dc(), x, y), GetPixel(large.dc(), x + offset, y + offset))
+            << a.x << "," << a.y << " -> " << b.x << "," << b.y << " at " << x << "," << y;
+  }
+}
+
+TEST(PlatformLineClipping, FarAwayEndpointsKeepTheLineExact) {
+  // A long line whose visible part crosses a small surface: every visible
+  // pixel must sit where the exact rounding rule puts it.
+  DibSurface s(20, 20, 32);
+  const POINT a{-2000000000, -1000000003}, b{2000000000, 1000000001};
+  MoveToEx(s.dc(), a.x, a.y, nullptr);
+  LineTo(s.dc(), b.x, b.y);
+  int set = 0;
+  for (int x = 0; x < 20; ++x)
+    for (int y = 0; y < 20; ++y) {
+      if (GetPixel(s.dc(), x, y) != kBlack) continue;
+      ++set;
+      // x-major: y = round((x - a.x) * dy / dx) + a.y, halves up.
+      const __int128 dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y, i = std::int64_t{x} - a.x;
+      __int128 num = 2 * i * dy + dx, den = 2 * dx;
+      __int128 q = num / den;
+      if (num % den != 0 && num < 0) --q;
+      EXPECT_EQ(y, static_cast<int>(q + a.y)) << x;
+    }
+  EXPECT_GT(set, 10);
+}
+
+TEST(PlatformLineStyles, DotsAndDashesFollowTheirPatternAndGapsTakeTheBackground) {
+  DibSurface s(40, 3, 24);
+  {
+    ScopedPen dot(s.dc(), PS_DOT, 0, kBlack);
+    SetBkMode(s.dc(), TRANSPARENT);
+    MoveToEx(s.dc(), 0, 0, nullptr);
+    LineTo(s.dc(), 13, 0);
+    SetBkMode(s.dc(), OPAQUE);
+    SetBkColor(s.dc(), RGB(255, 0, 0));
+    MoveToEx(s.dc(), 0, 1, nullptr);
+    LineTo(s.dc(), 13, 1);
+  }
+  {
+    ScopedPen dash(s.dc(), PS_DASH, 1, kBlack);
+    SetBkMode(s.dc(), TRANSPARENT);
+    MoveToEx(s.dc(), 0, 2, nullptr);
+    LineTo(s.dc(), 40, 2);
+  }
+  EXPECT_THAT(s.Rows(), ElementsAre("###...###...#...........................",
+                                    "###rrr###rrr#...........................",
+                                    "##################......################"));
+}
+
+TEST(PlatformLineStyles, WidePensCoverTheirWidthAndTouchEachPixelOnce) {
+  DibSurface s(12, 9, 32);
+  {
+    ScopedPen wide(s.dc(), PS_DOT, 3, kBlack);  // styles do not apply to wide pens
+    SetROP2(s.dc(), R2_NOT);
+    const POINT corner[] = {{2, 2}, {9, 2}, {9, 7}};
+    Polyline(s.dc(), corner, 3);
+  }
+  EXPECT_THAT(s.Rows(), ElementsAre("............", ".##########.", ".##########.", ".##########.",
+                                    "........###.", "........###.", "........###.", "........###.",
+                                    "............"));
+}
+
+TEST(PlatformLineStyles, AbsurdPenWidthsStillFinish) {
+  DibSurface s(16, 16, 32);
+  ScopedPen huge(s.dc(), PS_SOLID, 1000000, kBlack);
+  MoveToEx(s.dc(), -50, 8, nullptr);
+  LineTo(s.dc(), 70, 8);
+  EXPECT_EQ(s.Rows(), std::vector<std::string>(16, std::string(16, '#')));
+}
+
+}  // namespace

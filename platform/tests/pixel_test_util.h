@@ -1,0 +1,130 @@
+#pragma once
+// A DIB section in a memory DC for pixel tests, and golden-image helpers.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "platform/surface_dump.h"
+
+namespace platform::testing {
+
+inline constexpr COLORREF kWhite = RGB(255, 255, 255);
+inline constexpr COLORREF kBlack = RGB(0, 0, 0);
+inline constexpr COLORREF kRed = RGB(255, 0, 0);
+inline constexpr COLORREF kGreen = RGB(0, 255, 0);
+inline constexpr COLORREF kBlue = RGB(0, 0, 255);
+
+// 8-bit surfaces get this table: white, black, red, green, blue, greys, and
+// black again last, so that inverting the index of white gives black.
+inline std::vector<COLORREF> TestPalette() {
+  std::vector<COLORREF> table = {kWhite, kBlack, kRed, kGreen, kBlue};
+  for (int i = 5; i < 255; ++i) table.push_back(RGB(i, i, i));
+  table.push_back(kBlack);
+  return table;
+}
+
+class DibSurface {
+ public:
+  DibSurface(int width, int height, int depth, bool top_down = false) {
+    std::vector<std::uint8_t> block(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD), 0);
+    auto* info = reinterpret_cast<BITMAPINFO*>(block.data());
+    BITMAPINFOHEADER& h = info->bmiHeader;
+    h.biSize = sizeof(BITMAPINFOHEADER);
+    h.biWidth = width;
+    h.biHeight = top_down ? -height : height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(depth);
+    h.biCompression = depth == 16 ? BI_BITFIELDS : BI_RGB;
+    auto* table = block.data() + sizeof(BITMAPINFOHEADER);
+    auto put = [&](int i, std::uint32_t v) {
+      for (int b = 0; b < 4; ++b) table[4 * i + b] = static_cast<std::uint8_t>(v >> (8 * b));
+    };
+    if (depth == 16) {
+      put(0, 0xF800), put(1, 0x07E0), put(2, 0x001F);
+    } else if (depth == 8) {
+      h.biClrUsed = 256;
+      const auto palette = TestPalette();
+      for (int i = 0; i < 256; ++i)
+        put(i, (GetRValue(palette[i]) << 16) | (GetGValue(palette[i]) << 8) | GetBValue(palette[i]));
+    }
+    dc_ = CreateCompatibleDC(nullptr);
+    bitmap_ = CreateDIBSection(dc_, info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+    stride_ = ((width * depth + 31) / 32) * 4;
+    height_ = height;
+    width_ = width;
+    Clear(kWhite);
+  }
+  ~DibSurface() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  DibSurface(const DibSurface&) = delete;
+  DibSurface& operator=(const DibSurface&) = delete;
+
+  HDC dc() const { return dc_; }
+  HBITMAP bitmap() const { return bitmap_; }
+  std::uint8_t* bits() const { return static_cast<std::uint8_t*>(bits_); }
+  int stride() const { return stride_; }
+  std::size_t size() const { return static_cast<std::size_t>(stride_) * height_; }
+  std::vector<std::uint8_t> Bytes() const { return {bits(), bits() + size()}; }
+
+  void Clear(COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    RECT all{0, 0, width_, height_};
+    FillRect(dc_, &all, brush);
+    DeleteObject(brush);
+  }
+  // Rows of the whole surface: '.' white, '#' black, 'r', 'g', 'b', else '?'.
+  std::vector<std::string> Rows() const {
+    return PixelRows(dc_, RECT{0, 0, width_, height_},
+                     {{kWhite, '.'}, {kBlack, '#'}, {kRed, 'r'}, {kGreen, 'g'}, {kBlue, 'b'}});
+  }
+
+ private:
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  void* bits_ = nullptr;
+  int stride_ = 0, width_ = 0, height_ = 0;
+};
+
+// Selects a pen (and optionally a brush) for a scope and deletes them after.
+class ScopedPen {
+ public:
+  ScopedPen(HDC dc, int style, int width, COLORREF color) : dc_(dc), pen_(CreatePen(style, width, color)) {
+    old_ = SelectObject(dc_, pen_);
+  }
+  ~ScopedPen() {
+    SelectObject(dc_, old_);
+    DeleteObject(pen_);
+  }
+  ScopedPen(const ScopedPen&) = delete;
+  ScopedPen& operator=(const ScopedPen&) = delete;
+
+ private:
+  HDC dc_;
+  HPEN pen_;
+  HGDIOBJ old_;
+};
+
+class ScopedBrush {
+ public:
+  ScopedBrush(HDC dc, COLORREF color) : dc_(dc), brush_(CreateSolidBrush(color)) { old_ = SelectObject(dc_, brush_); }
+  ~ScopedBrush() {
+    SelectObject(dc_, old_);
+    DeleteObject(brush_);
+  }
+  ScopedBrush(const ScopedBrush&) = delete;
+  ScopedBrush& operator=(const ScopedBrush&) = delete;
+
+ private:
+  HDC dc_;
+  HBRUSH brush_;
+  HGDIOBJ old_;
+};
+
+}  // namespace platform::testing

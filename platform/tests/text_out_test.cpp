@@ -1,0 +1,188 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "pixel_test_util.h"
+#include "platform/font_files.h"
+#include "platform/recording_dc.h"
+
+namespace {
+
+using platform::testing::DibSurface;
+using platform::testing::kBlack;
+using platform::testing::kRed;
+using platform::testing::kWhite;
+
+TEST(PlatformFontFiles, WindowsFacesMapToInstalledSubstitutes) {
+  struct Case { const char* face; const char* family; const char* file; };
+  const Case cases[] = {
+      {"宋体", "AR PL UMing CN", "uming"},
+      {"SimSun", "AR PL UMing CN", "uming"},
+      {"Times New Roman", "Liberation Serif", "LiberationSerif-Regular"},
+      {"times new roman", "Liberation Serif", "LiberationSerif-Regular"},
+      {"SimHei", "WenQuanYi Zen Hei", "wqy-zenhei"},
+      {"黑体", "WenQuanYi Zen Hei", "wqy-zenhei"},
+      {"", "Liberation Sans", "LiberationSans-Regular"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::SubstituteFace(c.face), c.family) << c.face;
+    const platform::FontFile file = platform::FindFontFile(c.face);
+    EXPECT_EQ(file.family, c.family) << c.face;
+    EXPECT_THAT(file.path.filename().string(), ::testing::HasSubstr(c.file)) << c.face;
+  }
+  EXPECT_EQ(platform::SubstituteFace("Some Face"), "Some Face");
+  EXPECT_THAT(platform::FindFontFile("Times New Roman", true).path.string(), ::testing::HasSubstr("Bold"));
+}
+
+struct Box {
+  int left = 1 << 30, top = 1 << 30, right = -(1 << 30), bottom = -(1 << 30);
+  bool empty() const { return left > right; }
+  bool operator==(const Box&) const = default;
+};
+
+// Bounding box (right and bottom exclusive) of the pixels that are not white,
+// or only of those in `color`.
+Box InkBox(const DibSurface& s, int width, int height, COLORREF color = CLR_INVALID) {
+  Box box;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const COLORREF c = GetPixel(s.dc(), x, y);
+      if (c == kWhite || (color != CLR_INVALID && c != color)) continue;
+      box.left = std::min(box.left, x), box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x + 1), box.bottom = std::max(box.bottom, y + 1);
+    }
+  return box;
+}
+
+class ScopedFont {
+ public:
+  ScopedFont(HDC dc, int height, int escapement, const char* face, int width = 0, int weight = FW_DONTCARE)
+      : dc_(dc),
+        font_(CreateFontA(height, width, escapement, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_MODERN | FIXED_PITCH, face)) {
+    old_ = SelectObject(dc_, font_);
+  }
+  ~ScopedFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  ScopedFont(const ScopedFont&) = delete;
+  ScopedFont& operator=(const ScopedFont&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+SIZE Extent(HDC dc, const char* text) {
+  SIZE size{};
+  EXPECT_TRUE(GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size));
+  return size;
+}
+
+TEST(PlatformTextOut, CellHeightFollowsThePositiveFontHeight) {
+  DibSurface s(10, 10, 32);
+  for (const char* face : {"Times New Roman", "宋体", "SimHei"})
+    for (int height : {12, 16, 25}) {
+      ScopedFont font(s.dc(), height, 0, face);
+      const SIZE one = Extent(s.dc(), "8"), three = Extent(s.dc(), "888");
+      EXPECT_EQ(one.cy, height) << face;
+      EXPECT_EQ(three.cx, 3 * one.cx) << face;
+    }
+  ScopedFont wide(s.dc(), 16, 0, "Times New Roman", 20);
+  const SIZE stretched = Extent(s.dc(), "8888");
+  ScopedFont normal(s.dc(), 16, 0, "Times New Roman");
+  EXPECT_GT(stretched.cx, Extent(s.dc(), "8888").cx);
+}
+
+// The opaque background fills exactly the text cell, so its box shows where
+// the alignment put the text.
+TEST(PlatformTextOut, AlignmentAnchorsTheCellAtTheReferencePoint) {
+  const int x = 60, y = 50;
+  struct Case { UINT align; int escapement; };
+  const Case cases[] = {{TA_LEFT | TA_TOP, 0},   {TA_RIGHT | TA_TOP, 0},     {TA_CENTER | TA_TOP, 0},
+                        {TA_LEFT | TA_BOTTOM, 0}, {TA_CENTER | TA_BOTTOM, 0}, {TA_LEFT | TA_TOP, 900},
+                        {TA_CENTER | TA_TOP, 900}, {TA_RIGHT | TA_BOTTOM, 900}};
+  for (const Case& c : cases) {
+    DibSurface s(120, 100, 24);
+    ScopedFont font(s.dc(), 16, c.escapement, "Times New Roman");
+    const SIZE size = Extent(s.dc(), "Ab1");
+    const int w = size.cx, h = size.cy;
+    // Offsets of the cell along the text and across it, from the anchor.
+    const int along = (c.align & TA_CENTER) == TA_CENTER ? -(w / 2) : (c.align & TA_RIGHT) ? -w : 0;
+    const int across = (c.align & TA_BOTTOM) ? -h : 0;
+    Box want;
+    if (c.escapement == 0) {
+      want = {x + along, y + across, x + along + w, y + across + h};
+    } else {  // text runs upwards; "across" points to the right of the screen
+      want = {x + across, y - along - w, x + across + h, y - along};
+    }
+    SetBkColor(s.dc(), kRed);
+    SetTextColor(s.dc(), kBlack);
+    SetTextAlign(s.dc(), c.align);
+    ASSERT_TRUE(TextOutA(s.dc(), x, y, "Ab1", 3));
+    EXPECT_EQ(InkBox(s, 120, 100), want) << "align " << c.align << " escapement " << c.escapement;
+    const Box ink = InkBox(s, 120, 100, kBlack);
+    EXPECT_FALSE(ink.empty());
+    EXPECT_GE(ink.left, want.left);
+    EXPECT_LE(ink.right, want.right);
+  }
+}
+
+TEST(PlatformTextOut, TransparentTextDrawsGlyphsOnlyAndIgnoresTheRasterOperation) {
+  DibSurface s(80, 40, 32);
+  ScopedFont font(s.dc(), 20, 0, "宋体");
+  SetBkMode(s.dc(), TRANSPARENT);
+  SetBkColor(s.dc(), kRed);
+  SetTextColor(s.dc(), kBlack);
+  SetROP2(s.dc(), R2_NOP);
+  ASSERT_TRUE(TextOutA(s.dc(), 5, 5, "中文A", static_cast<int>(std::strlen("中文A"))));
+  EXPECT_TRUE(InkBox(s, 80, 40, kRed).empty());
+  const Box ink = InkBox(s, 80, 40);
+  const SIZE size = Extent(s.dc(), "中文A");
+  EXPECT_FALSE(ink.empty());
+  EXPECT_GE(ink.left, 5);
+  EXPECT_GE(ink.top, 5);
+  EXPECT_LE(ink.right, 5 + size.cx);
+  EXPECT_LE(ink.bottom, 5 + size.cy);
+  EXPECT_GT(ink.right - ink.left, size.cx / 2);
+}
+
+TEST(PlatformTextOut, CharactersMissingFromTheFaceComeFromALinkedFace) {
+  // Liberation Serif has no CJK glyphs; without linking both would be the
+  // same missing-glyph box.
+  DibSurface a(40, 30, 32), b(40, 30, 32);
+  ScopedFont fa(a.dc(), 20, 0, "Times New Roman");
+  ScopedFont fb(b.dc(), 20, 0, "Times New Roman");
+  TextOutA(a.dc(), 2, 2, "中", 3);
+  TextOutA(b.dc(), 2, 2, "\xF3\xBF\xBF\xBD", 4);  // U+FFFFD, in no font
+  EXPECT_NE(a.Bytes(), b.Bytes());
+}
+
+TEST(PlatformTextOut, BadArgumentsAndBrokenUtf8AreHandled) {
+  DibSurface s(40, 20, 32);
+  EXPECT_FALSE(TextOutA(s.dc(), 0, 0, nullptr, 3));
+  EXPECT_FALSE(TextOutA(s.dc(), 0, 0, "abc", -1));
+  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "", 0));
+  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "\xE4\xB8", 2));  // cut multi-byte character
+  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "abcdef", 2));   // only the bytes given
+  SIZE two{}, all{};
+  GetTextExtentPoint32(s.dc(), "abcdef", 2, &two);
+  GetTextExtentPoint32(s.dc(), "ab", 2, &all);
+  EXPECT_EQ(two.cx, all.cx);
+}
+
+TEST(PlatformTextOut, UpdateCurrentPositionAdvancesByTheText) {
+  DibSurface s(80, 20, 32);
+  SetTextAlign(s.dc(), TA_UPDATECP);
+  MoveToEx(s.dc(), 3, 2, nullptr);
+  TextOutA(s.dc(), 70, 70, "abc", 3);  // the coordinates are not used
+  POINT now{};
+  MoveToEx(s.dc(), 0, 0, &now);
+  EXPECT_EQ(now.x, 3 + Extent(s.dc(), "abc").cx);
+  EXPECT_EQ(now.y, 2);
+}
+
+}  // namespace
