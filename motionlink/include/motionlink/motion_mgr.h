@@ -1,0 +1,206 @@
+#pragma once
+// The controller link: one object per process through which the program finds
+// controllers on the network (UDP) or USB, connects to one and sends it
+// commands, files and records. Every call is synchronous on the caller's
+// thread. Results are long codes: 0 success (a few commands answer 1 or a
+// value), 1..255 the controller's status byte, -1 link closed or no valid reply.
+//
+// Names and texts are UTF-8 here; they travel as code-page 936 bytes, cut to
+// their fields without splitting a double-byte character.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "motionlink/controller_records.h"
+
+namespace motionlink {
+class UdpLink;
+}
+
+// Receives progress positions 0..100 of a download.
+using ProgressCallback = std::function<void(int position)>;
+
+inline constexpr std::uint16_t kControllerPort = 34952;
+
+// The transport: a UDP socket (kind 0) or the current USB device (kind 1).
+class CCommLink {
+ public:
+  CCommLink();
+  virtual ~CCommLink();
+  CCommLink(const CCommLink&) = delete;
+  CCommLink& operator=(const CCommLink&) = delete;
+
+  int m_kind = 0;               // 0 network, 1 USB
+  bool m_showMessages = false;  // status codes shown in message boxes
+  std::unique_ptr<motionlink::UdpLink> m_link;  // the working socket
+  char m_ipText[16] = {};
+  std::uint16_t m_port = kControllerPort;
+
+ protected:
+  int OpenLink(int kind);
+  int CloseLink();
+  // 0 when the whole frame went out.
+  long SendFrame(const std::uint8_t* buffer, std::size_t length, int timeout_ms);
+  // 0 when a reply of at least `min_bytes` arrived (the buffer is zeroed first).
+  long RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t min_bytes = 3);
+  // 0 when a block arrived; `received` is its byte count.
+  long RecvBlock(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t& received);
+  // Replies that arrived after their command gave up would otherwise be read
+  // as the answer to the next request.
+  void DropStaleReplies();
+  // Passes `code` through; with messages on, also shows its name (table 0 USB
+  // statuses, table 1 controller statuses).
+  long ReportStatus(long code, int table);
+  std::size_t BlockSize() const;
+};
+
+// Settings of the selected profile's LaserConfig.ini; the library keeps them
+// for the program and uses none of them itself.
+struct LaserProfile {
+  struct Axis {
+    double limitN = -1000.0, limitP = 1000.0, workVel = 200.0, workAcc = 1000.0, homeVel = 100.0, homeAcc = 100.0;
+  };
+  int selectFlag = 1;
+  Axis axis1, axis2, axis3;
+  int axis1Home = 1;
+  struct Scan {
+    double maxAcc = 0.5, workAcc = 0.1, t = 0.03, maxVel = 500.0, noneVel = 400.0, startVel = 20.0,
+           workVel = 200.0, accKong = 5000.0, close = 0.2, jianxi = 0.0, xAxisMaxVel = 20.0,
+           yAxisMaxVel = 10.0, curvature = 30.0, minLineLength = 0.2;
+  } scan;
+  struct Laser {
+    std::int16_t powerMode = 0, maxDutyRatio = 99, maxFrqRatio = 100, minDutyRatio = 0, minFrqRatio = 0,
+                 outFrq = 50, maxLaserEnergy = 100;
+    double followRatio = 60.0;
+    bool stopStyle = true;
+  } laser;
+  struct VelLayout {
+    double startVelNew = 30.0, xAxisMaxVel = 20.0, yAxisMaxVel = 15.0, curvature = 31.0, minLineLength = 0.2;
+  } velLayout;
+  struct WorkSet {
+    double unitPrice = 10.0, delayTime = 1.0, sendLength = 100.0, lhStopX = 0.0, lhStopY = 0.0;
+    bool autoSend = false, transeSend = false, autoAppLen = false, nested = false, workModel = false, rcModel = false;
+    int workPathSel = 0;
+  } workSet;
+};
+
+class CMotionMgr : public CCommLink {
+ public:
+  CMotionMgr();
+  ~CMotionMgr() override;
+
+  // ---- members the program reads or writes ----
+  int m_writeUnitFlag = 0;
+  double m_writeUnit = 1016.0;
+  _NetParamSet m_netParam{};
+  int m_workingType = 0;
+  double m_whorlWidth1 = 100.0;
+  int m_cardCount = 0;
+  bool m_isOpen = false;
+  bool m_jogX1 = true;  // the program's jog drive choice; the library never reads it
+  std::string m_cardNameText;
+  std::string m_ipString;
+  std::string m_linkText;  // "NET:<address>" or "USB:COM--<number>"
+  LaserProfile m_profile;
+  std::vector<CardInfo> m_cardList;  // network controllers first, then USB ones
+  CardInfo m_currentCard{};
+
+  // ---- link ----
+  // Reads the settings, then opens USB or else the network with discovery.
+  void GetConfiInfor();
+  long IniMotion(int working_type, int kind, const std::string& ip, int port);
+  // Kind 1 switches to USB; kind 0 connects to `ip`. The address "192.168.1.0"
+  // (or "0.0.0.0") disconnects: the socket is closed and commands fail.
+  long CommSwitch(int kind, const std::string& ip, int port);
+  long OpenUSBDevices(long number);
+  long CloseUSBDevices();
+  long GetUSBDevicesList(long* numbers, long& count);
+  bool GetOpenState();
+  long Close();  // leaves the link open
+  long UpdateNetAllCardInfo();
+  long GetNetCardNum() const { return m_cardCount; }
+  static int GetCharIP(const std::string& text, unsigned char* out);
+  void SetMessage(bool on) { m_showMessages = on; }
+
+  // ---- block transfers ----
+  long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress);
+  long GetUpData(void* destination, long length);
+
+  // ---- work control and motion ----
+  long SetWorkControl(int value);
+  long Stop();
+  long Pause_continue();
+  long JogStop();
+  long MoveRect();
+  long TestCmd(long value);
+  long Home(const bool axes[3]);
+  long OneAxisCtrl(int axis, long direction, long distance);
+  long StopSelAxis(int axis, int value);
+  long MulAxisRlvMove(const bool axes[3], const double distance_mm[3], long a, long b);
+  long MulAxisAbsMove(const bool axes[3], const double target_mm[3], long a, long b);
+  long GetMuchAxisPos(const bool axes[3], long position[3]);
+  long GetMuchAxisInfo(const bool axes[3], long values[3]);
+  long SetMuchAxisPos(const bool axes[3], const long position[3]);
+  long GetIOState(long& inputs, long& outputs);
+  long SetOutIOState(long state);
+  long GetNowStatus(long& state);
+  long IsBusying(bool& busy);
+  long GetWorkInfo(long& value, long& low16);
+
+  // ---- stored files ----
+  long DownFile(const std::string& name, long length, const unsigned char* data, const ProgressCallback& bar);
+  long FileExist(const std::string& name);
+  long MyDeleteFile(const std::string& name);  // "*.*" clears every stored file
+  // Fills at most `capacity` raw 16-byte names (not always terminated).
+  long GetFileNameList(unsigned char (*names)[16], long capacity, long& count, long& default_index);
+  long GetFileInfo(const std::string& name, _WORK_INFO_V0* info);
+  long SetFileinfo(const std::string& name, const _WORK_INFO_V0& info);
+  long MyGetDefaultFile(std::string& name);
+  long SetDefaultFile(const std::string& name);
+  long MySetDefaultFile(const std::string& name);
+
+  // ---- parameters and information ----
+  long GetSysPara(_SysParamSet& record);
+  long SetSysPara(const _SysParamSet& record);
+  long SysParaBackup();
+  long SysParaRestore();
+  long SetSysModel(long model);
+  long GetSysInfo(long values[6]);
+  long GetVelInfo(std::string& version);
+  long SetNetParameter(const _NetParamSet& record);
+  long ReadUserPara(_UserParamSet& record);
+  long WriteUserPara(const _UserParamSet& record);
+  long ReadMachinePara(_MaunParamSet& record);
+  long WriteMachinePara(const _MaunParamSet& record);
+
+  // ---- firmware and device ----
+  long UpdateContronlSys(const std::string& path, const ProgressCallback& bar, bool show_progress);
+  long SysFormat();
+  long MotionCardReset() { return SysFormat(); }
+
+ private:
+  struct Exchange;
+  long CloseCurrIP() { return Close(); }
+  long DiscoverNetCards(std::vector<std::array<std::uint8_t, 38>>& replies);
+  void ReadSettings();
+  long Run(const Exchange& exchange, std::uint8_t* reply);
+  long StatusOr(const std::uint8_t* reply, long success);
+  long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last);
+  long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity, bool check_open,
+                              bool stop_on_send_failure, std::vector<std::uint8_t>& reply);
+  template <class Record>
+  long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open, bool stop_on_send_failure);
+  long DefaultFileBytes(std::string& raw_name);
+  void ListUsbControllers(const std::vector<long>& numbers, std::size_t first_index, long now_open,
+                          int& selected_index);
+};
+
+// The process's controller link, created (and opened) on first use.
+CMotionMgr* CreateMotionMgr();
+CMotionMgr* GetMotionMgr();
+void ReleaseMotorMgr();

@@ -1,0 +1,47 @@
+#include "link_timing.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "motionlink/link_test_options.h"
+
+namespace motionlink {
+namespace {
+
+std::mutex& OptionsMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+LinkTestOptions& Options() {
+  static LinkTestOptions options;
+  return options;
+}
+
+}  // namespace
+
+void SetLinkTestOptions(const LinkTestOptions& options) {
+  std::lock_guard lock(OptionsMutex());
+  Options() = options;
+}
+
+LinkTestOptions CurrentLinkTestOptions() {
+  std::lock_guard lock(OptionsMutex());
+  return Options();
+}
+
+int ScaledMs(int ms) {
+  if (ms <= 0) return 0;
+  double scale = CurrentLinkTestOptions().time_scale;
+  if (!(scale > 0.0) || scale > 1000.0) scale = 1.0;
+  return static_cast<int>(std::max(1.0, std::round(ms * scale)));
+}
+
+void SleepMs(int ms) {
+  int scaled = ScaledMs(ms);
+  if (scaled > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+}
+
+}  // namespace motionlink

@@ -1,0 +1,130 @@
+// Finding controllers by a UDP broadcast from every local address.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "link_timing.h"
+#include "motionlink/link_test_options.h"
+#include "udp_link.h"
+
+namespace motionlink {
+namespace {
+
+constexpr char kRequest[10] = {'B', 'R', 'O', 'A', 'D', 'C', 'A', 'S', 'T', '\0'};
+constexpr int kAnswerWaitMs = 200;
+constexpr int kPerReplyWaitMs = 5;
+
+std::vector<in_addr> LocalAddresses(const LinkTestOptions& options) {
+  std::vector<in_addr> addresses;
+  if (!options.local_addresses.empty()) {
+    for (const auto& text : options.local_addresses) {
+      in_addr a{};
+      if (inet_pton(AF_INET, text.c_str(), &a) == 1) addresses.push_back(a);
+    }
+    return addresses;
+  }
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return addresses;
+  for (ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
+    if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET) continue;
+    if (!(it->ifa_flags & IFF_UP) || (it->ifa_flags & IFF_LOOPBACK)) continue;
+    in_addr a = reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr;
+    bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const in_addr& b) { return b.s_addr == a.s_addr; });
+    if (!seen) addresses.push_back(a);
+  }
+  freeifaddrs(list);
+  return addresses;
+}
+
+std::vector<sockaddr_in> BroadcastTargets(const LinkTestOptions& options) {
+  std::vector<sockaddr_in> targets;
+  auto add = [&](in_addr a) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(options.port);
+    to.sin_addr = a;
+    targets.push_back(to);
+  };
+  if (options.broadcast_targets.empty()) {
+    add(in_addr{htonl(INADDR_BROADCAST)});
+  } else {
+    for (const auto& text : options.broadcast_targets) {
+      in_addr a{};
+      if (inet_pton(AF_INET, text.c_str(), &a) == 1) add(a);
+    }
+  }
+  return targets;
+}
+
+// The reply names its controller's address in bytes 26..29, most significant
+// byte (the first octet) last.
+bool NamesItsSender(const std::uint8_t* reply, const sockaddr_in& from) {
+  const auto* octets = reinterpret_cast<const std::uint8_t*>(&from.sin_addr.s_addr);
+  return reply[29] == octets[0] && reply[28] == octets[1] && reply[27] == octets[2] && reply[26] == octets[3];
+}
+
+// One local address: bind, broadcast, gather. False when a socket step fails.
+bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options, std::vector<DiscoveryReply>& replies,
+                  std::size_t capacity) {
+  int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  int on = 1;
+  sockaddr_in local{};
+  local.sin_family = AF_INET;
+  local.sin_port = htons(options.port);
+  local.sin_addr = local_address;
+  bool ok = ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
+            ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
+  for (const auto& to : BroadcastTargets(options)) {
+    if (!ok) break;
+    ok = ::sendto(fd, kRequest, sizeof kRequest, MSG_DONTROUTE, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
+         static_cast<ssize_t>(sizeof kRequest);
+  }
+  if (!ok) {
+    ::close(fd);
+    return false;
+  }
+  SleepMs(kAnswerWaitMs);
+  std::uint8_t datagram[kMaxDatagram];
+  for (int i = 0; i < 4096; ++i) {  // until none is pending, bounded
+    sockaddr_in from{};
+    socklen_t from_len = sizeof from;
+    ssize_t n = ::recvfrom(fd, datagram, sizeof datagram, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
+    if (n < 0) break;
+    // The own broadcast coming back, short replies, replies from another port
+    // and replies that name another address than their sender are not
+    // controllers answering.
+    if (from.sin_addr.s_addr == local_address.s_addr) continue;
+    if (n < static_cast<ssize_t>(sizeof(DiscoveryReply)) || from.sin_port != htons(options.port)) continue;
+    if (!NamesItsSender(datagram, from)) continue;
+    SleepMs(kPerReplyWaitMs);
+    if (replies.size() < capacity) {
+      DiscoveryReply reply;
+      std::copy_n(datagram, reply.size(), reply.begin());
+      replies.push_back(reply);
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+bool DiscoverControllers(std::vector<DiscoveryReply>& replies, std::size_t capacity) {
+  replies.clear();
+  const LinkTestOptions options = CurrentLinkTestOptions();
+  for (const auto& local : LocalAddresses(options)) {
+    if (!DiscoverFrom(local, options, replies, capacity)) return false;
+  }
+  return !replies.empty();
+}
+
+}  // namespace motionlink

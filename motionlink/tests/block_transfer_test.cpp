@@ -1,0 +1,181 @@
+// Acknowledged block downloads and uploads against the simulated controller.
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "link_test_support.h"
+
+namespace {
+
+using linktest::LinkTest;
+using sim::Fault;
+using sim::FaultRule;
+
+class MotionBlocks : public LinkTest {
+ protected:
+  void SetUp() override {
+    LinkTest::SetUp();
+    controller_ = StartController(3);
+    link_ = Connect(*controller_);
+  }
+
+  std::vector<std::uint8_t> Pattern(std::size_t n) {
+    std::vector<std::uint8_t> data(n);
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>((i * 31 + i / 1020) & 0xFF);
+    return data;
+  }
+
+  // Downloads `data` as a job file and answers the result with the blocks sent.
+  long Download(const std::vector<std::uint8_t>& data, std::vector<int>* progress = nullptr) {
+    ProgressCallback bar;
+    if (progress) bar = [progress](int p) { progress->push_back(p); };
+    return link_->DownFile("JOB", static_cast<long>(data.size()), data.data(), bar);
+  }
+
+  std::vector<std::vector<std::uint8_t>> Blocks() {
+    std::vector<std::vector<std::uint8_t>> blocks;
+    for (auto& r : controller_->Core().Requests()) {
+      if (r[0] == 0x81) blocks.push_back(r);
+    }
+    return blocks;
+  }
+
+  std::unique_ptr<sim::UdpController> controller_;
+  std::unique_ptr<CMotionMgr> link_;
+};
+
+TEST_F(MotionBlocks, ExactlyOneFullBlockShowsOnlyTheFirstProgressStep) {
+  auto data = Pattern(1020);
+  std::vector<int> progress;
+  EXPECT_EQ(Download(data, &progress), 0);
+  EXPECT_EQ(progress, std::vector<int>{0});
+  auto blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].size(), 1024u);
+  EXPECT_EQ(blocks[0][1], 0);
+  EXPECT_EQ(blocks[0][2] | blocks[0][3] << 8, 1020);
+  EXPECT_EQ(controller_->Core().Files().at(0).data, data);
+}
+
+TEST_F(MotionBlocks, APartialLastBlockCarriesThePreviousBlocksBytesAfterItsPayload) {
+  auto data = Pattern(1021);
+  std::vector<int> progress;
+  EXPECT_EQ(Download(data, &progress), 0);
+  EXPECT_EQ(progress, (std::vector<int>{0, 100}));
+  auto blocks = Blocks();
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[1].size(), 1024u);
+  EXPECT_EQ(blocks[1][1], 1);
+  EXPECT_EQ(blocks[1][2] | blocks[1][3] << 8, 1);
+  EXPECT_EQ(blocks[1][4], data[1020]);
+  EXPECT_TRUE(std::equal(blocks[1].begin() + 5, blocks[1].end(), blocks[0].begin() + 5));
+  EXPECT_EQ(controller_->Core().Files().at(0).data, data);
+}
+
+TEST_F(MotionBlocks, SequenceNumbersWrapAfter256BlocksAndBusyBlocksAreResent) {
+  auto data = Pattern(1020 * 300 + 17);
+  // Block 255 (the 256th) is refused as busy three times, a later one once,
+  // the acknowledgement of block 100 is lost (so block 255 is the 257th
+  // block sent) and one block is acknowledged twice.
+  controller_->Core().Faults().Add(FaultRule{0x81, 256, 3, Fault::kStatus, 4});
+  controller_->Core().Faults().Add(FaultRule{0x81, 290, 1, Fault::kStatus, 4});
+  controller_->Core().Faults().Add(FaultRule{0x81, 100, 1, Fault::kDrop});
+  controller_->Core().Faults().Add(FaultRule{0x81, 50, 1, Fault::kDuplicate});
+  std::vector<int> progress;
+  EXPECT_EQ(Download(data, &progress), 0);
+  EXPECT_EQ(controller_->Core().Files().at(0).data, data);
+  EXPECT_EQ(progress.size(), 301u);
+  EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+
+  auto blocks = Blocks();
+  std::vector<int> sequence;
+  for (auto& b : blocks) sequence.push_back(b[1]);
+  auto first_255 = std::find(sequence.begin(), sequence.end(), 255) - sequence.begin();
+  ASSERT_LT(first_255 + 4, static_cast<long>(sequence.size()));
+  // The busy block is sent four times, then the count starts again at 0.
+  EXPECT_EQ(std::vector<int>(sequence.begin() + first_255, sequence.begin() + first_255 + 5),
+            (std::vector<int>{255, 255, 255, 255, 0}));
+  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), 100), 2);  // lost acknowledgement: sent again
+  EXPECT_EQ(controller_->Core().BlocksAccepted(), 301u);
+}
+
+TEST_F(MotionBlocks, RefusedOrBrokenAcknowledgementsEndTheTransfer) {
+  auto data = Pattern(5000);
+  struct Case {
+    const char* what;
+    FaultRule rule;
+    long result;
+  };
+  const Case cases[] = {
+      {"write failure status", {0x81, 2, 1, Fault::kStatus, 71}, 71},
+      {"wrong code", {0x81, 1, 1, Fault::kWrongEcho}, -1},
+      {"wrong kind", {0x81, 1, 1, Fault::kWrongKind}, -1},
+      {"never acknowledged", {0x81, 1, 3, Fault::kDrop}, -1},
+      {"three bytes only", {0x81, 1, 3, Fault::kShort, 3}, -1},
+      {"acknowledged twice", {0x81, 0, 1, Fault::kDuplicate}, 0},
+  };
+  for (const auto& c : cases) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    controller_->Core().Faults().Clear();
+    controller_->Core().Faults().Add(c.rule);
+    EXPECT_EQ(Download(data), c.result) << c.what;
+  }
+}
+
+TEST_F(MotionBlocks, AControllerThatStaysBusyIsGivenUpOnWithItsStatus) {
+  UseTimeScale(0.05);  // about a minute of busy replies, shortened
+  controller_->Core().Faults().Add(FaultRule{0x81, 0, 1000, Fault::kStatus, 4});
+  auto data = Pattern(100);
+  EXPECT_EQ(Download(data), 4);
+  // 120 busy replies; a reply that came too late to be counted costs a resend.
+  EXPECT_GE(Blocks().size(), 120u);
+  EXPECT_LE(Blocks().size(), 122u);
+}
+
+TEST_F(MotionBlocks, UploadsSucceedOnlyWithEveryByteAndNeverWritePastTheRecord) {
+  _SysParamSet record;
+  // Blocks longer than asked: only what the record holds is kept.
+  controller_->Core().SetUploadSkew(0, 50);
+  EXPECT_EQ(link_->GetSysPara(record), 0);
+  EXPECT_EQ(record.ToBytes(), controller_->Core().SysRecord());
+
+  // Shorter than asked: the upload fails.
+  controller_->Core().SetUploadSkew(0, -8);
+  EXPECT_EQ(link_->GetSysPara(record), -1);
+  // A block that announces more bytes than it carries fails it too.
+  controller_->Core().SetUploadSkew(0, 0);
+  controller_->Core().Faults().Add(FaultRule{0x82, 0, 1, Fault::kShort, 100});
+  EXPECT_EQ(link_->GetSysPara(record), -1);
+
+  // An announced length of 1 MiB: only the 208 bytes of the record are asked for.
+  controller_->Core().SetUploadSkew(0, 0, 1 << 20);
+  auto before = controller_->Core().Requests().size();
+  EXPECT_EQ(link_->GetSysPara(record), 0);
+  auto requests = controller_->Core().Requests();
+  ASSERT_EQ(requests.size(), before + 2);
+  EXPECT_EQ(requests[before + 1][0], 0x82);
+  EXPECT_EQ(requests[before + 1][3] | requests[before + 1][4] << 8, 208);
+
+  // The same for file information and name lists.
+  controller_->Core().PutFile({"A", {1}, {}});
+  _WORK_INFO_V0 info;
+  EXPECT_EQ(link_->GetFileInfo("A", &info), 0);
+  unsigned char names[2][16];
+  long count = 0, default_index = -1;
+  for (int i = 0; i < 5; ++i) controller_->Core().PutFile({"F" + std::to_string(i), {1}, {}});
+  controller_->Core().SetUploadSkew(0, 0);
+  EXPECT_EQ(link_->GetFileNameList(names, 2, count, default_index), 0);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1])), "F0");
+}
+
+TEST_F(MotionBlocks, UploadsOfNothingOrToNowhereAreRefusedBeforeSending) {
+  std::uint8_t byte = 0;
+  EXPECT_EQ(link_->GetUpData(nullptr, 5), -1);
+  EXPECT_EQ(link_->GetUpData(&byte, 0), -1);
+  EXPECT_EQ(link_->SendDownData(&byte, 0, {}, false), -1);
+  EXPECT_EQ(link_->SendDownData(nullptr, 3, {}, false), -1);
+  EXPECT_TRUE(controller_->Core().Requests().empty());
+}
+
+}  // namespace

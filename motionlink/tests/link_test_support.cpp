@@ -1,0 +1,112 @@
+#include "link_test_support.h"
+
+#include <unistd.h>
+
+#include "platform/files.h"
+#include "usbport/hx_usb.h"
+
+namespace linktest {
+
+std::string LoopbackPrefix() {
+  const auto pid = static_cast<unsigned>(::getpid());
+  return "127." + std::to_string(1 + (pid >> 8) % 254) + "." + std::to_string(pid & 0xFF) + ".";
+}
+
+void LinkTest::SetUp() {
+  port_ = sim::PickFreeLoopbackPort();
+  ASSERT_NE(port_, 0);
+  motionlink::SetLinkTestOptions(Options());
+  folder_ = std::filesystem::temp_directory_path() /
+            ("motionlink_test_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_ / "preferences");
+  platform::SetProgramFolderOverride(folder_);
+  Hx_USBClose();
+}
+
+void LinkTest::TearDown() {
+  Hx_USBClose();
+  platform::SetProgramFolderOverride({});
+  std::filesystem::remove_all(folder_);
+}
+
+motionlink::LinkTestOptions LinkTest::Options(std::vector<std::string> targets) const {
+  motionlink::LinkTestOptions options;
+  options.port = port_;
+  options.local_addresses = {Address(1)};
+  options.broadcast_targets = std::move(targets);
+  // Never the real broadcast address: with no target named, a harmless one.
+  if (options.broadcast_targets.empty()) options.broadcast_targets = {Address(250)};
+  options.time_scale = kFastTime;
+  return options;
+}
+
+void LinkTest::UseTimeScale(double scale) {
+  auto options = motionlink::CurrentLinkTestOptions();
+  options.time_scale = scale;
+  motionlink::SetLinkTestOptions(options);
+}
+
+std::unique_ptr<sim::UdpController> LinkTest::StartController(int host, const std::string& name,
+                                                               sim::UdpControllerOptions options) {
+  options.address = Address(host);
+  options.port = port_;
+  options.name = name;
+  options.lifetime = std::chrono::seconds(90);
+  auto controller = std::make_unique<sim::UdpController>(options);
+  EXPECT_TRUE(controller->Start()) << options.address << ":" << port_;
+  return controller;
+}
+
+std::unique_ptr<CMotionMgr> LinkTest::Connect(const sim::UdpController& controller) {
+  auto link = std::make_unique<CMotionMgr>();
+  EXPECT_EQ(link->CommSwitch(0, controller.Options().address, port_), 1);
+  link->m_isOpen = true;
+  return link;
+}
+
+std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+  std::vector<std::uint8_t> bytes;
+  for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
+  return bytes;
+}
+
+::testing::AssertionResult StartsWith(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& prefix) {
+  if (request.size() < prefix.size()) return ::testing::AssertionFailure() << "request of " << request.size() << " bytes";
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (request[i] != prefix[i]) {
+      return ::testing::AssertionFailure() << "byte " << i << " is " << int(request[i]) << ", expected " << int(prefix[i]);
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace linktest
+
+namespace {
+
+// Whatever a test forgets to set, no link of this test program ever reaches a
+// real network or USB device: loopback options and a fake USB stack from the
+// start.
+class SafeLinkEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    motionlink::LinkTestOptions options;
+    options.port = sim::PickFreeLoopbackPort();
+    options.local_addresses = {linktest::LoopbackPrefix() + "1"};
+    options.broadcast_targets = {linktest::LoopbackPrefix() + "250"};
+    options.time_scale = linktest::kFastTime;
+    motionlink::SetLinkTestOptions(options);
+    usb_ = std::make_unique<sim::ScopedFakeUsb>();
+  }
+  void TearDown() override { usb_.reset(); }
+
+ private:
+  std::unique_ptr<sim::ScopedFakeUsb> usb_;
+};
+
+[[maybe_unused]] ::testing::Environment* const g_environment =
+    ::testing::AddGlobalTestEnvironment(new SafeLinkEnvironment);
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("ini_file_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "Config.ini").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const std::string& bytes) {
+    std::ofstream out(path_, std::ios::binary);
+    out << bytes;
+  }
+  std::string Contents() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST_F(IniFileTest, MissingKeysAreWrittenBackWithTheirDefault) {
+  IniFile ini(path_.c_str());
+  EXPECT_EQ(ini.ReadInt("S", "A", 5), 5);
+  EXPECT_EQ(ini.ReadDouble("S", "R", 0.1), 0.1);  // the exact default, not its text
+  std::string text = "x";
+  EXPECT_EQ(ini.ReadString("S", "T", text), 0);
+  EXPECT_EQ(text, "x");
+  EXPECT_EQ(Contents(), "[S]\r\nA=5\r\nR=0.100000\r\nT=x\r\n");
+
+  // A second object sees the written values at once.
+  IniFile again(path_.c_str());
+  EXPECT_EQ(again.ReadInt("S", "A", 9), 5);
+  EXPECT_DOUBLE_EQ(again.ReadDouble("S", "R", 9), 0.1);
+  text = "y";
+  EXPECT_EQ(again.ReadString("S", "T", text), 1);
+  EXPECT_EQ(text, "x");
+}
+
+TEST_F(IniFileTest, EmptyValueIsReplacedByTheDefault) {
+  Write("[S]\nA=\nB=1\n");
+  IniFile ini(path_.c_str());
+  EXPECT_EQ(ini.ReadInt("S", "A", 7), 7);
+  EXPECT_EQ(Contents(), "[S]\nA=7\nB=1\n");
+}
+
+TEST_F(IniFileTest, NumbersStopAtTheFirstForeignCharacterAndAreNotRewritten) {
+  Write("[S]\r\nA=12abc\r\nB=abc\r\nC= -3 \r\nD=2.5e1x\r\nE=99999999999\r\n");
+  IniFile ini(path_.c_str());
+  EXPECT_EQ(ini.ReadInt("S", "A", 1), 12);
+  EXPECT_EQ(ini.ReadInt("S", "B", 1), 0);
+  EXPECT_EQ(ini.ReadInt("S", "C", 1), -3);
+  EXPECT_DOUBLE_EQ(ini.ReadDouble("S", "D", 1), 25.0);
+  EXPECT_DOUBLE_EQ(ini.ReadDouble("S", "B", 1), 0.0);
+  EXPECT_EQ(ini.ReadInt("S", "E", 1), 2147483647);  // saturates instead of overflowing
+  EXPECT_EQ(Contents(), "[S]\r\nA=12abc\r\nB=abc\r\nC= -3 \r\nD=2.5e1x\r\nE=99999999999\r\n");
+}
+
+TEST_F(IniFileTest, NumbersUseTheCLocaleWhateverTheProcessLocale) {
+  // A locale with a decimal comma, when the machine has one.
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  std::string saved = previous ? previous : "C";
+  bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+  IniFile ini(path_.c_str());
+  ini.WriteDouble("S", "R", 1234.5);
+  Write(Contents() + "P=3.25\r\n");
+  double read = ini.ReadDouble("S", "P", 0);
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(Contents(), "[S]\r\nR=1234.500000\r\nP=3.25\r\n");
+  EXPECT_DOUBLE_EQ(read, 3.25);
+  if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the C locale only";
+}
+
+TEST_F(IniFileTest, LookUpIgnoresCaseAndSpacesAndTakesTheFirstMatch) {
+  Write("; comment=1\r\n[Other]\r\nKey=other\r\n[ Main ]\r\n  Key = first value \r\nkey=second\r\n[main]\r\nKEY=third\r\n");
+  IniFile ini(path_.c_str());
+  char buffer[64];
+  EXPECT_EQ(ini.ReadRaw("MAIN", "kEy", buffer, sizeof buffer), 11);
+  EXPECT_STREQ(buffer, "first value");
+  EXPECT_EQ(ini.ReadRaw("Main", "comment", buffer, sizeof buffer), 0);
+  EXPECT_EQ(ini.ReadRaw("Main", "Key", buffer, 4), 3);  // cut to size - 1, terminated
+  EXPECT_STREQ(buffer, "fir");
+}
+
+TEST_F(IniFileTest, WritesReplaceInPlaceAndKeepEverythingElseByteForByte) {
+  const std::string gbk = "\xC4\xAC\xC8\xCF";  // two double-byte characters
+  Write("; keep me\n[A]\nx=1\n\n[B]\ny=2\n");
+  IniFile ini(path_.c_str());
+  EXPECT_TRUE(ini.WriteString("a", "X", gbk));
+  EXPECT_TRUE(ini.WriteInt("A", "z", -4));
+  EXPECT_TRUE(ini.WriteString("C", "w", "v"));
+  EXPECT_EQ(Contents(), "; keep me\n[A]\nX=" + gbk + "\nz=-4\n\n[B]\ny=2\n[C]\nw=v\n");
+  std::string text;
+  EXPECT_EQ(ini.ReadString("A", "x", text), 1);
+  EXPECT_EQ(text, gbk);
+}
+
+TEST_F(IniFileTest, LineBreaksInTextCannotStartNewKeys) {
+  IniFile ini(path_.c_str());
+  EXPECT_TRUE(ini.WriteString("S", "name", "job\r\n[Evil]\r\nkey=1"));
+  EXPECT_EQ(Contents(), "[S]\r\nname=job\r\n");
+}
+
+TEST_F(IniFileTest, FileWithoutFinalLineBreakGetsOneBeforeNewLines) {
+  Write("[S]\r\nA=1");
+  IniFile ini(path_.c_str());
+  ini.WriteInt("S", "B", 2);
+  EXPECT_EQ(Contents(), "[S]\r\nA=1\r\nB=2\r\n");
+}
+
+TEST_F(IniFileTest, LongTextsAreCutToTheBufferSizes) {
+  IniFile ini(path_.c_str());
+  std::string long_text(3000, 'q');
+  std::string text = long_text;
+  EXPECT_EQ(ini.ReadString("S", "T", text), 0);
+  EXPECT_EQ(text, long_text);
+  std::string read;
+  EXPECT_EQ(ini.ReadString("S", "T", read), 1);
+  EXPECT_EQ(read, std::string(2047, 'q'));
+}
+
+TEST_F(IniFileTest, NullOrUnwritablePathStillAnswersDefaults) {
+  IniFile none(nullptr);
+  EXPECT_EQ(none.Path(), "");
+  EXPECT_EQ(none.ReadInt("S", "A", 3), 3);
+  EXPECT_EQ(none.ReadDouble("S", "B", 2.5), 2.5);
+  std::string text = "d";
+  EXPECT_EQ(none.ReadString("S", "C", text), 0);
+  EXPECT_FALSE(none.WriteInt("S", "A", 1));
+
+  const std::string missing_folder = (dir_ / "nope" / "x.ini").string();
+  IniFile unwritable(missing_folder.c_str());
+  EXPECT_EQ(unwritable.ReadInt("S", "A", 8), 8);
+  EXPECT_FALSE(fs::exists(missing_folder));
+}
+
+}  // namespace
