@@ -1,0 +1,27 @@
+#pragma once
+// What the editing context needs to know about entity kinds whose classes
+// come with their own code: the contour of a curve, the text position of a
+// dimension, the character positions of a trace text and the block an insert
+// shows. Each kind's code installs its reader; a missing reader means the
+// kind cannot be asked (and is treated as the rules for that case say).
+#include <vector>
+
+#include "geomkit/vectors.h"
+
+class Dw_Block;
+class Dw_Drawable;
+class Dw_Object;
+class Gk_Pt_Set;
+
+struct Dw_Entity_Readers {
+  // Tessellated contour of a curve or area (object type 6); null for none.
+  Gk_Pt_Set const* (*contour)(Dw_Drawable& e) = nullptr;
+  // Middle point of a dimension's text; false when it has none.
+  bool (*dimension_text_mid)(Dw_Drawable& e, Gk_Pt& mid) = nullptr;
+  // Positions of a trace text's characters.
+  std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = nullptr;
+  // The block a block reference or multiple reference shows.
+  Dw_Block* (*insert_block)(Dw_Object& insert) = nullptr;
+};
+
+Dw_Entity_Readers& dw_entity_readers();

@@ -1,0 +1,53 @@
+#pragma once
+// Font library read from a compiled SHX shape file (shapes, big-font and
+// unifont layouts). This holds the file reading and the shapes; drawing the
+// strokes of a shape needs the SHX shape decoder.
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "cadcore/font_library.h"
+
+class Dw_Shx_Library : public Dw_Font_Library {
+ public:
+  // One shape: its number (the character code) and its definition bytes.
+  struct Shape {
+    std::uint32_t number = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+
+  Dw_Shx_Library() = default;
+  // Name and file name become `name`; then the file is loaded.
+  explicit Dw_Shx_Library(char const* name);
+
+  FONT_TYPE font_type() const override { return FONT_SHX; }
+  double height() const override;
+
+  // Reads the SHX file of that name from the fonts (or support) folder and
+  // appends its shapes. False for a refused name, a missing file, an
+  // unrecognised signature or a malformed big-font header.
+  bool load_shx_file(char const* name);
+
+  std::vector<Shape> const& shapes() const { return shapes_; }
+  Shape const* find_shape(std::uint32_t number) const;
+  unsigned short above() const { return above_; }
+  unsigned short below() const { return below_; }
+  unsigned short modes() const { return modes_; }
+
+ private:
+  bool read_shapes_layout(std::FILE* f);
+  bool read_bigfont_layout(std::FILE* f);
+  bool read_unifont_layout(std::FILE* f);
+
+  std::vector<Shape> shapes_;
+  std::uint16_t above_ = 1;
+  std::uint16_t below_ = 1;
+  std::uint16_t modes_ = 0;
+};
+
+// Kind of an SHX file by its signature: 0 shapes, 1 big font, 2 a kind that
+// holds nothing readable, 3 unifont; -1 unrecognised.
+int read_shx_signature(std::FILE* f);
+// Kind of the SHX file of that name in the fonts folder; 0 also for a refused
+// name, a missing file or an unrecognised signature.
+int get_shx_font_type(char const* name);

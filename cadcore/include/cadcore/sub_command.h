@@ -1,0 +1,41 @@
+#pragma once
+// One recorded change inside an undo command. The base class itself is the
+// backup sub-command: it restores a whole object from a clone.
+class Dw_Object;
+class Dw_Drawing;
+class Gk_Void_List;
+
+class Dw_Sub_Command {
+ public:
+  Dw_Sub_Command() = default;
+  // Backup of `original` whose before-state is the clone `before` (owned).
+  Dw_Sub_Command(Dw_Object* original, Dw_Object* before);
+  Dw_Sub_Command(Dw_Sub_Command const&) = delete;
+  Dw_Sub_Command& operator=(Dw_Sub_Command const&) = delete;
+
+  virtual ~Dw_Sub_Command();
+  virtual void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  virtual void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
+
+  Dw_Sub_Command* prev() const { return prev_; }
+  Dw_Sub_Command* next() const { return next_; }
+  void prev(Dw_Sub_Command* c) { prev_ = c; }
+  void next(Dw_Sub_Command* c) { next_ = c; }
+  int flag() const { return flag_; }
+  void flag(int f) { flag_ = f; }
+
+  Dw_Object* original_object() const { return original_object_; }
+  Dw_Object* left_object() const { return left_object_; }
+  Dw_Object* right_object() const { return right_object_; }
+
+ private:
+  Dw_Sub_Command* prev_ = nullptr;
+  Dw_Sub_Command* next_ = nullptr;
+  int flag_ = 0;
+  Dw_Object* original_object_ = nullptr;  // the live object, not owned
+  Dw_Object* left_object_ = nullptr;      // before-state clone, owned
+  Dw_Object* right_object_ = nullptr;     // after-state (live object until the first undo)
+  Dw_Object* bak_object_ = nullptr;       // clone deleted with the sub-command
+  int reserved1_ = 0;
+  int reserved2_ = 0;
+};

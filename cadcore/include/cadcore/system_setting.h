@@ -1,0 +1,55 @@
+#pragma once
+// The numeric settings block of an editing context, addressed by array and
+// index. Indexes and defaults are an interface shared with the main program.
+#include <cstdint>
+
+#include "geomkit/vectors.h"
+
+class Dw_System_Setting {
+ public:
+  static constexpr int kLongCount = 50;
+  static constexpr int kShortCount = 10;
+  static constexpr int kRealCount = 30;
+  static constexpr int kBoolCount = 30;
+  static constexpr int kSnapCount = 120;
+  static constexpr int kTextSize = 256;
+
+  Dw_System_Setting();
+  Dw_System_Setting(Dw_System_Setting const&) = default;
+  Dw_System_Setting& operator=(Dw_System_Setting const&) = default;
+  virtual ~Dw_System_Setting() = default;
+
+  // Out-of-range indexes, negative ones included, are clamped to the array.
+  long get_long_val(int i) const;
+  void set_long_val(int i, long v);
+  unsigned short get_short_val(int i) const;
+  void set_short_val(int i, unsigned short v);
+  double get_real_val(int i) const;
+  void set_real_val(int i, double v);
+  unsigned short get_bool_val(int i) const;
+  void set_bool_val(int i, unsigned short v);
+  short get_snap_val(long i) const;
+  void set_snap_val(long i, short v);
+  bool explode_text() const { return explode_text_; }
+  void explode_text(bool v) { explode_text_ = v; }
+
+  Gk_Pt* points() { return points_; }
+  char* text1() { return text1_; }
+  char* text2() { return text2_; }
+  char* text3() { return text3_; }
+
+  // A default block for code that runs while no editing context exists.
+  static Dw_System_Setting const& defaults();
+
+ private:
+  Gk_Pt points_[10];
+  std::int32_t long_val_[kLongCount] = {};
+  std::uint16_t short_val_[kShortCount] = {};
+  double real_val_[kRealCount] = {};
+  std::uint16_t bool_val_[kBoolCount] = {};
+  std::int16_t snap_val_[kSnapCount] = {};
+  bool explode_text_ = false;
+  char text1_[kTextSize] = {};
+  char text2_[kTextSize] = {};
+  char text3_[kTextSize] = {};
+};

@@ -1,0 +1,6 @@
+#include "cadcore/entity_readers.h"
+
+Dw_Entity_Readers& dw_entity_readers() {
+  static Dw_Entity_Readers readers;
+  return readers;
+}

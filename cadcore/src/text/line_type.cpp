@@ -1,0 +1,171 @@
+#include "cadcore/line_type.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kernel/active_settings.h"
+
+namespace {
+
+void copy_text(char* out, int size, char const* text) {
+  if (text == nullptr) text = "";
+  std::strncpy(out, text, static_cast<size_t>(size) - 1);
+  out[size - 1] = 0;
+}
+
+std::vector<std::string> split_fields(char const* text) {
+  std::vector<std::string> fields;
+  std::string_view rest(text);
+  for (;;) {
+    size_t comma = rest.find(',');
+    fields.emplace_back(rest.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return fields;
+}
+
+// Decimal number in the C locale, whatever the process locale; 0 when the
+// field holds none.
+double parse_number(std::string_view field) {
+  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
+  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
+  double v = 0.0;
+  std::from_chars(field.data(), field.data() + field.size(), v);
+  return v;
+}
+
+}  // namespace
+
+Dw_Linetype_Node::Dw_Linetype_Node(double length, double scale, double rotang, double xoffset, double yoffset,
+                                   short shape_flag, short complexshapecode)
+    : val_(length),
+      complexshapecode_(complexshapecode),
+      scale_(scale),
+      rotang_(rotang),
+      xoffset_(xoffset),
+      yoffset_(yoffset),
+      shape_flag_(shape_flag) {}
+
+void Dw_Linetype_Node::string(char const* text) { copy_text(string_, kStringSize, text); }
+
+void Dw_Linetype_Loop::add(Dw_Linetype_Node* node) {
+  if (node == nullptr) return;
+  if (head_ == nullptr) {
+    head_ = node;
+    node->next(nullptr);
+    node->prev(nullptr);
+    return;
+  }
+  Dw_Linetype_Node* last = head_->prev() != nullptr ? head_->prev() : head_;
+  node->prev(last);
+  node->next(head_);
+  last->next(node);
+  head_->prev(node);
+}
+
+int Dw_Linetype_Loop::count() const {
+  if (head_ == nullptr) return 0;
+  int n = 1;
+  for (Dw_Linetype_Node* e = head_->next(); e != nullptr && e != head_; e = e->next()) ++n;
+  return n;
+}
+
+bool Dw_Linetype_Loop::remove_all() {
+  int n = count();
+  Dw_Linetype_Node* e = head_;
+  for (int i = 0; i < n; ++i) {
+    Dw_Linetype_Node* following = e->next();
+    delete e;
+    e = following;
+  }
+  head_ = nullptr;
+  return true;
+}
+
+Dw_Line_Type::Dw_Line_Type() {
+  double m = static_cast<double>(active_settings().get_long_val(43));
+  max_persize_ = (g_active_operation == nullptr || m < 1.0) ? 100.0 : m;
+}
+
+Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {
+  if (this == &other) return *this;
+  std::memcpy(name_, other.name_, sizeof name_);
+  std::memcpy(desc_, other.desc_, sizeof desc_);
+  linetype_loop_.remove_all();
+  definition_[0] = 0;
+  pattern_length_ = 1.0;
+  if (other.definition_[0] != 0) {
+    init_data(other.definition_);
+  } else {
+    // A pattern built element by element: copy the elements.
+    Dw_Linetype_Node* e = other.linetype_loop_.head();
+    for (int i = other.linetype_loop_.count(); i > 0; --i, e = e->next()) {
+      auto* copy = new Dw_Linetype_Node(e->val(), e->scale(), e->rotang(), e->xoffset(), e->yoffset(),
+                                        e->shape_flag(), static_cast<short>(e->complexshapecode()));
+      copy->string(e->string());
+      copy->text_style(e->text_style());
+      copy->shape_char(e->shape_char());
+      linetype_loop_.add(copy);
+    }
+    pattern_length_ = other.pattern_length_;
+  }
+  index_ = other.index_;
+  scale_ = other.scale_;
+  max_persize_ = other.max_persize_;
+  return *this;
+}
+
+void Dw_Line_Type::name(char const* text) { copy_text(name_, kTextSize, text); }
+void Dw_Line_Type::desc(char const* text) { copy_text(desc_, kTextSize, text); }
+
+bool Dw_Line_Type::init_dec(char const* text) {
+  if (text == nullptr) return true;
+  std::vector<std::string> fields = split_fields(text);
+  name(fields[0].c_str());
+  desc(fields.size() > 1 ? fields[1].c_str() : "");
+  return true;
+}
+
+bool Dw_Line_Type::init_data(char const* definition) {
+  if (definition == nullptr) return true;
+  copy_text(definition_, kTextSize, definition);
+  std::vector<std::string> fields = split_fields(definition);
+  double length = 0.0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string const& field = fields[i];
+    if (!field.empty() && field[0] == 'A') continue;
+    if (!field.empty() && field[0] == '[') {
+      double s = 1.0, r = 0.0, x = 1.0, y = 1.0;
+      auto closes = [&](size_t k) { return k < fields.size() && !fields[k].empty() && fields[k].back() == ']'; };
+      size_t j = closes(i) ? i : closes(i + 1) ? i + 1 : fields.size();
+      for (size_t k = i + 2; j == fields.size() && k < fields.size(); ++k) {
+        std::string const& key = fields[k];
+        if (key.size() >= 2 && key[1] == '=') {
+          double v = parse_number(std::string_view(key).substr(2));
+          switch (key[0]) {
+            case 'S': case 's': s = v; break;
+            case 'R': case 'r': r = v; break;
+            case 'X': case 'x': x = v; break;
+            case 'Y': case 'y': y = v; break;
+            default: break;
+          }
+        }
+        if (closes(k)) j = k;
+      }
+      linetype_loop_.add(new Dw_Linetype_Node(0.0, s, r, x, y, 1, 2));
+      i = j;
+      continue;
+    }
+    double v = parse_number(field);
+    linetype_loop_.add(new Dw_Linetype_Node(v, 1.0, 0.0, 0.0, 0.0, 0, 0));
+    length += std::fabs(v);
+  }
+  pattern_length_ = length;
+  return true;
+}

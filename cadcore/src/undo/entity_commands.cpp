@@ -1,0 +1,215 @@
+// Sub-commands that move objects between the drawing's lists and containers.
+#include "cadcore/block.h"
+#include "cadcore/drawable.h"
+#include "cadcore/drawing.h"
+#include "cadcore/object_list.h"
+#include "cadcore/undo_commands.h"
+#include "entities/containers.h"
+
+namespace {
+
+bool is_container(Dw_Object* o) {
+  return o != nullptr && (o->object_id() == Dw_Object::kGroup || o->object_id() == Dw_Object::kBlockNew);
+}
+
+// Takes obj out of its owner's member list; false when it was not there.
+bool remove_from_owner(Dw_Object* owner, Dw_Object* obj) {
+  if (Gk_Void_List* members = container_members(owner)) return members->removeValue(obj);
+  if (owner->object_id() == Dw_Object::kBlock) return static_cast<Dw_Block*>(owner)->object_list().remove(obj);
+  return false;
+}
+
+void add_to_owner(Dw_Object* owner, Dw_Object* obj) {
+  if (Gk_Void_List* members = container_members(owner))
+    members->add(obj);
+  else if (owner->object_id() == Dw_Object::kBlock)
+    static_cast<Dw_Block*>(owner)->object_list().add_tail(obj);
+}
+
+// Takes obj out of the owner's member list, or out of the list without owner.
+bool take_out(Dw_Object* owner, Dw_Object_List* list, Dw_Object* obj) {
+  if (owner != nullptr) return remove_from_owner(owner, obj);
+  return list != nullptr && list->remove(obj);
+}
+
+void put_back(Dw_Object* owner, Dw_Object_List* list, Dw_Object* obj) {
+  if (owner != nullptr)
+    add_to_owner(owner, obj);
+  else if (list != nullptr)
+    list->add_tail(obj);
+}
+
+void show(Dw_Object* o) {
+  if (o != nullptr && o->is_drawable()) static_cast<Dw_Drawable*>(o)->flag(Dw_Drawable::kShown);
+}
+
+// An object nobody holds any more: in neither the list nor any other list.
+bool is_orphan(Dw_Object_List* list, Dw_Object* o) {
+  return !(list != nullptr && list->contains(o)) && !o->is_linked();
+}
+
+template <typename F>
+void for_each_member(Dw_Object* container, F f) {
+  Gk_Void_List* members = container_members(container);
+  if (members == nullptr) return;
+  Gk_Void_List copy(*members);  // f may change the member list
+  for (Gk_Void_Node* n = copy.head(); n != nullptr; n = n->next()) f(static_cast<Dw_Object*>(n->entity()));
+}
+
+}  // namespace
+
+// ---- creation ----------------------------------------------------------------
+
+Dw_Create_Cmd::Dw_Create_Cmd(Dw_Object_List* list, Dw_Object* object, Dw_Object* owner)
+    : list_(list), object_(object), owner_(owner) {}
+
+Dw_Create_Cmd::~Dw_Create_Cmd() {
+  // Only an object that undo took out of the drawing belongs to the command;
+  // records that live in other lists (layers, line types) stay with them.
+  if (alive_ != 0 || object_ == nullptr || !taken_out_) return;
+  // A block group's members went back where it was; a group keeps its own
+  // and frees those that are not in the drawing when it dies.
+  if (object_->object_id() == Dw_Object::kBlockNew) container_members(object_)->clear();
+  if (is_orphan(list_, object_)) delete object_;
+}
+
+void Dw_Create_Cmd::undo(Dw_Drawing* drawing, Gk_Void_List&) {
+  if (object_ == nullptr) return;
+  Dw_Object::Dw_ID id = object_->object_id();
+  if (id == Dw_Object::kBlock) {
+    if (drawing != nullptr && drawing->block_list().remove(object_)) {
+      taken_out_ = true;
+      alive_ = 0;
+    }
+    return;
+  }
+  alive_ = 0;
+  taken_out_ = take_out(owner_, list_, object_);
+  if (id != Dw_Object::kBlockNew) return;
+  // The block group's members take its place again.
+  for_each_member(object_, [&](Dw_Object* m) {
+    if (owner_ == nullptr) show(m);
+    put_back(owner_, list_, m);
+  });
+}
+
+void Dw_Create_Cmd::redo(Dw_Drawing* drawing, Gk_Void_List&) {
+  if (object_ == nullptr) return;
+  alive_ = 1;
+  if (!taken_out_) return;  // undo found it elsewhere and left it there
+  taken_out_ = false;
+  if (object_->object_id() == Dw_Object::kBlock) {
+    if (drawing != nullptr) drawing->block_list().add_tail(object_);
+    return;
+  }
+  put_back(owner_, list_, object_);
+  if (!is_container(object_)) return;
+  // The members live inside the container again.
+  for_each_member(object_, [&](Dw_Object* m) { take_out(owner_, list_, m); });
+}
+
+// ---- deletion ----------------------------------------------------------------
+
+Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object) : list_(list), object_(object) {}
+
+Dw_Delete_Cmd::~Dw_Delete_Cmd() {
+  if (deleted_ == 0 || object_ == nullptr) return;
+  deleted_ = 0;
+  // A deleted container dies with the members that are not back in the
+  // drawing (its own destructor keeps those that the drawing holds).
+  if (is_orphan(list_, object_)) delete object_;
+}
+
+void Dw_Delete_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
+  if (object_ == nullptr || list_ == nullptr) return;
+  deleted_ = 0;
+  if (object_->is_drawable()) {
+    auto* d = static_cast<Dw_Drawable*>(object_);
+    d->flag(Dw_Drawable::kShown);
+    d->general().visibility(true);
+  }
+  list_->add_tail(object_);
+}
+
+void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  if (object_ == nullptr || list_ == nullptr) return;
+  deleted_ = 1;
+  list_->remove(object_);
+}
+
+// ---- grouping ----------------------------------------------------------------
+
+Dw_Make_Group_Cmd::Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members, Gk_Void_List const& members)
+    : list_(list), group_members_(group_members), members_(members) {}
+
+void Dw_Make_Group_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
+    auto* m = static_cast<Dw_Object*>(n->entity());
+    if (list_ != nullptr) list_->add_tail(m);
+    if (group_members_ != nullptr) group_members_->removeValue(m);
+  }
+}
+
+void Dw_Make_Group_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
+    auto* m = static_cast<Dw_Object*>(n->entity());
+    if (list_ != nullptr) list_->remove(m);
+    if (group_members_ != nullptr) group_members_->add(m);
+  }
+}
+
+Dw_Explode_Cmd::Dw_Explode_Cmd(Dw_Object_List* list, Dw_Object* group) : list_(list), group_(group) {}
+
+void Dw_Explode_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
+  if (list_ == nullptr || group_ == nullptr || group_->object_id() != Dw_Object::kGroup) return;
+  for_each_member(group_, [&](Dw_Object* m) { list_->remove(m); });
+}
+
+void Dw_Explode_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  if (list_ == nullptr || group_ == nullptr || group_->object_id() != Dw_Object::kGroup) return;
+  for_each_member(group_, [&](Dw_Object* m) { list_->add_tail(m); });
+}
+
+Dw_Break_Cmd::Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner)
+    : list_(list), container_(container), owner_(owner) {}
+
+Dw_Break_Cmd::~Dw_Break_Cmd() {
+  // While the break is in force the members live in the drawing, not in the
+  // group; once undone they are the group's own again and must stay listed.
+  if (broken_ && container_ != nullptr && container_->object_id() == Dw_Object::kGroup)
+    container_members(container_)->clear();
+}
+
+void Dw_Break_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
+  if (!is_container(container_) || !broken_) return;
+  for_each_member(container_, [&](Dw_Object* m) { take_out(owner_, list_, m); });
+  put_back(owner_, list_, container_);
+  broken_ = false;
+}
+
+void Dw_Break_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  if (!is_container(container_) || broken_) return;
+  take_out(owner_, list_, container_);
+  for_each_member(container_, [&](Dw_Object* m) { put_back(owner_, list_, m); });
+  broken_ = true;
+}
+
+// ---- colour ------------------------------------------------------------------
+
+Dw_Color_Cmd::Dw_Color_Cmd(Dw_Object_List* list, Dw_Object* object, int old_index, int new_index)
+    : list_(list), object_(object), old_index_(old_index), new_index_(new_index) {}
+
+void Dw_Color_Cmd::apply(int index) {
+  if (object_ == nullptr || object_->object_id() == Dw_Object::kBlock) return;
+  // The index may come from a file: only a valid one selects a table colour.
+  bool has_colour = m_lIcolor_List != nullptr && index >= 0 && index < kColorTableSize;
+  auto recolour = [&](Dw_Object* o) {
+    o->SetColor(index, false);
+    if (has_colour && o->is_drawable()) static_cast<Dw_Drawable*>(o)->general().display_color(m_lIcolor_List[index]);
+  };
+  if (object_->object_id() == Dw_Object::kGroup) for_each_member(object_, recolour);
+  recolour(object_);
+}
+
+void Dw_Color_Cmd::undo(Dw_Drawing*, Gk_Void_List&) { apply(old_index_); }
+void Dw_Color_Cmd::redo(Dw_Drawing*, Gk_Void_List&) { apply(new_index_); }
