@@ -69,9 +69,15 @@ bool connect_back(std::vector<Gk_Pt>& o, const Gk_Pt& p, const Gk_Pt& x)
         const bool before_x = (x - y) % u >= 0.0;
         const bool ahead_of_a = (y - a) % (b - a) >= 0.0;
         if (before_x && ahead_of_a) {
+            // A crossing at x itself, or at the kept vertex, adds no point: a
+            // segment of length zero would make its two neighbours meet at
+            // their shared end, which closing a ring takes for a crossing.
             o.resize(m + 1);
-            o.push_back(y);
-            o.push_back(x);
+            for (const Gk_Pt& point : {y, x}) {
+                if (!same_point(o.back(), point, resabs)) {
+                    o.push_back(point);
+                }
+            }
             return true;
         }
         if (!before_x && is_on_segment(y, a, b)) {
@@ -107,14 +113,47 @@ std::vector<Gk_Pt> sound_segments(const std::vector<Gk_Pt>& q, const std::vector
     return o;
 }
 
-// A closed result meets itself where its first and last segments cross, or
-// where an earlier pair of its segments does; failing both, where the lines of
-// the first and last segments meet.
+// Where the first segment a1 → a2 and the last segment b1 → b2 of a closed
+// result meet: a shared end, the corner of a vertical and a horizontal one
+// (the mitre of the closing corner, wherever their ends lie), or a crossing
+// inside both.
+bool closing_joint(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1, const Gk_Pt& b2, Gk_Pt& j)
+{
+    if (same_point(a1, b1, resabs) || same_point(a1, b2, resabs)) {
+        j = a1;
+        return true;
+    }
+    if (same_point(a2, b1, resabs) || same_point(a2, b2, resabs)) {
+        j = a2;
+        return true;
+    }
+    if (std::fabs(a1.x() - a2.x()) < resabs && std::fabs(b1.y() - b2.y()) < resabs) {
+        j = Gk_Pt(a1.x(), b1.y(), 0.0);
+        return true;
+    }
+    if (std::fabs(a1.y() - a2.y()) < resabs && std::fabs(b1.x() - b2.x()) < resabs) {
+        j = Gk_Pt(b1.x(), a1.y(), 0.0);
+        return true;
+    }
+    Gk_Pt x;
+    if (!api_dw_lines_intersection(a1, xy_direction(a1, a2), b1, xy_direction(b1, b2), x)) {
+        return false;
+    }
+    if (!in_box(x, a1, a2, resmch) || !in_box(x, b1, b2, resmch)) {
+        return false;
+    }
+    j = x;
+    return true;
+}
+
+// A closed result meets itself at the joint of its first and last segments,
+// or where an earlier pair of its segments cross; failing both, where the
+// lines of the first and last segments meet.
 void close_ring(std::vector<Gk_Pt>& o)
 {
     const size_t last = o.size() - 1;
     Gk_Pt j;
-    if (two_segments_intersection(o[0], o[1], o[last - 1], o[last], j)) {
+    if (closing_joint(o[0], o[1], o[last - 1], o[last], j)) {
         o[0] = j;
         o[last] = j;
         return;

@@ -1,7 +1,9 @@
 // Life cycle of the memory surface: the DIB header, creating and releasing
 // the DIB and its memory DC, fitting to a window and copying to a target.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "geomkit/qdc.h"
@@ -22,7 +24,7 @@ RGBQUAD quad(std::uint32_t v)
             static_cast<BYTE>(v >> 24)};
 }
 
-int stride_for(int depth, int width) { return ((depth * width + 31) / 32) * 4; }
+std::int64_t stride_for(int depth, int width) { return ((std::int64_t{depth} * width + 31) / 32) * 4; }
 
 }  // namespace
 
@@ -41,7 +43,7 @@ bool Gk_Qdc::build_header(int depth, int w, int h)
     bi.biPlanes = 1;
     bi.biBitCount = static_cast<WORD>(depth);
     bi.biCompression = depth == 16 ? BI_BITFIELDS : BI_RGB;
-    bi.biSizeImage = static_cast<DWORD>(stride_for(depth, w)) * static_cast<DWORD>(h);
+    bi.biSizeImage = static_cast<DWORD>(stride_for(depth, w) * h);
     bi.biClrUsed = depth == 8 ? 256 : 0;
     RGBQUAD* table = m_header->bmiColors;
     switch (depth) {
@@ -81,12 +83,18 @@ HDC Gk_Qdc::CreateCompatibleDC(HDC dc, int w, int h, int depth)
     m_width = w + static_cast<int>(m_rect_dist[3]);
     m_height = h + static_cast<int>(m_rect_dist[0]);
     m_rect = {static_cast<LONG>(m_rect_dist[3]), static_cast<LONG>(m_rect_dist[0]), m_width, m_height};
-    m_stride = stride_for(depth, m_width);
-    m_image_size = m_stride * m_height;
     clamp_rect();
     if (m_width <= 0 || m_height <= 0) return nullptr;
+    // The pixel memory is addressed with int sizes; refuse what they cannot hold.
+    const std::int64_t stride = stride_for(depth, m_width);
+    if (stride * m_height > std::numeric_limits<int>::max()) return nullptr;
+    m_stride = static_cast<int>(stride);
+    m_image_size = m_stride * m_height;
 
     if (!build_header(depth, m_width, m_height)) return nullptr;
+    // The current colour's pixel value belongs to the old depth (or is the
+    // construction 0, which is white at 8 bits): derive it for this DIB.
+    m_pixel = pixel_for(m_color);
     void* bits = nullptr;
     m_bitmap = ::CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(m_header.get()), DIB_RGB_COLORS,
                                   &bits, nullptr, 0);

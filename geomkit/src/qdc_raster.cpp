@@ -18,6 +18,10 @@ namespace {
 
 int trunc_to_int(double v) { return static_cast<int>(v); }  // towards zero
 
+// x + trunc(step), where the step from one endpoint towards the other may be
+// wider than an int although the sum lies between the endpoints.
+int advance(int x, double step) { return static_cast<int>(x + static_cast<long long>(step)); }
+
 // Stores a pixel value at p in the depth's byte layout (little-endian words;
 // at 24 bits the bytes blue, green, red of 0x00RRGGBB).
 template <int Bytes>
@@ -95,7 +99,7 @@ bool Gk_Qdc::clip_line(int& x1, int& y1, int& x2, int& y2, bool& exchanged) cons
     }
     if (y2 < r.top) return false;
     if (y1 < r.top) {
-        x1 += trunc_to_int((double(r.top) - y1) * (double(x2) - x1) / (double(y2) - y1));
+        x1 = advance(x1, (double(r.top) - y1) * (double(x2) - x1) / (double(y2) - y1));
         y1 = r.top;
     }
     if (y1 >= r.bottom) return false;
@@ -112,7 +116,7 @@ bool Gk_Qdc::clip_line(int& x1, int& y1, int& x2, int& y2, bool& exchanged) cons
     if (x2 < r.left) return false;
     if (x1 < r.left) {
         if (x2 == x1) return false;
-        y1 += trunc_to_int((double(r.left) - x1) * (double(y2) - y1) / (double(x2) - x1));
+        y1 = advance(y1, (double(r.left) - x1) * (double(y2) - y1) / (double(x2) - x1));
         x1 = r.left;
     }
     if (x1 >= r.right) return false;

@@ -303,4 +303,30 @@ TEST(GkOffsetBisector, TurnedRoundSegmentIsCutOut)
                   {{2, 10, 0}, {2, 2.5 + 58.0 / root, 0}, {5.0 - 20.0 / root, 10.0 + 8.0 / root, 0}});
 }
 
+TEST(GkOffsetBisector, SlotMovedOutKeepsItsOutline)
+{
+    // Moved out by 1.5 the slot's bottom turns round and its walls are joined
+    // back at the top; the ring must close on its outline rather than
+    // collapse onto the joint, where the crossing and the next corner meet.
+    expect_points(offset_old(kSlot, -1.5),
+                  {{-1.5, -1.5, 0}, {11.5, -1.5, 0}, {11.5, 11.5, 0}, {5.5, 11.5, 0}, {-1.5, 11.5, 0}, {-1.5, -1.5, 0}});
+    // Moved in, nothing turns round and every corner stays.
+    expect_points(offset_old(kSlot, 0.5), {{0.5, 0.5, 0}, {9.5, 0.5, 0}, {9.5, 9.5, 0}, {6.5, 9.5, 0}, {6.5, 2.5, 0},
+                                           {3.5, 2.5, 0}, {3.5, 9.5, 0}, {0.5, 9.5, 0}, {0.5, 0.5, 0}});
+}
+
+TEST(GkOffsetBisector, AxisParallelEndsCloseAtTheirCorner)
+{
+    // A G-shaped contour whose mouth, 1 wide, closes when it is moved out by
+    // 1. The first and last moved segments (bottom and left side) do not
+    // reach each other, but being horizontal and vertical they meet at the
+    // closing corner; the walls of the mouth cross further on, and that
+    // crossing must not cut the ring down to the cavity.
+    const Pts g = {{0, 0, 0}, {10, 0, 0}, {10, 4.5, 0}, {8, 4.5, 0}, {8, 2, 0},  {2, 2, 0},  {2, 8, 0},
+                   {8, 8, 0}, {8, 5.5, 0}, {10, 5.5, 0}, {10, 10, 0}, {0, 10, 0}, {0, 0, 0}};
+    expect_points(offset_old(g, -1.0), {{-1, -1, 0}, {11, -1, 0}, {11, 5.5, 0}, {7, 5.5, 0}, {7, 3, 0},
+                                        {3, 3, 0}, {3, 7, 0}, {7, 7, 0}, {7, 4.5, 0}, {11, 4.5, 0},
+                                        {11, 11, 0}, {-1, 11, 0}, {-1, -1, 0}});
+}
+
 }  // namespace

@@ -78,4 +78,47 @@ TEST(GkQdcPolygon, PassThroughVerticesCountOnce)
     EXPECT_EQ(rows[2], "..offfo..");
 }
 
+// Horizontal edges give both ends when the polygon turns back on their row
+// and only their first end when it passes through; a wrong count shows as a
+// span bridging the gap to the next ring on the same row.
+struct HorizontalCase {
+    const char* name;
+    std::vector<POINT> pts;
+    std::vector<std::string> golden;
+};
+
+class GkQdcPolygonHorizontal : public ::testing::TestWithParam<HorizontalCase> {};
+
+TEST_P(GkQdcPolygonHorizontal, Golden)
+{
+    const HorizontalCase& c = GetParam();
+    QdcSurface s(16, 8, 32);
+    s.q.SetColor(kRed, false);
+    s.q.Polygon(c.pts.data(), static_cast<int>(c.pts.size()), 1, kGreen);
+    EXPECT_THAT(s.rows({{kRedPixel, 'o'}, {kGreenPixel, 'f'}}), ::testing::ElementsAreArray(c.golden));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GkQdcPolygonHorizontal, GkQdcPolygonHorizontal,
+    ::testing::Values(
+        // A step passed through on row 3, and a second ring to its right.
+        HorizontalCase{"Step",
+                       {{1, 1}, {4, 1}, {4, 3}, {7, 3}, {7, 6}, {1, 6}, {1, 1},
+                        {10, 2}, {13, 2}, {13, 5}, {10, 5}, {10, 2}},
+                       {"................", ".oooo...........", ".offo.....oooo..", ".offoooo..offo..",
+                        ".offfffo..offo..", ".offfffo..oooo..", ".ooooooo........", "................"}},
+        // A notch whose floor on row 4 turns back up on both sides.
+        HorizontalCase{"Notch",
+                       {{1, 1}, {4, 1}, {4, 4}, {7, 4}, {7, 1}, {10, 1}, {10, 6}, {1, 6}, {1, 1},
+                        {12, 2}, {14, 2}, {14, 5}, {12, 5}, {12, 2}},
+                       {"................", ".oooo..oooo.....", ".offo..offo.ooo.", ".offo..offo.ofo.",
+                        ".offooooffo.ofo.", ".offffffffo.ooo.", ".oooooooooo.....", "................"}},
+        // A flat ring: two horizontal edges give four crossings for two
+        // points, more than the point count.
+        HorizontalCase{"FlatRing",
+                       {{1, 3}, {8, 3}},
+                       {"................", "................", "................", ".ooooooof.......",
+                        "................", "................", "................", "................"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

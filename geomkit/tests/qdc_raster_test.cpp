@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,24 @@ TEST(GkQdcLineClip, BottomClipUsesTheTruncatedIntersection)
     EXPECT_FALSE(s.untouched(2, 8));
     EXPECT_TRUE(s.untouched(2, 9));  // the clipped end is the second point
     for (int x = 3; x < 10; ++x) EXPECT_TRUE(s.column_rows(x).empty()) << x;
+}
+
+TEST(GkQdcLineClip, EndpointsFarOutsideTheIntRangeOfASurface)
+{
+    // The top clip moves the first point by more than INT_MAX columns (from
+    // INT_MIN to 4) before it lands inside; the far end is cut at the right
+    // edge. Drawn both ways, the clipped ends behave as any other.
+    const int far_left = std::numeric_limits<int>::min();
+    QdcSurface forwards(10, 8, 32);
+    forwards.q.Line(far_left, -5, 858993465, 2);
+    QdcSurface backwards(10, 8, 32);
+    backwards.q.Line(858993465, 2, far_left, -5);
+    EXPECT_EQ(forwards.row_columns(0), (std::vector<int>{4, 5, 6, 7, 8}));
+    EXPECT_EQ(backwards.row_columns(0), (std::vector<int>{5, 6, 7, 8, 9}));
+    for (int y = 1; y < 8; ++y) {
+        EXPECT_TRUE(forwards.row_columns(y).empty()) << y;
+        EXPECT_TRUE(backwards.row_columns(y).empty()) << y;
+    }
 }
 
 TEST(GkQdcPolyline, LastSegmentFirstAndFirstPointUnset)

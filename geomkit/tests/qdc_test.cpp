@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,63 @@ TEST(GkQdcSurface, NothingDrawsBeforeADibExists)
     q.Polygon(pts, 3, 1, 0xFFFFFFFF);
     q.Polyline(pts, 3);
     EXPECT_EQ(q.GetColor(), 0x123456u);
+}
+
+TEST(GkQdcSurface, OversizedPixelMemoryIsRefused)
+{
+    Gk_Qdc q;
+    // 4 GiB of pixels: more than the int sizes that address them.
+    EXPECT_EQ(q.CreateCompatibleDC(nullptr, 1 << 16, 1 << 14, 32), nullptr);
+    EXPECT_EQ(q.GetBitmap(), nullptr);
+    EXPECT_NE(q.CreateCompatibleDC(nullptr, 4, 4, 32), nullptr);
+}
+
+TEST(GkQdcSurface, CurrentColourIsDerivedForEachNewDib)
+{
+    // A fresh 8-bit surface: black is the current colour and draws black
+    // (entry 1), not the white of a zero pixel value.
+    QdcSurface s(2, 1, 8);
+    s.q.SetColor(0x00000000, false);
+    s.q.SetPixel(0, 0);
+    EXPECT_EQ(s.raw(0, 0), 1u);
+
+    // The colour set on a 32-bit DIB keeps drawing that colour after the
+    // surface is made again at other depths.
+    struct Case {
+        int depth;
+        std::uint32_t stored;
+    };
+    QdcSurface t(2, 1, 32);
+    t.q.SetColor(0x00A65300, false);
+    for (const Case c : {Case{16, (20u << 5) | 20u}, Case{8, 32u}, Case{24, 0x0053A6u}}) {
+        t.q.DeleteDC();
+        t.create(2, 1, c.depth);
+        t.q.SetColor(0x00A65300, false);  // unchanged: nothing to do
+        t.q.SetPixel(1, 0);
+        EXPECT_EQ(t.raw(1, 0), c.stored) << c.depth;
+    }
+}
+
+TEST(GkQdcSurface, HeaderDescribesThePixelsAtEveryDepth)
+{
+    // The DC reads pixels through the header the DIB was made from: the
+    // colour table at 8 bits, the 5-6-5 masks at 16, the byte order at 24 and
+    // 32. Colours exact at every depth read back unchanged.
+    for (int depth : {8, 16, 24, 32}) {
+        QdcSurface s(3, 1, depth);
+        const COLORREF colors[] = {0x00FF00FF, 0x0000FF00, 0x00000000};
+        for (int x = 0; x < 3; ++x) {
+            s.q.SetColor(colors[x], false);
+            s.q.SetPixel(x, 0);
+            EXPECT_EQ(::GetPixel(s.dc(), x, 0), colors[x]) << depth << " " << x;
+        }
+    }
+    // Further into the 8-bit table: entry 250 is the dark grey 545454.
+    QdcSurface eight(1, 1, 8);
+    eight.q.SetColor(0x00545454, false);
+    eight.q.SetPixel(0, 0);
+    EXPECT_EQ(eight.raw(0, 0), 250u);
+    EXPECT_EQ(::GetPixel(eight.dc(), 0, 0), 0x00545454u);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "motionlink/link_test_options.h"
+#include "platform/window.h"
 #include "udp_link.h"
 #include "usbport/hx_usb.h"
 
@@ -137,6 +138,16 @@ bool CMotionMgr::GetOpenState() {
 }
 
 long CMotionMgr::Close() { return 1; }
+
+void CMotionMgr::DoEvents() {
+  MSG msg{};
+  if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+  if (msg.message == WM_QUIT) {
+    PostMessage(nullptr, WM_QUIT, static_cast<WPARAM>(-1), 0);
+    return;
+  }
+  DispatchMessage(&msg);
+}
 
 int CMotionMgr::GetCharIP(const std::string& text, unsigned char* out) {
   unsigned fields[4] = {};

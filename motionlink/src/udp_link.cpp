@@ -85,15 +85,16 @@ long UdpLink::Recv(std::uint8_t* buffer, std::size_t length, int timeout_ms) {
     socklen_t from_len = sizeof from;
     ssize_t n = ::recvfrom(fd_, datagram, sizeof datagram, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n >= 0) {
-      // Only the controller itself may answer.
+      // Only the controller itself may answer; anything else is dropped, and
+      // a stream of it still ends at the time-out.
       if (from.sin_addr.s_addr == peer_.sin_addr.s_addr && from.sin_port == peer_.sin_port) {
         std::size_t received = static_cast<std::size_t>(n);
         std::copy_n(datagram, std::min(received, length), buffer);
         return static_cast<long>(received);
       }
-      continue;
+    } else if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+      last_error_ = errno;
     }
-    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) last_error_ = errno;
     int left = RemainingMs(deadline);
     if (left <= 0) return -1;
     pollfd pfd{fd_, POLLIN, 0};

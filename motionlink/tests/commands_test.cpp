@@ -13,7 +13,6 @@ namespace {
 
 using linktest::Bytes;
 using linktest::LinkTest;
-using linktest::StartsWith;
 using sim::Fault;
 using sim::FaultRule;
 
@@ -44,7 +43,29 @@ class MotionCommands : public LinkTest {
   std::unique_ptr<CMotionMgr> link_;
 };
 
-TEST_F(MotionCommands, EveryCommandSendsItsRequestAndReportsItsResult) {
+// A 64-byte command frame: the given leading bytes, zeros after them.
+std::vector<std::uint8_t> Frame(std::initializer_list<int> head) {
+  auto frame = Bytes(head);
+  frame.resize(64, 0);
+  return frame;
+}
+
+// A parameter-block frame: the four header bytes and, for a write, the record.
+template <class Record>
+std::vector<std::uint8_t> BlockFrame(std::initializer_list<int> head, const Record* record = nullptr) {
+  auto frame = Bytes(head);
+  if (record != nullptr) {
+    auto bytes = record->ToBytes();
+    frame.insert(frame.end(), bytes.begin(), bytes.end());
+  }
+  return frame;
+}
+
+// Reply kinds a command accepts: a number, or one of these.
+constexpr int kNotTested = -1;  // any kind is taken (at most a warning)
+constexpr int kNoKind = -2;     // parameter blocks: no command-frame reply
+
+TEST_F(MotionCommands, EveryCommandSendsItsRequestExpectsItsReplyKindAndReportsItsResult) {
   platform::ScriptedMessageBoxes boxes;
   CMotionMgr& m = *link_;
   const bool xz[3] = {true, false, true};
@@ -60,75 +81,108 @@ TEST_F(MotionCommands, EveryCommandSendsItsRequestAndReportsItsResult) {
   const unsigned char data[3] = {9, 8, 7};
   _SysParamSet sys;
   _NetParamSet net;
-  _UserParamSet user;
-  _MaunParamSet machine;
+  net.ip[0] = 192;
+  net.cardName[0] = 'N';
+  net.check = ParaamCheck(&net, 0);
+  _UserParamSet user, user_out;
+  user_out.data[0] = 0x11;
+  user_out.data[259] = 0x22;
+  user_out.check = ParaamCheck(&user_out, 1);
+  _MaunParamSet machine, machine_out;
+  machine_out.data[43] = 0x33;
+  machine_out.check = ParaamCheck(&machine_out, 2);
   const std::string firmware = (folder_ / "fw.upd").string();
   std::ofstream(firmware, std::ios::binary) << "FIRMWARE";
 
   struct Row {
     const char* name;
     std::function<long()> call;
-    std::vector<std::uint8_t> request;
+    std::vector<std::uint8_t> request;  // the whole frame as sent
+    int kind;
     long result;
   };
   const std::vector<Row> rows = {
-      {"SetWorkControl", [&] { return m.SetWorkControl(0); }, Bytes({0x30, 0xFA, 1, 0}), 0},
-      {"Stop", [&] { return m.Stop(); }, Bytes({0x30, 0xFA, 1, 1}), 0},
-      {"Pause_continue", [&] { return m.Pause_continue(); }, Bytes({0x30, 0xFA, 1, 3}), 0},
-      {"JogStop", [&] { return m.JogStop(); }, Bytes({0x30, 0xFA, 1, 1}), 0},
-      {"MoveRect", [&] { return m.MoveRect(); }, Bytes({0x36, 0xFA, 1, 1}), 0},
-      {"TestCmd", [&] { return m.TestCmd(0x100); }, Bytes({0x36, 0xFA, 1, 0}), 0},
-      {"Home", [&] { return m.Home(xy); }, Bytes({0x23, 0xFA, 1, 3}), 0},
-      {"OneAxisCtrl", [&] { return m.OneAxisCtrl(3, 1, 0); }, Bytes({0x20, 0xFA, 6, 3, 1, 0, 0, 0, 0}), 0},
-      {"OneAxisCtrl far", [&] { return m.OneAxisCtrl(0, 0, 1500); }, Bytes({0x20, 0xFA, 6, 0, 0, 0xDC, 5, 0, 0}), 0},
-      {"StopSelAxis", [&] { return m.StopSelAxis(2, 7); }, Bytes({0x22, 0xFA, 2, 2, 7}), 0},
+      {"SetWorkControl", [&] { return m.SetWorkControl(0); }, Frame({0x30, 0xFA, 1, 0}), 1, 0},
+      {"Stop", [&] { return m.Stop(); }, Frame({0x30, 0xFA, 1, 1}), 1, 0},
+      {"Pause_continue", [&] { return m.Pause_continue(); }, Frame({0x30, 0xFA, 1, 3}), kNotTested, 0},
+      {"JogStop", [&] { return m.JogStop(); }, Frame({0x30, 0xFA, 1, 1}), 1, 0},
+      {"MoveRect", [&] { return m.MoveRect(); }, Frame({0x36, 0xFA, 1, 1}), kNotTested, 0},
+      {"TestCmd", [&] { return m.TestCmd(0x100); }, Frame({0x36, 0xFA, 1, 0}), 1, 0},
+      {"Home", [&] { return m.Home(xy); }, Frame({0x23, 0xFA, 1, 3}), 1, 0},
+      {"OneAxisCtrl", [&] { return m.OneAxisCtrl(3, 1, 0); }, Frame({0x20, 0xFA, 6, 3, 1, 0, 0, 0, 0}), 1, 0},
+      {"OneAxisCtrl far", [&] { return m.OneAxisCtrl(0, 0, 1500); }, Frame({0x20, 0xFA, 6, 0, 0, 0xDC, 5, 0, 0}), 1, 0},
+      {"StopSelAxis", [&] { return m.StopSelAxis(2, 7); }, Frame({0x22, 0xFA, 2, 2, 7}), 2, 0},
       {"MulAxisRlvMove", [&] { return m.MulAxisRlvMove(xz, rel, 0x1234, 0x5678); },
-       Bytes({0x21, 0xFA, 10, 0x34, 0x12, 0x78, 0x56, 0, 0xDC, 5, 0, 0, 2, 0x36, 0xF7, 0xFF, 0xFF}), 0},
-      {"GetMuchAxisPos", [&] { return m.GetMuchAxisPos(xz, p); }, Bytes({0x38, 0xFA, 2, 0, 2}), 0},
-      {"GetMuchAxisInfo", [&] { return m.GetMuchAxisInfo(y, p); }, Bytes({0x31, 0xFA, 1, 1}), 0},
-      {"SetMuchAxisPos", [&] { return m.SetMuchAxisPos(xy, pos); }, Bytes({0x32, 0xFA, 10, 0, 5, 0, 0, 0, 1, 6, 0, 0, 0}), 0},
-      {"GetIOState", [&] { return m.GetIOState(a, b); }, Bytes({0x33, 0xFA, 0}), 0},
-      {"SetOutIOState", [&] { return m.SetOutIOState(9); }, Bytes({0x34, 0xFA, 1, 9}), 0},
-      {"GetNowStatus", [&] { return m.GetNowStatus(a); }, Bytes({0x35, 0xFA, 0}), 0},
-      {"IsBusying", [&] { return m.IsBusying(busy); }, Bytes({0x37, 0xFA, 0}), 0},
-      {"GetWorkInfo", [&] { return m.GetWorkInfo(a, b); }, Bytes({0x37, 0xFA, 0}), 1},
+       Frame({0x21, 0xFA, 10, 0x34, 0x12, 0x78, 0x56, 0, 0xDC, 5, 0, 0, 2, 0x36, 0xF7, 0xFF, 0xFF}), 1, 0},
+      {"GetMuchAxisPos", [&] { return m.GetMuchAxisPos(xz, p); }, Frame({0x38, 0xFA, 2, 0, 2}), 9, 0},
+      {"GetMuchAxisInfo", [&] { return m.GetMuchAxisInfo(y, p); }, Frame({0x31, 0xFA, 1, 1}), 5, 0},
+      {"SetMuchAxisPos", [&] { return m.SetMuchAxisPos(xy, pos); },
+       Frame({0x32, 0xFA, 10, 0, 5, 0, 0, 0, 1, 6, 0, 0, 0}), 5, 0},
+      {"GetIOState", [&] { return m.GetIOState(a, b); }, Frame({0x33, 0xFA, 0}), 3, 0},
+      {"SetOutIOState", [&] { return m.SetOutIOState(9); }, Frame({0x34, 0xFA, 1, 9}), 1, 0},
+      {"GetNowStatus", [&] { return m.GetNowStatus(a); }, Frame({0x35, 0xFA, 0}), 1, 0},
+      {"IsBusying", [&] { return m.IsBusying(busy); }, Frame({0x37, 0xFA, 0}), 2, 0},
+      // Expects kind 7, but another kind only warns.
+      {"GetWorkInfo", [&] { return m.GetWorkInfo(a, b); }, Frame({0x37, 0xFA, 0}), kNotTested, 1},
       {"DownFile", [&] { return m.DownFile("NEW", 3, data, {}); },
-       Bytes({0x10, 0xFA, 0x14, 'N', 'E', 'W', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}), 0},
-      {"FileExist yes", [&] { return m.FileExist("JOB1"); }, Bytes({0x17, 0xFA, 0x10, 'J', 'O', 'B', '1', 0}), 3},
-      {"FileExist no", [&] { return m.FileExist("NONE"); }, Bytes({0x17, 0xFA, 0x10, 'N', 'O', 'N', 'E'}), 0},
-      {"MyDeleteFile", [&] { return m.MyDeleteFile("NEW"); }, Bytes({0x12, 0xFA, 0x10, 'N', 'E', 'W', 0}), 0},
-      {"MyDeleteFile missing", [&] { return m.MyDeleteFile("NEW"); }, Bytes({0x12, 0xFA, 0x10}), 70},
-      {"GetFileNameList", [&] { return m.GetFileNameList(names, 4, a, b); }, Bytes({0x16, 0xFA, 0}), 0},
-      {"GetFileInfo", [&] { return m.GetFileInfo("JOB1", &info); }, Bytes({0x13, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 0},
+       Frame({0x10, 0xFA, 0x14, 'N', 'E', 'W', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}), 1, 0},
+      {"FileExist yes", [&] { return m.FileExist("JOB1"); }, Frame({0x17, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 1, 3},
+      {"FileExist no", [&] { return m.FileExist("NONE"); }, Frame({0x17, 0xFA, 0x10, 'N', 'O', 'N', 'E'}), 1, 0},
+      {"MyDeleteFile", [&] { return m.MyDeleteFile("NEW"); }, Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 0},
+      {"MyDeleteFile missing", [&] { return m.MyDeleteFile("NEW"); }, Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 70},
+      {"GetFileNameList", [&] { return m.GetFileNameList(names, 4, a, b); }, Frame({0x16, 0xFA, 0}), 9, 0},
+      {"GetFileInfo", [&] { return m.GetFileInfo("JOB1", &info); }, Frame({0x13, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 5, 0},
       {"SetFileinfo", [&] { return m.SetFileinfo("JOB1", info); },
-       Bytes({0x0A, 0xFA, 4, 0, 4, 1, 0, 0, 'J', 'O', 'B', '1', 0}), 0},
-      {"MyGetDefaultFile", [&] { return m.MyGetDefaultFile(text); }, Bytes({0x14, 0xFA, 0}), 0},
-      {"SetDefaultFile", [&] { return m.SetDefaultFile("JOB1"); }, Bytes({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 0},
-      {"MySetDefaultFile", [&] { return m.MySetDefaultFile("JOB1"); }, Bytes({0x15, 0xFA, 0x10, 'J'}), 0},
-      {"GetSysPara", [&] { return m.GetSysPara(sys); }, Bytes({0x05, 0xFA, 0}), 0},
-      {"SetSysPara", [&] { return m.SetSysPara(sys); }, Bytes({0x06, 0xFA, 4, 0, 0xD0, 0, 0, 0}), 0},
-      {"SysParaBackup", [&] { return m.SysParaBackup(); }, Bytes({0x1A, 0xFA, 0}), 1},
-      {"SysParaRestore", [&] { return m.SysParaRestore(); }, Bytes({0x19, 0xFA, 0}), 1},
-      {"SetSysModel", [&] { return m.SetSysModel(0); }, Bytes({0x0B, 0xFA, 1, 0}), 0},
-      {"GetSysInfo", [&] { return m.GetSysInfo(values); }, Bytes({0x07, 0xFA, 0}), 0},
-      {"GetVelInfo", [&] { return m.GetVelInfo(text); }, Bytes({0x01, 0xFA, 0}), 0},
-      {"SetNetParameter", [&] { return m.SetNetParameter(net); }, Bytes({0x1E, 0xE1, 3, 0}), 1},
-      {"ReadUserPara", [&] { return m.ReadUserPara(user); }, Bytes({0x1E, 0xE1, 2, 1}), 0},
-      {"WriteUserPara", [&] { return m.WriteUserPara(user); }, Bytes({0x1E, 0xE1, 3, 1}), 0},
-      {"ReadMachinePara", [&] { return m.ReadMachinePara(machine); }, Bytes({0x1E, 0xE1, 2, 2}), 0},
-      {"WriteMachinePara", [&] { return m.WriteMachinePara(machine); }, Bytes({0x1E, 0xE1, 3, 2}), 0},
+       Frame({0x0A, 0xFA, 4, 0, 4, 1, 0, 0, 'J', 'O', 'B', '1'}), 1, 0},
+      {"MyGetDefaultFile", [&] { return m.MyGetDefaultFile(text); }, Frame({0x14, 0xFA, 0}), 17, 0},
+      {"SetDefaultFile", [&] { return m.SetDefaultFile("JOB1"); }, Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}),
+       kNotTested, 0},
+      {"MySetDefaultFile", [&] { return m.MySetDefaultFile("JOB1"); }, Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}),
+       2, 0},
+      {"GetSysPara", [&] { return m.GetSysPara(sys); }, Frame({0x05, 0xFA, 0}), 5, 0},
+      {"SetSysPara", [&] { return m.SetSysPara(sys); }, Frame({0x06, 0xFA, 4, 0, 0xD0, 0, 0, 0}), 1, 0},
+      {"SysParaBackup", [&] { return m.SysParaBackup(); }, Frame({0x1A, 0xFA, 0}), 1, 1},
+      {"SysParaRestore", [&] { return m.SysParaRestore(); }, Frame({0x19, 0xFA, 0}), 1, 1},
+      {"SetSysModel", [&] { return m.SetSysModel(2); }, Frame({0x0B, 0xFA, 1, 2}), 1, 0},
+      {"GetSysInfo", [&] { return m.GetSysInfo(values); }, Frame({0x07, 0xFA, 0}), 9, 0},
+      {"GetVelInfo", [&] { return m.GetVelInfo(text); }, Frame({0x01, 0xFA, 0}), 7, 0},
+      {"SetNetParameter", [&] { return m.SetNetParameter(net); }, BlockFrame({0x1E, 0xE1, 3, 0}, &net), kNoKind, 1},
+      {"ReadUserPara", [&] { return m.ReadUserPara(user); }, BlockFrame<_UserParamSet>({0x1E, 0xE1, 2, 1}), kNoKind, 0},
+      {"WriteUserPara", [&] { return m.WriteUserPara(user_out); }, BlockFrame({0x1E, 0xE1, 3, 1}, &user_out), kNoKind,
+       0},
+      {"ReadMachinePara", [&] { return m.ReadMachinePara(machine); }, BlockFrame<_MaunParamSet>({0x1E, 0xE1, 2, 2}),
+       kNoKind, 0},
+      {"WriteMachinePara", [&] { return m.WriteMachinePara(machine_out); },
+       BlockFrame({0x1E, 0xE1, 3, 2}, &machine_out), kNoKind, 0},
       {"UpdateContronlSys", [&] { return m.UpdateContronlSys(firmware, {}, false); },
-       Bytes({0x04, 0xFA, 5, 0, 8, 0, 0, 0}), 0},
+       Frame({0x04, 0xFA, 5, 0, 8, 0, 0, 0}), 1, 0},
   };
+  sim::ControllerCore probe;  // answers with the kind each request calls for
   for (const auto& row : rows) {
     long result = -99;
     auto request = FirstRequestOf(row.call, result);
     EXPECT_EQ(result, row.result) << row.name;
-    EXPECT_TRUE(StartsWith(request, row.request)) << row.name;
+    EXPECT_EQ(request, row.request) << row.name;
+    if (row.kind >= 0) {
+      auto replies = probe.Handle(row.request, sim::Transport::kUdp);
+      ASSERT_FALSE(replies.empty()) << row.name;
+      EXPECT_EQ(replies[0].bytes[1], row.kind) << row.name;
+    }
   }
   // The work-information reply of this controller has kind 2: a warning only.
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"SPC_rDATA_WINFO error"});
   EXPECT_EQ(controller_->Core().Firmware(), Bytes({'F', 'I', 'R', 'M', 'W', 'A', 'R', 'E'}));
+  EXPECT_EQ(controller_->Core().SysModel(), 2);
+  EXPECT_EQ(controller_->Core().UserParams(), user_out.ToBytes());
+
+  // Another reply kind fails every command that tests it, whatever the status.
+  for (const auto& row : rows) {
+    if (row.kind == kNoKind) continue;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    controller_->Core().Faults().Clear();
+    controller_->Core().Faults().Add(FaultRule{row.request[0], 0, 1, Fault::kWrongKind});
+    EXPECT_EQ(row.call(), row.kind == kNotTested ? row.result : -1) << row.name << " with another kind";
+  }
 }
 
 TEST_F(MotionCommands, RepliesFillOnlyWhatTheirCommandNames) {

@@ -67,9 +67,14 @@ TEST_F(MotionDiscovery, EveryLocalAddressBroadcastsInTurn) {
   auto a = StartController(2, "CTRL-A");
   Target({Address(2)}, {Address(1), Address(9)});
   CMotionMgr link;
+  link.m_ipString = Address(2);
   EXPECT_EQ(link.UpdateNetAllCardInfo(), 1);
   EXPECT_EQ(a->DiscoveryRequests(), 2u);
-  EXPECT_EQ(link.m_cardCount, 2);  // the same controller, reached from both
+  ASSERT_EQ(link.m_cardCount, 2);  // the same controller, reached from both
+  // Every entry with the connected address is marked.
+  EXPECT_EQ(link.m_cardList[0].selected, 1);
+  EXPECT_EQ(link.m_cardList[1].selected, 1);
+  EXPECT_EQ(Ip(link.m_currentCard), Address(2));
 }
 
 TEST_F(MotionDiscovery, OpeningTheNetworkConnectsToTheFirstControllerFound) {

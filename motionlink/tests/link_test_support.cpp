@@ -72,16 +72,6 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   return bytes;
 }
 
-::testing::AssertionResult StartsWith(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& prefix) {
-  if (request.size() < prefix.size()) return ::testing::AssertionFailure() << "request of " << request.size() << " bytes";
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (request[i] != prefix[i]) {
-      return ::testing::AssertionFailure() << "byte " << i << " is " << int(request[i]) << ", expected " << int(prefix[i]);
-    }
-  }
-  return ::testing::AssertionSuccess();
-}
-
 }  // namespace linktest
 
 namespace {

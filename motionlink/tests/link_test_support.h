@@ -46,7 +46,5 @@ class LinkTest : public ::testing::Test {
 };
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values);
-// The first `prefix.size()` bytes of `request` as they should be.
-::testing::AssertionResult StartsWith(const std::vector<std::uint8_t>& request, const std::vector<std::uint8_t>& prefix);
 
 }  // namespace linktest

@@ -40,7 +40,9 @@ public:
     // Makes the DIB and the memory DC for a drawing area of w × h pixels (the
     // margins are added on the left and at the top). depth 0 takes the depth
     // of dc; 8 or less becomes 8; other depths than 8, 16, 24 and 32 are
-    // refused. Null when a memory DC already exists or a step fails.
+    // refused, and so is pixel memory beyond what an int can address. The
+    // current colour is derived anew for the DIB's depth. Null when a memory
+    // DC already exists or a step fails.
     HDC CreateCompatibleDC(HDC dc, int w, int h, int depth);
     int DeleteDC();  // 1
     // Fits the surface to the window's client area less the margins (always

@@ -126,6 +126,9 @@ class CMotionMgr : public CCommLink {
   long GetNetCardNum() const { return m_cardCount; }
   static int GetCharIP(const std::string& text, unsigned char* out);
   void SetMessage(bool on) { m_showMessages = on; }
+  // Takes one queued window message and dispatches it; a quit message is put
+  // back (with exit code -1) for the loop that owns it.
+  void DoEvents();
 
   // ---- block transfers ----
   long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress);
