@@ -35,6 +35,14 @@ function(quelmark_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # GCC 12 reports false string-copy overflows when optimising test bodies that
+  # build std::string values inline (fixed in GCC 13); the libraries keep them on.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${name}_tests PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+  endif()
+  # GoogleTest and GMock headers dominate the compile time of every test file.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
+                            <string> <vector> <memory> <cstdint>)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()

@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 build=build
-extra=()
+extra=(-DCMAKE_BUILD_TYPE=Release)
 if [[ "${1:-}" == "--sanitize" ]]; then
   build=build-asan
-  extra=(-DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
+  extra=(-DCMAKE_BUILD_TYPE=Release -DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
 fi
 
 jobs=$(nproc)

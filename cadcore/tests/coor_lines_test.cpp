@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/recording_dc.h"
 #include "platform/window.h"
+#include "view_support.h"
 
 namespace {
 
@@ -219,4 +220,43 @@ TEST(DwGrid, SettingsChooseWhatDrawDraws) {
   op.system_setting().set_bool_val(1, 1);
   lines.draw(dc.hdc(), view(1.0), render);
   EXPECT_EQ(count(dc, "Polyline"), 7) << "the origin icon's seven runs";
+}
+
+TEST_F(DwViewTest, DwOriginIconAtTheOriginOrInTheCorner) {
+  make_view(200, 100);
+  AxisFlags flags(true, true, false);
+  render().compute_transf();
+  Dw_Coor_Lines& lines = render().coor_lines();
+  platform::RecordingDC dc;
+  auto first_run = [&] {
+    auto const& calls = dc.Calls();
+    auto run = std::find_if(calls.begin(), calls.end(), [](auto const& c) { return c.name == "Polyline"; });
+    return run != calls.end() ? *run : platform::GdiCall{};
+  };
+
+  // The origin is in view: the icon stands on it, two pixels per icon unit
+  // (the up arrow's second point is 41.74 units up).
+  lines.draw_coor(dc.hdc(), render().drawing_to_screen(), render());
+  EXPECT_EQ(count(dc, "Polyline"), 7);
+  platform::GdiCall run = first_run();
+  ASSERT_GE(run.args.size(), 4u);
+  EXPECT_EQ(run.args[0], 20);
+  EXPECT_EQ(run.args[1], 20);
+  EXPECT_EQ(run.args[2], 20);
+  EXPECT_EQ(run.args[3], 20 - 83);
+  EXPECT_EQ(run.pen, (platform::PenInfo{PS_SOLID, 2, 0xAAAAAA}));
+  dc.Clear();
+
+  // Panned out of view: ten pixels in from the bottom-left corner.
+  render().pan_view(Gk_Vec(500, 0, 0));
+  lines.draw_coor(dc.hdc(), render().drawing_to_screen(), render());
+  run = first_run();
+  ASSERT_GE(run.args.size(), 2u);
+  EXPECT_EQ(run.args[0], 10);
+  EXPECT_EQ(run.args[1], 90);
+  dc.Clear();
+
+  lines.icon_runs = 0;
+  lines.draw_coor(dc.hdc(), render().drawing_to_screen(), render());
+  EXPECT_TRUE(dc.Calls().empty());
 }

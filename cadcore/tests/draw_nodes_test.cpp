@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -74,6 +75,16 @@ TEST(DwDrawNodes, BoxesOfEveryKind) {
   ASSERT_NE(trans.rect(), nullptr);
   EXPECT_DOUBLE_EQ(trans.rect()->lt().x(), 10.0);
   EXPECT_DOUBLE_EQ(trans.rect()->rb().x(), 30.0);
+
+  // A child whose box was never built gets it first; a turned child's box
+  // holds all four turned corners.
+  Dw_Draw_Lines_Set fresh(pts.data(), 4, 0xFF, nullptr);
+  Dw_Draw_Trans turned(rotate_transf(std::numbers::pi / 4, Gk_Vec(0, 0, 1)), &fresh, 0xFF, nullptr);
+  turned.build_rect();
+  ASSERT_NE(turned.rect(), nullptr);
+  EXPECT_NE(fresh.rect(), nullptr);
+  EXPECT_NEAR(turned.diagonal_len(), 20.0, 1e-9);
+  EXPECT_NEAR(turned.rect()->rb().x(), std::sqrt(50.0), 1e-9);
 
   Dw_Draw_Nodes nodes;
   auto far = std::vector<Gk_Pt>{{-5, -5, 0}, {-4, 20, 0}};

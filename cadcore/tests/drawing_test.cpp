@@ -147,6 +147,47 @@ TEST_F(DwDrawingTest, BuildDrawHidesEntitiesOnHiddenLayers) {
   EXPECT_EQ(a->flag(), 1);
 }
 
+// Blocks are built before the entities: only shown members rebuild, but every
+// member counts in the block's extents, which move by the block's transform.
+TEST_F(DwDrawingTest, BuildDrawBuildsBlocksFirst) {
+  auto* frozen = new Dw_Layer(Dw_String("frozen"));
+  frozen->visibility(true);
+  frozen->freeze(true);
+  drawing().layer_list().add_tail(frozen);
+  auto* block = new Dw_Block(Gk_Pt(1, 1, 0), Dw_String("B"), Dw_String(""));
+  drawing().block_list().add_tail(block);
+  drawing().block_list().add_tail(new Dw_Block);  // no members: nothing to do
+
+  auto member = [&](Gk_Pt a, Gk_Pt b) {
+    auto* m = new TestEntity;
+    m->rect().set_two_points(a, b);
+    block->object_list().add_tail(m);
+    return m;
+  };
+  TestEntity* on_frozen = member(Gk_Pt(10, 10, 0), Gk_Pt(12, 11, 0));
+  on_frozen->general().layer(frozen);
+  TestEntity* shown = member(Gk_Pt(0, 0, 0), Gk_Pt(2, 2, 0));
+  TestEntity* hidden = member(Gk_Pt(-3, 1, 0), Gk_Pt(0, 1, 0));
+  hidden->flag(Dw_Drawable::kHidden);
+
+  drawing().build_draw();
+  EXPECT_EQ(on_frozen->builds, 0);
+  EXPECT_EQ(shown->builds, 1);
+  EXPECT_EQ(hidden->builds, 0);
+  EXPECT_DOUBLE_EQ(block->rect().lt().x(), -4);
+  EXPECT_DOUBLE_EQ(block->rect().lt().y(), 10);
+  EXPECT_DOUBLE_EQ(block->rect().rb().x(), 11);
+  EXPECT_DOUBLE_EQ(block->rect().rb().y(), -1);
+}
+
+TEST_F(DwDrawingTest, BuildLayerOfNoLayerChangesNothing) {
+  auto* a = new TestEntity;
+  drawing().add_object(a);
+  a->flag(Dw_Drawable::kSelected);
+  drawing().build_layer(nullptr);
+  EXPECT_EQ(a->flag(), Dw_Drawable::kSelected);
+}
+
 TEST_F(DwDrawingTest, DestructorDeletesWhatItOwns) {
   TestRecord::deleted = 0;
   auto* d = new Dw_Drawing(Dw_String("owned.dxf"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cadcore/draw_node.h"
+#include "cadcore/draw_nodes.h"
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
@@ -205,6 +206,50 @@ TEST_F(DwPropertiesTest, PrecisionAndAllRect) {
   e->translate(translate_transf(Gk_Vec(1, 1, 0)), 0);
   expect_point(e->rect().lt(), 3, 5);
   expect_point(e->all_rect().lt(), 3, 5);
+}
+
+TEST_F(DwPropertiesTest, LineTypeNodeOnlyForDashedTypes) {
+  Dw_Line_Type continuous;  // pattern length 0 once defined without dashes
+  continuous.init_data("A");
+  Dw_Line_Type dashed;
+  dashed.init_data("A,0.5,-0.25");
+  Gk_Pt corners[] = {Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0), Gk_Pt(10, 5, 0)};
+  Gk_Pt_Set points;
+  points.init(3, corners);
+  struct {
+    Dw_Line_Type* type;
+    bool node;
+  } const cases[] = {{nullptr, false}, {&continuous, false}, {&dashed, true}};
+  for (auto const& c : cases) {
+    TestEntity* e = entity_with_extents();
+    e->general().color(0x00FF00);
+    e->general().line_type(c.type);
+    e->draw_node(new PlainNode);  // any old node goes
+    e->build_draw_node_with_ltype(points);
+    if (!c.node) {
+      EXPECT_EQ(e->draw_node(), nullptr);
+      continue;
+    }
+    auto* node = dynamic_cast<Dw_Draw_Lines_Sets*>(e->draw_node());
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->drawable(), e);
+    EXPECT_EQ(node->color(), 0x00FF00);
+    EXPECT_GT(node->pts_count(), 0u);
+  }
+}
+
+TEST_F(DwPropertiesTest, TranslateMovesTheNodeOnlyInModeOne) {
+  TestEntity* e = entity_with_extents();
+  Gk_Pt run[] = {Gk_Pt(0, 0, 0), Gk_Pt(1, 0, 0)};
+  e->draw_node(new Dw_Draw_Lines_Set(run, 2, 0xFFFFFF, e));
+  auto* node = static_cast<Dw_Draw_Lines_Set*>(e->draw_node());
+  Gk_Tran shift = translate_transf(Gk_Vec(0, 3, 0));
+  e->translate(shift, 0);
+  expect_point(node->points()[1], 1, 0);
+  expect_point(e->rect().lt(), 2, 7);
+  e->translate(shift, 1);
+  expect_point(node->points()[1], 1, 3);
+  expect_point(e->rect().lt(), 2, 10);
 }
 
 TEST_F(DwPropertiesTest, CopyToCopiesAttributesNotState) {

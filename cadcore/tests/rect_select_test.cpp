@@ -20,6 +20,7 @@ struct InstallReaders {
       mid = static_cast<TestShape&>(e).points.back();
       return true;
     };
+    dw_entity_readers().char_positions = [](Dw_Drawable& e) { return static_cast<TestShape&>(e).points; };
   }
   ~InstallReaders() { dw_entity_readers() = Dw_Entity_Readers{}; }
 };
@@ -59,6 +60,12 @@ TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
   shape("group partly in", {{-5, -5, 0}, {1, 1, 0}}, Dw_Object::kGroup, Dw_Object::kContainer);
   shape("dimension text in", {{-5, -5, 0}, {5, 5, 0}}, Dw_Object::kDimension, Dw_Object::kTextFamily);
   shape("dimension text out", {{5, 5, 0}, {15, 15, 0}}, Dw_Object::kDimension, Dw_Object::kTextFamily);
+  shape("trace char in", {{-5, -5, 0}, {5, 5, 0}}, Dw_Object::kTraceText, Dw_Object::kTextFamily);
+  shape("trace chars out", {{8, 11, 0}, {12, 8, 0}}, Dw_Object::kTraceText, Dw_Object::kTextFamily);
+  shape("block group partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kBlockNew, Dw_Object::kContainer);
+  shape("group of all partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kGroupAll, Dw_Object::kGroupOfAll);
+  // A kind without a crossing rule is never crossing-selected.
+  shape("hatch partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kHatch, Dw_Object::kTextFamily);
   shape("far away", {{50, 50, 0}, {60, 60, 0}});
 
   struct Case {
@@ -71,8 +78,15 @@ TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
       {true, true, {10, 0, 0}, {0, 10, 0}, true},    {true, true, {0, 10, 0}, {10, 0, 0}, false},
   };
   std::set<std::string> const window = {"inside"};
-  std::set<std::string> const crossing = {"inside",           "crossing curve",  "text partly in",
-                                          "picture partly in", "group partly in", "dimension text in"};
+  std::set<std::string> const crossing = {"inside",
+                                          "crossing curve",
+                                          "text partly in",
+                                          "picture partly in",
+                                          "group partly in",
+                                          "dimension text in",
+                                          "trace char in",
+                                          "block group partly in",
+                                          "group of all partly in"};
   for (Case const& c : cases) {
     AxisFlags flags(c.x_dir, true, c.swapped);
     op->changed(false);

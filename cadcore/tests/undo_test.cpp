@@ -540,8 +540,13 @@ TEST_F(DwUndoTest, RecCmdDeleteDropsTheOpenCommand) {
   op->rec_cmd_begin("dropped");
   add_entity(2);
   op->rec_cmd_delete();
+  recorder().rec_cmd_continue();  // nothing left to continue into
+  TestEntity* late = add_entity(3);
   op->rec_cmd_end();
   EXPECT_EQ(command_count(), 1);
+  EXPECT_EQ(sub_count(recorder().cmd_list().head()), 1) << "the kept action is unchanged";
+  late->lose(entities());  // not recording: deleted at once
+  EXPECT_EQ(TestEntity::deleted, 1);
 }
 
 TEST_F(DwUndoTest, ClosingTheContextFreesHistoryAndDrawing) {

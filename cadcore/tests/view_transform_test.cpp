@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "cadcore/layer.h"
 #include "cadcore/view_undo_redo.h"
+#include "platform/gdi.h"
+#include "platform/recording_dc.h"
 #include "view_support.h"
 
 namespace {
@@ -191,4 +194,92 @@ TEST_F(DwViewTest, DwViewHistoryThroughTheContext) {
       << "recomputed after the step";
   op->display_previous_view();
   EXPECT_TRUE(render().zoom_transf() == second);
+}
+
+TEST_F(DwViewTest, DwRenderListHasOneRendererPerLayout) {
+  make_view(200, 100);
+  Dw_Layer first(Dw_String("layout 1"));
+  Dw_Layer second(Dw_String("layout 2"));
+  op->drawing()->layout_list().add_tail(&first);
+  op->drawing()->layout_list().add_tail(&second);
+  op->rebuild_draw_render_list(op->drawing(), wnd);
+  std::vector<Dw_Draw_Render*> renders;
+  for (Dw_Draw_Render* r = op->draw_render_list().head(); r != nullptr; r = r->next()) renders.push_back(r);
+  ASSERT_EQ(renders.size(), 3u);
+  EXPECT_EQ(op->cur_draw_render(), renders[0]) << "model space stays current";
+  EXPECT_EQ(renders[0]->layout(), nullptr);
+  EXPECT_NE(renders[1]->layout(), nullptr);
+  EXPECT_NE(renders[1]->layout(), renders[2]->layout());
+  for (Dw_Draw_Render* r : renders) {
+    EXPECT_EQ(r->operation(), op.get());
+    EXPECT_EQ(r->drawing(), op->drawing());
+    EXPECT_EQ(r->wnd(), wnd);
+  }
+  op->draw_render_list().set_cur(renders[2]->layout());
+  EXPECT_EQ(op->cur_draw_render(), renders[2]);
+  // The drawing does not own its layouts: they leave before they go.
+  op->drawing()->layout_list().remove(&first);
+  op->drawing()->layout_list().remove(&second);
+}
+
+TEST_F(DwViewTest, DwRenderRedrawsTheAreaOfEntities) {
+  make_view(200, 100);
+  TestShape* shape = add_shape({{10, 5, 0}, {30, 15, 0}});  // shown from (30, 15) to (50, 5)
+  ValidateRect(wnd, nullptr);
+  render().update_flag(false);
+  Gk_Void_List none;
+  op->redraw_list(none);
+  RECT r{};
+  EXPECT_FALSE(GetUpdateRect(wnd, &r, FALSE)) << "an empty list redraws nothing";
+  EXPECT_FALSE(render().update_flag());
+
+  op->redraw_object(shape);
+  op->redraw_object(shape);
+  EXPECT_EQ(render().display_list().count(), 1) << "remembered once";
+  ASSERT_TRUE(GetUpdateRect(wnd, &r, FALSE));
+  EXPECT_EQ(r.left, 26);
+  EXPECT_EQ(r.top, 1);
+  EXPECT_EQ(r.right, 54);
+  EXPECT_EQ(r.bottom, 19);
+}
+
+TEST_F(DwViewTest, DwRenderDrawsOneEntityStraightOntoTheWindow) {
+  make_view(200, 100);
+  TestShape* shape = add_shape({{10, 5, 0}, {30, 15, 0}});
+  shape->general().display_color(0x00C0FF);
+  platform::GdiCallLog log;
+  platform::SetWindowCallLog(wnd, &log);
+  op->draw_object(shape);
+  op->draw_object(shape);
+  platform::SetWindowCallLog(wnd, nullptr);
+  EXPECT_EQ(shape->draws, 2);
+  EXPECT_EQ(render().display_list().count(), 1);
+  std::vector<platform::GdiCall> lines;
+  for (auto const& c : log.Calls())
+    if (c.name == "LineTo") lines.push_back(c);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].ToString(), "LineTo(50,5)");
+  EXPECT_EQ(lines[0].pen, (platform::PenInfo{PS_SOLID, 0, 0x00C0FF}));
+}
+
+TEST_F(DwViewTest, DwRenderPaintRebuildsOnlyWhenAsked) {
+  make_view(200, 100);
+  TestShape* shown = add_shape({{10, 5, 0}, {30, 15, 0}});
+  TestShape* selected = add_shape({{40, 5, 0}, {60, 15, 0}});
+  TestShape* outside = add_shape({{1000, 5, 0}, {1030, 15, 0}});
+  op->add_entity_to_selection(selected, false);
+  HDC dc = GetDC(wnd);
+  render().update_flag(false);
+  op->draw(dc);
+  EXPECT_EQ(shown->draws, 0) << "without the update flag the surface is only copied";
+  render().update_flag(true);
+  render().coor_lines().mouse_shown = true;
+  op->draw(dc);
+  EXPECT_EQ(shown->draws, 1);
+  EXPECT_EQ(selected->draws, 1) << "drawn once, by the selection pass";
+  EXPECT_EQ(outside->draws, 0) << "outside the view";
+  EXPECT_EQ(render().display_list().count(), 2);
+  EXPECT_FALSE(render().coor_lines().is_mouse_shown());
+  EXPECT_TRUE(render().update_flag()) << "painting leaves the flag set";
+  ReleaseDC(wnd, dc);
 }

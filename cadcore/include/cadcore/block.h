@@ -15,6 +15,10 @@ class Dw_Block : public Dw_Attribute {
 
   Dw_ID object_id() const override { return kBlock; }
 
+  // Builds the display of the shown members and takes the extents of all of
+  // them, hidden ones included, moved by the block's transform.
+  void build_draw();
+
   Gk_Pt base_pos() const { return base_; }
   Dw_String& name() { return name_; }
   Dw_String& desc() { return desc_; }

@@ -13,6 +13,7 @@
 class Dw_Draw_Node;
 class Dw_Drawing;
 class Gk_Pt_List;
+class Gk_Pt_Set;
 class Gk_Qdc;
 
 class Dw_Drawable : public Dw_Object {
@@ -63,6 +64,9 @@ class Dw_Drawable : public Dw_Object {
   long get_def_draw_precision() const;
   void set_layer(Dw_String name, Dw_Drawing& d);
   void set_layer(unsigned short id, Dw_Drawing& d);
+  // Drops the display node; with a dashed line type (pattern length not 0)
+  // makes the line-type node over the points instead.
+  void build_draw_node_with_ltype(Gk_Pt_Set& points);
   void build_color() {}
   void build_save_flag() {}
 

@@ -280,7 +280,9 @@ void Dw_Draw_Trans::draw(HDC dc, Gk_Tran const& t) {
 }
 
 void Dw_Draw_Trans::build_rect() {
-  if (child_ == nullptr || child_->rect() == nullptr) return;
+  if (child_ == nullptr) return;
+  if (child_->rect() == nullptr) child_->build_rect();
+  if (child_->rect() == nullptr) return;
   Gk_Rect r(child_->rect()->lt(), child_->rect()->rb());
   r.translate(tran_);
   set_rect(r);

@@ -2,6 +2,7 @@
 
 #include "kernel/active_settings.h"
 #include "cadcore/draw_node.h"
+#include "cadcore/draw_nodes.h"
 #include "cadcore/drawing.h"
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
@@ -26,6 +27,14 @@ void Dw_Drawable::draw_node(Dw_Draw_Node* node) {
   if (node == draw_node_) return;
   delete draw_node_;
   draw_node_ = node;
+}
+
+void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
+  draw_node(nullptr);
+  Dw_Line_Type* type = general_.line_type();
+  if (type == nullptr || type->pattern_length() == 0.0) return;
+  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(), general_.line_scale(),
+                                   type, this));
 }
 
 Gk_Rect& Dw_Drawable::all_rect() {

@@ -91,6 +91,9 @@ Dw_Text_Style* Dw_Drawing::find_text_style(char const* name) {
 }
 
 void Dw_Drawing::build_draw() {
+  // Blocks first: inserts draw from their blocks' display data.
+  for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next())
+    if (o->object_id() == Dw_Object::kBlock) static_cast<Dw_Block*>(o)->build_draw();
   for (Dw_Object* o = object_list_.get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     auto* d = static_cast<Dw_Drawable*>(o);
@@ -100,6 +103,7 @@ void Dw_Drawing::build_draw() {
 }
 
 void Dw_Drawing::build_layer(Dw_Layer* layer) {
+  if (layer == nullptr) return;  // entities without a layer would match
   Dw_Object_List& list = get_active_object_list();
   for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;

@@ -77,13 +77,22 @@ void Dw_Operation::init_undoredo(Dw_Drawing* d) {
   if (system_setting_.get_long_val(26) != 0) undo_redo_ = new Dw_Undo_Redo(d);
 }
 
-void Dw_Operation::rebuild_draw_render_list(Dw_Drawing*, HWND) {
+void Dw_Operation::rebuild_draw_render_list(Dw_Drawing* d, HWND) {
   changed_ = 1;
   draw_render_list_.kill_all();
   // The renderer for model space; it is the current one.
   auto* render = new Dw_Draw_Render;
   render->init(this, nullptr);
   draw_render_list_.add(render);
+  if (d == nullptr) return;
+  // One more per layout of the drawing, owned by the list like the first.
+  // The layout pointer only tells the renderers apart; nothing reads through it.
+  for (Dw_Object* o = d->layout_list().get_head(); o != nullptr; o = o->next()) {
+    auto* layout_render = new Dw_Draw_Render;
+    layout_render->init(this, reinterpret_cast<Dw_Layout*>(o));
+    draw_render_list_.add(layout_render);
+  }
+  draw_render_list_.set_cur(nullptr);
 }
 
 void Dw_Operation::build_draw() {

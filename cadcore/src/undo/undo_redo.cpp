@@ -55,6 +55,9 @@ void Dw_Undo_Redo::rec_cmd_continue() {
 void Dw_Undo_Redo::rec_cmd_delete() {
   rec_cmd_pause();
   cmd_list_.deletetail();
+  // The command being recorded is gone: a later continue must not resume
+  // into the finished action that is now the current one.
+  open_ = 0;
 }
 
 bool Dw_Undo_Redo::is_can_undo() const { return cmd_list_.cur() != nullptr; }
