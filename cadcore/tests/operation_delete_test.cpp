@@ -133,3 +133,42 @@ TEST_F(DwDelete, WithoutAReaderNothingIsGuessed) {
   op->delete_object(lonely, false);
   EXPECT_FALSE(has_block(lonely)) << "no reference of any kind: deleted";
 }
+
+// A reference that an earlier, finished command keeps out of the drawing
+// (deleted, or created and then undone) comes back with undo or redo; the
+// block must still be there for it.
+TEST_F(DwDelete, AReferenceHeldByTheHistoryKeepsTheBlock) {
+  op->system_setting().set_long_val(26, 1);
+  op->init_undoredo(op->drawing());
+  Dw_Block* deleted_ref = block("deleted reference");
+  Dw_Block* undone_ref = block("undone reference");
+  for (Dw_Block* b : {deleted_ref, undone_ref}) b->object_list().add_tail(new TestShape({{0, 0, 0}, {1, 1, 0}}));
+
+  TestShape* gone = reference(deleted_ref);
+  op->rec_cmd_begin("delete reference");
+  op->delete_object(gone, false);
+  op->rec_cmd_end();
+  op->rec_cmd_begin("add reference");
+  reference(undone_ref);
+  op->rec_cmd_end();
+  Gk_Void_List changed;
+  op->undo(changed);
+  ASSERT_TRUE(op->drawing()->object_list().is_empty());
+
+  op->delete_object(deleted_ref, false);  // neither deletion is recorded
+  op->delete_object(undone_ref, false);
+  EXPECT_TRUE(has_block(deleted_ref)) << "a delete command still holds a reference to it";
+  EXPECT_TRUE(has_block(undone_ref)) << "an undone create command still holds a reference to it";
+
+  auto check_back = [&](Dw_Block* expected) {
+    ASSERT_EQ(op->drawing()->object_list().count(), 1);
+    Dw_Block* shown = g_refers_to[op->drawing()->object_list().get_head()];
+    ASSERT_EQ(shown, expected);
+    EXPECT_EQ(shown->object_list().count(), 1) << "the block is still whole";
+  };
+  op->undo(changed);  // the deletion taken back
+  check_back(deleted_ref);
+  op->redo(changed);
+  op->redo(changed);  // the creation brought back
+  check_back(undone_ref);
+}

@@ -14,6 +14,7 @@ class Dw_Command {
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
   void kill_all_sub_command();
+  bool holds_any(Dw_Object_Test const& test) const;
 
   Dw_Sub_Command* head() const { return head_; }
   Dw_Sub_Command* tail() const { return tail_; }
@@ -55,6 +56,8 @@ class Dw_Cmd_List {
   void deletetail();
   void kill_redo_list();
   void kill_all_command();
+  // Whether any command, done or undone, holds an object passing the test.
+  bool holds_any(Dw_Object_Test const& test) const;
 
  private:
   // Deletes every command after `last` (all when null); `last` becomes the tail.

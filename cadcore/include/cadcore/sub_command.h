@@ -1,9 +1,14 @@
 #pragma once
 // One recorded change inside an undo command. The base class itself is the
 // backup sub-command: it restores a whole object from a clone.
+#include <functional>
+
 class Dw_Object;
 class Dw_Drawing;
 class Gk_Void_List;
+
+// A question asked of objects, e.g. "does it refer to this block?".
+using Dw_Object_Test = std::function<bool(Dw_Object*)>;
 
 class Dw_Sub_Command {
  public:
@@ -16,6 +21,10 @@ class Dw_Sub_Command {
   virtual ~Dw_Sub_Command();
   virtual void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
   virtual void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  // Whether an object this sub-command owns (and may bring back), or one of
+  // its members, passes the test. Live objects it only points to are not
+  // asked: they may be gone already.
+  virtual bool holds_any(Dw_Object_Test const& test) const;
 
   Dw_Sub_Command* prev() const { return prev_; }
   Dw_Sub_Command* next() const { return next_; }
@@ -27,6 +36,10 @@ class Dw_Sub_Command {
   Dw_Object* original_object() const { return original_object_; }
   Dw_Object* left_object() const { return left_object_; }
   Dw_Object* right_object() const { return right_object_; }
+
+ protected:
+  // Whether obj or anything inside it (container or block members) passes.
+  static bool tree_passes(Dw_Object* obj, Dw_Object_Test const& test);
 
  private:
   Dw_Sub_Command* prev_ = nullptr;

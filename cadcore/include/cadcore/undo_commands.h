@@ -16,6 +16,7 @@ class Dw_Create_Cmd : public Dw_Sub_Command {
   ~Dw_Create_Cmd() override;
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  bool holds_any(Dw_Object_Test const& test) const override;
   bool alive() const { return alive_ != 0; }
 
  private:
@@ -33,6 +34,7 @@ class Dw_Delete_Cmd : public Dw_Sub_Command {
   ~Dw_Delete_Cmd() override;
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  bool holds_any(Dw_Object_Test const& test) const override;
   bool deleted() const { return deleted_ != 0; }
 
  private:

@@ -37,6 +37,9 @@ class Dw_Undo_Redo {
   bool is_can_redo() const;
   void undo(Gk_Void_List& changed);
   void redo(Gk_Void_List& changed);
+  // Whether the history keeps alive an object passing the test, one that an
+  // undo or redo could bring back into the drawing.
+  bool holds_any(Dw_Object_Test const& test) const { return cmd_list_.holds_any(test); }
 
   // Each adds one sub-command to the command being recorded; nothing when no
   // command is open (a finished action is never changed afterwards).

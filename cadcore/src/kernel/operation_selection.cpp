@@ -124,6 +124,7 @@ void Dw_Operation::delete_block(Dw_Object* block) {
   walk(drawing_->object_list(), note);
   for (Dw_Object* b = drawing_->block_list().get_head(); b != nullptr; b = b->next())
     if (b != block && b->object_id() == Dw_Object::kBlock) walk(static_cast<Dw_Block*>(b)->object_list(), note);
+  if (!referenced && undo_redo_ != nullptr) referenced = undo_redo_->holds_any(refers);
   // The open temporary block still receives new entities.
   if (referenced || drawing_->temp_block() == block) return;
   drawing_->block_list().remove(block);

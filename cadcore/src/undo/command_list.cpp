@@ -37,6 +37,12 @@ void Dw_Command::kill_all_sub_command() {
   }
 }
 
+bool Dw_Command::holds_any(Dw_Object_Test const& test) const {
+  for (Dw_Sub_Command* s = head_; s != nullptr; s = s->next())
+    if (s->holds_any(test)) return true;
+  return false;
+}
+
 Dw_Cmd_List::~Dw_Cmd_List() { kill_all_command(); }
 
 void Dw_Cmd_List::add(Dw_Command* c) {
@@ -89,6 +95,12 @@ void Dw_Cmd_List::deletetail() {
 }
 
 void Dw_Cmd_List::kill_redo_list() { cut_after(cur_); }
+
+bool Dw_Cmd_List::holds_any(Dw_Object_Test const& test) const {
+  for (Dw_Command* c = head_; c != nullptr; c = c->next())
+    if (c->holds_any(test)) return true;
+  return false;
+}
 
 void Dw_Cmd_List::kill_all_command() {
   cut_after(nullptr);

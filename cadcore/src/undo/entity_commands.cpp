@@ -73,6 +73,13 @@ Dw_Create_Cmd::~Dw_Create_Cmd() {
   if (is_orphan(list_, object_)) delete object_;
 }
 
+bool Dw_Create_Cmd::holds_any(Dw_Object_Test const& test) const {
+  if (alive_ != 0 || !taken_out_ || object_ == nullptr) return false;
+  // A block group's members went back to the drawing and are not ours.
+  if (object_->object_id() == Dw_Object::kBlockNew) return test(object_);
+  return tree_passes(object_, test);
+}
+
 void Dw_Create_Cmd::undo(Dw_Drawing* drawing, Gk_Void_List&) {
   if (object_ == nullptr) return;
   Dw_Object::Dw_ID id = object_->object_id();
@@ -118,6 +125,10 @@ Dw_Delete_Cmd::~Dw_Delete_Cmd() {
   // A deleted container dies with the members that are not back in the
   // drawing (its own destructor keeps those that the drawing holds).
   if (is_orphan(list_, object_)) delete object_;
+}
+
+bool Dw_Delete_Cmd::holds_any(Dw_Object_Test const& test) const {
+  return deleted_ != 0 && tree_passes(object_, test);
 }
 
 void Dw_Delete_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
