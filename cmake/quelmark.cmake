@@ -40,9 +40,6 @@ function(quelmark_tests name)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${name}_tests PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
   endif()
-  # GoogleTest and GMock headers dominate the compile time of every test file.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h>
-                            <string> <vector> <memory> <cstdint>)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
