@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "platform/surface_dump.h"
 
 namespace platform::testing {
@@ -92,39 +93,7 @@ class DibSurface {
   int stride_ = 0, width_ = 0, height_ = 0;
 };
 
-// Selects a pen (and optionally a brush) for a scope and deletes them after.
-class ScopedPen {
- public:
-  ScopedPen(HDC dc, int style, int width, COLORREF color) : dc_(dc), pen_(CreatePen(style, width, color)) {
-    old_ = SelectObject(dc_, pen_);
-  }
-  ~ScopedPen() {
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
-  }
-  ScopedPen(const ScopedPen&) = delete;
-  ScopedPen& operator=(const ScopedPen&) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ old_;
-};
-
-class ScopedBrush {
- public:
-  ScopedBrush(HDC dc, COLORREF color) : dc_(dc), brush_(CreateSolidBrush(color)) { old_ = SelectObject(dc_, brush_); }
-  ~ScopedBrush() {
-    SelectObject(dc_, old_);
-    DeleteObject(brush_);
-  }
-  ScopedBrush(const ScopedBrush&) = delete;
-  ScopedBrush& operator=(const ScopedBrush&) = delete;
-
- private:
-  HDC dc_;
-  HBRUSH brush_;
-  HGDIOBJ old_;
-};
+using platform::ScopedBrush;
+using platform::ScopedPen;
 
 }  // namespace platform::testing

@@ -10,6 +10,7 @@
 #include "geomkit/library_globals.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 
 namespace {
 
@@ -37,35 +38,11 @@ void line(HDC dc, POINT a, POINT b) {
   LineTo(dc, b.x, b.y);
 }
 
-// A pen selected for a scope.
-class ScopedPen {
- public:
-  ScopedPen(HDC dc, int width, COLORREF colour) : dc_(dc), pen_(CreatePen(PS_SOLID, width, colour)) {
-    old_ = SelectObject(dc_, pen_);
-  }
-  ~ScopedPen() {
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
-  }
-  ScopedPen(ScopedPen const&) = delete;
-  ScopedPen& operator=(ScopedPen const&) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ old_;
-};
-
 // Rectangle filled and outlined in one colour.
 void shadow_rect(HDC dc, POINT a, POINT b) {
-  HBRUSH brush = CreateSolidBrush(kTableColour);
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  {
-    ScopedPen pen(dc, 1, kTableColour);
-    Rectangle(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-  }
-  SelectObject(dc, old_brush);
-  DeleteObject(brush);
+  platform::ScopedBrush brush(dc, kTableColour);
+  platform::ScopedPen pen(dc, PS_SOLID, 1, kTableColour);
+  Rectangle(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
 std::string integer_label(double v) { return std::to_string(static_cast<long long>(v)); }
@@ -91,25 +68,25 @@ void grid_lines(HDC dc, Gk_Tran const& t, int width, int height, double step_x, 
   auto column = [&](int x) { line(dc, to_pixel(Gk_Pt(x, 0, 0), t), to_pixel(Gk_Pt(x, height, 0), t)); };
   COLORREF const closing = labels ? kGridColour : 0x000000;
   {
-    ScopedPen pen(dc, 1, kGridColour);
+    platform::ScopedPen pen(dc, PS_SOLID, 1, kGridColour);
     for (int i = 0; i < height / sy; ++i) {
       if (labels) label_row(i * sy);
       row(i * sy);
     }
   }
   {
-    ScopedPen pen(dc, 1, closing);
+    platform::ScopedPen pen(dc, PS_SOLID, 1, closing);
     if (labels) label_row(height);
     row(height);
   }
   {
-    ScopedPen pen(dc, 1, kGridColour);
+    platform::ScopedPen pen(dc, PS_SOLID, 1, kGridColour);
     for (int i = 0; i < width / sx; ++i) {
       if (labels) label_column(i * sx);
       column(i * sx);
     }
   }
-  ScopedPen pen(dc, 1, closing);
+  platform::ScopedPen pen(dc, PS_SOLID, 1, closing);
   if (labels) label_column(width);
   column(width);
 }
@@ -159,7 +136,7 @@ void Dw_Coor_Lines::draw_coor(HDC dc, Gk_Tran const& t, Dw_Draw_Render& render) 
                                0.0 <= std::max(view.lt().y(), view.rb().y()));
   Gk_Pt const base = x_in && y_in ? Gk_Pt()
                                   : Gk_Pt(view.lt().x() + 10 * per_pixel, view.rb().y() + 10 * per_pixel, 0.0);
-  ScopedPen pen(dc, 2, 0xAAAAAA);
+  platform::ScopedPen pen(dc, PS_SOLID, 2, 0xAAAAAA);
   Gk_Pt const* p = icon_pts.get();
   for (int run = 0; run < icon_runs; ++run) {
     int const n = icon_counts[run];
@@ -186,7 +163,7 @@ void Dw_Coor_Lines::draw_grid(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
     POINT const lt = to_pixel(Gk_Pt(0, 0, 0), t);
     POINT const rb = to_pixel(Gk_Pt(w, h, 0), t);
     POINT const outline[5] = {lt, {rb.x, lt.y}, rb, {lt.x, rb.y}, lt};
-    ScopedPen pen(dc, 2, kTableColour);
+    platform::ScopedPen pen(dc, PS_SOLID, 2, kTableColour);
     Polyline(dc, outline, 5);
   }
   if (grid_mode == 0) return;
@@ -209,7 +186,7 @@ void Dw_Coor_Lines::draw_grid(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
 }
 
 void Dw_Coor_Lines::draw_grid_screen(HDC dc, Dw_Draw_Render&) {
-  ScopedPen pen(dc, 1, static_cast<COLORREF>(active_settings().get_long_val(20)));
+  platform::ScopedPen pen(dc, PS_SOLID, 1, static_cast<COLORREF>(active_settings().get_long_val(20)));
   int const w = table_width;
   int const h = table_height;
   auto const right = static_cast<int>(w * grid_step_x);

@@ -7,6 +7,7 @@
 #include "geomkit/qdc.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 
 namespace {
 
@@ -57,22 +58,6 @@ class FillObjects {
   HPEN pen_;
   HGDIOBJ old_brush_ = nullptr;
   HGDIOBJ old_pen_ = nullptr;
-};
-
-class ScopedPen {
- public:
-  ScopedPen(HDC dc, COLORREF colour) : dc_(dc), pen_(CreatePen(PS_SOLID, 0, colour)) { old_ = SelectObject(dc_, pen_); }
-  ~ScopedPen() {
-    SelectObject(dc_, old_);
-    DeleteObject(pen_);
-  }
-  ScopedPen(ScopedPen const&) = delete;
-  ScopedPen& operator=(ScopedPen const&) = delete;
-
- private:
-  HDC dc_;
-  HPEN pen_;
-  HGDIOBJ old_ = nullptr;
 };
 
 }  // namespace
@@ -197,7 +182,7 @@ void Dw_Draw_Lines_Sets::draw(HDC dc, Gk_Tran const& t) {
     EndPath(dc);
     StrokeAndFillPath(dc);
   }
-  ScopedPen outline(dc, c);
+  platform::ScopedPen outline(dc, PS_SOLID, 0, c);
   draw_runs();
 }
 
@@ -238,7 +223,7 @@ void Dw_Draw_Solid::draw(HDC dc, Gk_Tran const& t) {
     EndPath(dc);
     StrokeAndFillPath(dc);
   }
-  ScopedPen outline(dc, c);
+  platform::ScopedPen outline(dc, PS_SOLID, 0, c);
   Polyline(dc, pts.data(), n);
 }
 
