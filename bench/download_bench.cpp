@@ -50,11 +50,14 @@ void BM_DownloadJobToSimulatedController(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job_bytes));
   state.counters["blocks"] = static_cast<double>((job_bytes + 1019) / 1020);
-  state.counters["blocks_per_s"] = benchmark::Counter(static_cast<double>((job_bytes + 1019) / 1020) *
-                                                          static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+  state.counters["blocks_per_s"] = benchmark::Counter(
+      static_cast<double>((job_bytes + 1019) / 1020) * static_cast<double>(state.iterations()),
+      benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_DownloadJobToSimulatedController)->Arg(10 * 1000 * 1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadJobToSimulatedController)
+    ->Arg(10 * 1000 * 1000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -23,7 +23,8 @@ Gk_Tran view(double s) {
 std::vector<std::string> texts(platform::RecordingDC const& dc) {
   std::vector<std::string> out;
   for (auto const& c : dc.Calls())
-    if (c.name == "TextOut") out.push_back(c.text + "@" + std::to_string(c.args[0]) + "," + std::to_string(c.args[1]));
+    if (c.name == "TextOut")
+      out.push_back(c.text + "@" + std::to_string(c.args[0]) + "," + std::to_string(c.args[1]));
   return out;
 }
 
@@ -82,9 +83,11 @@ TEST(DwRuler, TicksAndLabels) {
   lines.draw_rule(dc.hdc(), view(1.0), render);
   // 280 pixels for 280 units, ticks at least 10 pixels apart: a step of 10,
   // labelled every 100 units; the vertical ruler counts down from 0.
-  EXPECT_EQ(texts(dc), (std::vector<std::string>{"0@20,0", "100@120,0", "200@220,0", "-100@0,120"}));
+  EXPECT_EQ(texts(dc),
+            (std::vector<std::string>{"0@20,0", "100@120,0", "200@220,0", "-100@0,120"}));
   auto const& calls = dc.Calls();
-  auto vertical = std::find_if(calls.rbegin(), calls.rend(), [](auto const& c) { return c.name == "TextOut"; });
+  auto vertical =
+      std::find_if(calls.rbegin(), calls.rend(), [](auto const& c) { return c.name == "TextOut"; });
   EXPECT_EQ(vertical->font.escapement, 900);
   EXPECT_EQ(vertical->text_align, TA_CENTER);
   EXPECT_EQ(vertical->text_color, 0x0000FFu);
@@ -148,7 +151,8 @@ TEST(DwRuler, MouseMarksFollowTheCursor) {
   EXPECT_EQ(GetPixel(dc, 70, 5), mark) << "the same point twice: shown once";
 
   lines.draw_mouse_line(dc, POINT{10, 40});
-  for (int y = 0; y < 20; ++y) EXPECT_EQ(GetPixel(dc, 10, y), 0xFFFFFFu) << "no top mark left of x = 20";
+  for (int y = 0; y < 20; ++y)
+    EXPECT_EQ(GetPixel(dc, 10, y), 0xFFFFFFu) << "no top mark left of x = 20";
   EXPECT_EQ(GetPixel(dc, 5, 40), mark);
   EXPECT_EQ(GetROP2(dc), R2_COPYPEN);
 
@@ -170,7 +174,8 @@ TEST(DwGrid, TableAndGridModes) {
 
   lines.grid_mode = 0;
   lines.draw_grid(dc.hdc(), view(10.0), render);
-  EXPECT_EQ(dc.DrawingLines(), (std::vector<std::string>{"Polyline(20,20,70,20,70,-20,20,-20,20,20)"}));
+  EXPECT_EQ(dc.DrawingLines(),
+            (std::vector<std::string>{"Polyline(20,20,70,20,70,-20,20,-20,20,20)"}));
   dc.Clear();
 
   // A 0.5 unit grid truncates to 0: drawn at every unit instead of dividing
@@ -187,7 +192,8 @@ TEST(DwGrid, TableAndGridModes) {
   lines.grid_step_y = 2.0;
   lines.draw_grid(dc.hdc(), view(10.0), render);
   std::vector<std::string> const labels = texts(dc);
-  EXPECT_EQ(labels, (std::vector<std::string>{"0@20,15", "2@20,-5", "4@20,-25", "0@25,5", "2@45,5", "5@75,5"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"0@20,15", "2@20,-5", "4@20,-25", "0@25,5", "2@45,5",
+                                              "5@75,5"}));
   EXPECT_EQ(count(dc, "LineTo"), 6);
 }
 
@@ -206,7 +212,8 @@ TEST(DwGrid, SettingsChooseWhatDrawDraws) {
   lines.grid_step_y = 10;
   lines.draw(dc.hdc(), view(1.0), render);
   EXPECT_EQ(count(dc, "LineTo"), 3 + 4) << "screen grid: rows 0..2 and columns 0..3";
-  auto last_line = std::find_if(dc.Calls().rbegin(), dc.Calls().rend(), [](auto const& c) { return c.name == "LineTo"; });
+  auto last_line = std::find_if(dc.Calls().rbegin(), dc.Calls().rend(),
+                                [](auto const& c) { return c.name == "LineTo"; });
   EXPECT_EQ(last_line->pen.color, 0xAAAAAAu);
   dc.Clear();
 
@@ -230,7 +237,8 @@ TEST_F(DwViewTest, DwOriginIconAtTheOriginOrInTheCorner) {
   platform::RecordingDC dc;
   auto first_run = [&] {
     auto const& calls = dc.Calls();
-    auto run = std::find_if(calls.begin(), calls.end(), [](auto const& c) { return c.name == "Polyline"; });
+    auto run = std::find_if(calls.begin(), calls.end(),
+                            [](auto const& c) { return c.name == "Polyline"; });
     return run != calls.end() ? *run : platform::GdiCall{};
   };
 

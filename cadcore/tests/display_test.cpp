@@ -28,7 +28,8 @@ TEST(DwDrawNode, ColourKeepsAwayFromTheBackground) {
   struct {
     long colour, shown;
   } const cases[] = {
-      {0x000000, 0xFFFFFF}, {0x000063, 0xFFFF9C}, {0x000064, 0x000064}, {0xFFFFFF, 0xFFFFFF}, {0x0000FF, 0x0000FF},
+      {0x000000, 0xFFFFFF}, {0x000063, 0xFFFF9C}, {0x000064, 0x000064},
+      {0xFFFFFF, 0xFFFFFF}, {0x0000FF, 0x0000FF},
   };
   for (auto const& c : cases) {
     CountedNode n;

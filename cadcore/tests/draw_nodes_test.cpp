@@ -19,7 +19,9 @@ class CountedLeaf : public Dw_Draw_Lines_Set {
   ~CountedLeaf() override { ++deleted; }
 };
 
-std::vector<Gk_Pt> square() { return {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}}; }
+std::vector<Gk_Pt> square() {
+  return {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+}
 
 }  // namespace
 
@@ -32,8 +34,9 @@ TEST(DwDrawNodes, IdentifiersAndEmptyNodes) {
   Dw_Draw_Image image;
   Dw_Draw_Trans trans;
   Dw_Draw_Nodes nodes;
-  std::vector<std::pair<Dw_Draw_Node*, int>> const ids = {{&point, 1}, {&run, 2},   {&runs, 3},  {&solid, 4},
-                                                         {&solids, 5}, {&image, 6}, {&trans, 6}, {&nodes, 8}};
+  std::vector<std::pair<Dw_Draw_Node*, int>> const ids = {{&point, 1}, {&run, 2},    {&runs, 3},
+                                                          {&solid, 4}, {&solids, 5}, {&image, 6},
+                                                          {&trans, 6}, {&nodes, 8}};
   platform::RecordingDC dc;
   for (auto [node, id] : ids) {
     EXPECT_EQ(node->draw_node_id(), id);
@@ -51,9 +54,7 @@ TEST(DwDrawNodes, OwnershipOfChildren) {
   CountedLeaf::deleted = 0;
   auto pts = square();
   auto* child = new CountedLeaf(pts.data(), 4, 0xFF, nullptr);
-  {
-    Dw_Draw_Trans trans(translate_transf(Gk_Vec(1, 0, 0)), child, 0xFF, nullptr);
-  }
+  { Dw_Draw_Trans trans(translate_transf(Gk_Vec(1, 0, 0)), child, 0xFF, nullptr); }
   EXPECT_EQ(CountedLeaf::deleted, 0) << "a transform node does not own its child";
   {
     Dw_Draw_Nodes nodes;
@@ -145,9 +146,10 @@ TEST(DwDrawNodes, DrawOnADeviceContext) {
 
   Dw_Draw_Solid solid(pts.data(), 4, 0x0000FF, nullptr);
   solid.draw(dc.hdc(), t);
-  EXPECT_EQ(dc.DrawingLines(), (std::vector<std::string>{"BeginPath()", "Polyline(0,100,10,100,10,110,0,110,0,100)",
-                                                          "EndPath()", "StrokeAndFillPath()",
-                                                          "Polyline(0,100,10,100,10,110,0,110,0,100)"}));
+  EXPECT_EQ(dc.DrawingLines(),
+            (std::vector<std::string>{"BeginPath()", "Polyline(0,100,10,100,10,110,0,110,0,100)",
+                                      "EndPath()", "StrokeAndFillPath()",
+                                      "Polyline(0,100,10,100,10,110,0,110,0,100)"}));
   EXPECT_EQ(dc.Calls()[5].brush.color, 0x0000FFu);
   dc.Clear();
 
@@ -159,5 +161,6 @@ TEST(DwDrawNodes, DrawOnADeviceContext) {
   runs.init(2, counts, run_pts);
   Dw_Draw_Trans moved(translate_transf(Gk_Vec(10, 0, 0)), &runs, 0, nullptr);
   moved.draw(dc.hdc(), t);
-  EXPECT_EQ(dc.Lines(), (std::vector<std::string>{"SetPixel(11,101,65280)", "Polyline(12,102,14,102)"}));
+  EXPECT_EQ(dc.Lines(),
+            (std::vector<std::string>{"SetPixel(11,101,65280)", "Polyline(12,102,14,102)"}));
 }

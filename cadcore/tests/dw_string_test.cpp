@@ -5,9 +5,10 @@
 #include "cadcore/dw_string.h"
 
 TEST(DwString, NullAndEmptyTextAreEmpty) {
-  for (Dw_String const& s : {Dw_String(static_cast<char const*>(nullptr)), Dw_String(""),
-                             Dw_String(static_cast<char16_t const*>(nullptr)), Dw_String(3, static_cast<char const*>(nullptr)),
-                             Dw_String(0, "abc")}) {
+  for (Dw_String const& s :
+       {Dw_String(static_cast<char const*>(nullptr)), Dw_String(""),
+        Dw_String(static_cast<char16_t const*>(nullptr)),
+        Dw_String(3, static_cast<char const*>(nullptr)), Dw_String(0, "abc")}) {
     EXPECT_EQ(s.length(), 0);
     EXPECT_FALSE(s.is_ascii());
     EXPECT_EQ(s.ascii(), nullptr);
@@ -48,7 +49,8 @@ TEST(DwString, WideTextWithHighUnitStaysWide) {
   EXPECT_TRUE(wide == Dw_String(u"a\u00E9b"));
   EXPECT_FALSE(wide == Dw_String(u"a\u00E8b"));
   // Same bytes in one-byte form are another form, so not equal.
-  EXPECT_FALSE(wide == Dw_String("a\xE9" "b"));
+  EXPECT_FALSE(wide == Dw_String("a\xE9"
+                                 "b"));
 }
 
 TEST(DwString, UnicodeWidensAndComparisonRestores) {
@@ -117,6 +119,8 @@ TEST(DwString, StaticHelpers) {
   struct {
     char c;
     unsigned char v;
-  } const digits[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10}, {'f', 15}, {'g', 0}, {'G', 0}, {' ', 0}};
-  for (auto const& d : digits) EXPECT_EQ(Dw_String::to_binary(static_cast<unsigned char>(d.c)), d.v) << d.c;
+  } const digits[] = {{'0', 0},  {'9', 9}, {'A', 10}, {'F', 15}, {'a', 10},
+                      {'f', 15}, {'g', 0}, {'G', 0},  {' ', 0}};
+  for (auto const& d : digits)
+    EXPECT_EQ(Dw_String::to_binary(static_cast<unsigned char>(d.c)), d.v) << d.c;
 }

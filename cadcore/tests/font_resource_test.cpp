@@ -31,7 +31,9 @@ class Bytes {
     return *this;
   }
   Bytes& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-  Bytes& u32(std::uint32_t v) { return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>(v >> 16)); }
+  Bytes& u32(std::uint32_t v) {
+    return u16(static_cast<int>(v & 0xFFFF)).u16(static_cast<int>(v >> 16));
+  }
   Bytes& pad_to(size_t n) {
     data_.resize(n, 0);
     return *this;
@@ -67,8 +69,9 @@ class DwFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m_iUserCount = 13;
-    root_ = fs::temp_directory_path() / ("cadcore_fonts_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() /
+            ("cadcore_fonts_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "fonts");
     fs::create_directories(root_ / "support");
     platform::SetProgramFolderOverride(root_);
@@ -99,8 +102,8 @@ TEST_F(DwFontTest, FoldersFollowTheProgramFolder) {
 
 TEST_F(DwFontTest, RefusedNamesLeaveTheListAlone) {
   write("fonts/good.shx", shapes_font(8, 2));
-  for (char const* bad : {"", ".hidden.shx", "*.shx", "/etc/passwd", "?", "\\x.shx", "a/..", "fonts\\..\\..",
-                          "x/"}) {
+  for (char const* bad :
+       {"", ".hidden.shx", "*.shx", "/etc/passwd", "?", "\\x.shx", "a/..", "fonts\\..\\..", "x/"}) {
     EXPECT_EQ(g_system_resource.load_font(bad), nullptr) << bad;
   }
   EXPECT_EQ(g_system_resource.load_font(nullptr), nullptr);
@@ -209,7 +212,8 @@ TEST_F(DwFontTest, BigFontLayout) {
   auto put_entry = [&](int k, int number, int length, std::uint32_t offset) {
     Bytes e;
     e.u16(number).u16(length).u32(offset);
-    std::copy(e.data().begin(), e.data().end(), bytes.begin() + static_cast<long>(index_at + 8 * k));
+    std::copy(e.data().begin(), e.data().end(),
+              bytes.begin() + static_cast<long>(index_at + 8 * k));
   };
   put_entry(0, 0xA1A1, 0, 0);  // length 0: skipped, not the information record
   put_entry(1, 0, static_cast<int>(shape_at - info_at), static_cast<std::uint32_t>(info_at));

@@ -25,7 +25,8 @@ class DwObjectListTest : public ::testing::Test {
   static void expect_consistent(Dw_Object_List const& l) {
     int n = 0;
     Dw_Object* prev = nullptr;
-    for (Dw_Object* o = l.get_head(); o != nullptr; prev = o, o = o->next(), ++n) EXPECT_EQ(o->prev(), prev);
+    for (Dw_Object* o = l.get_head(); o != nullptr; prev = o, o = o->next(), ++n)
+      EXPECT_EQ(o->prev(), prev);
     EXPECT_EQ(l.get_tail(), prev);
     EXPECT_EQ(l.count(), n);
   }

@@ -142,7 +142,8 @@ TEST_F(DwDelete, AReferenceHeldByTheHistoryKeepsTheBlock) {
   op->init_undoredo(op->drawing());
   Dw_Block* deleted_ref = block("deleted reference");
   Dw_Block* undone_ref = block("undone reference");
-  for (Dw_Block* b : {deleted_ref, undone_ref}) b->object_list().add_tail(new TestShape({{0, 0, 0}, {1, 1, 0}}));
+  for (Dw_Block* b : {deleted_ref, undone_ref})
+    b->object_list().add_tail(new TestShape({{0, 0, 0}, {1, 1, 0}}));
 
   TestShape* gone = reference(deleted_ref);
   op->rec_cmd_begin("delete reference");

@@ -25,7 +25,8 @@ class FakeTool : public Dw_Mouse_Tool {
     return 1;
   }
   int process_keyboard_event(int message, unsigned key, unsigned b, unsigned c) override {
-    calls.push_back({2, message, static_cast<int>(key), static_cast<int>(b), Gk_Pt(), static_cast<int>(c)});
+    calls.push_back(
+        {2, message, static_cast<int>(key), static_cast<int>(b), Gk_Pt(), static_cast<int>(c)});
     return 0;
   }
   std::vector<Call> calls;
@@ -47,7 +48,9 @@ class SlotTool : public Dw_Mouse_Tool {
   std::vector<std::string> slots;
 };
 
-MSG message(UINT m, int x, int y, WPARAM w = 0, LPARAM l = 0) { return MSG{nullptr, m, w, l, 0, POINT{x, y}}; }
+MSG message(UINT m, int x, int y, WPARAM w = 0, LPARAM l = 0) {
+  return MSG{nullptr, m, w, l, 0, POINT{x, y}};
+}
 
 }  // namespace
 
@@ -100,7 +103,8 @@ TEST_F(DwViewTest, DwEventsReachTheActiveToolsSlots) {
   EXPECT_EQ(op->process_event(WM_LBUTTONUP, 40, 25, 5), 1);
   POINT p{40, 25};
   EXPECT_EQ(op->process_mouse_event(WM_MBUTTONDOWN, 0, p), 1);
-  EXPECT_EQ(op->process_mouse_event(WM_MOUSEWHEEL, 0, p), 1) << "the wheel is outside this entry's range";
+  EXPECT_EQ(op->process_mouse_event(WM_MOUSEWHEEL, 0, p), 1)
+      << "the wheel is outside this entry's range";
   EXPECT_EQ(op->process_keyboard_event(WM_KEYUP, 16, 2, 3), 1);
   ASSERT_EQ(tool->calls.size(), 2u);
   EXPECT_EQ(tool->calls[0].flags, 5);
@@ -143,12 +147,13 @@ TEST_F(DwViewTest, DwToolListKeepsOneRegisteredTool) {
 TEST_F(DwViewTest, DwToolBaseDispatchesBySlot) {
   make_view(200, 100);
   auto* tool = new SlotTool(op.get());
-  UINT const messages[] = {WM_MOUSEMOVE,  WM_LBUTTONDOWN, WM_LBUTTONUP,     WM_LBUTTONDBLCLK, WM_RBUTTONDOWN,
-                           WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MOUSEWHEEL};
+  UINT const messages[] = {WM_MOUSEMOVE,     WM_LBUTTONDOWN, WM_LBUTTONUP,
+                           WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                           WM_RBUTTONDBLCLK, WM_MBUTTONDOWN, WM_MOUSEWHEEL};
   for (UINT m : messages) tool->process_mouse_event(static_cast<int>(m), 1, 2, Gk_Pt(3, 4, 5), 9);
-  EXPECT_EQ(tool->slots, (std::vector<std::string>{"mousemove:9", "lbuttondown:9", "lbuttonup:9", "lbuttondblclk:9",
-                                                    "rbuttondown:9", "rbuttonup:9", "rbuttondblclk:9",
-                                                    "mousewheel:9"}));
+  EXPECT_EQ(tool->slots, (std::vector<std::string>{
+                             "mousemove:9", "lbuttondown:9", "lbuttonup:9", "lbuttondblclk:9",
+                             "rbuttondown:9", "rbuttonup:9", "rbuttondblclk:9", "mousewheel:9"}));
   EXPECT_TRUE(near_point(tool->cur_pos(), Gk_Pt(3, 4, 0), 0.0));
   EXPECT_DOUBLE_EQ(tool->cur_pos().z(), 0.0);
   EXPECT_EQ(tool->mouse_x(), 1);

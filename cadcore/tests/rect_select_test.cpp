@@ -20,7 +20,9 @@ struct InstallReaders {
       mid = static_cast<TestShape&>(e).points.back();
       return true;
     };
-    dw_entity_readers().char_positions = [](Dw_Drawable& e) { return static_cast<TestShape&>(e).points; };
+    dw_entity_readers().char_positions = [](Dw_Drawable& e) {
+      return static_cast<TestShape&>(e).points;
+    };
   }
   ~InstallReaders() { dw_entity_readers() = Dw_Entity_Readers{}; }
 };
@@ -29,7 +31,8 @@ class DwRectSelect : public DwViewTest {
  protected:
   void SetUp() override { make_view(200, 200); }
 
-  TestShape* shape(std::string const& name, std::vector<Gk_Pt> pts, Dw_Object::Dw_ID id = Dw_Object::kLines,
+  TestShape* shape(std::string const& name, std::vector<Gk_Pt> pts,
+                   Dw_Object::Dw_ID id = Dw_Object::kLines,
                    Dw_Object::Dw_Type type = Dw_Object::kGeometry) {
     TestShape* s = add_shape(std::move(pts), id, type);
     names[s] = name;
@@ -52,18 +55,24 @@ class DwRectSelect : public DwViewTest {
 TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
   shape("inside", {{2, 2, 0}, {4, 4, 0}});
   shape("crossing curve", {{8, 5, 0}, {15, 5, 0}});
-  shape("curve around the corner", {{-2, 12, 0}, {12, 12, 0}, {12, -2, 0}});  // box overlaps, contour outside
+  shape("curve around the corner",
+        {{-2, 12, 0}, {12, 12, 0}, {12, -2, 0}});  // box overlaps, contour outside
   shape("text partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kText, Dw_Object::kTextFamily);
-  shape("text around", {{-3, 11, 0}, {11, 11, 0}, {11, -3, 0}}, Dw_Object::kText, Dw_Object::kTextFamily);
+  shape("text around", {{-3, 11, 0}, {11, 11, 0}, {11, -3, 0}}, Dw_Object::kText,
+        Dw_Object::kTextFamily);
   shape("mtext partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kMtext, Dw_Object::kTextFamily);
   shape("picture partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kImage, Dw_Object::kPicture);
   shape("group partly in", {{-5, -5, 0}, {1, 1, 0}}, Dw_Object::kGroup, Dw_Object::kContainer);
-  shape("dimension text in", {{-5, -5, 0}, {5, 5, 0}}, Dw_Object::kDimension, Dw_Object::kTextFamily);
-  shape("dimension text out", {{5, 5, 0}, {15, 15, 0}}, Dw_Object::kDimension, Dw_Object::kTextFamily);
+  shape("dimension text in", {{-5, -5, 0}, {5, 5, 0}}, Dw_Object::kDimension,
+        Dw_Object::kTextFamily);
+  shape("dimension text out", {{5, 5, 0}, {15, 15, 0}}, Dw_Object::kDimension,
+        Dw_Object::kTextFamily);
   shape("trace char in", {{-5, -5, 0}, {5, 5, 0}}, Dw_Object::kTraceText, Dw_Object::kTextFamily);
   shape("trace chars out", {{8, 11, 0}, {12, 8, 0}}, Dw_Object::kTraceText, Dw_Object::kTextFamily);
-  shape("block group partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kBlockNew, Dw_Object::kContainer);
-  shape("group of all partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kGroupAll, Dw_Object::kGroupOfAll);
+  shape("block group partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kBlockNew,
+        Dw_Object::kContainer);
+  shape("group of all partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kGroupAll,
+        Dw_Object::kGroupOfAll);
   // A kind without a crossing rule is never crossing-selected.
   shape("hatch partly in", {{8, 8, 0}, {14, 14, 0}}, Dw_Object::kHatch, Dw_Object::kTextFamily);
   shape("far away", {{50, 50, 0}, {60, 60, 0}});
@@ -73,9 +82,9 @@ TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
     Gk_Pt p1, p2;
     bool window;
   } const cases[] = {
-      {true, false, {0, 0, 0}, {10, 10, 0}, true},   {true, false, {10, 10, 0}, {0, 0, 0}, false},
-      {false, false, {10, 0, 0}, {0, 10, 0}, true},  {false, false, {0, 0, 0}, {10, 10, 0}, false},
-      {true, true, {10, 0, 0}, {0, 10, 0}, true},    {true, true, {0, 10, 0}, {10, 0, 0}, false},
+      {true, false, {0, 0, 0}, {10, 10, 0}, true},  {true, false, {10, 10, 0}, {0, 0, 0}, false},
+      {false, false, {10, 0, 0}, {0, 10, 0}, true}, {false, false, {0, 0, 0}, {10, 10, 0}, false},
+      {true, true, {10, 0, 0}, {0, 10, 0}, true},   {true, true, {0, 10, 0}, {10, 0, 0}, false},
   };
   std::set<std::string> const window = {"inside"};
   std::set<std::string> const crossing = {"inside",
@@ -92,7 +101,8 @@ TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
     op->changed(false);
     EXPECT_TRUE(op->rect_select(c.p1, c.p2, false));
     EXPECT_TRUE(op->changed());
-    EXPECT_EQ(selected(), c.window ? window : crossing) << "x_dir " << c.x_dir << " swapped " << c.swapped;
+    EXPECT_EQ(selected(), c.window ? window : crossing)
+        << "x_dir " << c.x_dir << " swapped " << c.swapped;
   }
 }
 

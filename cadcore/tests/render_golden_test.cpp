@@ -52,7 +52,9 @@ class DwRenderGolden : public DwViewTest {
 }  // namespace
 
 TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
-  add_shape({{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}, {10, 10, 0}})->draw_node()->color(0x00A000);
+  add_shape({{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}, {10, 10, 0}})
+      ->draw_node()
+      ->color(0x00A000);
   add_shape({{60, 5, 0}, {95, 55, 0}})->draw_node()->color(0xC00000);
   TestShape* picked = add_shape({{20, 50, 0}, {80, 50, 0}});
   picked->draw_node()->color(0x0000FF);
@@ -67,12 +69,14 @@ TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   EXPECT_EQ(render().display_list().count(), 3);
   EXPECT_FALSE(render().coor_lines().is_mouse_shown());
 
-  std::filesystem::path const golden = std::filesystem::path(QUELMARK_TEST_DATA) / "render_golden.png";
+  std::filesystem::path const golden =
+      std::filesystem::path(QUELMARK_TEST_DATA) / "render_golden.png";
   if (std::getenv("QUELMARK_UPDATE_GOLDEN") != nullptr) {
     ASSERT_TRUE(platform::WritePng(golden, wnd));
   }
   Picture expected;
-  ASSERT_TRUE(read_png(golden, expected)) << golden << " missing; set QUELMARK_UPDATE_GOLDEN=1 to write it";
+  ASSERT_TRUE(read_png(golden, expected))
+      << golden << " missing; set QUELMARK_UPDATE_GOLDEN=1 to write it";
   ASSERT_EQ(expected.width, 240);
   ASSERT_EQ(expected.height, 180);
   int differing = 0;

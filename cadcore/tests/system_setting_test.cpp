@@ -8,15 +8,15 @@ namespace {
 
 // Every element of a fresh block that is not 0.
 std::map<int, long> const kLongs = {
-    {1, 0xFFFFFF}, {2, 0x00FF00}, {3, 0x0000FF}, {4, 0x0000FF}, {5, 0x0000FF}, {6, 0xFFFFFF},
-    {7, 0xFF0000}, {8, 0xFF00FF}, {9, 0xFFFF00}, {11, 0x00FFFF}, {14, 30},     {15, 60},
-    {16, 80},      {17, 60},      {18, 100},     {19, 10},      {20, 0xAAAAAA}, {23, 3},
-    {24, 4},       {26, -1},      {30, 2},       {31, 2},       {32, 2},       {34, 4},
-    {35, 3},       {38, 4},       {39, 1},       {40, 1},       {41, 2},       {43, 250},
+    {1, 0xFFFFFF}, {2, 0x00FF00}, {3, 0x0000FF}, {4, 0x0000FF},  {5, 0x0000FF},  {6, 0xFFFFFF},
+    {7, 0xFF0000}, {8, 0xFF00FF}, {9, 0xFFFF00}, {11, 0x00FFFF}, {14, 30},       {15, 60},
+    {16, 80},      {17, 60},      {18, 100},     {19, 10},       {20, 0xAAAAAA}, {23, 3},
+    {24, 4},       {26, -1},      {30, 2},       {31, 2},        {32, 2},        {34, 4},
+    {35, 3},       {38, 4},       {39, 1},       {40, 1},        {41, 2},        {43, 250},
 };
 std::map<int, unsigned short> const kShorts = {{2, 2}};
 std::map<int, double> const kReals = {
-    {1, 1.0},  {2, 0.3},  {5, 4.0},  {6, 10.0},     {7, -1.0}, {10, 25.4}, {11, 3.0},
+    {1, 1.0},   {2, 0.3},  {5, 4.0},     {6, 10.0}, {7, -1.0}, {10, 25.4}, {11, 3.0},
     {12, 0.09}, {15, 2.0}, {16, 0.0625}, {17, 2.0}, {18, 1.0}, {20, 1.0},  {25, 3.0},
 };
 std::map<int, unsigned short> const kBools = {{9, 1}, {16, 1}, {17, 1}, {19, 1}, {24, 1}};
@@ -32,12 +32,16 @@ auto expected(Map const& m, int i) {
 
 TEST(DwSystemSetting, FreshBlockMatchesTheDefaultTable) {
   Dw_System_Setting s;
-  for (int i = 0; i < Dw_System_Setting::kLongCount; ++i) EXPECT_EQ(s.get_long_val(i), expected(kLongs, i)) << i;
-  for (int i = 0; i < Dw_System_Setting::kShortCount; ++i) EXPECT_EQ(s.get_short_val(i), expected(kShorts, i)) << i;
+  for (int i = 0; i < Dw_System_Setting::kLongCount; ++i)
+    EXPECT_EQ(s.get_long_val(i), expected(kLongs, i)) << i;
+  for (int i = 0; i < Dw_System_Setting::kShortCount; ++i)
+    EXPECT_EQ(s.get_short_val(i), expected(kShorts, i)) << i;
   for (int i = 0; i < Dw_System_Setting::kRealCount; ++i)
     EXPECT_DOUBLE_EQ(s.get_real_val(i), expected(kReals, i)) << i;
-  for (int i = 0; i < Dw_System_Setting::kBoolCount; ++i) EXPECT_EQ(s.get_bool_val(i), expected(kBools, i)) << i;
-  for (int i = 0; i < Dw_System_Setting::kSnapCount; ++i) EXPECT_EQ(s.get_snap_val(i), expected(kSnaps, i)) << i;
+  for (int i = 0; i < Dw_System_Setting::kBoolCount; ++i)
+    EXPECT_EQ(s.get_bool_val(i), expected(kBools, i)) << i;
+  for (int i = 0; i < Dw_System_Setting::kSnapCount; ++i)
+    EXPECT_EQ(s.get_snap_val(i), expected(kSnaps, i)) << i;
   EXPECT_FALSE(s.explode_text());
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(s.points()[i].x(), 0.0);

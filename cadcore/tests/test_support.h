@@ -15,7 +15,9 @@ class TestEntity : public Dw_Drawable {
   static inline int alive = 0;
   static inline int deleted = 0;
 
-  explicit TestEntity(int v = 0, Dw_Object* owner = nullptr) : Dw_Drawable(owner), value(v) { ++alive; }
+  explicit TestEntity(int v = 0, Dw_Object* owner = nullptr) : Dw_Drawable(owner), value(v) {
+    ++alive;
+  }
   ~TestEntity() override {
     --alive;
     ++deleted;

@@ -6,7 +6,9 @@
 
 namespace {
 
-Gk_Tran zoom(double s) { return scale_transf(s); }
+Gk_Tran zoom(double s) {
+  return scale_transf(s);
+}
 
 // The history of a renderer whose zoom transform is set to scale s, recorded.
 void record(Dw_Draw_Render& r, double s) {

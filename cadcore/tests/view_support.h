@@ -18,9 +18,11 @@
 // A polyline entity: its display node is the polyline, its extents the box.
 class TestShape : public Dw_Drawable {
  public:
-  TestShape(std::vector<Gk_Pt> pts, Dw_ID id = kLines, Dw_Type type = kGeometry) : id_(id), type_(type) {
+  TestShape(std::vector<Gk_Pt> pts, Dw_ID id = kLines, Dw_Type type = kGeometry)
+      : id_(id), type_(type) {
     points = std::move(pts);
-    draw_node(new Dw_Draw_Lines_Set(points.data(), static_cast<int>(points.size()), 0xFFFFFF, this));
+    draw_node(
+        new Dw_Draw_Lines_Set(points.data(), static_cast<int>(points.size()), 0xFFFFFF, this));
     rect() = Gk_Rect(points.data(), static_cast<int>(points.size()));
     contour.init(static_cast<int>(points.size()), points.data());
   }
@@ -91,6 +93,8 @@ class DwViewTest : public ::testing::Test {
 };
 
 inline ::testing::AssertionResult near_point(Gk_Pt const& a, Gk_Pt const& b, double tol) {
-  if (std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "(" << a.x() << ", " << a.y() << ") vs (" << b.x() << ", " << b.y() << ")";
+  if (std::abs(a.x() - b.x()) <= tol && std::abs(a.y() - b.y()) <= tol)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << "(" << a.x() << ", " << a.y() << ") vs (" << b.x() << ", " << b.y() << ")";
 }

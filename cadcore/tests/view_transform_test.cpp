@@ -10,7 +10,9 @@ namespace {
 
 // Zoom with translation t = (5, 3) and scale 2: a point p shows at (p + t)·2
 // before the axis changes and the margin.
-Gk_Tran sample_zoom() { return scale_transf(2.0) * translate_transf(Gk_Vec(5, 3, 0)); }
+Gk_Tran sample_zoom() {
+  return scale_transf(2.0) * translate_transf(Gk_Vec(5, 3, 0));
+}
 
 }  // namespace
 
@@ -20,11 +22,11 @@ TEST_F(DwViewTest, DwRenderComputeTransfForEachOriginCorner) {
     bool x_dir, y_dir, swapped;
     Gk_Pt origin, sample;  // where (0, 0) and (10, 5) land
   } const cases[] = {
-      {true, true, false, {30, 14, 0}, {50, 4, 0}},     // origin at the bottom left
-      {false, true, false, {10, 14, 0}, {-10, 4, 0}},   // bottom right: x mirrored
-      {true, false, false, {30, 26, 0}, {50, 36, 0}},   // top left: y grows downwards
+      {true, true, false, {30, 14, 0}, {50, 4, 0}},      // origin at the bottom left
+      {false, true, false, {10, 14, 0}, {-10, 4, 0}},    // bottom right: x mirrored
+      {true, false, false, {30, 26, 0}, {50, 36, 0}},    // top left: y grows downwards
       {false, false, false, {10, 26, 0}, {-10, 36, 0}},  // top right
-      {true, true, true, {26, 10, 0}, {36, -10, 0}},    // axes swapped
+      {true, true, true, {26, 10, 0}, {36, -10, 0}},     // axes swapped
   };
   for (Case const& c : cases) {
     AxisFlags flags(c.x_dir, c.y_dir, c.swapped);
@@ -61,8 +63,9 @@ TEST_F(DwViewTest, DwRenderScaleViewKeepsThePointUnderTheCursor) {
     double f;
     int x, y;
   } const cases[] = {
-      {true, true, false, 2.5, 123, 77},  {true, true, false, 0.3, 0, 0},    {false, true, false, 1.7, 399, 10},
-      {true, false, false, 0.9, 50, 250}, {true, true, true, 3.0, 200, 150},
+      {true, true, false, 2.5, 123, 77},  {true, true, false, 0.3, 0, 0},
+      {false, true, false, 1.7, 399, 10}, {true, false, false, 0.9, 50, 250},
+      {true, true, true, 3.0, 200, 150},
   };
   for (Case const& c : cases) {
     AxisFlags flags(c.x_dir, c.y_dir, c.swapped);
@@ -204,7 +207,8 @@ TEST_F(DwViewTest, DwRenderListHasOneRendererPerLayout) {
   op->drawing()->layout_list().add_tail(&second);
   op->rebuild_draw_render_list(op->drawing(), wnd);
   std::vector<Dw_Draw_Render*> renders;
-  for (Dw_Draw_Render* r = op->draw_render_list().head(); r != nullptr; r = r->next()) renders.push_back(r);
+  for (Dw_Draw_Render* r = op->draw_render_list().head(); r != nullptr; r = r->next())
+    renders.push_back(r);
   ASSERT_EQ(renders.size(), 3u);
   EXPECT_EQ(op->cur_draw_render(), renders[0]) << "model space stays current";
   EXPECT_EQ(renders[0]->layout(), nullptr);

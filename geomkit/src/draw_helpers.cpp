@@ -12,7 +12,9 @@
 namespace {
 
 // Device pixels: truncated towards zero.
-int pix(double v) { return static_cast<int>(v); }
+int pix(double v) {
+  return static_cast<int>(v);
+}
 
 void line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
@@ -138,7 +140,9 @@ void api_dw_draw_point(HDC dc, Gk_Pt p, int style, int size, int filled) {
   }
 }
 
-void api_dw_draw_line(HDC dc, Gk_Pt a, Gk_Pt b) { line(dc, pix(a.x()), pix(a.y()), pix(b.x()), pix(b.y())); }
+void api_dw_draw_line(HDC dc, Gk_Pt a, Gk_Pt b) {
+  line(dc, pix(a.x()), pix(a.y()), pix(b.x()), pix(b.y()));
+}
 
 void api_dw_draw_arc(HDC dc, Gk_Pt start, Gk_Pt end, Gk_Pt centre, double r) {
   int const sx = pix(start.x());
@@ -147,8 +151,8 @@ void api_dw_draw_arc(HDC dc, Gk_Pt start, Gk_Pt end, Gk_Pt centre, double r) {
   int const ey = pix(end.y());
   // Distinct points on one pixel: GDI would draw the whole circle.
   if (!same_point(start, end, resabs) && sx == ex && sy == ey) return;
-  Arc(dc, pix(centre.x() - r), pix(centre.y() - r), pix(centre.x() + r), pix(centre.y() + r), sx, sy, ex,
-      ey);
+  Arc(dc, pix(centre.x() - r), pix(centre.y() - r), pix(centre.x() + r), pix(centre.y() + r), sx,
+      sy, ex, ey);
 }
 
 void api_dw_draw_arc(HDC, Gk_Pt, double, double, Gk_Pt, Gk_Pt) {}
@@ -172,8 +176,9 @@ void api_dw_draw_circle(HDC dc, Gk_Pt c, double r, Gk_Tran t, int n) {
   std::vector<Gk_Pt> pts;
   pts.reserve(static_cast<size_t>(n) + 1);
   for (int i = 0; i <= n; ++i) {
-    Gk_Tran const turn =
-        translate_transf(to_origin) * rotate_transf(i * step, Gk_Vec(0.0, 0.0, 1.0)) * translate_transf(-to_origin);
+    Gk_Tran const turn = translate_transf(to_origin) *
+                         rotate_transf(i * step, Gk_Vec(0.0, 0.0, 1.0)) *
+                         translate_transf(-to_origin);
     pts.push_back(p0 * turn);
   }
   Gk_Pt_Sets sets;
@@ -202,8 +207,10 @@ void api_dw_draw_rect(HDC dc, Gk_Pt a, Gk_Pt b, double, int filled, long colour)
 }
 
 void api_dw_draw_triangle(HDC dc, Gk_Pt a, Gk_Pt b, Gk_Pt c, int filled) {
-  POINT const pts[4] = {
-      {pix(a.x()), pix(a.y())}, {pix(b.x()), pix(b.y())}, {pix(c.x()), pix(c.y())}, {pix(a.x()), pix(a.y())}};
+  POINT const pts[4] = {{pix(a.x()), pix(a.y())},
+                        {pix(b.x()), pix(b.y())},
+                        {pix(c.x()), pix(c.y())},
+                        {pix(a.x()), pix(a.y())}};
   if (filled != 0)
     Polygon(dc, pts, 4);
   else

@@ -9,7 +9,9 @@
 namespace {
 
 // Device pixels: truncated towards zero.
-int pix(double v) { return static_cast<int>(v); }
+int pix(double v) {
+  return static_cast<int>(v);
+}
 
 // Bezier handle length of a quarter ellipse, per unit radius.
 constexpr double kBezierKappa = 0.5522847498308;
@@ -23,9 +25,10 @@ void bezier_ellipse(HDC dc, Gk_Pt c, double a, double b, double angle, bool fill
   int const top = pix(cy - b);
   int const right = pix(cx + a);
   int const bottom = pix(cy + b);
-  POINT pts[13] = {{left, cy},       {left, cy - kb},   {cx - ka, top},    {cx, top},      {cx + ka, top},
-                   {right, cy - kb}, {right, cy},       {right, cy + kb},  {cx + ka, bottom}, {cx, bottom},
-                   {cx - ka, bottom}, {left, cy + kb}, {left, cy}};
+  POINT pts[13] = {{left, cy},        {left, cy - kb},  {cx - ka, top},    {cx, top},
+                   {cx + ka, top},    {right, cy - kb}, {right, cy},       {right, cy + kb},
+                   {cx + ka, bottom}, {cx, bottom},     {cx - ka, bottom}, {left, cy + kb},
+                   {left, cy}};
   double const theta = TWO_PI - angle;
   double const cs = std::cos(theta);
   double const sn = std::sin(theta);
@@ -50,7 +53,8 @@ void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double angle, int 
   bezier_ellipse(dc, c, a, b, angle, filled != 0);
 }
 
-void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double start, double end, double angle) {
+void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double start, double end,
+                         double angle) {
   if (start == end || (start == 0.0 && end == TWO_PI)) {
     bezier_ellipse(dc, c, a, b, angle, false);
     return;
@@ -73,8 +77,8 @@ void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double start, doub
   Polyline(dc, pts, 64);
 }
 
-void api_dw_draw_ellipse_ex(HDC dc, Gk_Pt c, double a, double b, double rotation, double start, double end,
-                            Gk_Tran t) {
+void api_dw_draw_ellipse_ex(HDC dc, Gk_Pt c, double a, double b, double rotation, double start,
+                            double end, Gk_Tran t) {
   double u = start > end ? start - TWO_PI : start;
   double const cr = std::cos(rotation);
   double const sr = std::sin(rotation);
@@ -92,8 +96,8 @@ void api_dw_draw_ellipse_ex(HDC dc, Gk_Pt c, double a, double b, double rotation
   Polyline(dc, pts.data(), static_cast<int>(pts.size()));
 }
 
-void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, double length, double half_width,
-                       int style) {
+void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, double length,
+                       double half_width, int style) {
   if (style != 0 && style != 1) return;
   Gk_Vec const perp = normalise(dir * Gk_Vec(0.0, 0.0, 1.0));
   Gk_Pt const base = tip + dir * length;
@@ -118,9 +122,9 @@ void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, d
 void api_dw_draw_text(HDC dc, char const* text, Gk_Pt pos, double height, double width, long colour,
                       double escapement, char const* face, bool bold, bool italic, int align, int) {
   if (text == nullptr) return;
-  HFONT font = CreateFontA(pix(height), pix(width), pix(escapement), 0, bold ? 1 : 0, italic ? 1 : 0, 0, 0,
-                           DEFAULT_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                           FIXED_PITCH | FF_MODERN, face);
+  HFONT font = CreateFontA(pix(height), pix(width), pix(escapement), 0, bold ? 1 : 0,
+                           italic ? 1 : 0, 0, 0, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
+                           CLIP_STROKE_PRECIS, DRAFT_QUALITY, FIXED_PITCH | FF_MODERN, face);
   HGDIOBJ old_font = SelectObject(dc, font);
   int const old_mode = SetBkMode(dc, TRANSPARENT);
   COLORREF const old_colour = SetTextColor(dc, static_cast<COLORREF>(colour));

@@ -10,8 +10,8 @@
 namespace gk_offset {
 
 enum class TrimRule {
-    closed,  // a closed contour: records without a later crossing are dropped
-    open,    // an open run: the first record without a later crossing ends it
+  closed,  // a closed contour: records without a later crossing are dropped
+  open,    // an open run: the first record without a later crossing ends it
 };
 
 // Trims r in place (the ends of kept records and the starts of jumped-to

@@ -11,298 +11,280 @@
 
 namespace {
 
-std::unique_ptr<Gk_Pt[]> copy_points(int n, const Gk_Pt* pts)
-{
-    if (n <= 0) return nullptr;
-    auto out = std::make_unique<Gk_Pt[]>(static_cast<size_t>(n));
-    if (pts != nullptr) std::copy(pts, pts + n, out.get());  // n > 0 here
-    return out;
+std::unique_ptr<Gk_Pt[]> copy_points(int n, const Gk_Pt* pts) {
+  if (n <= 0) return nullptr;
+  auto out = std::make_unique<Gk_Pt[]>(static_cast<size_t>(n));
+  if (pts != nullptr) std::copy(pts, pts + n, out.get());  // n > 0 here
+  return out;
 }
 
-POINT to_screen(const Gk_Pt& p, const Gk_Tran& t)
-{
-    Gk_Pt q = p * t;
-    return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
+POINT to_screen(const Gk_Pt& p, const Gk_Tran& t) {
+  Gk_Pt q = p * t;
+  return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
 }
 
 }  // namespace
 
-Gk_Pt_Set::Gk_Pt_Set(int n) { init(n); }
+Gk_Pt_Set::Gk_Pt_Set(int n) {
+  init(n);
+}
 
-Gk_Pt_Set::Gk_Pt_Set(int n, const Gk_Pt* pts) { init(n, pts); }
+Gk_Pt_Set::Gk_Pt_Set(int n, const Gk_Pt* pts) {
+  init(n, pts);
+}
 
-Gk_Pt_Set::Gk_Pt_Set(const Gk_Pt_Set& src) { init(src.count_, src.points_.get()); }
+Gk_Pt_Set::Gk_Pt_Set(const Gk_Pt_Set& src) {
+  init(src.count_, src.points_.get());
+}
 
-Gk_Pt_Set& Gk_Pt_Set::operator=(const Gk_Pt_Set& src)
-{
-    if (this != &src) init(src.count_, src.points_.get());
-    return *this;
+Gk_Pt_Set& Gk_Pt_Set::operator=(const Gk_Pt_Set& src) {
+  if (this != &src) init(src.count_, src.points_.get());
+  return *this;
 }
 
 Gk_Pt_Set::~Gk_Pt_Set() = default;
 
-void Gk_Pt_Set::init(int n)
-{
-    free();
-    if (n <= 0) return;
-    points_ = copy_points(n, nullptr);
-    count_ = n;
+void Gk_Pt_Set::init(int n) {
+  free();
+  if (n <= 0) return;
+  points_ = copy_points(n, nullptr);
+  count_ = n;
 }
 
-void Gk_Pt_Set::init(int n, const Gk_Pt* pts)
-{
-    // pts may point into this set's own array: copy before freeing.
-    auto fresh = copy_points(n, pts);
-    free();
-    if (fresh == nullptr) return;
-    points_ = std::move(fresh);
-    count_ = n;
+void Gk_Pt_Set::init(int n, const Gk_Pt* pts) {
+  // pts may point into this set's own array: copy before freeing.
+  auto fresh = copy_points(n, pts);
+  free();
+  if (fresh == nullptr) return;
+  points_ = std::move(fresh);
+  count_ = n;
 }
 
-void Gk_Pt_Set::init(const Gk_Pt_List& src)
-{
-    if (src.is_empty()) return;
-    std::vector<Gk_Pt> pts;
-    for (const Gk_Pt_Node* n = src.head(); n != nullptr; n = n->next()) pts.push_back(n->point());
-    init(static_cast<int>(pts.size()), pts.data());
+void Gk_Pt_Set::init(const Gk_Pt_List& src) {
+  if (src.is_empty()) return;
+  std::vector<Gk_Pt> pts;
+  for (const Gk_Pt_Node* n = src.head(); n != nullptr; n = n->next()) pts.push_back(n->point());
+  init(static_cast<int>(pts.size()), pts.data());
 }
 
-void Gk_Pt_Set::init(const Gk_Void_List& src)
-{
-    if (src.is_empty()) return;
-    std::vector<Gk_Pt> pts;
-    for (const Gk_Void_Node* n = src.head(); n != nullptr; n = n->next())
-        pts.push_back(*static_cast<const Gk_Pt*>(n->entity()));
-    init(static_cast<int>(pts.size()), pts.data());
+void Gk_Pt_Set::init(const Gk_Void_List& src) {
+  if (src.is_empty()) return;
+  std::vector<Gk_Pt> pts;
+  for (const Gk_Void_Node* n = src.head(); n != nullptr; n = n->next())
+    pts.push_back(*static_cast<const Gk_Pt*>(n->entity()));
+  init(static_cast<int>(pts.size()), pts.data());
 }
 
-void Gk_Pt_Set::free()
-{
-    points_.reset();
-    count_ = 0;
+void Gk_Pt_Set::free() {
+  points_.reset();
+  count_ = 0;
 }
 
-bool Gk_Pt_Set::add_point(const Gk_Pt& p)
-{
-    auto grown = std::make_unique<Gk_Pt[]>(static_cast<size_t>(count_) + 1);
-    if (count_ > 0) std::copy(points_.get(), points_.get() + count_, grown.get());
-    grown[count_] = p;
-    points_ = std::move(grown);
-    ++count_;
-    return true;
+bool Gk_Pt_Set::add_point(const Gk_Pt& p) {
+  auto grown = std::make_unique<Gk_Pt[]>(static_cast<size_t>(count_) + 1);
+  if (count_ > 0) std::copy(points_.get(), points_.get() + count_, grown.get());
+  grown[count_] = p;
+  points_ = std::move(grown);
+  ++count_;
+  return true;
 }
 
-int Gk_Pt_Set::find_point(const Gk_Pt& p) const
-{
-    for (int i = 0; i < count_; ++i) {
-        if (same_point(points_[i], p, resabs)) return i;
-    }
-    return -1;
+int Gk_Pt_Set::find_point(const Gk_Pt& p) const {
+  for (int i = 0; i < count_; ++i) {
+    if (same_point(points_[i], p, resabs)) return i;
+  }
+  return -1;
 }
 
-Gk_Pt Gk_Pt_Set::start_pos() const { return count_ > 0 ? points_[0] : Gk_Pt(); }
-
-Gk_Pt Gk_Pt_Set::end_pos() const { return count_ > 0 ? points_[count_ - 1] : Gk_Pt(); }
-
-void Gk_Pt_Set::translate(const Gk_Tran& t)
-{
-    for (int i = 0; i < count_; ++i) points_[i] = points_[i] * t;
+Gk_Pt Gk_Pt_Set::start_pos() const {
+  return count_ > 0 ? points_[0] : Gk_Pt();
 }
 
-void Gk_Pt_Set::draw(HDC dc, const Gk_Tran& t) const
-{
-    if (count_ == 0) return;
-    std::vector<POINT> screen(static_cast<size_t>(count_));
-    for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-    ::Polyline(dc, screen.data(), count_);
+Gk_Pt Gk_Pt_Set::end_pos() const {
+  return count_ > 0 ? points_[count_ - 1] : Gk_Pt();
 }
 
-void Gk_Pt_Set::draw(Gk_Qdc& q, const Gk_Tran& t) const
-{
-    if (count_ == 0) return;
-    std::vector<POINT> screen(static_cast<size_t>(count_));
-    for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-    if (count_ == 2) {
-        if (screen[0].x != screen[1].x || screen[0].y != screen[1].y)
-            q.Line(screen[0].x, screen[0].y, screen[1].x, screen[1].y);
-        return;
-    }
-    q.Polyline(screen.data(), count_);
+void Gk_Pt_Set::translate(const Gk_Tran& t) {
+  for (int i = 0; i < count_; ++i) points_[i] = points_[i] * t;
 }
 
-int Gk_Pt_Set::snap_lines(const Gk_Pt& p, double tol, Gk_Pt& out) const
-{
-    for (int i = 0; i + 1 < count_; ++i) {
-        if (gk_detail::snap_segment(p, points_[i], points_[i + 1], tol, out)) return i;
-    }
-    return -1;
+void Gk_Pt_Set::draw(HDC dc, const Gk_Tran& t) const {
+  if (count_ == 0) return;
+  std::vector<POINT> screen(static_cast<size_t>(count_));
+  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
+  ::Polyline(dc, screen.data(), count_);
+}
+
+void Gk_Pt_Set::draw(Gk_Qdc& q, const Gk_Tran& t) const {
+  if (count_ == 0) return;
+  std::vector<POINT> screen(static_cast<size_t>(count_));
+  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
+  if (count_ == 2) {
+    if (screen[0].x != screen[1].x || screen[0].y != screen[1].y)
+      q.Line(screen[0].x, screen[0].y, screen[1].x, screen[1].y);
+    return;
+  }
+  q.Polyline(screen.data(), count_);
+}
+
+int Gk_Pt_Set::snap_lines(const Gk_Pt& p, double tol, Gk_Pt& out) const {
+  for (int i = 0; i + 1 < count_; ++i) {
+    if (gk_detail::snap_segment(p, points_[i], points_[i + 1], tol, out)) return i;
+  }
+  return -1;
 }
 
 // ---------------------------------------------------------------------------
 
-Gk_Pt_Sets::Gk_Pt_Sets(unsigned long n, const unsigned long* counts, const Gk_Pt* pts)
-{
-    init(n, counts, pts);
+Gk_Pt_Sets::Gk_Pt_Sets(unsigned long n, const unsigned long* counts, const Gk_Pt* pts) {
+  init(n, counts, pts);
 }
 
-Gk_Pt_Sets::Gk_Pt_Sets(const Gk_Pt_Sets& src)
-{
+Gk_Pt_Sets::Gk_Pt_Sets(const Gk_Pt_Sets& src) {
+  init(src.run_count_, src.counts_.get(), src.points_.get());
+}
+
+Gk_Pt_Sets& Gk_Pt_Sets::operator=(const Gk_Pt_Sets& src) {
+  if (this != &src) {
     init(src.run_count_, src.counts_.get(), src.points_.get());
-}
-
-Gk_Pt_Sets& Gk_Pt_Sets::operator=(const Gk_Pt_Sets& src)
-{
-    if (this != &src) {
-        init(src.run_count_, src.counts_.get(), src.points_.get());
-        filled_ = src.filled_;
-    }
-    return *this;
+    filled_ = src.filled_;
+  }
+  return *this;
 }
 
 Gk_Pt_Sets::~Gk_Pt_Sets() = default;
 
-unsigned long Gk_Pt_Sets::pts_count() const
-{
+unsigned long Gk_Pt_Sets::pts_count() const {
+  unsigned long total = 0;
+  for (unsigned long r = 0; r < run_count_; ++r) total += counts_[r];
+  return total;
+}
+
+void Gk_Pt_Sets::init(unsigned long n, const unsigned long* counts, const Gk_Pt* pts) {
+  std::unique_ptr<unsigned long[]> new_counts;
+  std::unique_ptr<Gk_Pt[]> new_points;
+  if (n != 0 && counts != nullptr) {
+    new_counts = std::make_unique<unsigned long[]>(n);
+    std::copy(counts, counts + n, new_counts.get());
     unsigned long total = 0;
-    for (unsigned long r = 0; r < run_count_; ++r) total += counts_[r];
-    return total;
+    for (unsigned long r = 0; r < n; ++r) total += counts[r];
+    new_points = std::make_unique<Gk_Pt[]>(total);
+    if (pts != nullptr) std::copy(pts, pts + total, new_points.get());
+  }
+  free();
+  filled_ = false;
+  if (new_counts == nullptr) return;
+  counts_ = std::move(new_counts);
+  points_ = std::move(new_points);
+  run_count_ = n;
+  filled_ = false;
 }
 
-void Gk_Pt_Sets::init(unsigned long n, const unsigned long* counts, const Gk_Pt* pts)
-{
-    std::unique_ptr<unsigned long[]> new_counts;
-    std::unique_ptr<Gk_Pt[]> new_points;
-    if (n != 0 && counts != nullptr) {
-        new_counts = std::make_unique<unsigned long[]>(n);
-        std::copy(counts, counts + n, new_counts.get());
-        unsigned long total = 0;
-        for (unsigned long r = 0; r < n; ++r) total += counts[r];
-        new_points = std::make_unique<Gk_Pt[]>(total);
-        if (pts != nullptr) std::copy(pts, pts + total, new_points.get());
+void Gk_Pt_Sets::init(unsigned long n, const Gk_Pt* pts) {
+  const unsigned long counts[1] = {n};
+  init(1, counts, pts);
+}
+
+bool Gk_Pt_Sets::init_by_ptlists(const Gk_Void_List& lists) {
+  if (lists.is_empty()) return false;
+  std::vector<unsigned long> counts;
+  std::vector<Gk_Pt> pts;
+  for (const Gk_Void_Node* n = lists.head(); n != nullptr; n = n->next()) {
+    const auto* list = static_cast<const Gk_Pt_List*>(n->entity());
+    counts.push_back(static_cast<unsigned long>(list->count()));
+    for (const Gk_Pt_Node* p = list->head(); p != nullptr; p = p->next()) pts.push_back(p->point());
+  }
+  const bool keep_filled = filled_;
+  init(static_cast<unsigned long>(counts.size()), counts.data(), pts.data());
+  filled_ = keep_filled;
+  return true;
+}
+
+void Gk_Pt_Sets::free() {
+  points_.reset();
+  counts_.reset();
+  run_count_ = 0;
+}
+
+void Gk_Pt_Sets::translate(const Gk_Tran& t) {
+  const unsigned long total = pts_count();
+  for (unsigned long i = 0; i < total; ++i) points_[i] = points_[i] * t;
+}
+
+Gk_Pt Gk_Pt_Sets::get_point(int run, int i) const {
+  unsigned long start = 0;
+  for (int r = 0; r < run; ++r) start += counts_[r];
+  return points_[start + static_cast<unsigned long>(i)];
+}
+
+void Gk_Pt_Sets::set_to_list(Gk_Void_List& out, const Gk_Tran& t) const {
+  unsigned long start = 0;
+  for (unsigned long r = 0; r < run_count_; ++r) {
+    auto list = std::make_unique<Gk_Pt_List>();
+    for (unsigned long i = 0; i < counts_[r]; ++i) list->add_tail(points_[start + i] * t);
+    start += counts_[r];
+    out.add(list.release());  // the caller owns the lists
+  }
+}
+
+bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, double tol) const {
+  return snap_mapped(p, out, nullptr, tol);
+}
+
+bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran& t, double tol) const {
+  return snap_mapped(p, out, &t, tol);
+}
+
+bool Gk_Pt_Sets::snap_mapped(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran* t, double tol) const {
+  auto point = [&](unsigned long i) { return t != nullptr ? points_[i] * *t : points_[i]; };
+  unsigned long start = 0;
+  for (unsigned long r = 0; r < run_count_; ++r) {
+    const unsigned long n = counts_[r];
+    if (n == 1) {
+      const Gk_Pt q = point(start);
+      if ((q - p).len() < tol) {
+        out = q;
+        return true;
+      }
+    } else {
+      for (unsigned long i = 0; i + 1 < n; ++i) {
+        if (gk_detail::snap_segment(p, point(start + i), point(start + i + 1), tol, out))
+          return true;
+      }
     }
-    free();
-    filled_ = false;
-    if (new_counts == nullptr) return;
-    counts_ = std::move(new_counts);
-    points_ = std::move(new_points);
-    run_count_ = n;
-    filled_ = false;
+    start += n;
+  }
+  return false;
 }
 
-void Gk_Pt_Sets::init(unsigned long n, const Gk_Pt* pts)
-{
-    const unsigned long counts[1] = {n};
-    init(1, counts, pts);
-}
-
-bool Gk_Pt_Sets::init_by_ptlists(const Gk_Void_List& lists)
-{
-    if (lists.is_empty()) return false;
-    std::vector<unsigned long> counts;
-    std::vector<Gk_Pt> pts;
-    for (const Gk_Void_Node* n = lists.head(); n != nullptr; n = n->next()) {
-        const auto* list = static_cast<const Gk_Pt_List*>(n->entity());
-        counts.push_back(static_cast<unsigned long>(list->count()));
-        for (const Gk_Pt_Node* p = list->head(); p != nullptr; p = p->next()) pts.push_back(p->point());
+void Gk_Pt_Sets::draw(HDC dc, Gk_Tran t, long color) const {
+  unsigned long start = 0;
+  for (unsigned long r = 0; r < run_count_; ++r) {
+    const unsigned long n = counts_[r];
+    const Gk_Pt* run = points_.get() + start;
+    start += n;
+    if (n == 0) continue;
+    if (n == 1) {
+      LOGPEN pen{};
+      ::GetObjectA(::GetCurrentObject(dc, OBJ_PEN), sizeof(pen), &pen);
+      const POINT p = to_screen(run[0], t);
+      ::SetPixel(dc, p.x, p.y, pen.lopnColor);
+      continue;
     }
-    const bool keep_filled = filled_;
-    init(static_cast<unsigned long>(counts.size()), counts.data(), pts.data());
-    filled_ = keep_filled;
-    return true;
-}
-
-void Gk_Pt_Sets::free()
-{
-    points_.reset();
-    counts_.reset();
-    run_count_ = 0;
-}
-
-void Gk_Pt_Sets::translate(const Gk_Tran& t)
-{
-    const unsigned long total = pts_count();
-    for (unsigned long i = 0; i < total; ++i) points_[i] = points_[i] * t;
-}
-
-Gk_Pt Gk_Pt_Sets::get_point(int run, int i) const
-{
-    unsigned long start = 0;
-    for (int r = 0; r < run; ++r) start += counts_[r];
-    return points_[start + static_cast<unsigned long>(i)];
-}
-
-void Gk_Pt_Sets::set_to_list(Gk_Void_List& out, const Gk_Tran& t) const
-{
-    unsigned long start = 0;
-    for (unsigned long r = 0; r < run_count_; ++r) {
-        auto list = std::make_unique<Gk_Pt_List>();
-        for (unsigned long i = 0; i < counts_[r]; ++i) list->add_tail(points_[start + i] * t);
-        start += counts_[r];
-        out.add(list.release());  // the caller owns the lists
+    std::vector<POINT> screen(n);
+    for (unsigned long i = 0; i < n; ++i) screen[i] = to_screen(run[i], t);
+    const bool closed = screen.front().x == screen.back().x && screen.front().y == screen.back().y;
+    if (filled_ && closed) {
+      HBRUSH brush = ::CreateSolidBrush(static_cast<COLORREF>(color));
+      HGDIOBJ old = ::SelectObject(dc, brush);
+      ::BeginPath(dc);
+      ::Polyline(dc, screen.data(), static_cast<int>(n));
+      ::EndPath(dc);
+      ::StrokeAndFillPath(dc);
+      ::SelectObject(dc, old);
+      ::DeleteObject(brush);
+    } else {
+      ::Polyline(dc, screen.data(), static_cast<int>(n));
     }
-}
-
-bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, double tol) const
-{
-    return snap_mapped(p, out, nullptr, tol);
-}
-
-bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran& t, double tol) const
-{
-    return snap_mapped(p, out, &t, tol);
-}
-
-bool Gk_Pt_Sets::snap_mapped(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran* t, double tol) const
-{
-    auto point = [&](unsigned long i) { return t != nullptr ? points_[i] * *t : points_[i]; };
-    unsigned long start = 0;
-    for (unsigned long r = 0; r < run_count_; ++r) {
-        const unsigned long n = counts_[r];
-        if (n == 1) {
-            const Gk_Pt q = point(start);
-            if ((q - p).len() < tol) {
-                out = q;
-                return true;
-            }
-        } else {
-            for (unsigned long i = 0; i + 1 < n; ++i) {
-                if (gk_detail::snap_segment(p, point(start + i), point(start + i + 1), tol, out)) return true;
-            }
-        }
-        start += n;
-    }
-    return false;
-}
-
-void Gk_Pt_Sets::draw(HDC dc, Gk_Tran t, long color) const
-{
-    unsigned long start = 0;
-    for (unsigned long r = 0; r < run_count_; ++r) {
-        const unsigned long n = counts_[r];
-        const Gk_Pt* run = points_.get() + start;
-        start += n;
-        if (n == 0) continue;
-        if (n == 1) {
-            LOGPEN pen{};
-            ::GetObjectA(::GetCurrentObject(dc, OBJ_PEN), sizeof(pen), &pen);
-            const POINT p = to_screen(run[0], t);
-            ::SetPixel(dc, p.x, p.y, pen.lopnColor);
-            continue;
-        }
-        std::vector<POINT> screen(n);
-        for (unsigned long i = 0; i < n; ++i) screen[i] = to_screen(run[i], t);
-        const bool closed = screen.front().x == screen.back().x && screen.front().y == screen.back().y;
-        if (filled_ && closed) {
-            HBRUSH brush = ::CreateSolidBrush(static_cast<COLORREF>(color));
-            HGDIOBJ old = ::SelectObject(dc, brush);
-            ::BeginPath(dc);
-            ::Polyline(dc, screen.data(), static_cast<int>(n));
-            ::EndPath(dc);
-            ::StrokeAndFillPath(dc);
-            ::SelectObject(dc, old);
-            ::DeleteObject(brush);
-        } else {
-            ::Polyline(dc, screen.data(), static_cast<int>(n));
-        }
-    }
+  }
 }

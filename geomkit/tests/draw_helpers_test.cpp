@@ -29,37 +29,53 @@ TEST(GkDrawHelpers, MarkerSequencesForEveryStyle) {
   };
   // The point (10.7, 20.2) truncates to (10, 20).
   std::vector<Case> const cases = {
-      {0, 2, 0, {"MoveToEx(8,18)", "LineTo(12,18)", "LineTo(12,22)", "LineTo(8,22)", "LineTo(8,18)"}},
+      {0,
+       2,
+       0,
+       {"MoveToEx(8,18)", "LineTo(12,18)", "LineTo(12,22)", "LineTo(8,22)", "LineTo(8,18)"}},
       {0, 2, 1, {"Rectangle(8,18,12,22)"}},
-      {1, 3, 0,
-       {"MoveToEx(9,18)", "LineTo(12,18)", "MoveToEx(9,22)", "LineTo(12,22)", "MoveToEx(8,19)", "LineTo(8,22)",
-        "MoveToEx(12,19)", "LineTo(12,22)"}},
-      {1, 3, 1,
-       {"MoveToEx(9,18)", "LineTo(12,18)", "MoveToEx(8,19)", "LineTo(13,19)", "MoveToEx(8,20)", "LineTo(13,20)",
-        "MoveToEx(8,21)", "LineTo(13,21)", "MoveToEx(9,22)", "LineTo(12,22)"}},
+      {1,
+       3,
+       0,
+       {"MoveToEx(9,18)", "LineTo(12,18)", "MoveToEx(9,22)", "LineTo(12,22)", "MoveToEx(8,19)",
+        "LineTo(8,22)", "MoveToEx(12,19)", "LineTo(12,22)"}},
+      {1,
+       3,
+       1,
+       {"MoveToEx(9,18)", "LineTo(12,18)", "MoveToEx(8,19)", "LineTo(13,19)", "MoveToEx(8,20)",
+        "LineTo(13,20)", "MoveToEx(8,21)", "LineTo(13,21)", "MoveToEx(9,22)", "LineTo(12,22)"}},
       {1, 4, 0, {"Arc(6,16,14,24,10,24,10,24)"}},
       {1, 4, 1, {"Ellipse(6,16,14,24)"}},
       {2, 2, 0, {"MoveToEx(10,18)", "LineTo(10,23)", "MoveToEx(8,20)", "LineTo(13,20)"}},
       {2, 2, 1, {"MoveToEx(10,18)", "LineTo(10,23)", "MoveToEx(8,20)", "LineTo(13,20)"}},
       {3, 2, 0, {"MoveToEx(7,17)", "LineTo(13,23)", "MoveToEx(7,23)", "LineTo(13,17)"}},
-      {4, 2, 1,
-       {"MoveToEx(8,18)", "LineTo(13,23)", "MoveToEx(8,22)", "LineTo(13,17)", "MoveToEx(8,20)", "LineTo(13,20)",
-        "MoveToEx(10,18)", "LineTo(10,22)"}},
+      {4,
+       2,
+       1,
+       {"MoveToEx(8,18)", "LineTo(13,23)", "MoveToEx(8,22)", "LineTo(13,17)", "MoveToEx(8,20)",
+        "LineTo(13,20)", "MoveToEx(10,18)", "LineTo(10,22)"}},
       // Star: the five corners (10,10) (19,16) (16,27) (5,27) (1,17) joined
       // every second one.
-      {5, 10, 0,
-       {"MoveToEx(10,10)", "LineTo(5,27)", "LineTo(19,16)", "LineTo(1,17)", "LineTo(16,27)", "LineTo(10,10)"}},
+      {5,
+       10,
+       0,
+       {"MoveToEx(10,10)", "LineTo(5,27)", "LineTo(19,16)", "LineTo(1,17)", "LineTo(16,27)",
+        "LineTo(10,10)"}},
       // Triangle: the third corner turns to (1,24) and is levelled with (18,25).
       {6, 10, 0, {"MoveToEx(10,10)", "LineTo(18,25)", "LineTo(1,25)", "LineTo(10,10)"}},
-      {7, 2, 0,
-       {"MoveToEx(10,18)", "LineTo(10,23)", "MoveToEx(8,20)", "LineTo(13,20)", "Arc(8,18,12,22,10,22,10,22)"}},
+      {7,
+       2,
+       0,
+       {"MoveToEx(10,18)", "LineTo(10,23)", "MoveToEx(8,20)", "LineTo(13,20)",
+        "Arc(8,18,12,22,10,22,10,22)"}},
       {8, 2, 1, {}},
       {-1, 2, 0, {}},
   };
   platform::RecordingDC dc;
   for (Case const& c : cases) {
     api_dw_draw_point(dc.hdc(), Gk_Pt(10.7, 20.2, 0.0), c.style, c.size, c.filled);
-    EXPECT_EQ(drawn(dc), c.expected) << "style " << c.style << " size " << c.size << " filled " << c.filled;
+    EXPECT_EQ(drawn(dc), c.expected)
+        << "style " << c.style << " size " << c.size << " filled " << c.filled;
   }
 }
 
@@ -73,8 +89,9 @@ TEST(GkDrawHelpers, FilledFiguresPutTheirBrushBack) {
   dc.Clear();
 
   api_dw_draw_rect(dc.hdc(), Gk_Pt(1.9, 2.5, 0), Gk_Pt(-3.5, 8.1, 0), 0.0, 1, 0x00FF00);
-  EXPECT_EQ(dc.Lines(), (Lines{"SelectObject(brush(solid,0x00FF00))", "BeginPath()", "Polyline(1,2,-3,2,-3,8,1,8,1,2)",
-                               "EndPath()", "StrokeAndFillPath()", dc.Lines().back()}));
+  EXPECT_EQ(dc.Lines(), (Lines{"SelectObject(brush(solid,0x00FF00))", "BeginPath()",
+                               "Polyline(1,2,-3,2,-3,8,1,8,1,2)", "EndPath()",
+                               "StrokeAndFillPath()", dc.Lines().back()}));
   EXPECT_TRUE(dc.Calls()[2].in_path);
   EXPECT_EQ(dc.Calls()[4].brush.color, 0x00FF00u);
   EXPECT_EQ(GetCurrentObject(dc.hdc(), OBJ_BRUSH), brush);
@@ -87,8 +104,9 @@ TEST(GkDrawHelpers, FilledFiguresPutTheirBrushBack) {
 TEST(GkDrawHelpers, PointLineAndRotation) {
   platform::RecordingDC dc;
   api_dw_draw_point(dc.hdc(), Gk_Pt(-0.5, 3.9, 0));  // -0.5 truncates to 0
-  EXPECT_EQ(dc.Lines(), (Lines{"SetPixel(0,3,16711680)", "SetPixel(-1,3,16711680)", "SetPixel(1,3,16711680)",
-                              "SetPixel(0,2,16711680)", "SetPixel(0,4,16711680)"}));
+  EXPECT_EQ(dc.Lines(),
+            (Lines{"SetPixel(0,3,16711680)", "SetPixel(-1,3,16711680)", "SetPixel(1,3,16711680)",
+                   "SetPixel(0,2,16711680)", "SetPixel(0,4,16711680)"}));
   dc.Clear();
   api_dw_draw_line(dc.hdc(), Gk_Pt(-0.5, -1.7, 0), Gk_Pt(3.9, 2.2, 0));
   EXPECT_EQ(drawn(dc), (Lines{"MoveToEx(0,-1)", "LineTo(3,2)"}));
@@ -108,7 +126,8 @@ TEST(GkDrawHelpers, ArcsShorterThanAPixelDrawNothing) {
   Gk_Pt const centre(50, 50, 0);
   api_dw_draw_arc(dc.hdc(), Gk_Pt(60.2, 50.1, 0), Gk_Pt(60.7, 50.9, 0), centre, 10.0);
   EXPECT_EQ(drawn(dc), Lines{});
-  api_dw_draw_arc(dc.hdc(), Gk_Pt(60.2, 50.1, 0), Gk_Pt(60.2, 50.1, 0), centre, 10.0);  // whole circle
+  api_dw_draw_arc(dc.hdc(), Gk_Pt(60.2, 50.1, 0), Gk_Pt(60.2, 50.1, 0), centre,
+                  10.0);  // whole circle
   EXPECT_EQ(drawn(dc), (Lines{"Arc(40,40,60,60,60,50,60,50)"}));
   api_dw_draw_arc(dc.hdc(), Gk_Pt(60, 50, 0), Gk_Pt(50, 40.5, 0), centre, 10.5);
   EXPECT_EQ(drawn(dc), (Lines{"Arc(39,39,60,60,60,50,50,40)"}));
@@ -156,7 +175,8 @@ TEST(GkDrawHelpers, EllipsesChooseBezierOrPolyline) {
   dc.Clear();
 
   // A quarter turned by 90 degrees: from the top of the turned ellipse.
-  api_dw_draw_ellipse(dc.hdc(), Gk_Pt(100.5, 50.5, 0), 40.0, 20.0, HALF_PI, std::numbers::pi, HALF_PI);
+  api_dw_draw_ellipse(dc.hdc(), Gk_Pt(100.5, 50.5, 0), 40.0, 20.0, HALF_PI, std::numbers::pi,
+                      HALF_PI);
   std::vector<long> const& q = dc.Calls().at(0).args;
   EXPECT_EQ(q[0], 100);
   EXPECT_EQ(q[1], 90);
@@ -222,13 +242,15 @@ TEST(GkDrawHelpers, TextUsesAFontOfItsOwnAndRestoresTheDc) {
   SetBkMode(dc.hdc(), OPAQUE);
   HGDIOBJ const font = GetCurrentObject(dc.hdc(), OBJ_FONT);
   dc.Clear();
-  api_dw_draw_text(dc.hdc(), nullptr, Gk_Pt(5, 6, 0), 12, 0, 0xFF, 0, "Arial", false, false, TA_CENTER, 0);
+  api_dw_draw_text(dc.hdc(), nullptr, Gk_Pt(5, 6, 0), 12, 0, 0xFF, 0, "Arial", false, false,
+                   TA_CENTER, 0);
   EXPECT_TRUE(dc.Calls().empty());
 
-  api_dw_draw_text(dc.hdc(), "ab", Gk_Pt(5.9, -6.2, 0), 12.7, 3.2, 0x0000FF, 900.4, "Arial", true, false, TA_CENTER,
-                   0);
+  api_dw_draw_text(dc.hdc(), "ab", Gk_Pt(5.9, -6.2, 0), 12.7, 3.2, 0x0000FF, 900.4, "Arial", true,
+                   false, TA_CENTER, 0);
   auto const& calls = dc.Calls();
-  auto out = std::find_if(calls.begin(), calls.end(), [](auto const& c) { return c.name == "TextOut"; });
+  auto out =
+      std::find_if(calls.begin(), calls.end(), [](auto const& c) { return c.name == "TextOut"; });
   ASSERT_NE(out, calls.end());
   EXPECT_EQ(out->ToString(), "TextOut(5,-6,\"ab\")");
   EXPECT_EQ(out->font.height, 12);

@@ -19,7 +19,8 @@ constexpr int kMaxBusyReplies = 120;
 
 }  // namespace
 
-long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last) {
+long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first,
+                           bool last) {
   const std::size_t size = BlockSize();
   const std::uint8_t previous = static_cast<std::uint8_t>(sequence - 1);
   int failed_receives = 0;
@@ -32,7 +33,9 @@ long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequen
     // A repeated acknowledgement of the previous block is no answer to this one.
     for (int stale = 0; stale < kAttempts; ++stale) {
       received = RecvFrame(ack, kFrameSize, kReplyTimeoutMs, 4) == 0;
-      if (!received || first || ack[0] != kDownCode || ack[1] != 2 || ack[2] != 0 || ack[3] != previous) break;
+      if (!received || first || ack[0] != kDownCode || ack[1] != 2 || ack[2] != 0 ||
+          ack[3] != previous)
+        break;
       received = false;
     }
     if (!received) {
@@ -54,7 +57,8 @@ long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequen
   }
 }
 
-long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress) {
+long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallback& bar,
+                              bool show_progress) {
   if (data == nullptr || length <= 0) return -1;
   const auto* source = static_cast<const std::uint8_t*>(data);
   const std::size_t size = BlockSize();
@@ -85,7 +89,8 @@ long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallb
     block[1] = sequence;
     motionlink::PutLe<std::uint16_t>(&block[2], static_cast<std::uint16_t>(rest));
     std::memcpy(&block[4], source + offset, rest);
-    if (long result = SendBlock(block, sequence, full_blocks == 0, true); result != 0) return result;
+    if (long result = SendBlock(block, sequence, full_blocks == 0, true); result != 0)
+      return result;
   }
   return 0;
 }
@@ -106,7 +111,8 @@ long CMotionMgr::GetUpData(void* destination, long length) {
     request[0] = kUpCode;
     request[1] = sequence;
     request[2] = 2;
-    motionlink::PutLe<std::uint16_t>(&request[3], static_cast<std::uint16_t>(std::min(wanted_total - k * payload, payload)));
+    motionlink::PutLe<std::uint16_t>(
+        &request[3], static_cast<std::uint16_t>(std::min(wanted_total - k * payload, payload)));
     std::size_t received = 0;
     for (int attempt = 0;; ++attempt) {
       DropStaleReplies();

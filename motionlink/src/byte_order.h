@@ -17,7 +17,8 @@ template <class T>
 T GetLe(const std::uint8_t* at) {
   using U = std::make_unsigned_t<T>;
   U v = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) v = static_cast<U>(v | static_cast<U>(U(at[i]) << (8 * i)));
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    v = static_cast<U>(v | static_cast<U>(U(at[i]) << (8 * i)));
   return static_cast<T>(v);
 }
 

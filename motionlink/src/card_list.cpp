@@ -87,8 +87,8 @@ long CMotionMgr::UpdateNetAllCardInfo() {
   return 1;
 }
 
-void CMotionMgr::ListUsbControllers(const std::vector<long>& numbers, std::size_t first_index, long now_open,
-                                    int& selected_index) {
+void CMotionMgr::ListUsbControllers(const std::vector<long>& numbers, std::size_t first_index,
+                                    long now_open, int& selected_index) {
   for (std::size_t k = 0; k < numbers.size(); ++k) {
     CardInfo& card = m_cardList[first_index + k];
     if (Hx_USBOpenDevices(numbers[k]) != 0) break;

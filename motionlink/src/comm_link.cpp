@@ -17,7 +17,9 @@ CCommLink::CCommLink() : m_link(std::make_unique<motionlink::UdpLink>()) {}
 
 CCommLink::~CCommLink() = default;
 
-std::size_t CCommLink::BlockSize() const { return m_kind == 1 ? 6143 : 1024; }
+std::size_t CCommLink::BlockSize() const {
+  return m_kind == 1 ? 6143 : 1024;
+}
 
 int CCommLink::OpenLink(int kind) {
   CloseLink();
@@ -43,7 +45,9 @@ int CCommLink::CloseLink() {
 long CCommLink::SendFrame(const std::uint8_t* buffer, std::size_t length, int timeout_ms) {
   if (m_kind == 0) {
     for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
-      if (m_link->Send(buffer, length, motionlink::ScaledMs(timeout_ms)) == static_cast<long>(length)) return 0;
+      if (m_link->Send(buffer, length, motionlink::ScaledMs(timeout_ms)) ==
+          static_cast<long>(length))
+        return 0;
     }
     return -1;
   }
@@ -60,7 +64,8 @@ long CCommLink::SendFrame(const std::uint8_t* buffer, std::size_t length, int ti
   return 0;
 }
 
-long CCommLink::RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t min_bytes) {
+long CCommLink::RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms,
+                          std::size_t min_bytes) {
   std::memset(buffer, 0, length);
   if (m_kind == 0) {
     long received = m_link->Recv(buffer, length, motionlink::ScaledMs(timeout_ms));
@@ -68,14 +73,16 @@ long CCommLink::RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_
   }
   if (m_kind == 1) {
     unsigned long received = 0;
-    long code = ReportStatus(Hx_USBRead(buffer, length, &received, motionlink::ScaledMs(timeout_ms)), 0);
+    long code =
+        ReportStatus(Hx_USBRead(buffer, length, &received, motionlink::ScaledMs(timeout_ms)), 0);
     if (code != 0) return code;
     return received >= min_bytes ? 0 : -1;
   }
   return -1;
 }
 
-long CCommLink::RecvBlock(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t& received) {
+long CCommLink::RecvBlock(std::uint8_t* buffer, std::size_t length, int timeout_ms,
+                          std::size_t& received) {
   received = 0;
   if (m_kind == 1) {
     unsigned long count = 0;
@@ -97,8 +104,10 @@ long CCommLink::ReportStatus(long code, int table) {
   if (code == 0) return 0;
   if (!m_showMessages) return code;
   if (table > 1) return -1;
-  std::string name = table == 0 ? std::string(motionlink::UsbStatusName(code) ? motionlink::UsbStatusName(code) : "")
-                                : motionlink::ControllerStatusName(code);
+  std::string name =
+      table == 0
+          ? std::string(motionlink::UsbStatusName(code) ? motionlink::UsbStatusName(code) : "")
+          : motionlink::ControllerStatusName(code);
   if (name.empty()) return code;
   MessageBox(nullptr, "neicunzhuzu", "", MB_OK);
   MessageBox(nullptr, name.c_str(), "", MB_OK);

@@ -26,8 +26,12 @@ struct CMotionMgr::Exchange {
     request[2] = data_length;
   }
   void Put8(std::size_t at, long value) { request[at] = static_cast<std::uint8_t>(value); }
-  void Put16(std::size_t at, long value) { motionlink::PutLe<std::uint16_t>(&request[at], static_cast<std::uint16_t>(value)); }
-  void Put32(std::size_t at, long value) { motionlink::PutLe<std::uint32_t>(&request[at], static_cast<std::uint32_t>(value)); }
+  void Put16(std::size_t at, long value) {
+    motionlink::PutLe<std::uint16_t>(&request[at], static_cast<std::uint16_t>(value));
+  }
+  void Put32(std::size_t at, long value) {
+    motionlink::PutLe<std::uint32_t>(&request[at], static_cast<std::uint32_t>(value));
+  }
   // A name in its 16-byte field, as code-page bytes.
   void PutName(std::size_t at, std::string_view utf8) {
     std::string bytes = motionlink::ToCodePage(utf8, kNameBytes);
@@ -44,5 +48,7 @@ struct CMotionMgr::Exchange {
 };
 
 namespace motionlink {
-inline std::int32_t ReplyI32(const std::uint8_t* reply, std::size_t at) { return GetLe<std::int32_t>(reply + at); }
+inline std::int32_t ReplyI32(const std::uint8_t* reply, std::size_t at) {
+  return GetLe<std::int32_t>(reply + at);
+}
 }  // namespace motionlink

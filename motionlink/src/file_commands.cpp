@@ -15,7 +15,8 @@ constexpr long kInfoBytes = static_cast<long>(_WORK_INFO_V0::kSize);
 
 }  // namespace
 
-long CMotionMgr::DownFile(const std::string& name, long length, const unsigned char* data, const ProgressCallback& bar) {
+long CMotionMgr::DownFile(const std::string& name, long length, const unsigned char* data,
+                          const ProgressCallback& bar) {
   if (!GetOpenState()) return -1;
   // Announcing a file that cannot follow would leave the controller waiting.
   if (data == nullptr || length <= 0) return -1;
@@ -55,7 +56,8 @@ long CMotionMgr::MyDeleteFile(const std::string& name) {
   return StatusOr(reply, 0);
 }
 
-long CMotionMgr::GetFileNameList(unsigned char (*names)[16], long capacity, long& count, long& default_index) {
+long CMotionMgr::GetFileNameList(unsigned char (*names)[16], long capacity, long& count,
+                                 long& default_index) {
   Exchange e(0x16, 0);
   e.kind = 9;
   std::uint8_t reply[kFrameSize];

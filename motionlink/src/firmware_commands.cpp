@@ -8,15 +8,18 @@
 #include "platform/message_box.h"
 #include "usbport/hx_usb.h"
 
-long CMotionMgr::UpdateContronlSys(const std::string& path, const ProgressCallback& bar, bool show_progress) {
+long CMotionMgr::UpdateContronlSys(const std::string& path, const ProgressCallback& bar,
+                                   bool show_progress) {
   if (!GetOpenState()) return -1;
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     MessageBox(nullptr, "Can not open the file", "", MB_OK);
     return -1;
   }
-  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (data.empty() || data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+  std::vector<std::uint8_t> data((std::istreambuf_iterator<char>(file)),
+                                 std::istreambuf_iterator<char>());
+  if (data.empty() ||
+      data.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     MessageBox(nullptr, "Can not read the right data!", "", MB_OK);
     return -1;
   }

@@ -57,7 +57,9 @@ std::string ToCodePage(std::string_view utf8, std::size_t max_bytes) {
   return bytes;
 }
 
-std::string FromCodePage(std::string_view bytes) { return Convert("UTF-8", kCodePage, bytes, false); }
+std::string FromCodePage(std::string_view bytes) {
+  return Convert("UTF-8", kCodePage, bytes, false);
+}
 
 std::string_view FieldText(const void* field, std::size_t width) {
   const char* text = static_cast<const char*>(field);

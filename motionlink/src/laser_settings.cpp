@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 // Settings files may carry a read-only mark from a copy; they are written to.
 void MakeWritable(const fs::path& file) {
   std::error_code ec;
-  if (fs::exists(file, ec)) fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+  if (fs::exists(file, ec))
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add,
+                    ec);
 }
 
 // The profile name comes from a file: it must name a folder inside
@@ -38,12 +40,16 @@ bool IsSafeProfileName(std::string_view name) {
 template <class T>
 T Truncate(double value) {
   if (!(value == value)) return 0;
-  if (value <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  if (value >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+    return std::numeric_limits<T>::min();
+  if (value >= static_cast<double>(std::numeric_limits<T>::max()))
+    return std::numeric_limits<T>::max();
   return static_cast<T>(value);
 }
 
-double Read(IniFile& ini, const char* section, const char* key, double def) { return ini.ReadDouble(section, key, def); }
+double Read(IniFile& ini, const char* section, const char* key, double def) {
+  return ini.ReadDouble(section, key, def);
+}
 
 void ReadAxis(IniFile& ini, const char* section, LaserProfile::Axis& axis, bool work_values) {
   axis.limitN = Read(ini, section, "LimitN", axis.limitN);
@@ -77,7 +83,9 @@ void ReadScan(IniFile& ini, LaserProfile::Scan& s) {
 void ReadLaser(IniFile& ini, LaserProfile::Laser& l) {
   const char* k = "LaserPara";
   // Ratios are kept as 16-bit integers, cut toward zero.
-  auto ratio = [&](const char* key, double def) { return Truncate<std::int16_t>(Read(ini, k, key, def)); };
+  auto ratio = [&](const char* key, double def) {
+    return Truncate<std::int16_t>(Read(ini, k, key, def));
+  };
   l.powerMode = static_cast<std::int16_t>(ini.ReadInt(k, "LaserPowerMode", 0));
   l.maxDutyRatio = ratio("MaxDutyRatio", 99.0);
   l.maxFrqRatio = ratio("MaxFrqRatio", 100.0);
@@ -124,7 +132,8 @@ void CMotionMgr::ReadSettings() {
   IniFile(config.string().c_str()).ReadString("Select", "default_Select", profile);
   if (!IsSafeProfileName(profile)) return;  // keep the defaults; touch no file outside
 
-  const fs::path laser_config = platform::JoinPath(platform::JoinPath(preferences, profile), "LaserConfig.ini");
+  const fs::path laser_config =
+      platform::JoinPath(platform::JoinPath(preferences, profile), "LaserConfig.ini");
   MakeWritable(laser_config);
   IniFile ini(laser_config.string().c_str());
 

@@ -11,7 +11,9 @@
 namespace {
 
 // Selected axes (X, Y, Z) in order.
-int CountAxes(const bool axes[3]) { return int(axes[0]) + int(axes[1]) + int(axes[2]); }
+int CountAxes(const bool axes[3]) {
+  return int(axes[0]) + int(axes[1]) + int(axes[2]);
+}
 
 // Millimetres as whole micrometres, or nothing when they do not fit a
 // 32-bit distance.
@@ -51,7 +53,9 @@ long CMotionMgr::Pause_continue() {
   return reply[2];
 }
 
-long CMotionMgr::JogStop() { return SetWorkControl(1); }
+long CMotionMgr::JogStop() {
+  return SetWorkControl(1);
+}
 
 long CMotionMgr::MoveRect() {
   Exchange e(0x36, 1);
@@ -147,7 +151,8 @@ long CMotionMgr::GetMuchAxisPos(const bool axes[3], long position[3]) {
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
   for (int axis = 0, k = 0; axis < 3; ++axis) {
-    if (axes[axis]) position[axis] = motionlink::ReplyI32(reply, 3 + 4 * static_cast<std::size_t>(k++));
+    if (axes[axis])
+      position[axis] = motionlink::ReplyI32(reply, 3 + 4 * static_cast<std::size_t>(k++));
   }
   return 0;
 }
@@ -164,7 +169,8 @@ long CMotionMgr::GetMuchAxisInfo(const bool axes[3], long values[3]) {
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
   for (int axis = 0, k = 0; axis < 3; ++axis) {
-    if (axes[axis]) values[axis] = motionlink::ReplyI32(reply, 3 + 4 * static_cast<std::size_t>(k++));
+    if (axes[axis])
+      values[axis] = motionlink::ReplyI32(reply, 3 + 4 * static_cast<std::size_t>(k++));
   }
   return 0;
 }

@@ -30,7 +30,9 @@ void CopyIpText(char (&out)[16], const std::string& ip) {
   std::memcpy(out, ip.data(), std::min(ip.size(), sizeof out - 1));
 }
 
-std::string UsbLinkText(long number) { return "USB:COM--" + std::to_string(number); }
+std::string UsbLinkText(long number) {
+  return "USB:COM--" + std::to_string(number);
+}
 
 }  // namespace
 
@@ -128,16 +130,22 @@ long CMotionMgr::OpenUSBDevices(long number) {
   return 0;
 }
 
-long CMotionMgr::CloseUSBDevices() { return ReportStatus(Hx_USBClose(), 0); }
+long CMotionMgr::CloseUSBDevices() {
+  return ReportStatus(Hx_USBClose(), 0);
+}
 
-long CMotionMgr::GetUSBDevicesList(long* numbers, long& count) { return Hx_USBGetListDevices(numbers, count); }
+long CMotionMgr::GetUSBDevicesList(long* numbers, long& count) {
+  return Hx_USBGetListDevices(numbers, count);
+}
 
 bool CMotionMgr::GetOpenState() {
   if (!m_isOpen && m_kind == 1 && Hx_ReConnect() == 0) m_isOpen = true;
   return m_isOpen;
 }
 
-long CMotionMgr::Close() { return 1; }
+long CMotionMgr::Close() {
+  return 1;
+}
 
 void CMotionMgr::DoEvents() {
   MSG msg{};
@@ -155,7 +163,8 @@ int CMotionMgr::GetCharIP(const std::string& text, unsigned char* out) {
   for (char c : text) {
     if (c >= '0' && c <= '9') {
       // Past 255 the field is invalid anyway; stop growing it.
-      if (fields[separators] <= 255) fields[separators] = fields[separators] * 10 + unsigned(c - '0');
+      if (fields[separators] <= 255)
+        fields[separators] = fields[separators] * 10 + unsigned(c - '0');
     } else if (++separators > 3) {
       return 0;
     }

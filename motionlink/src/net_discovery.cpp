@@ -37,7 +37,8 @@ std::vector<in_addr> LocalAddresses(const LinkTestOptions& options) {
     if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET) continue;
     if (!(it->ifa_flags & IFF_UP) || (it->ifa_flags & IFF_LOOPBACK)) continue;
     in_addr a = reinterpret_cast<const sockaddr_in*>(it->ifa_addr)->sin_addr;
-    bool seen = std::any_of(addresses.begin(), addresses.end(), [&](const in_addr& b) { return b.s_addr == a.s_addr; });
+    bool seen = std::any_of(addresses.begin(), addresses.end(),
+                            [&](const in_addr& b) { return b.s_addr == a.s_addr; });
     if (!seen) addresses.push_back(a);
   }
   freeifaddrs(list);
@@ -68,12 +69,13 @@ std::vector<sockaddr_in> BroadcastTargets(const LinkTestOptions& options) {
 // byte (the first octet) last.
 bool NamesItsSender(const std::uint8_t* reply, const sockaddr_in& from) {
   const auto* octets = reinterpret_cast<const std::uint8_t*>(&from.sin_addr.s_addr);
-  return reply[29] == octets[0] && reply[28] == octets[1] && reply[27] == octets[2] && reply[26] == octets[3];
+  return reply[29] == octets[0] && reply[28] == octets[1] && reply[27] == octets[2] &&
+         reply[26] == octets[3];
 }
 
 // One local address: bind, broadcast, gather. False when a socket step fails.
-bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options, std::vector<DiscoveryReply>& replies,
-                  std::size_t capacity) {
+bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
+                  std::vector<DiscoveryReply>& replies, std::size_t capacity) {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   int on = 1;
@@ -85,8 +87,9 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options, 
             ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
   for (const auto& to : BroadcastTargets(options)) {
     if (!ok) break;
-    ok = ::sendto(fd, kRequest, sizeof kRequest, MSG_DONTROUTE, reinterpret_cast<const sockaddr*>(&to), sizeof to) ==
-         static_cast<ssize_t>(sizeof kRequest);
+    ok = ::sendto(fd, kRequest, sizeof kRequest, MSG_DONTROUTE,
+                  reinterpret_cast<const sockaddr*>(&to),
+                  sizeof to) == static_cast<ssize_t>(sizeof kRequest);
   }
   if (!ok) {
     ::close(fd);
@@ -97,13 +100,15 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options, 
   for (int i = 0; i < 4096; ++i) {  // until none is pending, bounded
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
-    ssize_t n = ::recvfrom(fd, datagram, sizeof datagram, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
+    ssize_t n = ::recvfrom(fd, datagram, sizeof datagram, MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n < 0) break;
     // The own broadcast coming back, short replies, replies from another port
     // and replies that name another address than their sender are not
     // controllers answering.
     if (from.sin_addr.s_addr == local_address.s_addr) continue;
-    if (n < static_cast<ssize_t>(sizeof(DiscoveryReply)) || from.sin_port != htons(options.port)) continue;
+    if (n < static_cast<ssize_t>(sizeof(DiscoveryReply)) || from.sin_port != htons(options.port))
+      continue;
     if (!NamesItsSender(datagram, from)) continue;
     SleepMs(kPerReplyWaitMs);
     if (replies.size() < capacity) {

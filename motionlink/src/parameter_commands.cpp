@@ -18,7 +18,8 @@ constexpr std::uint8_t kBlockWrite = 3;
 constexpr std::size_t kBlockReplyBytes = 128;
 
 template <class Record>
-std::vector<std::uint8_t> BlockFrame(std::uint8_t operation, std::uint8_t type, const Record* record) {
+std::vector<std::uint8_t> BlockFrame(std::uint8_t operation, std::uint8_t type,
+                                     const Record* record) {
   std::vector<std::uint8_t> frame{kBlockHeader0, kBlockHeader1, operation, type};
   if (record != nullptr) {
     auto bytes = record->ToBytes();
@@ -104,7 +105,9 @@ long CMotionMgr::GetSysInfo(long values[6]) {
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
-  auto low16 = [&](std::size_t at) { return static_cast<long>(motionlink::GetLe<std::uint16_t>(reply + at)); };
+  auto low16 = [&](std::size_t at) {
+    return static_cast<long>(motionlink::GetLe<std::uint16_t>(reply + at));
+  };
   values[0] = motionlink::ReplyI32(reply, 3);
   values[1] = (values[1] & ~0xFFFFL) | low16(7);
   values[2] = (values[2] & ~0xFFFFL) | low16(9);
@@ -129,13 +132,16 @@ long CMotionMgr::GetVelInfo(std::string& version) {
 // followed by the record. The controller answers with the header, for a read
 // followed by the record.
 
-long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity, bool check_open,
-                                        bool stop_on_send_failure, std::vector<std::uint8_t>& reply) {
+long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
+                                        std::size_t reply_capacity, bool check_open,
+                                        bool stop_on_send_failure,
+                                        std::vector<std::uint8_t>& reply) {
   if (check_open && !GetOpenState()) return -1;
   std::vector<std::uint8_t> buffer(reply_capacity, 0);
   for (int round = 0; round < kAttempts; ++round) {
     DropStaleReplies();
-    if (SendFrame(frame.data(), frame.size(), kReplyTimeoutMs) != 0 && stop_on_send_failure) return -1;
+    if (SendFrame(frame.data(), frame.size(), kReplyTimeoutMs) != 0 && stop_on_send_failure)
+      return -1;
     motionlink::SleepMs(1);
     std::size_t received = 0;
     if (RecvBlock(buffer.data(), buffer.size(), kReplyTimeoutMs, received) == 0 && received > 0) {
@@ -148,11 +154,13 @@ long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame, std
 }
 
 template <class Record>
-long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool check_open, bool stop_on_send_failure) {
+long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
+                                    bool stop_on_send_failure) {
   const auto frame = BlockFrame<Record>(kBlockRead, type, nullptr);
   std::vector<std::uint8_t> reply;
   const std::size_t capacity = std::max(kBlockReplyBytes, 4 + Record::kSize);
-  if (ExchangeParameterBlock(frame, capacity, check_open, stop_on_send_failure, reply) != 0) return -1;
+  if (ExchangeParameterBlock(frame, capacity, check_open, stop_on_send_failure, reply) != 0)
+    return -1;
   // A read succeeds only with the whole record and a matching check word;
   // anything else leaves the record as it was.
   if (reply.size() >= 4 + Record::kSize && std::equal(frame.begin(), frame.end(), reply.begin())) {
@@ -173,14 +181,19 @@ long CMotionMgr::SetNetParameter(const _NetParamSet& record) {
   return ExchangeParameterBlock(frame, kBlockReplyBytes, false, false, reply) == 0 ? 1 : -1;
 }
 
-long CMotionMgr::ReadUserPara(_UserParamSet& record) { return ReadParameterBlock(1, record, false, true); }
+long CMotionMgr::ReadUserPara(_UserParamSet& record) {
+  return ReadParameterBlock(1, record, false, true);
+}
 
 long CMotionMgr::WriteUserPara(const _UserParamSet& record) {
   std::vector<std::uint8_t> reply;
-  return ExchangeParameterBlock(BlockFrame(kBlockWrite, 1, &record), kBlockReplyBytes, false, true, reply);
+  return ExchangeParameterBlock(BlockFrame(kBlockWrite, 1, &record), kBlockReplyBytes, false, true,
+                                reply);
 }
 
-long CMotionMgr::ReadMachinePara(_MaunParamSet& record) { return ReadParameterBlock(2, record, true, false); }
+long CMotionMgr::ReadMachinePara(_MaunParamSet& record) {
+  return ReadParameterBlock(2, record, true, false);
+}
 
 long CMotionMgr::WriteMachinePara(const _MaunParamSet& record) {
   std::vector<std::uint8_t> reply;

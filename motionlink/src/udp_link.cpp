@@ -18,13 +18,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 int RemainingMs(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace
 
-UdpLink::~UdpLink() { Close(); }
+UdpLink::~UdpLink() {
+  Close();
+}
 
 bool UdpLink::Connect(std::uint16_t port, const char* ip) {
   Close();
@@ -32,7 +35,8 @@ bool UdpLink::Connect(std::uint16_t port, const char* ip) {
   peer.sin_family = AF_INET;
   peer.sin_port = htons(port);
   // The wildcard and broadcast addresses name no controller.
-  if (ip == nullptr || inet_pton(AF_INET, ip, &peer.sin_addr) != 1 || peer.sin_addr.s_addr == htonl(INADDR_ANY) ||
+  if (ip == nullptr || inet_pton(AF_INET, ip, &peer.sin_addr) != 1 ||
+      peer.sin_addr.s_addr == htonl(INADDR_ANY) ||
       peer.sin_addr.s_addr == htonl(INADDR_BROADCAST)) {
     last_error_ = EINVAL;
     return false;
@@ -83,7 +87,8 @@ long UdpLink::Recv(std::uint8_t* buffer, std::size_t length, int timeout_ms) {
   for (;;) {
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
-    ssize_t n = ::recvfrom(fd_, datagram, sizeof datagram, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
+    ssize_t n = ::recvfrom(fd_, datagram, sizeof datagram, MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n >= 0) {
       // Only the controller itself may answer; anything else is dropped, and
       // a stream of it still ends at the time-out.

@@ -21,7 +21,8 @@ class MotionBlocks : public LinkTest {
 
   std::vector<std::uint8_t> Pattern(std::size_t n) {
     std::vector<std::uint8_t> data(n);
-    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<std::uint8_t>((i * 31 + i / 1020) & 0xFF);
+    for (std::size_t i = 0; i < n; ++i)
+      data[i] = static_cast<std::uint8_t>((i * 31 + i / 1020) & 0xFF);
     return data;
   }
 
@@ -95,7 +96,8 @@ TEST_F(MotionBlocks, SequenceNumbersWrapAfter256BlocksAndBusyBlocksAreResent) {
   // The busy block is sent four times, then the count starts again at 0.
   EXPECT_EQ(std::vector<int>(sequence.begin() + first_255, sequence.begin() + first_255 + 5),
             (std::vector<int>{255, 255, 255, 255, 0}));
-  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), 100), 2);  // lost acknowledgement: sent again
+  EXPECT_EQ(std::count(sequence.begin(), sequence.end(), 100),
+            2);  // lost acknowledgement: sent again
   EXPECT_EQ(controller_->Core().BlocksAccepted(), 301u);
 }
 

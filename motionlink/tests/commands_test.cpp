@@ -52,7 +52,8 @@ std::vector<std::uint8_t> Frame(std::initializer_list<int> head) {
 
 // A parameter-block frame: the four header bytes and, for a write, the record.
 template <class Record>
-std::vector<std::uint8_t> BlockFrame(std::initializer_list<int> head, const Record* record = nullptr) {
+std::vector<std::uint8_t> BlockFrame(std::initializer_list<int> head,
+                                     const Record* record = nullptr) {
   auto frame = Bytes(head);
   if (record != nullptr) {
     auto bytes = record->ToBytes();
@@ -104,17 +105,22 @@ TEST_F(MotionCommands, EveryCommandSendsItsRequestExpectsItsReplyKindAndReportsI
   const std::vector<Row> rows = {
       {"SetWorkControl", [&] { return m.SetWorkControl(0); }, Frame({0x30, 0xFA, 1, 0}), 1, 0},
       {"Stop", [&] { return m.Stop(); }, Frame({0x30, 0xFA, 1, 1}), 1, 0},
-      {"Pause_continue", [&] { return m.Pause_continue(); }, Frame({0x30, 0xFA, 1, 3}), kNotTested, 0},
+      {"Pause_continue", [&] { return m.Pause_continue(); }, Frame({0x30, 0xFA, 1, 3}), kNotTested,
+       0},
       {"JogStop", [&] { return m.JogStop(); }, Frame({0x30, 0xFA, 1, 1}), 1, 0},
       {"MoveRect", [&] { return m.MoveRect(); }, Frame({0x36, 0xFA, 1, 1}), kNotTested, 0},
       {"TestCmd", [&] { return m.TestCmd(0x100); }, Frame({0x36, 0xFA, 1, 0}), 1, 0},
       {"Home", [&] { return m.Home(xy); }, Frame({0x23, 0xFA, 1, 3}), 1, 0},
-      {"OneAxisCtrl", [&] { return m.OneAxisCtrl(3, 1, 0); }, Frame({0x20, 0xFA, 6, 3, 1, 0, 0, 0, 0}), 1, 0},
-      {"OneAxisCtrl far", [&] { return m.OneAxisCtrl(0, 0, 1500); }, Frame({0x20, 0xFA, 6, 0, 0, 0xDC, 5, 0, 0}), 1, 0},
+      {"OneAxisCtrl", [&] { return m.OneAxisCtrl(3, 1, 0); },
+       Frame({0x20, 0xFA, 6, 3, 1, 0, 0, 0, 0}), 1, 0},
+      {"OneAxisCtrl far", [&] { return m.OneAxisCtrl(0, 0, 1500); },
+       Frame({0x20, 0xFA, 6, 0, 0, 0xDC, 5, 0, 0}), 1, 0},
       {"StopSelAxis", [&] { return m.StopSelAxis(2, 7); }, Frame({0x22, 0xFA, 2, 2, 7}), 2, 0},
       {"MulAxisRlvMove", [&] { return m.MulAxisRlvMove(xz, rel, 0x1234, 0x5678); },
-       Frame({0x21, 0xFA, 10, 0x34, 0x12, 0x78, 0x56, 0, 0xDC, 5, 0, 0, 2, 0x36, 0xF7, 0xFF, 0xFF}), 1, 0},
-      {"GetMuchAxisPos", [&] { return m.GetMuchAxisPos(xz, p); }, Frame({0x38, 0xFA, 2, 0, 2}), 9, 0},
+       Frame({0x21, 0xFA, 10, 0x34, 0x12, 0x78, 0x56, 0, 0xDC, 5, 0, 0, 2, 0x36, 0xF7, 0xFF, 0xFF}),
+       1, 0},
+      {"GetMuchAxisPos", [&] { return m.GetMuchAxisPos(xz, p); }, Frame({0x38, 0xFA, 2, 0, 2}), 9,
+       0},
       {"GetMuchAxisInfo", [&] { return m.GetMuchAxisInfo(y, p); }, Frame({0x31, 0xFA, 1, 1}), 5, 0},
       {"SetMuchAxisPos", [&] { return m.SetMuchAxisPos(xy, pos); },
        Frame({0x32, 0xFA, 10, 0, 5, 0, 0, 0, 1, 6, 0, 0, 0}), 5, 0},
@@ -125,33 +131,43 @@ TEST_F(MotionCommands, EveryCommandSendsItsRequestExpectsItsReplyKindAndReportsI
       // Expects kind 7, but another kind only warns.
       {"GetWorkInfo", [&] { return m.GetWorkInfo(a, b); }, Frame({0x37, 0xFA, 0}), kNotTested, 1},
       {"DownFile", [&] { return m.DownFile("NEW", 3, data, {}); },
-       Frame({0x10, 0xFA, 0x14, 'N', 'E', 'W', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}), 1, 0},
-      {"FileExist yes", [&] { return m.FileExist("JOB1"); }, Frame({0x17, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 1, 3},
-      {"FileExist no", [&] { return m.FileExist("NONE"); }, Frame({0x17, 0xFA, 0x10, 'N', 'O', 'N', 'E'}), 1, 0},
-      {"MyDeleteFile", [&] { return m.MyDeleteFile("NEW"); }, Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 0},
-      {"MyDeleteFile missing", [&] { return m.MyDeleteFile("NEW"); }, Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 70},
-      {"GetFileNameList", [&] { return m.GetFileNameList(names, 4, a, b); }, Frame({0x16, 0xFA, 0}), 9, 0},
-      {"GetFileInfo", [&] { return m.GetFileInfo("JOB1", &info); }, Frame({0x13, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 5, 0},
+       Frame({0x10, 0xFA, 0x14, 'N', 'E', 'W', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0}),
+       1, 0},
+      {"FileExist yes", [&] { return m.FileExist("JOB1"); },
+       Frame({0x17, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 1, 3},
+      {"FileExist no", [&] { return m.FileExist("NONE"); },
+       Frame({0x17, 0xFA, 0x10, 'N', 'O', 'N', 'E'}), 1, 0},
+      {"MyDeleteFile", [&] { return m.MyDeleteFile("NEW"); },
+       Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 0},
+      {"MyDeleteFile missing", [&] { return m.MyDeleteFile("NEW"); },
+       Frame({0x12, 0xFA, 0x10, 'N', 'E', 'W'}), 1, 70},
+      {"GetFileNameList", [&] { return m.GetFileNameList(names, 4, a, b); }, Frame({0x16, 0xFA, 0}),
+       9, 0},
+      {"GetFileInfo", [&] { return m.GetFileInfo("JOB1", &info); },
+       Frame({0x13, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 5, 0},
       {"SetFileinfo", [&] { return m.SetFileinfo("JOB1", info); },
        Frame({0x0A, 0xFA, 4, 0, 4, 1, 0, 0, 'J', 'O', 'B', '1'}), 1, 0},
       {"MyGetDefaultFile", [&] { return m.MyGetDefaultFile(text); }, Frame({0x14, 0xFA, 0}), 17, 0},
-      {"SetDefaultFile", [&] { return m.SetDefaultFile("JOB1"); }, Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}),
-       kNotTested, 0},
-      {"MySetDefaultFile", [&] { return m.MySetDefaultFile("JOB1"); }, Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}),
-       2, 0},
+      {"SetDefaultFile", [&] { return m.SetDefaultFile("JOB1"); },
+       Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}), kNotTested, 0},
+      {"MySetDefaultFile", [&] { return m.MySetDefaultFile("JOB1"); },
+       Frame({0x15, 0xFA, 0x10, 'J', 'O', 'B', '1'}), 2, 0},
       {"GetSysPara", [&] { return m.GetSysPara(sys); }, Frame({0x05, 0xFA, 0}), 5, 0},
-      {"SetSysPara", [&] { return m.SetSysPara(sys); }, Frame({0x06, 0xFA, 4, 0, 0xD0, 0, 0, 0}), 1, 0},
+      {"SetSysPara", [&] { return m.SetSysPara(sys); }, Frame({0x06, 0xFA, 4, 0, 0xD0, 0, 0, 0}), 1,
+       0},
       {"SysParaBackup", [&] { return m.SysParaBackup(); }, Frame({0x1A, 0xFA, 0}), 1, 1},
       {"SysParaRestore", [&] { return m.SysParaRestore(); }, Frame({0x19, 0xFA, 0}), 1, 1},
       {"SetSysModel", [&] { return m.SetSysModel(2); }, Frame({0x0B, 0xFA, 1, 2}), 1, 0},
       {"GetSysInfo", [&] { return m.GetSysInfo(values); }, Frame({0x07, 0xFA, 0}), 9, 0},
       {"GetVelInfo", [&] { return m.GetVelInfo(text); }, Frame({0x01, 0xFA, 0}), 7, 0},
-      {"SetNetParameter", [&] { return m.SetNetParameter(net); }, BlockFrame({0x1E, 0xE1, 3, 0}, &net), kNoKind, 1},
-      {"ReadUserPara", [&] { return m.ReadUserPara(user); }, BlockFrame<_UserParamSet>({0x1E, 0xE1, 2, 1}), kNoKind, 0},
-      {"WriteUserPara", [&] { return m.WriteUserPara(user_out); }, BlockFrame({0x1E, 0xE1, 3, 1}, &user_out), kNoKind,
-       0},
-      {"ReadMachinePara", [&] { return m.ReadMachinePara(machine); }, BlockFrame<_MaunParamSet>({0x1E, 0xE1, 2, 2}),
-       kNoKind, 0},
+      {"SetNetParameter", [&] { return m.SetNetParameter(net); },
+       BlockFrame({0x1E, 0xE1, 3, 0}, &net), kNoKind, 1},
+      {"ReadUserPara", [&] { return m.ReadUserPara(user); },
+       BlockFrame<_UserParamSet>({0x1E, 0xE1, 2, 1}), kNoKind, 0},
+      {"WriteUserPara", [&] { return m.WriteUserPara(user_out); },
+       BlockFrame({0x1E, 0xE1, 3, 1}, &user_out), kNoKind, 0},
+      {"ReadMachinePara", [&] { return m.ReadMachinePara(machine); },
+       BlockFrame<_MaunParamSet>({0x1E, 0xE1, 2, 2}), kNoKind, 0},
       {"WriteMachinePara", [&] { return m.WriteMachinePara(machine_out); },
        BlockFrame({0x1E, 0xE1, 3, 2}, &machine_out), kNoKind, 0},
       {"UpdateContronlSys", [&] { return m.UpdateContronlSys(firmware, {}, false); },
@@ -181,7 +197,8 @@ TEST_F(MotionCommands, EveryCommandSendsItsRequestExpectsItsReplyKindAndReportsI
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     controller_->Core().Faults().Clear();
     controller_->Core().Faults().Add(FaultRule{row.request[0], 0, 1, Fault::kWrongKind});
-    EXPECT_EQ(row.call(), row.kind == kNotTested ? row.result : -1) << row.name << " with another kind";
+    EXPECT_EQ(row.call(), row.kind == kNotTested ? row.result : -1)
+        << row.name << " with another kind";
   }
 }
 
@@ -256,7 +273,8 @@ TEST_F(MotionCommands, StoredFilesRoundTripWithTheirNamesAndInformation) {
   std::vector<unsigned char> job(3000);
   for (std::size_t i = 0; i < job.size(); ++i) job[i] = static_cast<unsigned char>(i * 7);
   // A 20-character name travels as its first 16 bytes.
-  EXPECT_EQ(link_->DownFile("ABCDEFGHIJKLMNOPQRST", static_cast<long>(job.size()), job.data(), {}), 0);
+  EXPECT_EQ(link_->DownFile("ABCDEFGHIJKLMNOPQRST", static_cast<long>(job.size()), job.data(), {}),
+            0);
   EXPECT_EQ(link_->DownFile("激光", static_cast<long>(job.size()), job.data(), {}), 0);
   EXPECT_EQ(link_->FileExist("ABCDEFGHIJKLMNOP"), 3);
   auto files = controller_->Core().Files();
@@ -275,7 +293,8 @@ TEST_F(MotionCommands, StoredFilesRoundTripWithTheirNamesAndInformation) {
   EXPECT_EQ(link_->GetFileNameList(names, 8, count, default_index), 0);
   EXPECT_EQ(count, 3);
   EXPECT_EQ(default_index, 2);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1]), 16), "ABCDEFGHIJKLMNOP");  // no terminator
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1]), 16),
+            "ABCDEFGHIJKLMNOP");  // no terminator
 
   _WORK_INFO_V0 info;
   EXPECT_EQ(link_->GetFileInfo("JOB1", &info), 0);

@@ -17,10 +17,12 @@ class MotionDiscovery : public LinkTest {
     if (!locals.empty()) options.local_addresses = std::move(locals);
     motionlink::SetLinkTestOptions(options);
   }
-  static std::string Name(const CardInfo& card) { return std::string(card.name, strnlen(card.name, 16)); }
+  static std::string Name(const CardInfo& card) {
+    return std::string(card.name, strnlen(card.name, 16));
+  }
   static std::string Ip(const CardInfo& card) {
-    return std::to_string(card.ip[0]) + "." + std::to_string(card.ip[1]) + "." + std::to_string(card.ip[2]) + "." +
-           std::to_string(card.ip[3]);
+    return std::to_string(card.ip[0]) + "." + std::to_string(card.ip[1]) + "." +
+           std::to_string(card.ip[2]) + "." + std::to_string(card.ip[3]);
   }
 };
 

@@ -67,7 +67,8 @@ TEST_F(MotionExchange, ALateReplyOfOneCommandDoesNotFailTheNext) {
   auto link = Connect(*controller);
   // The first answer comes after the receive gave up; the resend is answered
   // at once, and the late one arrives afterwards.
-  controller->Core().Faults().Add(FaultRule{kStatusCode, 0, 1, Fault::kLate, linktest::kScaledTimeoutMs * 3 / 2});
+  controller->Core().Faults().Add(
+      FaultRule{kStatusCode, 0, 1, Fault::kLate, linktest::kScaledTimeoutMs * 3 / 2});
   long state = -1;
   EXPECT_EQ(link->GetNowStatus(state), 0);
   // The late reply is now waiting.

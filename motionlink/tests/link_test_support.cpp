@@ -49,7 +49,7 @@ void LinkTest::UseTimeScale(double scale) {
 }
 
 std::unique_ptr<sim::UdpController> LinkTest::StartController(int host, const std::string& name,
-                                                               sim::UdpControllerOptions options) {
+                                                              sim::UdpControllerOptions options) {
   options.address = Address(host);
   options.port = port_;
   options.name = name;

@@ -34,7 +34,8 @@ class LinkTest : public ::testing::Test {
   void UseTimeScale(double scale);
 
   // A simulated controller on LoopbackPrefix() + host.
-  std::unique_ptr<sim::UdpController> StartController(int host, const std::string& name = "SIM-CTRL",
+  std::unique_ptr<sim::UdpController> StartController(int host,
+                                                      const std::string& name = "SIM-CTRL",
                                                       sim::UdpControllerOptions options = {});
   // A link connected to the controller's address, marked open.
   std::unique_ptr<CMotionMgr> Connect(const sim::UdpController& controller);

@@ -11,10 +11,11 @@ namespace {
 TEST(MotionDoEvents, DispatchesOneQueuedMessageAndPutsAQuitBack) {
   platform::ClearMessageQueue();
   std::vector<UINT> seen;
-  HWND window = platform::CreateHeadlessWindow(10, 10, [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-    seen.push_back(message);
-    return 0;
-  });
+  HWND window =
+      platform::CreateHeadlessWindow(10, 10, [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+        seen.push_back(message);
+        return 0;
+      });
   seen.clear();  // WM_CREATE
   CMotionMgr link;
 

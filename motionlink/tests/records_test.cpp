@@ -25,7 +25,8 @@ void ExpectEveryByteCoveredOnce() {
   Record record;
   Coverage coverage{hits};
   Record::Fields(record, coverage);
-  for (std::size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i], 1) << "byte " << i << " of " << Record::kSize;
+  for (std::size_t i = 0; i < hits.size(); ++i)
+    EXPECT_EQ(hits[i], 1) << "byte " << i << " of " << Record::kSize;
 }
 
 template <class Record>
@@ -56,11 +57,13 @@ template <class T>
 std::size_t Fill(T& field, std::size_t at) {
   if constexpr (std::is_array_v<T>) {
     static_assert(sizeof(field[0]) == 1);
-    for (std::size_t i = 0; i < std::extent_v<T>; ++i) field[i] = static_cast<std::remove_extent_t<T>>(at + 1 + i);
+    for (std::size_t i = 0; i < std::extent_v<T>; ++i)
+      field[i] = static_cast<std::remove_extent_t<T>>(at + 1 + i);
   } else {
     using U = std::make_unsigned_t<T>;
     U value = 0;
-    for (std::size_t i = 0; i < sizeof(T); ++i) value = static_cast<U>(value | static_cast<U>(U((at + 1 + i) & 0xFF) << (8 * i)));
+    for (std::size_t i = 0; i < sizeof(T); ++i)
+      value = static_cast<U>(value | static_cast<U>(U((at + 1 + i) & 0xFF) << (8 * i)));
     field = static_cast<T>(value);
   }
   return sizeof(T);
@@ -88,35 +91,88 @@ void ExpectFieldsAt(const std::vector<FieldAt<Record>>& fields) {
   }
 }
 
-#define FIELD(name, offset, width) \
-  { #name, offset, width, [](auto& r, std::size_t at) { return Fill(r.name, at); } }
+#define FIELD(name, offset, width)                                                 \
+  {                                                                                \
+#name, offset, width, [](auto& r, std::size_t at) { return Fill(r.name, at); } \
+  }
 
 TEST(MotionRecords, NamedFieldsSitAtTheirOffsetsWithTheirWidths) {
   ExpectFieldsAt<_SysParamSet>({
-      FIELD(size, 0, 2), FIELD(magic, 2, 2), FIELD(cardType, 4, 1), FIELD(hardVersion, 5, 1),
-      FIELD(softVersion, 6, 1), FIELD(cardName, 7, 16), FIELD(language, 30, 1), FIELD(originCorner, 44, 1),
-      FIELD(pulsesPerMetre[0], 48, 4), FIELD(pulsesPerMetre[1], 52, 4), FIELD(pulsesPerMetre[2], 56, 4),
-      FIELD(pulsesPerMetreX2, 60, 4), FIELD(tableWidthUm, 64, 4), FIELD(tableHeightUm, 68, 4),
-      FIELD(zTravelUm, 72, 4), FIELD(moveSpeed, 76, 4), FIELD(frameSpeed, 80, 4), FIELD(moveAcc, 84, 4),
-      FIELD(zAcc, 88, 4), FIELD(zSpeed, 92, 4), FIELD(homeSpeed[0], 104, 4), FIELD(homeSpeed[1], 108, 4),
-      FIELD(homeSpeed[2], 112, 4), FIELD(homeX, 116, 1), FIELD(homeY, 117, 1), FIELD(homeZ, 118, 1),
-      FIELD(dualHead, 119, 1), FIELD(dualHeadMinDistUm, 120, 4), FIELD(pwmFrequencyHz, 124, 4),
-      FIELD(maxPowerX10, 128, 2), FIELD(spotPowerX10, 130, 2), FIELD(preExcite1X10, 132, 2),
-      FIELD(preExcite2X10, 134, 2), FIELD(spotTimeMs, 136, 2), FIELD(laserMode[0], 138, 2),
-      FIELD(laserMode[1], 140, 2), FIELD(gapCompX, 142, 2), FIELD(gapCompY, 144, 2), FIELD(beltMode, 146, 1),
-      FIELD(protectFlags, 147, 1), FIELD(gasMode, 148, 1), FIELD(pulseFlags, 149, 1), FIELD(zDirection, 151, 1),
-      FIELD(noPowerOnHoming, 152, 1), FIELD(keyReverseFlags, 155, 1), FIELD(powerOffTimeMs, 156, 2),
-      FIELD(stepLengthUm, 188, 4), FIELD(backoffX, 192, 4), FIELD(backoffY, 196, 4),
+      FIELD(size, 0, 2),
+      FIELD(magic, 2, 2),
+      FIELD(cardType, 4, 1),
+      FIELD(hardVersion, 5, 1),
+      FIELD(softVersion, 6, 1),
+      FIELD(cardName, 7, 16),
+      FIELD(language, 30, 1),
+      FIELD(originCorner, 44, 1),
+      FIELD(pulsesPerMetre[0], 48, 4),
+      FIELD(pulsesPerMetre[1], 52, 4),
+      FIELD(pulsesPerMetre[2], 56, 4),
+      FIELD(pulsesPerMetreX2, 60, 4),
+      FIELD(tableWidthUm, 64, 4),
+      FIELD(tableHeightUm, 68, 4),
+      FIELD(zTravelUm, 72, 4),
+      FIELD(moveSpeed, 76, 4),
+      FIELD(frameSpeed, 80, 4),
+      FIELD(moveAcc, 84, 4),
+      FIELD(zAcc, 88, 4),
+      FIELD(zSpeed, 92, 4),
+      FIELD(homeSpeed[0], 104, 4),
+      FIELD(homeSpeed[1], 108, 4),
+      FIELD(homeSpeed[2], 112, 4),
+      FIELD(homeX, 116, 1),
+      FIELD(homeY, 117, 1),
+      FIELD(homeZ, 118, 1),
+      FIELD(dualHead, 119, 1),
+      FIELD(dualHeadMinDistUm, 120, 4),
+      FIELD(pwmFrequencyHz, 124, 4),
+      FIELD(maxPowerX10, 128, 2),
+      FIELD(spotPowerX10, 130, 2),
+      FIELD(preExcite1X10, 132, 2),
+      FIELD(preExcite2X10, 134, 2),
+      FIELD(spotTimeMs, 136, 2),
+      FIELD(laserMode[0], 138, 2),
+      FIELD(laserMode[1], 140, 2),
+      FIELD(gapCompX, 142, 2),
+      FIELD(gapCompY, 144, 2),
+      FIELD(beltMode, 146, 1),
+      FIELD(protectFlags, 147, 1),
+      FIELD(gasMode, 148, 1),
+      FIELD(pulseFlags, 149, 1),
+      FIELD(zDirection, 151, 1),
+      FIELD(noPowerOnHoming, 152, 1),
+      FIELD(keyReverseFlags, 155, 1),
+      FIELD(powerOffTimeMs, 156, 2),
+      FIELD(stepLengthUm, 188, 4),
+      FIELD(backoffX, 192, 4),
+      FIELD(backoffY, 196, 4),
   });
   ExpectFieldsAt<_NetParamSet>({
-      FIELD(reserved, 0, 4), FIELD(ip, 4, 4), FIELD(subnetMask, 8, 4), FIELD(gateway, 12, 4),
-      FIELD(cardName, 16, 16), FIELD(check, 32, 4),
+      FIELD(reserved, 0, 4),
+      FIELD(ip, 4, 4),
+      FIELD(subnetMask, 8, 4),
+      FIELD(gateway, 12, 4),
+      FIELD(cardName, 16, 16),
+      FIELD(check, 32, 4),
   });
   ExpectFieldsAt<_WORK_INFO_V0>({
-      FIELD(startMode, 0, 4), FIELD(startXUm, 4, 4), FIELD(startYUm, 8, 4), FIELD(speedRatio, 12, 4),
-      FIELD(powerMode, 16, 4), FIELD(maxPowerX10, 20, 4), FIELD(minPowerX10, 24, 4), FIELD(totalCount, 28, 4),
-      FIELD(doneCount, 32, 4), FIELD(intervalTime, 36, 4), FIELD(estimatedSeconds, 40, 4), FIELD(stopMode, 108, 4),
-      FIELD(parkXUm, 112, 4), FIELD(parkYUm, 116, 4), FIELD(continuousCut, 136, 4), FIELD(countStyle, 152, 4),
+      FIELD(startMode, 0, 4),
+      FIELD(startXUm, 4, 4),
+      FIELD(startYUm, 8, 4),
+      FIELD(speedRatio, 12, 4),
+      FIELD(powerMode, 16, 4),
+      FIELD(maxPowerX10, 20, 4),
+      FIELD(minPowerX10, 24, 4),
+      FIELD(totalCount, 28, 4),
+      FIELD(doneCount, 32, 4),
+      FIELD(intervalTime, 36, 4),
+      FIELD(estimatedSeconds, 40, 4),
+      FIELD(stopMode, 108, 4),
+      FIELD(parkXUm, 112, 4),
+      FIELD(parkYUm, 116, 4),
+      FIELD(continuousCut, 136, 4),
+      FIELD(countStyle, 152, 4),
   });
   // The controller list entry is held in memory in this layout.
   EXPECT_EQ(offsetof(CardInfo, ip), 16u);
@@ -150,7 +206,8 @@ TEST(MotionRecords, SystemRecordFieldsSitAtTheirOffsetsLittleEndian) {
   EXPECT_EQ(b[1], 0x00);
   EXPECT_EQ(b[2], 'V');
   EXPECT_EQ(b[4], 43);
-  EXPECT_EQ((std::vector<int>{b[52], b[53], b[54], b[55]}), (std::vector<int>{0x44, 0x33, 0x22, 0x11}));
+  EXPECT_EQ((std::vector<int>{b[52], b[53], b[54], b[55]}),
+            (std::vector<int>{0x44, 0x33, 0x22, 0x11}));
   EXPECT_EQ(b[142], 0xFE);
   EXPECT_EQ(b[143], 0xFF);
   EXPECT_EQ(b[140], 0x02);
@@ -169,11 +226,11 @@ TEST(MotionRecords, SystemRecordFieldsSitAtTheirOffsetsLittleEndian) {
 
 TEST(MotionRecords, WorkInfoNamedWordsSitAtTheirOffsets) {
   std::array<std::uint8_t, 260> bytes{};
-  bytes[40] = 0x10;    // estimated seconds
-  bytes[108] = 2;      // stop mode
-  bytes[136] = 1;      // continuous cut
-  bytes[152] = 3;      // count style
-  bytes[259] = 0x80;   // last job value word, top byte
+  bytes[40] = 0x10;   // estimated seconds
+  bytes[108] = 2;     // stop mode
+  bytes[136] = 1;     // continuous cut
+  bytes[152] = 3;     // count style
+  bytes[259] = 0x80;  // last job value word, top byte
   auto info = _WORK_INFO_V0::FromBytes(bytes);
   EXPECT_EQ(info.estimatedSeconds, 0x10);
   EXPECT_EQ(info.stopMode, 2);
@@ -187,12 +244,14 @@ TEST(MotionRecords, CheckWordIsTheByteSumBeforeIt) {
   net.cardName[0] = 'A';
   net.cardName[1] = 'B';
   net.cardName[2] = 'C';
-  const std::uint8_t ip[4] = {192, 168, 0, 10}, mask[4] = {255, 255, 255, 0}, gw[4] = {192, 168, 0, 1};
+  const std::uint8_t ip[4] = {192, 168, 0, 10}, mask[4] = {255, 255, 255, 0},
+                     gw[4] = {192, 168, 0, 1};
   std::copy(ip, ip + 4, net.ip);
   std::copy(mask, mask + 4, net.subnetMask);
   std::copy(gw, gw + 4, net.gateway);
   net.check = 0xFFFFFFFF;  // never part of the sum
-  const unsigned expected = 'A' + 'B' + 'C' + (192 + 168 + 0 + 10) + (255 * 3 + 0) + (192 + 168 + 0 + 1);
+  const unsigned expected =
+      'A' + 'B' + 'C' + (192 + 168 + 0 + 10) + (255 * 3 + 0) + (192 + 168 + 0 + 1);
   EXPECT_EQ(ParaamCheck(&net, 0), expected);
   EXPECT_EQ(ParaamCheck(net), expected);
   EXPECT_EQ(ParaamCheck(&net, 9), 0u);

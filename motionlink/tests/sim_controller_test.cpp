@@ -15,11 +15,11 @@ TEST(SimFaultPlan, RulesSkipThenApplyAndEveryMatchingRuleCounts) {
   FaultPlan plan;
   plan.Add(FaultRule{0x10, 1, 2, Fault::kDrop});
   plan.Add(FaultRule{-1, 2, 1, Fault::kDuplicate});
-  EXPECT_FALSE(plan.Take(0x10));                               // skipped by both
-  EXPECT_EQ(plan.Take(0x10)->fault, Fault::kDrop);             // first rule due
-  EXPECT_EQ(plan.Take(0x20)->fault, Fault::kDuplicate);        // second rule due (its third request)
+  EXPECT_FALSE(plan.Take(0x10));                         // skipped by both
+  EXPECT_EQ(plan.Take(0x10)->fault, Fault::kDrop);       // first rule due
+  EXPECT_EQ(plan.Take(0x20)->fault, Fault::kDuplicate);  // second rule due (its third request)
   EXPECT_EQ(plan.Take(0x10)->fault, Fault::kDrop);
-  EXPECT_FALSE(plan.Take(0x10));                               // both used up
+  EXPECT_FALSE(plan.Take(0x10));  // both used up
 }
 
 std::vector<std::uint8_t> Frame(std::initializer_list<int> head, std::size_t size = 64) {

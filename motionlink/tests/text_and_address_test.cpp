@@ -21,7 +21,8 @@ TEST(MotionText, NamesAreCutInCodePageBytesWithoutSplittingACharacter) {
 }
 
 TEST(MotionText, FixedFieldsMayLackATerminatingZero) {
-  const char full[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
+  const char full[16] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H',
+                         'I', 'J', 'K', 'L', 'M', 'N', 'O', 'P'};
   EXPECT_EQ(FieldText(full, 16), "ABCDEFGHIJKLMNOP");
   const char padded[16] = {'j', 'o', 'b'};
   EXPECT_EQ(FieldText(padded, 16), "job");
@@ -34,9 +35,14 @@ TEST(MotionAddress, DottedAddressesParseOnlyWithFourFieldsUpTo255) {
     std::array<unsigned char, 4> bytes;
   };
   const Case cases[] = {
-      {"10.0.0.1", 1, {10, 0, 0, 1}},     {"192.168.1.300", 0, {}}, {"1.2.3", 0, {}},
-      {"1.2.3.4.5", 0, {}},               {"255.255.255.255", 1, {255, 255, 255, 255}},
-      {"99999999999.1.1.1", 0, {}},       {"1.2.3.x", 0, {}},  {"1 2 3 4", 1, {1, 2, 3, 4}},
+      {"10.0.0.1", 1, {10, 0, 0, 1}},
+      {"192.168.1.300", 0, {}},
+      {"1.2.3", 0, {}},
+      {"1.2.3.4.5", 0, {}},
+      {"255.255.255.255", 1, {255, 255, 255, 255}},
+      {"99999999999.1.1.1", 0, {}},
+      {"1.2.3.x", 0, {}},
+      {"1 2 3 4", 1, {1, 2, 3, 4}},
   };
   for (const auto& c : cases) {
     std::array<unsigned char, 4> out{7, 7, 7, 7};

@@ -45,8 +45,8 @@ BrushInfo BrushOf(HBRUSH brush) {
 FontInfo FontOf(HFONT font) {
   const FontObject* f = FindFont(font);
   if (f == nullptr) return {};
-  return FontInfo{f->face, f->log.lfHeight, f->log.lfWidth, f->log.lfEscapement, f->log.lfWeight,
-                  f->log.lfItalic != 0};
+  return FontInfo{f->face,         f->log.lfHeight,     f->log.lfWidth, f->log.lfEscapement,
+                  f->log.lfWeight, f->log.lfItalic != 0};
 }
 
 }  // namespace
@@ -100,8 +100,10 @@ Surface* TargetSurface(const HDC__& dc) {
       BitmapObject* bitmap = FindBitmap(dc.bitmap);
       return bitmap ? bitmap->surface.get() : nullptr;
     }
-    case HDC__::Kind::kWindow: return WindowSurface(dc.window);
-    default: return nullptr;
+    case HDC__::Kind::kWindow:
+      return WindowSurface(dc.window);
+    default:
+      return nullptr;
   }
 }
 
@@ -129,7 +131,8 @@ std::string DescribeObject(HGDIOBJ object) {
   switch (found->kind) {
     case ObjectKind::kPen: {
       const PenInfo p = PenOf(static_cast<PenObject*>(found));
-      return "pen(" + std::to_string(p.style) + "," + std::to_string(p.width) + "," + Hex(p.color) + ")";
+      return "pen(" + std::to_string(p.style) + "," + std::to_string(p.width) + "," + Hex(p.color) +
+             ")";
     }
     case ObjectKind::kBrush: {
       const BrushInfo b = BrushOf(static_cast<BrushObject*>(found));
@@ -137,8 +140,9 @@ std::string DescribeObject(HGDIOBJ object) {
     }
     case ObjectKind::kFont: {
       const FontInfo f = FontOf(static_cast<FontObject*>(found));
-      return "font(\"" + f.face + "\"," + std::to_string(f.height) + "," + std::to_string(f.width) + "," +
-             std::to_string(f.escapement) + "," + std::to_string(f.weight) + "," + (f.italic ? "1" : "0") + ")";
+      return "font(\"" + f.face + "\"," + std::to_string(f.height) + "," + std::to_string(f.width) +
+             "," + std::to_string(f.escapement) + "," + std::to_string(f.weight) + "," +
+             (f.italic ? "1" : "0") + ")";
     }
     case ObjectKind::kBitmap: {
       const Surface& s = *static_cast<BitmapObject*>(found)->surface;
@@ -160,7 +164,8 @@ HDC CreateCompatibleDC(HDC dc) {
 
 BOOL DeleteDC(HDC dc) {
   HDC__* found = FindDC(dc);
-  if (found == nullptr || found->kind == HDC__::Kind::kWindow) return FALSE;  // window DCs: ReleaseDC
+  if (found == nullptr || found->kind == HDC__::Kind::kWindow)
+    return FALSE;  // window DCs: ReleaseDC
   return DestroyDC(dc) ? TRUE : FALSE;
 }
 
@@ -168,17 +173,21 @@ int GetDeviceCaps(HDC dc, int index) {
   HDC__* found = FindDC(dc);
   if (found == nullptr) return 0;
   switch (index) {
-    case BITSPIXEL: return 32;
-    case PLANES: return 1;
+    case BITSPIXEL:
+      return 32;
+    case PLANES:
+      return 1;
     case LOGPIXELSX:
-    case LOGPIXELSY: return 96;
+    case LOGPIXELSY:
+      return 96;
     case HORZRES:
     case VERTRES: {
       const Surface* s = TargetSurface(*found);
       if (s == nullptr) return 0;
       return index == HORZRES ? s->width() : s->height();
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -188,9 +197,18 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
   if (d == nullptr || o == nullptr) return nullptr;
   HGDIOBJ previous = nullptr;
   switch (o->kind) {
-    case ObjectKind::kPen: previous = d->pen; d->pen = static_cast<PenObject*>(o); break;
-    case ObjectKind::kBrush: previous = d->brush; d->brush = static_cast<BrushObject*>(o); break;
-    case ObjectKind::kFont: previous = d->font; d->font = static_cast<FontObject*>(o); break;
+    case ObjectKind::kPen:
+      previous = d->pen;
+      d->pen = static_cast<PenObject*>(o);
+      break;
+    case ObjectKind::kBrush:
+      previous = d->brush;
+      d->brush = static_cast<BrushObject*>(o);
+      break;
+    case ObjectKind::kFont:
+      previous = d->font;
+      d->font = static_cast<FontObject*>(o);
+      break;
     case ObjectKind::kBitmap:
       if (d->kind != HDC__::Kind::kMemory) return nullptr;
       if (object == d->bitmap) return object;
@@ -212,11 +230,16 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind) {
   HDC__* d = FindDC(dc);
   if (d == nullptr) return nullptr;
   switch (kind) {
-    case OBJ_PEN: return d->pen;
-    case OBJ_BRUSH: return d->brush;
-    case OBJ_FONT: return d->font;
-    case OBJ_BITMAP: return d->bitmap;
-    default: return nullptr;
+    case OBJ_PEN:
+      return d->pen;
+    case OBJ_BRUSH:
+      return d->brush;
+    case OBJ_FONT:
+      return d->font;
+    case OBJ_BITMAP:
+      return d->bitmap;
+    default:
+      return nullptr;
   }
 }
 
@@ -244,23 +267,37 @@ T Read(HDC dc, T HDC__::*field, T failure) {
 int SetROP2(HDC dc, int rop) {
   return Exchange(dc, &HDC__::rop2, rop, 0, "SetROP2", rop >= R2_BLACK && rop <= R2_WHITE);
 }
-int GetROP2(HDC dc) { return Read(dc, &HDC__::rop2, 0); }
+int GetROP2(HDC dc) {
+  return Read(dc, &HDC__::rop2, 0);
+}
 int SetBkMode(HDC dc, int mode) {
   return Exchange(dc, &HDC__::bk_mode, mode, 0, "SetBkMode", mode == TRANSPARENT || mode == OPAQUE);
 }
-int GetBkMode(HDC dc) { return Read(dc, &HDC__::bk_mode, 0); }
+int GetBkMode(HDC dc) {
+  return Read(dc, &HDC__::bk_mode, 0);
+}
 COLORREF SetBkColor(HDC dc, COLORREF color) {
   return Exchange(dc, &HDC__::bk_color, color & 0xFFFFFF, CLR_INVALID, "SetBkColor");
 }
-COLORREF GetBkColor(HDC dc) { return Read(dc, &HDC__::bk_color, CLR_INVALID); }
+COLORREF GetBkColor(HDC dc) {
+  return Read(dc, &HDC__::bk_color, CLR_INVALID);
+}
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   return Exchange(dc, &HDC__::text_color, color & 0xFFFFFF, CLR_INVALID, "SetTextColor");
 }
-COLORREF GetTextColor(HDC dc) { return Read(dc, &HDC__::text_color, CLR_INVALID); }
-UINT SetTextAlign(HDC dc, UINT align) { return Exchange(dc, &HDC__::text_align, align, GDI_ERROR, "SetTextAlign"); }
-UINT GetTextAlign(HDC dc) { return Read(dc, &HDC__::text_align, GDI_ERROR); }
+COLORREF GetTextColor(HDC dc) {
+  return Read(dc, &HDC__::text_color, CLR_INVALID);
+}
+UINT SetTextAlign(HDC dc, UINT align) {
+  return Exchange(dc, &HDC__::text_align, align, GDI_ERROR, "SetTextAlign");
+}
+UINT GetTextAlign(HDC dc) {
+  return Read(dc, &HDC__::text_align, GDI_ERROR);
+}
 int SetArcDirection(HDC dc, int direction) {
   return Exchange(dc, &HDC__::arc_direction, direction, 0, "SetArcDirection",
                   direction == AD_COUNTERCLOCKWISE || direction == AD_CLOCKWISE);
 }
-int GetArcDirection(HDC dc) { return Read(dc, &HDC__::arc_direction, 0); }
+int GetArcDirection(HDC dc) {
+  return Read(dc, &HDC__::arc_direction, 0);
+}

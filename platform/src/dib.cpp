@@ -29,7 +29,8 @@ bool FormatFromInfo(const BITMAPINFO& info, PixelFormat* format) {
         format->palette[i] = ReadDword(table + 4 * i) & 0x00FFFFFF;  // RGBQUAD: blue, green, red
       return true;
     }
-    case 24: return h.biCompression == BI_RGB;
+    case 24:
+      return h.biCompression == BI_RGB;
     case 16:
     case 32:
       if (h.biCompression == BI_BITFIELDS) {
@@ -45,14 +46,16 @@ bool FormatFromInfo(const BITMAPINFO& info, PixelFormat* format) {
         format->blue_mask = 0x001F;
       }
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
 // Copies one pixel between surfaces, converting when the formats differ.
 class PixelCopier {
  public:
-  PixelCopier(const Surface& src, Surface& dst) : src_(src), dst_(dst), same_(src.format() == dst.format()) {}
+  PixelCopier(const Surface& src, Surface& dst)
+      : src_(src), dst_(dst), same_(src.format() == dst.format()) {}
   void Copy(int sx, int sy, int dx, int dy) {
     const std::uint32_t value = src_.Read(sx, sy);
     if (same_) {
@@ -90,7 +93,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   PixelFormat format;
   if (!FormatFromInfo(*info, &format)) return nullptr;
   auto bitmap = std::make_unique<BitmapObject>();
-  bitmap->surface = Surface::Create(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biHeight < 0, format);
+  bitmap->surface =
+      Surface::Create(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biHeight < 0, format);
   if (!bitmap->surface) return nullptr;
   if (bits != nullptr) *bits = bitmap->surface->bits();
   BitmapObject* raw = bitmap.get();
@@ -98,7 +102,8 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
   return raw;
 }
 
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop) {
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y,
+            DWORD rop) {
   HDC__* d = FindDC(dst);
   HDC__* s = FindDC(src);
   if (d == nullptr || s == nullptr || rop != SRCCOPY) return FALSE;
@@ -108,9 +113,12 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, in
   if (to == nullptr || from == nullptr || width <= 0 || height <= 0) return TRUE;
   // Clip the destination rectangle so both it and its source stay inside.
   const std::int64_t shift_x = std::int64_t{src_x} - x, shift_y = std::int64_t{src_y} - y;
-  std::int64_t x0 = std::max<std::int64_t>({x, 0, -shift_x}), y0 = std::max<std::int64_t>({y, 0, -shift_y});
-  std::int64_t x1 = std::min<std::int64_t>({std::int64_t{x} + width, to->width(), from->width() - shift_x});
-  std::int64_t y1 = std::min<std::int64_t>({std::int64_t{y} + height, to->height(), from->height() - shift_y});
+  std::int64_t x0 = std::max<std::int64_t>({x, 0, -shift_x}),
+               y0 = std::max<std::int64_t>({y, 0, -shift_y});
+  std::int64_t x1 =
+      std::min<std::int64_t>({std::int64_t{x} + width, to->width(), from->width() - shift_x});
+  std::int64_t y1 =
+      std::min<std::int64_t>({std::int64_t{y} + height, to->height(), from->height() - shift_y});
   if (x0 >= x1 || y0 >= y1) return TRUE;
   PixelCopier copier(*from, *to);
   const bool downwards = !(from == to && shift_y < 0);  // overlapping copy within one surface
@@ -139,7 +147,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x
   Record(*d, "StretchBlt", {x, y, width, height, src_x, src_y, src_width, src_height});
   Surface* to = TargetSurface(*d);
   const Surface* from = TargetSurface(*s);
-  if (to == nullptr || from == nullptr || width == 0 || height == 0 || src_width == 0 || src_height == 0)
+  if (to == nullptr || from == nullptr || width == 0 || height == 0 || src_width == 0 ||
+      src_height == 0)
     return TRUE;
   if (from == to) return FALSE;  // a stretched copy onto its own source is not supported
   const std::int64_t w = std::llabs(width), h = std::llabs(height);
@@ -172,7 +181,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x
       const std::int64_t dx = width > 0 ? x + i : std::int64_t{x} - 1 - i;
       const std::int64_t sx = source(src_x, src_width, i, w);
       if (sx < 0 || sx >= from->width()) continue;
-      copier.Copy(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(dx), static_cast<int>(dy));
+      copier.Copy(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(dx),
+                  static_cast<int>(dy));
     }
   }
   return TRUE;

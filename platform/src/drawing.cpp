@@ -24,14 +24,17 @@ std::vector<long> Flatten(std::span<const POINT> points) {
   return args;
 }
 
-bool InOpenPath(const HDC__& dc) { return dc.path_state == HDC__::PathState::kOpen; }
+bool InOpenPath(const HDC__& dc) {
+  return dc.path_state == HDC__::PathState::kOpen;
+}
 
 void AddFigure(HDC__& dc, std::span<const POINT> points, bool closed) {
   dc.path.push_back({std::vector<POINT>(points.begin(), points.end()), closed});
 }
 
 RECT Ordered(int left, int top, int right, int bottom) {
-  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)};
+  return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+              std::max(top, bottom)};
 }
 
 std::vector<Span> SpansOf(std::span<const std::vector<POINT>> figures, const RECT& clip) {
@@ -66,7 +69,8 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (InOpenPath(*d)) {
     // A line that does not continue the last figure starts a new one.
     const bool continues = !d->path.empty() && !d->path.back().closed &&
-                           d->path.back().points.back().x == from.x && d->path.back().points.back().y == from.y;
+                           d->path.back().points.back().x == from.x &&
+                           d->path.back().points.back().y == from.y;
     if (!continues) d->path.push_back({{from}, false});
     d->path.back().points.push_back(to);
     return TRUE;
@@ -132,7 +136,8 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   const RECT r = Ordered(left, top, right, bottom);
   if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
   // The outline runs on the last column and row inside the box.
-  const POINT corners[4] = {{r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
+  const POINT corners[4] = {
+      {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
   if (InOpenPath(*d)) {
     AddFigure(*d, corners, true);
     return TRUE;
@@ -162,7 +167,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   std::vector<Span> spans;
   auto keep = [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); };
   if (painter.has_pen()) {
-    EllipseSpans(box, painter.clip(), [](int, int, int) {}, keep);
+    EllipseSpans(
+        box, painter.clip(), [](int, int, int) {}, keep);
   } else {
     EllipseSpans(box, painter.clip(), keep, keep);  // no pen: outline pixels are filled too
   }

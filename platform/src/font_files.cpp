@@ -17,10 +17,14 @@ struct Substitute {
 };
 
 constexpr Substitute kSubstitutes[] = {
-    {"宋体", "AR PL UMing CN"},      {"新宋体", "AR PL UMing CN"},
-    {"simsun", "AR PL UMing CN"},    {"nsimsun", "AR PL UMing CN"},
-    {"黑体", "WenQuanYi Zen Hei"},   {"simhei", "WenQuanYi Zen Hei"},
-    {"times new roman", "Liberation Serif"}, {"arial", "Liberation Sans"},
+    {"宋体", "AR PL UMing CN"},
+    {"新宋体", "AR PL UMing CN"},
+    {"simsun", "AR PL UMing CN"},
+    {"nsimsun", "AR PL UMing CN"},
+    {"黑体", "WenQuanYi Zen Hei"},
+    {"simhei", "WenQuanYi Zen Hei"},
+    {"times new roman", "Liberation Serif"},
+    {"arial", "Liberation Sans"},
     {"courier new", "Liberation Mono"},
 };
 
@@ -74,7 +78,8 @@ FontFile FindFontFile(std::string_view face, bool bold, bool italic) {
     if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr)
       result.path = reinterpret_cast<const char*>(file);
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) result.index = index;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch && matched_family != nullptr)
+    if (FcPatternGetString(match, FC_FAMILY, 0, &matched_family) == FcResultMatch &&
+        matched_family != nullptr)
       result.family = reinterpret_cast<const char*>(matched_family);
     FcPatternDestroy(match);
   }

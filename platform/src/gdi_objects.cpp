@@ -64,20 +64,32 @@ GdiObject* FindObject(HGDIOBJ handle) {
   return it == Table().live.end() ? nullptr : it->second.get();
 }
 
-PenObject* FindPen(HGDIOBJ handle) { return FindAs<PenObject>(handle, ObjectKind::kPen); }
-BrushObject* FindBrush(HGDIOBJ handle) { return FindAs<BrushObject>(handle, ObjectKind::kBrush); }
-FontObject* FindFont(HGDIOBJ handle) { return FindAs<FontObject>(handle, ObjectKind::kFont); }
-BitmapObject* FindBitmap(HGDIOBJ handle) { return FindAs<BitmapObject>(handle, ObjectKind::kBitmap); }
+PenObject* FindPen(HGDIOBJ handle) {
+  return FindAs<PenObject>(handle, ObjectKind::kPen);
+}
+BrushObject* FindBrush(HGDIOBJ handle) {
+  return FindAs<BrushObject>(handle, ObjectKind::kBrush);
+}
+FontObject* FindFont(HGDIOBJ handle) {
+  return FindAs<FontObject>(handle, ObjectKind::kFont);
+}
+BitmapObject* FindBitmap(HGDIOBJ handle) {
+  return FindAs<BitmapObject>(handle, ObjectKind::kBitmap);
+}
 
 PenObject* StockPen(int which) {
   static PenObject* white = NewStockPen(PS_SOLID, RGB(255, 255, 255));
   static PenObject* black = NewStockPen(PS_SOLID, RGB(0, 0, 0));
   static PenObject* none = NewStockPen(PS_NULL, RGB(0, 0, 0));
   switch (which) {
-    case WHITE_PEN: return white;
-    case BLACK_PEN: return black;
-    case NULL_PEN: return none;
-    default: return nullptr;
+    case WHITE_PEN:
+      return white;
+    case BLACK_PEN:
+      return black;
+    case NULL_PEN:
+      return none;
+    default:
+      return nullptr;
   }
 }
 
@@ -177,10 +189,16 @@ int GetObject(HGDIOBJ object, int size, void* out) {
       auto* brush = static_cast<BrushObject*>(found);
       return copy_out(LOGBRUSH{brush->style, brush->color, 0});
     }
-    case ObjectKind::kFont: return copy_out(static_cast<FontObject*>(found)->log);
+    case ObjectKind::kFont:
+      return copy_out(static_cast<FontObject*>(found)->log);
     case ObjectKind::kBitmap: {
       const Surface& s = *static_cast<BitmapObject*>(found)->surface;
-      BITMAP bm{0, s.width(), s.height(), s.stride(), 1, static_cast<WORD>(s.depth()),
+      BITMAP bm{0,
+                s.width(),
+                s.height(),
+                s.stride(),
+                1,
+                static_cast<WORD>(s.depth()),
                 const_cast<std::uint8_t*>(s.bits())};
       return copy_out(bm);
     }

@@ -20,7 +20,9 @@ constexpr std::size_t kMaxPath = 511;
 constexpr int kNumberBuffer = 512;
 constexpr int kTextBuffer = 2048;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -32,7 +34,9 @@ std::string_view Trim(std::string_view s) {
 bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c); };
+    auto lower = [](unsigned char c) {
+      return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
+    };
     if (lower(a[i]) != lower(b[i])) return false;
   }
   return true;
@@ -40,7 +44,9 @@ bool SameName(std::string_view a, std::string_view b) {
 
 // A line break inside a name or value would let it start a new key or
 // section, so text is cut at the first one.
-std::string_view OneLine(std::string_view s) { return s.substr(0, s.find_first_of("\r\n")); }
+std::string_view OneLine(std::string_view s) {
+  return s.substr(0, s.find_first_of("\r\n"));
+}
 
 // One line of the file without its line break, and the break itself.
 struct Line {
@@ -76,7 +82,8 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   line = Trim(line);
   if (line.empty() || line.front() != '[') return std::nullopt;
   std::size_t close = line.find(']');
-  std::string_view name = line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
+  std::string_view name =
+      line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
   return Trim(name);
 }
 
@@ -111,7 +118,8 @@ std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::str
   return std::nullopt;
 }
 
-std::optional<std::string> LookUp(const std::string& path, std::string_view section, std::string_view key) {
+std::optional<std::string> LookUp(const std::string& path, std::string_view section,
+                                  std::string_view key) {
   auto bytes = ReadFile(path);
   if (!bytes) return std::nullopt;
   auto lines = SplitLines(*bytes);
@@ -124,7 +132,8 @@ std::optional<std::string> LookUp(const std::string& path, std::string_view sect
   return std::nullopt;
 }
 
-bool Store(const std::string& path, std::string_view section, std::string_view key, std::string_view value) {
+bool Store(const std::string& path, std::string_view section, std::string_view key,
+           std::string_view value) {
   section = OneLine(section);
   key = OneLine(key);
   value = OneLine(value);
@@ -179,7 +188,9 @@ int ParseInt(const char* text) {
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
-double ParseDouble(const char* text) { return strtod_l(text, nullptr, CLocale()); }
+double ParseDouble(const char* text) {
+  return strtod_l(text, nullptr, CLocale());
+}
 
 }  // namespace
 

@@ -15,17 +15,23 @@ KeyBits& Keys() {
   return keys;
 }
 
-bool Valid(int key) { return key >= 0 && key < 256; }
+bool Valid(int key) {
+  return key >= 0 && key < 256;
+}
 
 bool IsDown(int key) {
   if (!Valid(key)) return false;
   if (Keys().down[key]) return true;
   // The generic modifier keys read as down while either side is.
   switch (key) {
-    case VK_SHIFT: return Keys().down[VK_LSHIFT] || Keys().down[VK_RSHIFT];
-    case VK_CONTROL: return Keys().down[VK_LCONTROL] || Keys().down[VK_RCONTROL];
-    case VK_MENU: return Keys().down[VK_LMENU] || Keys().down[VK_RMENU];
-    default: return false;
+    case VK_SHIFT:
+      return Keys().down[VK_LSHIFT] || Keys().down[VK_RSHIFT];
+    case VK_CONTROL:
+      return Keys().down[VK_LCONTROL] || Keys().down[VK_RCONTROL];
+    case VK_MENU:
+      return Keys().down[VK_LMENU] || Keys().down[VK_RMENU];
+    default:
+      return false;
   }
 }
 

@@ -19,8 +19,8 @@ HandlerSlot& Slot() {
 
 int DefaultHandler(const MessageBoxRequest& request) {
   const int answer = DefaultMessageBoxAnswer(request.type);
-  std::fprintf(stderr, "[message box] %s: %s (style 0x%X, answered %d)\n",
-               request.caption.c_str(), request.text.c_str(), request.type, answer);
+  std::fprintf(stderr, "[message box] %s: %s (style 0x%X, answered %d)\n", request.caption.c_str(),
+               request.text.c_str(), request.type, answer);
   return answer;
 }
 
@@ -53,7 +53,9 @@ ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers)
   previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) { return Handle(r); });
 }
 
-ScriptedMessageBoxes::~ScriptedMessageBoxes() { SetMessageBoxHandler(std::move(previous_)); }
+ScriptedMessageBoxes::~ScriptedMessageBoxes() {
+  SetMessageBoxHandler(std::move(previous_));
+}
 
 void ScriptedMessageBoxes::Answer(int id) {
   std::lock_guard lock(mutex_);

@@ -22,7 +22,8 @@ Queue& TheQueue() {
 
 DWORD TickCount() {
   using namespace std::chrono;
-  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+  return static_cast<DWORD>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool Matches(const MSG& m, HWND window, UINT first, UINT last) {

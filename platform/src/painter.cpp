@@ -16,11 +16,16 @@ std::span<const int> DashRuns(int style) {
   static constexpr int kDashDot[] = {9, 6, 3, 6};
   static constexpr int kDashDotDot[] = {9, 3, 3, 3, 3, 3};
   switch (style) {
-    case PS_DASH: return kDash;
-    case PS_DOT: return kDot;
-    case PS_DASHDOT: return kDashDot;
-    case PS_DASHDOTDOT: return kDashDotDot;
-    default: return {};
+    case PS_DASH:
+      return kDash;
+    case PS_DOT:
+      return kDot;
+    case PS_DASHDOT:
+      return kDashDot;
+    case PS_DASHDOTDOT:
+      return kDashDotDot;
+    default:
+      return {};
   }
 }
 
@@ -44,7 +49,8 @@ Painter::Painter(const HDC__& dc) {
   }
   opaque_gaps_ = dc.bk_mode == OPAQUE;
   bk_pixel_ = surface_->PixelFromColor(dc.bk_color);
-  if (const BrushObject* brush = FindBrush(dc.brush); brush != nullptr && brush->style == BS_SOLID) {
+  if (const BrushObject* brush = FindBrush(dc.brush);
+      brush != nullptr && brush->style == BS_SOLID) {
     brush_solid_ = true;
     brush_pixel_ = surface_->PixelFromColor(brush->color);
   }
@@ -144,14 +150,14 @@ std::vector<Painter::Mark> Painter::WideMarks() const {
       if (y >= clip_.top && y < clip_.bottom && x0 < x1) spans.push_back({y, x0, x1});
     }
   }
-  std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
-    return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
-  });
+  std::sort(spans.begin(), spans.end(),
+            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
   std::vector<Mark> out;
   for (std::size_t i = 0; i < spans.size();) {
     const int y = spans[i].y;
     int x0 = spans[i].x0, x1 = spans[i].x1;
-    for (++i; i < spans.size() && spans[i].y == y && spans[i].x0 <= x1; ++i) x1 = std::max(x1, spans[i].x1);
+    for (++i; i < spans.size() && spans[i].y == y && spans[i].x0 <= x1; ++i)
+      x1 = std::max(x1, spans[i].x1);
     for (int x = x0; x < x1; ++x) out.push_back({x, y, true});
   }
   return out;

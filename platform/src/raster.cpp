@@ -15,7 +15,9 @@ std::int64_t FloorDiv(Wide n, Wide d) {  // d > 0
   return static_cast<std::int64_t>(q);
 }
 
-std::int64_t CeilDiv(Wide n, Wide d) { return -FloorDiv(-n, d); }  // d > 0
+std::int64_t CeilDiv(Wide n, Wide d) {
+  return -FloorDiv(-n, d);
+}  // d > 0
 
 // Offset along the minor axis of pixel i: round(i * dm / n), halves up.
 struct MinorWalk {
@@ -45,8 +47,10 @@ template <class Pred>
 std::int64_t FirstTrue(std::int64_t lo, std::int64_t hi, Pred pred) {
   while (lo < hi) {
     const std::int64_t mid = lo + (hi - lo) / 2;
-    if (pred(mid)) hi = mid;
-    else lo = mid + 1;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
   }
   return lo;
 }
@@ -67,8 +71,10 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
   const std::int64_t major0 = x_major ? a.x : a.y, minor0 = x_major ? a.y : a.x;
   const std::int64_t step = (x_major ? dx : dy) > 0 ? 1 : -1;
   const std::int64_t dm = x_major ? dy : dx;
-  const std::int64_t major_lo = x_major ? clip.left : clip.top, major_hi = x_major ? clip.right : clip.bottom;
-  const std::int64_t minor_lo = x_major ? clip.top : clip.left, minor_hi = x_major ? clip.bottom : clip.right;
+  const std::int64_t major_lo = x_major ? clip.left : clip.top,
+                     major_hi = x_major ? clip.right : clip.bottom;
+  const std::int64_t minor_lo = x_major ? clip.top : clip.left,
+                     minor_hi = x_major ? clip.bottom : clip.right;
 
   // Pixels whose major coordinate is inside the clip.
   std::int64_t first = step > 0 ? major_lo - major0 : major0 - major_hi + 1;
@@ -89,14 +95,18 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
   for (std::int64_t i = first; i < last; ++i, walk.Step()) {
     const auto major = static_cast<int>(major0 + step * i);
     const auto minor = static_cast<int>(minor0 + walk.q);
-    if (x_major) fn(major, minor, i);
-    else fn(minor, major, i);
+    if (x_major)
+      fn(major, minor, i);
+    else
+      fn(minor, major, i);
   }
 }
 
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
                   FunctionRef<void(int, int, int)> span) {
-  struct Edge { std::int64_t x1, y1, x2, y2; };  // y1 < y2
+  struct Edge {
+    std::int64_t x1, y1, x2, y2;
+  };  // y1 < y2
   std::vector<Edge> edges;
   std::int64_t ymin = INT64_MAX, ymax = INT64_MIN;
   for (const auto& figure : figures) {
@@ -105,8 +115,10 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
     for (std::size_t i = 0; i < n; ++i) {
       const POINT p = figure[i], q = figure[(i + 1) % n];
       if (p.y == q.y) continue;
-      if (p.y < q.y) edges.push_back({p.x, p.y, q.x, q.y});
-      else edges.push_back({q.x, q.y, p.x, p.y});
+      if (p.y < q.y)
+        edges.push_back({p.x, p.y, q.x, q.y});
+      else
+        edges.push_back({q.x, q.y, p.x, p.y});
       ymin = std::min<std::int64_t>(ymin, std::min(p.y, q.y));
       ymax = std::max<std::int64_t>(ymax, std::max(p.y, q.y));
     }
@@ -162,7 +174,8 @@ void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, 
   };
   const std::int64_t y0 = std::max<std::int64_t>(box.top, clip.top);
   const std::int64_t y1 = std::min<std::int64_t>(box.bottom, clip.bottom);
-  auto emit = [&](FunctionRef<void(int, int, int)> fn, std::int64_t y, std::int64_t a, std::int64_t b) {
+  auto emit = [&](FunctionRef<void(int, int, int)> fn, std::int64_t y, std::int64_t a,
+                  std::int64_t b) {
     a = std::max<std::int64_t>(a, clip.left);
     b = std::min<std::int64_t>(b, clip.right);
     if (a < b) fn(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
@@ -195,10 +208,14 @@ std::vector<POINT> FlattenBeziers(std::span<const POINT> c) {
   std::vector<POINT> out;
   if (c.empty()) return out;
   out.push_back(c[0]);
-  auto round_half_away = [](double v) { return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); };
+  auto round_half_away = [](double v) {
+    return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+  };
   for (std::size_t k = 0; k + 3 < c.size(); k += 3) {
-    const double x[4] = {double(c[k].x), double(c[k + 1].x), double(c[k + 2].x), double(c[k + 3].x)};
-    const double y[4] = {double(c[k].y), double(c[k + 1].y), double(c[k + 2].y), double(c[k + 3].y)};
+    const double x[4] = {double(c[k].x), double(c[k + 1].x), double(c[k + 2].x),
+                         double(c[k + 3].x)};
+    const double y[4] = {double(c[k].y), double(c[k + 1].y), double(c[k + 2].y),
+                         double(c[k + 3].y)};
     double length = 0;
     for (int i = 0; i < 3; ++i) length += std::hypot(x[i + 1] - x[i], y[i + 1] - y[i]);
     // About one segment per two pixels of control polygon, within sane bounds.

@@ -38,8 +38,10 @@ std::string GdiCall::ToString(bool with_state) const {
   }
   out += ")";
   if (with_state) {
-    out += " pen(" + std::to_string(pen.style) + "," + std::to_string(pen.width) + "," + Hex(pen.color) + ")";
-    out += brush.style == BS_NULL ? std::string(" brush(null)") : " brush(solid," + Hex(brush.color) + ")";
+    out += " pen(" + std::to_string(pen.style) + "," + std::to_string(pen.width) + "," +
+           Hex(pen.color) + ")";
+    out += brush.style == BS_NULL ? std::string(" brush(null)")
+                                  : " brush(solid," + Hex(brush.color) + ")";
     out += " rop=" + std::to_string(rop2);
   }
   return out;
@@ -63,8 +65,12 @@ void SetCallLog(HDC dc, GdiCallLog* log) {
   if (HDC__* d = detail::FindDC(dc)) d->log = log;
 }
 
-RecordingDC::RecordingDC() : dc_(detail::NewDC(HDC__::Kind::kRecording, nullptr)) { SetCallLog(dc_, &log_); }
+RecordingDC::RecordingDC() : dc_(detail::NewDC(HDC__::Kind::kRecording, nullptr)) {
+  SetCallLog(dc_, &log_);
+}
 
-RecordingDC::~RecordingDC() { detail::DestroyDC(dc_); }
+RecordingDC::~RecordingDC() {
+  detail::DestroyDC(dc_);
+}
 
 }  // namespace platform

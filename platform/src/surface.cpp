@@ -61,9 +61,15 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
   s->top_down_ = top_down;
   s->format_ = format;
   switch (depth) {
-    case 8: s->color_bits_ = 0xFF; break;
-    case 24: s->color_bits_ = 0xFFFFFF; break;
-    default: s->color_bits_ = format.red_mask | format.green_mask | format.blue_mask; break;
+    case 8:
+      s->color_bits_ = 0xFF;
+      break;
+    case 24:
+      s->color_bits_ = 0xFFFFFF;
+      break;
+    default:
+      s->color_bits_ = format.red_mask | format.green_mask | format.blue_mask;
+      break;
   }
   return s;
 }
@@ -71,7 +77,8 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
 std::uint32_t Surface::PixelFromColor(COLORREF color) const {
   const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
   switch (format_.depth) {
-    case 24: return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+    case 24:
+      return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
     case 8: {
       // Exact entry first, else the nearest one (lowest index on ties).
       const std::uint32_t want = static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
@@ -99,7 +106,8 @@ std::uint32_t Surface::PixelFromColor(COLORREF color) const {
 
 COLORREF Surface::ColorFromPixel(std::uint32_t pixel) const {
   switch (format_.depth) {
-    case 24: return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    case 24:
+      return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
     case 8: {
       const std::uint32_t index = pixel & 0xFF;
       if (static_cast<int>(index) >= format_.palette_size) return RGB(0, 0, 0);
@@ -121,9 +129,12 @@ std::uint8_t* Surface::Address(int x, int y) const {
 std::uint32_t Surface::Read(int x, int y) const {
   const std::uint8_t* p = Address(x, y);
   switch (format_.depth) {
-    case 8: return p[0];
-    case 16: return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-    case 24: return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    case 8:
+      return p[0];
+    case 16:
+      return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+    case 24:
+      return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
     default:
       return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
              (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
@@ -136,6 +147,8 @@ void Surface::Write(int x, int y, std::uint32_t pixel) {
   for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
 }
 
-void Surface::Fill(std::uint8_t byte) { std::memset(memory_.get(), byte, size_bytes()); }
+void Surface::Fill(std::uint8_t byte) {
+  std::memset(memory_.get(), byte, size_bytes());
+}
 
 }  // namespace platform::detail

@@ -46,8 +46,10 @@ namespace platform {
 
 void SetSystemTimeOverride(const SYSTEMTIME* time) {
   std::lock_guard lock(TheOverride().mutex);
-  if (time == nullptr) TheOverride().time.reset();
-  else TheOverride().time = *time;
+  if (time == nullptr)
+    TheOverride().time.reset();
+  else
+    TheOverride().time = *time;
 }
 
 }  // namespace platform

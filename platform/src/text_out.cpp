@@ -101,7 +101,8 @@ bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
   layout->size_x = std::max<FT_F26Dot6>(1, std::lround(ppem_x * 64));
   layout->size_y = std::max<FT_F26Dot6>(1, std::lround(ppem_y * 64));
   layout->ascent = static_cast<int>(std::lround(asc * ppem_y / upem));
-  layout->descent = height > 0 ? height - layout->ascent : static_cast<int>(std::lround(desc * ppem_y / upem));
+  layout->descent =
+      height > 0 ? height - layout->ascent : static_cast<int>(std::lround(desc * ppem_y / upem));
   return true;
 }
 
@@ -113,7 +114,8 @@ bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   layout->bold_synthetic = bold && !(primary->style_flags & FT_STYLE_FLAG_BOLD);
   layout->italic_synthetic = italic && !(primary->style_flags & FT_STYLE_FLAG_ITALIC);
   // Characters the face lacks come from the CJK faces, as Windows links fonts.
-  FT_Face fallbacks[] = {engine.Resolve("宋体", false, false), engine.Resolve("黑体", false, false)};
+  FT_Face fallbacks[] = {engine.Resolve("宋体", false, false),
+                         engine.Resolve("黑体", false, false)};
   for (char32_t c : text) {
     Glyph g{primary, FT_Get_Char_Index(primary, c), 0};
     for (FT_Face f : fallbacks) {
@@ -137,10 +139,14 @@ struct Direction {
 
 Direction DirectionOf(int escapement) {
   switch (((escapement % 3600) + 3600) % 3600) {
-    case 0: return {1, 0};
-    case 900: return {0, 1};
-    case 1800: return {-1, 0};
-    case 2700: return {0, -1};
+    case 0:
+      return {1, 0};
+    case 900:
+      return {0, 1};
+    case 1800:
+      return {-1, 0};
+    case 2700:
+      return {0, -1};
     default: {
       const double a = escapement * 3.14159265358979323846 / 1800;
       return {std::cos(a), std::sin(a)};
@@ -148,7 +154,9 @@ Direction DirectionOf(int escapement) {
   }
 }
 
-LONG RoundHalfAway(double v) { return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5)); }
+LONG RoundHalfAway(double v) {
+  return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
 
 // Screen point of text-space (u along the baseline, w downwards from it).
 struct Frame {
@@ -162,11 +170,16 @@ struct Frame {
 Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, POINT ref) {
   const UINT align = dc.text_align;
   double du = 0, dw = 0;
-  if ((align & TA_CENTER) == TA_CENTER) du = -(layout.width / 2);
-  else if (align & TA_RIGHT) du = -layout.width;
-  if ((align & TA_BASELINE) == TA_BASELINE) dw = 0;
-  else if (align & TA_BOTTOM) dw = -layout.descent;
-  else dw = layout.ascent;
+  if ((align & TA_CENTER) == TA_CENTER)
+    du = -(layout.width / 2);
+  else if (align & TA_RIGHT)
+    du = -layout.width;
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    dw = 0;
+  else if (align & TA_BOTTOM)
+    dw = -layout.descent;
+  else
+    dw = layout.ascent;
   const Direction d = DirectionOf(font.log.lfEscapement);
   return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
 }
@@ -200,17 +213,20 @@ void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Fra
     for (unsigned c = 0; c < bm.width; ++c) {
       const int x = left + static_cast<int>(c);
       if (x < 0 || x >= surface.width() || !(row[c >> 3] & (0x80 >> (c & 7)))) continue;
-      surface.Write(x, y, (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+      surface.Write(x, y,
+                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
     }
   }
 }
 
 void FillCell(Surface& surface, const Layout& layout, const Frame& frame, std::uint32_t pixel) {
-  const std::vector<POINT> cell = {frame.At(0, -layout.ascent), frame.At(layout.width, -layout.ascent),
-                                   frame.At(layout.width, layout.descent), frame.At(0, layout.descent)};
+  const std::vector<POINT> cell = {
+      frame.At(0, -layout.ascent), frame.At(layout.width, -layout.ascent),
+      frame.At(layout.width, layout.descent), frame.At(0, layout.descent)};
   PolygonSpans(std::span(&cell, 1), surface.bounds(), [&](int y, int x0, int x1) {
     for (int x = x0; x < x1; ++x)
-      surface.Write(x, y, (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+      surface.Write(x, y,
+                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
   });
 }
 
@@ -230,7 +246,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   if (weight < 0 || weight > 1000) return nullptr;
   auto font = std::make_unique<FontObject>();
   font->face = face ? face : "";
-  if (font->face.empty()) font->face = (pitch_and_family & 0xF0) == FF_MODERN ? "Courier New" : "Arial";
+  if (font->face.empty())
+    font->face = (pitch_and_family & 0xF0) == FF_MODERN ? "Courier New" : "Arial";
   LOGFONT& log = font->log;
   log.lfHeight = height;
   log.lfWidth = width;
@@ -238,7 +255,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
   log.lfOrientation = orientation;
   log.lfWeight = weight;
   log.lfItalic = italic ? 1 : 0;
-  log.lfUnderline = underline ? 1 : 0;  // kept, not drawn
+  log.lfUnderline = underline ? 1 : 0;   // kept, not drawn
   log.lfStrikeOut = strike_out ? 1 : 0;  // kept, not drawn
   log.lfCharSet = static_cast<BYTE>(charset);
   log.lfOutPrecision = static_cast<BYTE>(out_precision);
@@ -258,14 +275,16 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int bytes) {
   const bool update_cp = d->text_align & TA_UPDATECP;
   const POINT ref = update_cp ? d->position : POINT{x, y};
   Record(*d, "TextOut", {ref.x, ref.y}, std::string(utf8));
-  if (d->path_state == HDC__::PathState::kOpen) return FALSE;  // glyph outlines in paths: not needed
+  if (d->path_state == HDC__::PathState::kOpen)
+    return FALSE;  // glyph outlines in paths: not needed
   const FontObject& font = *SelectedFont(*d);
   std::lock_guard lock(FontEngine::Get().mutex());
   Layout layout;
   if (!LayOut(font, DecodeUtf8(utf8), &layout)) return FALSE;
   const Frame frame = FrameFor(*d, font, layout, ref);
-  if (update_cp) d->position = POINT{ref.x + RoundHalfAway(layout.width * frame.d.c),
-                                     ref.y - RoundHalfAway(layout.width * frame.d.s)};
+  if (update_cp)
+    d->position = POINT{ref.x + RoundHalfAway(layout.width * frame.d.c),
+                        ref.y - RoundHalfAway(layout.width * frame.d.s)};
   Surface* surface = TargetSurface(*d);
   if (surface == nullptr) return TRUE;
   if (d->bk_mode == OPAQUE) FillCell(*surface, layout, frame, surface->PixelFromColor(d->bk_color));
@@ -283,7 +302,8 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int bytes, SIZE* size) {
   if (d == nullptr || size == nullptr || bytes < 0 || (text == nullptr && bytes > 0)) return FALSE;
   std::lock_guard lock(FontEngine::Get().mutex());
   Layout layout;
-  if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), &layout)) return FALSE;
+  if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), &layout))
+    return FALSE;
   *size = SIZE{layout.width, layout.ascent + layout.descent};
   return TRUE;
 }

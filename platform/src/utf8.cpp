@@ -7,7 +7,9 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char c) {
+  return (c & 0xC0) == 0x80;
+}
 
 }  // namespace
 
@@ -36,7 +38,8 @@ std::u32string DecodeUtf8(std::string_view text) {
       continue;
     }
     std::size_t j = i + 1;
-    for (; j <= i + extra && j < text.size() && IsContinuation(static_cast<unsigned char>(text[j])); ++j)
+    for (; j <= i + extra && j < text.size() && IsContinuation(static_cast<unsigned char>(text[j]));
+         ++j)
       cp = (cp << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
     if (j != i + 1 + extra || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
       out.push_back(kReplacement);

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <utility>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "device_context.h"
 #include "message_queue.h"
@@ -101,7 +101,9 @@ void SetWindowCallLog(HWND window, GdiCallLog* log) {
 
 }  // namespace platform
 
-BOOL IsWindow(HWND window) { return FindWindow(window) != nullptr ? TRUE : FALSE; }
+BOOL IsWindow(HWND window) {
+  return FindWindow(window) != nullptr ? TRUE : FALSE;
+}
 
 BOOL DestroyWindow(HWND window) {
   if (FindWindow(window) == nullptr) return FALSE;

@@ -26,7 +26,8 @@ TEST(PlatformBlit, CopiesBetweenEveryPairOfDepths) {
       DibSurface src(4, 3, from), dst(6, 5, to);
       Paint(src);
       ASSERT_TRUE(BitBlt(dst.dc(), 1, 1, 4, 3, src.dc(), 0, 0, SRCCOPY));
-      EXPECT_EQ(dst.Rows(), (Rows{"......", ".#rr#.", ".#gg#.", ".#bb#.", "......"})) << from << "->" << to;
+      EXPECT_EQ(dst.Rows(), (Rows{"......", ".#rr#.", ".#gg#.", ".#bb#.", "......"}))
+          << from << "->" << to;
     }
 }
 
@@ -55,11 +56,13 @@ TEST(PlatformBlit, StretchPicksTheNearestSourcePixelAndMirrorsOnNegativeSizes) {
   DibSurface src(4, 3, 32), dst(8, 6, 16);
   Paint(src);
   ASSERT_TRUE(StretchBlt(dst.dc(), 0, 0, 8, 6, src.dc(), 0, 0, 4, 3, SRCCOPY));
-  EXPECT_EQ(dst.Rows(), (Rows{"##rrrr##", "##rrrr##", "##gggg##", "##gggg##", "##bbbb##", "##bbbb##"}));
+  EXPECT_EQ(dst.Rows(),
+            (Rows{"##rrrr##", "##rrrr##", "##gggg##", "##gggg##", "##bbbb##", "##bbbb##"}));
   dst.Clear(kWhite);
   // Half size, upside down: rows blue, red.
   ASSERT_TRUE(StretchBlt(dst.dc(), 0, 2, 2, -2, src.dc(), 0, 0, 4, 3, SRCCOPY));
-  EXPECT_EQ(dst.Rows(), (Rows{"b#......", "r#......", "........", "........", "........", "........"}));
+  EXPECT_EQ(dst.Rows(),
+            (Rows{"b#......", "r#......", "........", "........", "........", "........"}));
 }
 
 }  // namespace

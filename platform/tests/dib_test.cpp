@@ -13,8 +13,13 @@ using platform::testing::kRed;
 using platform::testing::kWhite;
 
 TEST(PlatformDib, RowsAreBottomUpWithFourByteStrides) {
-  struct Case { int depth; int width; int stride; };
-  for (const Case c : {Case{8, 3, 4}, Case{16, 3, 8}, Case{24, 3, 12}, Case{32, 3, 12}, Case{24, 5, 16}}) {
+  struct Case {
+    int depth;
+    int width;
+    int stride;
+  };
+  for (const Case c :
+       {Case{8, 3, 4}, Case{16, 3, 8}, Case{24, 3, 12}, Case{32, 3, 12}, Case{24, 5, 16}}) {
     DibSurface s(c.width, 4, c.depth);
     EXPECT_EQ(s.stride(), c.stride) << c.depth;
     BITMAP bm{};
@@ -38,15 +43,20 @@ TEST(PlatformDib, RowsAreBottomUpWithFourByteStrides) {
 }
 
 TEST(PlatformDib, PixelValuesAtEachDepth) {
-  struct Case { int depth; COLORREF color; std::vector<std::uint8_t> bytes; COLORREF read_back; };
+  struct Case {
+    int depth;
+    COLORREF color;
+    std::vector<std::uint8_t> bytes;
+    COLORREF read_back;
+  };
   const Case cases[] = {
       {32, RGB(0x12, 0x34, 0x56), {0x56, 0x34, 0x12, 0x00}, RGB(0x12, 0x34, 0x56)},
       {24, RGB(0x12, 0x34, 0x56), {0x56, 0x34, 0x12}, RGB(0x12, 0x34, 0x56)},
       {16, RGB(255, 0, 0), {0x00, 0xF8}, RGB(255, 0, 0)},
       {16, RGB(0, 255, 0), {0xE0, 0x07}, RGB(0, 255, 0)},
       {16, RGB(0, 0, 255), {0x1F, 0x00}, RGB(0, 0, 255)},
-      {16, RGB(8, 4, 8), {0x21, 0x08}, RGB(8, 4, 8)},      // the lowest step of each field
-      {16, RGB(7, 3, 7), {0x00, 0x00}, RGB(0, 0, 0)},      // below it: truncated away
+      {16, RGB(8, 4, 8), {0x21, 0x08}, RGB(8, 4, 8)},  // the lowest step of each field
+      {16, RGB(7, 3, 7), {0x00, 0x00}, RGB(0, 0, 0)},  // below it: truncated away
       {16, RGB(0x84, 0x82, 0x84), {0x10, 0x84}, RGB(0x84, 0x82, 0x84)},
       {8, kRed, {2}, kRed},                                // exact table entry
       {8, RGB(250, 10, 10), {2}, kRed},                    // nearest entry
@@ -57,7 +67,8 @@ TEST(PlatformDib, PixelValuesAtEachDepth) {
     DibSurface s(2, 1, c.depth);
     std::memset(s.bits(), 0, s.size());
     EXPECT_EQ(SetPixel(s.dc(), 0, 0, c.color), c.read_back);
-    EXPECT_EQ(std::vector<std::uint8_t>(s.bits(), s.bits() + c.bytes.size()), c.bytes) << c.depth << " " << std::hex << c.color;
+    EXPECT_EQ(std::vector<std::uint8_t>(s.bits(), s.bits() + c.bytes.size()), c.bytes)
+        << c.depth << " " << std::hex << c.color;
     EXPECT_EQ(GetPixel(s.dc(), 0, 0), c.read_back);
   }
 }
@@ -79,7 +90,15 @@ TEST(PlatformDib, SixteenBitsWithoutMasksAreFiveFiveFive) {
 }
 
 TEST(PlatformDib, UnsupportedHeadersAreRefused) {
-  struct Case { const char* what; WORD bits; DWORD compression; LONG width; LONG height; UINT usage; DWORD mask0; };
+  struct Case {
+    const char* what;
+    WORD bits;
+    DWORD compression;
+    LONG width;
+    LONG height;
+    UINT usage;
+    DWORD mask0;
+  };
   const Case cases[] = {
       {"4 bits", 4, BI_RGB, 4, 4, DIB_RGB_COLORS, 0},
       {"palette indexes", 8, BI_RGB, 4, 4, 1, 0},
@@ -92,7 +111,8 @@ TEST(PlatformDib, UnsupportedHeadersAreRefused) {
   for (const Case& c : cases) {
     std::uint8_t block[sizeof(BITMAPINFOHEADER) + 12] = {};
     auto* info = reinterpret_cast<BITMAPINFO*>(block);
-    info->bmiHeader = {sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+    info->bmiHeader = {
+        sizeof(BITMAPINFOHEADER), c.width, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
     const std::uint32_t masks[3] = {c.mask0, 0x07E0, 0x001F};
     std::memcpy(block + sizeof(BITMAPINFOHEADER), masks, sizeof(masks));
     void* bits = reinterpret_cast<void*>(1);

@@ -20,9 +20,9 @@ TEST_P(PlatformFigures, PolygonFillCoversPixelCentresInside) {
   ScopedBrush brush(s.dc(), kBlack);
   const POINT triangle[] = {{1, 1}, {10, 4}, {3, 8}};
   ASSERT_TRUE(Polygon(s.dc(), triangle, 3));
-  EXPECT_EQ(s.Rows(), (Rows{"............", ".#..........", ".####.......", "..######....",
-                            "..#######...", "..#####.....", "...###......", "...#........",
-                            "............"}));
+  EXPECT_EQ(s.Rows(),
+            (Rows{"............", ".#..........", ".####.......", "..######....", "..#######...",
+                  "..#####.....", "...###......", "...#........", "............"}));
 }
 
 TEST_P(PlatformFigures, PolygonOutlineAndFillMeetWithoutGaps) {
@@ -31,9 +31,9 @@ TEST_P(PlatformFigures, PolygonOutlineAndFillMeetWithoutGaps) {
   ScopedBrush brush(s.dc(), kRed);
   const POINT triangle[] = {{1, 1}, {10, 4}, {3, 8}};
   Polygon(s.dc(), triangle, 3);
-  EXPECT_EQ(s.Rows(), (Rows{"............", ".##.........", ".#r###......", "..#rrr###...",
-                            "..#rrrrrr##.", "..#rrrr.##..", "..#rrr##....", "...###......",
-                            "...#........"}));
+  EXPECT_EQ(s.Rows(),
+            (Rows{"............", ".##.........", ".#r###......", "..#rrr###...", "..#rrrrrr##.",
+                  "..#rrrr.##..", "..#rrr##....", "...###......", "...#........"}));
 }
 
 TEST_P(PlatformFigures, FiguresSharingAVertexDoNotOverlap) {
@@ -44,9 +44,10 @@ TEST_P(PlatformFigures, FiguresSharingAVertexDoNotOverlap) {
   const POINT bow[] = {{1, 1}, {6, 6}, {11, 1}, {11, 11}, {6, 6}, {1, 11}};
   Polygon(s.dc(), bow, 6);
   SetROP2(s.dc(), R2_COPYPEN);
-  const std::vector<std::string> want = {
-      "............", "..........?.", ".?.......??.", ".??.....???.", ".???...????.", ".????.?????.",
-      ".????.?????.", ".???...????.", ".??.....???.", ".?.......??.", "..........?.", "............"};
+  const std::vector<std::string> want = {"............", "..........?.", ".?.......??.",
+                                         ".??.....???.", ".???...????.", ".????.?????.",
+                                         ".????.?????.", ".???...????.", ".??.....???.",
+                                         ".?.......??.", "..........?.", "............"};
   const Rows got = s.Rows();
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 12; ++x) EXPECT_EQ(got[y][x] != '.', want[y][x] == '?') << x << "," << y;
@@ -103,9 +104,10 @@ TEST_P(PlatformFigures, ArcRunsCounterClockwiseUnlessToldOtherwise) {
   DibSurface s(13, 13, GetParam());
   // From the east radial to the north one.
   Arc(s.dc(), 1, 1, 12, 12, 12, 6, 6, 0);
-  const Rows quarter{".............", "......###....", ".........#...", "..........#..", "...........#.",
-                     "...........#.", "...........#.", ".............", ".............", ".............",
-                     ".............", ".............", "............."};
+  const Rows quarter{".............", "......###....", ".........#...", "..........#..",
+                     "...........#.", "...........#.", "...........#.", ".............",
+                     ".............", ".............", ".............", ".............",
+                     "............."};
   EXPECT_EQ(s.Rows(), quarter);
   s.Clear(RGB(255, 255, 255));
   EXPECT_EQ(SetArcDirection(s.dc(), AD_CLOCKWISE), AD_COUNTERCLOCKWISE);

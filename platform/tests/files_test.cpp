@@ -9,7 +9,10 @@ namespace {
 
 TEST(Files, JoinPathAcceptsBothSeparators) {
   const std::filesystem::path base = "/opt/q";
-  struct Case { const char* name; const char* want; };
+  struct Case {
+    const char* name;
+    const char* want;
+  };
   const Case cases[] = {
       {"preferences\\Config.ini", "/opt/q/preferences/Config.ini"},
       {"lng/lngChooseSave.ini", "/opt/q/lng/lngChooseSave.ini"},
@@ -17,7 +20,8 @@ TEST(Files, JoinPathAcceptsBothSeparators) {
       {"\\lead", "/opt/q/lead"},
       {"", "/opt/q"},
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::JoinPath(base, c.name).string(), c.want) << c.name;
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::JoinPath(base, c.name).string(), c.want) << c.name;
 }
 
 TEST(Files, ProgramFolderIsTheExecutablesFolderUnlessOverridden) {

@@ -78,7 +78,8 @@ TEST_F(IniFileTest, NumbersUseTheCLocaleWhateverTheProcessLocale) {
   // A locale with a decimal comma, when the machine has one.
   const char* previous = std::setlocale(LC_ALL, nullptr);
   std::string saved = previous ? previous : "C";
-  bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr || std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
+  bool comma = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr ||
+               std::setlocale(LC_ALL, "fr_FR.UTF-8") != nullptr;
   IniFile ini(path_.c_str());
   ini.WriteDouble("S", "R", 1234.5);
   Write(Contents() + "P=3.25\r\n");
@@ -86,11 +87,14 @@ TEST_F(IniFileTest, NumbersUseTheCLocaleWhateverTheProcessLocale) {
   std::setlocale(LC_ALL, saved.c_str());
   EXPECT_EQ(Contents(), "[S]\r\nR=1234.500000\r\nP=3.25\r\n");
   EXPECT_DOUBLE_EQ(read, 3.25);
-  if (!comma) GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the C locale only";
+  if (!comma)
+    GTEST_LOG_(INFO) << "no decimal-comma locale installed; checked under the C locale only";
 }
 
 TEST_F(IniFileTest, LookUpIgnoresCaseAndSpacesAndTakesTheFirstMatch) {
-  Write("; comment=1\r\n[Other]\r\nKey=other\r\n[ Main ]\r\n  Key = first value \r\nkey=second\r\n[main]\r\nKEY=third\r\n");
+  Write(
+      "; comment=1\r\n[Other]\r\nKey=other\r\n[ Main ]\r\n  Key = first value "
+      "\r\nkey=second\r\n[main]\r\nKEY=third\r\n");
   IniFile ini(path_.c_str());
   char buffer[64];
   EXPECT_EQ(ini.ReadRaw("MAIN", "kEy", buffer, sizeof buffer), 11);

@@ -50,8 +50,8 @@ TEST_P(PlatformLines, PolylineSetsEveryPixelOnceAndLeavesTheLastPoint) {
   Polyline(s.dc(), square, 5);
   const POINT open[] = {{0, 5}, {3, 5}, {7, 5}};
   Polyline(s.dc(), open, 3);
-  EXPECT_THAT(s.Rows(), ElementsAre("........", ".######.", ".#....#.", ".#....#.", ".######.",
-                                    "#######."));
+  EXPECT_THAT(s.Rows(),
+              ElementsAre("........", ".######.", ".#....#.", ".#....#.", ".######.", "#######."));
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformLines, ::testing::Values(8, 16, 24, 32));
@@ -92,7 +92,8 @@ TEST(PlatformLineClipping, FarAwayEndpointsKeepTheLineExact) {
       if (GetPixel(s.dc(), x, y) != kBlack) continue;
       ++set;
       // x-major: y = round((x - a.x) * dy / dx) + a.y, halves up.
-      const __int128 dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y, i = std::int64_t{x} - a.x;
+      const __int128 dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y,
+                     i = std::int64_t{x} - a.x;
       __int128 num = 2 * i * dy + dx, den = 2 * dx;
       __int128 q = num / den;
       if (num % den != 0 && num < 0) --q;

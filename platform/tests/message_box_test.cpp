@@ -10,7 +10,10 @@ namespace {
 using ::testing::ElementsAre;
 
 TEST(PlatformMessageBox, DefaultAnswerIsTheDefaultButtonOfTheStyle) {
-  struct Case { UINT type; int want; };
+  struct Case {
+    UINT type;
+    int want;
+  };
   const Case cases[] = {
       {MB_OK, IDOK},
       {MB_OK | MB_ICONERROR, IDOK},
@@ -25,7 +28,8 @@ TEST(PlatformMessageBox, DefaultAnswerIsTheDefaultButtonOfTheStyle) {
       {MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, IDCONTINUE},
       {0x0000000F, IDOK},  // unknown set
   };
-  for (const auto& c : cases) EXPECT_EQ(platform::DefaultMessageBoxAnswer(c.type), c.want) << std::hex << c.type;
+  for (const auto& c : cases)
+    EXPECT_EQ(platform::DefaultMessageBoxAnswer(c.type), c.want) << std::hex << c.type;
   // With no handler installed the call never blocks and answers the same.
   EXPECT_EQ(MessageBox(nullptr, "unattended", "Quelmark", MB_YESNO | MB_DEFBUTTON2), IDNO);
 }
@@ -52,7 +56,8 @@ TEST(PlatformMessageBox, ScriptedBoxesRecordAndAnswerInOrderThenRestore) {
     EXPECT_EQ(boxes.Texts().back(), "back");  // the outer helper is active again
   }
   // Everything restored: a custom handler is called and returns the old one (empty).
-  auto previous = platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return 42; });
+  auto previous =
+      platform::SetMessageBoxHandler([](const platform::MessageBoxRequest&) { return 42; });
   EXPECT_FALSE(previous);
   EXPECT_EQ(MessageBox(nullptr, "x", "y", MB_OK), 42);
   platform::SetMessageBoxHandler({});

@@ -48,7 +48,8 @@ class DibSurface {
       h.biClrUsed = 256;
       const auto palette = TestPalette();
       for (int i = 0; i < 256; ++i)
-        put(i, (GetRValue(palette[i]) << 16) | (GetGValue(palette[i]) << 8) | GetBValue(palette[i]));
+        put(i,
+            (GetRValue(palette[i]) << 16) | (GetGValue(palette[i]) << 8) | GetBValue(palette[i]));
     }
     dc_ = CreateCompatibleDC(nullptr);
     bitmap_ = CreateDIBSection(dc_, info, DIB_RGB_COLORS, &bits_, nullptr, 0);

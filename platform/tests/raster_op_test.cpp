@@ -15,22 +15,22 @@ TEST(PlatformRasterOps, EveryBinaryOperationCombinesPenAndDestinationBits) {
   const COLORREF pen = RGB(0xAA, 0x55, 0xC3), dst = RGB(0x0F, 0x3C, 0x99);
   const std::uint32_t p = 0xAA55C3, d = 0x0F3C99;  // 0x00RRGGBB at 32 bits
   const std::function<std::uint32_t(std::uint32_t, std::uint32_t)> want[] = {
-      [](auto, auto) { return 0u; },              // R2_BLACK
-      [](auto p, auto d) { return ~(p | d); },    // R2_NOTMERGEPEN
-      [](auto p, auto d) { return ~p & d; },      // R2_MASKNOTPEN
-      [](auto p, auto) { return ~p; },            // R2_NOTCOPYPEN
-      [](auto p, auto d) { return p & ~d; },      // R2_MASKPENNOT
-      [](auto, auto d) { return ~d; },            // R2_NOT
-      [](auto p, auto d) { return p ^ d; },       // R2_XORPEN
-      [](auto p, auto d) { return ~(p & d); },    // R2_NOTMASKPEN
-      [](auto p, auto d) { return p & d; },       // R2_MASKPEN
-      [](auto p, auto d) { return ~(p ^ d); },    // R2_NOTXORPEN
-      [](auto, auto d) { return d; },             // R2_NOP
-      [](auto p, auto d) { return ~p | d; },      // R2_MERGENOTPEN
-      [](auto p, auto) { return p; },             // R2_COPYPEN
-      [](auto p, auto d) { return p | ~d; },      // R2_MERGEPENNOT
-      [](auto p, auto d) { return p | d; },       // R2_MERGEPEN
-      [](auto, auto) { return 0xFFFFFFFFu; },     // R2_WHITE
+      [](auto, auto) { return 0u; },            // R2_BLACK
+      [](auto p, auto d) { return ~(p | d); },  // R2_NOTMERGEPEN
+      [](auto p, auto d) { return ~p & d; },    // R2_MASKNOTPEN
+      [](auto p, auto) { return ~p; },          // R2_NOTCOPYPEN
+      [](auto p, auto d) { return p & ~d; },    // R2_MASKPENNOT
+      [](auto, auto d) { return ~d; },          // R2_NOT
+      [](auto p, auto d) { return p ^ d; },     // R2_XORPEN
+      [](auto p, auto d) { return ~(p & d); },  // R2_NOTMASKPEN
+      [](auto p, auto d) { return p & d; },     // R2_MASKPEN
+      [](auto p, auto d) { return ~(p ^ d); },  // R2_NOTXORPEN
+      [](auto, auto d) { return d; },           // R2_NOP
+      [](auto p, auto d) { return ~p | d; },    // R2_MERGENOTPEN
+      [](auto p, auto) { return p; },           // R2_COPYPEN
+      [](auto p, auto d) { return p | ~d; },    // R2_MERGEPENNOT
+      [](auto p, auto d) { return p | d; },     // R2_MERGEPEN
+      [](auto, auto) { return 0xFFFFFFFFu; },   // R2_WHITE
   };
   DibSurface s(4, 1, 32);
   ScopedPen scoped(s.dc(), PS_SOLID, 0, pen);

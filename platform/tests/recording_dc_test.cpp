@@ -14,8 +14,9 @@ TEST(PlatformRecordingDc, LogsCallsInOrderWithTheSelectedObjects) {
   HDC dc = rec.hdc();
   HPEN pen = CreatePen(PS_DOT, 0, RGB(0, 0, 255));
   HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
-  HFONT font = CreateFontA(12, 0, 900, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
-                           CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_MODERN | FIXED_PITCH, "Times New Roman");
+  HFONT font = CreateFontA(12, 0, 900, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                           FF_MODERN | FIXED_PITCH, "Times New Roman");
   HGDIOBJ old_pen = SelectObject(dc, pen);
   HGDIOBJ old_brush = SelectObject(dc, brush);
   HGDIOBJ old_font = SelectObject(dc, font);
@@ -37,13 +38,14 @@ TEST(PlatformRecordingDc, LogsCallsInOrderWithTheSelectedObjects) {
   DeleteObject(brush);
   DeleteObject(pen);
 
-  EXPECT_THAT(rec.Lines(),
-              ElementsAre("SelectObject(pen(2,0,0xFF0000))", "SelectObject(brush(solid,0x0000FF))",
-                          "SelectObject(font(\"Times New Roman\",12,0,900,0,0))", "SetROP2(10)", "MoveToEx(1,2)",
-                          "LineTo(5,2)", "BeginPath()", "Polyline(0,0,4,0,4,4)", "EndPath()", "StrokeAndFillPath()",
-                          "SetTextAlign(6)", "TextOut(7,8,\"12.5\")", "SetROP2(13)",
-                          "SelectObject(font(\"Liberation Sans\",16,0,0,400,0))", "SelectObject(brush(solid,0xFFFFFF))",
-                          "SelectObject(pen(0,0,0x000000))"));
+  EXPECT_THAT(
+      rec.Lines(),
+      ElementsAre("SelectObject(pen(2,0,0xFF0000))", "SelectObject(brush(solid,0x0000FF))",
+                  "SelectObject(font(\"Times New Roman\",12,0,900,0,0))", "SetROP2(10)",
+                  "MoveToEx(1,2)", "LineTo(5,2)", "BeginPath()", "Polyline(0,0,4,0,4,4)",
+                  "EndPath()", "StrokeAndFillPath()", "SetTextAlign(6)", "TextOut(7,8,\"12.5\")",
+                  "SetROP2(13)", "SelectObject(font(\"Liberation Sans\",16,0,0,400,0))",
+                  "SelectObject(brush(solid,0xFFFFFF))", "SelectObject(pen(0,0,0x000000))"));
   EXPECT_THAT(rec.DrawingLines(true),
               ElementsAre("MoveToEx(1,2) pen(2,0,0xFF0000) brush(solid,0x0000FF) rop=10",
                           "LineTo(5,2) pen(2,0,0xFF0000) brush(solid,0x0000FF) rop=10",
@@ -85,8 +87,9 @@ TEST(PlatformRecordingDc, AWindowLogSeesEveryDcTheWindowHandsOut) {
     ReleaseDC(window, dc);
   }
   platform::SetWindowCallLog(window, nullptr);
-  EXPECT_THAT(log.Lines(), ElementsAre("GetDC()", "SetROP2(10)", "MoveToEx(0,0)", "LineTo(0,5)", "ReleaseDC()",
-                                       "GetDC()", "SetROP2(10)", "MoveToEx(1,0)", "LineTo(1,5)", "ReleaseDC()"));
+  EXPECT_THAT(log.Lines(),
+              ElementsAre("GetDC()", "SetROP2(10)", "MoveToEx(0,0)", "LineTo(0,5)", "ReleaseDC()",
+                          "GetDC()", "SetROP2(10)", "MoveToEx(1,0)", "LineTo(1,5)", "ReleaseDC()"));
   DestroyWindow(window);
 }
 

@@ -15,7 +15,11 @@ using platform::testing::kRed;
 using platform::testing::kWhite;
 
 TEST(PlatformFontFiles, WindowsFacesMapToInstalledSubstitutes) {
-  struct Case { const char* face; const char* family; const char* file; };
+  struct Case {
+    const char* face;
+    const char* family;
+    const char* file;
+  };
   const Case cases[] = {
       {"宋体", "AR PL UMing CN", "uming"},
       {"SimSun", "AR PL UMing CN", "uming"},
@@ -32,7 +36,8 @@ TEST(PlatformFontFiles, WindowsFacesMapToInstalledSubstitutes) {
     EXPECT_THAT(file.path.filename().string(), ::testing::HasSubstr(c.file)) << c.face;
   }
   EXPECT_EQ(platform::SubstituteFace("Some Face"), "Some Face");
-  EXPECT_THAT(platform::FindFontFile("Times New Roman", true).path.string(), ::testing::HasSubstr("Bold"));
+  EXPECT_THAT(platform::FindFontFile("Times New Roman", true).path.string(),
+              ::testing::HasSubstr("Bold"));
 }
 
 struct Box {
@@ -57,10 +62,12 @@ Box InkBox(const DibSurface& s, int width, int height, COLORREF color = CLR_INVA
 
 class ScopedFont {
  public:
-  ScopedFont(HDC dc, int height, int escapement, const char* face, int width = 0, int weight = FW_DONTCARE)
+  ScopedFont(HDC dc, int height, int escapement, const char* face, int width = 0,
+             int weight = FW_DONTCARE)
       : dc_(dc),
-        font_(CreateFontA(height, width, escapement, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                          OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_MODERN | FIXED_PITCH, face)) {
+        font_(CreateFontA(height, width, escapement, 0, weight, FALSE, FALSE, FALSE,
+                          DEFAULT_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                          FF_MODERN | FIXED_PITCH, face)) {
     old_ = SelectObject(dc_, font_);
   }
   ~ScopedFont() {
@@ -101,10 +108,14 @@ TEST(PlatformTextOut, CellHeightFollowsThePositiveFontHeight) {
 // the alignment put the text.
 TEST(PlatformTextOut, AlignmentAnchorsTheCellAtTheReferencePoint) {
   const int x = 60, y = 50;
-  struct Case { UINT align; int escapement; };
-  const Case cases[] = {{TA_LEFT | TA_TOP, 0},   {TA_RIGHT | TA_TOP, 0},     {TA_CENTER | TA_TOP, 0},
-                        {TA_LEFT | TA_BOTTOM, 0}, {TA_CENTER | TA_BOTTOM, 0}, {TA_LEFT | TA_TOP, 900},
-                        {TA_CENTER | TA_TOP, 900}, {TA_RIGHT | TA_BOTTOM, 900}};
+  struct Case {
+    UINT align;
+    int escapement;
+  };
+  const Case cases[] = {{TA_LEFT | TA_TOP, 0},      {TA_RIGHT | TA_TOP, 0},
+                        {TA_CENTER | TA_TOP, 0},    {TA_LEFT | TA_BOTTOM, 0},
+                        {TA_CENTER | TA_BOTTOM, 0}, {TA_LEFT | TA_TOP, 900},
+                        {TA_CENTER | TA_TOP, 900},  {TA_RIGHT | TA_BOTTOM, 900}};
   for (const Case& c : cases) {
     DibSurface s(120, 100, 24);
     ScopedFont font(s.dc(), 16, c.escapement, "Times New Roman");
@@ -167,7 +178,7 @@ TEST(PlatformTextOut, BadArgumentsAndBrokenUtf8AreHandled) {
   EXPECT_FALSE(TextOutA(s.dc(), 0, 0, "abc", -1));
   EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "", 0));
   EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "\xE4\xB8", 2));  // cut multi-byte character
-  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "abcdef", 2));   // only the bytes given
+  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "abcdef", 2));    // only the bytes given
   SIZE two{}, all{};
   GetTextExtentPoint32(s.dc(), "abcdef", 2, &two);
   GetTextExtentPoint32(s.dc(), "ab", 2, &all);

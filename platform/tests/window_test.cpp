@@ -74,7 +74,7 @@ TEST(PlatformWindow, WindowDcsDrawIntoTheClientSurfaceWhichSurvivesResizing) {
   HDC again = GetDC(w.hwnd());
   EXPECT_EQ(GetPixel(again, 9, 2), RGB(0, 0, 0));
   EXPECT_EQ(GetPixel(again, 10, 2), RGB(255, 255, 255));  // new area
-  EXPECT_EQ(GetPixel(again, 0, 5), CLR_INVALID);           // cut off
+  EXPECT_EQ(GetPixel(again, 0, 5), CLR_INVALID);          // cut off
   ReleaseDC(w.hwnd(), again);
 
   platform::SetClientSize(w.hwnd(), 0, 3);
@@ -100,7 +100,8 @@ TEST(PlatformWindow, InvalidationCollectsABoundingRectangleUntilValidated) {
   InvalidateRect(w.hwnd(), &a, TRUE);
   InvalidateRect(w.hwnd(), &b, FALSE);
   ASSERT_TRUE(GetUpdateRect(w.hwnd(), &r, FALSE));
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{10, 5, 100, 20}));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{10, 5, 100, 20}));
   EXPECT_EQ(platform::InvalidateCount(w.hwnd()), 2);
   const RECT part{10, 10, 20, 20};
   ValidateRect(w.hwnd(), &part);  // only part of it: still invalid
@@ -110,7 +111,8 @@ TEST(PlatformWindow, InvalidationCollectsABoundingRectangleUntilValidated) {
   EXPECT_EQ(platform::InvalidateCount(w.hwnd()), 0);
   InvalidateRect(w.hwnd(), nullptr, TRUE);
   GetUpdateRect(w.hwnd(), &r, FALSE);
-  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}), (std::vector<LONG>{0, 0, 100, 60}));
+  EXPECT_EQ((std::vector<LONG>{r.left, r.top, r.right, r.bottom}),
+            (std::vector<LONG>{0, 0, 100, 60}));
 }
 
 TEST(PlatformWindow, SendRunsTheHandlerAtOncePostWaitsForTheQueue) {
@@ -143,7 +145,8 @@ TEST(PlatformWindow, SendRunsTheHandlerAtOncePostWaitsForTheQueue) {
     return 0;
   });
   EXPECT_EQ(platform::DispatchPendingMessages(), 3);
-  EXPECT_THAT(a.Messages(), ElementsAre(WM_CREATE, WM_USER + 4, WM_USER + 1, WM_KEYDOWN, WM_USER + 5));
+  EXPECT_THAT(a.Messages(),
+              ElementsAre(WM_CREATE, WM_USER + 4, WM_USER + 1, WM_KEYDOWN, WM_USER + 5));
   EXPECT_THAT(b.Messages(), ElementsAre(WM_CREATE, WM_USER + 2));
   EXPECT_EQ(platform::DispatchPendingMessages(), 1);
   EXPECT_THAT(b.Messages(), ElementsAre(WM_CREATE, WM_USER + 2, WM_USER + 6));

@@ -22,10 +22,12 @@ int main(int argc, char** argv) {
   core->SetLogging(false);
   sim::UdpController controller(options, core);
   if (!controller.Start()) {
-    std::fprintf(stderr, "cannot bind %s:%u (loopback addresses only)\n", options.address.c_str(), options.port);
+    std::fprintf(stderr, "cannot bind %s:%u (loopback addresses only)\n", options.address.c_str(),
+                 options.port);
     return 1;
   }
-  std::printf("simulated controller on %s:%u for %ld s\n", options.address.c_str(), options.port, seconds);
+  std::printf("simulated controller on %s:%u for %ld s\n", options.address.c_str(), options.port,
+              seconds);
   std::this_thread::sleep_for(std::chrono::seconds(seconds));
   return 0;
 }

@@ -31,14 +31,17 @@ extern "C" long Hx_USBOpenDevices(long number) {
   return kUsbOk;
 }
 
-extern "C" long Hx_USBNowID() { return CurrentDevice(); }
+extern "C" long Hx_USBNowID() {
+  return CurrentDevice();
+}
 
 extern "C" long Hx_ReConnect() {
   long current = CurrentDevice();
   if (current == 0) return Hx_USBInit();
   std::vector<long> present;
   if (!ListDeviceNumbers(present)) return kUsbDeviceListNotReady;
-  return std::find(present.begin(), present.end(), current) != present.end() ? kUsbOk : kUsbDeviceNotFound;
+  return std::find(present.begin(), present.end(), current) != present.end() ? kUsbOk
+                                                                             : kUsbDeviceNotFound;
 }
 
 extern "C" long Hx_USBClose() {

@@ -11,8 +11,12 @@ namespace {
 std::atomic<long> g_current{0};
 }  // namespace
 
-long CurrentDevice() { return g_current.load(); }
-void SetCurrentDevice(long number) { g_current.store(number); }
+long CurrentDevice() {
+  return g_current.load();
+}
+void SetCurrentDevice(long number) {
+  g_current.store(number);
+}
 
 bool ListDeviceNumbers(std::vector<long>& numbers) {
   numbers.clear();
@@ -20,7 +24,8 @@ bool ListDeviceNumbers(std::vector<long>& numbers) {
   auto count = backend->CountInterfaces();
   if (!count) return false;
   long number = kFirstDeviceNumber;
-  for (std::size_t i = 0; i < *count && static_cast<long>(numbers.size()) < kMaxListedDevices; ++i) {
+  for (std::size_t i = 0; i < *count && static_cast<long>(numbers.size()) < kMaxListedDevices;
+       ++i) {
     if (backend->Open(i)) numbers.push_back(number++);
   }
   return true;

@@ -7,7 +7,9 @@ using namespace usbport;
 
 namespace {
 
-unsigned long Timeout(int timeout_ms) { return timeout_ms > 0 ? static_cast<unsigned long>(timeout_ms) : 0; }
+unsigned long Timeout(int timeout_ms) {
+  return timeout_ms > 0 ? static_cast<unsigned long>(timeout_ms) : 0;
+}
 
 long ReadInto(void* buffer, unsigned long length, unsigned long* read, int timeout_ms) {
   if (read != nullptr) *read = 0;
@@ -22,7 +24,8 @@ long ReadInto(void* buffer, unsigned long length, unsigned long* read, int timeo
 
 }  // namespace
 
-extern "C" long Hx_USBWrite(void* data, unsigned long length, unsigned long* written, int timeout_ms) {
+extern "C" long Hx_USBWrite(void* data, unsigned long length, unsigned long* written,
+                            int timeout_ms) {
   if (written != nullptr) *written = 0;
   long device = CurrentDevice();
   if (device == 0) return kUsbDeviceNotOpened;
@@ -34,10 +37,12 @@ extern "C" long Hx_USBWrite(void* data, unsigned long length, unsigned long* wri
   return kUsbOk;
 }
 
-extern "C" long Hx_USBRead(void* buffer, unsigned long length, unsigned long* read, int timeout_ms) {
+extern "C" long Hx_USBRead(void* buffer, unsigned long length, unsigned long* read,
+                           int timeout_ms) {
   return ReadInto(buffer, length, read, timeout_ms);
 }
 
-extern "C" long Hx_USBRead_Block(void* buffer, unsigned long length, unsigned long* read, int timeout_ms) {
+extern "C" long Hx_USBRead_Block(void* buffer, unsigned long length, unsigned long* read,
+                                 int timeout_ms) {
   return ReadInto(buffer, length, read, timeout_ms);
 }

@@ -34,9 +34,11 @@ std::vector<std::uint8_t> Endpoints(libusb_device* device) {
   std::vector<std::uint8_t> endpoints;
   libusb_config_descriptor* config = nullptr;
   if (libusb_get_active_config_descriptor(device, &config) != 0) return endpoints;
-  if (config->bNumInterfaces > kInterfaceNumber && config->interface[kInterfaceNumber].num_altsetting > 0) {
+  if (config->bNumInterfaces > kInterfaceNumber &&
+      config->interface[kInterfaceNumber].num_altsetting > 0) {
     const libusb_interface_descriptor& alt = config->interface[kInterfaceNumber].altsetting[0];
-    for (int i = 0; i < alt.bNumEndpoints; ++i) endpoints.push_back(alt.endpoint[i].bEndpointAddress);
+    for (int i = 0; i < alt.bNumEndpoints; ++i)
+      endpoints.push_back(alt.endpoint[i].bEndpointAddress);
   }
   libusb_free_config_descriptor(config);
   return endpoints;
@@ -49,7 +51,8 @@ PipeResult FromLibusb(int rc, int transferred) {
     result.outcome = PipeResult::Outcome::kDone;
   } else if (rc == LIBUSB_ERROR_TIMEOUT) {
     result.outcome = PipeResult::Outcome::kTimedOut;
-  } else if (rc == LIBUSB_ERROR_INVALID_PARAM || rc == LIBUSB_ERROR_NO_MEM || rc == LIBUSB_ERROR_NOT_SUPPORTED) {
+  } else if (rc == LIBUSB_ERROR_INVALID_PARAM || rc == LIBUSB_ERROR_NO_MEM ||
+             rc == LIBUSB_ERROR_NOT_SUPPORTED) {
     result.outcome = PipeResult::Outcome::kRefused;
   } else {
     result.outcome = PipeResult::Outcome::kFailed;
@@ -71,7 +74,8 @@ class LibusbInterface : public UsbInterface {
   }
   PipeResult Write(int pipe, std::span<const std::uint8_t> data, unsigned timeout_ms) override {
     // libusb takes a non-const pointer but does not write through it for OUT.
-    return Bulk(pipe, LIBUSB_ENDPOINT_OUT, const_cast<std::uint8_t*>(data.data()), data.size(), timeout_ms);
+    return Bulk(pipe, LIBUSB_ENDPOINT_OUT, const_cast<std::uint8_t*>(data.data()), data.size(),
+                timeout_ms);
   }
   void ResetPipe(int pipe) override {
     if (pipe >= 0 && static_cast<std::size_t>(pipe) < endpoints_.size()) {
@@ -80,12 +84,16 @@ class LibusbInterface : public UsbInterface {
   }
 
  private:
-  PipeResult Bulk(int pipe, int direction, std::uint8_t* data, std::size_t length, unsigned timeout_ms) {
-    if (pipe < 0 || static_cast<std::size_t>(pipe) >= endpoints_.size() || length > INT32_MAX) return {PipeResult::Outcome::kRefused, 0};
+  PipeResult Bulk(int pipe, int direction, std::uint8_t* data, std::size_t length,
+                  unsigned timeout_ms) {
+    if (pipe < 0 || static_cast<std::size_t>(pipe) >= endpoints_.size() || length > INT32_MAX)
+      return {PipeResult::Outcome::kRefused, 0};
     std::uint8_t endpoint = endpoints_[static_cast<std::size_t>(pipe)];
-    if ((endpoint & LIBUSB_ENDPOINT_DIR_MASK) != direction) return {PipeResult::Outcome::kRefused, 0};
+    if ((endpoint & LIBUSB_ENDPOINT_DIR_MASK) != direction)
+      return {PipeResult::Outcome::kRefused, 0};
     int transferred = 0;
-    int rc = libusb_bulk_transfer(handle_, endpoint, data, static_cast<int>(length), &transferred, timeout_ms);
+    int rc = libusb_bulk_transfer(handle_, endpoint, data, static_cast<int>(length), &transferred,
+                                  timeout_ms);
     return FromLibusb(rc, transferred);
   }
 
@@ -142,6 +150,8 @@ class LibusbBackend : public UsbBackend {
 
 }  // namespace
 
-std::shared_ptr<UsbBackend> MakeLibusbBackend() { return std::make_shared<LibusbBackend>(); }
+std::shared_ptr<UsbBackend> MakeLibusbBackend() {
+  return std::make_shared<LibusbBackend>();
+}
 
 }  // namespace usbport

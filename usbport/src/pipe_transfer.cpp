@@ -24,12 +24,14 @@ std::unique_ptr<UsbInterface> FindDevice(UsbBackend& backend, int device_number)
   return last;  // the last interface's own test open decides
 }
 
-int Transfer(int device_number, bool read, std::uint8_t* buffer, unsigned long length, unsigned long timeout_ms) {
+int Transfer(int device_number, bool read, std::uint8_t* buffer, unsigned long length,
+             unsigned long timeout_ms) {
   auto backend = CurrentBackend();
   auto device = FindDevice(*backend, device_number);
   if (!device) return kPipeNoDevice;
   if (buffer == nullptr && length > 0) return kPipeStartFailed;
-  const unsigned timeout = static_cast<unsigned>(timeout_ms > 0xFFFFFFFFul ? 0xFFFFFFFFul : timeout_ms);
+  const unsigned timeout =
+      static_cast<unsigned>(timeout_ms > 0xFFFFFFFFul ? 0xFFFFFFFFul : timeout_ms);
   const int pipe = read ? kReadPipe : kWritePipe;
   PipeResult result = read ? device->Read(pipe, {buffer, length}, timeout)
                            : device->Write(pipe, {buffer, length}, timeout);
@@ -50,11 +52,14 @@ int Transfer(int device_number, bool read, std::uint8_t* buffer, unsigned long l
 }  // namespace
 }  // namespace usbport
 
-extern "C" int ReadDataD13(int device_number, void* buffer, unsigned long length, unsigned long timeout_ms) {
-  return usbport::Transfer(device_number, true, static_cast<std::uint8_t*>(buffer), length, timeout_ms);
+extern "C" int ReadDataD13(int device_number, void* buffer, unsigned long length,
+                           unsigned long timeout_ms) {
+  return usbport::Transfer(device_number, true, static_cast<std::uint8_t*>(buffer), length,
+                           timeout_ms);
 }
 
-extern "C" int WriteDataD13(int device_number, const void* buffer, unsigned long length, unsigned long timeout_ms) {
+extern "C" int WriteDataD13(int device_number, const void* buffer, unsigned long length,
+                            unsigned long timeout_ms) {
   // The write path never writes through the pointer.
   auto* bytes = const_cast<std::uint8_t*>(static_cast<const std::uint8_t*>(buffer));
   return usbport::Transfer(device_number, false, bytes, length, timeout_ms);

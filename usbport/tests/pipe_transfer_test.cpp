@@ -35,8 +35,15 @@ TEST_F(UsbPipeTest, DeviceNumbersCountOpenableInterfacesFrom17AndFallBackOnTheLa
   auto closed = Attach();
   closed->SetOpenable(false);
   auto second = Attach();
-  struct Case { int number; ScriptedUsbDevice* reached; };
-  const Case cases[] = {{17, first.get()}, {18, second.get()}, {19, second.get()}, {16, second.get()}, {5, second.get()}};
+  struct Case {
+    int number;
+    ScriptedUsbDevice* reached;
+  };
+  const Case cases[] = {{17, first.get()},
+                        {18, second.get()},
+                        {19, second.get()},
+                        {16, second.get()},
+                        {5, second.get()}};
   for (const auto& c : cases) {
     const unsigned char byte = static_cast<unsigned char>(c.number);
     EXPECT_EQ(WriteDataD13(c.number, &byte, 1, 10), 1) << c.number;

@@ -18,8 +18,8 @@ class Dw_Coor_Lines {
   Dw_Coor_Lines& operator=(Dw_Coor_Lines const&) = delete;
   virtual ~Dw_Coor_Lines();
 
-  void SetRulePara(long rule_width, long text_color, long tick_color, long font_height, long long_tick,
-                   long middle_tick, long short_tick, long tick_spacing);
+  void SetRulePara(long rule_width, long text_color, long tick_color, long font_height,
+                   long long_tick, long middle_tick, long short_tick, long tick_spacing);
   void SetMouseLineColor(long c) { mouse_line_color = static_cast<COLORREF>(c); }
 
   // Origin icon, then the grid the settings ask for (bool_val 1, 2 and 14).

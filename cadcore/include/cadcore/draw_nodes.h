@@ -43,7 +43,8 @@ class Dw_Draw_Lines_Sets : public Dw_Draw_Node, public Gk_Pt_Sets {
   Dw_Draw_Lines_Sets() = default;
   Dw_Draw_Lines_Sets(long colour, Dw_Drawable* owner);
   // The polyline as drawn with the line type at that scale.
-  Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double scale, Dw_Line_Type* line_type, Dw_Drawable* owner);
+  Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double scale, Dw_Line_Type* line_type,
+                     Dw_Drawable* owner);
 
   Draw_Node_ID draw_node_id() const override { return kLinesSets; }
   void draw(Gk_Qdc& qdc, Gk_Tran const& t) override;
@@ -79,7 +80,8 @@ class Dw_Draw_Solids : public Dw_Draw_Node, public Gk_Pt_Sets {
 class Dw_Draw_Image : public Dw_Draw_Node {
  public:
   Dw_Draw_Image() = default;
-  Dw_Draw_Image(CxImage* picture, Gk_Pt& centre, double height, double width, double third, Dw_Drawable* owner);
+  Dw_Draw_Image(CxImage* picture, Gk_Pt& centre, double height, double width, double third,
+                Dw_Drawable* owner);
 
   Draw_Node_ID draw_node_id() const override { return kImage; }
   void build_rect() override;

@@ -34,8 +34,8 @@ class Dw_Drawable : public Dw_Object {
   void set_string(long key, char const* value) override;
 
   // Further slots of every entity, in their fixed order.
-  virtual bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
-                    int& index);
+  virtual bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit,
+                    int& code, int& index);
   virtual void build_draw();
   virtual void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t);
   virtual void draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t);

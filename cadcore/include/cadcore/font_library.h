@@ -26,8 +26,8 @@ class Dw_Font_Library : public Dw_Attribute {
   virtual double height() const;
   // Appends the strokes of one character placed at the pen and advances the
   // pen; false (nothing added, pen unchanged) when there is no glyph.
-  virtual bool char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen, double height, double width,
-                             bool vertical);
+  virtual bool char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen, double height,
+                             double width, bool vertical);
 
   char const* file_name() const { return file_name_; }
   // Copies the name, cut to the buffer.

@@ -13,7 +13,7 @@ class Dw_Layer : public Dw_Attribute {
  public:
   enum : std::uint8_t { kVisible = 1, kLocked = 2, kFrozen = 4, kPlotted = 8 };
 
-  Dw_Layer();  // "layer0", visible
+  Dw_Layer();                         // "layer0", visible
   explicit Dw_Layer(Dw_String name);  // flags all clear
   Dw_Layer(Dw_Layer const& other);
   Dw_Layer& operator=(Dw_Layer const& other);

@@ -14,8 +14,8 @@ class Dw_Linetype_Node {
   static constexpr int kStringSize = 32;
 
   Dw_Linetype_Node() = default;
-  Dw_Linetype_Node(double length, double scale, double rotang, double xoffset, double yoffset, short shape_flag,
-                   short complexshapecode);
+  Dw_Linetype_Node(double length, double scale, double rotang, double xoffset, double yoffset,
+                   short shape_flag, short complexshapecode);
   Dw_Linetype_Node(Dw_Linetype_Node const&) = delete;
   Dw_Linetype_Node& operator=(Dw_Linetype_Node const&) = delete;
   virtual ~Dw_Linetype_Node() = default;

@@ -19,9 +19,9 @@ class Dw_System_Resource {
   char* system_dir() { return system_dir_; }
   char* fonts_dir() { return fonts_dir_; }
   char* support_dir() { return support_dir_; }
-  Gk_Void_List& linetype_list() { return linetype_list_; }    // owned Dw_Line_Type*
-  Gk_Void_List& hatchtype_list() { return hatchtype_list_; }  // not deleted here
-  Gk_Void_List& fontlib_list() { return fontlib_list_; }      // owned Dw_Font_Library*
+  Gk_Void_List& linetype_list() { return linetype_list_; }        // owned Dw_Line_Type*
+  Gk_Void_List& hatchtype_list() { return hatchtype_list_; }      // not deleted here
+  Gk_Void_List& fontlib_list() { return fontlib_list_; }          // owned Dw_Font_Library*
   Dw_Object_List& text_style_list() { return text_style_list_; }  // owned
 
   bool init_dir();

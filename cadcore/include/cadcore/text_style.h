@@ -12,8 +12,9 @@ class Dw_Text_Style : public Dw_Attribute {
 
   Dw_Text_Style();
   // The two longs are not stored (style flags and alignment start at 0).
-  Dw_Text_Style(char const* name, char const* font, char const* big_font, double height, double width_scale,
-                double oblique_angle, double angle, long, long, double row_dist, double column_dist);
+  Dw_Text_Style(char const* name, char const* font, char const* big_font, double height,
+                double width_scale, double oblique_angle, double angle, long, long, double row_dist,
+                double column_dist);
   Dw_Text_Style(Dw_Text_Style const& other);
   Dw_Text_Style& operator=(Dw_Text_Style const& other);
   ~Dw_Text_Style() override = default;

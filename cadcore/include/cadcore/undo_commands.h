@@ -73,7 +73,8 @@ class Dw_Real_Cmd : public Dw_Sub_Command {
 
 class Dw_Point_Cmd : public Dw_Sub_Command {
  public:
-  Dw_Point_Cmd(Gk_Void_List const& objects, Gk_Pt const& old_value, Gk_Pt const& new_value, int key);
+  Dw_Point_Cmd(Gk_Void_List const& objects, Gk_Pt const& old_value, Gk_Pt const& new_value,
+               int key);
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
 
@@ -101,7 +102,8 @@ class Dw_String_Cmd : public Dw_Sub_Command {
 
 class Dw_Tran_Cmd : public Dw_Sub_Command {
  public:
-  Dw_Tran_Cmd(Gk_Void_List const& objects, Gk_Tran const& undo_tran, Gk_Tran const& redo_tran, int tag);
+  Dw_Tran_Cmd(Gk_Void_List const& objects, Gk_Tran const& undo_tran, Gk_Tran const& redo_tran,
+              int tag);
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
 

@@ -19,12 +19,12 @@ constexpr COLORREF kGridColour = 0xAAAAAA;
 
 // Origin icon polylines in icon units: up arrow, right arrow, X, Y, W.
 constexpr Gk_Pt kIconPoints[] = {
-    {0, 0, 0},          {0, 41.74, 0},     {-3.8, 41.74, 0},  {8.23, 53.76, 0},  {20.8, 41.74, 0},
-    {16.46, 41.74, 0},  {16.46, 0, 0},     {0, 16.46, 0},     {41.74, 16.46, 0}, {41.74, 20.26, 0},
-    {53.76, 8.23, 0},   {41.74, -4.43, 0}, {41.74, 0, 0},     {0, 0, 0},         {42.24, 12, 0},
-    {34.83, 4.4, 0},    {43.04, 4.4, 0},   {36, 12, 0},       {5.68, 45.4, 0},   {8.61, 42.45, 0},
-    {12.13, 45.38, 0},  {8.61, 37.77, 0},  {8.61, 42.45, 0},  {5.135, 26.52, 0}, {5.14, 18.09, 0},
-    {8.77, 21.92, 0},   {13.15, 19, 0},    {13.15, 26.62, 0},
+    {0, 0, 0},         {0, 41.74, 0},     {-3.8, 41.74, 0},  {8.23, 53.76, 0},  {20.8, 41.74, 0},
+    {16.46, 41.74, 0}, {16.46, 0, 0},     {0, 16.46, 0},     {41.74, 16.46, 0}, {41.74, 20.26, 0},
+    {53.76, 8.23, 0},  {41.74, -4.43, 0}, {41.74, 0, 0},     {0, 0, 0},         {42.24, 12, 0},
+    {34.83, 4.4, 0},   {43.04, 4.4, 0},   {36, 12, 0},       {5.68, 45.4, 0},   {8.61, 42.45, 0},
+    {12.13, 45.38, 0}, {8.61, 37.77, 0},  {8.61, 42.45, 0},  {5.135, 26.52, 0}, {5.14, 18.09, 0},
+    {8.77, 21.92, 0},  {13.15, 19, 0},    {13.15, 26.62, 0},
 };
 constexpr int kIconCounts[] = {7, 7, 2, 2, 3, 2, 5};
 
@@ -45,18 +45,22 @@ void shadow_rect(HDC dc, POINT a, POINT b) {
   Rectangle(dc, std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
 }
 
-std::string integer_label(double v) { return std::to_string(static_cast<long long>(v)); }
+std::string integer_label(double v) {
+  return std::to_string(static_cast<long long>(v));
+}
 
 // Grid lines of the table in drawing space; in label mode each line gets its
 // coordinate and the closing lines stay grey.
-void grid_lines(HDC dc, Gk_Tran const& t, int width, int height, double step_x, double step_y, bool labels) {
+void grid_lines(HDC dc, Gk_Tran const& t, int width, int height, double step_x, double step_y,
+                bool labels) {
   // Steps below 1 truncate to 0; such a grid is drawn at every unit.
   int const sy = std::max(1, static_cast<int>(step_y));
   int const sx = std::max(1, static_cast<int>(step_x));
   auto label_row = [&](int y) {
     Gk_Pt const at = Gk_Pt(0, y, 0) * t;
     std::string const text = integer_label(y);
-    TextOutA(dc, static_cast<int>(at.x()), static_cast<int>(at.y()) - 5, text.c_str(), static_cast<int>(text.size()));
+    TextOutA(dc, static_cast<int>(at.x()), static_cast<int>(at.y()) - 5, text.c_str(),
+             static_cast<int>(text.size()));
   };
   auto label_column = [&](int x) {
     Gk_Pt const at = Gk_Pt(x, 0, 0) * t;
@@ -65,7 +69,9 @@ void grid_lines(HDC dc, Gk_Tran const& t, int width, int height, double step_x, 
              static_cast<int>(text.size()));
   };
   auto row = [&](int y) { line(dc, to_pixel(Gk_Pt(0, y, 0), t), to_pixel(Gk_Pt(width, y, 0), t)); };
-  auto column = [&](int x) { line(dc, to_pixel(Gk_Pt(x, 0, 0), t), to_pixel(Gk_Pt(x, height, 0), t)); };
+  auto column = [&](int x) {
+    line(dc, to_pixel(Gk_Pt(x, 0, 0), t), to_pixel(Gk_Pt(x, height, 0), t));
+  };
   COLORREF const closing = labels ? kGridColour : 0x000000;
   {
     platform::ScopedPen pen(dc, PS_SOLID, 1, kGridColour);
@@ -100,10 +106,13 @@ Dw_Coor_Lines::Dw_Coor_Lines()
   std::copy(std::begin(kIconCounts), std::end(kIconCounts), icon_counts.get());
 }
 
-Dw_Coor_Lines::~Dw_Coor_Lines() { mouse_shown = false; }
+Dw_Coor_Lines::~Dw_Coor_Lines() {
+  mouse_shown = false;
+}
 
-void Dw_Coor_Lines::SetRulePara(long rule_width_, long text_color_, long tick_color_, long font_height_,
-                                long long_tick_, long middle_tick_, long short_tick_, long tick_spacing_) {
+void Dw_Coor_Lines::SetRulePara(long rule_width_, long text_color_, long tick_color_,
+                                long font_height_, long long_tick_, long middle_tick_,
+                                long short_tick_, long tick_spacing_) {
   rule_width = rule_width_;
   text_color = static_cast<COLORREF>(text_color_);
   tick_color = static_cast<COLORREF>(tick_color_);
@@ -134,8 +143,9 @@ void Dw_Coor_Lines::draw_coor(HDC dc, Gk_Tran const& t, Dw_Draw_Render& render) 
   bool const y_in = g_y_dir ? (view.rb().y() <= 0.0 && 0.0 <= view.lt().y())
                             : (std::min(view.lt().y(), view.rb().y()) <= 0.0 &&
                                0.0 <= std::max(view.lt().y(), view.rb().y()));
-  Gk_Pt const base = x_in && y_in ? Gk_Pt()
-                                  : Gk_Pt(view.lt().x() + 10 * per_pixel, view.rb().y() + 10 * per_pixel, 0.0);
+  Gk_Pt const base =
+      x_in && y_in ? Gk_Pt()
+                   : Gk_Pt(view.lt().x() + 10 * per_pixel, view.rb().y() + 10 * per_pixel, 0.0);
   platform::ScopedPen pen(dc, PS_SOLID, 2, 0xAAAAAA);
   Gk_Pt const* p = icon_pts.get();
   for (int run = 0; run < icon_runs; ++run) {
@@ -186,7 +196,8 @@ void Dw_Coor_Lines::draw_grid(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
 }
 
 void Dw_Coor_Lines::draw_grid_screen(HDC dc, Dw_Draw_Render&) {
-  platform::ScopedPen pen(dc, PS_SOLID, 1, static_cast<COLORREF>(active_settings().get_long_val(20)));
+  platform::ScopedPen pen(dc, PS_SOLID, 1,
+                          static_cast<COLORREF>(active_settings().get_long_val(20)));
   int const w = table_width;
   int const h = table_height;
   auto const right = static_cast<int>(w * grid_step_x);

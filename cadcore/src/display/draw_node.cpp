@@ -9,7 +9,9 @@ Dw_Draw_Node::~Dw_Draw_Node() = default;
 void Dw_Draw_Node::draw(Gk_Qdc&, Gk_Tran const&) {}
 void Dw_Draw_Node::draw(HDC, Gk_Tran const&) {}
 void Dw_Draw_Node::build_rect() {}
-bool Dw_Draw_Node::pick(Gk_Pt const&, Gk_Pt&, double) { return false; }
+bool Dw_Draw_Node::pick(Gk_Pt const&, Gk_Pt&, double) {
+  return false;
+}
 
 void Dw_Draw_Node::color(long c) {
   color_ = c;

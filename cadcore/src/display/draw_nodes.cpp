@@ -121,7 +121,8 @@ Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(long colour, Dw_Drawable* owner) {
   color(colour);
 }
 
-Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double, Dw_Line_Type*, Dw_Drawable* owner) {
+Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double, Dw_Line_Type*,
+                                       Dw_Drawable* owner) {
   // Dash patterns are not applied yet: every line type draws continuous.
   if (n > 0 && points != nullptr) init(static_cast<unsigned long>(n), points);
   drawable(owner);
@@ -237,8 +238,8 @@ bool Dw_Draw_Solid::pick(Gk_Pt const& cursor, Gk_Pt&, double) {
 
 // ---- picture ---------------------------------------------------------------------
 
-Dw_Draw_Image::Dw_Draw_Image(CxImage* picture, Gk_Pt& centre, double height, double width, double third,
-                             Dw_Drawable* owner)
+Dw_Draw_Image::Dw_Draw_Image(CxImage* picture, Gk_Pt& centre, double height, double width,
+                             double third, Dw_Drawable* owner)
     : picture_(picture), centre_(centre), height_(height), width_(width), third_(third) {
   drawable(owner);
 }
@@ -279,7 +280,9 @@ void Dw_Draw_Nodes::draw(Gk_Qdc& qdc, Gk_Tran const& t) {
   for (Dw_Draw_Node* n = node_list_.head(); n != nullptr; n = n->next()) n->draw(qdc, t);
 }
 
-void Dw_Draw_Nodes::draw(HDC dc, Gk_Tran const& t) { node_list_.draw(dc, t); }
+void Dw_Draw_Nodes::draw(HDC dc, Gk_Tran const& t) {
+  node_list_.draw(dc, t);
+}
 
 void Dw_Draw_Nodes::build_rect() {
   std::unique_ptr<Gk_Rect> all;

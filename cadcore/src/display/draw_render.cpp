@@ -77,7 +77,9 @@ void Dw_Draw_Render::scale_view(double f) {
   scale_view(f, r.left + (r.right - r.left) / 2, r.top + (r.bottom - r.top) / 2);
 }
 
-void Dw_Draw_Render::pan_view(Gk_Pt const& from, Gk_Pt const& to) { pan_view(to - from); }
+void Dw_Draw_Render::pan_view(Gk_Pt const& from, Gk_Pt const& to) {
+  pan_view(to - from);
+}
 
 void Dw_Draw_Render::pan_view(Gk_Vec v) {
   zoom_transf_ = zoom_transf_ * translate_transf(v);

@@ -33,7 +33,9 @@ bool overlaps(Gk_Rect const& e, Gk_Rect const& view) {
   return e_bottom <= v_top && e_top >= v_bottom;
 }
 
-Dw_Drawable* as_drawable(Dw_Object* o) { return o != nullptr && o->is_drawable() ? static_cast<Dw_Drawable*>(o) : nullptr; }
+Dw_Drawable* as_drawable(Dw_Object* o) {
+  return o != nullptr && o->is_drawable() ? static_cast<Dw_Drawable*>(o) : nullptr;
+}
 
 }  // namespace
 
@@ -129,7 +131,8 @@ void Dw_Draw_Render::zoom_window(Gk_Pt const& a, Gk_Pt const& b, bool keep) {
     double const hs = std::fabs((a * drawing_to_screen_).y() - (b * drawing_to_screen_).y());
     double const ox = origin_pt_.x;
     double const oy = origin_pt_.y;
-    Gk_Pt const target = g_y_dir ? Gk_Pt(ox, oy - (oy - hs) * 0.5, 0.0) : Gk_Pt(ox, (h - hs) * 0.5 + oy, 0.0);
+    Gk_Pt const target =
+        g_y_dir ? Gk_Pt(ox, oy - (oy - hs) * 0.5, 0.0) : Gk_Pt(ox, (h - hs) * 0.5 + oy, 0.0);
     screen_shift = target - q_screen;
   }
   set_zoom_transf(screen_shift * back, 1.0);

@@ -25,7 +25,8 @@ void line(HDC dc, int x1, int y1, int x2, int y2) {
 // locale is.
 std::string label(double v, int decimals) {
   char buffer[64];
-  auto const r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+  auto const r =
+      std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
   return r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string();
 }
 
@@ -34,7 +35,8 @@ std::string label(double v, int decimals) {
 bool tick_range(double from, double to, double step, long long& first, long long& last) {
   double const a = std::trunc(from / step);
   double const c = std::trunc(to / step);
-  if (!std::isfinite(a) || !std::isfinite(c) || std::fabs(a) > 1e15 || std::fabs(c) > 1e15) return false;
+  if (!std::isfinite(a) || !std::isfinite(c) || std::fabs(a) > 1e15 || std::fabs(c) > 1e15)
+    return false;
   first = static_cast<long long>(std::min(a, c));
   last = static_cast<long long>(std::max(a, c));
   return last - first <= kMaxTicks;
@@ -73,9 +75,9 @@ bool dw_rule_step(double drawing_range, long ruler_pixels, long tick_spacing, Dw
 void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
   if (ruler_wnd == nullptr || grid_mode == 2) return;
   auto make_font = [&](int escapement) {
-    return CreateFontA(static_cast<int>(font_height), 0, escapement, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET,
-                       OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_MODERN | FIXED_PITCH,
-                       "Times New Roman");
+    return CreateFontA(static_cast<int>(font_height), 0, escapement, 0, FW_DONTCARE, 0, 0, 0,
+                       DEFAULT_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
+                       FF_MODERN | FIXED_PITCH, "Times New Roman");
   };
   HFONT font = make_font(0);
   HGDIOBJ const old_font = SelectObject(dc, font);
@@ -107,7 +109,9 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
   line(dc, x0, y0, c.right, y0);
   line(dc, x0, y0, x0, c.bottom);
 
-  auto tick_length = [&](long long i) { return i % 10 == 0 ? long_tick : i % 5 == 0 ? middle_tick : short_tick; };
+  auto tick_length = [&](long long i) {
+    return i % 10 == 0 ? long_tick : i % 5 == 0 ? middle_tick : short_tick;
+  };
   Dw_Rule_Step step;
   long long first = 0;
   long long last = 0;
@@ -117,7 +121,8 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
         auto const x = static_cast<int>((Gk_Pt(i * step.step, corner.y(), 0) * t).x());
         if (i % 10 == 0) {
           std::string const text = label(i * step.step, step.decimals);
-          TextOutA(dc, x, static_cast<int>(y0 - 2 * long_tick), text.c_str(), static_cast<int>(text.size()));
+          TextOutA(dc, x, static_cast<int>(y0 - 2 * long_tick), text.c_str(),
+                   static_cast<int>(text.size()));
         }
         if (x0 < x && x < c.right) line(dc, x, static_cast<int>(y0 - tick_length(i)), x, y0);
       }
@@ -131,7 +136,8 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
         auto const y = static_cast<int>((Gk_Pt(corner.x(), i * step.step, 0) * t).y());
         if (i % 10 == 0) {
           std::string const text = label(i * step.step, step.decimals);
-          TextOutA(dc, static_cast<int>(x0 - 2 * long_tick), y, text.c_str(), static_cast<int>(text.size()));
+          TextOutA(dc, static_cast<int>(x0 - 2 * long_tick), y, text.c_str(),
+                   static_cast<int>(text.size()));
         }
         if (y0 < y && y < c.bottom) line(dc, static_cast<int>(x0 - tick_length(i)), y, x0, y);
       }

@@ -10,7 +10,8 @@ Dw_View_Undo_Redo::~Dw_View_Undo_Redo() {
 }
 
 void Dw_View_Undo_Redo::clear() {
-  for (Gk_Void_Node* n = list_->head(); n != nullptr; n = n->next()) delete static_cast<Gk_Tran*>(n->entity());
+  for (Gk_Void_Node* n = list_->head(); n != nullptr; n = n->next())
+    delete static_cast<Gk_Tran*>(n->entity());
   list_->clear();
   cursor_ = nullptr;
 }
@@ -62,9 +63,13 @@ bool Dw_View_Undo_Redo::next_view() {
   return true;
 }
 
-bool Dw_View_Undo_Redo::is_can_previous() const { return cursor_ != nullptr && cursor_->previous() != nullptr; }
+bool Dw_View_Undo_Redo::is_can_previous() const {
+  return cursor_ != nullptr && cursor_->previous() != nullptr;
+}
 
-bool Dw_View_Undo_Redo::is_can_next() const { return cursor_ != nullptr && cursor_->next() != nullptr; }
+bool Dw_View_Undo_Redo::is_can_next() const {
+  return cursor_ != nullptr && cursor_->next() != nullptr;
+}
 
 int Dw_View_Undo_Redo::get_head(Gk_Tran& t) const {
   if (list_->head() == nullptr) return 0;

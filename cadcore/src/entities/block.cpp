@@ -10,7 +10,9 @@ Dw_Block::Dw_Block(Gk_Pt base, Dw_String name, Dw_String desc)
   tran_ = translate_transf(Gk_Pt() - base);
 }
 
-Dw_Block::~Dw_Block() { members_.kill_all(); }
+Dw_Block::~Dw_Block() {
+  members_.kill_all();
+}
 
 void Dw_Block::build_draw() {
   bool first = true;

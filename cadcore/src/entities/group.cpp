@@ -16,7 +16,8 @@ void delete_members_outside_drawing(Gk_Void_List& members) {
     if (member != nullptr && !drawing->object_list().contains(member)) doomed.addIfAbsent(member);
   }
   members.clear();
-  for (Gk_Void_Node* n = doomed.head(); n != nullptr; n = n->next()) delete static_cast<Dw_Object*>(n->entity());
+  for (Gk_Void_Node* n = doomed.head(); n != nullptr; n = n->next())
+    delete static_cast<Dw_Object*>(n->entity());
 }
 
 }  // namespace
@@ -28,6 +29,10 @@ Dw_Group::Dw_Group(void* first, Dw_Object* owner) : Dw_Drawable(owner) {
   SetColor(member->GetColor(), false);
 }
 
-Dw_Group::~Dw_Group() { delete_members_outside_drawing(members_); }
+Dw_Group::~Dw_Group() {
+  delete_members_outside_drawing(members_);
+}
 
-Dw_BlockNew::~Dw_BlockNew() { delete_members_outside_drawing(members_); }
+Dw_BlockNew::~Dw_BlockNew() {
+  delete_members_outside_drawing(members_);
+}

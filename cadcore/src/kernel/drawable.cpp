@@ -1,6 +1,5 @@
 #include "cadcore/drawable.h"
 
-#include "kernel/active_settings.h"
 #include "cadcore/draw_node.h"
 #include "cadcore/draw_nodes.h"
 #include "cadcore/drawing.h"
@@ -8,6 +7,7 @@
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
 #include "geomkit/point_set.h"
+#include "kernel/active_settings.h"
 
 namespace {
 
@@ -21,7 +21,9 @@ Gk_Rect normalised(Gk_Rect const& r) {
 
 Dw_Drawable::Dw_Drawable(Dw_Object* owner) : Dw_Object(owner) {}
 
-Dw_Drawable::~Dw_Drawable() { delete draw_node_; }
+Dw_Drawable::~Dw_Drawable() {
+  delete draw_node_;
+}
 
 void Dw_Drawable::draw_node(Dw_Draw_Node* node) {
   if (node == draw_node_) return;
@@ -33,13 +35,14 @@ void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
   draw_node(nullptr);
   Dw_Line_Type* type = general_.line_type();
   if (type == nullptr || type->pattern_length() == 0.0) return;
-  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(), general_.line_scale(),
-                                   type, this));
+  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(),
+                                   general_.line_scale(), type, this));
 }
 
 Gk_Rect& Dw_Drawable::all_rect() {
   Gk_Pt origin;
-  if (same_point(all_rect_.lb(), all_rect_.rt(), resabs) && same_point(all_rect_.lb(), origin, resabs))
+  if (same_point(all_rect_.lb(), all_rect_.rt(), resabs) &&
+      same_point(all_rect_.lb(), origin, resabs))
     all_rect_ = rect_;
   return all_rect_;
 }
@@ -213,7 +216,9 @@ void Dw_Drawable::select_line_type(char const* name) {
   general_.line_type(copy);
 }
 
-bool Dw_Drawable::pick(Gk_Pt const&, Gk_Pt_List&, double, Gk_Pt&, int&, int&) { return false; }
+bool Dw_Drawable::pick(Gk_Pt const&, Gk_Pt_List&, double, Gk_Pt&, int&, int&) {
+  return false;
+}
 void Dw_Drawable::build_draw() {}
 void Dw_Drawable::draw_key_point(HDC, Gk_Qdc&, Gk_Tran const&) {}
 void Dw_Drawable::draw(HDC, Gk_Qdc&, Gk_Tran&) {}

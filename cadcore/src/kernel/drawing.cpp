@@ -45,7 +45,9 @@ void Dw_Drawing::add_object(Dw_Object* obj) {
   g_temp_list.add(obj);
 }
 
-void Dw_Drawing::add_object_merge(Dw_Object* obj) { get_active_object_list().add_tail(obj); }
+void Dw_Drawing::add_object_merge(Dw_Object* obj) {
+  get_active_object_list().add_tail(obj);
+}
 
 Dw_Block* Dw_Drawing::find_block(char const* name) {
   for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next()) {
@@ -97,7 +99,8 @@ void Dw_Drawing::build_draw() {
   for (Dw_Object* o = object_list_.get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     auto* d = static_cast<Dw_Drawable*>(o);
-    if (Dw_Layer* layer = d->general().layer(); layer != nullptr && !layer->visibility()) d->flag(0);
+    if (Dw_Layer* layer = d->general().layer(); layer != nullptr && !layer->visibility())
+      d->flag(0);
     d->build_draw();
   }
 }

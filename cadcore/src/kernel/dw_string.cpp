@@ -15,13 +15,27 @@ int wide_length(char16_t const* p) {
 
 }  // namespace
 
-Dw_String::Dw_String(char const* text) { *this = text; }
-Dw_String::Dw_String(unsigned char const* text) { *this = text; }
-Dw_String::Dw_String(char16_t const* text) { *this = text; }
-Dw_String::Dw_String(int n, char const* text) { set(n, text); }
-Dw_String::Dw_String(int n, unsigned char const* text) { set(n, text); }
-Dw_String::Dw_String(int n, char16_t const* text) { set(n, text); }
-Dw_String::Dw_String(Dw_String const& other) { set(other); }
+Dw_String::Dw_String(char const* text) {
+  *this = text;
+}
+Dw_String::Dw_String(unsigned char const* text) {
+  *this = text;
+}
+Dw_String::Dw_String(char16_t const* text) {
+  *this = text;
+}
+Dw_String::Dw_String(int n, char const* text) {
+  set(n, text);
+}
+Dw_String::Dw_String(int n, unsigned char const* text) {
+  set(n, text);
+}
+Dw_String::Dw_String(int n, char16_t const* text) {
+  set(n, text);
+}
+Dw_String::Dw_String(Dw_String const& other) {
+  set(other);
+}
 Dw_String::~Dw_String() = default;
 
 Dw_String& Dw_String::operator=(char const* text) {
@@ -60,7 +74,9 @@ void Dw_String::set(int n, char const* src) {
   length_ = n;
 }
 
-void Dw_String::set(int n, unsigned char const* src) { set(n, reinterpret_cast<char const*>(src)); }
+void Dw_String::set(int n, unsigned char const* src) {
+  set(n, reinterpret_cast<char const*>(src));
+}
 
 void Dw_String::set(int n, char16_t const* src) {
   clear();
@@ -126,7 +142,9 @@ bool Dw_String::operator==(Dw_String const& other) const {
   return std::memcmp(bytes_.get(), other.bytes_.get(), static_cast<size_t>(length_)) == 0;
 }
 
-bool Dw_String::operator==(char const* text) const { return *this == Dw_String(text); }
+bool Dw_String::operator==(char const* text) const {
+  return *this == Dw_String(text);
+}
 
 bool Dw_String::is_ascii(int n, char16_t const* p) {
   for (int i = 0; i < n; ++i)

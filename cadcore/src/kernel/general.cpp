@@ -1,7 +1,7 @@
 #include "cadcore/general.h"
 
-#include "kernel/active_settings.h"
 #include "cadcore/drawable.h"
+#include "kernel/active_settings.h"
 
 Dw_General::Dw_General() {
   Dw_System_Setting const& s = active_settings();

@@ -8,7 +8,9 @@ Dw_Layer::Dw_Layer() : name_("layer0"), flag_(kVisible) {}
 
 Dw_Layer::Dw_Layer(Dw_String name) : name_(name) {}
 
-Dw_Layer::Dw_Layer(Dw_Layer const& other) : Dw_Attribute() { *this = other; }
+Dw_Layer::Dw_Layer(Dw_Layer const& other) : Dw_Attribute() {
+  *this = other;
+}
 
 Dw_Layer& Dw_Layer::operator=(Dw_Layer const& other) {
   if (this == &other) return *this;

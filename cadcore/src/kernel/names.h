@@ -5,7 +5,9 @@
 // name matches nothing.
 inline bool same_name(char const* a, char const* b) {
   if (a == nullptr || b == nullptr) return false;
-  auto lower = [](unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; };
+  auto lower = [](unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c;
+  };
   for (;; ++a, ++b) {
     unsigned char x = lower(static_cast<unsigned char>(*a));
     unsigned char y = lower(static_cast<unsigned char>(*b));

@@ -43,14 +43,23 @@ bool Dw_Object::copy_to(Dw_Object*& target) {
   target->show_key_points_ = show_key_points_;
   target->obj_tag_ = obj_tag_;
   target->obj_flag_ = obj_flag_;
-  std::copy_n(user_data_.get(), std::min(user_count_, target->user_count_), target->user_data_.get());
+  std::copy_n(user_data_.get(), std::min(user_count_, target->user_count_),
+              target->user_data_.get());
   return true;
 }
 
-Gk_Pt Dw_Object::get_point(int) { return {}; }
-double Dw_Object::get_real(int) { return 0.0; }
-long Dw_Object::get_int(int) { return 0; }
-char const* Dw_Object::get_string(int) { return nullptr; }
+Gk_Pt Dw_Object::get_point(int) {
+  return {};
+}
+double Dw_Object::get_real(int) {
+  return 0.0;
+}
+long Dw_Object::get_int(int) {
+  return 0;
+}
+char const* Dw_Object::get_string(int) {
+  return nullptr;
+}
 void Dw_Object::set_real(long, double) {}
 void Dw_Object::set_int(long, long) {}
 void Dw_Object::set_point(long, Gk_Pt const&) {}

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool is_routed_mouse_message(UINT m) { return (m >= WM_MOUSEMOVE && m <= WM_RBUTTONDBLCLK) || m == WM_MOUSEWHEEL; }
+bool is_routed_mouse_message(UINT m) {
+  return (m >= WM_MOUSEMOVE && m <= WM_RBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
+}
 
 }  // namespace
 
@@ -25,7 +27,8 @@ int Dw_Operation::process_event(MSG* m) {
   } else if (is_routed_mouse_message(m->message)) {
     POINT p = m->pt;
     ScreenToClient(wnd_, &p);
-    tool->process_mouse_event(static_cast<int>(m->message), p.x, p.y, client_to_drawing(p.x, p.y), 0);
+    tool->process_mouse_event(static_cast<int>(m->message), p.x, p.y, client_to_drawing(p.x, p.y),
+                              0);
   }
   return 1;
 }
@@ -59,7 +62,9 @@ void Dw_Operation::add_tool(int tag, Dw_String title) {
   new Dw_Mouse_Tool(tag, title, this);
 }
 
-Dw_Mouse_Tool* Dw_Operation::get_active_tool() const { return static_cast<Dw_Mouse_Tool*>(mousetool_list_.first()); }
+Dw_Mouse_Tool* Dw_Operation::get_active_tool() const {
+  return static_cast<Dw_Mouse_Tool*>(mousetool_list_.first());
+}
 
 long Dw_Operation::get_active_tool_id() const {
   Dw_Mouse_Tool* tool = get_active_tool();

@@ -40,7 +40,8 @@ void node_points(Dw_Draw_Node* node, std::vector<Gk_Pt>& out, int depth = 0) {
   } else if (auto* runs = dynamic_cast<Gk_Pt_Sets*>(node)) {
     out.insert(out.end(), runs->points(), runs->points() + runs->pts_count());
   } else if (auto* nodes = dynamic_cast<Dw_Draw_Nodes*>(node)) {
-    for (Dw_Draw_Node* n = nodes->node_list().head(); n != nullptr; n = n->next()) node_points(n, out, depth + 1);
+    for (Dw_Draw_Node* n = nodes->node_list().head(); n != nullptr; n = n->next())
+      node_points(n, out, depth + 1);
   }
 }
 
@@ -69,7 +70,8 @@ bool crossing_selects(Dw_Drawable& e, Gk_Rect const& box) {
     }
     case Dw_Object::kDimension: {
       Gk_Pt mid;
-      return readers.dimension_text_mid != nullptr && readers.dimension_text_mid(e, mid) && box.pt_in_rect(mid, 0.0);
+      return readers.dimension_text_mid != nullptr && readers.dimension_text_mid(e, mid) &&
+             box.pt_in_rect(mid, 0.0);
     }
     case Dw_Object::kTraceText:
       return readers.char_positions != nullptr && any_in(readers.char_positions(e), box);

@@ -72,7 +72,8 @@ bool Dw_Operation::delete_selection() {
 bool Dw_Operation::delete_object_list(Gk_Void_List& l, bool) {
   if (l.is_empty()) return false;
   changed_ = 1;
-  for (Gk_Void_Node* n = l.head(); n != nullptr; n = n->next()) delete_object(static_cast<Dw_Object*>(n->entity()), false);
+  for (Gk_Void_Node* n = l.head(); n != nullptr; n = n->next())
+    delete_object(static_cast<Dw_Object*>(n->entity()), false);
   return true;
 }
 
@@ -109,21 +110,25 @@ bool Dw_Operation::delete_object(Dw_Object* o, bool) {
 void Dw_Operation::delete_block(Dw_Object* block) {
   if (drawing_ == nullptr) return;
   auto const reader = dw_entity_readers().insert_block;
-  auto refers = [&](Dw_Object* o) { return is_reference(o) && (reader == nullptr || reader(*o) == block); };
+  auto refers = [&](Dw_Object* o) {
+    return is_reference(o) && (reader == nullptr || reader(*o) == block);
+  };
 
   Gk_Void_List top_level;
   for (Dw_Object* o = drawing_->object_list().get_head(); o != nullptr; o = o->next())
     if (refers(o)) top_level.add(o);
   // Without a reader no reference can be told from another: change nothing.
   if (reader != nullptr) delete_object_list(top_level, false);
-  bool referenced = reader == nullptr ? !top_level.is_empty() : (!top_level.is_empty() && api_if_record_command());
+  bool referenced = reader == nullptr ? !top_level.is_empty()
+                                      : (!top_level.is_empty() && api_if_record_command());
 
   auto note = [&](Dw_Object* o) {
     if (refers(o)) referenced = true;
   };
   walk(drawing_->object_list(), note);
   for (Dw_Object* b = drawing_->block_list().get_head(); b != nullptr; b = b->next())
-    if (b != block && b->object_id() == Dw_Object::kBlock) walk(static_cast<Dw_Block*>(b)->object_list(), note);
+    if (b != block && b->object_id() == Dw_Object::kBlock)
+      walk(static_cast<Dw_Block*>(b)->object_list(), note);
   if (!referenced && undo_redo_ != nullptr) referenced = undo_redo_->holds_any(refers);
   // The open temporary block still receives new entities.
   if (referenced || drawing_->temp_block() == block) return;

@@ -24,7 +24,8 @@ void store_dir(bool (*get)(char*), char* out) {
   char buffer[GK_MAX_PATH] = {};
   out[0] = 0;
   if (!get(buffer)) return;
-  if (std::strlen(buffer) < static_cast<size_t>(Dw_System_Resource::kDirSize)) std::strcpy(out, buffer);
+  if (std::strlen(buffer) < static_cast<size_t>(Dw_System_Resource::kDirSize))
+    std::strcpy(out, buffer);
 }
 
 // Font libraries are resources, not drawing changes: they are made with
@@ -42,7 +43,9 @@ class PauseRecording {
 
 }  // namespace
 
-Dw_System_Resource::Dw_System_Resource() { init_dir(); }
+Dw_System_Resource::Dw_System_Resource() {
+  init_dir();
+}
 
 Dw_System_Resource::~Dw_System_Resource() {
   free_fonts();
@@ -91,7 +94,8 @@ Dw_Font_Library* Dw_System_Resource::get_fontlib(char const* name) {
 }
 
 Dw_Font_Library* Dw_System_Resource::load_font(char const* path) {
-  if (path == nullptr || std::strchr("*./?\\", path[0]) != nullptr) return nullptr;  // also the empty name
+  if (path == nullptr || std::strchr("*./?\\", path[0]) != nullptr)
+    return nullptr;  // also the empty name
   std::string file_name(std::strlen(path) + 1, '\0');
   get_fname_by_pathstr(path, file_name.data());
   file_name.resize(std::strlen(file_name.c_str()));

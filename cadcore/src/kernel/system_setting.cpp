@@ -81,18 +81,36 @@ Dw_System_Setting::Dw_System_Setting() {
   snap_val_[101] = 1;
 }
 
-long Dw_System_Setting::get_long_val(int i) const { return long_val_[clamp_index(i, kLongCount)]; }
+long Dw_System_Setting::get_long_val(int i) const {
+  return long_val_[clamp_index(i, kLongCount)];
+}
 void Dw_System_Setting::set_long_val(int i, long v) {
   long_val_[clamp_index(i, kLongCount)] = static_cast<std::int32_t>(v);
 }
-unsigned short Dw_System_Setting::get_short_val(int i) const { return short_val_[clamp_index(i, kShortCount)]; }
-void Dw_System_Setting::set_short_val(int i, unsigned short v) { short_val_[clamp_index(i, kShortCount)] = v; }
-double Dw_System_Setting::get_real_val(int i) const { return real_val_[clamp_index(i, kRealCount)]; }
-void Dw_System_Setting::set_real_val(int i, double v) { real_val_[clamp_index(i, kRealCount)] = v; }
-unsigned short Dw_System_Setting::get_bool_val(int i) const { return bool_val_[clamp_index(i, kBoolCount)]; }
-void Dw_System_Setting::set_bool_val(int i, unsigned short v) { bool_val_[clamp_index(i, kBoolCount)] = v; }
-short Dw_System_Setting::get_snap_val(long i) const { return snap_val_[clamp_index(i, kSnapCount)]; }
-void Dw_System_Setting::set_snap_val(long i, short v) { snap_val_[clamp_index(i, kSnapCount)] = v; }
+unsigned short Dw_System_Setting::get_short_val(int i) const {
+  return short_val_[clamp_index(i, kShortCount)];
+}
+void Dw_System_Setting::set_short_val(int i, unsigned short v) {
+  short_val_[clamp_index(i, kShortCount)] = v;
+}
+double Dw_System_Setting::get_real_val(int i) const {
+  return real_val_[clamp_index(i, kRealCount)];
+}
+void Dw_System_Setting::set_real_val(int i, double v) {
+  real_val_[clamp_index(i, kRealCount)] = v;
+}
+unsigned short Dw_System_Setting::get_bool_val(int i) const {
+  return bool_val_[clamp_index(i, kBoolCount)];
+}
+void Dw_System_Setting::set_bool_val(int i, unsigned short v) {
+  bool_val_[clamp_index(i, kBoolCount)] = v;
+}
+short Dw_System_Setting::get_snap_val(long i) const {
+  return snap_val_[clamp_index(i, kSnapCount)];
+}
+void Dw_System_Setting::set_snap_val(long i, short v) {
+  snap_val_[clamp_index(i, kSnapCount)] = v;
+}
 
 Dw_System_Setting const& Dw_System_Setting::defaults() {
   static Dw_System_Setting const block;

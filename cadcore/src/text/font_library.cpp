@@ -2,11 +2,17 @@
 
 #include <cstring>
 
-Dw_Font_Char* Dw_Font_Library::font_char_set(unsigned short) { return nullptr; }
+Dw_Font_Char* Dw_Font_Library::font_char_set(unsigned short) {
+  return nullptr;
+}
 
-double Dw_Font_Library::height() const { return 1.0; }
+double Dw_Font_Library::height() const {
+  return 1.0;
+}
 
-bool Dw_Font_Library::char_2_ptlist(unsigned long, Gk_Void_List&, Gk_Pt&, double, double, bool) { return false; }
+bool Dw_Font_Library::char_2_ptlist(unsigned long, Gk_Void_List&, Gk_Pt&, double, double, bool) {
+  return false;
+}
 
 void Dw_Font_Library::file_name(char const* name) {
   if (name == nullptr) name = "";

@@ -42,8 +42,8 @@ double parse_number(std::string_view field) {
 
 }  // namespace
 
-Dw_Linetype_Node::Dw_Linetype_Node(double length, double scale, double rotang, double xoffset, double yoffset,
-                                   short shape_flag, short complexshapecode)
+Dw_Linetype_Node::Dw_Linetype_Node(double length, double scale, double rotang, double xoffset,
+                                   double yoffset, short shape_flag, short complexshapecode)
     : val_(length),
       complexshapecode_(complexshapecode),
       scale_(scale),
@@ -52,7 +52,9 @@ Dw_Linetype_Node::Dw_Linetype_Node(double length, double scale, double rotang, d
       yoffset_(yoffset),
       shape_flag_(shape_flag) {}
 
-void Dw_Linetype_Node::string(char const* text) { copy_text(string_, kStringSize, text); }
+void Dw_Linetype_Node::string(char const* text) {
+  copy_text(string_, kStringSize, text);
+}
 
 void Dw_Linetype_Loop::add(Dw_Linetype_Node* node) {
   if (node == nullptr) return;
@@ -106,8 +108,9 @@ Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {
     // A pattern built element by element: copy the elements.
     Dw_Linetype_Node* e = other.linetype_loop_.head();
     for (int i = other.linetype_loop_.count(); i > 0; --i, e = e->next()) {
-      auto* copy = new Dw_Linetype_Node(e->val(), e->scale(), e->rotang(), e->xoffset(), e->yoffset(),
-                                        e->shape_flag(), static_cast<short>(e->complexshapecode()));
+      auto* copy =
+          new Dw_Linetype_Node(e->val(), e->scale(), e->rotang(), e->xoffset(), e->yoffset(),
+                               e->shape_flag(), static_cast<short>(e->complexshapecode()));
       copy->string(e->string());
       copy->text_style(e->text_style());
       copy->shape_char(e->shape_char());
@@ -121,8 +124,12 @@ Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {
   return *this;
 }
 
-void Dw_Line_Type::name(char const* text) { copy_text(name_, kTextSize, text); }
-void Dw_Line_Type::desc(char const* text) { copy_text(desc_, kTextSize, text); }
+void Dw_Line_Type::name(char const* text) {
+  copy_text(name_, kTextSize, text);
+}
+void Dw_Line_Type::desc(char const* text) {
+  copy_text(desc_, kTextSize, text);
+}
 
 bool Dw_Line_Type::init_dec(char const* text) {
   if (text == nullptr) return true;
@@ -142,18 +149,33 @@ bool Dw_Line_Type::init_data(char const* definition) {
     if (!field.empty() && field[0] == 'A') continue;
     if (!field.empty() && field[0] == '[') {
       double s = 1.0, r = 0.0, x = 1.0, y = 1.0;
-      auto closes = [&](size_t k) { return k < fields.size() && !fields[k].empty() && fields[k].back() == ']'; };
+      auto closes = [&](size_t k) {
+        return k < fields.size() && !fields[k].empty() && fields[k].back() == ']';
+      };
       size_t j = closes(i) ? i : closes(i + 1) ? i + 1 : fields.size();
       for (size_t k = i + 2; j == fields.size() && k < fields.size(); ++k) {
         std::string const& key = fields[k];
         if (key.size() >= 2 && key[1] == '=') {
           double v = parse_number(std::string_view(key).substr(2));
           switch (key[0]) {
-            case 'S': case 's': s = v; break;
-            case 'R': case 'r': r = v; break;
-            case 'X': case 'x': x = v; break;
-            case 'Y': case 'y': y = v; break;
-            default: break;
+            case 'S':
+            case 's':
+              s = v;
+              break;
+            case 'R':
+            case 'r':
+              r = v;
+              break;
+            case 'X':
+            case 'x':
+              x = v;
+              break;
+            case 'Y':
+            case 'y':
+              y = v;
+              break;
+            default:
+              break;
           }
         }
         if (closes(k)) j = k;

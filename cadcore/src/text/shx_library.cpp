@@ -3,8 +3,8 @@
 #include <cstring>
 #include <memory>
 
-#include "kernel/names.h"
 #include "font_files.h"
+#include "kernel/names.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int read_shx_signature(std::FILE* f) {
     char const* text;
     int kind;
   } kKinds[] = {
-      {"AutoCAD-86 unifont 1.0", 3}, {"AutoCAD-86 shapes 1.1", 0}, {"AutoCAD-86 shapes 1.0", 0},
+      {"AutoCAD-86 unifont 1.0", 3}, {"AutoCAD-86 shapes 1.1", 0},  {"AutoCAD-86 shapes 1.0", 0},
       {"QCAD-Font 1.0", 0},          {"AutoCAD-86 bigfont 1.0", 1}, {"QUICKCAD BigFonts  1.0", 1},
       {"FCAD-Font 1.0", 2},
   };
@@ -110,7 +110,8 @@ bool Dw_Shx_Library::load_shx_file(char const* name) {
 
 bool Dw_Shx_Library::read_shapes_layout(std::FILE* f) {
   std::uint16_t first = 0, last = 0, count = 0;
-  if (std::fseek(f, 24, SEEK_SET) != 0 || !read_u16(f, first) || !read_u16(f, last) || !read_u16(f, count))
+  if (std::fseek(f, 24, SEEK_SET) != 0 || !read_u16(f, first) || !read_u16(f, last) ||
+      !read_u16(f, count))
     return true;
   struct Entry {
     std::uint16_t number, length;
@@ -166,7 +167,8 @@ bool Dw_Shx_Library::read_bigfont_layout(std::FILE* f) {
       }
     }
     Shape shape{number, std::vector<std::uint8_t>(length, 0)};
-    if (body < def.size()) std::copy(def.begin() + static_cast<long>(body), def.end(), shape.bytes.begin());
+    if (body < def.size())
+      std::copy(def.begin() + static_cast<long>(body), def.end(), shape.bytes.begin());
     shapes_.push_back(std::move(shape));
   }
   return true;
@@ -175,7 +177,8 @@ bool Dw_Shx_Library::read_bigfont_layout(std::FILE* f) {
 bool Dw_Shx_Library::read_unifont_layout(std::FILE* f) {
   std::uint32_t shape_count = 0;
   std::uint16_t info_length = 0;
-  if (std::fseek(f, 25, SEEK_SET) != 0 || !read_u32(f, shape_count) || !read_u16(f, info_length)) return true;
+  if (std::fseek(f, 25, SEEK_SET) != 0 || !read_u32(f, shape_count) || !read_u16(f, info_length))
+    return true;
   std::vector<std::uint8_t> info;
   if (!read_bytes(f, info, info_length)) return true;
   if (info.size() >= 6) {

@@ -26,15 +26,17 @@ Dw_Text_Style::Dw_Text_Style() : name_("*no name") {
   big_font_lib("gbcbig.shx");
 }
 
-Dw_Text_Style::Dw_Text_Style(char const* name, char const* font, char const* big_font, double height,
-                             double width_scale, double oblique_angle, double angle, long, long, double row_dist,
-                             double column_dist)
+Dw_Text_Style::Dw_Text_Style(char const* name, char const* font, char const* big_font,
+                             double height, double width_scale, double oblique_angle, double angle,
+                             long, long, double row_dist, double column_dist)
     : name_(name), reals_{height, width_scale, angle, oblique_angle, row_dist, column_dist} {
   font_lib(font);
   big_font_lib(big_font);
 }
 
-Dw_Text_Style::Dw_Text_Style(Dw_Text_Style const& other) : Dw_Attribute() { *this = other; }
+Dw_Text_Style::Dw_Text_Style(Dw_Text_Style const& other) : Dw_Attribute() {
+  *this = other;
+}
 
 Dw_Text_Style& Dw_Text_Style::operator=(Dw_Text_Style const& other) {
   if (this != &other) other.copy_to(*this);

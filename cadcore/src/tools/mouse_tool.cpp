@@ -22,7 +22,8 @@ int Dw_Mouse_Tool::process_mouse_event(int message, int x, int y, Gk_Pt const& p
   mouse_y_ = y;
   cur_pos_ = Gk_Pt(point.x(), point.y(), 0.0);
   snap_pos_ = cur_pos_;
-  if (g_mouse_event_callback_prev != nullptr) g_mouse_event_callback_prev(message, flags, snap_pos_.x(), snap_pos_.y());
+  if (g_mouse_event_callback_prev != nullptr)
+    g_mouse_event_callback_prev(message, flags, snap_pos_.x(), snap_pos_.y());
   switch (static_cast<UINT>(message)) {
     case WM_MOUSEMOVE:
       mousemove(flags);
@@ -52,7 +53,8 @@ int Dw_Mouse_Tool::process_mouse_event(int message, int x, int y, Gk_Pt const& p
     default:
       break;
   }
-  if (g_mouse_event_callback != nullptr) g_mouse_event_callback(message, flags, snap_pos_.x(), snap_pos_.y());
+  if (g_mouse_event_callback != nullptr)
+    g_mouse_event_callback(message, flags, snap_pos_.x(), snap_pos_.y());
   return 1;
 }
 
@@ -61,7 +63,9 @@ int Dw_Mouse_Tool::process_keyboard_event(int message, unsigned key, unsigned, u
   return 0;
 }
 
-Dw_Drawing* Dw_Mouse_Tool::drawing() const { return operation_ != nullptr ? operation_->drawing() : nullptr; }
+Dw_Drawing* Dw_Mouse_Tool::drawing() const {
+  return operation_ != nullptr ? operation_->drawing() : nullptr;
+}
 
 Dw_Draw_Render* Dw_Mouse_Tool::draw_render() const {
   return operation_ != nullptr ? operation_->cur_draw_render() : nullptr;

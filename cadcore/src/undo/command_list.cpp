@@ -6,7 +6,9 @@ Dw_Command::Dw_Command(char const* name) {
   if (name != nullptr) std::strncpy(name_, name, sizeof name_ - 1);
 }
 
-Dw_Command::~Dw_Command() { kill_all_sub_command(); }
+Dw_Command::~Dw_Command() {
+  kill_all_sub_command();
+}
 
 void Dw_Command::add(Dw_Sub_Command* sub) {
   if (sub == nullptr) return;
@@ -43,7 +45,9 @@ bool Dw_Command::holds_any(Dw_Object_Test const& test) const {
   return false;
 }
 
-Dw_Cmd_List::~Dw_Cmd_List() { kill_all_command(); }
+Dw_Cmd_List::~Dw_Cmd_List() {
+  kill_all_command();
+}
 
 void Dw_Cmd_List::add(Dw_Command* c) {
   if (c == nullptr) return;
@@ -94,7 +98,9 @@ void Dw_Cmd_List::deletetail() {
   cur_ = before;
 }
 
-void Dw_Cmd_List::kill_redo_list() { cut_after(cur_); }
+void Dw_Cmd_List::kill_redo_list() {
+  cut_after(cur_);
+}
 
 bool Dw_Cmd_List::holds_any(Dw_Object_Test const& test) const {
   for (Dw_Command* c = head_; c != nullptr; c = c->next())

@@ -9,13 +9,15 @@
 namespace {
 
 bool is_container(Dw_Object* o) {
-  return o != nullptr && (o->object_id() == Dw_Object::kGroup || o->object_id() == Dw_Object::kBlockNew);
+  return o != nullptr &&
+         (o->object_id() == Dw_Object::kGroup || o->object_id() == Dw_Object::kBlockNew);
 }
 
 // Takes obj out of its owner's member list; false when it was not there.
 bool remove_from_owner(Dw_Object* owner, Dw_Object* obj) {
   if (Gk_Void_List* members = container_members(owner)) return members->removeValue(obj);
-  if (owner->object_id() == Dw_Object::kBlock) return static_cast<Dw_Block*>(owner)->object_list().remove(obj);
+  if (owner->object_id() == Dw_Object::kBlock)
+    return static_cast<Dw_Block*>(owner)->object_list().remove(obj);
   return false;
 }
 
@@ -53,7 +55,8 @@ void for_each_member(Dw_Object* container, F f) {
   Gk_Void_List* members = container_members(container);
   if (members == nullptr) return;
   Gk_Void_List copy(*members);  // f may change the member list
-  for (Gk_Void_Node* n = copy.head(); n != nullptr; n = n->next()) f(static_cast<Dw_Object*>(n->entity()));
+  for (Gk_Void_Node* n = copy.head(); n != nullptr; n = n->next())
+    f(static_cast<Dw_Object*>(n->entity()));
 }
 
 }  // namespace
@@ -117,7 +120,8 @@ void Dw_Create_Cmd::redo(Dw_Drawing* drawing, Gk_Void_List&) {
 
 // ---- deletion ----------------------------------------------------------------
 
-Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object) : list_(list), object_(object) {}
+Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object)
+    : list_(list), object_(object) {}
 
 Dw_Delete_Cmd::~Dw_Delete_Cmd() {
   if (deleted_ == 0 || object_ == nullptr) return;
@@ -150,7 +154,8 @@ void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
 
 // ---- grouping ----------------------------------------------------------------
 
-Dw_Make_Group_Cmd::Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members, Gk_Void_List const& members)
+Dw_Make_Group_Cmd::Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members,
+                                     Gk_Void_List const& members)
     : list_(list), group_members_(group_members), members_(members) {}
 
 void Dw_Make_Group_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
@@ -169,7 +174,8 @@ void Dw_Make_Group_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
   }
 }
 
-Dw_Explode_Cmd::Dw_Explode_Cmd(Dw_Object_List* list, Dw_Object* group) : list_(list), group_(group) {}
+Dw_Explode_Cmd::Dw_Explode_Cmd(Dw_Object_List* list, Dw_Object* group)
+    : list_(list), group_(group) {}
 
 void Dw_Explode_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
   if (list_ == nullptr || group_ == nullptr || group_->object_id() != Dw_Object::kGroup) return;
@@ -216,11 +222,16 @@ void Dw_Color_Cmd::apply(int index) {
   bool has_colour = m_lIcolor_List != nullptr && index >= 0 && index < kColorTableSize;
   auto recolour = [&](Dw_Object* o) {
     o->SetColor(index, false);
-    if (has_colour && o->is_drawable()) static_cast<Dw_Drawable*>(o)->general().display_color(m_lIcolor_List[index]);
+    if (has_colour && o->is_drawable())
+      static_cast<Dw_Drawable*>(o)->general().display_color(m_lIcolor_List[index]);
   };
   if (object_->object_id() == Dw_Object::kGroup) for_each_member(object_, recolour);
   recolour(object_);
 }
 
-void Dw_Color_Cmd::undo(Dw_Drawing*, Gk_Void_List&) { apply(old_index_); }
-void Dw_Color_Cmd::redo(Dw_Drawing*, Gk_Void_List&) { apply(new_index_); }
+void Dw_Color_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
+  apply(old_index_);
+}
+void Dw_Color_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  apply(new_index_);
+}

@@ -16,7 +16,8 @@ bool passes(Dw_Object* obj, Dw_Object_Test const& test, int depth) {
     for (Gk_Void_Node* n = members->head(); n != nullptr; n = n->next())
       if (passes(static_cast<Dw_Object*>(n->entity()), test, depth + 1)) return true;
   } else if (obj->object_id() == Dw_Object::kBlock) {
-    for (Dw_Object* o = static_cast<Dw_Block*>(obj)->object_list().get_head(); o != nullptr; o = o->next())
+    for (Dw_Object* o = static_cast<Dw_Block*>(obj)->object_list().get_head(); o != nullptr;
+         o = o->next())
       if (passes(o, test, depth + 1)) return true;
   }
   return false;
@@ -24,10 +25,15 @@ bool passes(Dw_Object* obj, Dw_Object_Test const& test, int depth) {
 
 }  // namespace
 
-bool Dw_Sub_Command::tree_passes(Dw_Object* obj, Dw_Object_Test const& test) { return passes(obj, test, 0); }
+bool Dw_Sub_Command::tree_passes(Dw_Object* obj, Dw_Object_Test const& test) {
+  return passes(obj, test, 0);
+}
 
 Dw_Sub_Command::Dw_Sub_Command(Dw_Object* original, Dw_Object* before)
-    : original_object_(original), left_object_(before), right_object_(original), bak_object_(before) {}
+    : original_object_(original),
+      left_object_(before),
+      right_object_(original),
+      bak_object_(before) {}
 
 Dw_Sub_Command::~Dw_Sub_Command() {
   if (bak_object_ != left_object_) delete bak_object_;
@@ -37,7 +43,8 @@ Dw_Sub_Command::~Dw_Sub_Command() {
 // The clones are ours; copying one back into the live object restores what
 // it refers to.
 bool Dw_Sub_Command::holds_any(Dw_Object_Test const& test) const {
-  return tree_passes(left_object_, test) || (bak_object_ != left_object_ && tree_passes(bak_object_, test));
+  return tree_passes(left_object_, test) ||
+         (bak_object_ != left_object_ && tree_passes(bak_object_, test));
 }
 
 void Dw_Sub_Command::undo(Dw_Drawing*, Gk_Void_List& changed) {
@@ -56,7 +63,8 @@ void Dw_Sub_Command::undo(Dw_Drawing*, Gk_Void_List& changed) {
 }
 
 void Dw_Sub_Command::redo(Dw_Drawing*, Gk_Void_List& changed) {
-  if (left_object_ == nullptr || right_object_ == nullptr || right_object_ == original_object_) return;
+  if (left_object_ == nullptr || right_object_ == nullptr || right_object_ == original_object_)
+    return;
   Dw_Object* live = original_object_;
   right_object_->copy_to(live);
   changed.add(original_object_);

@@ -60,9 +60,13 @@ void Dw_Undo_Redo::rec_cmd_delete() {
   open_ = 0;
 }
 
-bool Dw_Undo_Redo::is_can_undo() const { return cmd_list_.cur() != nullptr; }
+bool Dw_Undo_Redo::is_can_undo() const {
+  return cmd_list_.cur() != nullptr;
+}
 
-bool Dw_Undo_Redo::is_can_redo() const { return !cmd_list_.is_empty() && cmd_list_.cur() != cmd_list_.tail(); }
+bool Dw_Undo_Redo::is_can_redo() const {
+  return !cmd_list_.is_empty() && cmd_list_.cur() != cmd_list_.tail();
+}
 
 void Dw_Undo_Redo::undo(Gk_Void_List& changed) {
   rec_cmd_pause();
@@ -74,9 +78,13 @@ void Dw_Undo_Redo::redo(Gk_Void_List& changed) {
   cmd_list_.redo(drawing_, changed);
 }
 
-Dw_Command* Dw_Undo_Redo::open_command() const { return open_ != 0 ? cmd_list_.cur() : nullptr; }
+Dw_Command* Dw_Undo_Redo::open_command() const {
+  return open_ != 0 ? cmd_list_.cur() : nullptr;
+}
 
-void Dw_Undo_Redo::add(Dw_Sub_Command* sub) { open_command()->add(sub); }
+void Dw_Undo_Redo::add(Dw_Sub_Command* sub) {
+  open_command()->add(sub);
+}
 
 Dw_Object_List* Dw_Undo_Redo::entity_list() const {
   return drawing_ != nullptr ? &drawing_->object_list() : nullptr;
@@ -93,11 +101,13 @@ void Dw_Undo_Redo::bakup_cmd(Dw_Object* obj) {
 }
 
 void Dw_Undo_Redo::rec_create(Dw_Object* obj, Dw_Object* owner) {
-  if (open_command() != nullptr && entity_list() != nullptr) add(new Dw_Create_Cmd(entity_list(), obj, owner));
+  if (open_command() != nullptr && entity_list() != nullptr)
+    add(new Dw_Create_Cmd(entity_list(), obj, owner));
 }
 
 void Dw_Undo_Redo::rec_delete(Dw_Object* obj) {
-  if (open_command() != nullptr && entity_list() != nullptr) add(new Dw_Delete_Cmd(entity_list(), obj));
+  if (open_command() != nullptr && entity_list() != nullptr)
+    add(new Dw_Delete_Cmd(entity_list(), obj));
 }
 
 void Dw_Undo_Redo::rec_long(Gk_Void_List& objs, long old_value, long new_value, int key) {
@@ -108,7 +118,8 @@ void Dw_Undo_Redo::rec_real(Gk_Void_List& objs, double old_value, double new_val
   if (open_command() != nullptr) add(new Dw_Real_Cmd(objs, old_value, new_value, key));
 }
 
-void Dw_Undo_Redo::rec_string(Gk_Void_List& objs, char const* old_value, char const* new_value, int key) {
+void Dw_Undo_Redo::rec_string(Gk_Void_List& objs, char const* old_value, char const* new_value,
+                              int key) {
   if (open_command() != nullptr) add(new Dw_String_Cmd(objs, old_value, new_value, key));
 }
 
@@ -123,7 +134,8 @@ void Dw_Undo_Redo::rec_tran(Gk_Void_List& objs, Gk_Tran& undo_tran, Gk_Tran& red
   if (open_command() != nullptr) add(new Dw_Tran_Cmd(objs, undo_tran, redo_tran, tag));
 }
 
-void Dw_Undo_Redo::rec_make_group(Dw_Object_List* list, Gk_Void_List* group_members, Gk_Void_List& members) {
+void Dw_Undo_Redo::rec_make_group(Dw_Object_List* list, Gk_Void_List* group_members,
+                                  Gk_Void_List& members) {
   if (open_command() != nullptr) add(new Dw_Make_Group_Cmd(list, group_members, members));
 }
 
@@ -132,7 +144,8 @@ void Dw_Undo_Redo::rec_explode(Dw_Object_List* list, Dw_Object* group) {
 }
 
 void Dw_Undo_Redo::rec_break(Dw_Object* container, Dw_Object* owner) {
-  if (open_command() != nullptr && entity_list() != nullptr) add(new Dw_Break_Cmd(entity_list(), container, owner));
+  if (open_command() != nullptr && entity_list() != nullptr)
+    add(new Dw_Break_Cmd(entity_list(), container, owner));
 }
 
 void Dw_Undo_Redo::rec_color(Dw_Object* obj, int old_index, int new_index) {

@@ -34,19 +34,21 @@ void api_dw_draw_rect(HDC dc, Gk_Pt a, Gk_Pt b, double unused, int filled, long 
 void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double angle, int filled);
 // The arc between the polar angles start and end of that ellipse, as a
 // 64-point polyline (the whole ellipse for start = end or 0..2π).
-void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double start, double end, double angle);
+void api_dw_draw_ellipse(HDC dc, Gk_Pt c, double a, double b, double start, double end,
+                         double angle);
 // The arc between the parameters start and end (within one turn of each
 // other) of the ellipse turned by `rotation`, mapped through t.
-void api_dw_draw_ellipse_ex(HDC dc, Gk_Pt c, double a, double b, double rotation, double start, double end,
-                            Gk_Tran t);
+void api_dw_draw_ellipse_ex(HDC dc, Gk_Pt c, double a, double b, double rotation, double start,
+                            double end, Gk_Tran t);
 void api_dw_draw_triangle(HDC dc, Gk_Pt a, Gk_Pt b, Gk_Pt c, int filled);
 // An arrow head from `tip` back along `dir`, mapped through t: style 0 filled
 // in `colour`, style 1 outlined with the current pen, others nothing.
-void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, double length, double half_width,
-                       int style);
+void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, double length,
+                       double half_width, int style);
 // Turns p about centre by angle (radians), truncating the result.
 void api_dw_rotate_point(POINT& p, POINT centre, double angle);
 // UTF-8 text in a font of its own (bold = weight 1 when `bold`); a null text
 // draws nothing.
 void api_dw_draw_text(HDC dc, char const* text, Gk_Pt pos, double height, double width, long colour,
-                      double escapement, char const* face, bool bold, bool italic, int align, int unused);
+                      double escapement, char const* face, bool bold, bool italic, int align,
+                      int unused);

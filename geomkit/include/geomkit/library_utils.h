@@ -58,7 +58,7 @@ bool convert_file_ext(char* path);  // false, nothing else
 short set_dlg_title(HWND wnd);      // 0, nothing else
 short set_app_wnd_title();          // 0, nothing else
 
-const char* get_base_ver();                 // the library's build tag
+const char* get_base_ver();                  // the library's build tag
 const char* get_sdk_dll_verinfo(char* out);  // null
 // Version code of the system the platform layer reports (1-7 Windows 9x,
 // 101-104 NT 3.51 to 5.1, 201 CE, 0 for anything else, such as the NT 6.1 the

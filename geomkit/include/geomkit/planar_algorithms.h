@@ -29,16 +29,16 @@ Gk_Pt proj_pt_to_line(const Gk_Pt& p, const Gk_Pt& q, const Gk_Uvec& dir);
 // Intersection of the infinite lines (p1, d1) and (p2, d2). False, with out
 // untouched, for parallel lines or a zero direction. Where only x and y are
 // computed, out.z keeps its value.
-bool api_dw_lines_intersection(const Gk_Pt& p1, const Gk_Uvec& d1, const Gk_Pt& p2, const Gk_Uvec& d2,
-                               Gk_Pt& out);
-bool api_dw_lines_intersection_new(const Gk_Pt& p1, const Gk_Uvec& d1, const Gk_Pt& p2, const Gk_Uvec& d2,
-                                   Gk_Pt& out);
+bool api_dw_lines_intersection(const Gk_Pt& p1, const Gk_Uvec& d1, const Gk_Pt& p2,
+                               const Gk_Uvec& d2, Gk_Pt& out);
+bool api_dw_lines_intersection_new(const Gk_Pt& p1, const Gk_Uvec& d1, const Gk_Pt& p2,
+                                   const Gk_Uvec& d2, Gk_Pt& out);
 // A common point of the segments a1–a2 and b1–b2 (shared end points first).
-bool two_segments_intersection_new(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1, const Gk_Pt& b2,
-                                   Gk_Pt& out);
+bool two_segments_intersection_new(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1,
+                                   const Gk_Pt& b2, Gk_Pt& out);
 // Shared end points, else the crossing of the two lines, without range test.
-bool two_segments_intersection_new1(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1, const Gk_Pt& b2,
-                                    Gk_Pt& out);
+bool two_segments_intersection_new1(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1,
+                                    const Gk_Pt& b2, Gk_Pt& out);
 // Every crossing of the open polylines a and b appended to out (duplicates
 // kept); true when there was at least one.
 bool api_dw_lines_intersection(const Gk_Pt* a, int na, const Gk_Pt* b, int nb, Gk_Pt_List& out);
@@ -47,12 +47,13 @@ bool api_dw_lines_intersection(const Gk_Pt* a, int na, const Gk_Pt* b, int nb, G
 
 // Circle through three points; false (centre and radius untouched) for
 // collinear or coincident points.
-bool api_dw_get_3ptcircle(const Gk_Pt& p1, const Gk_Pt& p2, const Gk_Pt& p3, Gk_Pt& center, double& radius);
+bool api_dw_get_3ptcircle(const Gk_Pt& p1, const Gk_Pt& p2, const Gk_Pt& p3, Gk_Pt& center,
+                          double& radius);
 // Ellipse from its centre c, a major-axis end a and a third point p. centre,
 // major and angle are written even when the result is false (degenerate axis,
 // or p not on any ellipse of that axis).
-bool get_ellipse_by_3pt(const Gk_Pt& c, const Gk_Pt& a, const Gk_Pt& p, Gk_Pt& center, double& major, double& ratio,
-                        double& angle);
+bool get_ellipse_by_3pt(const Gk_Pt& c, const Gk_Pt& a, const Gk_Pt& p, Gk_Pt& center,
+                        double& major, double& ratio, double& angle);
 
 // --- Polygon measures and orientation ---------------------------------------
 

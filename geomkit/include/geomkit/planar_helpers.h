@@ -33,7 +33,8 @@ void cal_tol_unit_vector(Gk_Uvec& u);
 
 // A common point of the segments a1–a2 and b1–b2: shared end points first,
 // then axis-parallel pairs, then the crossing of the lines inside both boxes.
-bool two_segments_intersection(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1, const Gk_Pt& b2, Gk_Pt& out);
+bool two_segments_intersection(const Gk_Pt& a1, const Gk_Pt& a2, const Gk_Pt& b1, const Gk_Pt& b2,
+                               Gk_Pt& out);
 
 // Horizontal shear in place: x += (y − base.y)·tan(angle). Nothing for a zero
 // or vertical slant.
@@ -51,10 +52,11 @@ bool circle_to_ptlist(const Gk_Pt& c, double r, int n, Gk_Pt_List& L);
 bool arc_to_ptset(const Gk_Pt& c, double r, double a0, double a1, unsigned long n, Gk_Pt*& pts);
 // n points of the arc counter-clockwise from s to e about c; the points keep
 // the distance of s from c (r is not used).
-bool arc_to_ptset(const Gk_Pt& c, double r, const Gk_Pt& s, const Gk_Pt& e, unsigned long n, Gk_Pt*& pts);
+bool arc_to_ptset(const Gk_Pt& c, double r, const Gk_Pt& s, const Gk_Pt& e, unsigned long n,
+                  Gk_Pt*& pts);
 // A new array of n + 1 points (freed by the caller with delete[]) holding
 // count points of an elliptic arc from parameter t0 to t1 (semi-axes a and b,
 // a-axis turned by rot); the step divides the full ellipse into n − 1 parts.
 // False, with pts null and count 0, for a negative n.
-bool ellipse_arc_to_ptset(const Gk_Pt& c, double a, double b, double t0, double t1, double rot, int n, int& count,
-                          Gk_Pt*& pts);
+bool ellipse_arc_to_ptset(const Gk_Pt& c, double a, double b, double t0, double t1, double rot,
+                          int n, int& count, Gk_Pt*& pts);

@@ -25,110 +25,107 @@ inline constexpr double THREE_HALF_PI = 3.0 * std::numbers::pi / 2.0;
 
 // ---------------------------------------------------------------------------
 class Gk_Pt {
-public:
-    constexpr Gk_Pt() : c_{0.0, 0.0, 0.0} {}
-    constexpr Gk_Pt(double x, double y, double z) : c_{x, y, z} {}
-    constexpr explicit Gk_Pt(const double* a) : c_{a[0], a[1], a[2]} {}
+ public:
+  constexpr Gk_Pt() : c_{0.0, 0.0, 0.0} {}
+  constexpr Gk_Pt(double x, double y, double z) : c_{x, y, z} {}
+  constexpr explicit Gk_Pt(const double* a) : c_{a[0], a[1], a[2]} {}
 
-    constexpr double x() const { return c_[0]; }
-    constexpr double y() const { return c_[1]; }
-    constexpr double z() const { return c_[2]; }
-    constexpr double& x() { return c_[0]; }
-    constexpr double& y() { return c_[1]; }
-    constexpr double& z() { return c_[2]; }
-    // i = 0, 1, 2 for x, y, z; not range checked.
-    constexpr double coordinate(int i) const { return c_[i]; }
-    constexpr double& coordinate(int i) { return c_[i]; }
+  constexpr double x() const { return c_[0]; }
+  constexpr double y() const { return c_[1]; }
+  constexpr double z() const { return c_[2]; }
+  constexpr double& x() { return c_[0]; }
+  constexpr double& y() { return c_[1]; }
+  constexpr double& z() { return c_[2]; }
+  // i = 0, 1, 2 for x, y, z; not range checked.
+  constexpr double coordinate(int i) const { return c_[i]; }
+  constexpr double& coordinate(int i) { return c_[i]; }
 
-    constexpr void set_x(double v) { c_[0] = v; }
-    constexpr void set_y(double v) { c_[1] = v; }
-    constexpr void set_z(double v) { c_[2] = v; }
-    constexpr void set_coordinate(int i, double v) { c_[i] = v; }
+  constexpr void set_x(double v) { c_[0] = v; }
+  constexpr void set_y(double v) { c_[1] = v; }
+  constexpr void set_z(double v) { c_[2] = v; }
+  constexpr void set_coordinate(int i, double v) { c_[i] = v; }
 
-    Gk_Pt& operator+=(const Gk_Vec& v);
-    Gk_Pt& operator-=(const Gk_Vec& v);
-    Gk_Pt& operator*=(const matrix& m);   // row-vector product p·M
-    Gk_Pt& operator*=(const Gk_Tran& t);  // p·affine·scaling + translation
+  Gk_Pt& operator+=(const Gk_Vec& v);
+  Gk_Pt& operator-=(const Gk_Vec& v);
+  Gk_Pt& operator*=(const matrix& m);   // row-vector product p·M
+  Gk_Pt& operator*=(const Gk_Tran& t);  // p·affine·scaling + translation
 
-private:
-    double c_[3];
+ private:
+  double c_[3];
 };
 
 // ---------------------------------------------------------------------------
 class Gk_Vec {
-public:
-    Gk_Vec() = default;  // components left unset
-    constexpr Gk_Vec(double x, double y, double z) : c_{x, y, z} {}
-    constexpr explicit Gk_Vec(const double* a) : c_{a[0], a[1], a[2]} {}
+ public:
+  Gk_Vec() = default;  // components left unset
+  constexpr Gk_Vec(double x, double y, double z) : c_{x, y, z} {}
+  constexpr explicit Gk_Vec(const double* a) : c_{a[0], a[1], a[2]} {}
 
-    constexpr double x() const { return c_[0]; }
-    constexpr double y() const { return c_[1]; }
-    constexpr double z() const { return c_[2]; }
-    constexpr double& x() { return c_[0]; }
-    constexpr double& y() { return c_[1]; }
-    constexpr double& z() { return c_[2]; }
-    // i = 0, 1, 2 for x, y, z; not range checked.
-    constexpr double component(int i) const { return c_[i]; }
-    constexpr double& component(int i) { return c_[i]; }
+  constexpr double x() const { return c_[0]; }
+  constexpr double y() const { return c_[1]; }
+  constexpr double z() const { return c_[2]; }
+  constexpr double& x() { return c_[0]; }
+  constexpr double& y() { return c_[1]; }
+  constexpr double& z() { return c_[2]; }
+  // i = 0, 1, 2 for x, y, z; not range checked.
+  constexpr double component(int i) const { return c_[i]; }
+  constexpr double& component(int i) { return c_[i]; }
 
-    constexpr void set_x(double v) { c_[0] = v; }
-    constexpr void set_y(double v) { c_[1] = v; }
-    constexpr void set_z(double v) { c_[2] = v; }
-    constexpr void set_component(int i, double v) { c_[i] = v; }
+  constexpr void set_x(double v) { c_[0] = v; }
+  constexpr void set_y(double v) { c_[1] = v; }
+  constexpr void set_z(double v) { c_[2] = v; }
+  constexpr void set_component(int i, double v) { c_[i] = v; }
 
-    constexpr Gk_Vec& operator+=(const Gk_Vec& v)
-    {
-        c_[0] += v.c_[0];
-        c_[1] += v.c_[1];
-        c_[2] += v.c_[2];
-        return *this;
-    }
-    constexpr Gk_Vec& operator-=(const Gk_Vec& v)
-    {
-        c_[0] -= v.c_[0];
-        c_[1] -= v.c_[1];
-        c_[2] -= v.c_[2];
-        return *this;
-    }
-    constexpr Gk_Vec& operator*=(double s)
-    {
-        c_[0] *= s;
-        c_[1] *= s;
-        c_[2] *= s;
-        return *this;
-    }
-    constexpr Gk_Vec& operator/=(double s)  // no zero check
-    {
-        c_[0] /= s;
-        c_[1] /= s;
-        c_[2] /= s;
-        return *this;
-    }
-    Gk_Vec& operator*=(const matrix& m);   // row-vector product v·M
-    Gk_Vec& operator*=(const Gk_Tran& t);  // v·affine·scaling
+  constexpr Gk_Vec& operator+=(const Gk_Vec& v) {
+    c_[0] += v.c_[0];
+    c_[1] += v.c_[1];
+    c_[2] += v.c_[2];
+    return *this;
+  }
+  constexpr Gk_Vec& operator-=(const Gk_Vec& v) {
+    c_[0] -= v.c_[0];
+    c_[1] -= v.c_[1];
+    c_[2] -= v.c_[2];
+    return *this;
+  }
+  constexpr Gk_Vec& operator*=(double s) {
+    c_[0] *= s;
+    c_[1] *= s;
+    c_[2] *= s;
+    return *this;
+  }
+  constexpr Gk_Vec& operator/=(double s)  // no zero check
+  {
+    c_[0] /= s;
+    c_[1] /= s;
+    c_[2] /= s;
+    return *this;
+  }
+  Gk_Vec& operator*=(const matrix& m);   // row-vector product v·M
+  Gk_Vec& operator*=(const Gk_Tran& t);  // v·affine·scaling
 
-    constexpr double len_sq() const { return c_[0] * c_[0] + c_[1] * c_[1] + c_[2] * c_[2]; }
-    double len() const;
-    double angle2D() const;                // XY direction angle in [0, 2π); z ignored
-    double max_norm(int& index) const;     // largest |component|, index 0..2 names it
-    Gk_Uvec orthogonal() const;      // always (0, 0, 1)
-    Gk_Vec make_ortho() const;             // some vector orthogonal to this, not normalised
-    bool is_zero(double tol) const;
+  constexpr double len_sq() const { return c_[0] * c_[0] + c_[1] * c_[1] + c_[2] * c_[2]; }
+  double len() const;
+  double angle2D() const;             // XY direction angle in [0, 2π); z ignored
+  double max_norm(int& index) const;  // largest |component|, index 0..2 names it
+  Gk_Uvec orthogonal() const;         // always (0, 0, 1)
+  Gk_Vec make_ortho() const;          // some vector orthogonal to this, not normalised
+  bool is_zero(double tol) const;
 
-private:
-    double c_[3];
+ private:
+  double c_[3];
 };
 
 // A direction of length 1 (or the zero vector). Read wherever a Gk_Vec is
 // expected. The component constructors normalise; copies and the transform
 // operators do not.
 class Gk_Uvec : public Gk_Vec {
-public:
-    Gk_Uvec() = default;  // components left unset
-    Gk_Uvec(double x, double y, double z);
-    explicit Gk_Uvec(const double* a);
+ public:
+  Gk_Uvec() = default;  // components left unset
+  Gk_Uvec(double x, double y, double z);
+  explicit Gk_Uvec(const double* a);
 
-    Gk_Uvec& operator*=(const Gk_Tran& t);  // u·affine, not renormalised
+  Gk_Uvec& operator*=(const Gk_Tran& t);  // u·affine, not renormalised
 };
 
 static_assert(sizeof(Gk_Pt) == 24 && sizeof(Gk_Vec) == 24 && sizeof(Gk_Uvec) == 24);
@@ -141,68 +138,77 @@ static_assert(std::is_trivially_default_constructible_v<Gk_Uvec>);
 // ---------------------------------------------------------------------------
 // Arithmetic
 
-constexpr Gk_Vec operator-(const Gk_Vec& v) { return {-v.x(), -v.y(), -v.z()}; }
+constexpr Gk_Vec operator-(const Gk_Vec& v) {
+  return {-v.x(), -v.y(), -v.z()};
+}
 Gk_Uvec operator-(const Gk_Uvec& u);
 
-constexpr Gk_Vec operator+(const Gk_Vec& a, const Gk_Vec& b)
-{
-    return {a.x() + b.x(), a.y() + b.y(), a.z() + b.z()};
+constexpr Gk_Vec operator+(const Gk_Vec& a, const Gk_Vec& b) {
+  return {a.x() + b.x(), a.y() + b.y(), a.z() + b.z()};
 }
-constexpr Gk_Vec operator-(const Gk_Vec& a, const Gk_Vec& b)
-{
-    return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
+constexpr Gk_Vec operator-(const Gk_Vec& a, const Gk_Vec& b) {
+  return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
 }
-constexpr Gk_Vec operator-(const Gk_Pt& a, const Gk_Pt& b)
-{
-    return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
+constexpr Gk_Vec operator-(const Gk_Pt& a, const Gk_Pt& b) {
+  return {a.x() - b.x(), a.y() - b.y(), a.z() - b.z()};
 }
-constexpr Gk_Pt operator+(const Gk_Pt& p, const Gk_Vec& v)
-{
-    return {p.x() + v.x(), p.y() + v.y(), p.z() + v.z()};
+constexpr Gk_Pt operator+(const Gk_Pt& p, const Gk_Vec& v) {
+  return {p.x() + v.x(), p.y() + v.y(), p.z() + v.z()};
 }
-constexpr Gk_Pt operator+(const Gk_Vec& v, const Gk_Pt& p) { return p + v; }
-constexpr Gk_Pt operator-(const Gk_Pt& p, const Gk_Vec& v)
-{
-    return {p.x() - v.x(), p.y() - v.y(), p.z() - v.z()};
+constexpr Gk_Pt operator+(const Gk_Vec& v, const Gk_Pt& p) {
+  return p + v;
+}
+constexpr Gk_Pt operator-(const Gk_Pt& p, const Gk_Vec& v) {
+  return {p.x() - v.x(), p.y() - v.y(), p.z() - v.z()};
 }
 
-inline Gk_Pt& Gk_Pt::operator+=(const Gk_Vec& v)
-{
-    c_[0] += v.x();
-    c_[1] += v.y();
-    c_[2] += v.z();
-    return *this;
+inline Gk_Pt& Gk_Pt::operator+=(const Gk_Vec& v) {
+  c_[0] += v.x();
+  c_[1] += v.y();
+  c_[2] += v.z();
+  return *this;
 }
-inline Gk_Pt& Gk_Pt::operator-=(const Gk_Vec& v)
-{
-    c_[0] -= v.x();
-    c_[1] -= v.y();
-    c_[2] -= v.z();
-    return *this;
+inline Gk_Pt& Gk_Pt::operator-=(const Gk_Vec& v) {
+  c_[0] -= v.x();
+  c_[1] -= v.y();
+  c_[2] -= v.z();
+  return *this;
 }
 
-constexpr Gk_Vec operator*(double s, const Gk_Vec& v) { return {s * v.x(), s * v.y(), s * v.z()}; }
-constexpr Gk_Vec operator*(const Gk_Vec& v, double s) { return {v.x() * s, v.y() * s, v.z() * s}; }
-constexpr Gk_Vec operator/(const Gk_Vec& v, double s) { return {v.x() / s, v.y() / s, v.z() / s}; }
-constexpr Gk_Pt operator*(const Gk_Pt& p, double s) { return {p.x() * s, p.y() * s, p.z() * s}; }
+constexpr Gk_Vec operator*(double s, const Gk_Vec& v) {
+  return {s * v.x(), s * v.y(), s * v.z()};
+}
+constexpr Gk_Vec operator*(const Gk_Vec& v, double s) {
+  return {v.x() * s, v.y() * s, v.z() * s};
+}
+constexpr Gk_Vec operator/(const Gk_Vec& v, double s) {
+  return {v.x() / s, v.y() / s, v.z() / s};
+}
+constexpr Gk_Pt operator*(const Gk_Pt& p, double s) {
+  return {p.x() * s, p.y() * s, p.z() * s};
+}
 
 // Dot product; a point counts as its position vector.
-constexpr double operator%(const Gk_Vec& a, const Gk_Vec& b)
-{
-    return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
+constexpr double operator%(const Gk_Vec& a, const Gk_Vec& b) {
+  return a.x() * b.x() + a.y() * b.y() + a.z() * b.z();
 }
-constexpr double operator%(const Gk_Pt& p, const Gk_Vec& v)
-{
-    return p.x() * v.x() + p.y() * v.y() + p.z() * v.z();
+constexpr double operator%(const Gk_Pt& p, const Gk_Vec& v) {
+  return p.x() * v.x() + p.y() * v.y() + p.z() * v.z();
 }
-constexpr double operator%(const Gk_Vec& v, const Gk_Pt& p) { return p % v; }
-constexpr double operator%(const Gk_Pt& p, const Gk_Uvec& u) { return p % static_cast<const Gk_Vec&>(u); }
-constexpr double operator%(const Gk_Uvec& u, const Gk_Pt& p) { return p % static_cast<const Gk_Vec&>(u); }
+constexpr double operator%(const Gk_Vec& v, const Gk_Pt& p) {
+  return p % v;
+}
+constexpr double operator%(const Gk_Pt& p, const Gk_Uvec& u) {
+  return p % static_cast<const Gk_Vec&>(u);
+}
+constexpr double operator%(const Gk_Uvec& u, const Gk_Pt& p) {
+  return p % static_cast<const Gk_Vec&>(u);
+}
 
 // Cross product a × b.
-constexpr Gk_Vec operator*(const Gk_Vec& a, const Gk_Vec& b)
-{
-    return {a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(), a.x() * b.y() - a.y() * b.x()};
+constexpr Gk_Vec operator*(const Gk_Vec& a, const Gk_Vec& b) {
+  return {a.y() * b.z() - a.z() * b.y(), a.z() * b.x() - a.x() * b.z(),
+          a.x() * b.y() - a.y() * b.x()};
 }
 Gk_Pt operator*(const Gk_Pt& p, const Gk_Uvec& u);  // p × u
 Gk_Pt operator*(const Gk_Uvec& u, const Gk_Pt& p);  // u × p, as p × (−u)

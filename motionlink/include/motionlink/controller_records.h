@@ -73,19 +73,58 @@ struct _SysParamSet {
   // Calls visit(offset, field) for every field in wire order.
   template <class Self, class Visit>
   static void Fields(Self& r, Visit&& v) {
-    v(0, r.size); v(2, r.magic); v(4, r.cardType); v(5, r.hardVersion); v(6, r.softVersion);
-    v(7, r.cardName); v(23, r.reserved23); v(30, r.language); v(31, r.reserved31);
-    v(44, r.originCorner); v(45, r.reserved45); v(48, r.pulsesPerMetre); v(60, r.pulsesPerMetreX2);
-    v(64, r.tableWidthUm); v(68, r.tableHeightUm); v(72, r.zTravelUm); v(76, r.moveSpeed);
-    v(80, r.frameSpeed); v(84, r.moveAcc); v(88, r.zAcc); v(92, r.zSpeed); v(96, r.reserved96);
-    v(104, r.homeSpeed); v(116, r.homeX); v(117, r.homeY); v(118, r.homeZ); v(119, r.dualHead);
-    v(120, r.dualHeadMinDistUm); v(124, r.pwmFrequencyHz); v(128, r.maxPowerX10);
-    v(130, r.spotPowerX10); v(132, r.preExcite1X10); v(134, r.preExcite2X10); v(136, r.spotTimeMs);
-    v(138, r.laserMode); v(142, r.gapCompX); v(144, r.gapCompY); v(146, r.beltMode);
-    v(147, r.protectFlags); v(148, r.gasMode); v(149, r.pulseFlags); v(150, r.reserved150);
-    v(151, r.zDirection); v(152, r.noPowerOnHoming); v(153, r.reserved153); v(155, r.keyReverseFlags);
-    v(156, r.powerOffTimeMs); v(158, r.reserved158); v(188, r.stepLengthUm); v(192, r.backoffX);
-    v(196, r.backoffY); v(200, r.reserved200);
+    v(0, r.size);
+    v(2, r.magic);
+    v(4, r.cardType);
+    v(5, r.hardVersion);
+    v(6, r.softVersion);
+    v(7, r.cardName);
+    v(23, r.reserved23);
+    v(30, r.language);
+    v(31, r.reserved31);
+    v(44, r.originCorner);
+    v(45, r.reserved45);
+    v(48, r.pulsesPerMetre);
+    v(60, r.pulsesPerMetreX2);
+    v(64, r.tableWidthUm);
+    v(68, r.tableHeightUm);
+    v(72, r.zTravelUm);
+    v(76, r.moveSpeed);
+    v(80, r.frameSpeed);
+    v(84, r.moveAcc);
+    v(88, r.zAcc);
+    v(92, r.zSpeed);
+    v(96, r.reserved96);
+    v(104, r.homeSpeed);
+    v(116, r.homeX);
+    v(117, r.homeY);
+    v(118, r.homeZ);
+    v(119, r.dualHead);
+    v(120, r.dualHeadMinDistUm);
+    v(124, r.pwmFrequencyHz);
+    v(128, r.maxPowerX10);
+    v(130, r.spotPowerX10);
+    v(132, r.preExcite1X10);
+    v(134, r.preExcite2X10);
+    v(136, r.spotTimeMs);
+    v(138, r.laserMode);
+    v(142, r.gapCompX);
+    v(144, r.gapCompY);
+    v(146, r.beltMode);
+    v(147, r.protectFlags);
+    v(148, r.gasMode);
+    v(149, r.pulseFlags);
+    v(150, r.reserved150);
+    v(151, r.zDirection);
+    v(152, r.noPowerOnHoming);
+    v(153, r.reserved153);
+    v(155, r.keyReverseFlags);
+    v(156, r.powerOffTimeMs);
+    v(158, r.reserved158);
+    v(188, r.stepLengthUm);
+    v(192, r.backoffX);
+    v(196, r.backoffY);
+    v(200, r.reserved200);
   }
 };
 
@@ -105,7 +144,12 @@ struct _NetParamSet {
 
   template <class Self, class Visit>
   static void Fields(Self& r, Visit&& v) {
-    v(0, r.reserved); v(4, r.ip); v(8, r.subnetMask); v(12, r.gateway); v(16, r.cardName); v(32, r.check);
+    v(0, r.reserved);
+    v(4, r.ip);
+    v(8, r.subnetMask);
+    v(12, r.gateway);
+    v(16, r.cardName);
+    v(32, r.check);
   }
 };
 
@@ -123,7 +167,8 @@ struct ParameterBlock {
 
   template <class Self, class Visit>
   static void Fields(Self& r, Visit&& v) {
-    v(0, r.data); v(N - 4, r.check);
+    v(0, r.data);
+    v(N - 4, r.check);
   }
 };
 using _UserParamSet = ParameterBlock<264>;
@@ -149,10 +194,10 @@ struct _WORK_INFO_V0 {
   std::int32_t stopMode = 0;          // 0 back to the start, 1 to the origin, 2 custom
   std::int32_t parkXUm = 0;
   std::int32_t parkYUm = 0;
-  std::int32_t jobValues120[4] = {};  // bytes 120..135
-  std::int32_t continuousCut = 0;     // byte 136
-  std::int32_t jobValues140[3] = {};  // bytes 140..151
-  std::int32_t countStyle = 0;        // byte 152
+  std::int32_t jobValues120[4] = {};   // bytes 120..135
+  std::int32_t continuousCut = 0;      // byte 136
+  std::int32_t jobValues140[3] = {};   // bytes 140..151
+  std::int32_t countStyle = 0;         // byte 152
   std::int32_t jobValues156[26] = {};  // bytes 156..259
 
   std::array<std::uint8_t, kSize> ToBytes() const;
@@ -160,17 +205,32 @@ struct _WORK_INFO_V0 {
 
   template <class Self, class Visit>
   static void Fields(Self& r, Visit&& v) {
-    v(0, r.startMode); v(4, r.startXUm); v(8, r.startYUm); v(12, r.speedRatio); v(16, r.powerMode);
-    v(20, r.maxPowerX10); v(24, r.minPowerX10); v(28, r.totalCount); v(32, r.doneCount);
-    v(36, r.intervalTime); v(40, r.estimatedSeconds); v(44, r.jobValues44); v(108, r.stopMode);
-    v(112, r.parkXUm); v(116, r.parkYUm); v(120, r.jobValues120); v(136, r.continuousCut);
-    v(140, r.jobValues140); v(152, r.countStyle); v(156, r.jobValues156);
+    v(0, r.startMode);
+    v(4, r.startXUm);
+    v(8, r.startYUm);
+    v(12, r.speedRatio);
+    v(16, r.powerMode);
+    v(20, r.maxPowerX10);
+    v(24, r.minPowerX10);
+    v(28, r.totalCount);
+    v(32, r.doneCount);
+    v(36, r.intervalTime);
+    v(40, r.estimatedSeconds);
+    v(44, r.jobValues44);
+    v(108, r.stopMode);
+    v(112, r.parkXUm);
+    v(116, r.parkYUm);
+    v(120, r.jobValues120);
+    v(136, r.continuousCut);
+    v(140, r.jobValues140);
+    v(152, r.countStyle);
+    v(156, r.jobValues156);
   }
 };
 
 // One controller of the link's list. Held in memory only.
 struct CardInfo {
-  char name[16] = {};  // raw name bytes (code page 936), not always terminated
+  char name[16] = {};       // raw name bytes (code page 936), not always terminated
   std::uint8_t ip[4] = {};  // first octet first
   std::uint8_t subnetMask[4] = {};
   std::uint8_t gateway[4] = {};

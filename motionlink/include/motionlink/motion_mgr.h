@@ -35,8 +35,8 @@ class CCommLink {
   CCommLink(const CCommLink&) = delete;
   CCommLink& operator=(const CCommLink&) = delete;
 
-  int m_kind = 0;               // 0 network, 1 USB
-  bool m_showMessages = false;  // status codes shown in message boxes
+  int m_kind = 0;                               // 0 network, 1 USB
+  bool m_showMessages = false;                  // status codes shown in message boxes
   std::unique_ptr<motionlink::UdpLink> m_link;  // the working socket
   char m_ipText[16] = {};
   std::uint16_t m_port = kControllerPort;
@@ -47,7 +47,8 @@ class CCommLink {
   // 0 when the whole frame went out.
   long SendFrame(const std::uint8_t* buffer, std::size_t length, int timeout_ms);
   // 0 when a reply of at least `min_bytes` arrived (the buffer is zeroed first).
-  long RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t min_bytes = 3);
+  long RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms,
+                 std::size_t min_bytes = 3);
   // 0 when a block arrived; `received` is its byte count.
   long RecvBlock(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t& received);
   // Replies that arrived after their command gave up would otherwise be read
@@ -63,7 +64,8 @@ class CCommLink {
 // for the program and uses none of them itself.
 struct LaserProfile {
   struct Axis {
-    double limitN = -1000.0, limitP = 1000.0, workVel = 200.0, workAcc = 1000.0, homeVel = 100.0, homeAcc = 100.0;
+    double limitN = -1000.0, limitP = 1000.0, workVel = 200.0, workAcc = 1000.0, homeVel = 100.0,
+           homeAcc = 100.0;
   };
   int selectFlag = 1;
   Axis axis1, axis2, axis3;
@@ -74,17 +76,19 @@ struct LaserProfile {
            yAxisMaxVel = 10.0, curvature = 30.0, minLineLength = 0.2;
   } scan;
   struct Laser {
-    std::int16_t powerMode = 0, maxDutyRatio = 99, maxFrqRatio = 100, minDutyRatio = 0, minFrqRatio = 0,
-                 outFrq = 50, maxLaserEnergy = 100;
+    std::int16_t powerMode = 0, maxDutyRatio = 99, maxFrqRatio = 100, minDutyRatio = 0,
+                 minFrqRatio = 0, outFrq = 50, maxLaserEnergy = 100;
     double followRatio = 60.0;
     bool stopStyle = true;
   } laser;
   struct VelLayout {
-    double startVelNew = 30.0, xAxisMaxVel = 20.0, yAxisMaxVel = 15.0, curvature = 31.0, minLineLength = 0.2;
+    double startVelNew = 30.0, xAxisMaxVel = 20.0, yAxisMaxVel = 15.0, curvature = 31.0,
+           minLineLength = 0.2;
   } velLayout;
   struct WorkSet {
     double unitPrice = 10.0, delayTime = 1.0, sendLength = 100.0, lhStopX = 0.0, lhStopY = 0.0;
-    bool autoSend = false, transeSend = false, autoAppLen = false, nested = false, workModel = false, rcModel = false;
+    bool autoSend = false, transeSend = false, autoAppLen = false, nested = false,
+         workModel = false, rcModel = false;
     int workPathSel = 0;
   } workSet;
 };
@@ -156,7 +160,8 @@ class CMotionMgr : public CCommLink {
   long GetWorkInfo(long& value, long& low16);
 
   // ---- stored files ----
-  long DownFile(const std::string& name, long length, const unsigned char* data, const ProgressCallback& bar);
+  long DownFile(const std::string& name, long length, const unsigned char* data,
+                const ProgressCallback& bar);
   long FileExist(const std::string& name);
   long MyDeleteFile(const std::string& name);  // "*.*" clears every stored file
   // Fills at most `capacity` raw 16-byte names (not always terminated).
@@ -194,10 +199,12 @@ class CMotionMgr : public CCommLink {
   long Run(const Exchange& exchange, std::uint8_t* reply);
   long StatusOr(const std::uint8_t* reply, long success);
   long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last);
-  long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity, bool check_open,
-                              bool stop_on_send_failure, std::vector<std::uint8_t>& reply);
+  long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                              bool check_open, bool stop_on_send_failure,
+                              std::vector<std::uint8_t>& reply);
   template <class Record>
-  long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open, bool stop_on_send_failure);
+  long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
+                          bool stop_on_send_failure);
   long DefaultFileBytes(std::string& raw_name);
   void ListUsbControllers(const std::vector<long>& numbers, std::size_t first_index, long now_open,
                           int& selected_index);

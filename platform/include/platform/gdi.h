@@ -97,7 +97,9 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 // Fills LOGPEN, LOGBRUSH, BITMAP or LOGFONT; answers the bytes written (the
 // size needed when `out` is null), 0 on failure.
 int GetObject(HGDIOBJ object, int size, void* out);
-inline int GetObjectA(HGDIOBJ object, int size, void* out) { return GetObject(object, size, out); }
+inline int GetObjectA(HGDIOBJ object, int size, void* out) {
+  return GetObject(object, size, out);
+}
 
 // ---- device contexts and bitmaps ------------------------------------------------
 inline constexpr int HORZRES = 8;
@@ -118,8 +120,8 @@ int GetDeviceCaps(HDC dc, int index);  // BITSPIXEL: 32 for every DC
 // index the colour table, 16 bits are 5-5-5 (BI_RGB) or follow the three masks
 // (BI_BITFIELDS, e.g. 5-6-5), 32 bits are 0x00RRGGBB. The memory is owned by
 // the bitmap, zero-filled, and freed by DeleteObject.
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits,
-                         void* section, DWORD offset);
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, void* section,
+                         DWORD offset);
 
 inline constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, int src_y, DWORD rop);
@@ -185,7 +187,7 @@ int GetArcDirection(HDC dc);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
-BOOL Polygon(HDC dc, const POINT* points, int count);  // alternate (even-odd) fill
+BOOL Polygon(HDC dc, const POINT* points, int count);       // alternate (even-odd) fill
 BOOL PolyBezier(HDC dc, const POINT* points, DWORD count);  // 1 + 3n points
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -193,7 +195,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // ignores the raster operation
 COLORREF GetPixel(HDC dc, int x, int y);
-int FillRect(HDC dc, const RECT* rect, HBRUSH brush);   // ignores the raster operation
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // ignores the raster operation
 
 // Between BeginPath and EndPath the line and polygon calls add figures instead
 // of drawing; StrokeAndFillPath fills them (even-odd) and strokes them.

@@ -49,7 +49,8 @@ using WindowHandler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 // Makes a window with a client area of width x height whose (0, 0) sits at
 // `screen_origin`, and sends it WM_CREATE. Without a handler every message
 // answers 0.
-HWND CreateHeadlessWindow(int width, int height, WindowHandler handler = {}, POINT screen_origin = {0, 0});
+HWND CreateHeadlessWindow(int width, int height, WindowHandler handler = {},
+                          POINT screen_origin = {0, 0});
 // Resizes the client area (the surface keeps what still fits, new pixels are
 // white; an empty area draws nowhere) and sends WM_SIZE with the new size.
 void SetClientSize(HWND window, int width, int height);

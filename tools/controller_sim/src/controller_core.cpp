@@ -14,7 +14,9 @@ constexpr std::uint8_t kBeyondAxisRange = 73;
 
 }  // namespace
 
-std::size_t BlockSize(Transport transport) { return transport == Transport::kUdp ? 1024 : 6143; }
+std::size_t BlockSize(Transport transport) {
+  return transport == Transport::kUdp ? 1024 : 6143;
+}
 
 std::array<std::uint8_t, 208> DefaultSysRecord(const std::string& name) {
   std::array<std::uint8_t, 208> r{};
@@ -35,13 +37,14 @@ std::array<std::uint8_t, 208> DefaultSysRecord(const std::string& name) {
 
 ControllerCore::ControllerCore() : sys_record_(DefaultSysRecord()), sys_backup_(sys_record_) {}
 
-std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request, Transport transport) {
+std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request,
+                                             Transport transport) {
   if (request.empty()) return {};
   return Handle(request, transport, faults_.Take(request[0]));
 }
 
-std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request, Transport transport,
-                                             std::optional<FaultRule> fault) {
+std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request,
+                                             Transport transport, std::optional<FaultRule> fault) {
   if (request.empty()) return {};
   std::lock_guard lock(mutex_);
   if (logging_) requests_.emplace_back(request.begin(), request.end());
@@ -83,7 +86,8 @@ std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> reque
   }
 }
 
-std::vector<std::uint8_t> ControllerCore::Reply(std::uint8_t code, std::uint8_t kind, std::uint8_t status) const {
+std::vector<std::uint8_t> ControllerCore::Reply(std::uint8_t code, std::uint8_t kind,
+                                                std::uint8_t status) const {
   std::vector<std::uint8_t> reply(kFrame, 0);
   reply[0] = code;
   reply[1] = kind;
@@ -93,39 +97,74 @@ std::vector<std::uint8_t> ControllerCore::Reply(std::uint8_t code, std::uint8_t 
 
 std::uint8_t ControllerCore::ReplyKind(std::span<const std::uint8_t> request) const {
   switch (request[0]) {
-    case 0x22: case 0x15: case 0x81: return 2;
-    case 0x33: return 3;
-    case 0x38: return static_cast<std::uint8_t>(4 * At(request, 2) + 1);
-    case 0x31: case 0x32: case 0x13: case 0x05: return 5;
-    case 0x01: return 7;
-    case 0x37: return work_kind_;
-    case 0x16: case 0x07: return 9;
-    case 0x14: return 17;
-    default: return 1;
+    case 0x22:
+    case 0x15:
+    case 0x81:
+      return 2;
+    case 0x33:
+      return 3;
+    case 0x38:
+      return static_cast<std::uint8_t>(4 * At(request, 2) + 1);
+    case 0x31:
+    case 0x32:
+    case 0x13:
+    case 0x05:
+      return 5;
+    case 0x01:
+      return 7;
+    case 0x37:
+      return work_kind_;
+    case 0x16:
+    case 0x07:
+      return 9;
+    case 0x14:
+      return 17;
+    default:
+      return 1;
   }
 }
 
-std::vector<std::uint8_t> ControllerCore::StatusOnly(std::span<const std::uint8_t> request, std::uint8_t status) const {
+std::vector<std::uint8_t> ControllerCore::StatusOnly(std::span<const std::uint8_t> request,
+                                                     std::uint8_t status) const {
   auto reply = Reply(request[0], ReplyKind(request), status);
   if (request[0] == 0x81) reply[3] = At(request, 1);  // acknowledgements name their block
   return reply;
 }
 
-std::vector<std::uint8_t> ControllerCore::Dispatch(std::span<const std::uint8_t> request, Transport transport) {
+std::vector<std::uint8_t> ControllerCore::Dispatch(std::span<const std::uint8_t> request,
+                                                   Transport transport) {
   switch (request[0]) {
-    case 0x81: return OnDownloadBlock(request, transport);
-    case 0x82: return OnUploadRequest(request, transport);
-    case 0x1E: return OnParameterBlock(request);
-    case 0x10: case 0x12: case 0x13: case 0x14: case 0x15: case 0x16: case 0x17: case 0x0A:
+    case 0x81:
+      return OnDownloadBlock(request, transport);
+    case 0x82:
+      return OnUploadRequest(request, transport);
+    case 0x1E:
+      return OnParameterBlock(request);
+    case 0x10:
+    case 0x12:
+    case 0x13:
+    case 0x14:
+    case 0x15:
+    case 0x16:
+    case 0x17:
+    case 0x0A:
       return OnFileCommand(request);
-    case 0x01: case 0x04: case 0x05: case 0x06: case 0x07: case 0x0B: case 0x19: case 0x1A:
+    case 0x01:
+    case 0x04:
+    case 0x05:
+    case 0x06:
+    case 0x07:
+    case 0x0B:
+    case 0x19:
+    case 0x1A:
       return OnParameterCommand(request);
     default:
       return OnMotionCommand(request);
   }
 }
 
-std::vector<std::uint8_t> ControllerCore::OnDownloadBlock(std::span<const std::uint8_t> request, Transport transport) {
+std::vector<std::uint8_t> ControllerCore::OnDownloadBlock(std::span<const std::uint8_t> request,
+                                                          Transport transport) {
   const std::size_t block = BlockSize(transport);
   auto ack = Reply(0x81, 2, 0);
   ack[3] = At(request, 1);
@@ -134,12 +173,14 @@ std::vector<std::uint8_t> ControllerCore::OnDownloadBlock(std::span<const std::u
   if (blocks_in_transfer_ > 0 && At(request, 1) == static_cast<std::uint8_t>(down_sequence_ - 1)) {
     return ack;
   }
-  if (down_target_ == DownTarget::kNone || request.size() != block || At(request, 1) != down_sequence_ ||
-      payload > block - 4 || payload > down_expected_ - down_data_.size()) {
+  if (down_target_ == DownTarget::kNone || request.size() != block ||
+      At(request, 1) != down_sequence_ || payload > block - 4 ||
+      payload > down_expected_ - down_data_.size()) {
     ack[2] = kDataError;
     return ack;
   }
-  down_data_.insert(down_data_.end(), request.begin() + 4, request.begin() + 4 + static_cast<std::ptrdiff_t>(payload));
+  down_data_.insert(down_data_.end(), request.begin() + 4,
+                    request.begin() + 4 + static_cast<std::ptrdiff_t>(payload));
   ++down_sequence_;
   ++blocks_accepted_;
   ++blocks_in_transfer_;
@@ -164,7 +205,8 @@ void ControllerCore::FinishDownload() {
       std::copy_n(down_data_.begin(), 208, sys_record_.begin());
       break;
     case DownTarget::kFileInfo:
-      if (StoredFile* file = FindFile(down_name_)) std::copy_n(down_data_.begin(), 260, file->info.begin());
+      if (StoredFile* file = FindFile(down_name_))
+        std::copy_n(down_data_.begin(), 260, file->info.begin());
       break;
     case DownTarget::kFirmware:
       firmware_ = std::move(down_data_);
@@ -176,7 +218,8 @@ void ControllerCore::FinishDownload() {
   down_data_.clear();
 }
 
-std::vector<std::uint8_t> ControllerCore::OnUploadRequest(std::span<const std::uint8_t> request, Transport transport) {
+std::vector<std::uint8_t> ControllerCore::OnUploadRequest(std::span<const std::uint8_t> request,
+                                                          Transport transport) {
   const std::size_t block = BlockSize(transport);
   std::vector<std::uint8_t> reply(block, 0);
   reply[0] = 0x82;
@@ -188,19 +231,23 @@ std::vector<std::uint8_t> ControllerCore::OnUploadRequest(std::span<const std::u
   ++up_sequence_;
   long wanted = static_cast<long>(GetU16(request, 3)) + block_delta_;
   std::size_t left = up_data_.size() - up_position_;
-  std::size_t n = static_cast<std::size_t>(std::clamp<long>(wanted, 0, static_cast<long>(block - 4)));
+  std::size_t n =
+      static_cast<std::size_t>(std::clamp<long>(wanted, 0, static_cast<long>(block - 4)));
   std::size_t from_data = std::min(n, left);
-  std::copy_n(up_data_.begin() + static_cast<std::ptrdiff_t>(up_position_), from_data, reply.begin() + 4);
+  std::copy_n(up_data_.begin() + static_cast<std::ptrdiff_t>(up_position_), from_data,
+              reply.begin() + 4);
   up_position_ += from_data;
   PutU16(reply, 1, static_cast<std::uint16_t>(n));
   return reply;
 }
 
-std::vector<std::uint8_t> ControllerCore::StartUpload(std::uint8_t code, std::uint8_t kind, std::vector<std::uint8_t> data,
+std::vector<std::uint8_t> ControllerCore::StartUpload(std::uint8_t code, std::uint8_t kind,
+                                                      std::vector<std::uint8_t> data,
                                                       std::optional<std::int32_t> second_value) {
   auto reply = Reply(code, kind, 0);
-  std::int32_t announced = announce_override_ ? *announce_override_
-                                              : static_cast<std::int32_t>(data.size()) + announce_delta_;
+  std::int32_t announced = announce_override_
+                               ? *announce_override_
+                               : static_cast<std::int32_t>(data.size()) + announce_delta_;
   PutU32(reply, 3, static_cast<std::uint32_t>(announced));
   if (second_value) PutU32(reply, 7, static_cast<std::uint32_t>(*second_value));
   up_data_ = std::move(data);
@@ -239,7 +286,8 @@ std::vector<std::uint8_t> ControllerCore::OnFileCommand(std::span<const std::uin
         default_file_.clear();
         return Reply(code, 1, 0);
       }
-      auto it = std::find_if(files_.begin(), files_.end(), [&](const StoredFile& f) { return f.name == name; });
+      auto it = std::find_if(files_.begin(), files_.end(),
+                             [&](const StoredFile& f) { return f.name == name; });
       if (it == files_.end()) return Reply(code, 1, kFileNoExist);
       files_.erase(it);
       return Reply(code, 1, 0);
@@ -271,7 +319,8 @@ std::vector<std::uint8_t> ControllerCore::OnFileCommand(std::span<const std::uin
     }
     case 0x14: {
       auto reply = Reply(code, 17, 0);
-      std::copy_n(default_file_.begin(), std::min<std::size_t>(default_file_.size(), 12), reply.begin() + 3);
+      std::copy_n(default_file_.begin(), std::min<std::size_t>(default_file_.size(), 12),
+                  reply.begin() + 3);
       return reply;
     }
     case 0x15:
@@ -283,11 +332,13 @@ std::vector<std::uint8_t> ControllerCore::OnFileCommand(std::span<const std::uin
   }
 }
 
-std::vector<std::uint8_t> ControllerCore::OnParameterCommand(std::span<const std::uint8_t> request) {
+std::vector<std::uint8_t> ControllerCore::OnParameterCommand(
+    std::span<const std::uint8_t> request) {
   const std::uint8_t code = request[0];
   switch (code) {
     case 0x05:
-      return StartUpload(code, 5, std::vector<std::uint8_t>(sys_record_.begin(), sys_record_.end()));
+      return StartUpload(code, 5,
+                         std::vector<std::uint8_t>(sys_record_.begin(), sys_record_.end()));
     case 0x06:
     case 0x04: {
       std::int32_t length = GetI32(request, 4);
@@ -339,7 +390,9 @@ std::vector<std::uint8_t> ControllerCore::OnMotionCommand(std::span<const std::u
       if (At(request, 3) == 1) machine_state_ = 0;
       if (At(request, 3) == 3 && machine_state_ != 0) machine_state_ = machine_state_ == 1 ? 2 : 1;
       return reply;
-    case 0x36: case 0x22: case 0x35:
+    case 0x36:
+    case 0x22:
+    case 0x35:
       if (code == 0x35) reply[2] = machine_state_;
       return reply;
     case 0x23:
@@ -349,8 +402,10 @@ std::vector<std::uint8_t> ControllerCore::OnMotionCommand(std::span<const std::u
       return reply;
     case 0x20: {
       std::uint8_t axis = At(request, 3);
-      if (axis > 3) reply[2] = kBeyondAxisRange;
-      else axes_[axis] += (At(request, 4) ? -1 : 1) * GetI32(request, 5);
+      if (axis > 3)
+        reply[2] = kBeyondAxisRange;
+      else
+        axes_[axis] += (At(request, 4) ? -1 : 1) * GetI32(request, 5);
       return reply;
     }
     case 0x21:
@@ -396,11 +451,16 @@ std::vector<std::uint8_t> ControllerCore::OnParameterBlock(std::span<const std::
   if (At(request, 1) != 0xE1) return {};
   const std::uint8_t type = At(request, 3);
   std::span<std::uint8_t> record;
-  if (type == 0) record = net_params_;
-  else if (type == 1) record = user_params_;
-  else if (type == 2) record = machine_params_;
-  else return {};
-  std::vector<std::uint8_t> reply(request.begin(), request.begin() + std::min<std::size_t>(4, request.size()));
+  if (type == 0)
+    record = net_params_;
+  else if (type == 1)
+    record = user_params_;
+  else if (type == 2)
+    record = machine_params_;
+  else
+    return {};
+  std::vector<std::uint8_t> reply(request.begin(),
+                                  request.begin() + std::min<std::size_t>(4, request.size()));
   if (At(request, 2) == 3) {
     if (request.size() < 4 + record.size()) return {};
     std::copy_n(request.begin() + 4, record.size(), record.begin());
@@ -420,35 +480,95 @@ std::vector<std::uint8_t> ControllerCore::OnParameterBlock(std::span<const std::
 
 // ---- state access ----
 
-std::array<std::uint8_t, 208> ControllerCore::SysRecord() const { std::lock_guard l(mutex_); return sys_record_; }
-void ControllerCore::SetSysRecord(const std::array<std::uint8_t, 208>& r) { std::lock_guard l(mutex_); sys_record_ = r; }
-std::vector<StoredFile> ControllerCore::Files() const { std::lock_guard l(mutex_); return files_; }
+std::array<std::uint8_t, 208> ControllerCore::SysRecord() const {
+  std::lock_guard l(mutex_);
+  return sys_record_;
+}
+void ControllerCore::SetSysRecord(const std::array<std::uint8_t, 208>& r) {
+  std::lock_guard l(mutex_);
+  sys_record_ = r;
+}
+std::vector<StoredFile> ControllerCore::Files() const {
+  std::lock_guard l(mutex_);
+  return files_;
+}
 void ControllerCore::PutFile(const StoredFile& file) {
   std::lock_guard l(mutex_);
-  if (StoredFile* old = FindFile(file.name)) *old = file;
-  else files_.push_back(file);
+  if (StoredFile* old = FindFile(file.name))
+    *old = file;
+  else
+    files_.push_back(file);
 }
-std::string ControllerCore::DefaultFile() const { std::lock_guard l(mutex_); return default_file_; }
-void ControllerCore::SetDefaultFile(const std::string& name) { std::lock_guard l(mutex_); default_file_ = name; }
-std::vector<std::uint8_t> ControllerCore::Firmware() const { std::lock_guard l(mutex_); return firmware_; }
-std::array<std::uint8_t, 264> ControllerCore::UserParams() const { std::lock_guard l(mutex_); return user_params_; }
-std::array<std::uint8_t, 36> ControllerCore::NetParams() const { std::lock_guard l(mutex_); return net_params_; }
-void ControllerCore::SetMachineState(std::uint8_t s) { std::lock_guard l(mutex_); machine_state_ = s; }
-std::uint8_t ControllerCore::MachineState() const { std::lock_guard l(mutex_); return machine_state_; }
-std::array<std::int32_t, 4> ControllerCore::AxisPositions() const { std::lock_guard l(mutex_); return axes_; }
-void ControllerCore::SetAxisPositions(const std::array<std::int32_t, 4>& p) { std::lock_guard l(mutex_); axes_ = p; }
-void ControllerCore::SetWorkValue(std::int32_t v) { std::lock_guard l(mutex_); work_value_ = v; }
-void ControllerCore::SetWorkReplyKind(std::uint8_t k) { std::lock_guard l(mutex_); work_kind_ = k; }
-std::uint8_t ControllerCore::Outputs() const { std::lock_guard l(mutex_); return outputs_; }
-int ControllerCore::SysModel() const { std::lock_guard l(mutex_); return sys_model_; }
-void ControllerCore::SetUploadSkew(int announce_delta, int block_delta, std::optional<std::int32_t> announce_override) {
+std::string ControllerCore::DefaultFile() const {
+  std::lock_guard l(mutex_);
+  return default_file_;
+}
+void ControllerCore::SetDefaultFile(const std::string& name) {
+  std::lock_guard l(mutex_);
+  default_file_ = name;
+}
+std::vector<std::uint8_t> ControllerCore::Firmware() const {
+  std::lock_guard l(mutex_);
+  return firmware_;
+}
+std::array<std::uint8_t, 264> ControllerCore::UserParams() const {
+  std::lock_guard l(mutex_);
+  return user_params_;
+}
+std::array<std::uint8_t, 36> ControllerCore::NetParams() const {
+  std::lock_guard l(mutex_);
+  return net_params_;
+}
+void ControllerCore::SetMachineState(std::uint8_t s) {
+  std::lock_guard l(mutex_);
+  machine_state_ = s;
+}
+std::uint8_t ControllerCore::MachineState() const {
+  std::lock_guard l(mutex_);
+  return machine_state_;
+}
+std::array<std::int32_t, 4> ControllerCore::AxisPositions() const {
+  std::lock_guard l(mutex_);
+  return axes_;
+}
+void ControllerCore::SetAxisPositions(const std::array<std::int32_t, 4>& p) {
+  std::lock_guard l(mutex_);
+  axes_ = p;
+}
+void ControllerCore::SetWorkValue(std::int32_t v) {
+  std::lock_guard l(mutex_);
+  work_value_ = v;
+}
+void ControllerCore::SetWorkReplyKind(std::uint8_t k) {
+  std::lock_guard l(mutex_);
+  work_kind_ = k;
+}
+std::uint8_t ControllerCore::Outputs() const {
+  std::lock_guard l(mutex_);
+  return outputs_;
+}
+int ControllerCore::SysModel() const {
+  std::lock_guard l(mutex_);
+  return sys_model_;
+}
+void ControllerCore::SetUploadSkew(int announce_delta, int block_delta,
+                                   std::optional<std::int32_t> announce_override) {
   std::lock_guard l(mutex_);
   announce_delta_ = announce_delta;
   block_delta_ = block_delta;
   announce_override_ = announce_override;
 }
-void ControllerCore::SetLogging(bool on) { std::lock_guard l(mutex_); logging_ = on; }
-std::vector<std::vector<std::uint8_t>> ControllerCore::Requests() const { std::lock_guard l(mutex_); return requests_; }
-std::size_t ControllerCore::BlocksAccepted() const { std::lock_guard l(mutex_); return blocks_accepted_; }
+void ControllerCore::SetLogging(bool on) {
+  std::lock_guard l(mutex_);
+  logging_ = on;
+}
+std::vector<std::vector<std::uint8_t>> ControllerCore::Requests() const {
+  std::lock_guard l(mutex_);
+  return requests_;
+}
+std::size_t ControllerCore::BlocksAccepted() const {
+  std::lock_guard l(mutex_);
+  return blocks_accepted_;
+}
 
 }  // namespace sim

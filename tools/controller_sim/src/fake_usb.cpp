@@ -11,8 +11,12 @@ using Outcome = usbport::PipeResult::Outcome;
 class FakeInterface : public usbport::UsbInterface {
  public:
   explicit FakeInterface(std::shared_ptr<FakeUsbDevice> device) : device_(std::move(device)) {}
-  PipeResult Read(int pipe, std::span<std::uint8_t> buffer, unsigned) override { return device_->HostRead(pipe, buffer); }
-  PipeResult Write(int pipe, std::span<const std::uint8_t> data, unsigned) override { return device_->HostWrite(pipe, data); }
+  PipeResult Read(int pipe, std::span<std::uint8_t> buffer, unsigned) override {
+    return device_->HostRead(pipe, buffer);
+  }
+  PipeResult Write(int pipe, std::span<const std::uint8_t> data, unsigned) override {
+    return device_->HostWrite(pipe, data);
+  }
   void ResetPipe(int pipe) override { device_->OnPipeReset(pipe); }
 
  private:
@@ -62,7 +66,9 @@ ScopedFakeUsb::ScopedFakeUsb() : backend_(std::make_shared<FakeUsbBackend>()) {
   previous_ = usbport::SetBackend(backend_);
 }
 
-ScopedFakeUsb::~ScopedFakeUsb() { usbport::SetBackend(previous_); }
+ScopedFakeUsb::~ScopedFakeUsb() {
+  usbport::SetBackend(previous_);
+}
 
 // ---- ScriptedUsbDevice ----
 
@@ -138,9 +144,11 @@ PipeResult UsbController::HostWrite(int pipe, std::span<const std::uint8_t> data
   auto fault = core_->Faults().Take(data[0]);
   if (fault && fault->fault == Fault::kShortWrite) {
     // The device took only part of the write and acts on none of it.
-    return {Outcome::kDone, std::min(data.size(), static_cast<std::size_t>(std::max(0, fault->value)))};
+    return {Outcome::kDone,
+            std::min(data.size(), static_cast<std::size_t>(std::max(0, fault->value)))};
   }
-  for (auto& out : core_->Handle(data, Transport::kUsb, fault)) replies_.push_back({std::move(out.bytes), out.delay_ms > 0});
+  for (auto& out : core_->Handle(data, Transport::kUsb, fault))
+    replies_.push_back({std::move(out.bytes), out.delay_ms > 0});
   return {Outcome::kDone, data.size()};
 }
 
@@ -160,4 +168,3 @@ PipeResult UsbController::HostRead(int pipe, std::span<std::uint8_t> buffer) {
 }
 
 }  // namespace sim
-

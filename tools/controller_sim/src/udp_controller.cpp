@@ -22,7 +22,9 @@ struct Pending {
   bool wrong_sender;
 };
 
-bool IsLoopback(const sockaddr_in& a) { return (ntohl(a.sin_addr.s_addr) >> 24) == 127; }
+bool IsLoopback(const sockaddr_in& a) {
+  return (ntohl(a.sin_addr.s_addr) >> 24) == 127;
+}
 
 int BindUdp(const std::string& address, std::uint16_t port) {
   sockaddr_in local{};
@@ -49,7 +51,9 @@ void SendTo(int fd, const std::vector<std::uint8_t>& bytes, const sockaddr_in& t
 UdpController::UdpController(UdpControllerOptions options, std::shared_ptr<ControllerCore> core)
     : options_(std::move(options)), core_(std::move(core)) {}
 
-UdpController::~UdpController() { Stop(); }
+UdpController::~UdpController() {
+  Stop();
+}
 
 bool UdpController::Start() {
   if (thread_.joinable()) return true;
@@ -79,7 +83,8 @@ void UdpController::Run() {
   while (!stop_ && Clock::now() < end) {
     auto wait = std::chrono::milliseconds(20);
     for (const auto& p : pending) {
-      wait = std::min(wait, std::chrono::duration_cast<std::chrono::milliseconds>(p.due - Clock::now()));
+      wait = std::min(wait,
+                      std::chrono::duration_cast<std::chrono::milliseconds>(p.due - Clock::now()));
     }
     pollfd pfd{socket_, POLLIN, 0};
     ::poll(&pfd, 1, static_cast<int>(std::max<long>(0, wait.count())));
@@ -98,7 +103,8 @@ void UdpController::Run() {
 
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
-    ssize_t n = ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &from_len);
+    ssize_t n = ::recvfrom(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n < 0) continue;
     std::span<const std::uint8_t> request(buffer.data(), static_cast<std::size_t>(n));
 
@@ -107,9 +113,14 @@ void UdpController::Run() {
       ++discovery_requests_;
       if (!options_.answer_discovery) continue;
       std::vector<std::uint8_t> reply(std::max<std::size_t>(options_.discovery_reply_bytes, 38), 0);
-      std::copy_n(options_.name.begin(), std::min<std::size_t>(options_.name.size(), 16), reply.begin() + 10);
+      std::copy_n(options_.name.begin(), std::min<std::size_t>(options_.name.size(), 16),
+                  reply.begin() + 10);
       in_addr claimed{};
-      inet_pton(AF_INET, (options_.discovery_claims_address.empty() ? options_.address : options_.discovery_claims_address).c_str(), &claimed);
+      inet_pton(AF_INET,
+                (options_.discovery_claims_address.empty() ? options_.address
+                                                           : options_.discovery_claims_address)
+                    .c_str(),
+                &claimed);
       const auto* ip = reinterpret_cast<const std::uint8_t*>(&claimed.s_addr);
       // Each address as a word whose most significant byte is the first octet.
       for (int i = 0; i < 4; ++i) {
@@ -124,7 +135,8 @@ void UdpController::Run() {
 
     for (auto& out : core_->Handle(request, Transport::kUdp)) {
       if (out.delay_ms > 0) {
-        pending.push_back({Clock::now() + std::chrono::milliseconds(out.delay_ms), std::move(out.bytes), from, out.wrong_sender});
+        pending.push_back({Clock::now() + std::chrono::milliseconds(out.delay_ms),
+                           std::move(out.bytes), from, out.wrong_sender});
       } else {
         SendTo(out.wrong_sender ? other_socket_ : socket_, out.bytes, from);
       }

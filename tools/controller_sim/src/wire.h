@@ -26,12 +26,15 @@ inline void PutU16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
   b[at] = static_cast<std::uint8_t>(v);
   b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-inline std::uint8_t At(std::span<const std::uint8_t> b, std::size_t at) { return at < b.size() ? b[at] : 0; }
+inline std::uint8_t At(std::span<const std::uint8_t> b, std::size_t at) {
+  return at < b.size() ? b[at] : 0;
+}
 
 // A fixed name field (up to `width` bytes, zero padded or not) as its bytes.
 inline std::string NameField(std::span<const std::uint8_t> b, std::size_t at, std::size_t width) {
   std::string name;
-  for (std::size_t i = 0; i < width && at + i < b.size() && b[at + i] != 0; ++i) name.push_back(char(b[at + i]));
+  for (std::size_t i = 0; i < width && at + i < b.size() && b[at + i] != 0; ++i)
+    name.push_back(char(b[at + i]));
   return name;
 }
 

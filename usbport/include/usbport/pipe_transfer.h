@@ -11,7 +11,8 @@
 //   -4 the transfer could not be started
 extern "C" {
 int ReadDataD13(int device_number, void* buffer, unsigned long length, unsigned long timeout_ms);
-int WriteDataD13(int device_number, const void* buffer, unsigned long length, unsigned long timeout_ms);
+int WriteDataD13(int device_number, const void* buffer, unsigned long length,
+                 unsigned long timeout_ms);
 }
 
 namespace usbport {

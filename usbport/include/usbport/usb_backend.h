@@ -16,10 +16,10 @@ inline constexpr int kWritePipe = 3;  // host to device
 
 struct PipeResult {
   enum class Outcome {
-    kDone,          // the transfer completed
-    kTimedOut,      // it did not complete within the time-out
-    kFailed,        // it started but its completion reported an error
-    kRefused,       // it could not be started at all
+    kDone,      // the transfer completed
+    kTimedOut,  // it did not complete within the time-out
+    kFailed,    // it started but its completion reported an error
+    kRefused,   // it could not be started at all
   };
   Outcome outcome = Outcome::kFailed;
   std::size_t transferred = 0;

@@ -59,7 +59,7 @@ class ControllerCore {
   std::uint8_t MachineState() const;
   std::array<std::int32_t, 4> AxisPositions() const;
   void SetAxisPositions(const std::array<std::int32_t, 4>& positions);
-  void SetWorkValue(std::int32_t value);   // what 0x37 reports from byte 3 on
+  void SetWorkValue(std::int32_t value);     // what 0x37 reports from byte 3 on
   void SetWorkReplyKind(std::uint8_t kind);  // 2 (busy query) or 7 (work information)
   std::uint8_t Outputs() const;
   int SysModel() const;
@@ -67,7 +67,8 @@ class ControllerCore {
   // Announced upload lengths differ from the data by `announce_delta` bytes
   // (or are replaced by `announce_override`); each upload block carries
   // `block_delta` bytes more (or fewer) than asked.
-  void SetUploadSkew(int announce_delta, int block_delta, std::optional<std::int32_t> announce_override = {});
+  void SetUploadSkew(int announce_delta, int block_delta,
+                     std::optional<std::int32_t> announce_override = {});
 
   // Every request received, in order (on by default; the benchmark turns it off).
   void SetLogging(bool on);
@@ -79,16 +80,20 @@ class ControllerCore {
 
   std::vector<std::uint8_t> Dispatch(std::span<const std::uint8_t> request, Transport transport);
   std::vector<std::uint8_t> Reply(std::uint8_t code, std::uint8_t kind, std::uint8_t status) const;
-  std::vector<std::uint8_t> StatusOnly(std::span<const std::uint8_t> request, std::uint8_t status) const;
+  std::vector<std::uint8_t> StatusOnly(std::span<const std::uint8_t> request,
+                                       std::uint8_t status) const;
   std::uint8_t ReplyKind(std::span<const std::uint8_t> request) const;
 
-  std::vector<std::uint8_t> OnDownloadBlock(std::span<const std::uint8_t> request, Transport transport);
-  std::vector<std::uint8_t> OnUploadRequest(std::span<const std::uint8_t> request, Transport transport);
+  std::vector<std::uint8_t> OnDownloadBlock(std::span<const std::uint8_t> request,
+                                            Transport transport);
+  std::vector<std::uint8_t> OnUploadRequest(std::span<const std::uint8_t> request,
+                                            Transport transport);
   std::vector<std::uint8_t> OnFileCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnParameterCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnMotionCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnParameterBlock(std::span<const std::uint8_t> request);
-  std::vector<std::uint8_t> StartUpload(std::uint8_t code, std::uint8_t kind, std::vector<std::uint8_t> data,
+  std::vector<std::uint8_t> StartUpload(std::uint8_t code, std::uint8_t kind,
+                                        std::vector<std::uint8_t> data,
                                         std::optional<std::int32_t> second_value = {});
   void FinishDownload();
   StoredFile* FindFile(const std::string& name);

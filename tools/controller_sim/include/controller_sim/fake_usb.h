@@ -64,9 +64,9 @@ class ScopedFakeUsb {
 class ScriptedUsbDevice : public FakeUsbDevice {
  public:
   void QueueRead(std::vector<std::uint8_t> bytes);
-  void FailNextReads(int count);             // completion errors
+  void FailNextReads(int count);  // completion errors
   void ShortenNextWrites(int count, std::size_t accepted);
-  void RefuseNextTransfers(int count);       // transfers that cannot start
+  void RefuseNextTransfers(int count);  // transfers that cannot start
   std::vector<std::vector<std::uint8_t>> Writes() const;
 
   usbport::PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) override;

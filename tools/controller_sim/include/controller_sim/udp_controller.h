@@ -17,14 +17,14 @@ namespace sim {
 struct UdpControllerOptions {
   std::string address = "127.0.0.2";  // must lie in 127.0.0.0/8
   std::uint16_t port = 34952;
-  std::string name = "SIM-CTRL";      // raw name bytes of the discovery reply
+  std::string name = "SIM-CTRL";  // raw name bytes of the discovery reply
   std::array<std::uint8_t, 4> mask{255, 255, 255, 0};
   std::array<std::uint8_t, 4> gateway{127, 0, 0, 254};
   // Discovery faults.
   bool answer_discovery = true;
   std::size_t discovery_reply_bytes = 38;  // fewer makes a short reply
   bool discovery_from_other_port = false;
-  std::string discovery_claims_address;    // non-empty: the reply names this address
+  std::string discovery_claims_address;  // non-empty: the reply names this address
   std::chrono::milliseconds lifetime{60000};
 };
 
