@@ -12,10 +12,10 @@
 #include <iterator>
 #include <string>
 
+#include "library/win_version.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
 #include "platform/system_time.h"
-#include "win_version.h"
 
 namespace fs = std::filesystem;
 

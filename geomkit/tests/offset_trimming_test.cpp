@@ -1,6 +1,6 @@
 // The trimming pass looks for crossings through an index of record boxes; it
 // must find exactly what a scan of every later record finds.
-#include "offset_trimming.h"
+#include "planar/offset_trimming.h"
 
 #include <gtest/gtest.h>
 
