@@ -18,7 +18,7 @@ function(quelmark_library name kind)
 endfunction()
 
 # quelmark_tests(<name> [LINKS libs...]): builds <name>_tests from tests/ and
-# registers every test case with ctest. Fixtures are found through the
+# registers one ctest entry per test suite. Fixtures are found through the
 # QUELMARK_TEST_DATA definition (the folder's tests/data).
 function(quelmark_tests name)
   if(NOT QUELMARK_BUILD_TESTS)
@@ -35,11 +35,38 @@ function(quelmark_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  # GCC 12 reports false string-copy overflows when optimising test bodies that
-  # build std::string values inline (fixed in GCC 13); the libraries keep them on.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${name}_tests PRIVATE -Wno-stringop-overflow -Wno-array-bounds -Wno-restrict)
+  # One ctest entry per test suite, found when ctest starts (the program lists
+  # its own cases), so that a suite costs one process, not one per case.
+  set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(WRITE "${include_file}.in"
+    "execute_process(COMMAND \"${CMAKE_COMMAND}\"\n"
+    "  -DTEST_EXECUTABLE=$<TARGET_FILE:${name}_tests>\n"
+    "  -DTEST_PREFIX=${name}\n"
+    "  -DTEST_TIMEOUT=600\n"
+    "  -DCTEST_FILE=${ctest_file}\n"
+    "  -P \"${PROJECT_SOURCE_DIR}/cmake/add_gtest_suites.cmake\")\n"
+    "include(\"${ctest_file}\")\n")
+  file(GENERATE OUTPUT "${include_file}" INPUT "${include_file}.in")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# quelmark_fuzzers(<name> [LINKS libs...]): in a fuzzing build (QUELMARK_FUZZ,
+# clang only) every fuzz/<target>_fuzz.cpp of the folder becomes a libFuzzer
+# program <target>_fuzz; its seed corpus lives in fuzz/corpus/<target>/.
+function(quelmark_fuzzers name)
+  if(NOT QUELMARK_FUZZ)
+    return()
   endif()
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  file(GLOB fuzz_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
+  foreach(src ${fuzz_srcs})
+    get_filename_component(stem ${src} NAME_WE)
+    add_executable(${stem} ${src})
+    set_target_properties(${stem} PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(${stem} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src
+                                               ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+    target_link_libraries(${stem} PRIVATE ${ARG_LINKS})
+    target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+  endforeach()
 endfunction()

@@ -6,8 +6,8 @@ set -euo pipefail
 packages=(
   # toolchain
   g++ cmake ninja-build pkg-config ccache
-  # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; clang with its runtime for the libFuzzer targets
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # drawing layer: text rendering, fonts, PNG dumps
   libfreetype-dev libfontconfig-dev libpng-dev
   fonts-liberation fonts-arphic-uming fonts-wqy-zenhei

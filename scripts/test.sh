@@ -14,6 +14,11 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   extra=(-DCMAKE_BUILD_TYPE=Release -DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
 fi
 
+# CI runs the suites only; benchmarks build in every developer build.
+if [[ "${CI:-}" == "true" ]]; then
+  extra+=(-DQUELMARK_BUILD_BENCH=OFF)
+fi
+
 jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"

@@ -13,7 +13,6 @@ namespace {
 
 class DwDrawingTest : public ContextTest {};
 
-}  // namespace
 
 TEST_F(DwDrawingTest, AddRuleRoutesByTarget) {
   // Entity list and g_temp_list.
@@ -235,3 +234,5 @@ TEST(DwOperation, ActiveContextFollowsConstructionAndDestruction) {
   EXPECT_EQ(g_active_operation, nullptr);
   EXPECT_TRUE(g_operation_list.is_empty());
 }
+
+}  // namespace

@@ -92,7 +92,6 @@ class DwFontTest : public ::testing::Test {
   fs::path root_;
 };
 
-}  // namespace
 
 TEST_F(DwFontTest, FoldersFollowTheProgramFolder) {
   EXPECT_EQ(fs::path(g_system_resource.fonts_dir()), root_ / "fonts/");
@@ -354,3 +353,5 @@ TEST(DwLineType, DefinitionsAndCopies) {
   n.string("0123456789012345678901234567890123456789");
   EXPECT_EQ(std::string(n.string()).size(), 31u);
 }
+
+}  // namespace

@@ -35,7 +35,6 @@ class DwObjectListTest : public ::testing::Test {
   std::set<Dw_Object*> killed_;
 };
 
-}  // namespace
 
 TEST(DwObject, NewObjectDefaults) {
   m_iUserCount = 13;
@@ -209,3 +208,5 @@ TEST_F(DwObjectListTest, LoseWithoutRecordingDeletes) {
   other.kill_all();
   l.remove_all();
 }
+
+}  // namespace

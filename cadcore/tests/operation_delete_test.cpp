@@ -45,7 +45,6 @@ class DwDelete : public DwViewTest {
   InsertReader reader;
 };
 
-}  // namespace
 
 TEST_F(DwDelete, DeletingALayerDeletesItsEntitiesOnly) {
   auto* layer = new Dw_Layer(Dw_String("doomed"));
@@ -173,3 +172,5 @@ TEST_F(DwDelete, AReferenceHeldByTheHistoryKeepsTheBlock) {
   op->redo(changed);  // the creation brought back
   check_back(undone_ref);
 }
+
+}  // namespace

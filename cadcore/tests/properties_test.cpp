@@ -30,7 +30,6 @@ void expect_point(Gk_Pt const& p, double x, double y) {
   EXPECT_DOUBLE_EQ(p.y(), y);
 }
 
-}  // namespace
 
 TEST_F(DwPropertiesTest, PointAndRealKeysOfExtents) {
   TestEntity* e = entity_with_extents();
@@ -329,3 +328,5 @@ TEST(DwLayer, Flags) {
   EXPECT_EQ(copy.user_data()[0], 5);
   EXPECT_NE(copy.user_data(), named.user_data());
 }
+
+}  // namespace

@@ -49,7 +49,6 @@ class DwRectSelect : public DwViewTest {
   std::map<Dw_Drawable*, std::string> names;
 };
 
-}  // namespace
 
 // The box is (0, 0)-(10, 10) in every case.
 TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
@@ -176,3 +175,5 @@ TEST_F(DwRectSelect, LockedEntitiesCannotBeSelected) {
   op->clear_selectlist(false);
   EXPECT_FALSE(free->is_selected());
 }
+
+}  // namespace

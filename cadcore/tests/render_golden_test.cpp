@@ -49,7 +49,6 @@ class DwRenderGolden : public DwViewTest {
   }
 };
 
-}  // namespace
 
 TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   add_shape({{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}, {10, 10, 0}})
@@ -93,3 +92,5 @@ TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   EXPECT_EQ(differing, 0);
   ReleaseDC(wnd, dc);
 }
+
+}  // namespace

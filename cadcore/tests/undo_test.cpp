@@ -38,7 +38,6 @@ class DwUndoTest : public ContextTest {
   }
 };
 
-}  // namespace
 
 TEST_F(DwUndoTest, EmptyCommandIsDropped) {
   op->rec_cmd_begin("nothing");
@@ -564,3 +563,5 @@ TEST_F(DwUndoTest, ClosingTheContextFreesHistoryAndDrawing) {
   EXPECT_EQ(TestEntity::alive, 0);
   EXPECT_EQ(g_Undo_Redo_operation, nullptr);
 }
+
+}  // namespace

@@ -8,12 +8,11 @@
 #include "geomkit/loop.h"
 #include "geomkit/transform.h"
 
+#include "geom_expect.h"
+
 namespace {
 
-void expect_pt(const Gk_Pt& got, double x, double y, double tol = 1e-12) {
-  EXPECT_NEAR(got.x(), x, tol);
-  EXPECT_NEAR(got.y(), y, tol);
-}
+using gktest::expect_pt;
 
 // Deletes the Gk_Edge* entities of a list on scope exit.
 struct OwnedEdges {

@@ -11,16 +11,15 @@
 #include "geomkit/point_list.h"
 #include "geomkit/void_list.h"
 
+#include "geom_expect.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gktest::kPi;
 const Gk_Uvec kUp(0, 0, 1);
 const Gk_Uvec kDown(0, 0, -1);
 
-void expect_pt(const Gk_Pt& got, double x, double y, double tol = 1e-12) {
-  EXPECT_NEAR(got.x(), x, tol);
-  EXPECT_NEAR(got.y(), y, tol);
-}
+using gktest::expect_pt;
 
 std::vector<Gk_Pt> reversed(std::vector<Gk_Pt> p) {
   std::reverse(p.begin(), p.end());

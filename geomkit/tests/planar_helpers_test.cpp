@@ -10,14 +10,13 @@
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/point_list.h"
 
+#include "geom_expect.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gktest::kPi;
 
-void expect_pt(const Gk_Pt& got, double x, double y, double tol = 1e-12) {
-  EXPECT_NEAR(got.x(), x, tol);
-  EXPECT_NEAR(got.y(), y, tol);
-}
+using gktest::expect_pt;
 
 TEST(GkPlanarHelpers, ScreenRectangles) {
   int h = 0, w = 0;

@@ -10,7 +10,6 @@ namespace {
 
 using ::testing::ElementsAre;
 
-constexpr COLORREF kRed = 0x000000FF;
 constexpr COLORREF kGreen = 0x0000FF00;
 constexpr std::uint32_t kRedPixel = 0x00FF0000;  // 0x00RRGGBB at 32 bits
 constexpr std::uint32_t kGreenPixel = 0x0000FF00;

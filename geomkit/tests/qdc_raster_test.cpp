@@ -14,7 +14,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Rows = std::vector<std::string>;
 
-constexpr COLORREF kRed = 0x000000FF;  // 0x00BBGGRR
 
 // ---------------------------------------------------------------------------
 // Lines: the caller's first point is set, the second never.

@@ -8,6 +8,8 @@
 #include "geomkit/qdc.h"
 #include "platform/gdi.h"
 
+inline constexpr COLORREF kRed = 0x000000FF;  // 0x00BBGGRR
+
 class QdcSurface {
  public:
   QdcSurface(int w, int h, int depth) { create(w, h, depth); }

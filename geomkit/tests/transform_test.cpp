@@ -8,9 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "geom_expect.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gktest::kPi;
 
 void expect_near(const Gk_Pt& p, double x, double y, double z, double tol = 1e-12) {
   EXPECT_NEAR(p.x(), x, tol);

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <numbers>
 
+#include "geom_expect.h"
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using gktest::kPi;
 
 // Sets a tolerance global for one test and puts the old value back.
 class ToleranceOverride {

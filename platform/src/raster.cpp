@@ -158,7 +158,8 @@ EllipseGeometry EllipseOf(const RECT& box) {
 
 void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, int)> outline,
                   FunctionRef<void(int, int, int)> interior) {
-  const auto [cx, cy, ha, hb] = EllipseOf(box);
+  const EllipseGeometry g = EllipseOf(box);
+  const double cx = g.cx, cy = g.cy, ha = g.ha, hb = g.hb;
   const double eps = 1e-9 * std::max(1.0, std::max(ha, hb));
   // Inclusive x range of the inside pixels of row y; empty when lo > hi.
   auto row = [&](std::int64_t y, std::int64_t& lo, std::int64_t& hi) {

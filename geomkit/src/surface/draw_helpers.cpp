@@ -8,13 +8,11 @@
 
 #include "geomkit/point_set.h"
 #include "platform/gdi.h"
+#include "surface/device_pixels.h"
 
 namespace {
 
-// Device pixels: truncated towards zero.
-int pix(double v) {
-  return static_cast<int>(v);
-}
+using draw_detail::pix;
 
 void line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);

@@ -5,13 +5,11 @@
 
 #include "geomkit/draw_helpers.h"
 #include "platform/gdi.h"
+#include "surface/device_pixels.h"
 
 namespace {
 
-// Device pixels: truncated towards zero.
-int pix(double v) {
-  return static_cast<int>(v);
-}
+using draw_detail::pix;
 
 // Bezier handle length of a quarter ellipse, per unit radius.
 constexpr double kBezierKappa = 0.5522847498308;

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) in build-fuzz/
+# and runs each one from its committed seed corpus.
+#   scripts/fuzz.sh              every target for 30 seconds (what CI runs)
+#   scripts/fuzz.sh 3600 shx     targets whose name contains "shx", an hour each
+# The seeds are copied first, so the committed corpus never changes; crashes
+# land in build-fuzz/artifacts/<target>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-30}
+filter=${2:-}
+
+bash scripts/install-deps.sh
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_FUZZ=ON >/dev/null
+cmake --build build-fuzz -j "$(nproc)"
+
+mapfile -t sources < <(find . -path ./build\* -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
+failed=()
+running=0
+run_one() {
+  local src=$1 stem target corpus work artifacts
+  stem=$(basename "$src" .cpp)
+  target=build-fuzz/bin/$stem
+  corpus=$(dirname "$src")/corpus/${stem%_fuzz}
+  work=build-fuzz/corpus/$stem
+  artifacts=build-fuzz/artifacts/$stem
+  rm -rf "$work" && mkdir -p "$work" "$artifacts"
+  [[ -d $corpus ]] && cp -r "$corpus"/. "$work"/
+  local rc=0
+  "$target" "$work" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="$artifacts/" -print_final_stats=1 >"build-fuzz/$stem.log" 2>&1 || rc=$?
+  echo "$rc" >"build-fuzz/$stem.rc"
+}
+stems=()
+for src in "${sources[@]}"; do
+  stem=$(basename "$src" .cpp)
+  [[ -n $filter && $stem != *"$filter"* ]] && continue
+  stems+=("$stem")
+  run_one "$src" &
+  running=$((running + 1))
+  if ((running >= $(nproc))); then
+    wait -n || true
+    running=$((running - 1))
+  fi
+done
+wait
+for stem in "${stems[@]}"; do
+  runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "build-fuzz/$stem.log" | grep -Eo '[0-9]+$' || echo '?')
+  echo "$stem: $runs runs"
+  [[ $(cat "build-fuzz/$stem.rc") == 0 ]] || failed+=("$stem")
+done
+if ((${#failed[@]})); then
+  for stem in "${failed[@]}"; do
+    echo "== $stem failed:"; tail -n 40 "build-fuzz/$stem.log"
+  done
+  exit 1
+fi
