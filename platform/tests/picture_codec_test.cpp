@@ -2,10 +2,10 @@
 // and refusing damaged or oversized input without a crash.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <jpeglib.h>
 #include <png.h>
+#include <cstdio>
+#include <cstdlib>
 
 #include "picture_test_util.h"
 
@@ -23,11 +23,11 @@ struct Fixture_Case {
 
 // Lossless copies of "base" in every format that keeps its colours.
 const Fixture_Case kExact[] = {
-    {"base.png", kPicturePng},    {"pal.png", kPicturePng},     {"base24.bmp", kPictureBmp},
-    {"base8.bmp", kPictureBmp},   {"rle8.bmp", kPictureBmp},    {"base.gif", kPictureGif},
-    {"base.tif", kPictureTif},    {"base.tga", kPictureTga},    {"rle.tga", kPictureTga},
-    {"base.pcx", kPicturePcx},    {"base.ppm", kPicturePnm},    {"ascii.ppm", kPicturePnm},
-    {"base.ras", kPictureRas},    {"interlaced.png", kPicturePng}, {"base.ico", kPictureIco},
+    {"base.png", kPicturePng},  {"pal.png", kPicturePng},        {"base24.bmp", kPictureBmp},
+    {"base8.bmp", kPictureBmp}, {"rle8.bmp", kPictureBmp},       {"base.gif", kPictureGif},
+    {"base.tif", kPictureTif},  {"base.tga", kPictureTga},       {"rle.tga", kPictureTga},
+    {"base.pcx", kPicturePcx},  {"base.ppm", kPicturePnm},       {"ascii.ppm", kPicturePnm},
+    {"base.ras", kPictureRas},  {"interlaced.png", kPicturePng}, {"base.ico", kPictureIco},
 };
 
 TEST(PictureCodec, EveryLosslessFormatGivesTheSamePixels) {
@@ -40,7 +40,8 @@ TEST(PictureCodec, EveryLosslessFormatGivesTheSamePixels) {
     ASSERT_EQ(p.GetHeight(), static_cast<DWORD>(rows));
     for (int top = 0; top < 3; ++top)
       for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(ColourAt(p, x, rows - 1 - top), BaseColour(x, top)) << "x " << x << " row " << top;
+        EXPECT_EQ(ColourAt(p, x, rows - 1 - top), BaseColour(x, top))
+            << "x " << x << " row " << top;
   }
 }
 
@@ -182,10 +183,10 @@ TEST(PictureCodec, JpegOfAFlatPictureReadsBackWithLibjpeg) {
 // Truncated copies of every fixture fail; corrupted copies either fail or
 // decode to a picture of sane size. Run under AddressSanitizer in CI.
 TEST(PictureCodec, DamagedFilesFailCleanly) {
-  const char* files[] = {"base.png",  "pal.png",  "base24.bmp", "base8.bmp",  "rle8.bmp",
-                         "base.gif",  "anim3.gif", "base.tif",  "pages2.tif", "base.tga",
-                         "rle.tga",   "base.pcx", "base.ppm",   "ascii.ppm",  "base.ras",
-                         "base.jpg",  "grey.pgm", "base.ico",   "base.wbmp",  "interlaced.png"};
+  const char* files[] = {"base.png", "pal.png",   "base24.bmp", "base8.bmp",  "rle8.bmp",
+                         "base.gif", "anim3.gif", "base.tif",   "pages2.tif", "base.tga",
+                         "rle.tga",  "base.pcx",  "base.ppm",   "ascii.ppm",  "base.ras",
+                         "base.jpg", "grey.pgm",  "base.ico",   "base.wbmp",  "interlaced.png"};
   std::srand(7);
   for (const char* name : files) {
     SCOPED_TRACE(name);
@@ -207,12 +208,14 @@ TEST(PictureCodec, DamagedFilesFailCleanly) {
       CxImage(whole.data(), static_cast<DWORD>(cut), type);
     for (int round = 0; round < 200; ++round) {
       std::vector<BYTE> bad = whole;
-      for (int k = 0; k < 3; ++k) bad[static_cast<std::size_t>(std::rand()) % bad.size()] ^=
-                                  static_cast<BYTE>(1 + std::rand() % 255);
+      for (int k = 0; k < 3; ++k)
+        bad[static_cast<std::size_t>(std::rand()) % bad.size()] ^=
+            static_cast<BYTE>(1 + std::rand() % 255);
       CxImage p(bad.data(), static_cast<DWORD>(bad.size()), type);
       if (p.IsValid()) {
         EXPECT_GT(p.GetWidth(), 0u);
-        EXPECT_LE(static_cast<long long>(p.GetWidth()) * p.GetHeight(), picture_limits().max_pixels);
+        EXPECT_LE(static_cast<long long>(p.GetWidth()) * p.GetHeight(),
+                  picture_limits().max_pixels);
       }
     }
   }
@@ -223,7 +226,8 @@ TEST(PictureCodec, SizesAreCheckedBeforeAnythingIsAllocated) {
   // A packed bitmap header that claims 100000 × 100000 pixels in 40 bytes.
   std::vector<BYTE> header(40, 0);
   auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) header[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+      header[at + static_cast<std::size_t>(i)] = static_cast<BYTE>(v >> (8 * i));
   };
   put32(0, 40);
   put32(4, 100000);

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "pixel_test_util.h"
 #include "picture_test_util.h"
+#include "pixel_test_util.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ TEST(PictureDib, TwentyFourBitLayoutByteForByte) {
   p.SetPixelColor(1, 1, RGB(255, 255, 255));
   p.SetPixelColor(2, 1, RGB(0x10, 0x20, 0x30));
   std::vector<BYTE> expected = header(3, 2, 24, 24, 10000, 0);
-  BYTE const rows[] = {0, 0, 255, 0, 255, 0, 255, 0, 0, 0, 0, 0,          // bottom, padded to 12
-                       0, 0, 0, 255, 255, 255, 0x30, 0x20, 0x10, 0, 0, 0};  // top
+  BYTE const rows[] = {0, 0, 255, 0,   255, 0,   255,  0,    0,    0, 0, 0,  // bottom, padded to 12
+                       0, 0, 0,   255, 255, 255, 0x30, 0x20, 0x10, 0, 0, 0};  // top
   expected.insert(expected.end(), rows, rows + sizeof rows);
   EXPECT_EQ(dib_of(p), expected);
   EXPECT_EQ(p.GetSize(), expected.size());
@@ -88,7 +88,7 @@ TEST(PictureDib, EightBitGreyLayoutByteForByte) {
 }
 
 TEST(PictureDib, CreateFromArrayTakesRowsFromTheTop) {
-  BYTE const pixels[] = {1, 2, 3, 4, 5, 6, 0, 0,       // top row, BGR, 8 bytes a row
+  BYTE const pixels[] = {1, 2, 3, 4,  5,  6,  0, 0,   // top row, BGR, 8 bytes a row
                          7, 8, 9, 10, 11, 12, 0, 0};  // bottom row
   CxImage p;
   ASSERT_TRUE(p.CreateFromArray(pixels, 2, 2, 24, 8, false));
@@ -124,11 +124,16 @@ TEST(PictureEdit, QuarterTurnsMirrorAndFlip) {
     int (*ny)(int x, int y);
   };
   Case const cases[] = {
-      {"left", &CxImage::RotateLeft, 3, 4, [](int, int y) { return 2 - y; }, [](int x, int) { return x; }},
-      {"right", &CxImage::RotateRight, 3, 4, [](int, int y) { return y; }, [](int x, int) { return 3 - x; }},
-      {"half", &CxImage::Rotate180, 4, 3, [](int x, int) { return 3 - x; }, [](int, int y) { return 2 - y; }},
-      {"mirror", &CxImage::Mirror, 4, 3, [](int x, int) { return 3 - x; }, [](int, int y) { return y; }},
-      {"flip", &CxImage::Flip, 4, 3, [](int x, int) { return x; }, [](int, int y) { return 2 - y; }},
+      {"left", &CxImage::RotateLeft, 3, 4, [](int, int y) { return 2 - y; },
+       [](int x, int) { return x; }},
+      {"right", &CxImage::RotateRight, 3, 4, [](int, int y) { return y; },
+       [](int x, int) { return 3 - x; }},
+      {"half", &CxImage::Rotate180, 4, 3, [](int x, int) { return 3 - x; },
+       [](int, int y) { return 2 - y; }},
+      {"mirror", &CxImage::Mirror, 4, 3, [](int x, int) { return 3 - x; },
+       [](int, int y) { return y; }},
+      {"flip", &CxImage::Flip, 4, 3, [](int x, int) { return x; },
+       [](int, int y) { return 2 - y; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,7 +224,7 @@ TEST(PictureEdit, LinesCountRowsFromTheTopAndSetBothEnds) {
   for (long y = 0; y < 3; ++y) EXPECT_EQ(ColourAt(p, 1, y), RGB(0, 0, 255));
   EXPECT_EQ(ColourAt(p, 2, 0), RGB(255, 255, 255));
   p.DrawLine(-1000000, 1000000, -5, -5, RGB(0, 0, 0));  // misses the picture: nothing
-  p.DrawLine(-20, 30, 2, 2, RGB(0, 255, 0));           // crosses it: the visible part
+  p.DrawLine(-20, 30, 2, 2, RGB(0, 255, 0));            // crosses it: the visible part
   for (long x = 0; x < 5; ++x) EXPECT_EQ(ColourAt(p, x, 1), RGB(0, 255, 0));
 }
 

@@ -19,7 +19,8 @@ inline std::vector<BYTE> ReadBytes(const std::string& path) {
   if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
     BYTE buffer[4096];
     std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+      out.insert(out.end(), buffer, buffer + n);
     std::fclose(f);
   }
   return out;

@@ -53,10 +53,10 @@ struct Type_Name {
 };
 
 constexpr Type_Name kTypeNames[] = {
-    {3, "圆弧"},   {4, "弧形文字"}, {10, "样条曲线"}, {18, "圆"},     {22, "尺寸"},
-    {27, "椭圆"},  {28, "椭圆弧"},  {44, "剖面线"},   {45, "块插入"}, {47, "图片"},
-    {50, "直线"},  {51, "折线"},    {71, "多义线"},   {79, "封闭区域"}, {88, "文字"},
-    {93, "轨迹文字"}, {97, "多行文字"}, {98, "点"},   {101, "面"},    {103, "组"},
+    {3, "圆弧"},      {4, "弧形文字"},  {10, "样条曲线"}, {18, "圆"},       {22, "尺寸"},
+    {27, "椭圆"},     {28, "椭圆弧"},   {44, "剖面线"},   {45, "块插入"},   {47, "图片"},
+    {50, "直线"},     {51, "折线"},     {71, "多义线"},   {79, "封闭区域"}, {88, "文字"},
+    {93, "轨迹文字"}, {97, "多行文字"}, {98, "点"},       {101, "面"},      {103, "组"},
 };
 
 }  // namespace
@@ -190,9 +190,9 @@ int api_dw_get_entity_list_rect_relation(Gk_Void_List& list, Gk_Pt const& pt, do
     int code;
     Gk_Pt at;
   };
-  Handle const handles[] = {{28, box.lt()}, {31, box.rb()}, {29, box.lb()}, {30, box.rt()},
-                            {23, box.center()}, {26, box.lm()}, {27, box.rm()}, {24, box.tm()},
-                            {25, box.bm()}};
+  Handle const handles[] = {{28, box.lt()}, {31, box.rb()},     {29, box.lb()},
+                            {30, box.rt()}, {23, box.center()}, {26, box.lm()},
+                            {27, box.rm()}, {24, box.tm()},     {25, box.bm()}};
   for (Handle const& h : handles)
     if ((pt - h.at).len() < tol) return h.code;
   return -1;

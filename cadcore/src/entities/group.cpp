@@ -139,8 +139,8 @@ void Dw_Group::copy_fields(Dw_Group const& other) {
   base_ = other.base_;
   back_color_ = other.back_color_;
   fill_display_ = other.fill_display_;
-  hatch_type_ = other.hatch_type_ != nullptr ? std::make_unique<Dw_Hatch_Type>(*other.hatch_type_)
-                                             : nullptr;
+  hatch_type_ =
+      other.hatch_type_ != nullptr ? std::make_unique<Dw_Hatch_Type>(*other.hatch_type_) : nullptr;
   scale_ = other.scale_;
   angle_ = other.angle_;
   flag1_ = other.flag1_;

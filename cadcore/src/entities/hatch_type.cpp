@@ -7,7 +7,8 @@ namespace {
 
 template <typename T>
 void delete_entries(Gk_Void_List& list) {
-  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) delete static_cast<T*>(n->entity());
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next())
+    delete static_cast<T*>(n->entity());
   list.clear();
 }
 

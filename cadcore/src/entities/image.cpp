@@ -42,10 +42,18 @@ void Dw_Image::lose(Dw_Object_List& list) {
   Dw_Drawable::lose(list);
 }
 
-Gk_Pt Dw_Image::lt() const { return {centre_.x() - width_ / 2, centre_.y() + height_ / 2, 0.0}; }
-Gk_Pt Dw_Image::rb() const { return {centre_.x() + width_ / 2, centre_.y() - height_ / 2, 0.0}; }
-Gk_Pt Dw_Image::lb() const { return {centre_.x() - width_ / 2, centre_.y() - height_ / 2, 0.0}; }
-Gk_Pt Dw_Image::rt() const { return {centre_.x() + width_ / 2, centre_.y() + height_ / 2, 0.0}; }
+Gk_Pt Dw_Image::lt() const {
+  return {centre_.x() - width_ / 2, centre_.y() + height_ / 2, 0.0};
+}
+Gk_Pt Dw_Image::rb() const {
+  return {centre_.x() + width_ / 2, centre_.y() - height_ / 2, 0.0};
+}
+Gk_Pt Dw_Image::lb() const {
+  return {centre_.x() - width_ / 2, centre_.y() - height_ / 2, 0.0};
+}
+Gk_Pt Dw_Image::rt() const {
+  return {centre_.x() + width_ / 2, centre_.y() + height_ / 2, 0.0};
+}
 
 // ---- keys --------------------------------------------------------------------------
 
@@ -209,13 +217,15 @@ void Dw_Image::show_next_frame(HWND window) {
   Gk_Tran const& t = render->drawing_to_screen();
   Gk_Pt const c = centre_ * t;
   double const s = t.scaling();
-  RECT const area{static_cast<LONG>(c.x() - s * width_ / 2), static_cast<LONG>(c.y() - s * height_ / 2),
-                  static_cast<LONG>(c.x() + s * width_ / 2), static_cast<LONG>(c.y() + s * height_ / 2)};
+  RECT const area{
+      static_cast<LONG>(c.x() - s * width_ / 2), static_cast<LONG>(c.y() - s * height_ / 2),
+      static_cast<LONG>(c.x() + s * width_ / 2), static_cast<LONG>(c.y() + s * height_ / 2)};
   if (current_frame_ < 0 || current_frame_ >= static_cast<int>(frames_.size())) current_frame_ = 0;
   frames_[static_cast<std::size_t>(current_frame_)].Draw(dc, area, nullptr, true);
   current_frame_ = (current_frame_ + 1) % static_cast<int>(frames_.size());
   if (general().layer() == nullptr && flag() == kSelected) {
-    HPEN pen = CreatePen(PS_SOLID, 1, static_cast<COLORREF>(active_settings().get_long_val(kSelectionColour)));
+    HPEN pen = CreatePen(PS_SOLID, 1,
+                         static_cast<COLORREF>(active_settings().get_long_val(kSelectionColour)));
     HGDIOBJ old = SelectObject(dc, pen);
     api_dw_draw_rect(dc, lt() * t, rb() * t, 0.0, 0, 0);
     for (Gk_Pt const& corner : {lt(), lb(), rt(), rb()}) api_dw_draw_point(dc, corner * t, 0, 3, 1);
@@ -268,7 +278,8 @@ void Dw_Image::draw_frame_outline(HDC mem, Gk_Tran const& t) {
   HGDIOBJ old = SelectObject(mem, pen);
   api_dw_draw_rect(mem, lt() * t, rb() * t, 0.0, 0, 0);
   if (selected)
-    for (Gk_Pt const& corner : {lt(), lb(), rt(), rb()}) api_dw_draw_point(mem, corner * t, 0, 3, 1);
+    for (Gk_Pt const& corner : {lt(), lb(), rt(), rb()})
+      api_dw_draw_point(mem, corner * t, 0, 3, 1);
   SelectObject(mem, old);
   DeleteObject(pen);
 }
@@ -330,7 +341,8 @@ bool Dw_Image::copy_to(Dw_Object*& target) {
 bool Dw_Image::copy_to_1(Dw_Object*& target) {
   if (!copy_to(target) || target == nullptr || target->object_id() != kImage) return false;
   auto* t = static_cast<Dw_Image*>(target);
-  t->picture_ = picture_ != nullptr ? std::make_unique<CxImage>(*picture_, true, true, true) : nullptr;
+  t->picture_ =
+      picture_ != nullptr ? std::make_unique<CxImage>(*picture_, true, true, true) : nullptr;
   t->filename_ = filename_;
   return true;
 }

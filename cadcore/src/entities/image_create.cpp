@@ -23,15 +23,16 @@ struct Extension {
 };
 
 constexpr Extension kExtensions[] = {
-    {"bmp", 1},  {"gif", 2},  {"jpg", 3},  {"jpeg", 3}, {"png", 4},  {"ico", 5},  {"tif", 6},
-    {"tiff", 6}, {"tga", 7},  {"pcx", 8},  {"wbmp", 9}, {"wmf", 10}, {"emf", 10}, {"jp2", 11},
-    {"j2k", 11}, {"jpc", 12}, {"j2c", 12}, {"pgx", 13}, {"pnm", 14}, {"pgm", 14}, {"ppm", 14},
-    {"ras", 15}, {"mng", 17}, {"jng", 17},
+    {"bmp", 1},  {"gif", 2},  {"jpg", 3},  {"jpeg", 3}, {"png", 4},  {"ico", 5},
+    {"tif", 6},  {"tiff", 6}, {"tga", 7},  {"pcx", 8},  {"wbmp", 9}, {"wmf", 10},
+    {"emf", 10}, {"jp2", 11}, {"j2k", 11}, {"jpc", 12}, {"j2c", 12}, {"pgx", 13},
+    {"pnm", 14}, {"pgm", 14}, {"ppm", 14}, {"ras", 15}, {"mng", 17}, {"jng", 17},
 };
 
 bool same_text_ignoring_case(char const* a, char const* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b)))
+    if (std::tolower(static_cast<unsigned char>(*a)) !=
+        std::tolower(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
 }
@@ -143,7 +144,8 @@ long api_dw_create_image(unsigned char const* data, int size, int type, Gk_Pt co
                          double height, double width) {
   Dw_Drawing* drawing = active_drawing();
   if (drawing == nullptr || data == nullptr || size <= 0) return 0;
-  auto picture = std::make_unique<CxImage>(data, static_cast<DWORD>(size), static_cast<DWORD>(type));
+  auto picture =
+      std::make_unique<CxImage>(data, static_cast<DWORD>(size), static_cast<DWORD>(type));
   if (!picture->IsValid()) return 0;
   auto* image = new Dw_Image();
   image->image_format(static_cast<unsigned short>(type));
@@ -232,7 +234,8 @@ double GetImagePhotoshopHeight(Dw_Operation&, char const* file, Gk_Pt) {
 
 void draw_line_to_image(CxImage* img, Gk_Pt const& a, Gk_Pt const& b, long color, short) {
   if (img == nullptr) return;
-  img->DrawLine(pixel(a.x()), pixel(b.x()), pixel(a.y()), pixel(b.y()), static_cast<COLORREF>(color));
+  img->DrawLine(pixel(a.x()), pixel(b.x()), pixel(a.y()), pixel(b.y()),
+                static_cast<COLORREF>(color));
 }
 
 void draw_ptset_to_image(CxImage* img, Gk_Pt_Set const& set, Gk_Tran const& t, long color,
@@ -276,6 +279,7 @@ bool api_out_put_image(char const* file, long, long rows, long, long, Gk_Void_Li
 bool api_out_put_image(char const* file, long a, long rows, long c, long d, Dw_Drawing* drawing) {
   if (drawing == nullptr) return false;
   Gk_Void_List entities;
-  for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) entities.add(o);
+  for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next())
+    entities.add(o);
   return api_out_put_image(file, a, rows, c, d, entities);
 }

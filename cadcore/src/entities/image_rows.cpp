@@ -15,13 +15,15 @@ long Dw_Image::GetBmpHeight() const {
 double Dw_Image::GetRowVal() {
   long const h = GetBmpHeight();
   // No pixels, no pitch (rather than a division by zero).
-  row_pitch_ = h > 0 ? std::fabs((centre_.y() + height_ / 2) - (centre_.y() - height_ / 2)) / h : 0.0;
+  row_pitch_ =
+      h > 0 ? std::fabs((centre_.y() + height_ / 2) - (centre_.y() - height_ / 2)) / h : 0.0;
   return row_pitch_;
 }
 
 double Dw_Image::GetColVal() {
   long const w = GetBmpWidth();
-  column_pitch_ = w > 0 ? std::fabs((centre_.x() - width_ / 2) - (centre_.x() + width_ / 2)) / w : 0.0;
+  column_pitch_ =
+      w > 0 ? std::fabs((centre_.x() - width_ / 2) - (centre_.x() + width_ / 2)) / w : 0.0;
   return column_pitch_;
 }
 
@@ -41,7 +43,8 @@ _tagspt* Dw_Image::GetLineArray(int row) {
   for (long i = 0; i < w; ++i) {
     RGBQUAD const c = picture_->GetPixelColor(i, source, true);
     bool const lit = c.rgbBlue != 0 || c.rgbGreen != 0 || c.rgbRed != 0;
-    row_buffer_[static_cast<std::size_t>(i)] = _tagspt{x0 + static_cast<double>(i) * cp, y, lit ? 1 : 0};
+    row_buffer_[static_cast<std::size_t>(i)] =
+        _tagspt{x0 + static_cast<double>(i) * cp, y, lit ? 1 : 0};
   }
   row_buffer_[static_cast<std::size_t>(w)] = _tagspt{x0 + static_cast<double>(w) * cp, y, 1};
   return row_buffer_.data();

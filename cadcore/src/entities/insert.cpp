@@ -154,8 +154,8 @@ void Dw_Insert::draw_back(Gk_Qdc& qdc, Gk_Tran const& view) {
   if (mem == nullptr) return;
   Gk_Pt const a = rect().lt() * view;
   Gk_Pt const b = rect().rb() * view;
-  RECT area{static_cast<LONG>(a.x()), static_cast<LONG>(a.y()), static_cast<LONG>(b.x()),
-            static_cast<LONG>(b.y())};
+  RECT area{static_cast<LONG>(std::min(a.x(), b.x())), static_cast<LONG>(std::min(a.y(), b.y())),
+            static_cast<LONG>(std::max(a.x(), b.x())), static_cast<LONG>(std::max(a.y(), b.y()))};
   HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(back_color_));
   FillRect(mem, &area, brush);
   DeleteObject(brush);
@@ -195,9 +195,8 @@ bool Dw_Insert::pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, 
   Gk_Tran const to_drawing = block_->tran() * trans_;
   Gk_Tran const to_block = to_drawing.inverse();
   Gk_Pt const p = cursor * to_block;
-  double const t =
-      tolerance * std::max(axis_length(Gk_Vec(1.0, 0.0, 0.0), to_block),
-                           axis_length(Gk_Vec(0.0, 1.0, 0.0), to_block));
+  double const t = tolerance * std::max(axis_length(Gk_Vec(1.0, 0.0, 0.0), to_block),
+                                        axis_length(Gk_Vec(0.0, 1.0, 0.0), to_block));
   for (Dw_Object* o = block_->object_list().get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     if (static_cast<Dw_Drawable*>(o)->pick(p, points, t, hit, code, index)) {

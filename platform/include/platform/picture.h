@@ -45,11 +45,11 @@ enum : DWORD {
 // Ceilings for what a file can make the decoders allocate. Tests and the
 // fuzzer lower them; whoever changes them restores them.
 struct Picture_Limits {
-  long max_side = 65535;                       // width or height in pixels
-  long long max_pixels = 1LL << 28;            // width × height of one frame
-  int max_frames = 1024;                       // frames of one file
-  long long max_total_pixels = 1LL << 29;      // all frames of one file together
-  long long max_input_bytes = 1LL << 30;       // size of a file read into memory
+  long max_side = 65535;                   // width or height in pixels
+  long long max_pixels = 1LL << 28;        // width × height of one frame
+  int max_frames = 1024;                   // frames of one file
+  long long max_total_pixels = 1LL << 29;  // all frames of one file together
+  long long max_input_bytes = 1LL << 30;   // size of a file read into memory
 };
 Picture_Limits& picture_limits();
 
@@ -111,8 +111,8 @@ class CxImage {
   void* GetDIB() const;
   // Bytes of the packed bitmap; 0 without pixels.
   DWORD GetSize() const;
-  DWORD GetEffWidth() const;  // bytes of one padded row
-  DWORD GetPaletteSize() const;  // bytes of the colour table
+  DWORD GetEffWidth() const;           // bytes of one padded row
+  DWORD GetPaletteSize() const;        // bytes of the colour table
   BYTE* GetBits(DWORD row = 0) const;  // first byte of a row counted from the bottom
   // New white-initialised pixels (a grey colour table for 8 bits and less);
   // answers the packed bitmap or null when the size is refused.

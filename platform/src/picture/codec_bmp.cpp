@@ -118,8 +118,8 @@ void copy_rows(std::span<BYTE const> src, std::size_t src_stride, Dib_Header con
   bool const top_down = h.height < 0;
   Channel const red(h.masks[0]), green(h.masks[1]), blue(h.masks[2]);
   for (int y = 0; y < p.height; ++y) {
-    std::size_t const src_row = top_down ? static_cast<std::size_t>(p.height - 1 - y)
-                                         : static_cast<std::size_t>(y);
+    std::size_t const src_row =
+        top_down ? static_cast<std::size_t>(p.height - 1 - y) : static_cast<std::size_t>(y);
     BYTE const* s = src.data() + src_row * src_stride;
     BYTE* d = p.row(y);
     switch (h.bpp) {
@@ -183,7 +183,8 @@ bool read_dib(std::span<BYTE const> data, std::size_t header_at, std::size_t bit
   if (h.compression != kRgb && h.compression != kBitfields && h.compression != kAlphaBitfields &&
       h.height < 0)
     return (error = "top-down compressed bitmap"), false;
-  if (!Picture_Store::size_allowed(h.width, rows)) return (error = "bitmap size out of range"), false;
+  if (!Picture_Store::size_allowed(h.width, rows))
+    return (error = "bitmap size out of range"), false;
 
   int const out_bpp = h.bpp <= 8 ? static_cast<int>(h.bpp) : 24;
   if (!p.allocate(static_cast<int>(h.width), static_cast<int>(rows), out_bpp)) {
@@ -265,7 +266,8 @@ bool decode_ico(Decode_Job& job) {
     std::uint32_t const bytes = r.u32le();
     std::uint32_t const offset = r.u32le();
     if (r.failed()) return job.fail("truncated icon directory");
-    long long const score = static_cast<long long>(w == 0 ? 256 : w) * (h == 0 ? 256 : h) * 64 + bpp;
+    long long const score =
+        static_cast<long long>(w == 0 ? 256 : w) * (h == 0 ? 256 : h) * 64 + bpp;
     if (score > best_score) {
       best_score = score;
       best_offset = offset;

@@ -19,8 +19,8 @@ struct Gif_Input {
 
 int gif_read(GifFileType* gif, GifByteType* out, int n) {
   auto* in = static_cast<Gif_Input*>(gif->UserData);
-  std::size_t const take = std::min<std::size_t>(static_cast<std::size_t>(n < 0 ? 0 : n),
-                                                 in->data.size() - in->pos);
+  std::size_t const take =
+      std::min<std::size_t>(static_cast<std::size_t>(n < 0 ? 0 : n), in->data.size() - in->pos);
   std::memcpy(out, in->data.data() + in->pos, take);
   in->pos += take;
   return static_cast<int>(take);
@@ -76,14 +76,14 @@ bool Gif_Decoder::run() {
   canvas_.height = gif_->SHeight;
   if (!Picture_Store::size_allowed(canvas_.width, canvas_.height))
     return job_.fail("GIF screen size out of range");
-  canvas_.pixels.assign(static_cast<std::size_t>(canvas_.width) *
-                            static_cast<std::size_t>(canvas_.height),
-                        RGBQUAD{255, 255, 255, 0});
+  canvas_.pixels.assign(
+      static_cast<std::size_t>(canvas_.width) * static_cast<std::size_t>(canvas_.height),
+      RGBQUAD{255, 255, 255, 0});
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return job_.fail("truncated GIF data");
     if (type == TERMINATE_RECORD_TYPE) break;
-    bool const ok = type == EXTENSION_RECORD_TYPE ? extension()
+    bool const ok = type == EXTENSION_RECORD_TYPE    ? extension()
                     : type == IMAGE_DESC_RECORD_TYPE ? image()
                                                      : job_.fail("bad GIF record");
     if (!ok) return false;
@@ -101,9 +101,10 @@ bool Gif_Decoder::run() {
       p.palette()[i] = RGBQUAD{c.Blue, c.Green, c.Red, 0};
     }
     for (int y = 0; y < p.height; ++y)
-      std::memcpy(p.row(p.height - 1 - y),
-                  first_indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width),
-                  static_cast<std::size_t>(p.width));
+      std::memcpy(
+          p.row(p.height - 1 - y),
+          first_indices_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width),
+          static_cast<std::size_t>(p.width));
     p.trans_index = first_transparent_;
     if (first_transparent_ >= 0) p.trans_color = p.palette()[first_transparent_];
     job_.all.clear();
@@ -169,9 +170,9 @@ bool Gif_Decoder::snapshot(Picture_Store& out) const {
   for (int y = 0; y < out.height; ++y) {
     int const row = out.height - 1 - y;
     for (int x = 0; x < out.width; ++x) {
-      RGBQUAD const c = canvas_.pixels[static_cast<std::size_t>(row) *
-                                           static_cast<std::size_t>(canvas_.width) +
-                                       static_cast<std::size_t>(x)];
+      RGBQUAD const c =
+          canvas_.pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(canvas_.width) +
+                         static_cast<std::size_t>(x)];
       out.set_colour(x, y, c);
       out.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.width) +
                 static_cast<std::size_t>(x)] = c.rgbReserved;
@@ -211,7 +212,8 @@ bool Gif_Decoder::image() {
   std::vector<BYTE> indices;
   if (!read_indices(d, indices)) return job_.fail("truncated GIF data");
   if (index == 0) {
-    first_full_ = d.Left == 0 && d.Top == 0 && d.Width == canvas_.width && d.Height == canvas_.height;
+    first_full_ =
+        d.Left == 0 && d.Top == 0 && d.Width == canvas_.width && d.Height == canvas_.height;
     if (first_full_) {
       first_indices_ = indices;
       first_transparent_ = control.transparent < map->ColorCount ? control.transparent : -1;
@@ -261,8 +263,8 @@ bool gif_indices(Picture_Store const& p, std::vector<BYTE>& idx, ColorMapObject*
   std::vector<GifByteType> red(n), green(n), blue(n);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      std::size_t const k =
-          static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
+      std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                            static_cast<std::size_t>(x);
       RGBQUAD const c = p.colour_at(x, p.height - 1 - y);
       red[k] = c.rgbRed;
       green[k] = c.rgbGreen;
@@ -322,7 +324,8 @@ bool encode_gif(Picture_Store const& p, std::vector<BYTE>& out) {
   }
   ok = ok && EGifPutImageDesc(gif, 0, 0, p.width, p.height, false, nullptr) != GIF_ERROR;
   for (int y = 0; ok && y < p.height; ++y)
-    ok = EGifPutLine(gif, idx.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width),
+    ok = EGifPutLine(gif,
+                     idx.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width),
                      p.width) != GIF_ERROR;
   if (gif != nullptr && EGifCloseFile(gif, &error) == GIF_ERROR) ok = false;
   GifFreeMapObject(map);

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include "picture/picture_store.h"
 
@@ -137,11 +137,11 @@ bool jpeg_encode(jpeg_compress_struct& c, Jpeg_Error& err, Jpeg_Writer& w, int q
   jpeg_mem_dest(&c, &w.buffer, &w.size);
   c.image_width = static_cast<JDIMENSION>(p.width);
   c.image_height = static_cast<JDIMENSION>(p.height);
-  bool const grey = p.bpp <= 8 && std::all_of(p.palette(), p.palette() + p.palette_entries(),
-                                              [](RGBQUAD const& q) {
-                                                return q.rgbRed == q.rgbGreen &&
-                                                       q.rgbGreen == q.rgbBlue;
-                                              });
+  bool const grey =
+      p.bpp <= 8 &&
+      std::all_of(p.palette(), p.palette() + p.palette_entries(), [](RGBQUAD const& q) {
+        return q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue;
+      });
   c.input_components = grey ? 1 : 3;
   c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&c);

@@ -63,8 +63,8 @@ bool png_prepare(png_structp png, png_infop info, Png_Reader& r, int& channels) 
     int n = 0;
     png_get_PLTE(png, info, &table, &n);
     for (int i = 0; i < 256; ++i)
-      r.out->palette()[i] = i < n ? RGBQUAD{table[i].blue, table[i].green, table[i].red, 0}
-                                  : RGBQUAD{0, 0, 0, 0};
+      r.out->palette()[i] =
+          i < n ? RGBQUAD{table[i].blue, table[i].green, table[i].red, 0} : RGBQUAD{0, 0, 0, 0};
   }
   png_uint_32 res_x = 0, res_y = 0;
   int unit = 0;
@@ -114,7 +114,8 @@ bool png_decode(png_structp png, png_infop info, Png_Reader& r) {
   r.rows.resize(static_cast<std::size_t>(p.height));
   for (int row = 0; row < p.height; ++row)
     r.rows[static_cast<std::size_t>(row)] =
-        with_alpha ? r.scratch.data() + static_cast<std::size_t>(row) * line : p.row(p.height - 1 - row);
+        with_alpha ? r.scratch.data() + static_cast<std::size_t>(row) * line
+                   : p.row(p.height - 1 - row);
   png_read_image(png, r.rows.data());
   png_read_end(png, nullptr);
   if (with_alpha) png_split_alpha(r, channels);
@@ -139,8 +140,8 @@ bool png_encode(png_structp png, png_infop info, Picture_Store const& p, Png_Wri
   png_set_write_fn(png, &w, png_write_bytes, png_flush_nothing);
   bool const alpha = !p.alpha.empty();
   bool const paletted = p.bpp <= 8 && !alpha;
-  int const colour = paletted ? PNG_COLOR_TYPE_PALETTE
-                              : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
+  int const colour =
+      paletted ? PNG_COLOR_TYPE_PALETTE : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
   png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height),
                paletted ? p.bpp : 8, colour, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
@@ -178,7 +179,8 @@ bool png_encode(png_structp png, png_infop info, Picture_Store const& p, Png_Wri
           *d++ = p.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
                          static_cast<std::size_t>(x)];
       }
-      w.rows[static_cast<std::size_t>(row)] = w.scratch.data() + static_cast<std::size_t>(row) * line;
+      w.rows[static_cast<std::size_t>(row)] =
+          w.scratch.data() + static_cast<std::size_t>(row) * line;
     }
   }
   png_write_image(png, w.rows.data());

@@ -43,7 +43,8 @@ bool tga_pixels(Decode_Job& job, Byte_Reader& r, bool rle, unsigned bytes_per_pi
     if (head & 0x80) {
       auto px = r.bytes(bytes_per_pixel);
       if (r.failed()) return job.fail("truncated Targa run");
-      for (unsigned i = 0; i < n && out.size() < total; ++i) out.insert(out.end(), px.begin(), px.end());
+      for (unsigned i = 0; i < n && out.size() < total; ++i)
+        out.insert(out.end(), px.begin(), px.end());
     } else {
       auto px = r.bytes(std::size_t{n} * bytes_per_pixel);
       if (r.failed()) return job.fail("truncated Targa run");
@@ -100,8 +101,9 @@ bool decode_tga(Decode_Job& job) {
   if (kind == 1) {
     for (int i = 0; i < 256; ++i) {
       long const k = static_cast<long>(i) - static_cast<long>(map_first);
-      p.palette()[i] = k >= 0 && k < static_cast<long>(map.size()) ? map[static_cast<std::size_t>(k)]
-                                                                   : RGBQUAD{0, 0, 0, 0};
+      p.palette()[i] = k >= 0 && k < static_cast<long>(map.size())
+                           ? map[static_cast<std::size_t>(k)]
+                           : RGBQUAD{0, 0, 0, 0};
     }
   }
   unsigned const bpp_bytes = (bits + 7) / 8;
@@ -116,15 +118,18 @@ bool decode_tga(Decode_Job& job) {
     int const y = top_down ? bottom_row(p, row) : row;
     for (int col = 0; col < p.width; ++col) {
       int const x = right_left ? p.width - 1 - col : col;
-      BYTE const* s = px.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(p.width) +
-                                   static_cast<std::size_t>(col)) * bpp_bytes;
+      BYTE const* s =
+          px.data() + (static_cast<std::size_t>(row) * static_cast<std::size_t>(p.width) +
+                       static_cast<std::size_t>(col)) *
+                          bpp_bytes;
       if (kind != 2) {
         p.set_index(x, y, s[0]);
       } else if (bpp_bytes == 2) {
         unsigned const v = s[0] | (s[1] << 8);
-        p.set_colour(x, y, RGBQUAD{static_cast<BYTE>((v & 0x1F) * 255 / 31),
-                                   static_cast<BYTE>(((v >> 5) & 0x1F) * 255 / 31),
-                                   static_cast<BYTE>(((v >> 10) & 0x1F) * 255 / 31), 0});
+        p.set_colour(x, y,
+                     RGBQUAD{static_cast<BYTE>((v & 0x1F) * 255 / 31),
+                             static_cast<BYTE>(((v >> 5) & 0x1F) * 255 / 31),
+                             static_cast<BYTE>(((v >> 10) & 0x1F) * 255 / 31), 0});
       } else {
         p.set_colour(x, y, RGBQUAD{s[0], s[1], s[2], 0});
         if (has_alpha)
@@ -200,7 +205,8 @@ bool decode_pcx(Decode_Job& job) {
     p.palette()[0] = RGBQUAD{0, 0, 0, 0};
     p.palette()[1] = RGBQUAD{255, 255, 255, 0};
   } else if (ega16) {
-    for (int i = 0; i < 16; ++i) p.palette()[i] = RGBQUAD{ega[3 * i + 2], ega[3 * i + 1], ega[3 * i], 0};
+    for (int i = 0; i < 16; ++i)
+      p.palette()[i] = RGBQUAD{ega[3 * i + 2], ega[3 * i + 1], ega[3 * i], 0};
   } else if (indexed) {
     // The 256-colour table closes the file after a 12.
     if (job.data.size() < 769 || job.data[job.data.size() - 769] != 12)
@@ -285,7 +291,8 @@ bool decode_pnm(Decode_Job& job) {
   long const h = pnm_number(r);
   bool const bitmap = kind == 1 || kind == 4;
   long const maxval = bitmap ? 1 : pnm_number(r);
-  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 65535) return job.fail("bad portable any-map header");
+  if (w <= 0 || h <= 0 || maxval <= 0 || maxval > 65535)
+    return job.fail("bad portable any-map header");
   bool const colour = kind == 3 || kind == 6;
   bool const ascii = kind <= 3;
   if (!allocate(job, w, h, colour ? 24 : (bitmap ? 1 : 8))) return false;

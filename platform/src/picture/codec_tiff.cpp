@@ -18,7 +18,8 @@ struct Tiff_Memory {
 tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
   auto* m = static_cast<Tiff_Memory*>(h);
   if (m->in.empty() || n <= 0 || m->pos >= m->in.size()) return 0;
-  std::size_t const take = std::min<std::size_t>(static_cast<std::size_t>(n), m->in.size() - m->pos);
+  std::size_t const take =
+      std::min<std::size_t>(static_cast<std::size_t>(n), m->in.size() - m->pos);
   std::memcpy(buf, m->in.data() + m->pos, take);
   m->pos += take;
   return static_cast<tmsize_t>(take);
@@ -50,10 +51,16 @@ toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
   return m->pos;
 }
 
-int tiff_close(thandle_t) { return 0; }
-int tiff_map(thandle_t, void**, toff_t*) { return 0; }
+int tiff_close(thandle_t) {
+  return 0;
+}
+int tiff_map(thandle_t, void**, toff_t*) {
+  return 0;
+}
 void tiff_unmap(thandle_t, void*, toff_t) {}
-int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
 
 TIFF* tiff_open(Tiff_Memory& m, char const* mode) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -61,7 +68,8 @@ TIFF* tiff_open(Tiff_Memory& m, char const* mode) {
   TIFFOpenOptionsSetErrorHandlerExtR(options, tiff_quiet, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_quiet, nullptr);
   Picture_Limits const& limits = picture_limits();
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(limits.max_pixels * 4 + 65536));
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options,
+                                      static_cast<tmsize_t>(limits.max_pixels * 4 + 65536));
   TIFF* tif = TIFFClientOpenExt("memory", mode, &m, tiff_read, tiff_write, tiff_seek, tiff_close,
                                 tiff_size, tiff_map, tiff_unmap, options);
   TIFFOpenOptionsFree(options);
@@ -92,20 +100,19 @@ bool read_page(TIFF* tif, Picture_Store& p, std::vector<std::uint32_t>& raster) 
   TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
   std::uint16_t photometric = PHOTOMETRIC_RGB;
   TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-  bool const grey = samples - extra == 1 &&
-                    (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE);
+  bool const grey = samples - extra == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
+                                             photometric == PHOTOMETRIC_MINISWHITE);
   if (!p.allocate(static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24)) return false;
   raster.assign(static_cast<std::size_t>(w) * h, 0);
   if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1) {
     p.clear_pixels();
     return p.fail("cannot decode the TIFF page");
   }
-  if (extra > 0)
-    p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
+  if (extra > 0) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
   for (int y = 0; y < p.height; ++y)
     for (int x = 0; x < p.width; ++x) {
-      std::size_t const k =
-          static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) + static_cast<std::size_t>(x);
+      std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                            static_cast<std::size_t>(x);
       std::uint32_t const v = raster[k];
       RGBQUAD const c{static_cast<BYTE>(TIFFGetB(v)), static_cast<BYTE>(TIFFGetG(v)),
                       static_cast<BYTE>(TIFFGetR(v)), 0};
@@ -159,8 +166,9 @@ bool tiff_encode(TIFF* tif, Picture_Store const& p) {
   TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-  TIFFSetField(tif, TIFFTAG_PHOTOMETRIC,
-               p.bpp == 24 ? PHOTOMETRIC_RGB : (grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE));
+  TIFFSetField(
+      tif, TIFFTAG_PHOTOMETRIC,
+      p.bpp == 24 ? PHOTOMETRIC_RGB : (grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE));
   TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
   if (p.xdpi > 0 && p.ydpi > 0) {
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(p.xdpi));
@@ -171,7 +179,8 @@ bool tiff_encode(TIFF* tif, Picture_Store const& p) {
   if (paletted) {
     for (int i = 0; i < p.palette_entries(); ++i) {
       red[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(p.palette()[i].rgbRed * 257);
-      green[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(p.palette()[i].rgbGreen * 257);
+      green[static_cast<std::size_t>(i)] =
+          static_cast<std::uint16_t>(p.palette()[i].rgbGreen * 257);
       blue[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(p.palette()[i].rgbBlue * 257);
     }
     TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());

@@ -111,8 +111,8 @@ void Picture_Store::set_index(int x, int y, BYTE index) {
     }
     case 1: {
       BYTE const bit = static_cast<BYTE>(0x80 >> (x & 7));
-      r[x >> 3] = (index & 1) ? static_cast<BYTE>(r[x >> 3] | bit)
-                              : static_cast<BYTE>(r[x >> 3] & ~bit);
+      r[x >> 3] =
+          (index & 1) ? static_cast<BYTE>(r[x >> 3] | bit) : static_cast<BYTE>(r[x >> 3] & ~bit);
       break;
     }
     default:
@@ -229,7 +229,8 @@ bool read_whole_file(const char* file, std::vector<BYTE>& out, std::string& erro
   }
   bool ok = std::fseek(f, 0, SEEK_END) == 0;
   long const size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= picture_limits().max_input_bytes && std::fseek(f, 0, SEEK_SET) == 0;
+  ok = ok && size >= 0 && size <= picture_limits().max_input_bytes &&
+       std::fseek(f, 0, SEEK_SET) == 0;
   if (ok) {
     try {
       out.resize(static_cast<std::size_t>(size));
@@ -298,19 +299,45 @@ bool CxImage::Decode(const BYTE* data, std::size_t size, DWORD type) {
   job.keep_all = keep;
   bool ok = false;
   switch (use) {
-    case kPictureBmp: ok = decode_bmp(job); break;
-    case kPictureIco: ok = decode_ico(job); break;
-    case kPictureGif: ok = decode_gif(job); break;
-    case kPictureJpg: ok = decode_jpeg(job); break;
-    case kPicturePng: ok = decode_png(job); break;
-    case kPictureTif: ok = decode_tiff(job); break;
-    case kPictureTga: ok = decode_tga(job); break;
-    case kPicturePcx: ok = decode_pcx(job); break;
-    case kPictureWbmp: ok = decode_wbmp(job); break;
-    case kPicturePnm: ok = decode_pnm(job); break;
-    case kPictureRas: ok = decode_ras(job); break;
-    case kPicturePgx: ok = decode_pgx(job); break;
-    default: job.error = "format not supported"; break;
+    case kPictureBmp:
+      ok = decode_bmp(job);
+      break;
+    case kPictureIco:
+      ok = decode_ico(job);
+      break;
+    case kPictureGif:
+      ok = decode_gif(job);
+      break;
+    case kPictureJpg:
+      ok = decode_jpeg(job);
+      break;
+    case kPicturePng:
+      ok = decode_png(job);
+      break;
+    case kPictureTif:
+      ok = decode_tiff(job);
+      break;
+    case kPictureTga:
+      ok = decode_tga(job);
+      break;
+    case kPicturePcx:
+      ok = decode_pcx(job);
+      break;
+    case kPictureWbmp:
+      ok = decode_wbmp(job);
+      break;
+    case kPicturePnm:
+      ok = decode_pnm(job);
+      break;
+    case kPictureRas:
+      ok = decode_ras(job);
+      break;
+    case kPicturePgx:
+      ok = decode_pgx(job);
+      break;
+    default:
+      job.error = "format not supported";
+      break;
   }
   if (!ok || !job.picked.valid()) {
     s.fail(job.error.empty() ? "cannot decode the picture" : job.error);
@@ -345,12 +372,18 @@ bool CxImage::Encode(DWORD type, std::vector<BYTE>& out) const {
   Picture_Store const& s = *store_;
   if (!s.valid()) return false;
   switch (type) {
-    case kPictureBmp: return encode_bmp(s, out);
-    case kPictureJpg: return encode_jpeg(s, s.jpeg_quality, out);
-    case kPicturePng: return encode_png(s, out);
-    case kPictureTif: return encode_tiff(s, out);
-    case kPictureGif: return encode_gif(s, out);
-    default: return false;
+    case kPictureBmp:
+      return encode_bmp(s, out);
+    case kPictureJpg:
+      return encode_jpeg(s, s.jpeg_quality, out);
+    case kPicturePng:
+      return encode_png(s, out);
+    case kPictureTif:
+      return encode_tiff(s, out);
+    case kPictureGif:
+      return encode_gif(s, out);
+    default:
+      return false;
   }
 }
 
@@ -371,10 +404,18 @@ std::string const& CxImage::GetLastError() const {
 
 // ---- frames ----------------------------------------------------------------------
 
-long CxImage::GetNumFrames() const { return store_->num_frames; }
-void CxImage::SetFrame(long frame) { store_->frame = frame < 0 ? 0 : frame; }
-long CxImage::GetFrame() const { return store_->frame; }
-void CxImage::SetRetrieveAllFrames(bool on) { store_->keep_frames = on; }
+long CxImage::GetNumFrames() const {
+  return store_->num_frames;
+}
+void CxImage::SetFrame(long frame) {
+  store_->frame = frame < 0 ? 0 : frame;
+}
+long CxImage::GetFrame() const {
+  return store_->frame;
+}
+void CxImage::SetRetrieveAllFrames(bool on) {
+  store_->keep_frames = on;
+}
 
 CxImage* CxImage::GetFrame(long i) const {
   if (i < 0 || static_cast<std::size_t>(i) >= store_->frames.size()) return nullptr;
@@ -388,14 +429,30 @@ void CxImage::DestroyFrames() {
 
 // ---- size and memory ----------------------------------------------------------------
 
-bool CxImage::IsValid() const { return store_->valid(); }
-DWORD CxImage::GetWidth() const { return static_cast<DWORD>(store_->width); }
-DWORD CxImage::GetHeight() const { return static_cast<DWORD>(store_->height); }
-WORD CxImage::GetBpp() const { return static_cast<WORD>(store_->bpp); }
-DWORD CxImage::GetType() const { return store_->type; }
-void CxImage::SetType(DWORD type) { store_->type = type; }
-long CxImage::GetXDPI() const { return store_->xdpi; }
-long CxImage::GetYDPI() const { return store_->ydpi; }
+bool CxImage::IsValid() const {
+  return store_->valid();
+}
+DWORD CxImage::GetWidth() const {
+  return static_cast<DWORD>(store_->width);
+}
+DWORD CxImage::GetHeight() const {
+  return static_cast<DWORD>(store_->height);
+}
+WORD CxImage::GetBpp() const {
+  return static_cast<WORD>(store_->bpp);
+}
+DWORD CxImage::GetType() const {
+  return store_->type;
+}
+void CxImage::SetType(DWORD type) {
+  store_->type = type;
+}
+long CxImage::GetXDPI() const {
+  return store_->xdpi;
+}
+long CxImage::GetYDPI() const {
+  return store_->ydpi;
+}
 
 void CxImage::SetXDPI(long dpi) {
   store_->xdpi = dpi < 0 ? 0 : dpi;
@@ -411,7 +468,9 @@ void* CxImage::GetDIB() const {
   return store_->valid() ? store_->dib.data() : nullptr;
 }
 
-DWORD CxImage::GetSize() const { return static_cast<DWORD>(store_->dib.size()); }
+DWORD CxImage::GetSize() const {
+  return static_cast<DWORD>(store_->dib.size());
+}
 DWORD CxImage::GetEffWidth() const {
   return store_->valid() ? static_cast<DWORD>(store_->stride()) : 0;
 }
@@ -434,7 +493,8 @@ void* CxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD type) {
   s.type = type;
   // White, as a new picture shows.
   if (bpp == 24) {
-    for (int y = 0; y < s.height; ++y) std::memset(s.row(y), 0xFF, static_cast<std::size_t>(s.width) * 3);
+    for (int y = 0; y < s.height; ++y)
+      std::memset(s.row(y), 0xFF, static_cast<std::size_t>(s.width) * 3);
   } else {
     BYTE const white = static_cast<BYTE>(s.palette_entries() - 1);
     for (int y = 0; y < s.height; ++y)
@@ -446,14 +506,15 @@ void* CxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD type) {
 bool CxImage::CreateFromArray(const BYTE* pixels, DWORD width, DWORD height, DWORD bpp,
                               DWORD row_bytes, bool bottom_up) {
   if (pixels == nullptr || (bpp != 24 && bpp != 32)) return false;
-  if (static_cast<unsigned long long>(row_bytes) < static_cast<unsigned long long>(width) * (bpp / 8))
+  if (static_cast<unsigned long long>(row_bytes) <
+      static_cast<unsigned long long>(width) * (bpp / 8))
     return false;
   if (Create(width, height, 24) == nullptr) return false;
   Picture_Store& s = *store_;
   std::size_t const step = bpp / 8;
   for (int y = 0; y < s.height; ++y) {
-    std::size_t const src_row = bottom_up ? static_cast<std::size_t>(y)
-                                          : static_cast<std::size_t>(s.height - 1 - y);
+    std::size_t const src_row =
+        bottom_up ? static_cast<std::size_t>(y) : static_cast<std::size_t>(s.height - 1 - y);
     BYTE const* src = pixels + src_row * row_bytes;
     BYTE* dst = s.row(y);
     for (int x = 0; x < s.width; ++x) {
@@ -548,11 +609,21 @@ BYTE CxImage::GetNearestIndex(RGBQUAD colour) const {
 
 // ---- transparency and alpha ----------------------------------------------------------
 
-long CxImage::GetTransIndex() const { return store_->trans_index; }
-void CxImage::SetTransIndex(long index) { store_->trans_index = index; }
-RGBQUAD CxImage::GetTransColor() const { return store_->trans_color; }
-void CxImage::SetTransColor(RGBQUAD colour) { store_->trans_color = colour; }
-bool CxImage::AlphaIsValid() const { return !store_->alpha.empty(); }
+long CxImage::GetTransIndex() const {
+  return store_->trans_index;
+}
+void CxImage::SetTransIndex(long index) {
+  store_->trans_index = index;
+}
+RGBQUAD CxImage::GetTransColor() const {
+  return store_->trans_color;
+}
+void CxImage::SetTransColor(RGBQUAD colour) {
+  store_->trans_color = colour;
+}
+bool CxImage::AlphaIsValid() const {
+  return !store_->alpha.empty();
+}
 
 bool CxImage::AlphaCreate() {
   Picture_Store& s = *store_;
@@ -589,7 +660,9 @@ void CxImage::AlphaSet(long x, long y, BYTE level) {
           static_cast<std::size_t>(x)] = level;
 }
 
-int CxImage::GetJpegQuality() const { return store_->jpeg_quality; }
+int CxImage::GetJpegQuality() const {
+  return store_->jpeg_quality;
+}
 void CxImage::SetJpegQuality(int quality) {
   store_->jpeg_quality = quality < 1 ? 1 : (quality > 100 ? 100 : quality);
 }

@@ -70,8 +70,8 @@ struct Pixel_Pos {
 // rows below, each centred on the pixel.
 struct Diffusion {
   int divisor;
-  int rows;       // rows that receive error, this one included
-  int half;       // columns on each side
+  int rows;                        // rows that receive error, this one included
+  int half;                        // columns on each side
   std::array<int, 3 * 7> weights;  // rows × (2 · half + 1)
 };
 
@@ -85,18 +85,19 @@ void diffuse(std::vector<int>& grey, int w, int h, Diffusion const& k, std::vect
   int const span = 2 * k.half + 1;
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                    static_cast<std::size_t>(x)];
       int const out = v >= 128 ? 255 : 0;
-      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-          out != 0;
+      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(x)] = out != 0;
       int const err = v - out;
       for (int r = 0; r < k.rows; ++r)
         for (int c = -k.half; c <= k.half; ++c) {
           int const wgt = k.weights[static_cast<std::size_t>(r * span + c + k.half)];
           int const nx = x + c, ny = y + r;
           if (wgt == 0 || nx < 0 || nx >= w || ny >= h) continue;
-          grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) + static_cast<std::size_t>(nx)] +=
-              err * wgt / k.divisor;
+          grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) +
+               static_cast<std::size_t>(nx)] += err * wgt / k.divisor;
         }
     }
 }
@@ -106,21 +107,22 @@ void stevenson_arce(std::vector<int>& grey, int w, int h, std::vector<BYTE>& bit
   struct Tap {
     int dx, dy, weight;
   };
-  static constexpr Tap kTaps[] = {{2, 0, 32},  {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30}, {3, 1, 16},
-                                  {-2, 2, 12}, {0, 2, 26},  {2, 2, 12},  {-3, 3, 5}, {-1, 3, 12},
-                                  {1, 3, 12},  {3, 3, 5}};
+  static constexpr Tap kTaps[] = {{2, 0, 32}, {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30},
+                                  {3, 1, 16}, {-2, 2, 12}, {0, 2, 26},  {2, 2, 12},
+                                  {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12},  {3, 3, 5}};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)];
+      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                    static_cast<std::size_t>(x)];
       int const out = v >= 128 ? 255 : 0;
-      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-          out != 0;
+      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(x)] = out != 0;
       int const err = v - out;
       for (Tap const& t : kTaps) {
         int const nx = x + t.dx, ny = y + t.dy;
         if (nx < 0 || nx >= w || ny >= h) continue;
-        grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) + static_cast<std::size_t>(nx)] +=
-            err * t.weight / 200;
+        grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) +
+             static_cast<std::size_t>(nx)] += err * t.weight / 200;
       }
     }
 }
@@ -177,7 +179,8 @@ bool CxImage::RotateLeft() {
   Picture_Store& p = *store_;
   if (!p.valid()) return false;
   int const h = p.height;
-  if (!remap(p, p.height, p.width, [h](int x, int y) { return Pixel_Pos{h - 1 - y, x}; })) return false;
+  if (!remap(p, p.height, p.width, [h](int x, int y) { return Pixel_Pos{h - 1 - y, x}; }))
+    return false;
   std::swap(p.xdpi, p.ydpi);
   p.write_header();
   return true;
@@ -187,7 +190,8 @@ bool CxImage::RotateRight() {
   Picture_Store& p = *store_;
   if (!p.valid()) return false;
   int const w = p.width;
-  if (!remap(p, p.height, p.width, [w](int x, int y) { return Pixel_Pos{y, w - 1 - x}; })) return false;
+  if (!remap(p, p.height, p.width, [w](int x, int y) { return Pixel_Pos{y, w - 1 - x}; }))
+    return false;
   std::swap(p.xdpi, p.ydpi);
   p.write_header();
   return true;
@@ -276,8 +280,8 @@ bool CxImage::Rotate2(float degrees, CxImage* out, int interpolation, int, const
       auto byte = [](double d) { return static_cast<BYTE>(std::clamp(d + 0.5, 0.0, 255.0)); };
       res.set_colour(x, y, RGBQUAD{byte(v[0]), byte(v[1]), byte(v[2]), 0});
       BYTE const av = byte(v[3]);
-      res.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-          av;
+      res.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                static_cast<std::size_t>(x)] = av;
       any_outside = any_outside || av != 255;
     }
   if (!any_outside && !alpha) res.alpha.clear();
@@ -317,21 +321,33 @@ bool CxImage::Dither(long method) {
   // Error diffusion runs from the top row down.
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-          grey_of(p.colour_at(x, h - 1 - y));
+      grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+           static_cast<std::size_t>(x)] = grey_of(p.colour_at(x, h - 1 - y));
   switch (method) {
-    case 0: diffuse(grey, w, h, kFloydSteinberg, bits); break;
-    case 2: diffuse(grey, w, h, kBurkes, bits); break;
-    case 3: diffuse(grey, w, h, kStucki, bits); break;
-    case 4: diffuse(grey, w, h, kJarvis, bits); break;
-    case 5: diffuse(grey, w, h, kSierra, bits); break;
-    case 6: stevenson_arce(grey, w, h, bits); break;
+    case 0:
+      diffuse(grey, w, h, kFloydSteinberg, bits);
+      break;
+    case 2:
+      diffuse(grey, w, h, kBurkes, bits);
+      break;
+    case 3:
+      diffuse(grey, w, h, kStucki, bits);
+      break;
+    case 4:
+      diffuse(grey, w, h, kJarvis, bits);
+      break;
+    case 5:
+      diffuse(grey, w, h, kSierra, bits);
+      break;
+    case 6:
+      stevenson_arce(grey, w, h, bits);
+      break;
     default: {
       int const size = method == 1 ? 4 : 8;
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-          std::size_t const k =
-              static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+          std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                static_cast<std::size_t>(x);
           int const threshold = (bayer(size, x % size, y % size) * 2 + 1) * 255 / (2 * size * size);
           bits[k] = grey[k] > threshold;
         }

@@ -38,9 +38,7 @@ struct Picture_Store {
   }
   std::size_t stride() const { return row_bytes(width, bpp); }
   int palette_entries() const { return bpp <= 8 && bpp > 0 ? 1 << bpp : 0; }
-  RGBQUAD* palette() {
-    return reinterpret_cast<RGBQUAD*>(dib.data() + kHeaderSize);
-  }
+  RGBQUAD* palette() { return reinterpret_cast<RGBQUAD*>(dib.data() + kHeaderSize); }
   RGBQUAD const* palette() const {
     return reinterpret_cast<RGBQUAD const*>(dib.data() + kHeaderSize);
   }
@@ -76,8 +74,8 @@ struct Decode_Job {
   std::span<BYTE const> data;
   long want_frame = 0;
   bool keep_all = false;
-  Picture_Store picked;              // the frame asked for
-  std::vector<Picture_Store> all;    // every frame, when keep_all
+  Picture_Store picked;            // the frame asked for
+  std::vector<Picture_Store> all;  // every frame, when keep_all
   long frame_count = 0;
   std::string error;
 

@@ -11,7 +11,7 @@ namespace {
 struct Timer {
   UINT period = 0;
   TIMERPROC proc = nullptr;
-  unsigned long long due = 0;  // manual clock
+  unsigned long long due = 0;    // manual clock
   unsigned long long order = 0;  // start order breaks ties
 };
 
