@@ -28,8 +28,8 @@ double Dw_Image::GetColVal() {
 }
 
 _tagspt* Dw_Image::GetLineArray(int row) {
+  // The previous row goes; its memory is kept for the next one.
   row_buffer_.clear();
-  row_buffer_.shrink_to_fit();
   long const w = GetBmpWidth();
   long const h = GetBmpHeight();
   if (w <= 0 || h <= 0 || row < 0 || row >= h) return nullptr;
@@ -41,7 +41,7 @@ _tagspt* Dw_Image::GetLineArray(int row) {
   // Row 0, at the bottom of the rectangle, samples the picture's top row.
   long const source = h - 1 - row;
   for (long i = 0; i < w; ++i) {
-    RGBQUAD const c = picture_->GetPixelColor(i, source, true);
+    RGBQUAD const c = picture_->GetPixelColor(i, source, false);  // alpha is not looked at
     bool const lit = c.rgbBlue != 0 || c.rgbGreen != 0 || c.rgbRed != 0;
     row_buffer_[static_cast<std::size_t>(i)] =
         _tagspt{x0 + static_cast<double>(i) * cp, y, lit ? 1 : 0};
