@@ -264,9 +264,21 @@ TEST_F(Pictures, TheFrameTimerShowsFrameAfterFrame) {
   int const before = image->current_frame();
   platform::AdvanceTimers(50);
   EXPECT_EQ(image->current_frame(), (before + 1) % 3) << "the new interval";
-  // The repaint leaves animations to the timer.
+  // The repaint leaves animations to the timer, and starts it again for an
+  // image that lost it (taken out of the drawing and brought back).
   Gk_Tran t;
   image->draw(nullptr, render().quick_dc(), t);
+  op->system_setting().set_long_val(26, 1);
+  op->init_undoredo(op->drawing());
+  op->rec_cmd_begin("delete");
+  op->delete_object(image, false);
+  op->rec_cmd_end();
+  EXPECT_EQ(platform::RunningTimers(), 0);
+  Gk_Void_List changed;
+  op->undo(changed);
+  ASSERT_TRUE(op->drawing()->object_list().contains(image));
+  image->draw(nullptr, render().quick_dc(), t);
+  EXPECT_EQ(platform::RunningTimers(), 1);
   op->drawing()->object_list().remove(image);
   delete image;
   EXPECT_EQ(platform::RunningTimers(), 0);

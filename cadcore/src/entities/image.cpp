@@ -257,7 +257,12 @@ void Dw_Image::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
     SetROP2(target, rop);
     return;
   }
-  if (!frames_.empty()) return;  // the frame timer shows animations
+  if (!frames_.empty()) {
+    // The frame timer shows animations; one brought back by undo gets its
+    // timer again.
+    if (timer_window_ == nullptr) start_timer(kFrameInterval);
+    return;
+  }
   Gk_Pt const c = centre_ * t;
   double const s = t.scaling();
   auto const left = static_cast<long>(c.x() - s * width_ / 2);
