@@ -246,6 +246,16 @@ TEST(PictureCodec, SizesAreCheckedBeforeAnythingIsAllocated) {
   CxImage anim(PictureFixture("anim3.gif").c_str(), kPictureGif);
   EXPECT_FALSE(anim.IsValid());
   EXPECT_EQ(anim.GetLastError(), "too many GIF frames");
+  // Frames kept together count against their own ceiling; one frame alone does not.
+  picture_limits() = Picture_Limits{};
+  picture_limits().max_total_pixels = 2 * 5 * 20;
+  CxImage all;
+  all.SetRetrieveAllFrames(true);
+  EXPECT_FALSE(all.Load(PictureFixture("anim3.gif").c_str(), kPictureGif));
+  EXPECT_EQ(all.GetLastError(), "GIF frames too large together");
+  CxImage first(PictureFixture("anim3.gif").c_str(), kPictureGif);
+  EXPECT_TRUE(first.IsValid());
+  EXPECT_EQ(first.GetNumFrames(), 3);
 }
 
 TEST(PictureCodec, MissingFilesAndUnknownFormatsFail) {

@@ -197,8 +197,6 @@ bool Gif_Decoder::image() {
   GifImageDesc const d = gif_->Image;
   Picture_Limits const& limits = picture_limits();
   if (++frames_ > limits.max_frames) return job_.fail("too many GIF frames");
-  total_pixels_ += static_cast<long long>(canvas_.width) * canvas_.height;
-  if (total_pixels_ > limits.max_total_pixels) return job_.fail("GIF frames too large together");
   if (d.Width <= 0 || d.Height <= 0 || d.Left < 0 || d.Top < 0 ||
       d.Left + d.Width > canvas_.width || d.Top + d.Height > canvas_.height)
     return job_.fail("GIF image outside its screen");
@@ -208,6 +206,9 @@ bool Gif_Decoder::image() {
   Gif_Control const control = control_;
   control_ = Gif_Control{};
   if (index > job_.want_frame && !job_.keep_all) return skip_image();
+  // Only the frames decoded count against the memory they take.
+  total_pixels_ += static_cast<long long>(canvas_.width) * canvas_.height;
+  if (total_pixels_ > limits.max_total_pixels) return job_.fail("GIF frames too large together");
 
   std::vector<BYTE> indices;
   if (!read_indices(d, indices)) return job_.fail("truncated GIF data");
