@@ -81,50 +81,51 @@ constexpr Diffusion kStucki{42, 3, 2, {0, 0, 0, 8, 4, 2, 4, 8, 4, 2, 1, 2, 4, 2,
 constexpr Diffusion kJarvis{48, 3, 2, {0, 0, 0, 7, 5, 3, 5, 7, 5, 3, 1, 3, 5, 3, 1}};
 constexpr Diffusion kSierra{32, 3, 2, {0, 0, 0, 5, 3, 2, 4, 5, 4, 2, 0, 2, 3, 2, 0}};
 
+struct Tap {
+  int dx, dy, weight;
+};
+
+// Spreads each pixel's error over its taps (weights out of `divisor`),
+// from the top row down, left to right.
+void diffuse_taps(std::vector<int>& grey, int w, int h, std::vector<Tap> const& taps, int divisor,
+                  std::vector<BYTE>& bits) {
+  // Weights in 16-bit fixed point: a multiply and a shift instead of a division.
+  std::vector<Tap> fixed = taps;
+  for (Tap& t : fixed) t.weight = t.weight * 65536 / divisor;
+  for (int y = 0; y < h; ++y) {
+    int* row = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    BYTE* out = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    for (int x = 0; x < w; ++x) {
+      int const v = row[x];
+      int const on = v >= 128 ? 255 : 0;
+      out[x] = on != 0;
+      int const err = v - on;
+      if (err == 0) continue;
+      for (Tap const& t : fixed) {
+        int const nx = x + t.dx, ny = y + t.dy;
+        if (nx < 0 || nx >= w || ny >= h) continue;
+        row[static_cast<std::ptrdiff_t>(t.dy) * w + nx] += (err * t.weight) >> 16;
+      }
+    }
+  }
+}
+
 void diffuse(std::vector<int>& grey, int w, int h, Diffusion const& k, std::vector<BYTE>& bits) {
   int const span = 2 * k.half + 1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                    static_cast<std::size_t>(x)];
-      int const out = v >= 128 ? 255 : 0;
-      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-           static_cast<std::size_t>(x)] = out != 0;
-      int const err = v - out;
-      for (int r = 0; r < k.rows; ++r)
-        for (int c = -k.half; c <= k.half; ++c) {
-          int const wgt = k.weights[static_cast<std::size_t>(r * span + c + k.half)];
-          int const nx = x + c, ny = y + r;
-          if (wgt == 0 || nx < 0 || nx >= w || ny >= h) continue;
-          grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) +
-               static_cast<std::size_t>(nx)] += err * wgt / k.divisor;
-        }
-    }
+  std::vector<Tap> taps;
+  for (int r = 0; r < k.rows; ++r)
+    for (int c = -k.half; c <= k.half; ++c)
+      if (int const wgt = k.weights[static_cast<std::size_t>(r * span + c + k.half)]; wgt != 0)
+        taps.push_back(Tap{c, r, wgt});
+  diffuse_taps(grey, w, h, taps, k.divisor, bits);
 }
 
 // Stevenson-Arce works on every other column of the next three rows.
 void stevenson_arce(std::vector<int>& grey, int w, int h, std::vector<BYTE>& bits) {
-  struct Tap {
-    int dx, dy, weight;
-  };
-  static constexpr Tap kTaps[] = {{2, 0, 32}, {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30},
-                                  {3, 1, 16}, {-2, 2, 12}, {0, 2, 26},  {2, 2, 12},
-                                  {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12},  {3, 3, 5}};
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int& v = grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                    static_cast<std::size_t>(x)];
-      int const out = v >= 128 ? 255 : 0;
-      bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-           static_cast<std::size_t>(x)] = out != 0;
-      int const err = v - out;
-      for (Tap const& t : kTaps) {
-        int const nx = x + t.dx, ny = y + t.dy;
-        if (nx < 0 || nx >= w || ny >= h) continue;
-        grey[static_cast<std::size_t>(ny) * static_cast<std::size_t>(w) +
-             static_cast<std::size_t>(nx)] += err * t.weight / 200;
-      }
-    }
+  static std::vector<Tap> const kTaps = {{2, 0, 32}, {-3, 1, 12}, {-1, 1, 26}, {1, 1, 30},
+                                         {3, 1, 16}, {-2, 2, 12}, {0, 2, 26},  {2, 2, 12},
+                                         {-3, 3, 5}, {-1, 3, 12}, {1, 3, 12},  {3, 3, 5}};
+  diffuse_taps(grey, w, h, kTaps, 200, bits);
 }
 
 // Index of (x, y) in the n × n Bayer matrix (n a power of two), built as
@@ -319,10 +320,16 @@ bool CxImage::Dither(long method) {
   std::vector<int> grey(n);
   std::vector<BYTE> bits(n);
   // Error diffusion runs from the top row down.
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      grey[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-           static_cast<std::size_t>(x)] = grey_of(p.colour_at(x, h - 1 - y));
+  for (int y = 0; y < h; ++y) {
+    int* g = grey.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    int const src = h - 1 - y;
+    if (p.bpp == 24) {
+      BYTE const* q = p.row(src);
+      for (int x = 0; x < w; ++x, q += 3) g[x] = grey_of(RGBQUAD{q[0], q[1], q[2], 0});
+    } else {
+      for (int x = 0; x < w; ++x) g[x] = grey_of(p.colour_at(x, src));
+    }
+  }
   switch (method) {
     case 0:
       diffuse(grey, w, h, kFloydSteinberg, bits);
@@ -357,11 +364,12 @@ bool CxImage::Dither(long method) {
   if (!like(p, w, h, 1, out)) return false;
   out.palette()[0] = RGBQUAD{0, 0, 0, 0};
   out.palette()[1] = RGBQUAD{255, 255, 255, 0};
-  for (int y = 0; y < h; ++y)
+  for (int y = 0; y < h; ++y) {
+    BYTE* o = out.row(h - 1 - y);
+    BYTE const* b = bits.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     for (int x = 0; x < w; ++x)
-      out.set_index(x, h - 1 - y,
-                    bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                         static_cast<std::size_t>(x)]);
+      if (b[x] != 0) o[x >> 3] = static_cast<BYTE>(o[x >> 3] | (0x80 >> (x & 7)));
+  }
   out.alpha = std::move(p.alpha);
   out.trans_index = -1;
   out.frames = std::move(p.frames);
