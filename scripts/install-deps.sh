@@ -8,8 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config ccache
   # tests and benchmarks; clang with its runtime for the libFuzzer targets
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  # drawing layer: text rendering, fonts, PNG dumps
-  libfreetype-dev libfontconfig-dev libpng-dev
+  # drawing layer: text rendering, fonts, PNG dumps; picture codecs
+  libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev
   fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
   # controller link: USB backend
   libusb-1.0-0-dev

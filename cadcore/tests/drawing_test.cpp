@@ -13,7 +13,6 @@ namespace {
 
 class DwDrawingTest : public ContextTest {};
 
-
 TEST_F(DwDrawingTest, AddRuleRoutesByTarget) {
   // Entity list and g_temp_list.
   auto* a = new TestEntity;

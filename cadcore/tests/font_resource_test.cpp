@@ -92,7 +92,6 @@ class DwFontTest : public ::testing::Test {
   fs::path root_;
 };
 
-
 TEST_F(DwFontTest, FoldersFollowTheProgramFolder) {
   EXPECT_EQ(fs::path(g_system_resource.fonts_dir()), root_ / "fonts/");
   EXPECT_EQ(fs::path(g_system_resource.support_dir()), root_ / "support/");

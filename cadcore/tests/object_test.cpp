@@ -35,7 +35,6 @@ class DwObjectListTest : public ::testing::Test {
   std::set<Dw_Object*> killed_;
 };
 
-
 TEST(DwObject, NewObjectDefaults) {
   m_iUserCount = 13;
   TestEntity e;

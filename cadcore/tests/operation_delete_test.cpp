@@ -45,7 +45,6 @@ class DwDelete : public DwViewTest {
   InsertReader reader;
 };
 
-
 TEST_F(DwDelete, DeletingALayerDeletesItsEntitiesOnly) {
   auto* layer = new Dw_Layer(Dw_String("doomed"));
   layer->visibility(true);

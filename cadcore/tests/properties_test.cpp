@@ -30,7 +30,6 @@ void expect_point(Gk_Pt const& p, double x, double y) {
   EXPECT_DOUBLE_EQ(p.y(), y);
 }
 
-
 TEST_F(DwPropertiesTest, PointAndRealKeysOfExtents) {
   TestEntity* e = entity_with_extents();
   expect_point(e->get_point(-3), 4.5, 2.5);

@@ -49,7 +49,6 @@ class DwRectSelect : public DwViewTest {
   std::map<Dw_Drawable*, std::string> names;
 };
 
-
 // The box is (0, 0)-(10, 10) in every case.
 TEST_F(DwRectSelect, WindowAndCrossingPerKind) {
   shape("inside", {{2, 2, 0}, {4, 4, 0}});

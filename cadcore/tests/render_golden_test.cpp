@@ -49,7 +49,6 @@ class DwRenderGolden : public DwViewTest {
   }
 };
 
-
 TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   add_shape({{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}, {10, 10, 0}})
       ->draw_node()

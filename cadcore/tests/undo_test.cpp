@@ -38,7 +38,6 @@ class DwUndoTest : public ContextTest {
   }
 };
 
-
 TEST_F(DwUndoTest, EmptyCommandIsDropped) {
   op->rec_cmd_begin("nothing");
   op->rec_cmd_end();

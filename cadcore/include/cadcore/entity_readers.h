@@ -13,6 +13,9 @@ class Dw_Drawable;
 class Dw_Object;
 class Gk_Pt_Set;
 
+// The block a single or multiple reference shows; null for other objects.
+Dw_Block* dw_insert_block(Dw_Object& reference);
+
 struct Dw_Entity_Readers {
   // Tessellated contour of a curve or area (object type 6); null for none.
   Gk_Pt_Set const* (*contour)(Dw_Drawable& e) = nullptr;
@@ -21,7 +24,7 @@ struct Dw_Entity_Readers {
   // Positions of a trace text's characters.
   std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = nullptr;
   // The block a block reference or multiple reference shows.
-  Dw_Block* (*insert_block)(Dw_Object& insert) = nullptr;
+  Dw_Block* (*insert_block)(Dw_Object& insert) = dw_insert_block;
 };
 
 Dw_Entity_Readers& dw_entity_readers();

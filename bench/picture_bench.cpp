@@ -1,0 +1,83 @@
+// Picture work on the sizes an engraving job meets: decoding a scan,
+// dithering it, and reading it back row by row as the job builders do.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "cadcore/image.h"
+#include "cadcore/operation.h"
+#include "platform/picture.h"
+
+namespace {
+
+// A grey ramp with some texture, so that the codecs have work to do.
+CxImage ramp(DWORD w, DWORD h) {
+  CxImage p;
+  p.Create(w, h, 24);
+  for (DWORD y = 0; y < h; ++y)
+    for (DWORD x = 0; x < w; ++x) {
+      auto const v = static_cast<BYTE>((x * 255 / w + (x ^ y) % 17) & 0xFF);
+      p.SetPixelColor(x, y, RGB(v, v, v));
+    }
+  return p;
+}
+
+void BM_DecodePng(benchmark::State& state) {
+  DWORD const side = static_cast<DWORD>(state.range(0));
+  std::vector<BYTE> bytes;
+  ramp(side, side).Encode(kPicturePng, bytes);
+  for (auto _ : state) {
+    CxImage p(bytes.data(), static_cast<DWORD>(bytes.size()), kPicturePng);
+    benchmark::DoNotOptimize(p.GetDIB());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_DecodePng)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeJpeg(benchmark::State& state) {
+  DWORD const side = static_cast<DWORD>(state.range(0));
+  std::vector<BYTE> bytes;
+  ramp(side, side).Encode(kPictureJpg, bytes);
+  for (auto _ : state) {
+    CxImage p(bytes.data(), static_cast<DWORD>(bytes.size()), kPictureJpg);
+    benchmark::DoNotOptimize(p.GetDIB());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_DecodeJpeg)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+void BM_DitherFloydSteinberg(benchmark::State& state) {
+  DWORD const side = static_cast<DWORD>(state.range(0));
+  CxImage const source = ramp(side, side);
+  for (auto _ : state) {
+    CxImage p(source);
+    p.Dither(0);
+    benchmark::DoNotOptimize(p.GetDIB());
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_DitherFloydSteinberg)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// Every row of a 2000 × 2000 picture as engraving samples.
+void BM_EngravingRows(benchmark::State& state) {
+  m_iUserCount = 13;
+  Dw_Operation op;
+  op.init(nullptr, "bench");
+  DWORD const side = static_cast<DWORD>(state.range(0));
+  Dw_Image image;
+  image.image(new CxImage(ramp(side, side)));
+  image.width(100);
+  image.height(100);
+  for (auto _ : state) {
+    long on = 0;
+    for (int row = 0; row < static_cast<int>(side); ++row) {
+      _tagspt const* samples = image.GetLineArray(row);
+      for (DWORD i = 0; i < side; ++i) on += samples[i].on;
+    }
+    benchmark::DoNotOptimize(on);
+  }
+  state.SetItemsProcessed(state.iterations() * side * side);
+}
+BENCHMARK(BM_EngravingRows)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

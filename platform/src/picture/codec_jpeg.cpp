@@ -1,0 +1,212 @@
+// JPEG through libjpeg-turbo, from and to memory. Errors leave libjpeg by
+// longjmp to the one function that set the jump; it keeps every C++ object
+// in its caller's context.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include "picture/picture_store.h"
+
+namespace {
+
+struct Jpeg_Error {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+
+void jpeg_quiet_exit(j_common_ptr info) {
+  auto* e = reinterpret_cast<Jpeg_Error*>(info->err);
+  std::longjmp(e->jump, 1);
+}
+void jpeg_quiet_message(j_common_ptr) {}
+
+// A file that ends early is padded by libjpeg with a warning; here it fails.
+void jpeg_strict_emit(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) info->err->error_exit(info);
+}
+
+// Progressive files can ask for any number of scans; a sane encoder writes
+// a dozen or so.
+constexpr int kMostScans = 256;
+
+void jpeg_limit_scans(j_common_ptr info) {
+  if (info->is_decompressor &&
+      reinterpret_cast<j_decompress_ptr>(info)->input_scan_number > kMostScans)
+    info->err->error_exit(info);
+}
+
+struct Jpeg_Reader {
+  std::span<BYTE const> data;
+  Picture_Store* out = nullptr;
+  std::vector<BYTE> line;
+  jpeg_progress_mgr progress{};
+  char const* error = nullptr;
+};
+
+void store_density(jpeg_decompress_struct const& d, Picture_Store& p) {
+  if (d.density_unit == 1) {
+    p.xdpi = d.X_density;
+    p.ydpi = d.Y_density;
+  } else if (d.density_unit == 2) {
+    p.xdpi = static_cast<long>(d.X_density * 2.54 + 0.5);
+    p.ydpi = static_cast<long>(d.Y_density * 2.54 + 0.5);
+  }
+}
+
+void put_line(jpeg_decompress_struct const& d, Jpeg_Reader& r, int y) {
+  Picture_Store& p = *r.out;
+  BYTE const* s = r.line.data();
+  BYTE* o = p.row(y);
+  int const n = static_cast<int>(d.output_components);
+  for (int x = 0; x < p.width; ++x, s += n) {
+    if (n == 1) {
+      o[x] = s[0];
+    } else if (n == 3) {
+      BYTE* q = o + 3 * static_cast<std::size_t>(x);
+      q[0] = s[2];
+      q[1] = s[1];
+      q[2] = s[0];
+    } else {  // CMYK as Adobe writes it: inverted
+      BYTE* q = o + 3 * static_cast<std::size_t>(x);
+      unsigned const k = s[3];
+      q[0] = static_cast<BYTE>(s[2] * k / 255);
+      q[1] = static_cast<BYTE>(s[1] * k / 255);
+      q[2] = static_cast<BYTE>(s[0] * k / 255);
+    }
+  }
+}
+
+bool jpeg_decode(jpeg_decompress_struct& d, Jpeg_Error& err, Jpeg_Reader& r) {
+  if (setjmp(err.jump)) {
+    if (r.error == nullptr) r.error = "cannot decode the JPEG data";
+    return false;
+  }
+  jpeg_create_decompress(&d);
+  d.progress = &r.progress;
+  jpeg_mem_src(&d, r.data.data(), static_cast<unsigned long>(r.data.size()));
+  jpeg_read_header(&d, TRUE);
+  if (d.jpeg_color_space == JCS_YCCK || d.jpeg_color_space == JCS_CMYK)
+    d.out_color_space = JCS_CMYK;
+  else if (d.num_components == 1)
+    d.out_color_space = JCS_GRAYSCALE;
+  else
+    d.out_color_space = JCS_RGB;
+  if (!Picture_Store::size_allowed(d.image_width, d.image_height)) {
+    r.error = "picture size out of range";
+    return false;
+  }
+  jpeg_start_decompress(&d);
+  Picture_Store& p = *r.out;
+  bool const grey = d.output_components == 1;
+  if (!p.allocate(static_cast<int>(d.output_width), static_cast<int>(d.output_height),
+                  grey ? 8 : 24)) {
+    r.error = "out of memory";
+    return false;
+  }
+  store_density(d, p);
+  r.line.resize(static_cast<std::size_t>(d.output_width) *
+                static_cast<std::size_t>(d.output_components));
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW row = r.line.data();
+    int const y = p.height - 1 - static_cast<int>(d.output_scanline);
+    if (jpeg_read_scanlines(&d, &row, 1) != 1) {
+      r.error = "truncated JPEG data";
+      return false;
+    }
+    put_line(d, r, y);
+  }
+  jpeg_finish_decompress(&d);
+  return true;
+}
+
+struct Jpeg_Writer {
+  Picture_Store const* in = nullptr;
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  std::vector<BYTE> line;
+};
+
+bool jpeg_encode(jpeg_compress_struct& c, Jpeg_Error& err, Jpeg_Writer& w, int quality) {
+  if (setjmp(err.jump)) return false;
+  Picture_Store const& p = *w.in;
+  jpeg_create_compress(&c);
+  jpeg_mem_dest(&c, &w.buffer, &w.size);
+  c.image_width = static_cast<JDIMENSION>(p.width);
+  c.image_height = static_cast<JDIMENSION>(p.height);
+  bool const grey =
+      p.bpp <= 8 &&
+      std::all_of(p.palette(), p.palette() + p.palette_entries(), [](RGBQUAD const& q) {
+        return q.rgbRed == q.rgbGreen && q.rgbGreen == q.rgbBlue;
+      });
+  c.input_components = grey ? 1 : 3;
+  c.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  if (p.xdpi > 0 && p.ydpi > 0 && p.xdpi <= 65535 && p.ydpi <= 65535) {
+    c.density_unit = 1;
+    c.X_density = static_cast<UINT16>(p.xdpi);
+    c.Y_density = static_cast<UINT16>(p.ydpi);
+  }
+  jpeg_start_compress(&c, TRUE);
+  w.line.resize(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(c.input_components));
+  while (c.next_scanline < c.image_height) {
+    int const y = p.height - 1 - static_cast<int>(c.next_scanline);
+    BYTE* o = w.line.data();
+    for (int x = 0; x < p.width; ++x) {
+      RGBQUAD const q = p.colour_at(x, y);
+      if (grey) {
+        *o++ = q.rgbRed;
+      } else {
+        *o++ = q.rgbRed;
+        *o++ = q.rgbGreen;
+        *o++ = q.rgbBlue;
+      }
+    }
+    JSAMPROW row = w.line.data();
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  return true;
+}
+
+}  // namespace
+
+bool decode_jpeg(Decode_Job& job) {
+  jpeg_decompress_struct d{};
+  Jpeg_Error err{};
+  d.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_quiet_exit;
+  err.mgr.output_message = jpeg_quiet_message;
+  err.mgr.emit_message = jpeg_strict_emit;
+  Jpeg_Reader r;
+  r.data = job.data;
+  r.out = &job.picked;
+  r.progress.progress_monitor = jpeg_limit_scans;
+  bool const ok = jpeg_decode(d, err, r);
+  jpeg_destroy_decompress(&d);
+  if (!ok) {
+    job.picked.clear_pixels();
+    return job.fail(r.error != nullptr ? r.error : "cannot decode the JPEG data");
+  }
+  job.picked.write_header();
+  return single_frame(job);
+}
+
+bool encode_jpeg(Picture_Store const& p, int quality, std::vector<BYTE>& out) {
+  jpeg_compress_struct c{};
+  Jpeg_Error err{};
+  c.err = jpeg_std_error(&err.mgr);
+  err.mgr.error_exit = jpeg_quiet_exit;
+  err.mgr.output_message = jpeg_quiet_message;
+  Jpeg_Writer w;
+  w.in = &p;
+  bool const ok = jpeg_encode(c, err, w, quality);
+  jpeg_destroy_compress(&c);
+  if (ok && w.buffer != nullptr) out.assign(w.buffer, w.buffer + w.size);
+  std::free(w.buffer);
+  return ok && !out.empty();
+}

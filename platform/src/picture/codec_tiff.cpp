@@ -1,0 +1,233 @@
+// TIFF through libtiff, over memory. Every page is a frame; pages are read
+// through libtiff's RGBA interface, so any layout it knows becomes a 24-bit
+// picture (with an alpha channel when the page has one).
+#include <tiffio.h>
+
+#include <cstring>
+
+#include "picture/picture_store.h"
+
+namespace {
+
+struct Tiff_Memory {
+  std::span<BYTE const> in;
+  std::vector<BYTE>* out = nullptr;
+  toff_t pos = 0;
+};
+
+tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<Tiff_Memory*>(h);
+  if (m->in.empty() || n <= 0 || m->pos >= m->in.size()) return 0;
+  std::size_t const take =
+      std::min<std::size_t>(static_cast<std::size_t>(n), m->in.size() - m->pos);
+  std::memcpy(buf, m->in.data() + m->pos, take);
+  m->pos += take;
+  return static_cast<tmsize_t>(take);
+}
+
+tmsize_t tiff_write(thandle_t h, void* buf, tmsize_t n) {
+  auto* m = static_cast<Tiff_Memory*>(h);
+  if (m->out == nullptr || n < 0) return 0;
+  std::size_t const end = static_cast<std::size_t>(m->pos) + static_cast<std::size_t>(n);
+  if (end > m->out->size()) m->out->resize(end);
+  std::memcpy(m->out->data() + m->pos, buf, static_cast<std::size_t>(n));
+  m->pos = end;
+  return n;
+}
+
+toff_t tiff_size(thandle_t h) {
+  auto* m = static_cast<Tiff_Memory*>(h);
+  return m->out != nullptr ? m->out->size() : m->in.size();
+}
+
+toff_t tiff_seek(thandle_t h, toff_t off, int whence) {
+  auto* m = static_cast<Tiff_Memory*>(h);
+  toff_t base = 0;
+  if (whence == SEEK_CUR) base = m->pos;
+  if (whence == SEEK_END) base = tiff_size(h);
+  toff_t const target = base + off;
+  if (target > (std::size_t{1} << 40)) return static_cast<toff_t>(-1);
+  m->pos = target;
+  return m->pos;
+}
+
+int tiff_close(thandle_t) {
+  return 0;
+}
+int tiff_map(thandle_t, void**, toff_t*) {
+  return 0;
+}
+void tiff_unmap(thandle_t, void*, toff_t) {}
+int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
+
+TIFF* tiff_open(Tiff_Memory& m, char const* mode) {
+  TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+  if (options == nullptr) return nullptr;
+  TIFFOpenOptionsSetErrorHandlerExtR(options, tiff_quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_quiet, nullptr);
+  Picture_Limits const& limits = picture_limits();
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options,
+                                      static_cast<tmsize_t>(limits.max_pixels * 4 + 65536));
+  TIFF* tif = TIFFClientOpenExt("memory", mode, &m, tiff_read, tiff_write, tiff_seek, tiff_close,
+                                tiff_size, tiff_map, tiff_unmap, options);
+  TIFFOpenOptionsFree(options);
+  return tif;
+}
+
+long tiff_dpi(TIFF* tif, ttag_t tag) {
+  float res = 0;
+  std::uint16_t unit = RESUNIT_INCH;
+  if (TIFFGetField(tif, tag, &res) != 1 || !(res > 0) || res > 1e6f) return 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+  if (unit == RESUNIT_CENTIMETER) return static_cast<long>(res * 2.54f + 0.5f);
+  if (unit == RESUNIT_INCH) return static_cast<long>(res + 0.5f);
+  return 0;
+}
+
+bool read_page(TIFF* tif, Picture_Store& p, std::vector<std::uint32_t>& raster) {
+  std::uint32_t w = 0, h = 0;
+  TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
+  TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
+  if (!Picture_Store::size_allowed(w, h)) return p.fail("TIFF page size out of range");
+  char message[1024] = {};
+  if (TIFFRGBAImageOK(tif, message) != 1) return p.fail("unsupported TIFF layout");
+  std::uint16_t extra = 0;
+  std::uint16_t* kinds = nullptr;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
+  std::uint16_t samples = 1;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  std::uint16_t photometric = PHOTOMETRIC_RGB;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+  bool const grey = samples - extra == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
+                                             photometric == PHOTOMETRIC_MINISWHITE);
+  if (!p.allocate(static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24)) return false;
+  raster.assign(static_cast<std::size_t>(w) * h, 0);
+  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1) {
+    p.clear_pixels();
+    return p.fail("cannot decode the TIFF page");
+  }
+  if (extra > 0) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                            static_cast<std::size_t>(x);
+      std::uint32_t const v = raster[k];
+      RGBQUAD const c{static_cast<BYTE>(TIFFGetB(v)), static_cast<BYTE>(TIFFGetG(v)),
+                      static_cast<BYTE>(TIFFGetR(v)), 0};
+      if (grey)
+        p.set_index(x, y, c.rgbRed);
+      else
+        p.set_colour(x, y, c);
+      if (extra > 0) p.alpha[k] = static_cast<BYTE>(TIFFGetA(v));
+    }
+  p.xdpi = tiff_dpi(tif, TIFFTAG_XRESOLUTION);
+  p.ydpi = tiff_dpi(tif, TIFFTAG_YRESOLUTION);
+  p.write_header();
+  return true;
+}
+
+bool tiff_decode(TIFF* tif, Decode_Job& job) {
+  Picture_Limits const& limits = picture_limits();
+  long pages = 1;
+  while (TIFFReadDirectory(tif) == 1)
+    if (++pages > limits.max_frames) return job.fail("too many TIFF pages");
+  job.frame_count = pages;
+  if (job.want_frame >= pages) return job.fail("no such page");
+  std::vector<std::uint32_t> raster;
+  long long total = 0;
+  for (long page = 0; page < pages; ++page) {
+    if (page != job.want_frame && !job.keep_all) continue;
+    if (TIFFSetDirectory(tif, static_cast<tdir_t>(page)) != 1) return job.fail("bad TIFF page");
+    Picture_Store one;
+    if (!read_page(tif, one, raster)) return job.fail(one.error);
+    total += static_cast<long long>(one.width) * one.height;
+    if (total > limits.max_total_pixels) return job.fail("TIFF pages too large together");
+    if (page == job.want_frame) job.picked = one;
+    if (job.keep_all) job.all.push_back(std::move(one));
+  }
+  return true;
+}
+
+bool tiff_encode(TIFF* tif, Picture_Store const& p) {
+  bool const grey = p.bpp <= 8 && [&] {
+    for (int i = 0; i < p.palette_entries(); ++i) {
+      RGBQUAD const& c = p.palette()[i];
+      if (c.rgbRed != c.rgbGreen || c.rgbGreen != c.rgbBlue) return false;
+    }
+    return true;
+  }();
+  bool const paletted = p.bpp <= 8 && !grey;
+  int const samples = p.bpp == 24 ? 3 : 1;
+  TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(p.width));
+  TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(p.height));
+  TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+  TIFFSetField(
+      tif, TIFFTAG_PHOTOMETRIC,
+      p.bpp == 24 ? PHOTOMETRIC_RGB : (grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_PALETTE));
+  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif, 0));
+  if (p.xdpi > 0 && p.ydpi > 0) {
+    TIFFSetField(tif, TIFFTAG_XRESOLUTION, static_cast<float>(p.xdpi));
+    TIFFSetField(tif, TIFFTAG_YRESOLUTION, static_cast<float>(p.ydpi));
+    TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+  }
+  std::vector<std::uint16_t> red(256), green(256), blue(256);
+  if (paletted) {
+    for (int i = 0; i < p.palette_entries(); ++i) {
+      red[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(p.palette()[i].rgbRed * 257);
+      green[static_cast<std::size_t>(i)] =
+          static_cast<std::uint16_t>(p.palette()[i].rgbGreen * 257);
+      blue[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(p.palette()[i].rgbBlue * 257);
+    }
+    TIFFSetField(tif, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
+  }
+  std::vector<BYTE> line(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(samples));
+  for (int row = 0; row < p.height; ++row) {
+    int const y = p.height - 1 - row;
+    for (int x = 0; x < p.width; ++x) {
+      if (samples == 3) {
+        RGBQUAD const c = p.colour_at(x, y);
+        line[3 * static_cast<std::size_t>(x)] = c.rgbRed;
+        line[3 * static_cast<std::size_t>(x) + 1] = c.rgbGreen;
+        line[3 * static_cast<std::size_t>(x) + 2] = c.rgbBlue;
+      } else {
+        BYTE const index = p.index_at(x, y);
+        line[static_cast<std::size_t>(x)] = grey ? p.palette()[index].rgbRed : index;
+      }
+    }
+    if (TIFFWriteScanline(tif, line.data(), static_cast<std::uint32_t>(row), 0) != 1) return false;
+  }
+  return TIFFWriteDirectory(tif) == 1;
+}
+
+}  // namespace
+
+bool decode_tiff(Decode_Job& job) {
+  Tiff_Memory m;
+  m.in = job.data;
+  TIFF* tif = tiff_open(m, "rm");
+  if (tif == nullptr) return job.fail("not a TIFF file");
+  bool const ok = tiff_decode(tif, job);
+  TIFFClose(tif);
+  if (!ok) {
+    job.picked.clear_pixels();
+    job.all.clear();
+  }
+  return ok;
+}
+
+bool encode_tiff(Picture_Store const& p, std::vector<BYTE>& out) {
+  Tiff_Memory m;
+  m.out = &out;
+  out.clear();
+  TIFF* tif = tiff_open(m, "wm");
+  if (tif == nullptr) return false;
+  bool const ok = tiff_encode(tif, p);
+  TIFFClose(tif);
+  if (!ok) out.clear();
+  return ok;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// What a CxImage holds, shared by the picture class and its codecs.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+
+// One raster: the packed bitmap (header, colour table, rows bottom-up) kept
+// in one block, so that GetDIB hands it out as it is.
+struct Picture_Store {
+  static constexpr std::size_t kHeaderSize = 40;
+
+  std::vector<BYTE> dib;
+  int width = 0;
+  int height = 0;
+  int bpp = 0;
+  std::vector<BYTE> alpha;  // width × height, rows bottom-up; empty: opaque
+  DWORD type = kPictureUnknown;
+  long xdpi = 0;
+  long ydpi = 0;
+  long trans_index = -1;
+  RGBQUAD trans_color{};
+  std::string error;
+
+  // Frames of the last load and which one the next load picks.
+  long frame = 0;
+  long num_frames = 0;
+  bool keep_frames = false;
+  std::vector<CxImage> frames;
+  int jpeg_quality = 90;
+
+  bool valid() const { return !dib.empty(); }
+  static std::size_t row_bytes(int width, int bpp) {
+    return ((static_cast<std::size_t>(width) * static_cast<std::size_t>(bpp) + 31) / 32) * 4;
+  }
+  std::size_t stride() const { return row_bytes(width, bpp); }
+  int palette_entries() const { return bpp <= 8 && bpp > 0 ? 1 << bpp : 0; }
+  RGBQUAD* palette() { return reinterpret_cast<RGBQUAD*>(dib.data() + kHeaderSize); }
+  RGBQUAD const* palette() const {
+    return reinterpret_cast<RGBQUAD const*>(dib.data() + kHeaderSize);
+  }
+  BYTE* bits() { return dib.data() + kHeaderSize + palette_entries() * 4; }
+  BYTE const* bits() const { return dib.data() + kHeaderSize + palette_entries() * 4; }
+  BYTE* row(int y) { return bits() + static_cast<std::size_t>(y) * stride(); }
+  BYTE const* row(int y) const { return bits() + static_cast<std::size_t>(y) * stride(); }
+
+  // Whether a picture of that size may be made under picture_limits().
+  static bool size_allowed(long long width, long long height);
+  // New pixels, all zero, with a grey colour table; false (and the store
+  // left empty, `error` set) when the size is refused or memory runs out.
+  bool allocate(int width, int height, int bpp);
+  void clear_pixels();
+  // Writes the header fields from width, height, bpp and the resolution.
+  void write_header();
+
+  // Pixel helpers without bounds checks (callers check IsInside).
+  BYTE index_at(int x, int y) const;
+  void set_index(int x, int y, BYTE index);
+  RGBQUAD colour_at(int x, int y) const;
+  void set_colour(int x, int y, RGBQUAD c);
+  BYTE nearest_index(RGBQUAD c) const;
+
+  bool fail(std::string why) {
+    error = std::move(why);
+    return false;
+  }
+};
+
+// The decoder's side: which frame to pick and what it found.
+struct Decode_Job {
+  std::span<BYTE const> data;
+  long want_frame = 0;
+  bool keep_all = false;
+  Picture_Store picked;            // the frame asked for
+  std::vector<Picture_Store> all;  // every frame, when keep_all
+  long frame_count = 0;
+  std::string error;
+
+  bool fail(std::string why) {
+    error = std::move(why);
+    return false;
+  }
+};
+
+struct Picture_Codec_Access {
+  static Picture_Store& store(CxImage& p) { return *p.store_; }
+  static Picture_Store const& store(CxImage const& p) { return *p.store_; }
+};
+
+// Decoders fill job.picked (and job.all); encoders append the file bytes.
+bool decode_bmp(Decode_Job& job);
+bool decode_ico(Decode_Job& job);
+bool decode_gif(Decode_Job& job);
+bool decode_jpeg(Decode_Job& job);
+bool decode_png(Decode_Job& job);
+bool decode_tiff(Decode_Job& job);
+bool decode_tga(Decode_Job& job);
+bool decode_pcx(Decode_Job& job);
+bool decode_wbmp(Decode_Job& job);
+bool decode_pnm(Decode_Job& job);
+bool decode_ras(Decode_Job& job);
+bool decode_pgx(Decode_Job& job);
+
+bool encode_bmp(Picture_Store const& p, std::vector<BYTE>& out);
+bool encode_jpeg(Picture_Store const& p, int quality, std::vector<BYTE>& out);
+bool encode_png(Picture_Store const& p, std::vector<BYTE>& out);
+bool encode_tiff(Picture_Store const& p, std::vector<BYTE>& out);
+bool encode_gif(Picture_Store const& p, std::vector<BYTE>& out);
+
+// A decoded single picture becomes the job's only frame.
+inline bool single_frame(Decode_Job& job) {
+  job.frame_count = 1;
+  if (job.want_frame > 0) return job.fail("the file has one frame");
+  return true;
+}
+
+// Resolution from pixels per metre, rounded; 0 stays 0.
+inline long dpi_from_ppm(long long ppm) {
+  if (ppm <= 0 || ppm > 100000000) return 0;
+  return static_cast<long>((static_cast<double>(ppm) * 0.0254) + 0.5);
+}
+inline long ppm_from_dpi(long dpi) {
+  if (dpi <= 0) return 0;
+  return static_cast<long>(static_cast<double>(dpi) / 0.0254 + 0.5);
+}
