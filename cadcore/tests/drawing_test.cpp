@@ -13,7 +13,6 @@ namespace {
 
 class DwDrawingTest : public ContextTest {};
 
-
 TEST_F(DwDrawingTest, AddRuleRoutesByTarget) {
   // Entity list and g_temp_list.
   auto* a = new TestEntity;
@@ -221,6 +220,36 @@ TEST_F(DwDrawingTest, ContextCreatesAndReplacesItsDrawing) {
   EXPECT_STREQ(drawing().filename().ascii(), "second");
   EXPECT_NE(op->undo_redo(), nullptr);
   EXPECT_EQ(op->undo_redo()->drawing(), op->drawing());
+}
+
+TEST_F(DwDrawingTest, AGivenDrawingReplacesTheOwnedOne) {
+  // Both ways of handing the context a drawing delete the one it held and
+  // leave no renderer, selection or history that still refers to it.
+  using Replace = void (*)(Dw_Operation&, Dw_Drawing*);
+  const Replace ways[] = {
+      [](Dw_Operation& o, Dw_Drawing* d) { o.init(nullptr, d); },
+      [](Dw_Operation& o, Dw_Drawing* d) { o.drawing(d); },
+  };
+  for (Replace replace : ways) {
+    auto* entity = new TestEntity;
+    drawing().add_object(entity);
+    op->add_entity_to_selection(entity, false);
+    op->cur_draw_render()->display_list().add(entity);
+    auto* next = new Dw_Drawing(Dw_String("next"));
+    replace(*op, next);
+    EXPECT_EQ(TestEntity::alive, 0) << "the old drawing was not deleted";
+    EXPECT_EQ(op->drawing(), next);
+    EXPECT_TRUE(op->selection().is_empty());
+    ASSERT_NE(op->cur_draw_render(), nullptr);
+    EXPECT_EQ(op->cur_draw_render()->drawing(), next);
+    EXPECT_TRUE(op->cur_draw_render()->display_list().is_empty());
+    ASSERT_NE(op->undo_redo(), nullptr);
+    EXPECT_EQ(op->undo_redo()->drawing(), next);
+    // Handing over the drawing it already has keeps it.
+    replace(*op, next);
+    EXPECT_EQ(op->drawing(), next);
+    EXPECT_STREQ(drawing().filename().ascii(), "next");
+  }
 }
 
 TEST(DwOperation, ActiveContextFollowsConstructionAndDestruction) {

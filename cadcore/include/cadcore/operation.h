@@ -24,11 +24,14 @@ class Dw_Operation {
   Dw_Operation& operator=(Dw_Operation const&) = delete;
   virtual ~Dw_Operation();
 
+  // Takes d as the owned drawing; a different drawing held before is deleted.
   void init(HWND w, Dw_Drawing* d);
   void init(HWND w, char const* name);
   void create_drawing(char const* name);
   bool close_drawing();
   Dw_Drawing* drawing() const { return drawing_; }
+  // Replaces the owned drawing: the old one is deleted with the selection,
+  // the recorder and the renderers, which are made anew for d.
   void drawing(Dw_Drawing* d);
   void init_undoredo(Dw_Drawing* d);
   void rebuild_draw_render_list(Dw_Drawing* d, HWND w);
