@@ -7,6 +7,7 @@
 #include "cadcore/named_view.h"
 #include "cadcore/system_resource.h"
 #include "cadcore/text_style.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
@@ -101,9 +102,8 @@ TEST_F(DwDrawingTest, LookupsIgnoreCaseAndRefuseNull) {
 }
 
 TEST_F(DwDrawingTest, FindTextStyle) {
-  Dw_Text_Style* saved = g_text_style;
   Dw_Text_Style style_default;
-  g_text_style = &style_default;
+  platform::ScopedValue<Dw_Text_Style*> default_style(g_text_style, &style_default);
   EXPECT_EQ(drawing().find_text_style("default_style"), &style_default);
   auto* named = new Dw_Text_Style("Title", nullptr, nullptr, 5, 1, 0, 0, 0, 0, 1, 1);
   g_system_resource.text_style_list().add_tail(named);
@@ -111,7 +111,6 @@ TEST_F(DwDrawingTest, FindTextStyle) {
   EXPECT_EQ(drawing().find_text_style("other"), nullptr);
   EXPECT_EQ(drawing().find_text_style(nullptr), nullptr);
   g_system_resource.text_style_list().kill_object(named);
-  g_text_style = saved;
 }
 
 TEST_F(DwDrawingTest, RelativeAndAbsoluteEntry) {

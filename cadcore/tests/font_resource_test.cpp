@@ -15,6 +15,7 @@
 #include "cadcore/text_style.h"
 #include "cadcore/ttf_library.h"
 #include "platform/files.h"
+#include "platform/scoped_value.h"
 
 namespace {
 
@@ -68,7 +69,6 @@ Bytes shapes_font(int above, int below) {
 class DwFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_iUserCount = 13;
     root_ = fs::temp_directory_path() /
             ("cadcore_fonts_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -89,9 +89,9 @@ class DwFontTest : public ::testing::Test {
   }
   int font_count() { return g_system_resource.fontlib_list().count(); }
 
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   fs::path root_;
 };
-
 
 TEST_F(DwFontTest, FoldersFollowTheProgramFolder) {
   EXPECT_EQ(fs::path(g_system_resource.fonts_dir()), root_ / "fonts/");

@@ -5,6 +5,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
@@ -29,7 +30,6 @@ void expect_point(Gk_Pt const& p, double x, double y) {
   EXPECT_DOUBLE_EQ(p.x(), x);
   EXPECT_DOUBLE_EQ(p.y(), y);
 }
-
 
 TEST_F(DwPropertiesTest, PointAndRealKeysOfExtents) {
   TestEntity* e = entity_with_extents();
@@ -141,7 +141,7 @@ TEST_F(DwPropertiesTest, DefaultsComeFromTheActiveContext) {
 
 TEST(DwDrawable, HeadlessDrawableTakesTheDefaultBlock) {
   ASSERT_EQ(g_active_operation, nullptr);
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   TestEntity e;
   EXPECT_EQ(e.general().color(), 0xFFFFFF);
   EXPECT_EQ(e.general().display_width(), 0);
@@ -297,7 +297,7 @@ TEST(DwGeneral, FlagBits) {
 }
 
 TEST(DwLayer, Flags) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   Dw_Layer def;
   EXPECT_STREQ(def.name().ascii(), "layer0");
   EXPECT_TRUE(def.visibility());
