@@ -9,6 +9,7 @@
 #include "geomkit/library_globals.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -91,8 +92,7 @@ void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
   auto const colour = static_cast<COLORREF>(settings().get_long_val(3));
   HDC const mem = qdc.GetDC();
   qdc.SetLineStyleDashed(1);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old_pen = SelectObject(mem, pen);
+  platform::ScopedPen pen(mem, PS_SOLID, 1, colour);
   qdc.SetColor(colour, true);
   for (Gk_Void_Node* n = operation_->selection().head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
@@ -101,8 +101,6 @@ void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
     if (e->show_key_points() != 0) e->draw_key_point(mem, qdc, t);
     display_list_.add(e);
   }
-  SelectObject(mem, old_pen);
-  DeleteObject(pen);
   qdc.SetLineStyleDashed(0);
 }
 
@@ -198,11 +196,10 @@ void Dw_Draw_Render::draw_object(Dw_Drawable* e) {
   if (e == nullptr) return;
   HWND const w = wnd();
   HDC const dc = GetDC(w);
-  HPEN pen = CreatePen(PS_SOLID, 0, static_cast<COLORREF>(e->general().display_color()));
-  HGDIOBJ old_pen = SelectObject(dc, pen);
-  e->draw(dc, quick_dc_, drawing_to_screen_);
-  display_list_.addIfAbsent(e);
-  SelectObject(dc, old_pen);
-  DeleteObject(pen);
+  {
+    platform::ScopedPen pen(dc, PS_SOLID, 0, static_cast<COLORREF>(e->general().display_color()));
+    e->draw(dc, quick_dc_, drawing_to_screen_);
+    display_list_.addIfAbsent(e);
+  }
   ReleaseDC(w, dc);
 }
