@@ -36,8 +36,8 @@ class DwRenderGolden : public DwViewTest {
   void SetUp() override {
     make_view(240, 180);
     Dw_System_Setting& s = op->system_setting();
-    s.set_long_val(0, 0xFFFFFF);  // white background
-    s.set_bool_val(2, 1);         // table and grid in drawing space
+    s.set_long_val(Dw_System_Setting::kBackgroundColour, 0xFFFFFF);
+    s.set_bool_val(Dw_System_Setting::kGridInDrawingSpace, 1);
     Dw_Coor_Lines& lines = render().coor_lines();
     lines.ruler_wnd = wnd;
     lines.grid_mode = 1;
@@ -48,7 +48,6 @@ class DwRenderGolden : public DwViewTest {
     lines.SetRulePara(20, 0xFF0000, 0x0000FF, 12, 10, 6, 3, 8);
   }
 };
-
 
 TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   add_shape({{10, 10, 0}, {50, 10, 0}, {50, 40, 0}, {10, 40, 0}, {10, 10, 0}})

@@ -72,7 +72,7 @@ class DwViewTest : public ::testing::Test {
   void make_view(int width, int height, POINT screen_origin = {0, 0}) {
     wnd = platform::CreateHeadlessWindow(width, height, {}, screen_origin);
     op = std::make_unique<Dw_Operation>();
-    op->system_setting().set_long_val(26, 0);  // no undo recorder needed
+    op->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
     op->init(wnd, "view");
   }
   void TearDown() override {

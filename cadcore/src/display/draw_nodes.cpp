@@ -26,7 +26,7 @@ std::vector<POINT> device_points(Gk_Pt const* pts, int n, Gk_Tran const& t) {
 
 // A colour equal to the background is drawn in its complement.
 COLORREF display_colour(long colour) {
-  long const background = active_settings().get_long_val(0);
+  long const background = active_settings().get_long_val(Dw_System_Setting::kBackgroundColour);
   return static_cast<COLORREF>(colour == background ? (~colour & 0xFFFFFF) : colour);
 }
 

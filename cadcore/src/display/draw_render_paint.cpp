@@ -57,7 +57,8 @@ void Dw_Draw_Render::draw(HDC dc) {
   display_list_.clear();
   HDC const mem = quick_dc_.GetDC();
   RECT const area = quick_dc_.GetDrawRect();
-  auto const background = static_cast<COLORREF>(settings().get_long_val(0));
+  auto const background =
+      static_cast<COLORREF>(settings().get_long_val(Dw_System_Setting::kBackgroundColour));
   quick_dc_.black_color(static_cast<long>(background));
   quick_dc_.SetColor(background, false);
   quick_dc_.FillRect(&area);
@@ -89,7 +90,8 @@ void Dw_Draw_Render::draw_entities(Gk_Tran const& t) {
 
 void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
   if (operation_ == nullptr || operation_->selection().is_empty()) return;
-  auto const colour = static_cast<COLORREF>(settings().get_long_val(3));
+  auto const colour =
+      static_cast<COLORREF>(settings().get_long_val(Dw_System_Setting::kSelectedColour));
   HDC const mem = qdc.GetDC();
   qdc.SetLineStyleDashed(1);
   platform::ScopedPen pen(mem, PS_SOLID, 1, colour);

@@ -83,7 +83,8 @@ void Dw_Operation::drawing(Dw_Drawing* d) {
 
 void Dw_Operation::init_undoredo(Dw_Drawing* d) {
   delete_undo_redo();
-  if (system_setting_.get_long_val(26) != 0) undo_redo_ = new Dw_Undo_Redo(d);
+  if (system_setting_.get_long_val(Dw_System_Setting::kUndoRecording) != 0)
+    undo_redo_ = new Dw_Undo_Redo(d);
 }
 
 void Dw_Operation::rebuild_draw_render_list(Dw_Drawing* d, HWND) {

@@ -91,7 +91,8 @@ bool Dw_Linetype_Loop::remove_all() {
 }
 
 Dw_Line_Type::Dw_Line_Type() {
-  double m = static_cast<double>(active_settings().get_long_val(43));
+  double m =
+      static_cast<double>(active_settings().get_long_val(Dw_System_Setting::kLineTypeMaxRepeats));
   max_persize_ = (g_active_operation == nullptr || m < 1.0) ? 100.0 : m;
 }
 
