@@ -41,11 +41,12 @@ class Dw_Group : public Dw_Drawable {
   Dw_Hatch_Type* hatch_type_ = nullptr;
   double scale_ = 1.0;
   double angle_ = 0.0;
-  unsigned char flag1_ = 0;
-  int value_ = 0;
+  // Carried by copies; the kernel gives them no meaning.
+  [[maybe_unused]] unsigned char flag1_ = 0;
+  [[maybe_unused]] int value_ = 0;
   Gk_Void_List second_list_;
   int countdown_ = 0;
-  unsigned char flag2_ = 0;
+  [[maybe_unused]] unsigned char flag2_ = 0;
 };
 
 class Dw_BlockNew : public Dw_Drawable {
@@ -73,8 +74,9 @@ class Dw_BlockNew : public Dw_Drawable {
   long back_color_ = -1;
   double scale_ = 1.0;
   double angle_ = 0.0;
-  unsigned char flag_ = 0;
-  int value1_ = 0;
+  // Carried by copies; the kernel gives them no meaning.
+  [[maybe_unused]] unsigned char flag_ = 0;
+  [[maybe_unused]] int value1_ = 0;
   Gk_Void_List second_list_;
-  int value2_ = 0;
+  [[maybe_unused]] int value2_ = 0;
 };
