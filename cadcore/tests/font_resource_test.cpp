@@ -398,4 +398,56 @@ TEST(DwLineType, DefinitionsAndCopies) {
   EXPECT_EQ(std::string(n.string()).size(), 31u);
 }
 
+TEST(DwLineType, ACopyEqualsItsSourceElementByElement) {
+  // A definition longer than the 255 bytes the type keeps of its text.
+  std::string definition = "A";
+  for (int i = 0; i < 120; ++i) {
+    if (i % 40 == 39)
+      definition += ",[\"T\",STD,S=" + std::to_string(i) + ",R=1.5,X=-0.1,Y=0.2]";
+    else
+      definition += "," + std::string(i % 2 ? "-" : "") + "0.0" + std::to_string(100 + i);
+  }
+  ASSERT_GT(definition.size(), 600u);
+  Dw_Line_Type source;
+  source.init_dec("LONG,many short dashes");
+  source.init_data(definition.c_str());
+  source.index(7);
+  source.scale(2.5);
+  source.max_persize(40);
+  ASSERT_EQ(source.linetype_loop().count(), 120);
+  Dw_Text_Style style;
+  source.linetype_loop().head()->string("label");
+  source.linetype_loop().head()->text_style(&style);
+
+  Dw_Line_Type copy;
+  copy.init_data("A,9,-9");  // replaced, not kept
+  copy = source;
+  EXPECT_STREQ(copy.name(), "LONG");
+  EXPECT_STREQ(copy.desc(), "many short dashes");
+  EXPECT_STREQ(copy.definition(), source.definition());
+  EXPECT_EQ(copy.index(), 7);
+  EXPECT_EQ(copy.scale(), 2.5);
+  EXPECT_EQ(copy.max_persize(), 40);
+  EXPECT_EQ(copy.pattern_length(), source.pattern_length());
+  ASSERT_EQ(copy.linetype_loop().count(), 120);
+  Dw_Linetype_Node const* a = source.linetype_loop().head();
+  Dw_Linetype_Node const* b = copy.linetype_loop().head();
+  for (int i = 0; i < 120; ++i, a = a->next(), b = b->next()) {
+    ASSERT_NE(a, b);
+    EXPECT_EQ(b->val(), a->val()) << i;
+    EXPECT_EQ(b->scale(), a->scale()) << i;
+    EXPECT_EQ(b->rotang(), a->rotang()) << i;
+    EXPECT_EQ(b->xoffset(), a->xoffset()) << i;
+    EXPECT_EQ(b->yoffset(), a->yoffset()) << i;
+    EXPECT_EQ(b->shape_flag(), a->shape_flag()) << i;
+    EXPECT_EQ(b->complexshapecode(), a->complexshapecode()) << i;
+    EXPECT_EQ(b->stroffset(), a->stroffset()) << i;
+    EXPECT_EQ(b->text_style(), a->text_style()) << i;
+    EXPECT_EQ(b->shape_char(), a->shape_char()) << i;
+    EXPECT_STREQ(b->string(), a->string()) << i;
+  }
+  EXPECT_EQ(b, copy.linetype_loop().head());  // the copy is a ring of its own
+  EXPECT_EQ(copy.linetype_loop().head()->prev()->next(), copy.linetype_loop().head());
+}
+
 }  // namespace
