@@ -35,11 +35,20 @@ std::string small_font() {
   return b;
 }
 
+std::filesystem::path& fonts_root() {
+  static std::filesystem::path root;
+  return root;
+}
+
 void prepare_fonts_folder() {
   static bool done = [] {
     char name[] = "/tmp/shx_fuzz_XXXXXX";
     if (mkdtemp(name) == nullptr) std::abort();
-    const std::filesystem::path root = name;
+    const std::filesystem::path root = fonts_root() = name;
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(fonts_root(), ec);
+    });
     std::filesystem::create_directories(root / "fonts");
     std::filesystem::create_directories(root / "support");
     std::ofstream(root / "fonts" / "a.shx", std::ios::binary) << small_font();
