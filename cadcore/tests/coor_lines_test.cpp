@@ -207,7 +207,7 @@ TEST(DwGrid, SettingsChooseWhatDrawDraws) {
   lines.draw(dc.hdc(), view(1.0), render);
   EXPECT_TRUE(dc.Calls().empty()) << "all three switches default off";
 
-  op.system_setting().set_bool_val(14, 1);
+  op.system_setting().set_bool_val(Dw_System_Setting::kGridInScreenSpace, 1);
   lines.grid_step_x = 10;
   lines.grid_step_y = 10;
   lines.draw(dc.hdc(), view(1.0), render);
@@ -217,14 +217,14 @@ TEST(DwGrid, SettingsChooseWhatDrawDraws) {
   EXPECT_EQ(last_line->pen.color, 0xAAAAAAu);
   dc.Clear();
 
-  op.system_setting().set_bool_val(2, 1);  // the drawing-space grid wins
+  op.system_setting().set_bool_val(Dw_System_Setting::kGridInDrawingSpace, 1);  // wins
   lines.draw(dc.hdc(), view(1.0), render);
   EXPECT_EQ(count(dc, "Polyline"), 1);
   dc.Clear();
 
-  op.system_setting().set_bool_val(2, 0);
-  op.system_setting().set_bool_val(14, 0);
-  op.system_setting().set_bool_val(1, 1);
+  op.system_setting().set_bool_val(Dw_System_Setting::kGridInDrawingSpace, 0);
+  op.system_setting().set_bool_val(Dw_System_Setting::kGridInScreenSpace, 0);
+  op.system_setting().set_bool_val(Dw_System_Setting::kRulerOriginIcon, 1);
   lines.draw(dc.hdc(), view(1.0), render);
   EXPECT_EQ(count(dc, "Polyline"), 7) << "the origin icon's seven runs";
 }

@@ -2,6 +2,7 @@
 
 #include "cadcore/draw_node.h"
 #include "cadcore/draw_render.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(DwDrawRender, UnboundRenderer) {
 }
 
 TEST(DwDrawable, OwnsItsDrawNode) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   CountedNode::deleted = 0;
   {
     TestEntity e;

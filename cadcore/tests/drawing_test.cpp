@@ -7,6 +7,7 @@
 #include "cadcore/named_view.h"
 #include "cadcore/system_resource.h"
 #include "cadcore/text_style.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
@@ -101,9 +102,8 @@ TEST_F(DwDrawingTest, LookupsIgnoreCaseAndRefuseNull) {
 }
 
 TEST_F(DwDrawingTest, FindTextStyle) {
-  Dw_Text_Style* saved = g_text_style;
   Dw_Text_Style style_default;
-  g_text_style = &style_default;
+  platform::ScopedValue<Dw_Text_Style*> default_style(g_text_style, &style_default);
   EXPECT_EQ(drawing().find_text_style("default_style"), &style_default);
   auto* named = new Dw_Text_Style("Title", nullptr, nullptr, 5, 1, 0, 0, 0, 0, 1, 1);
   g_system_resource.text_style_list().add_tail(named);
@@ -111,7 +111,6 @@ TEST_F(DwDrawingTest, FindTextStyle) {
   EXPECT_EQ(drawing().find_text_style("other"), nullptr);
   EXPECT_EQ(drawing().find_text_style(nullptr), nullptr);
   g_system_resource.text_style_list().kill_object(named);
-  g_text_style = saved;
 }
 
 TEST_F(DwDrawingTest, RelativeAndAbsoluteEntry) {
@@ -220,6 +219,36 @@ TEST_F(DwDrawingTest, ContextCreatesAndReplacesItsDrawing) {
   EXPECT_STREQ(drawing().filename().ascii(), "second");
   EXPECT_NE(op->undo_redo(), nullptr);
   EXPECT_EQ(op->undo_redo()->drawing(), op->drawing());
+}
+
+TEST_F(DwDrawingTest, AGivenDrawingReplacesTheOwnedOne) {
+  // Both ways of handing the context a drawing delete the one it held and
+  // leave no renderer, selection or history that still refers to it.
+  using Replace = void (*)(Dw_Operation&, Dw_Drawing*);
+  const Replace ways[] = {
+      [](Dw_Operation& o, Dw_Drawing* d) { o.init(nullptr, d); },
+      [](Dw_Operation& o, Dw_Drawing* d) { o.drawing(d); },
+  };
+  for (Replace replace : ways) {
+    auto* entity = new TestEntity;
+    drawing().add_object(entity);
+    op->add_entity_to_selection(entity, false);
+    op->cur_draw_render()->display_list().add(entity);
+    auto* next = new Dw_Drawing(Dw_String("next"));
+    replace(*op, next);
+    EXPECT_EQ(TestEntity::alive, 0) << "the old drawing was not deleted";
+    EXPECT_EQ(op->drawing(), next);
+    EXPECT_TRUE(op->selection().is_empty());
+    ASSERT_NE(op->cur_draw_render(), nullptr);
+    EXPECT_EQ(op->cur_draw_render()->drawing(), next);
+    EXPECT_TRUE(op->cur_draw_render()->display_list().is_empty());
+    ASSERT_NE(op->undo_redo(), nullptr);
+    EXPECT_EQ(op->undo_redo()->drawing(), next);
+    // Handing over the drawing it already has keeps it.
+    replace(*op, next);
+    EXPECT_EQ(op->drawing(), next);
+    EXPECT_STREQ(drawing().filename().ascii(), "next");
+  }
 }
 
 TEST(DwOperation, ActiveContextFollowsConstructionAndDestruction) {

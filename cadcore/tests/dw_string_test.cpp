@@ -96,7 +96,8 @@ TEST(DwString, AssignmentReplacesText) {
   EXPECT_STREQ(s.ascii(), "plain");
   s = static_cast<char const*>(nullptr);
   EXPECT_EQ(s.length(), 0);
-  s = s;  // self-assignment keeps the value
+  Dw_String const& same = s;
+  s = same;  // self-assignment keeps the value
   EXPECT_EQ(s.length(), 0);
 }
 

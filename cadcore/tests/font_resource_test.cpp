@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "cadcore/text_style.h"
 #include "cadcore/ttf_library.h"
 #include "platform/files.h"
+#include "platform/scoped_value.h"
 
 namespace {
 
@@ -68,7 +70,6 @@ Bytes shapes_font(int above, int below) {
 class DwFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_iUserCount = 13;
     root_ = fs::temp_directory_path() /
             ("cadcore_fonts_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -89,6 +90,7 @@ class DwFontTest : public ::testing::Test {
   }
   int font_count() { return g_system_resource.fontlib_list().count(); }
 
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   fs::path root_;
 };
 
@@ -126,7 +128,7 @@ TEST_F(DwFontTest, ShxFileIsFoundIgnoringCaseInFontsThenSupport) {
   auto* lib = static_cast<Dw_Shx_Library*>(g_system_resource.load_font("extra.shx"));
   ASSERT_NE(lib, nullptr);
   EXPECT_EQ(lib->shapes().size(), 2u);
-  EXPECT_EQ(lib->find_shape(65)->bytes.size(), 4u);
+  EXPECT_EQ(lib->find_shape(65)->bytes().size(), 4u);
   EXPECT_EQ(lib->above(), 8);
   EXPECT_EQ(lib->below(), 2);
   EXPECT_DOUBLE_EQ(lib->height(), 8);
@@ -227,7 +229,7 @@ TEST_F(DwFontTest, BigFontLayout) {
   EXPECT_EQ(lib.find_shape(0xA1A1), nullptr);
   Dw_Shx_Library::Shape const* s = lib.find_shape(0xB0A1);
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->bytes, (std::vector<std::uint8_t>{0x12, 0x34, 0, 0}));
+  EXPECT_EQ(s->bytes(), (std::vector<std::uint8_t>{0x12, 0x34, 0, 0}));
 
   Bytes wrong;
   wrong.text("AutoCAD-86 bigfont 1.0").u8(0x0D).pad_to(25).u16(6).u16(0).u16(0);
@@ -247,6 +249,49 @@ TEST_F(DwFontTest, BigFontDefaultHeight) {
   EXPECT_DOUBLE_EQ(lib.height(), 14.140625);
 }
 
+// A big font of 65,535 index entries that all point at one 64 KB definition
+// (about 590 KB); with `shrinking` each entry is one byte shorter than the one
+// before, so no two entries name the same bytes.
+Bytes amplifying_big_font(bool shrinking) {
+  constexpr int kEntries = 65535;
+  Bytes b;
+  b.text("AutoCAD-86 bigfont 1.0").u8(0x0D).u8(0x0A).u8(0x1A).pad_to(25);
+  b.u16(8).u16(kEntries).u16(0);
+  auto const def_at = static_cast<std::uint32_t>(b.size() + 8 * kEntries);
+  for (int i = 0; i < kEntries; ++i) b.u16(i + 1).u16(shrinking ? 65535 - i : 65535).u32(def_at);
+  b.text("x").u8(0).u8(10).u8(2).u8(0).u8(0x11);
+  b.pad_to(def_at + 65535);
+  return b;
+}
+
+TEST(DwShxFont, BigFontEntriesNamingOneDefinitionShareIt) {
+  Bytes const file = amplifying_big_font(false);
+  Dw_Shx_Library lib;
+  ASSERT_TRUE(lib.load_shx_data(file.data()));
+  ASSERT_EQ(lib.shapes().size(), 65535u);
+  std::set<void const*> distinct;
+  std::size_t kept = 0;
+  for (Dw_Shx_Library::Shape const& s : lib.shapes())
+    if (distinct.insert(s.definition.get()).second) kept += s.bytes().size();
+  EXPECT_LE(kept, file.size());
+  std::vector<std::uint8_t> const& bytes = lib.find_shape(65535)->bytes();
+  ASSERT_EQ(bytes.size(), 65535u);
+  EXPECT_EQ(bytes[3], 0x11);  // after the name "x" and the above, below and modes bytes
+  EXPECT_EQ(lib.above(), 10);
+}
+
+TEST(DwShxFont, FilesClaimingFarMoreBytesThanTheyHoldAreRefused) {
+  Bytes const file = amplifying_big_font(true);
+  Dw_Shx_Library lib;
+  Bytes small = shapes_font(8, 2);
+  ASSERT_TRUE(lib.load_shx_data(small.data()));
+  ASSERT_EQ(lib.shapes().size(), 2u);
+  EXPECT_FALSE(lib.load_shx_data(file.data()));
+  EXPECT_EQ(lib.shapes().size(), 2u);  // as before the refused file
+  EXPECT_EQ(lib.above(), 8);
+  EXPECT_EQ(lib.below(), 2);
+}
+
 TEST_F(DwFontTest, UnifontLayout) {
   Bytes b;
   b.text("AutoCAD-86 unifont 1.0").u8(0x0D).u8(0x0A).u8(0x1A).pad_to(25);
@@ -261,7 +306,7 @@ TEST_F(DwFontTest, UnifontLayout) {
   EXPECT_EQ(lib.below(), 2);
   ASSERT_EQ(lib.shapes().size(), 1u);
   EXPECT_EQ(lib.shapes()[0].number, 0x4E2Du);
-  EXPECT_EQ(lib.shapes()[0].bytes, (std::vector<std::uint8_t>{0x20, 0}));
+  EXPECT_EQ(lib.shapes()[0].bytes(), (std::vector<std::uint8_t>{0x20, 0}));
 }
 
 TEST_F(DwFontTest, ShapesLayoutHeightFallsBackToBelow) {
@@ -351,6 +396,58 @@ TEST(DwLineType, DefinitionsAndCopies) {
   Dw_Linetype_Node n;
   n.string("0123456789012345678901234567890123456789");
   EXPECT_EQ(std::string(n.string()).size(), 31u);
+}
+
+TEST(DwLineType, ACopyEqualsItsSourceElementByElement) {
+  // A definition longer than the 255 bytes the type keeps of its text.
+  std::string definition = "A";
+  for (int i = 0; i < 120; ++i) {
+    if (i % 40 == 39)
+      definition += ",[\"T\",STD,S=" + std::to_string(i) + ",R=1.5,X=-0.1,Y=0.2]";
+    else
+      definition += "," + std::string(i % 2 ? "-" : "") + "0.0" + std::to_string(100 + i);
+  }
+  ASSERT_GT(definition.size(), 600u);
+  Dw_Line_Type source;
+  source.init_dec("LONG,many short dashes");
+  source.init_data(definition.c_str());
+  source.index(7);
+  source.scale(2.5);
+  source.max_persize(40);
+  ASSERT_EQ(source.linetype_loop().count(), 120);
+  Dw_Text_Style style;
+  source.linetype_loop().head()->string("label");
+  source.linetype_loop().head()->text_style(&style);
+
+  Dw_Line_Type copy;
+  copy.init_data("A,9,-9");  // replaced, not kept
+  copy = source;
+  EXPECT_STREQ(copy.name(), "LONG");
+  EXPECT_STREQ(copy.desc(), "many short dashes");
+  EXPECT_STREQ(copy.definition(), source.definition());
+  EXPECT_EQ(copy.index(), 7);
+  EXPECT_EQ(copy.scale(), 2.5);
+  EXPECT_EQ(copy.max_persize(), 40);
+  EXPECT_EQ(copy.pattern_length(), source.pattern_length());
+  ASSERT_EQ(copy.linetype_loop().count(), 120);
+  Dw_Linetype_Node const* a = source.linetype_loop().head();
+  Dw_Linetype_Node const* b = copy.linetype_loop().head();
+  for (int i = 0; i < 120; ++i, a = a->next(), b = b->next()) {
+    ASSERT_NE(a, b);
+    EXPECT_EQ(b->val(), a->val()) << i;
+    EXPECT_EQ(b->scale(), a->scale()) << i;
+    EXPECT_EQ(b->rotang(), a->rotang()) << i;
+    EXPECT_EQ(b->xoffset(), a->xoffset()) << i;
+    EXPECT_EQ(b->yoffset(), a->yoffset()) << i;
+    EXPECT_EQ(b->shape_flag(), a->shape_flag()) << i;
+    EXPECT_EQ(b->complexshapecode(), a->complexshapecode()) << i;
+    EXPECT_EQ(b->stroffset(), a->stroffset()) << i;
+    EXPECT_EQ(b->text_style(), a->text_style()) << i;
+    EXPECT_EQ(b->shape_char(), a->shape_char()) << i;
+    EXPECT_STREQ(b->string(), a->string()) << i;
+  }
+  EXPECT_EQ(b, copy.linetype_loop().head());  // the copy is a ring of its own
+  EXPECT_EQ(copy.linetype_loop().head()->prev()->next(), copy.linetype_loop().head());
 }
 
 }  // namespace

@@ -5,14 +5,16 @@
 #include "cadcore/layer.h"
 #include "cadcore/named_view.h"
 #include "cadcore/object_list.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
 
 class DwObjectListTest : public ::testing::Test {
  protected:
+  // Entities of these tests carry 13 user-data slots.
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   void SetUp() override {
-    m_iUserCount = 13;
     TestEntity::alive = 0;
     TestEntity::deleted = 0;
     for (auto& e : e_) e = new TestEntity;
@@ -36,7 +38,7 @@ class DwObjectListTest : public ::testing::Test {
 };
 
 TEST(DwObject, NewObjectDefaults) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   TestEntity e;
   EXPECT_EQ(e.next(), nullptr);
   EXPECT_EQ(e.prev(), nullptr);
@@ -51,7 +53,7 @@ TEST(DwObject, NewObjectDefaults) {
 }
 
 TEST(DwObject, BaseCopyToCopiesFlagsAndUserData) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   TestEntity a, b;
   a.user_data()[3] = 42;
   a.obj_tag(7);
@@ -71,7 +73,7 @@ TEST(DwObject, BaseCopyToCopiesFlagsAndUserData) {
 }
 
 TEST(DwObject, DrawableFamilies) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   Dw_Layer layer;
   Dw_Named_View view;
   TestEntity entity;

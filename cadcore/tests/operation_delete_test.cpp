@@ -102,7 +102,7 @@ TEST_F(DwDelete, ABlockStillReferencedElsewhereStays) {
 }
 
 TEST_F(DwDelete, ABlockWhoseReferencesLiveInTheUndoHistoryStays) {
-  op->system_setting().set_long_val(26, 1);
+  op->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 1);
   op->init_undoredo(op->drawing());
   Dw_Block* b = block("recorded");
   reference(b);
@@ -136,7 +136,7 @@ TEST_F(DwDelete, WithoutAReaderNothingIsGuessed) {
 // (deleted, or created and then undone) comes back with undo or redo; the
 // block must still be there for it.
 TEST_F(DwDelete, AReferenceHeldByTheHistoryKeepsTheBlock) {
-  op->system_setting().set_long_val(26, 1);
+  op->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 1);
   op->init_undoredo(op->drawing());
   Dw_Block* deleted_ref = block("deleted reference");
   Dw_Block* undone_ref = block("undone reference");

@@ -5,6 +5,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
+#include "platform/scoped_value.h"
 #include "test_support.h"
 
 namespace {
@@ -140,7 +141,7 @@ TEST_F(DwPropertiesTest, DefaultsComeFromTheActiveContext) {
 
 TEST(DwDrawable, HeadlessDrawableTakesTheDefaultBlock) {
   ASSERT_EQ(g_active_operation, nullptr);
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   TestEntity e;
   EXPECT_EQ(e.general().color(), 0xFFFFFF);
   EXPECT_EQ(e.general().display_width(), 0);
@@ -296,7 +297,7 @@ TEST(DwGeneral, FlagBits) {
 }
 
 TEST(DwLayer, Flags) {
-  m_iUserCount = 13;
+  platform::ScopedValue user_count(m_iUserCount, 13);
   Dw_Layer def;
   EXPECT_STREQ(def.name().ascii(), "layer0");
   EXPECT_TRUE(def.visibility());

@@ -36,8 +36,8 @@ class DwRenderGolden : public DwViewTest {
   void SetUp() override {
     make_view(240, 180);
     Dw_System_Setting& s = op->system_setting();
-    s.set_long_val(0, 0xFFFFFF);  // white background
-    s.set_bool_val(2, 1);         // table and grid in drawing space
+    s.set_long_val(Dw_System_Setting::kBackgroundColour, 0xFFFFFF);
+    s.set_bool_val(Dw_System_Setting::kGridInDrawingSpace, 1);
     Dw_Coor_Lines& lines = render().coor_lines();
     lines.ruler_wnd = wnd;
     lines.grid_mode = 1;

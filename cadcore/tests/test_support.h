@@ -8,6 +8,7 @@
 #include "cadcore/drawing.h"
 #include "cadcore/operation.h"
 #include "cadcore/undo_redo.h"
+#include "platform/scoped_value.h"
 
 // A line-like entity with one value of its own; clones through copy_to.
 class TestEntity : public Dw_Drawable {
@@ -47,7 +48,6 @@ class TestRecord : public Dw_Attribute {
 class ContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_iUserCount = 13;
     TestEntity::alive = 0;
     TestEntity::deleted = 0;
     TestRecord::deleted = 0;
@@ -63,6 +63,8 @@ class ContextTest : public ::testing::Test {
   Dw_Object_List& entities() { return op->drawing()->object_list(); }
   Dw_Undo_Redo& recorder() { return *op->undo_redo(); }
 
+  // Entities of these tests carry 13 user-data slots.
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   std::unique_ptr<Dw_Operation> op;
 };
 

@@ -342,7 +342,7 @@ TEST_F(DwUndoTest, PauseAndContinueWithoutRecorder) {
 }
 
 TEST_F(DwUndoTest, UndoSwitchedOffLeavesNoRecorder) {
-  op->system_setting().set_long_val(26, 0);
+  op->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
   op->init_undoredo(op->drawing());
   EXPECT_EQ(op->undo_redo(), nullptr);
   EXPECT_FALSE(op->is_can_undo());

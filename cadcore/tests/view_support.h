@@ -13,6 +13,7 @@
 #include "cadcore/operation.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/qdc.h"
+#include "platform/scoped_value.h"
 #include "platform/window.h"
 
 // A polyline entity: its display node is the polyline, its extents the box.
@@ -69,10 +70,9 @@ class AxisFlags {
 class DwViewTest : public ::testing::Test {
  protected:
   void make_view(int width, int height, POINT screen_origin = {0, 0}) {
-    m_iUserCount = 13;
     wnd = platform::CreateHeadlessWindow(width, height, {}, screen_origin);
     op = std::make_unique<Dw_Operation>();
-    op->system_setting().set_long_val(26, 0);  // no undo recorder needed
+    op->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
     op->init(wnd, "view");
   }
   void TearDown() override {
@@ -88,6 +88,7 @@ class DwViewTest : public ::testing::Test {
     return s;
   }
 
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   HWND wnd = nullptr;
   std::unique_ptr<Dw_Operation> op;
 };

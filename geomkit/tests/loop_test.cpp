@@ -150,7 +150,8 @@ TEST(GkLoopRing, CopiesAndAssignment) {
   ASSERT_NE(assigned.rect(), nullptr);
   EXPECT_NE(assigned.rect(), src.rect());
   EXPECT_EQ(assigned.rect()->rb().x(), 1);
-  assigned = assigned;  // self-assignment keeps the ring
+  Gk_Loop const& same = assigned;
+  assigned = same;  // self-assignment keeps the ring
   EXPECT_EQ(assigned.count(), 4);
 
   Gk_Loop* fresh = nullptr;

@@ -296,7 +296,8 @@ TEST(GkPtListEdit, AssignmentReplacesNodes) {
   b = a;
   a.kill_all();
   EXPECT_EQ(xy_of(b), (std::vector<XY>{{0, 0}, {1, 1}}));
-  b = b;
+  Gk_Pt_List const& same = b;
+  b = same;  // self-assignment
   EXPECT_EQ(b.count(), 2);
 }
 

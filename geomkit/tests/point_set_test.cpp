@@ -48,7 +48,8 @@ TEST(GkPtSetStorage, CopiesOwnTheirArrays) {
   expect_point(copy[1], 2, 2);
   ASSERT_EQ(assigned.count(), 2);
   expect_point(assigned[0], 1, 1);
-  assigned = assigned;
+  Gk_Pt_Set const& same = assigned;
+  assigned = same;  // self-assignment
   EXPECT_EQ(assigned.count(), 2);
 }
 

@@ -10,6 +10,7 @@
 #include "geomkit/point_set.h"
 #include "platform/gdi.h"
 #include "platform/recording_dc.h"
+#include "platform/scoped_value.h"
 #include "platform/window.h"
 #include "qdc_test_surface.h"
 
@@ -209,9 +210,6 @@ class GkQdcWindow : public ::testing::Test {
   void TearDown() override {
     q_.DeleteDC();
     ::DestroyWindow(wnd_);
-    g_is_show_cross = false;
-    g_draw_callback = nullptr;
-    g_callback_vobj = nullptr;
   }
   BITMAP bitmap() const {
     BITMAP bm{};
@@ -285,9 +283,9 @@ TEST_F(GkQdcWindow, BitbltHooksCrossAndCallback) {
   platform::GdiCallLog log;
   platform::SetCallLog(q_.GetDC(), &log);
   std::vector<HDC> seen;
-  g_is_show_cross = true;
-  g_draw_callback = record_hook;
-  g_callback_vobj = &seen;
+  platform::ScopedValue show_cross(g_is_show_cross, true);
+  platform::ScopedValue<void (*)(HDC, void*)> callback(g_draw_callback, record_hook);
+  platform::ScopedValue<void*> callback_data(g_callback_vobj, &seen);
   platform::RecordingDC target;
   q_.bitblt(target.hdc());
   platform::SetCallLog(q_.GetDC(), nullptr);

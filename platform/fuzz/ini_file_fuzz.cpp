@@ -1,63 +1,66 @@
-// Settings files come from users and other programs: any bytes must read and
-// write back without a crash, and a write must leave a file that reads again.
-#include <unistd.h>
-
+// Settings files come from users and other programs: any bytes must look up
+// and take a new value without a crash, a value written must read back, and a
+// write must leave every other key as it was. The settings class reads and
+// rewrites whole files through these two rules; they run here in memory so
+// that the fuzzer spends its time on the parser, not on the file system.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "platform/ini_file.h"
+#include "ini_text.h"
 
 namespace {
 
-const std::string& scratch_path() {
-  static const std::string path = [] {
-    char name[] = "/tmp/ini_fuzz_XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) close(fd);
-    return std::string(name);
-  }();
-  return path;
+// A name of up to `most` bytes taken from the front of the input, so that the
+// fuzzer can reach the names that stand in the file.
+std::string_view take(std::string_view& input, std::size_t most) {
+  if (input.empty()) return {};
+  std::size_t n =
+      std::min<std::size_t>(static_cast<unsigned char>(input[0]) % (most + 1), input.size() - 1);
+  std::string_view name = input.substr(1, n);
+  input.remove_prefix(n + 1);
+  return name;
 }
 
-// Section and key names taken from the input, so the fuzzer can reach the
-// names that stand in the file.
-std::string take(const std::uint8_t*& data, std::size_t& size, std::size_t most) {
-  std::size_t n = size == 0 ? 0 : std::min<std::size_t>(data[0] % (most + 1), size - 1);
-  std::string s(reinterpret_cast<const char*>(data + (size ? 1 : 0)), n);
-  std::size_t used = size ? n + 1 : 0;
-  data += used;
-  size -= used;
-  return s;
+// Names and values the format keeps as they are: no blanks at the ends, no
+// line breaks, no '=', brackets or comment mark.
+bool plain(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0;
+  });
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::string section = take(data, size, 12);
-  std::string key = take(data, size, 12);
-  const std::string& path = scratch_path();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  using platform::detail::IniLookUp;
+  using platform::detail::IniStore;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  std::string_view section = take(input, 12);
+  std::string_view key = take(input, 12);
+  std::string_view other = take(input, 12);
+  std::string_view value = take(input, 12);
+  std::string_view text = input;
+
+  auto other_before = IniLookUp(text, section, other);
+  std::string written = IniStore(text, section, key, value);
+  if (plain(section) && plain(key) && (value.empty() || plain(value))) {
+    if (IniLookUp(written, section, key) != std::string(value)) std::abort();
+    // Writing the same value again changes nothing.
+    if (IniStore(written, section, key, value) != written) std::abort();
+    if (plain(other) && !same_name(key, other) &&
+        IniLookUp(written, section, other) != other_before)
+      std::abort();
   }
-  IniFile ini(path.c_str());
-  char buffer[64];
-  ini.ReadRaw(section.c_str(), key.c_str(), buffer, sizeof buffer);
-  ini.ReadInt(section.c_str(), key.c_str(), 7);
-  ini.ReadDouble(section.c_str(), (key + "d").c_str(), 2.5);
-  std::string text = "default";
-  ini.ReadString(section.c_str(), (key + "s").c_str(), text);
-  ini.WriteString(section.c_str(), key.c_str(), "value");
-  ini.WriteInt("Other", key.c_str(), -3);
-  // What was written must read back, whatever else the file holds.
-  std::string back;
-  bool plain_key = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) != 0;
-  });
-  if (plain_key && (ini.ReadString("Other", key.c_str(), back) != 1 || back != "-3")) std::abort();
   return 0;
 }

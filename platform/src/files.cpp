@@ -10,6 +10,21 @@
 namespace platform {
 namespace {
 
+// `name` is `wanted` or `wanted` followed by a version (".2", ".2.1"), case
+// ignored.
+bool SameModuleName(std::string_view name, std::string_view wanted) {
+  if (name.size() < wanted.size() || strncasecmp(name.data(), wanted.data(), wanted.size()) != 0)
+    return false;
+  std::string_view version = name.substr(wanted.size());
+  while (!version.empty()) {
+    std::size_t digits = 1;
+    while (digits < version.size() && version[digits] >= '0' && version[digits] <= '9') ++digits;
+    if (version[0] != '.' || digits == 1) return false;
+    version.remove_prefix(digits);
+  }
+  return true;
+}
+
 std::filesystem::path& ProgramFolderOverride() {
   static std::filesystem::path folder;
   return folder;
@@ -50,7 +65,7 @@ std::filesystem::path LoadedModuleFolder(std::string_view file_name) {
         auto* s = static_cast<Search*>(data);
         if (info->dlpi_name == nullptr || info->dlpi_name[0] == '\0') return 0;
         const std::filesystem::path file(info->dlpi_name);
-        if (strcasecmp(file.filename().c_str(), s->wanted.c_str()) != 0) return 0;
+        if (!SameModuleName(file.filename().native(), s->wanted)) return 0;
         std::error_code ec;
         auto real = std::filesystem::canonical(file, ec);
         s->found = (ec ? file : real).parent_path();

@@ -1,18 +1,22 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "ini_text.h"
 
 namespace {
 
@@ -20,159 +24,88 @@ constexpr std::size_t kMaxPath = 511;
 constexpr int kNumberBuffer = 512;
 constexpr int kTextBuffer = 2048;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
+// The whole file into `text`; a missing file reads as empty. False when the
+// file exists but cannot be read, so that a write never replaces a file whose
+// settings it could not see.
+bool ReadWhole(const std::string& path, std::string& text) {
+  text.clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT;
+  char chunk[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n > 0) {
+      text.append(chunk, static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      ok = false;
+      break;
+    }
+  }
+  close(fd);
+  return ok;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-// Profile names match without regard to ASCII case, as on Windows.
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](unsigned char c) {
-      return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : char(c);
-    };
-    if (lower(a[i]) != lower(b[i])) return false;
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
-// A line break inside a name or value would let it start a new key or
-// section, so text is cut at the first one.
-std::string_view OneLine(std::string_view s) {
-  return s.substr(0, s.find_first_of("\r\n"));
-}
-
-// One line of the file without its line break, and the break itself.
-struct Line {
-  std::string text;
-  std::string eol;
-};
-
-std::vector<Line> SplitLines(const std::string& bytes) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back({bytes.substr(start), ""});
-      break;
-    }
-    std::size_t next = end + 1;
-    if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    lines.push_back({bytes.substr(start, end - start), bytes.substr(end, next - end)});
-    start = next;
+// Writes `bytes` to a new file in the same folder and renames it over the old
+// one, so that a crash or a full disk leaves either the old file or the new
+// one whole, never a cut one. The new file keeps the old one's permissions and
+// owner; a symbolic link stays a link and the file it names is replaced.
+bool ReplaceFile(const std::string& path, std::string_view bytes) {
+  std::string target = path;
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
   }
-  return lines;
-}
+  struct stat old {};
+  const bool existed = stat(target.c_str(), &old) == 0;
 
-std::optional<std::string> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The section name of a "[name]" line, if it is one.
-std::optional<std::string_view> SectionName(std::string_view line) {
-  line = Trim(line);
-  if (line.empty() || line.front() != '[') return std::nullopt;
-  std::size_t close = line.find(']');
-  std::string_view name =
-      line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1);
-  return Trim(name);
-}
-
-struct KeyValue {
-  std::string_view key;
-  std::string_view value;
-};
-
-std::optional<KeyValue> ParseKey(std::string_view line) {
-  std::string_view trimmed = Trim(line);
-  if (trimmed.empty() || trimmed.front() == ';') return std::nullopt;
-  std::size_t eq = line.find('=');
-  if (eq == std::string_view::npos) return std::nullopt;
-  return KeyValue{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
-}
-
-// Index range [first, last) of the body lines of the first section named
-// `section`; nullopt when the file has no such section.
-struct SectionRange {
-  std::size_t header;
-  std::size_t end;
-};
-
-std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view section) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto name = SectionName(lines[i].text);
-    if (!name || !SameName(*name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines.size() && !SectionName(lines[end].text)) ++end;
-    return SectionRange{i, end};
+  static std::atomic<unsigned> serial{0};
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return false;
   }
-  return std::nullopt;
+  if (fd < 0) return false;
+  if (existed) {
+    // Best effort: a file we may rewrite but not chown keeps our owner.
+    (void)fchown(fd, old.st_uid, old.st_gid);
+    (void)fchmod(fd, old.st_mode & 07777);
+  }
+  bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok;
 }
 
 std::optional<std::string> LookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
-  auto bytes = ReadFile(path);
-  if (!bytes) return std::nullopt;
-  auto lines = SplitLines(*bytes);
-  auto range = FindSection(lines, section);
-  if (!range) return std::nullopt;
-  for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    auto kv = ParseKey(lines[i].text);
-    if (kv && SameName(kv->key, key)) return std::string(kv->value);
-  }
-  return std::nullopt;
+  std::string text;
+  if (!ReadWhole(path, text)) return std::nullopt;
+  return platform::detail::IniLookUp(text, section, key);
 }
 
 bool Store(const std::string& path, std::string_view section, std::string_view key,
            std::string_view value) {
-  section = OneLine(section);
-  key = OneLine(key);
-  value = OneLine(value);
-  auto bytes = ReadFile(path).value_or(std::string());
-  auto lines = SplitLines(bytes);
-  // New lines follow the file's own line breaks; new files get Windows ones.
-  std::string eol = "\r\n";
-  if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
-  std::string entry = std::string(key) + "=" + std::string(value);
-
-  auto range = FindSection(lines, section);
-  if (range) {
-    std::size_t insert_at = range->header + 1;
-    bool replaced = false;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-      auto kv = ParseKey(lines[i].text);
-      if (kv && SameName(kv->key, key)) {
-        lines[i].text = entry;
-        replaced = true;
-        break;
-      }
-      if (!Trim(lines[i].text).empty()) insert_at = i + 1;
-    }
-    if (!replaced) {
-      if (lines[insert_at - 1].eol.empty()) lines[insert_at - 1].eol = eol;
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), Line{entry, eol});
-    }
-  } else {
-    if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
-    lines.push_back({"[" + std::string(section) + "]", eol});
-    lines.push_back({entry, eol});
-  }
-
-  std::string out;
-  for (const auto& line : lines) out += line.text + line.eol;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(out.data(), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(file.flush());
+  std::string text;
+  if (!ReadWhole(path, text)) return false;
+  std::string changed = platform::detail::IniStore(text, section, key, value);
+  if (changed == text) return true;
+  return ReplaceFile(path, changed);
 }
 
 locale_t CLocale() {

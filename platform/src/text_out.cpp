@@ -4,7 +4,10 @@
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -20,6 +23,12 @@ namespace {
 
 constexpr int kDefaultCellHeight = 16;
 constexpr double kItalicShear = 0.2;
+// Larger fonts draw at this size (pixels per em): a glyph's bitmap then stays
+// within tens of megabytes and every metric well within int.
+constexpr double kMaxPixelsPerEm = 16384;
+// Positions are worked out in doubles and kept within this distance before
+// they become integers; anything that far lies off every surface.
+constexpr double kFar = 0x1p40;
 
 // Faces opened so far, kept open for the life of the process.
 class FontEngine {
@@ -39,6 +48,8 @@ class FontEngine {
     faces_[key] = face;
     return face;
   }
+
+  FT_Library library() const { return library_; }
 
   FT_Face Resolve(const std::string& name, bool bold, bool italic) {
     const auto key = std::make_tuple(name, bold, italic);
@@ -71,7 +82,7 @@ struct Glyph {
 // A text laid out on its baseline, before rotation and alignment.
 struct Layout {
   std::vector<Glyph> glyphs;
-  int width = 0;
+  std::int64_t width = 0;
   int ascent = 0;
   int descent = 0;
   FT_F26Dot6 size_x = 0, size_y = 0;
@@ -92,17 +103,19 @@ bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
   const double desc = (os2 && os2->usWinDescent) ? os2->usWinDescent : -face->descender;
   if (asc + desc <= 0) return false;
   const int height = log.lfHeight == 0 ? kDefaultCellHeight : log.lfHeight;
-  const double ppem_y = height > 0 ? height * upem / (asc + desc) : -static_cast<double>(height);
+  double ppem_y = height > 0 ? height * upem / (asc + desc) : -static_cast<double>(height);
+  const bool clamped = ppem_y > kMaxPixelsPerEm;
+  ppem_y = std::min(ppem_y, kMaxPixelsPerEm);
   double ppem_x = ppem_y;
   if (log.lfWidth > 0) {
     const double average = (os2 && os2->xAvgCharWidth > 0) ? os2->xAvgCharWidth : upem / 2;
-    ppem_x = log.lfWidth * upem / average;
+    ppem_x = std::min(log.lfWidth * upem / average, kMaxPixelsPerEm);
   }
   layout->size_x = std::max<FT_F26Dot6>(1, std::lround(ppem_x * 64));
   layout->size_y = std::max<FT_F26Dot6>(1, std::lround(ppem_y * 64));
   layout->ascent = static_cast<int>(std::lround(asc * ppem_y / upem));
-  layout->descent =
-      height > 0 ? height - layout->ascent : static_cast<int>(std::lround(desc * ppem_y / upem));
+  layout->descent = height > 0 && !clamped ? height - layout->ascent
+                                           : static_cast<int>(std::lround(desc * ppem_y / upem));
   return true;
 }
 
@@ -154,16 +167,32 @@ Direction DirectionOf(int escapement) {
   }
 }
 
-LONG RoundHalfAway(double v) {
-  return static_cast<LONG>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+std::int64_t RoundHalfAway(double v) {
+  v = std::clamp(v, -kFar, kFar);
+  return static_cast<std::int64_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
 }
+
+LONG SaturateToLong(std::int64_t v) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+struct ScreenPoint {
+  double x, y;
+};
+struct PixelPoint {
+  std::int64_t x, y;
+};
 
 // Screen point of text-space (u along the baseline, w downwards from it).
 struct Frame {
   double ox, oy;
   Direction d;
-  POINT At(double u, double w) const {
-    return POINT{RoundHalfAway(ox + u * d.c + w * d.s), RoundHalfAway(oy - u * d.s + w * d.c)};
+  ScreenPoint Exact(double u, double w) const {
+    return {ox + u * d.c + w * d.s, oy - u * d.s + w * d.c};
+  }
+  PixelPoint At(double u, double w) const {
+    const ScreenPoint p = Exact(u, w);
+    return {RoundHalfAway(p.x), RoundHalfAway(p.y)};
   }
 };
 
@@ -171,9 +200,9 @@ Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, PO
   const UINT align = dc.text_align;
   double du = 0, dw = 0;
   if ((align & TA_CENTER) == TA_CENTER)
-    du = -(layout.width / 2);
+    du = static_cast<double>(-(layout.width / 2));
   else if (align & TA_RIGHT)
-    du = -layout.width;
+    du = static_cast<double>(-layout.width);
   if ((align & TA_BASELINE) == TA_BASELINE)
     dw = 0;
   else if (align & TA_BOTTOM)
@@ -184,6 +213,16 @@ Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, PO
   return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
 }
 
+std::int64_t FloorPixel(FT_Pos v) {
+  return v >= 0 ? v / 64 : -((-v + 63) / 64);
+}
+std::int64_t CeilPixel(FT_Pos v) {
+  return -FloorPixel(-v);
+}
+
+// Sets every pixel of the glyph whose centre it covers. Only the part of the
+// glyph that lies on the surface is rendered, so a glyph far off the surface
+// or far larger than it costs next to nothing.
 void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Frame& frame, double u,
                std::uint32_t pixel) {
   FT_Matrix m;
@@ -199,30 +238,88 @@ void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Fra
   FT_Set_Transform(g.face, nullptr, nullptr);
   if (!loaded) return;
   FT_GlyphSlot slot = g.face->glyph;
-  if (layout.bold_synthetic && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-    FT_Outline_Embolden(&slot->outline, layout.size_y / 24);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return;
-  const FT_Bitmap& bm = slot->bitmap;
-  if (bm.pixel_mode != FT_PIXEL_MODE_MONO || bm.pitch < 0) return;
-  const POINT pen = frame.At(u, 0);
-  const int left = pen.x + slot->bitmap_left, top = pen.y - slot->bitmap_top;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+  if (layout.bold_synthetic) FT_Outline_Embolden(&slot->outline, layout.size_y / 24);
+
+  // The outline's pixel box on the surface (its y axis points up from the pen).
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const PixelPoint pen = frame.At(u, 0);
+  const std::int64_t left = std::max<std::int64_t>(pen.x + FloorPixel(box.xMin), 0);
+  const std::int64_t right = std::min<std::int64_t>(pen.x + CeilPixel(box.xMax), surface.width());
+  const std::int64_t top = std::max<std::int64_t>(pen.y - CeilPixel(box.yMax), 0);
+  const std::int64_t bottom =
+      std::min<std::int64_t>(pen.y - FloorPixel(box.yMin), surface.height());
+  if (left >= right || top >= bottom) return;
+
+  // Render that window alone: the outline moves so that the window's
+  // bottom-left corner is its origin.
+  FT_Bitmap bm{};
+  bm.width = static_cast<unsigned>(right - left);
+  bm.rows = static_cast<unsigned>(bottom - top);
+  bm.pitch = static_cast<int>((bm.width + 7) / 8);
+  bm.pixel_mode = FT_PIXEL_MODE_MONO;
+  bm.num_grays = 2;
+  std::vector<unsigned char> bits(static_cast<std::size_t>(bm.pitch) * bm.rows, 0);
+  bm.buffer = bits.data();
+  FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>((pen.x - left) * 64),
+                       static_cast<FT_Pos>((bottom - pen.y) * 64));
+  if (FT_Outline_Get_Bitmap(FontEngine::Get().library(), &slot->outline, &bm) != 0) return;
   for (unsigned r = 0; r < bm.rows; ++r) {
     const unsigned char* row = bm.buffer + static_cast<std::size_t>(r) * bm.pitch;
-    const int y = top + static_cast<int>(r);
-    if (y < 0 || y >= surface.height()) continue;
+    const int y = static_cast<int>(top) + static_cast<int>(r);
     for (unsigned c = 0; c < bm.width; ++c) {
-      const int x = left + static_cast<int>(c);
-      if (x < 0 || x >= surface.width() || !(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+      if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+      const int x = static_cast<int>(left) + static_cast<int>(c);
       surface.Write(x, y,
                     (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
     }
   }
 }
 
+// The part of a convex polygon within [-limit, limit] on both axes (one
+// half-plane at a time).
+std::vector<ScreenPoint> ClipToSquare(std::vector<ScreenPoint> polygon, double limit) {
+  auto clip = [&](auto inside, auto cross) {
+    std::vector<ScreenPoint> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const ScreenPoint& a = polygon[(i + polygon.size() - 1) % polygon.size()];
+      const ScreenPoint& b = polygon[i];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    polygon = std::move(out);
+  };
+  for (double bound : {-limit, limit}) {
+    const bool low = bound < 0;
+    clip([&](ScreenPoint p) { return low ? p.x >= bound : p.x <= bound; },
+         [&](ScreenPoint a, ScreenPoint b) {
+           return ScreenPoint{bound, a.y + (b.y - a.y) * (bound - a.x) / (b.x - a.x)};
+         });
+    clip([&](ScreenPoint p) { return low ? p.y >= bound : p.y <= bound; },
+         [&](ScreenPoint a, ScreenPoint b) {
+           return ScreenPoint{a.x + (b.x - a.x) * (bound - a.y) / (b.y - a.y), bound};
+         });
+  }
+  return polygon;
+}
+
 void FillCell(Surface& surface, const Layout& layout, const Frame& frame, std::uint32_t pixel) {
-  const std::vector<POINT> cell = {
-      frame.At(0, -layout.ascent), frame.At(layout.width, -layout.ascent),
-      frame.At(layout.width, layout.descent), frame.At(0, layout.descent)};
+  const double width = static_cast<double>(layout.width);
+  // Cut to what integers can hold; a cell that reaches that far is cut well
+  // off the surface, so what it covers on the surface stays the same.
+  const std::vector<ScreenPoint> exact =
+      ClipToSquare({frame.Exact(0, -layout.ascent), frame.Exact(width, -layout.ascent),
+                    frame.Exact(width, layout.descent), frame.Exact(0, layout.descent)},
+                   0x1p30);
+  std::vector<POINT> cell;
+  for (const ScreenPoint& p : exact)
+    cell.push_back(
+        POINT{static_cast<LONG>(RoundHalfAway(p.x)), static_cast<LONG>(RoundHalfAway(p.y))});
   PolygonSpans(std::span(&cell, 1), surface.bounds(), [&](int y, int x0, int x1) {
     for (int x = x0; x < x1; ++x)
       surface.Write(x, y,
@@ -282,16 +379,18 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int bytes) {
   Layout layout;
   if (!LayOut(font, DecodeUtf8(utf8), &layout)) return FALSE;
   const Frame frame = FrameFor(*d, font, layout, ref);
-  if (update_cp)
-    d->position = POINT{ref.x + RoundHalfAway(layout.width * frame.d.c),
-                        ref.y - RoundHalfAway(layout.width * frame.d.s)};
+  if (update_cp) {
+    const double width = static_cast<double>(layout.width);
+    d->position = POINT{SaturateToLong(ref.x + RoundHalfAway(width * frame.d.c)),
+                        SaturateToLong(ref.y - RoundHalfAway(width * frame.d.s))};
+  }
   Surface* surface = TargetSurface(*d);
   if (surface == nullptr) return TRUE;
   if (d->bk_mode == OPAQUE) FillCell(*surface, layout, frame, surface->PixelFromColor(d->bk_color));
   const std::uint32_t ink = surface->PixelFromColor(d->text_color);
-  int u = 0;
+  std::int64_t u = 0;
   for (const Glyph& g : layout.glyphs) {
-    DrawGlyph(*surface, g, layout, frame, u, ink);
+    DrawGlyph(*surface, g, layout, frame, static_cast<double>(u), ink);
     u += g.advance;
   }
   return TRUE;
@@ -304,6 +403,7 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int bytes, SIZE* size) {
   Layout layout;
   if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), &layout))
     return FALSE;
-  *size = SIZE{layout.width, layout.ascent + layout.descent};
+  *size = SIZE{SaturateToLong(layout.width),
+               SaturateToLong(std::int64_t{layout.ascent} + layout.descent)};
   return TRUE;
 }

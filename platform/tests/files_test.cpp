@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -45,6 +46,14 @@ TEST(Files, LoadedModuleFolderFindsALoadedLibraryIgnoringCase) {
     return name;
   }();
   EXPECT_EQ(platform::LoadedModuleFolder(upper), std::filesystem::canonical(library).parent_path());
+  // The C library is loaded under a versioned name (libc.so.6): the plain
+  // name finds it, a mere prefix of the name does not.
+  Dl_info libc{};
+  ASSERT_NE(dladdr(reinterpret_cast<const void*>(&gnu_get_libc_version), &libc), 0);
+  EXPECT_EQ(platform::LoadedModuleFolder("libc.so"),
+            std::filesystem::canonical(libc.dli_fname).parent_path());
+  EXPECT_EQ(platform::LoadedModuleFolder("libc"), platform::ProgramFolder());
+  EXPECT_EQ(platform::LoadedModuleFolder("libc.s"), platform::ProgramFolder());
   EXPECT_EQ(platform::LoadedModuleFolder("libnot-loaded-anywhere.so"), platform::ProgramFolder());
 }
 

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -139,6 +145,73 @@ TEST_F(IniFileTest, LongTextsAreCutToTheBufferSizes) {
   std::string read;
   EXPECT_EQ(ini.ReadString("S", "T", read), 1);
   EXPECT_EQ(read, std::string(2047, 'q'));
+}
+
+// Every file of the test folder, by name.
+std::vector<std::string> FolderNames(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Files may not grow beyond `bytes` for one scope, as when the disk is full;
+// the signal such a write raises is ignored meanwhile, so the write just fails.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    old_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, old_handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  sighandler_t old_handler_ = SIG_DFL;
+};
+
+TEST_F(IniFileTest, AFailedWriteLeavesTheOldFileWhole) {
+  std::string old = "[S]\r\n";
+  for (int i = 0; i < 200; ++i) old += "Key" + std::to_string(i) + "=value\r\n";
+  Write(old);
+  IniFile ini(path_.c_str());
+  {
+    FileSizeLimit full_disk(1024);
+    EXPECT_FALSE(ini.WriteString("S", "Key5", "changed"));
+    EXPECT_EQ(ini.ReadInt("T", "Missing", 4), 4);  // the default is still answered
+  }
+  EXPECT_EQ(Contents(), old);
+  EXPECT_EQ(FolderNames(dir_), std::vector<std::string>{"Config.ini"});  // no stray file
+
+  // The same writes succeed once there is room again.
+  EXPECT_TRUE(ini.WriteString("S", "Key5", "changed"));
+  EXPECT_EQ(ini.ReadInt("T", "Missing", 4), 4);
+  std::string expected = old + "[T]\r\nMissing=4\r\n";
+  expected.replace(expected.find("Key5=value"), 10, "Key5=changed");
+  EXPECT_EQ(Contents(), expected);
+}
+
+TEST_F(IniFileTest, RewritesKeepPermissionsAndSymbolicLinks) {
+  Write("[S]\nA=1\n");
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  const fs::path link = dir_ / "Link.ini";
+  fs::create_symlink("Config.ini", link);
+
+  IniFile through_link(link.c_str());
+  EXPECT_TRUE(through_link.WriteInt("S", "B", 2));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Contents(), "[S]\nA=1\nB=2\n");
+  EXPECT_EQ(fs::status(path_).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"Config.ini", "Link.ini"}));
 }
 
 TEST_F(IniFileTest, NullOrUnwritablePathStillAnswersDefaults) {

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "pixel_test_util.h"
 #include "platform/font_files.h"
@@ -194,6 +197,86 @@ TEST(PlatformTextOut, UpdateCurrentPositionAdvancesByTheText) {
   MoveToEx(s.dc(), 0, 0, &now);
   EXPECT_EQ(now.x, 3 + Extent(s.dc(), "abc").cx);
   EXPECT_EQ(now.y, 2);
+}
+
+TEST(PlatformTextOut, FontsBeyondTheLargestSizeDrawAtIt) {
+  DibSurface s(10, 10, 32);
+  SIZE largest{};
+  {
+    ScopedFont font(s.dc(), -16384, 0, "Times New Roman");
+    largest = Extent(s.dc(), "88");
+  }
+  EXPECT_GT(largest.cy, 16384);
+  EXPECT_LT(largest.cy, 3 * 16384);
+  struct Case {
+    int height, width;
+  };
+  for (Case c : {Case{INT_MIN, 0}, Case{-2'000'000'000, 0}, Case{2'000'000'000, 0},
+                 Case{INT_MAX, 0}, Case{-16384, INT_MAX}, Case{-20000, 1'500'000'000}}) {
+    ScopedFont font(s.dc(), c.height, 0, "Times New Roman", c.width);
+    const SIZE size = Extent(s.dc(), "88");
+    EXPECT_EQ(size.cx, largest.cx) << c.height << " " << c.width;
+    EXPECT_EQ(size.cy, largest.cy) << c.height << " " << c.width;
+  }
+}
+
+// Text far off the surface, in any direction, alignment and size, draws
+// nothing and moves the current position only as far as a coordinate goes.
+TEST(PlatformTextOut, TextNearTheCoordinateLimitsLeavesTheSurfaceAlone) {
+  DibSurface s(40, 20, 32);
+  SetBkMode(s.dc(), OPAQUE);
+  SetBkColor(s.dc(), kRed);
+  const std::vector<std::string> white(20, std::string(40, '.'));
+  for (int height : {16, INT_MIN})
+    for (int escapement : {0, 450, 900, 1800, -2700, INT_MIN})
+      for (UINT align : {TA_LEFT | TA_TOP, TA_RIGHT | TA_BOTTOM, TA_CENTER | TA_BASELINE}) {
+        ScopedFont font(s.dc(), height, escapement, "Times New Roman");
+        SetTextAlign(s.dc(), align);
+        for (POINT at : {POINT{INT_MIN, INT_MIN}, POINT{INT_MAX, INT_MAX}, POINT{INT_MIN, 10},
+                         POINT{20, INT_MAX}, POINT{INT_MAX, INT_MIN}})
+          EXPECT_TRUE(TextOutA(s.dc(), at.x, at.y, "W8g", 3));
+      }
+  EXPECT_EQ(s.Rows(), white);
+
+  SetTextAlign(s.dc(), TA_UPDATECP);
+  ScopedFont huge(s.dc(), INT_MIN, 0, "Times New Roman");
+  MoveToEx(s.dc(), INT_MAX - 5, INT_MIN, nullptr);
+  EXPECT_TRUE(TextOutA(s.dc(), 0, 0, "W8g", 3));
+  POINT now{};
+  MoveToEx(s.dc(), 0, 0, &now);
+  EXPECT_EQ(now.x, INT_MAX);
+  EXPECT_EQ(now.y, INT_MIN);
+}
+
+TEST(PlatformTextOut, GlyphsAndCellsCutByTheSurfaceKeepTheirVisiblePart) {
+  // The same text drawn whole on one surface and shifted half off another.
+  DibSurface whole(60, 30, 32), cut(60, 30, 32);
+  constexpr int kShiftX = 23, kShiftY = 11;
+  for (DibSurface* s : {&whole, &cut}) {
+    SetBkMode(s->dc(), OPAQUE);
+    SetBkColor(s->dc(), kRed);
+  }
+  {
+    ScopedFont a(whole.dc(), 22, 0, "Times New Roman");
+    ScopedFont b(cut.dc(), 22, 0, "Times New Roman");
+    TextOutA(whole.dc(), 30, 15, "8W", 2);
+    TextOutA(cut.dc(), 30 - kShiftX, 15 - kShiftY, "8W", 2);
+  }
+  const std::vector<std::string> w = whole.Rows(), c = cut.Rows();
+  int compared = 0;
+  for (int y = 0; y + kShiftY < 30; ++y)
+    for (int x = 0; x + kShiftX < 60; ++x, ++compared)
+      ASSERT_EQ(c[y][x], w[y + kShiftY][x + kShiftX]) << x << "," << y;
+  EXPECT_NE(w[15 + 5].find('#'), std::string::npos);  // glyph pixels were compared too
+  EXPECT_GT(compared, 0);
+
+  // A cell far larger than the surface covers all of it.
+  DibSurface small(40, 20, 32);
+  SetBkMode(small.dc(), OPAQUE);
+  SetBkColor(small.dc(), kRed);
+  ScopedFont huge(small.dc(), -16384, 0, "Times New Roman");
+  EXPECT_TRUE(TextOutA(small.dc(), -100, -100, "W", 1));
+  for (const std::string& row : small.Rows()) EXPECT_EQ(row.find('.'), std::string::npos) << row;
 }
 
 }  // namespace

@@ -87,11 +87,12 @@ class Dw_Drawing {
   Gk_Tran zoom_transf_;
   Dw_String filename_;
   Dw_Block* temp_block_ = nullptr;
-  void* reserved_pointer_ = nullptr;
+  // Reserved words of the record layout; the kernel does not read them.
+  [[maybe_unused]] void* reserved_pointer_ = nullptr;
   Dw_Group* open_group_ = nullptr;
   Gk_Pt position_;
-  int reserved_int1_ = 0;
-  int reserved_int2_ = 453;
+  [[maybe_unused]] int reserved_int1_ = 0;
+  [[maybe_unused]] int reserved_int2_ = 453;
 };
 
 // Every entity add_object appends to an entity list (pointers only).

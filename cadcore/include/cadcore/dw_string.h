@@ -57,7 +57,7 @@ class Dw_String {
   bool restore() const;
   bool expand() const;
 
-  std::int32_t reserved_ = 0;
+  [[maybe_unused]] std::int32_t reserved_ = 0;  // always 0; kept for the layout
   std::int32_t form_ = kEmpty;
   std::int32_t length_ = 0;
   // Both buffers are a cache of the same text for form 1; mutable because

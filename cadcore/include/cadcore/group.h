@@ -106,11 +106,12 @@ class Dw_Group : public Dw_Container {
   std::unique_ptr<Dw_Hatch_Type> hatch_type_;
   double scale_ = 1.0;
   double angle_ = 0.0;
-  std::uint8_t flag1_ = 0;
-  std::int32_t value_ = 0;
+  // Carried by copies; the kernel gives them no meaning.
+  [[maybe_unused]] std::uint8_t flag1_ = 0;
+  [[maybe_unused]] std::int32_t value_ = 0;
   Gk_Void_List second_list_;
   std::int32_t countdown_ = 0;
-  std::uint8_t flag2_ = 0;
+  [[maybe_unused]] std::uint8_t flag2_ = 0;
   // The brush the filled group leaves selected in the view's canvas while the
   // renderer fills its path; reused from paint to paint.
   HBRUSH fill_brush_ = nullptr;
@@ -155,10 +156,11 @@ class Dw_BlockNew : public Dw_Container {
 
   double scale_ = 1.0;
   double angle_ = 0.0;
-  std::uint8_t flag_ = 0;
-  std::int32_t value1_ = 0;
+  // Carried by copies; the kernel gives them no meaning.
+  [[maybe_unused]] std::uint8_t flag_ = 0;
+  [[maybe_unused]] std::int32_t value1_ = 0;
   Gk_Void_List second_list_;
-  std::int32_t value2_ = 0;
+  [[maybe_unused]] std::int32_t value2_ = 0;
 };
 
 // An embedded container: a group that never deletes its members.

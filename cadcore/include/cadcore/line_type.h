@@ -45,6 +45,8 @@ class Dw_Linetype_Node {
   void text_style(Dw_Text_Style* s) { text_style_ = s; }
   // Copies at most 31 characters.
   void string(char const* text);
+  // A new element with every value of this one and no ring links.
+  Dw_Linetype_Node* clone() const;
   void init_font_char(char const*) {}
 
  private:
@@ -87,7 +89,8 @@ class Dw_Line_Type : public Dw_Attribute {
   static constexpr int kTextSize = 256;
 
   Dw_Line_Type();
-  // Takes over the other's definition: name, description and dash pattern.
+  // Takes over the other's name, description, definition text and settings,
+  // and copies its dash pattern element by element.
   Dw_Line_Type& operator=(Dw_Line_Type const& other);
 
   Dw_ID object_id() const override { return kLineType; }

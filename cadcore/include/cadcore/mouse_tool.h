@@ -77,6 +77,6 @@ class Dw_Mouse_Tool {
   Gk_Pt snap_pos_;
   Gk_Pt_List pos_list_;
   Gk_Void_List queue_list_;
-  std::uint16_t queue_size_ = 3;
+  [[maybe_unused]] std::uint16_t queue_size_ = 3;  // capacity of queue_list_ for snapping
   bool is_snap_ = false;
 };

@@ -24,11 +24,14 @@ class Dw_Operation {
   Dw_Operation& operator=(Dw_Operation const&) = delete;
   virtual ~Dw_Operation();
 
+  // Takes d as the owned drawing; a different drawing held before is deleted.
   void init(HWND w, Dw_Drawing* d);
   void init(HWND w, char const* name);
   void create_drawing(char const* name);
   bool close_drawing();
   Dw_Drawing* drawing() const { return drawing_; }
+  // Replaces the owned drawing: the old one is deleted with the selection,
+  // the recorder and the renderers, which are made anew for d.
   void drawing(Dw_Drawing* d);
   void init_undoredo(Dw_Drawing* d);
   void rebuild_draw_render_list(Dw_Drawing* d, HWND w);
@@ -120,7 +123,7 @@ class Dw_Operation {
   void delete_block(Dw_Object* block);
   bool select_in_rect(Gk_Rect const& box, bool window);
 
-  std::uintptr_t reserved_ = 0;
+  [[maybe_unused]] std::uintptr_t reserved_ = 0;
   Dw_Drawing* drawing_ = nullptr;  // owned
   HWND wnd_ = nullptr;
   Dw_Draw_Render_List draw_render_list_;
@@ -129,13 +132,15 @@ class Dw_Operation {
   Dw_Undo_Redo* undo_redo_ = nullptr;  // owned
   Dw_System_Setting system_setting_;
   Dw_Layer* current_layer_ = nullptr;
+  // The aux_ members are the main program's (its selection tool keeps its drag
+  // rectangle in the third); the kernel does not use them.
   Gk_Rect aux_rect1_;
   Gk_Rect aux_rect2_;
   Gk_Rect aux_rect3_;
   unsigned char skip_image_ = 0;
   unsigned char changed_ = 0;
-  int aux_int_ = 0;
-  unsigned char aux_flag_ = 0;
+  [[maybe_unused]] int aux_int_ = 0;
+  [[maybe_unused]] unsigned char aux_flag_ = 0;
 };
 
 // Every editing context, in the order they were made.

@@ -19,5 +19,5 @@ class Dw_Shp_Library : public Dw_Font_Library {
  private:
   std::uint16_t above_ = 1;
   std::uint16_t below_ = 1;
-  int modes_ = 0;
+  [[maybe_unused]] int modes_ = 0;  // from the information line; not read
 };

@@ -4,6 +4,8 @@
 // strokes of a shape needs the SHX shape decoder.
 #include <cstdint>
 #include <cstdio>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "cadcore/font_library.h"
@@ -11,10 +13,17 @@
 class Dw_Shx_Library : public Dw_Font_Library {
  public:
   // One shape: its number (the character code) and its definition bytes.
+  // Entries of a big font that name the same definition share one copy.
   struct Shape {
     std::uint32_t number = 0;
-    std::vector<std::uint8_t> bytes;
+    std::shared_ptr<std::vector<std::uint8_t> const> definition;
+    std::vector<std::uint8_t> const& bytes() const;
   };
+
+  // What a font file may make the reader keep: shape bytes beyond this many
+  // times the file's length refuse the file (only overlapping big-font
+  // definitions can claim more than the file holds).
+  static constexpr std::size_t kMaxBytesPerFileByte = 4;
 
   Dw_Shx_Library() = default;
   // Name and file name become `name`; then the file is loaded.
@@ -25,8 +34,11 @@ class Dw_Shx_Library : public Dw_Font_Library {
 
   // Reads the SHX file of that name from the fonts (or support) folder and
   // appends its shapes. False for a refused name, a missing file, an
-  // unrecognised signature or a malformed big-font header.
+  // unrecognised signature, a malformed big-font header or a file that claims
+  // too many shape bytes; the shapes are then as they were.
   bool load_shx_file(char const* name);
+  // The same for the whole content of an SHX file.
+  bool load_shx_data(std::span<std::uint8_t const> file);
 
   std::vector<Shape> const& shapes() const { return shapes_; }
   Shape const* find_shape(std::uint32_t number) const;
@@ -35,9 +47,10 @@ class Dw_Shx_Library : public Dw_Font_Library {
   unsigned short modes() const { return modes_; }
 
  private:
-  bool read_shapes_layout(std::FILE* f);
-  bool read_bigfont_layout(std::FILE* f);
-  bool read_unifont_layout(std::FILE* f);
+  class Reader;
+  bool read_shapes_layout(Reader& in);
+  bool read_bigfont_layout(Reader& in);
+  bool read_unifont_layout(Reader& in);
 
   std::vector<Shape> shapes_;
   std::uint16_t above_ = 1;
@@ -48,6 +61,8 @@ class Dw_Shx_Library : public Dw_Font_Library {
 // Kind of an SHX file by its signature: 0 shapes, 1 big font, 2 a kind that
 // holds nothing readable, 3 unifont; -1 unrecognised.
 int read_shx_signature(std::FILE* f);
+// The same for the head of a file held in memory.
+int read_shx_signature(std::span<std::uint8_t const> head);
 // Kind of the SHX file of that name in the fonts folder; 0 also for a refused
 // name, a missing file or an unrecognised signature.
 int get_shx_font_type(char const* name);

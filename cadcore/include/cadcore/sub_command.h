@@ -49,6 +49,6 @@ class Dw_Sub_Command {
   Dw_Object* left_object_ = nullptr;      // before-state clone, owned
   Dw_Object* right_object_ = nullptr;     // after-state (live object until the first undo)
   Dw_Object* bak_object_ = nullptr;       // clone deleted with the sub-command
-  int reserved1_ = 0;
-  int reserved2_ = 0;
+  [[maybe_unused]] int reserved1_ = 0;    // not read by the kernel
+  [[maybe_unused]] int reserved2_ = 0;
 };

@@ -14,6 +14,43 @@ class Dw_System_Setting {
   static constexpr int kSnapCount = 120;
   static constexpr int kTextSize = 256;
 
+  // Indexes of the elements the kernel reads; the main program addresses the
+  // others (and these) by number.
+  enum LongIndex : int {
+    kBackgroundColour = 0,  // of the views; nodes contrast with it, previews XOR against it
+    kEntityColour = 1,      // display colour of new drawables
+    kRubberBandColour = 2,  // rubber-band previews
+    kSelectedColour = 3,    // pen of selected hatches, trace texts and pictures
+    kHighlightColour = 5,   // highlighted rubber bands
+    kEntityDisplayWidth = 13,
+    kArcSegments = 14,    // default tessellation counts by class
+    kOtherSegments = 15,  // any class not named here
+    kEllipseSegments = 16,
+    kEllipticArcSegments = 17,
+    kSplineSegments = 18,
+    kPolylineSegments = 19,
+    kGridColour = 20,
+    kGlyphCurveSegments = 23,  // per quadratic piece of an outline glyph
+    kSnapAperture = 24,        // pixels
+    kUndoRecording = 26,       // non-zero: a context makes an undo recorder
+    kLineTypeMaxRepeats = 43,  // most pattern repeats a line type still dashes
+  };
+  enum ShortIndex : int { kRubberBandPenStyle = 1, kRubberBandPenWidth = 6 };
+  enum RealIndex : int { kEntityLineScale = 1, kEntityWidth = 2, kEntityThickness = 3 };
+  enum BoolIndex : int {
+    kRulerOriginIcon = 1,
+    kGridInDrawingSpace = 2,
+    kGridInScreenSpace = 14,  // when the drawing-space grid is off
+    kSnapLockedEntities = 18,
+    kRubberBandCrossHair = 20,
+  };
+  enum SnapIndex : int {
+    kTrackExtension = 56,
+    kTrackHorizontal = 100,
+    kTrackVertical = 101,
+    kTrackPerpendicular = 102,
+  };
+
   Dw_System_Setting();
   Dw_System_Setting(Dw_System_Setting const&) = default;
   Dw_System_Setting& operator=(Dw_System_Setting const&) = default;

@@ -21,6 +21,9 @@ class Dw_Text_Style : public Dw_Attribute {
 
   Dw_ID object_id() const override { return kTextStyle; }
 
+  // Copies the style's values into another style; the object clone of the
+  // base stays reachable beside it.
+  using Dw_Attribute::copy_to;
   void copy_to(Dw_Text_Style& other) const;
   void load_default();
 

@@ -112,7 +112,7 @@ class Dw_Tran_Cmd : public Dw_Sub_Command {
   Gk_Void_List objects_;
   Gk_Tran undo_tran_;
   Gk_Tran redo_tran_;
-  int tag_;
+  [[maybe_unused]] int tag_;  // stored only
 };
 
 // Objects moved from the object list into a group's member list.
@@ -148,7 +148,7 @@ class Dw_Color_Cmd : public Dw_Sub_Command {
 
  private:
   void apply(int index);
-  Dw_Object_List* list_;
+  [[maybe_unused]] Dw_Object_List* list_;  // recorded; recolouring needs only the object
   Dw_Object* object_;
   int old_index_;
   int new_index_;

@@ -125,10 +125,10 @@ void Dw_Coor_Lines::SetRulePara(long rule_width_, long text_color_, long tick_co
 
 void Dw_Coor_Lines::draw(HDC dc, Gk_Tran const& t, Dw_Draw_Render& render) {
   Dw_System_Setting const& s = active_settings();
-  if (s.get_bool_val(1) != 0) draw_coor(dc, t, render);
-  if (s.get_bool_val(2) != 0)
+  if (s.get_bool_val(Dw_System_Setting::kRulerOriginIcon) != 0) draw_coor(dc, t, render);
+  if (s.get_bool_val(Dw_System_Setting::kGridInDrawingSpace) != 0)
     draw_grid(dc, t, render);
-  else if (s.get_bool_val(14) != 0)
+  else if (s.get_bool_val(Dw_System_Setting::kGridInScreenSpace) != 0)
     draw_grid_screen(dc, render);
 }
 
@@ -196,8 +196,9 @@ void Dw_Coor_Lines::draw_grid(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
 }
 
 void Dw_Coor_Lines::draw_grid_screen(HDC dc, Dw_Draw_Render&) {
-  platform::ScopedPen pen(dc, PS_SOLID, 1,
-                          static_cast<COLORREF>(active_settings().get_long_val(20)));
+  platform::ScopedPen pen(
+      dc, PS_SOLID, 1,
+      static_cast<COLORREF>(active_settings().get_long_val(Dw_System_Setting::kGridColour)));
   int const w = table_width;
   int const h = table_height;
   auto const right = static_cast<int>(w * grid_step_x);

@@ -19,7 +19,7 @@ void Dw_Draw_Node::color(long c) {
 }
 
 void Dw_Draw_Node::build_color() {
-  long background = active_settings().get_long_val(0);
+  long background = active_settings().get_long_val(Dw_System_Setting::kBackgroundColour);
   if (std::labs(color_ - background) < 100) color_ = ~color_ & 0xFFFFFF;
 }
 

@@ -1,6 +1,7 @@
 #include "cadcore/draw_nodes.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "geomkit/planar_algorithms.h"
@@ -25,7 +26,7 @@ std::vector<POINT> device_points(Gk_Pt const* pts, int n, Gk_Tran const& t) {
 
 // A colour equal to the background is drawn in its complement.
 COLORREF display_colour(long colour) {
-  long const background = active_settings().get_long_val(0);
+  long const background = active_settings().get_long_val(Dw_System_Setting::kBackgroundColour);
   return static_cast<COLORREF>(colour == background ? (~colour & 0xFFFFFF) : colour);
 }
 
@@ -33,32 +34,6 @@ Gk_Rect bounds(Gk_Pt const* pts, int n) {
   if (n == 2) return Gk_Rect(pts[0], pts[1]);
   return Gk_Rect(pts, n);
 }
-
-// Selects a solid brush and a thin pen for a filled path; puts them back and
-// deletes them when it goes.
-class FillObjects {
- public:
-  FillObjects(HDC dc, COLORREF brush_colour, COLORREF pen_colour)
-      : dc_(dc), brush_(CreateSolidBrush(brush_colour)), pen_(CreatePen(PS_SOLID, 0, pen_colour)) {
-    old_brush_ = SelectObject(dc_, brush_);
-    old_pen_ = SelectObject(dc_, pen_);
-  }
-  ~FillObjects() {
-    SelectObject(dc_, old_pen_);
-    SelectObject(dc_, old_brush_);
-    DeleteObject(pen_);
-    DeleteObject(brush_);
-  }
-  FillObjects(FillObjects const&) = delete;
-  FillObjects& operator=(FillObjects const&) = delete;
-
- private:
-  HDC dc_;
-  HBRUSH brush_;
-  HPEN pen_;
-  HGDIOBJ old_brush_ = nullptr;
-  HGDIOBJ old_pen_ = nullptr;
-};
 
 }  // namespace
 
@@ -133,9 +108,11 @@ void Dw_Draw_Lines_Sets::draw(Gk_Qdc& qdc, Gk_Tran const& t) {
   COLORREF const c = display_colour(color());
   HDC const dc = qdc.GetDC();
   bool const filled = is_filled();
-  std::unique_ptr<FillObjects> fill;
+  std::optional<platform::ScopedBrush> brush;
+  std::optional<platform::ScopedPen> pen;
   if (filled) {
-    fill = std::make_unique<FillObjects>(dc, c, c);
+    brush.emplace(dc, c);
+    pen.emplace(dc, PS_SOLID, 0, c);
     BeginPath(dc);
   }
   Gk_Pt const* run = points();
@@ -177,7 +154,8 @@ void Dw_Draw_Lines_Sets::draw(HDC dc, Gk_Tran const& t) {
     return;
   }
   {
-    FillObjects fill(dc, c, static_cast<COLORREF>(color()));
+    platform::ScopedBrush brush(dc, c);
+    platform::ScopedPen pen(dc, PS_SOLID, 0, static_cast<COLORREF>(color()));
     BeginPath(dc);
     draw_runs();
     EndPath(dc);
@@ -218,7 +196,8 @@ void Dw_Draw_Solid::draw(HDC dc, Gk_Tran const& t) {
   pts.push_back(pts.front());
   int const n = static_cast<int>(pts.size());
   {
-    FillObjects fill(dc, c, c);
+    platform::ScopedBrush brush(dc, c);
+    platform::ScopedPen pen(dc, PS_SOLID, 0, c);
     BeginPath(dc);
     Polyline(dc, pts.data(), n);
     EndPath(dc);

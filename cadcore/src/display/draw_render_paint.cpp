@@ -9,6 +9,7 @@
 #include "geomkit/library_globals.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -56,7 +57,8 @@ void Dw_Draw_Render::draw(HDC dc) {
   display_list_.clear();
   HDC const mem = quick_dc_.GetDC();
   RECT const area = quick_dc_.GetDrawRect();
-  auto const background = static_cast<COLORREF>(settings().get_long_val(0));
+  auto const background =
+      static_cast<COLORREF>(settings().get_long_val(Dw_System_Setting::kBackgroundColour));
   quick_dc_.black_color(static_cast<long>(background));
   quick_dc_.SetColor(background, false);
   quick_dc_.FillRect(&area);
@@ -88,11 +90,11 @@ void Dw_Draw_Render::draw_entities(Gk_Tran const& t) {
 
 void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
   if (operation_ == nullptr || operation_->selection().is_empty()) return;
-  auto const colour = static_cast<COLORREF>(settings().get_long_val(3));
+  auto const colour =
+      static_cast<COLORREF>(settings().get_long_val(Dw_System_Setting::kSelectedColour));
   HDC const mem = qdc.GetDC();
   qdc.SetLineStyleDashed(1);
-  HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  HGDIOBJ old_pen = SelectObject(mem, pen);
+  platform::ScopedPen pen(mem, PS_SOLID, 1, colour);
   qdc.SetColor(colour, true);
   for (Gk_Void_Node* n = operation_->selection().head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
@@ -101,8 +103,6 @@ void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
     if (e->show_key_points() != 0) e->draw_key_point(mem, qdc, t);
     display_list_.add(e);
   }
-  SelectObject(mem, old_pen);
-  DeleteObject(pen);
   qdc.SetLineStyleDashed(0);
 }
 
@@ -198,11 +198,10 @@ void Dw_Draw_Render::draw_object(Dw_Drawable* e) {
   if (e == nullptr) return;
   HWND const w = wnd();
   HDC const dc = GetDC(w);
-  HPEN pen = CreatePen(PS_SOLID, 0, static_cast<COLORREF>(e->general().display_color()));
-  HGDIOBJ old_pen = SelectObject(dc, pen);
-  e->draw(dc, quick_dc_, drawing_to_screen_);
-  display_list_.addIfAbsent(e);
-  SelectObject(dc, old_pen);
-  DeleteObject(pen);
+  {
+    platform::ScopedPen pen(dc, PS_SOLID, 0, static_cast<COLORREF>(e->general().display_color()));
+    e->draw(dc, quick_dc_, drawing_to_screen_);
+    display_list_.addIfAbsent(e);
+  }
   ReleaseDC(w, dc);
 }

@@ -7,6 +7,7 @@
 #include "cadcore/coor_lines.h"
 #include "cadcore/draw_render.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -87,14 +88,12 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
 
   RECT c{};
   GetClientRect(ruler_wnd, &c);
-  HBRUSH white = CreateSolidBrush(0xFFFFFF);
-  HPEN white_pen = CreatePen(PS_SOLID, 1, 0xFFFFFF);
-  HGDIOBJ const old_brush = SelectObject(dc, white);
-  HGDIOBJ const old_pen = SelectObject(dc, white_pen);
-  Rectangle(dc, 0, 0, c.right, kBand);
-  Rectangle(dc, 0, 0, kBand, c.bottom);
-  SelectObject(dc, old_brush);
-  DeleteObject(white);
+  {
+    platform::ScopedBrush white(dc, 0xFFFFFF);
+    platform::ScopedPen white_pen(dc, PS_SOLID, 1, 0xFFFFFF);
+    Rectangle(dc, 0, 0, c.right, kBand);
+    Rectangle(dc, 0, 0, kBand, c.bottom);
+  }
 
   long const b = rule_width;
   long const x0 = c.left + b;
@@ -103,9 +102,7 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
   Gk_Pt const corner = Gk_Pt(x0, y0, 0) * back;
   Gk_Pt const right_end = Gk_Pt(c.right, y0, 0) * back;
   Gk_Pt const bottom_end = Gk_Pt(x0, c.bottom, 0) * back;
-  HPEN tick_pen = CreatePen(PS_SOLID, 1, tick_color);
-  SelectObject(dc, tick_pen);
-  DeleteObject(white_pen);
+  platform::ScopedPen tick_pen(dc, PS_SOLID, 1, tick_color);
   line(dc, x0, y0, c.right, y0);
   line(dc, x0, y0, x0, c.bottom);
 
@@ -143,8 +140,6 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
       }
     }
   }
-  SelectObject(dc, old_pen);
-  DeleteObject(tick_pen);
   SetTextAlign(dc, old_align);
   SetTextColor(dc, old_colour);
   SetBkMode(dc, old_mode);
@@ -155,8 +150,7 @@ void Dw_Coor_Lines::draw_rule(HDC dc, Gk_Tran const& t, Dw_Draw_Render&) {
 void Dw_Coor_Lines::draw_mouse_line(HDC dc, POINT p) {
   if (dc == nullptr) return;
   int const old_rop = SetROP2(dc, R2_NOTXORPEN);
-  HPEN pen = CreatePen(PS_SOLID, 1, mouse_line_color);
-  HGDIOBJ const old_pen = SelectObject(dc, pen);
+  platform::ScopedPen pen(dc, PS_SOLID, 1, mouse_line_color);
   auto marks = [&](int x, int y) {
     if (x >= kBand) line(dc, x, 0, x, kBand);
     if (y >= kBand) line(dc, 0, y, kBand, y);
@@ -167,7 +161,5 @@ void Dw_Coor_Lines::draw_mouse_line(HDC dc, POINT p) {
   mouse_x = p.x;
   mouse_y = p.y;
   mouse_shown = true;
-  SelectObject(dc, old_pen);
-  DeleteObject(pen);
   SetROP2(dc, old_rop);
 }

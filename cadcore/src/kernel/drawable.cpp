@@ -65,17 +65,17 @@ long Dw_Drawable::get_def_draw_precision() const {
   Dw_System_Setting const& s = active_settings();
   switch (object_id()) {
     case kArc:
-      return s.get_long_val(14);
+      return s.get_long_val(Dw_System_Setting::kArcSegments);
     case kEllipse:
-      return s.get_long_val(16);
+      return s.get_long_val(Dw_System_Setting::kEllipseSegments);
     case kEllipseArc:
-      return s.get_long_val(17);
+      return s.get_long_val(Dw_System_Setting::kEllipticArcSegments);
     case kBspline:
-      return s.get_long_val(18);
+      return s.get_long_val(Dw_System_Setting::kSplineSegments);
     case kPolyline:
-      return s.get_long_val(19);
+      return s.get_long_val(Dw_System_Setting::kPolylineSegments);
     default:
-      return s.get_long_val(15);
+      return s.get_long_val(Dw_System_Setting::kOtherSegments);
   }
 }
 

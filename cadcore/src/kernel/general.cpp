@@ -5,11 +5,11 @@
 
 Dw_General::Dw_General() {
   Dw_System_Setting const& s = active_settings();
-  color_ = s.get_long_val(1);
-  display_width_ = s.get_long_val(13);
-  line_scale_ = s.get_real_val(1);
-  width_ = s.get_real_val(2);
-  thickness_ = s.get_real_val(3);
+  color_ = s.get_long_val(Dw_System_Setting::kEntityColour);
+  display_width_ = s.get_long_val(Dw_System_Setting::kEntityDisplayWidth);
+  line_scale_ = s.get_real_val(Dw_System_Setting::kEntityLineScale);
+  width_ = s.get_real_val(Dw_System_Setting::kEntityWidth);
+  thickness_ = s.get_real_val(Dw_System_Setting::kEntityThickness);
   layer_ = g_active_operation != nullptr ? g_active_operation->current_layer() : nullptr;
 }
 

@@ -17,29 +17,31 @@ int clamp_index(Index i, int count) {
 
 Dw_System_Setting::Dw_System_Setting() {
   // Colours of the views, rubber bands and selection.
-  long_val_[0] = 0;
-  long_val_[1] = 0xFFFFFF;
-  long_val_[2] = 0x00FF00;
-  long_val_[3] = 0x0000FF;
+  long_val_[kBackgroundColour] = 0;
+  long_val_[kEntityColour] = 0xFFFFFF;
+  long_val_[kRubberBandColour] = 0x00FF00;
+  long_val_[kSelectedColour] = 0x0000FF;
   long_val_[4] = 0x0000FF;
-  long_val_[5] = 0x0000FF;
+  long_val_[kHighlightColour] = 0x0000FF;
   long_val_[6] = 0xFFFFFF;
   long_val_[7] = 0xFF0000;
   long_val_[8] = 0xFF00FF;
   long_val_[9] = 0xFFFF00;
   long_val_[11] = 0x00FFFF;
   // Default display width and tessellation counts.
-  long_val_[13] = 0;
-  long_val_[14] = 30;
-  long_val_[15] = 60;
-  long_val_[16] = 80;
-  long_val_[17] = 60;
-  long_val_[18] = 100;
-  long_val_[19] = 10;
-  long_val_[20] = 0xAAAAAA;
-  long_val_[23] = 3;
-  long_val_[24] = 4;
-  long_val_[26] = -1;  // undo recording on
+  long_val_[kEntityDisplayWidth] = 0;
+  long_val_[kArcSegments] = 30;
+  long_val_[kOtherSegments] = 60;
+  long_val_[kEllipseSegments] = 80;
+  long_val_[kEllipticArcSegments] = 60;
+  long_val_[kSplineSegments] = 100;
+  long_val_[kPolylineSegments] = 10;
+  long_val_[kGridColour] = 0xAAAAAA;
+  long_val_[kGlyphCurveSegments] = 3;
+  long_val_[kSnapAperture] = 4;
+  long_val_[kUndoRecording] = -1;  // on
+  // Dimension style defaults (8, 9 and 11 above too); unnamed elements are
+  // the main program's.
   long_val_[30] = 2;
   long_val_[31] = 2;
   long_val_[32] = 2;
@@ -49,15 +51,15 @@ Dw_System_Setting::Dw_System_Setting() {
   long_val_[39] = 1;
   long_val_[40] = 1;
   long_val_[41] = 2;
-  long_val_[43] = 250;
+  long_val_[kLineTypeMaxRepeats] = 250;
 
-  short_val_[1] = 0;
+  short_val_[kRubberBandPenStyle] = 0;
   short_val_[2] = 2;
-  short_val_[6] = 0;
+  short_val_[kRubberBandPenWidth] = 0;
 
-  real_val_[1] = 1.0;
-  real_val_[2] = 0.3;
-  real_val_[3] = 0.0;
+  real_val_[kEntityLineScale] = 1.0;
+  real_val_[kEntityWidth] = 0.3;
+  real_val_[kEntityThickness] = 0.0;
   real_val_[5] = 4.0;
   real_val_[6] = 10.0;
   real_val_[7] = -1.0;
@@ -77,8 +79,8 @@ Dw_System_Setting::Dw_System_Setting() {
   bool_val_[19] = 1;
   bool_val_[24] = 1;
 
-  snap_val_[100] = 1;
-  snap_val_[101] = 1;
+  snap_val_[kTrackHorizontal] = 1;
+  snap_val_[kTrackVertical] = 1;
 }
 
 long Dw_System_Setting::get_long_val(int i) const {

@@ -32,6 +32,8 @@ void Dw_Operation::delete_undo_redo() {
 
 void Dw_Operation::init(HWND w, Dw_Drawing* d) {
   skip_image_ = 0;
+  // The context owns its drawing: a different one replaces it for good.
+  if (d != drawing_ && drawing_ != nullptr) close_drawing();
   drawing_ = d;
   wnd_ = w;
   init_undoredo(d);
@@ -68,13 +70,21 @@ bool Dw_Operation::close_drawing() {
 }
 
 void Dw_Operation::drawing(Dw_Drawing* d) {
+  if (d == drawing_) {
+    init_undoredo(d);
+    return;
+  }
+  // The old drawing goes with the selection and the renderers that show it.
+  if (drawing_ != nullptr) close_drawing();
   drawing_ = d;
   init_undoredo(d);
+  rebuild_draw_render_list(d, wnd_);
 }
 
 void Dw_Operation::init_undoredo(Dw_Drawing* d) {
   delete_undo_redo();
-  if (system_setting_.get_long_val(26) != 0) undo_redo_ = new Dw_Undo_Redo(d);
+  if (system_setting_.get_long_val(Dw_System_Setting::kUndoRecording) != 0)
+    undo_redo_ = new Dw_Undo_Redo(d);
 }
 
 void Dw_Operation::rebuild_draw_render_list(Dw_Drawing* d, HWND) {

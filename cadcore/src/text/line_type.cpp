@@ -56,6 +56,16 @@ void Dw_Linetype_Node::string(char const* text) {
   copy_text(string_, kStringSize, text);
 }
 
+Dw_Linetype_Node* Dw_Linetype_Node::clone() const {
+  auto* copy = new Dw_Linetype_Node(val_, scale_, rotang_, xoffset_, yoffset_, shape_flag_,
+                                    complexshapecode_);
+  copy->stroffset_ = stroffset_;
+  copy->text_style_ = text_style_;
+  std::memcpy(copy->string_, string_, sizeof string_);
+  copy->shape_char_ = shape_char_;
+  return copy;
+}
+
 void Dw_Linetype_Loop::add(Dw_Linetype_Node* node) {
   if (node == nullptr) return;
   if (head_ == nullptr) {
@@ -91,7 +101,8 @@ bool Dw_Linetype_Loop::remove_all() {
 }
 
 Dw_Line_Type::Dw_Line_Type() {
-  double m = static_cast<double>(active_settings().get_long_val(43));
+  double m =
+      static_cast<double>(active_settings().get_long_val(Dw_System_Setting::kLineTypeMaxRepeats));
   max_persize_ = (g_active_operation == nullptr || m < 1.0) ? 100.0 : m;
 }
 
@@ -99,25 +110,14 @@ Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {
   if (this == &other) return *this;
   std::memcpy(name_, other.name_, sizeof name_);
   std::memcpy(desc_, other.desc_, sizeof desc_);
+  std::memcpy(definition_, other.definition_, sizeof definition_);
+  // The elements themselves, not a new reading of the definition text: that
+  // text is kept to 255 bytes, so a longer definition would copy short.
   linetype_loop_.remove_all();
-  definition_[0] = 0;
-  pattern_length_ = 1.0;
-  if (other.definition_[0] != 0) {
-    init_data(other.definition_);
-  } else {
-    // A pattern built element by element: copy the elements.
-    Dw_Linetype_Node* e = other.linetype_loop_.head();
-    for (int i = other.linetype_loop_.count(); i > 0; --i, e = e->next()) {
-      auto* copy =
-          new Dw_Linetype_Node(e->val(), e->scale(), e->rotang(), e->xoffset(), e->yoffset(),
-                               e->shape_flag(), static_cast<short>(e->complexshapecode()));
-      copy->string(e->string());
-      copy->text_style(e->text_style());
-      copy->shape_char(e->shape_char());
-      linetype_loop_.add(copy);
-    }
-    pattern_length_ = other.pattern_length_;
-  }
+  Dw_Linetype_Node* e = other.linetype_loop_.head();
+  for (int i = other.linetype_loop_.count(); i > 0; --i, e = e->next())
+    linetype_loop_.add(e->clone());
+  pattern_length_ = other.pattern_length_;
   index_ = other.index_;
   scale_ = other.scale_;
   max_persize_ = other.max_persize_;

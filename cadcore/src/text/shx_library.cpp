@@ -1,57 +1,82 @@
 #include "cadcore/shx_library.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "font_files.h"
 #include "kernel/names.h"
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
+constexpr std::size_t kSignatureBytes = 34;
+
+}  // namespace
+
+// Little-endian fields read one by one from a file held in memory; a read
+// past the end fails and leaves the position where it was.
+class Dw_Shx_Library::Reader {
+ public:
+  explicit Reader(std::span<std::uint8_t const> data) : data_(data) {}
+
+  std::size_t size() const { return data_.size(); }
+  // A position past the end is kept: every later read then fails.
+  void seek(std::size_t pos) { pos_ = pos; }
+  void skip(std::size_t n) {
+    pos_ = (pos_ > data_.size() || n > data_.size() - pos_) ? data_.size() + 1 : pos_ + n;
+  }
+
+  bool u16(std::uint16_t& v) {
+    std::span<std::uint8_t const> b;
+    if (!bytes(2, b)) return false;
+    v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+    return true;
+  }
+  bool u32(std::uint32_t& v) {
+    std::span<std::uint8_t const> b;
+    if (!bytes(4, b)) return false;
+    v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
+        (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return true;
+  }
+  bool bytes(std::size_t n, std::span<std::uint8_t const>& out) {
+    if (pos_ > data_.size() || n > data_.size() - pos_) return false;
+    out = data_.subspan(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  // The n bytes at an absolute offset, without moving.
+  bool at(std::size_t offset, std::size_t n, std::span<std::uint8_t const>& out) const {
+    if (offset > data_.size() || n > data_.size() - offset) return false;
+    out = data_.subspan(offset, n);
+    return true;
+  }
+
+ private:
+  std::span<std::uint8_t const> data_;
+  std::size_t pos_ = 0;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
-constexpr int kSignatureBytes = 34;
+namespace {
 
-// Little-endian fields, read one by one.
-bool read_u16(std::FILE* f, std::uint16_t& v) {
-  unsigned char b[2];
-  if (std::fread(b, 1, 2, f) != 2) return false;
-  v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-  return true;
-}
+using Definition = std::shared_ptr<std::vector<std::uint8_t> const>;
 
-bool read_u32(std::FILE* f, std::uint32_t& v) {
-  unsigned char b[4];
-  if (std::fread(b, 1, 4, f) != 4) return false;
-  v = static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return true;
-}
-
-bool read_bytes(std::FILE* f, std::vector<std::uint8_t>& out, size_t n) {
-  out.resize(n);
-  return n == 0 || std::fread(out.data(), 1, n, f) == n;
-}
-
-File open_font_file(char const* name) {
-  if (name == nullptr) return nullptr;
-  std::filesystem::path path = find_font_file(name);
-  if (path.empty()) return nullptr;
-  return File(std::fopen(path.c_str(), "rb"));
+Definition make_definition(std::span<std::uint8_t const> bytes) {
+  return std::make_shared<std::vector<std::uint8_t> const>(bytes.begin(), bytes.end());
 }
 
 }  // namespace
 
-int read_shx_signature(std::FILE* f) {
-  char head[kSignatureBytes];
-  if (f == nullptr || std::fread(head, 1, kSignatureBytes, f) != kSignatureBytes) return -1;
-  int end = 0;
+int read_shx_signature(std::span<std::uint8_t const> head) {
+  if (head.size() < kSignatureBytes) return -1;
+  std::size_t end = 0;
   while (end < kSignatureBytes && static_cast<signed char>(head[end]) >= 32) ++end;
   if (end == kSignatureBytes) return -1;
-  std::string signature(head, static_cast<size_t>(end));
+  std::string signature(head.begin(), head.begin() + static_cast<std::ptrdiff_t>(end));
   static constexpr struct {
     char const* text;
     int kind;
@@ -65,11 +90,26 @@ int read_shx_signature(std::FILE* f) {
   return -1;
 }
 
+int read_shx_signature(std::FILE* f) {
+  std::uint8_t head[kSignatureBytes];
+  if (f == nullptr || std::fread(head, 1, kSignatureBytes, f) != kSignatureBytes) return -1;
+  return read_shx_signature(std::span<std::uint8_t const>(head));
+}
+
 int get_shx_font_type(char const* name) {
-  File f = open_font_file(name);
-  if (!f) return 0;
-  int kind = read_shx_signature(f.get());
+  if (name == nullptr) return 0;
+  std::filesystem::path path = find_font_file(name);
+  if (path.empty()) return 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  int kind = read_shx_signature(f);
+  std::fclose(f);
   return kind < 0 ? 0 : kind;
+}
+
+std::vector<std::uint8_t> const& Dw_Shx_Library::Shape::bytes() const {
+  static std::vector<std::uint8_t> const kNone;
+  return definition ? *definition : kNone;
 }
 
 Dw_Shx_Library::Dw_Shx_Library(char const* name) {
@@ -92,39 +132,61 @@ Dw_Shx_Library::Shape const* Dw_Shx_Library::find_shape(std::uint32_t number) co
 
 bool Dw_Shx_Library::load_shx_file(char const* name) {
   if (name == nullptr || name[0] == 0) return false;
-  File f = open_font_file(name);
-  if (!f) return false;
-  switch (read_shx_signature(f.get())) {
+  std::filesystem::path path = find_font_file(name);
+  if (path.empty()) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+  return load_shx_data(file);
+}
+
+bool Dw_Shx_Library::load_shx_data(std::span<std::uint8_t const> file) {
+  Reader in(file);
+  std::size_t const before = shapes_.size();
+  std::uint16_t const metrics[] = {above_, below_, modes_};
+  bool loaded = false;
+  switch (read_shx_signature(file)) {
     case 0:
-      return read_shapes_layout(f.get());
+      loaded = read_shapes_layout(in);
+      break;
     case 1:
-      return read_bigfont_layout(f.get());
+      loaded = read_bigfont_layout(in);
+      break;
     case 2:
       return true;  // a kind without readable shapes
     case 3:
-      return read_unifont_layout(f.get());
+      loaded = read_unifont_layout(in);
+      break;
     default:
       return false;
   }
+  if (!loaded) {
+    shapes_.resize(before);
+    above_ = metrics[0];
+    below_ = metrics[1];
+    modes_ = metrics[2];
+  }
+  return loaded;
 }
 
-bool Dw_Shx_Library::read_shapes_layout(std::FILE* f) {
+bool Dw_Shx_Library::read_shapes_layout(Reader& in) {
   std::uint16_t first = 0, last = 0, count = 0;
-  if (std::fseek(f, 24, SEEK_SET) != 0 || !read_u16(f, first) || !read_u16(f, last) ||
-      !read_u16(f, count))
-    return true;
+  in.seek(24);
+  if (!in.u16(first) || !in.u16(last) || !in.u16(count)) return true;
   struct Entry {
     std::uint16_t number, length;
   };
   std::vector<Entry> index;
   for (int i = 0; i < count; ++i) {
     Entry e{};
-    if (!read_u16(f, e.number) || !read_u16(f, e.length)) break;  // a short index ends early
+    if (!in.u16(e.number) || !in.u16(e.length)) break;  // a short index ends early
     index.push_back(e);
   }
+  // The definitions follow one another, so they hold no more than the file.
   for (Entry const& e : index) {
-    std::vector<std::uint8_t> def;
-    if (!read_bytes(f, def, e.length)) break;  // a truncated file keeps what was read
+    std::span<std::uint8_t const> def;
+    if (!in.bytes(e.length, def)) break;  // a truncated file keeps what was read
     if (e.number == 0) {
       if (def.size() >= 4) {
         above_ = def[def.size() - 4];
@@ -133,31 +195,33 @@ bool Dw_Shx_Library::read_shapes_layout(std::FILE* f) {
       }
       continue;
     }
-    shapes_.push_back({e.number, std::move(def)});
+    shapes_.push_back({e.number, make_definition(def)});
   }
   return true;
 }
 
-bool Dw_Shx_Library::read_bigfont_layout(std::FILE* f) {
+bool Dw_Shx_Library::read_bigfont_layout(Reader& in) {
   std::uint16_t entry_size = 0, count = 0, ranges = 0;
-  if (std::fseek(f, 25, SEEK_SET) != 0 || !read_u16(f, entry_size)) return false;
-  if (entry_size != 8) return false;
-  if (!read_u16(f, count) || !read_u16(f, ranges)) return true;
-  if (std::fseek(f, 4L * ranges, SEEK_CUR) != 0) return true;
+  in.seek(25);
+  if (!in.u16(entry_size) || entry_size != 8) return false;
+  if (!in.u16(count) || !in.u16(ranges)) return true;
+  in.skip(4u * ranges);
+  // Index entries may point anywhere, so several can name one definition:
+  // they share its bytes, and what they claim together is bounded.
+  std::map<std::pair<std::uint32_t, std::uint16_t>, Definition> made;
+  std::size_t kept = 0;
+  std::size_t const budget = kMaxBytesPerFileByte * in.size();
   bool info_read = false;
   for (int i = 0; i < count; ++i) {
     std::uint16_t number = 0, length = 0;
     std::uint32_t offset = 0;
-    if (!read_u16(f, number) || !read_u16(f, length) || !read_u32(f, offset)) break;
+    if (!in.u16(number) || !in.u16(length) || !in.u32(offset)) break;
     if (length == 0) continue;
-    long next_entry = std::ftell(f);
-    std::vector<std::uint8_t> def;
-    bool ok = std::fseek(f, static_cast<long>(offset), SEEK_SET) == 0 && read_bytes(f, def, length);
-    if (std::fseek(f, next_entry, SEEK_SET) != 0) break;
-    if (!ok) continue;  // a definition outside the file makes no shape
-    size_t name_end = 0;
+    std::span<std::uint8_t const> def;
+    if (!in.at(offset, length, def)) continue;  // a definition outside the file makes no shape
+    std::size_t name_end = 0;
     while (name_end < def.size() && def[name_end] != 0) ++name_end;
-    size_t body = name_end + 1;  // after the name's terminating zero
+    std::size_t const body = name_end + 1;  // after the name's terminating zero
     if (!info_read) {
       info_read = true;
       if (body + 3 <= def.size()) {
@@ -166,21 +230,28 @@ bool Dw_Shx_Library::read_bigfont_layout(std::FILE* f) {
         modes_ = def[body + 2];
       }
     }
-    Shape shape{number, std::vector<std::uint8_t>(length, 0)};
-    if (body < def.size())
-      std::copy(def.begin() + static_cast<long>(body), def.end(), shape.bytes.begin());
-    shapes_.push_back(std::move(shape));
+    Definition& shared = made[{offset, length}];
+    if (!shared) {
+      kept += length;
+      if (kept > budget) return false;
+      // The definition without its name, padded with zeros to its length.
+      std::vector<std::uint8_t> bytes(length, 0);
+      if (body < def.size())
+        std::copy(def.begin() + static_cast<std::ptrdiff_t>(body), def.end(), bytes.begin());
+      shared = std::make_shared<std::vector<std::uint8_t> const>(std::move(bytes));
+    }
+    shapes_.push_back({number, shared});
   }
   return true;
 }
 
-bool Dw_Shx_Library::read_unifont_layout(std::FILE* f) {
+bool Dw_Shx_Library::read_unifont_layout(Reader& in) {
   std::uint32_t shape_count = 0;
   std::uint16_t info_length = 0;
-  if (std::fseek(f, 25, SEEK_SET) != 0 || !read_u32(f, shape_count) || !read_u16(f, info_length))
-    return true;
-  std::vector<std::uint8_t> info;
-  if (!read_bytes(f, info, info_length)) return true;
+  in.seek(25);
+  if (!in.u32(shape_count) || !in.u16(info_length)) return true;
+  std::span<std::uint8_t const> info;
+  if (!in.bytes(info_length, info)) return true;
   if (info.size() >= 6) {
     above_ = info[info.size() - 6];
     below_ = info[info.size() - 5];
@@ -188,10 +259,9 @@ bool Dw_Shx_Library::read_unifont_layout(std::FILE* f) {
   }
   for (;;) {
     std::uint16_t number = 0, length = 0;
-    if (!read_u16(f, number) || !read_u16(f, length) || length == 0) break;
-    std::vector<std::uint8_t> def;
-    if (!read_bytes(f, def, length)) break;
-    shapes_.push_back({number, std::vector<std::uint8_t>(def.begin() + 1, def.end())});
+    std::span<std::uint8_t const> def;
+    if (!in.u16(number) || !in.u16(length) || length == 0 || !in.bytes(length, def)) break;
+    shapes_.push_back({number, make_definition(def.subspan(1))});
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include "geomkit/qdc.h"
 #include "geomkit/void_list.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "point_snap.h"
 
 namespace {
@@ -275,14 +276,11 @@ void Gk_Pt_Sets::draw(HDC dc, Gk_Tran t, long color) const {
     for (unsigned long i = 0; i < n; ++i) screen[i] = to_screen(run[i], t);
     const bool closed = screen.front().x == screen.back().x && screen.front().y == screen.back().y;
     if (filled_ && closed) {
-      HBRUSH brush = ::CreateSolidBrush(static_cast<COLORREF>(color));
-      HGDIOBJ old = ::SelectObject(dc, brush);
+      platform::ScopedBrush brush(dc, static_cast<COLORREF>(color));
       ::BeginPath(dc);
       ::Polyline(dc, screen.data(), static_cast<int>(n));
       ::EndPath(dc);
       ::StrokeAndFillPath(dc);
-      ::SelectObject(dc, old);
-      ::DeleteObject(brush);
     } else {
       ::Polyline(dc, screen.data(), static_cast<int>(n));
     }

@@ -8,6 +8,7 @@
 
 #include "geomkit/point_set.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {
@@ -31,11 +32,8 @@ void square_marker(HDC dc, int x, int y, int s, bool filled) {
     chain(dc, {{x - s, y - s}, {x + s, y - s}, {x + s, y + s}, {x - s, y + s}, {x - s, y - s}});
     return;
   }
-  HBRUSH black = CreateSolidBrush(0);
-  HGDIOBJ previous = SelectObject(dc, black);
+  platform::ScopedBrush black(dc, 0);
   Rectangle(dc, x - s, y - s, x + s, y + s);
-  SelectObject(dc, previous);
-  DeleteObject(black);
 }
 
 void circle_marker(HDC dc, int x, int y, int s, bool filled) {
@@ -194,14 +192,11 @@ void api_dw_draw_rect(HDC dc, Gk_Pt a, Gk_Pt b, double, int filled, long colour)
     Polyline(dc, pts, 5);
     return;
   }
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
-  HGDIOBJ previous = SelectObject(dc, brush);
+  platform::ScopedBrush brush(dc, static_cast<COLORREF>(colour));
   BeginPath(dc);
   Polyline(dc, pts, 5);
   EndPath(dc);
   StrokeAndFillPath(dc);
-  SelectObject(dc, previous);
-  DeleteObject(brush);
 }
 
 void api_dw_draw_triangle(HDC dc, Gk_Pt a, Gk_Pt b, Gk_Pt c, int filled) {

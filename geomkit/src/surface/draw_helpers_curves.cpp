@@ -5,6 +5,7 @@
 
 #include "geomkit/draw_helpers.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {
@@ -106,15 +107,9 @@ void api_dw_draw_arrow(HDC dc, Gk_Tran t, long colour, Gk_Pt tip, Gk_Uvec dir, d
     api_dw_draw_triangle(dc, a, b, c, 0);
     return;
   }
-  HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(colour));
-  HPEN pen = CreatePen(PS_SOLID, 0, static_cast<COLORREF>(colour));
-  HGDIOBJ old_brush = SelectObject(dc, brush);
-  HGDIOBJ old_pen = SelectObject(dc, pen);
+  platform::ScopedBrush brush(dc, static_cast<COLORREF>(colour));
+  platform::ScopedPen pen(dc, PS_SOLID, 0, static_cast<COLORREF>(colour));
   api_dw_draw_triangle(dc, a, b, c, 1);
-  SelectObject(dc, old_pen);
-  SelectObject(dc, old_brush);
-  DeleteObject(pen);
-  DeleteObject(brush);
 }
 
 void api_dw_draw_text(HDC dc, char const* text, Gk_Pt pos, double height, double width, long colour,

@@ -8,6 +8,7 @@
 
 #include "geomkit/qdc.h"
 #include "platform/gdi.h"
+#include "platform/scoped_gdi.h"
 #include "platform/window.h"
 #include "qdc_palette.h"
 
@@ -198,16 +199,13 @@ void Gk_Qdc::resize(int w, int h) {
 
 void Gk_Qdc::bitblt(HDC target) {
   if (g_is_show_cross && m_hdc != nullptr) {
-    HPEN pen = ::CreatePen(PS_SOLID, 1, static_cast<COLORREF>(g_cross_color));
-    HGDIOBJ old = ::SelectObject(m_hdc, pen);
+    platform::ScopedPen pen(m_hdc, PS_SOLID, 1, static_cast<COLORREF>(g_cross_color));
     const int x = (m_rect.right - m_rect.left) / 2;
     const int y = (m_rect.bottom - m_rect.top) / 2;
     ::MoveToEx(m_hdc, x, m_rect.top, nullptr);
     ::LineTo(m_hdc, x, m_rect.bottom);
     ::MoveToEx(m_hdc, m_rect.left, y, nullptr);
     ::LineTo(m_hdc, m_rect.right, y);
-    ::SelectObject(m_hdc, old);
-    ::DeleteObject(pen);
   }
   if (g_draw_callback != nullptr) g_draw_callback(m_hdc, g_callback_vobj);
   ::BitBlt(target, 0, 0, m_width, m_height, m_hdc, 0, 0, SRCCOPY);

@@ -15,9 +15,9 @@ void SetProgramFolderOverride(const std::filesystem::path& folder);
 // (pass the address of any function of the asking module).
 std::filesystem::path ModuleFolder(const void* address_in_module);
 
-// Folder of the loaded shared library whose file name is `file_name` (case
-// ignored, e.g. "libcnc.so"); the program folder when no such library is
-// loaded.
+// Folder of the loaded shared library whose file name is `file_name` or a
+// versioned form of it (case ignored: "libcnc.so" finds libcnc.so.2 too); the
+// program folder when no such library is loaded.
 std::filesystem::path LoadedModuleFolder(std::string_view file_name);
 
 // The same folders as text with a trailing '/', the form the suite's code

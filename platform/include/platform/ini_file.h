@@ -6,7 +6,9 @@
 // Files are read and written as bytes: names and values pass through without
 // any code-page conversion. Numbers use the C locale whatever the process
 // locale is. Nothing is cached; two objects on one path see each other's
-// writes at once.
+// writes at once. A write replaces the whole file through a temporary file in
+// the same folder, so a crash or a full disk never leaves a cut file: the old
+// one stays whole and the write answers FALSE.
 #include <string>
 
 #include "platform/win_types.h"

@@ -1,0 +1,23 @@
+#pragma once
+// The profile-format rules on the bytes of a settings file, apart from any
+// file: the settings class reads and rewrites whole files through these, and
+// the fuzz target drives them in memory.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform::detail {
+
+// The value of the first `key` in the first section named `section` (names
+// match ignoring ASCII case and surrounding blanks); nullopt when absent.
+std::optional<std::string> IniLookUp(std::string_view text, std::string_view section,
+                                     std::string_view key);
+
+// `text` with `key` set to `value` in `section`: the first such key is
+// replaced in place, else the key is added after the section's last
+// non-blank line, else a new section is appended. Names and value are cut at
+// their first line break; every other byte of `text` is kept.
+std::string IniStore(std::string_view text, std::string_view section, std::string_view key,
+                     std::string_view value);
+
+}  // namespace platform::detail
