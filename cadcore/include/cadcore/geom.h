@@ -61,6 +61,8 @@ class Dw_Geom : public Dw_Drawable {
   void spare_word(std::int32_t w) { spare_word_ = w; }
 
  protected:
+  // The combined path as stored, without the lazy rebuild of edge_New.
+  Gk_Pt_Set& stored_path() { return edge_new_; }
   // Maps the combined path and each lead of two points or more (a one-point
   // lead stays where it is, as in translate).
   void translate_lead_paths(Gk_Tran const& t);
