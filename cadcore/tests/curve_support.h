@@ -15,6 +15,9 @@
 using XY = std::pair<double, double>;
 using XYs = std::vector<XY>;
 
+// The closed 10 × 10 square from the origin, counter-clockwise.
+inline XYs const kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+
 inline XYs xy(Gk_Pt_Set const& s) {
   XYs out;
   for (int i = 0; i < s.count(); ++i) out.emplace_back(s[i].x(), s[i].y());

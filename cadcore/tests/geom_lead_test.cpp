@@ -10,7 +10,6 @@
 
 namespace {
 
-XYs const kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
 XYs const kOpen = {{0, 0}, {10, 0}, {10, 10}};
 
 struct PathCase {

@@ -13,8 +13,6 @@
 
 namespace {
 
-XYs const kSquare = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
-
 std::unique_ptr<Dw_Lines> polyline(XYs const& v) {
   auto l = std::make_unique<Dw_Lines>();
   std::vector<Gk_Pt> const p = pts(v);

@@ -1,5 +1,6 @@
 #pragma once
 // Drawing helpers shared by the curve entities.
+#include "geomkit/draw_helpers.h"
 #include "kernel/active_settings.h"
 #include "platform/win_types.h"
 
@@ -15,6 +16,16 @@ inline long contrast_colour(long colour) {
 inline POINT device_point(Gk_Pt const& p, Gk_Tran const& t) {
   Gk_Pt const q = p * t;
   return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
+}
+
+}  // namespace curve_draw
+
+namespace curve_draw {
+
+// The centre mark of circles and ellipses: a small open square, drawn only
+// on a device context.
+inline void draw_centre_mark(HDC dc, Gk_Pt const& centre, Gk_Tran const& t) {
+  if (dc != nullptr) api_dw_draw_point(dc, centre * t, 0, 3, 0);
 }
 
 }  // namespace curve_draw

@@ -44,3 +44,19 @@ inline double direction_angle(Gk_Vec const& v) {
 }
 
 }  // namespace curve_math
+
+namespace curve_math {
+
+// trunc(v) clamped to lo..hi; lo also for a value that is not a number.
+inline int clamped_count(double v, int lo, int hi) {
+  if (!(v >= lo)) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
+// Counter-clockwise angle of p about c from +x, in [0, 2π).
+inline double polar_angle(Gk_Pt const& p, Gk_Pt const& c) {
+  return direction_angle(p - c);
+}
+
+}  // namespace curve_math
