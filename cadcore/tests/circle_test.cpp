@@ -66,9 +66,13 @@ TEST(DwCircle, KeysPickAndTransforms) {
   }
 
   circle.translate(scale_transf(2.0), 1);
-  EXPECT_EQ(circle.radius(), 3) << "a circle keeps its radius under scaling";
-  circle.translate(translate_transf(Gk_Vec(5, 0, 0)), 1);
-  expect_near_xy(circle.center(), 5, 0, 0.0);
+  EXPECT_EQ(circle.radius(), 6) << "the view scales through translate";
+  circle.translate(scale_transf(0.5, 0.5, 1.0), 1);  // how the size dialog scales
+  EXPECT_DOUBLE_EQ(circle.radius(), 3);
+  circle.translate(translate_transf(Gk_Vec(5, 0, 0)) * rotate_transf(1.0, Gk_Vec(0, 0, 1)), 1);
+  EXPECT_DOUBLE_EQ(circle.radius(), 3);
+  circle.translate(rotate_transf(-1.0, Gk_Vec(0, 0, 1)), 1);
+  expect_near_xy(circle.center(), 5, 0, 1e-12);
 }
 
 TEST(DwCircle, CopyOntoAnExistingCircleTakesOnlyItsShape) {
@@ -183,7 +187,7 @@ TEST(DwArc, MirroredArcStaysCounterClockwise) {
   EXPECT_LT(mid.x(), 0);
   EXPECT_GT(mid.y(), 0);
 
-  arc.translate(scale_transf(1.5) * rotate_transf(pi / 2, Gk_Vec(0, 0, 1)), 1);
+  arc.translate(scale_transf(1.5, 1.5, 1.0) * rotate_transf(pi / 2, Gk_Vec(0, 0, 1)), 1);
   EXPECT_DOUBLE_EQ(arc.radius(), 3);
   expect_near_xy(arc.start(), -3, 0);
   EXPECT_DOUBLE_EQ(arc.start_angle(), pi);

@@ -28,7 +28,7 @@ class Dw_Circle : public Dw_Geom {
             int& index) override;
   void build_draw() override;
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
-  // Moves the centre; the radius stays, also under a scaling.
+  // Moves the centre; the radius follows the stretch of the x axis.
   void translate(Gk_Tran const& t, short mode) override;
   // The parameter is the angle from +x.
   Gk_Pt get_point_by_param(double t) override;
@@ -64,8 +64,8 @@ class Dw_Arc : public Dw_Circle {
             int& index) override;
   void build_draw() override;
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
-  // Moves the centre and points, scales the radius; a reflection swaps the
-  // ends so the arc stays counter-clockwise.
+  // Moves the centre and points, the radius follows the stretch of the x
+  // axis; a reflection swaps the ends so the arc stays counter-clockwise.
   void translate(Gk_Tran const& t, short mode) override;
 
   double start_angle() const { return start_angle_; }

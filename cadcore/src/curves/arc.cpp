@@ -145,7 +145,7 @@ void Dw_Arc::translate(Gk_Tran const& t, short mode) {
   center(c);
   start_ = start_ * t;
   end_ = end_ * t;
-  radius(radius() * t.scaling());
+  radius(radius() * curve_math::xy_stretch(t));
   if (t.reflect()) std::swap(start_, end_);
   start_angle_ = angle_from_x(start_ - c);
   end_angle_ = angle_from_x(end_ - c);

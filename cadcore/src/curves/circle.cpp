@@ -83,6 +83,9 @@ void Dw_Circle::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
 
 void Dw_Circle::translate(Gk_Tran const& t, short mode) {
   center_ = center_ * t;
+  // The view scales a selection through translate alone: the radius has to
+  // follow (along x, as the list scaling does for a non-uniform scale).
+  radius_ *= curve_math::xy_stretch(t);
   Dw_Geom::translate(t, mode);
 }
 

@@ -5,6 +5,7 @@
 
 #include "geomkit/point_set.h"
 #include "geomkit/rect.h"
+#include "geomkit/transform.h"
 #include "geomkit/vectors.h"
 
 namespace curve_math {
@@ -57,6 +58,30 @@ inline int clamped_count(double v, int lo, int hi) {
 // Counter-clockwise angle of p about c from +x, in [0, 2π).
 inline double polar_angle(Gk_Pt const& p, Gk_Pt const& c) {
   return direction_angle(p - c);
+}
+
+}  // namespace curve_math
+
+namespace curve_math {
+
+// An angle brought into [0, 2π) by whole turns.
+inline double wrap_angle(double a) {
+  if (std::fabs(a) > 8.0 * TWO_PI) a = std::fmod(a, TWO_PI);
+  while (a < 0.0) a += TWO_PI;
+  while (a >= TWO_PI) a -= TWO_PI;
+  return a;
+}
+
+}  // namespace curve_math
+
+namespace curve_math {
+
+// How much the transform stretches the x axis in the drawing plane: the
+// factor a radius follows (the transform's own scaling also counts the z
+// axis for a non-uniform scale).
+inline double xy_stretch(Gk_Tran const& t) {
+  Gk_Vec const ex = Gk_Vec(1.0, 0.0, 0.0) * t;
+  return std::hypot(ex.x(), ex.y());
 }
 
 }  // namespace curve_math
