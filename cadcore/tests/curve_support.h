@@ -3,6 +3,7 @@
 // bare curve whose contour the test writes itself.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "geomkit/point_list.h"
 #include "geomkit/point_set.h"
 
+using Lines = std::vector<std::string>;
 using XY = std::pair<double, double>;
 using XYs = std::vector<XY>;
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
 Lines drawn(platform::GdiCallLog const& log, std::string const& name) {
   Lines out;
   for (std::string const& l : log.DrawingLines())
