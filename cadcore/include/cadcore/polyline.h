@@ -65,7 +65,12 @@ class Dw_Polyline : public Dw_Geom {
   bool is_have_width() const;
 
  private:
-  using Outline = std::vector<Gk_Pt>;
+  // A closed five-point band around a segment, or the two points of a
+  // segment without width.
+  struct Outline {
+    Gk_Pt p[5];
+    int n = 0;
+  };
   std::vector<Dw_Pline_Pos> flatten() const;
   // One outline per segment between consecutive distinct flat points: a
   // closed five-point band, or the two points of a segment without width.
