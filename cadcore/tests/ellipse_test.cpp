@@ -152,7 +152,7 @@ TEST(DwEllipse, PickCentreThenContour) {
 }
 
 // Where a point lies relative to an ellipse: 1 on it.
-double level(Dw_Ellipse const& e, Gk_Pt const& p) {
+double ellipse_level(Dw_Ellipse const& e, Gk_Pt const& p) {
   double const c = std::cos(e.angle()), s = std::sin(e.angle());
   double const dx = p.x() - e.center().x(), dy = p.y() - e.center().y();
   double const u = (dx * c + dy * s) / e.major();
@@ -160,12 +160,12 @@ double level(Dw_Ellipse const& e, Gk_Pt const& p) {
   return u * u + v * v;
 }
 
-struct MapCase {
+struct EllipseMapCase {
   std::string name;
   Gk_Tran tran;
 };
 
-std::vector<MapCase> maps() {
+std::vector<EllipseMapCase> ellipse_maps() {
   Gk_Tran const about = translate_transf(Gk_Vec(-3, -1, 0));
   Gk_Tran const back = translate_transf(Gk_Vec(3, 1, 0));
   return {
@@ -181,7 +181,7 @@ std::vector<MapCase> maps() {
 }
 
 TEST(DwEllipse, ContourFollowsEveryMap) {
-  for (MapCase const& m : maps()) {
+  for (EllipseMapCase const& m : ellipse_maps()) {
     SCOPED_TRACE(m.name);
     Dw_Ellipse e(Gk_Pt(2, 1, 0), 4, 1.5, 0.4);
     e.build_draw();
@@ -189,7 +189,7 @@ TEST(DwEllipse, ContourFollowsEveryMap) {
     moved.translate(m.tran, 1);
     // The mapped old contour lies on the new ellipse.
     for (int i = 0; i < e.segment_set().count(); i += 7)
-      EXPECT_NEAR(level(moved, e.segment_set()[i] * m.tran), 1.0, 1e-9) << i;
+      EXPECT_NEAR(ellipse_level(moved, e.segment_set()[i] * m.tran), 1.0, 1e-9) << i;
   }
   Dw_Ellipse turned(Gk_Pt(2, 1, 0), 4, 1.5, 0.4);
   turned.translate(rotate_transf(pi / 2, Gk_Vec(0, 0, 1)), 1);
@@ -204,7 +204,7 @@ TEST(DwEllipse, ContourFollowsEveryMap) {
 }
 
 TEST(DwEllipseArc, ArcFollowsEveryMap) {
-  for (MapCase const& m : maps()) {
+  for (EllipseMapCase const& m : ellipse_maps()) {
     for (auto [s, e] : {std::pair{0.3, 2.0}, std::pair{5.0, 1.0}, std::pair{0.0, 2 * pi}}) {
       SCOPED_TRACE(testing::Message() << m.name << " " << s << ".." << e);
       Dw_Ellipse_Arc arc(Gk_Pt(2, 1, 0), 4, 1.5, 0.4, s, e, Gk_Pt(9, 9, 0), Gk_Pt(8, 8, 0));
@@ -214,7 +214,8 @@ TEST(DwEllipseArc, ArcFollowsEveryMap) {
       arc.build_draw();
       Gk_Pt_Set const& after = arc.segment_set();
       ASSERT_GT(after.count(), 2);
-      for (int i = 0; i < after.count(); ++i) EXPECT_NEAR(level(arc, after[i]), 1.0, 1e-9) << i;
+      for (int i = 0; i < after.count(); ++i)
+        EXPECT_NEAR(ellipse_level(arc, after[i]), 1.0, 1e-9) << i;
       // The ends are the mapped ends, swapped by a reflection so that the
       // arc still runs counter-clockwise.
       Gk_Pt const first = before[0] * m.tran;

@@ -12,7 +12,7 @@
 
 namespace {
 
-Lines drawn(platform::GdiCallLog const& log, std::string const& name) {
+Lines drawn_calls(platform::GdiCallLog const& log, std::string const& name) {
   Lines out;
   for (std::string const& l : log.DrawingLines())
     if (l.rfind(name, 0) == 0) out.push_back(l);
@@ -36,7 +36,7 @@ TEST_F(DwGeomDraw, DeviceContextDropsRepeatedPixels) {
   curve.draw(dc.hdc(), unused, t);
   // (-5, 0.4) and (0.2, 0.2) land on the pixel before them; the one-point
   // lead-out draws nothing.
-  EXPECT_EQ(drawn(dc.log(), "Polyline"),
+  EXPECT_EQ(drawn_calls(dc.log(), "Polyline"),
             (Lines{"Polyline(10,20,20,20)", "Polyline(20,20,21,20,40,20,40,40,20,20)"}));
 }
 
@@ -59,7 +59,7 @@ TEST_F(DwGeomDraw, WidePenDrawsEveryPointAndTheArrow) {
   curve.show_direction(1);
   curve.draw(nullptr, qdc, t);
   platform::SetCallLog(qdc.GetDC(), nullptr);
-  Lines const polylines = drawn(log, "Polyline");
+  Lines const polylines = drawn_calls(log, "Polyline");
   ASSERT_EQ(polylines.size(), 3u) << "lead-in, contour, then the arrow";
   EXPECT_EQ(polylines[0], "Polyline(10,20,10,20,20,20)");
   EXPECT_EQ(polylines[1], "Polyline(20,20,20,20,21,20,40,20,40,40,20,20)");

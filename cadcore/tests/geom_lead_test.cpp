@@ -10,9 +10,9 @@
 
 namespace {
 
-XYs const kOpen = {{0, 0}, {10, 0}, {10, 10}};
+XYs const kOpenContour = {{0, 0}, {10, 0}, {10, 10}};
 
-struct PathCase {
+struct LeadPathCase {
   std::string name;
   XYs contour;
   XYs lead_in;
@@ -21,7 +21,7 @@ struct PathCase {
 };
 
 // Segments of the square: 0 bottom, 1 right, 2 top, 3 left.
-std::vector<PathCase> const kPathCases = {
+std::vector<LeadPathCase> const kLeadPathCases = {
     {"no leads: the contour itself", kSquare, {}, {}, kSquare},
     // Lead point on a contour vertex: the contour restarts exactly there.
     {"lead-in at the first vertex",
@@ -40,7 +40,7 @@ std::vector<PathCase> const kPathCases = {
      {{10, 0}, {12, -2}, {14, -2}},
      {{10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {12, -2}, {14, -2}}},
     {"lead-in at the last vertex of an open contour jumps back to its second point",
-     kOpen,
+     kOpenContour,
      {{12, 12}, {10, 10}},
      {},
      {{12, 12}, {10, 10}, {10, 0}, {10, 10}}},
@@ -73,7 +73,7 @@ std::vector<PathCase> const kPathCases = {
      {{10.05, 10}, {10.05, 15}},
      {{10.05, 15}, {10.05, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {10.05, 15}}},
     {"near the end of the last segment of an open contour",
-     kOpen,
+     kOpenContour,
      {{12, 9.95}, {10, 9.95}},
      {},
      {{12, 9.95}, {10, 9.95}, {10, 0}, {10, 10}}},
@@ -100,7 +100,7 @@ std::vector<PathCase> const kPathCases = {
      {{-0.05, 5}, {-5, 5}},
      {{-0.05, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {-0.05, 5}, {-5, 5}}},
     {"on the last segment of an open contour",
-     kOpen,
+     kOpenContour,
      {{12, 5}, {10.05, 5}},
      {},
      {{12, 5}, {10.05, 5}, {10, 10}, {10, 0}, {10.05, 5}}},
@@ -112,7 +112,7 @@ std::vector<PathCase> const kPathCases = {
 };
 
 TEST(DwGeomPath, EveryCaseOfTheRule) {
-  for (PathCase const& c : kPathCases) {
+  for (LeadPathCase const& c : kLeadPathCases) {
     SCOPED_TRACE(c.name);
     TestCurve curve;
     set_points(curve.segment_set(), c.contour);
@@ -124,7 +124,7 @@ TEST(DwGeomPath, EveryCaseOfTheRule) {
   }
 }
 
-struct FailCase {
+struct LeadFailCase {
   std::string name;
   XYs contour;
   XYs lead_in;
@@ -132,14 +132,14 @@ struct FailCase {
 };
 
 TEST(DwGeomPath, LeadsThatDoNotFitLeaveThePathEmpty) {
-  std::vector<FailCase> const cases = {
+  std::vector<LeadFailCase> const cases = {
       {"0.2 below the first segment", kSquare, {{5, -5}, {5, -0.2}}, {}},
       {"lead-out beyond a corner", kSquare, {}, {{10.08, 10.12}, {20, 20}}},
       {"inside the widened box but 0.1 from the line", kSquare, {{5, -5}, {5, -0.1}}, {}},
       {"on a vertex of a two-point contour", {{0, 0}, {10, 0}}, {{10, 5}, {10, 0}}, {}},
       {"no contour", {}, {{0, 0}, {1, 1}}, {}},
   };
-  for (FailCase const& c : cases) {
+  for (LeadFailCase const& c : cases) {
     SCOPED_TRACE(c.name);
     TestCurve curve;
     set_points(curve.segment_set(), c.contour);
@@ -158,7 +158,7 @@ TEST(DwGeomPath, AnEmptyPathIsRebuiltOnEveryRead) {
   EXPECT_EQ(xy(curve.edge_New()), kSquare) << "first read builds the path";
 
   // A built path is not rebuilt when the contour changes afterwards.
-  set_points(curve.segment_set(), kOpen);
+  set_points(curve.segment_set(), kOpenContour);
   EXPECT_EQ(xy(curve.edge_New()), kSquare);
 
   // Leads that do not fit leave it empty; every read tries again, so a
@@ -287,14 +287,14 @@ TEST(DwGeom, CopyCarriesLeadsPathAndSpareWordButNotTheContour) {
   source.UpEdgeNew();
   source.spare_word(77);
   TestCurve target;
-  set_points(target.segment_set(), kOpen);
+  set_points(target.segment_set(), kOpenContour);
   Dw_Object* t = &target;
   EXPECT_TRUE(source.Dw_Geom::copy_to(t));
   EXPECT_EQ(xy(target.start_edge()), xy(source.start_edge()));
   EXPECT_EQ(target.end_edge().count(), 0);
   EXPECT_EQ(xy(target.edge_New()), xy(source.edge_New()));
   EXPECT_EQ(target.spare_word(), 77);
-  EXPECT_EQ(xy(target.segment_set()), kOpen);
+  EXPECT_EQ(xy(target.segment_set()), kOpenContour);
 }
 
 TEST(DwGeom, DefaultParametricOperations) {
@@ -314,7 +314,7 @@ TEST(DwGeom, DefaultParametricOperations) {
 
 TEST(DwGeom, ContourReaderAnswersCurvesOnly) {
   TestCurve curve;
-  set_points(curve.segment_set(), kOpen);
+  set_points(curve.segment_set(), kOpenContour);
   auto const reader = Dw_Entity_Readers{}.contour;
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader(curve), &curve.segment_set());

@@ -13,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<Dw_Lines> polyline(XYs const& v) {
+std::unique_ptr<Dw_Lines> make_lines(XYs const& v) {
   auto l = std::make_unique<Dw_Lines>();
   std::vector<Gk_Pt> const p = pts(v);
   l->init(static_cast<int>(p.size()), p.data());
@@ -27,7 +27,7 @@ TEST(DwLines, ConstructionAndInit) {
   EXPECT_FALSE(three.closed());
 
   // init replaces contour and path together, leaving the leads.
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->SetStartAndEndEdge(pt_list({{5, -5}, {5, 0}}), Gk_Pt_List());
   EXPECT_EQ(l->edge_New().count(), 7);
   l->init(pt_list({{0, 0}, {4, 0}, {4, 4}, {0, 0}}));
@@ -39,7 +39,7 @@ TEST(DwLines, ConstructionAndInit) {
 }
 
 TEST(DwLines, Keys) {
-  auto l = polyline({{0, 0}, {3, 4}, {3, 0}});
+  auto l = make_lines({{0, 0}, {3, 4}, {3, 0}});
   l->build_draw();
   struct PointKey {
     int key;
@@ -74,7 +74,7 @@ TEST(DwLines, Keys) {
 }
 
 TEST(DwLines, SetPointChangesOneVertexAndRebuildsThePath) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->set_point(-1, Gk_Pt(1, 1, 0));
   EXPECT_EQ(xy(l->pt_set()), (XYs{{1, 1}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}))
       << "the closing vertex does not follow";
@@ -92,7 +92,7 @@ TEST(DwLines, SetPointChangesOneVertexAndRebuildsThePath) {
 }
 
 TEST(DwLines, PickVerticesThenLeadsThenSegments) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->start_edge().init(2, pts({{5, -3}, {5, 0}}).data());
   l->end_edge().init(2, pts({{5, 0}, {8, -3}}).data());
   struct Case {
@@ -127,7 +127,7 @@ TEST(DwLines, PickVerticesThenLeadsThenSegments) {
 }
 
 TEST(DwLines, BuildBoxesIncludeLongLeadsOnly) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->start_edge().init(2, pts({{-4, 5}, {0, 5}}).data());
   l->end_edge().init(1, pts({{20, 20}}).data());
   XYs const path = xy(l->edge_New());
@@ -139,7 +139,7 @@ TEST(DwLines, BuildBoxesIncludeLongLeadsOnly) {
 }
 
 TEST(DwLines, RestartAtAVertex) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->start_edge().init(2, pts({{15, 15}, {10, 10}}).data());
   l->set_begin_pos(Gk_Pt(10, 10, 0));
   EXPECT_EQ(xy(l->pt_set()), (XYs{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
@@ -149,7 +149,7 @@ TEST(DwLines, RestartAtAVertex) {
   EXPECT_EQ(xy(l->pt_set()), (XYs{{10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}}));
 
   // An open contour keeps its order but gets its path rebuilt.
-  auto open = polyline({{0, 0}, {10, 0}, {10, 10}});
+  auto open = make_lines({{0, 0}, {10, 0}, {10, 10}});
   open->start_edge().init(2, pts({{12, 12}, {10, 10}}).data());
   open->set_begin_pos(Gk_Pt(10, 0, 0));
   EXPECT_EQ(xy(open->pt_set()), (XYs{{0, 0}, {10, 0}, {10, 10}}));
@@ -193,7 +193,7 @@ TEST_F(DwLinesEdit, AddOrRemoveAPoint) {
   };
   for (Case const& c : cases) {
     SCOPED_TRACE(c.name);
-    auto* l = polyline(c.before).release();
+    auto* l = make_lines(c.before).release();
     entities().add_tail(l);
     op->rec_cmd_begin("add point");
     l->add_or_remove_pt(Gk_Pt(c.x, c.y, 0), 0.02);
@@ -208,7 +208,7 @@ TEST_F(DwLinesEdit, AddOrRemoveAPoint) {
 }
 
 TEST(DwLines, CopyIntoNewAndExistingTargets) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->closed(true);
   l->SetStartAndEndEdge(pt_list({{5, -5}, {5, 0}}), Gk_Pt_List());
   l->spare_word(9);
@@ -222,7 +222,7 @@ TEST(DwLines, CopyIntoNewAndExistingTargets) {
   EXPECT_EQ(xy(c->edge_New()), xy(l->edge_New()));
   EXPECT_EQ(c->spare_word(), 9);
 
-  auto target = polyline({{1, 1}, {2, 2}});
+  auto target = make_lines({{1, 1}, {2, 2}});
   Dw_Object* t = target.get();
   ASSERT_TRUE(l->copy_to(t));
   EXPECT_EQ(xy(target->pt_set()), kSquare);
@@ -233,7 +233,7 @@ TEST(DwLines, CopyIntoNewAndExistingTargets) {
 }
 
 TEST(DwLines, TranslateMovesEverythingWhateverTheMode) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   l->SetStartAndEndEdge(pt_list({{5, -5}, {5, 0}}), Gk_Pt_List());
   l->build_draw();
   l->translate(translate_transf(Gk_Vec(1, 2, 0)), 0);
@@ -245,7 +245,7 @@ TEST(DwLines, TranslateMovesEverythingWhateverTheMode) {
 }
 
 TEST(DwLines, NoParametricPiece) {
-  auto l = polyline(kSquare);
+  auto l = make_lines(kSquare);
   Dw_Geom* piece = nullptr;
   EXPECT_FALSE(l->build_by_param(piece, 0, 1));
   EXPECT_EQ(piece, nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<Gk_Pt> sample(Spline_fit& fit) {
+std::vector<Gk_Pt> sample_fit(Spline_fit& fit) {
   std::vector<Gk_Pt> out(static_cast<size_t>(fit.GetCurveCount()) + 1, Gk_Pt(-7, -7, 9));
   long index = 1;  // writing starts where the caller says
   fit.GetCurve(out.data(), index);
@@ -23,7 +23,7 @@ TEST(SplineFit, KnownAnswerOfThreePoints) {
   Spline_fit fit(pts, 3, 1.0);  // chords of √2: four samples per span
   fit.Generate();
   EXPECT_EQ(fit.GetCurveCount(), 10);
-  std::vector<Gk_Pt> const out = sample(fit);
+  std::vector<Gk_Pt> const out = sample_fit(fit);
   ASSERT_EQ(out.size(), 9u) << "4 + 4 + the last point";
   // One Jacobi sweep gives tangents (0.75, 1.5), (0.75, 0), (0.75, -1.5).
   EXPECT_DOUBLE_EQ(out[2].x(), 0.5);
@@ -50,7 +50,7 @@ TEST(SplineFit, SamplesPerSpanAreClamped) {
     Spline_fit fit(xs, ys, 2, c.step);
     fit.Generate();
     EXPECT_EQ(fit.GetCurveCount(), static_cast<int>(c.samples) + 1);
-    std::vector<Gk_Pt> const out = sample(fit);
+    std::vector<Gk_Pt> const out = sample_fit(fit);
     ASSERT_EQ(out.size(), c.samples + 1);
     for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i].y(), 0.0, 1e-12);
     EXPECT_EQ(out.back().x(), c.chord);
@@ -61,7 +61,7 @@ TEST(SplineFit, CollinearEquallySpacedPointsStayOnTheLine) {
   Gk_Pt const pts[4] = {{0, 0, 0}, {3, 4, 0}, {6, 8, 0}, {9, 12, 0}};
   Spline_fit fit(pts, 4, 0.5);
   fit.Generate();
-  std::vector<Gk_Pt> const out = sample(fit);
+  std::vector<Gk_Pt> const out = sample_fit(fit);
   ASSERT_EQ(out.size(), 31u);
   for (Gk_Pt const& p : out) EXPECT_NEAR(4 * p.x() - 3 * p.y(), 0.0, 1e-12);
   for (size_t i = 1; i < out.size(); ++i) EXPECT_GT(out[i].x(), out[i - 1].x()) << i;
@@ -71,7 +71,7 @@ TEST(SplineFit, ClosedCurveRoundASquare) {
   Gk_Pt const pts[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
   Spline_fit fit(pts, 4, 1.0);
   fit.GenClosed();
-  std::vector<Gk_Pt> const out = sample(fit);
+  std::vector<Gk_Pt> const out = sample_fit(fit);
   ASSERT_EQ(out.size(), 31u) << "the closing span is not sampled";
   // The cyclic system gives tangents (7.5, -7.5), (7.5, 7.5), (-7.5, 7.5),
   // (-7.5, -7.5): the sides bulge outwards by 1.875 at their middles.
@@ -96,13 +96,13 @@ TEST(SplineFit, TooFewPointsWriteNothing) {
 // ---- B-spline evaluators -------------------------------------------------------
 
 // 1-based control points.
-std::vector<Gk_Pt> ctrl(std::vector<Gk_Pt> pts) {
+std::vector<Gk_Pt> ctrl_points(std::vector<Gk_Pt> pts) {
   pts.insert(pts.begin(), Gk_Pt(1e9, 1e9, 1e9));  // element 0 must never be read
   return pts;
 }
 
 TEST(SplineCtrl, OpenCurveEndsOnTheEndControlPoints) {
-  auto const b = ctrl({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
+  auto const b = ctrl_points({{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}});
   CSpline_Ctrl s;
   std::vector<Gk_Pt> p(4);
   s.bspline2D(4, 4, 2, b.data(), p.data());
@@ -123,7 +123,7 @@ TEST(SplineCtrl, OpenCurveEndsOnTheEndControlPoints) {
 }
 
 TEST(SplineCtrl, PresetKnotsServeOneCall) {
-  auto const b = ctrl({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  auto const b = ctrl_points({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
   CSpline_Ctrl s;
   double const knots[5] = {0, 0, 0.5, 2, 2};
   s.SetKnot(knots, 5);
@@ -140,7 +140,7 @@ TEST(SplineCtrl, PresetKnotsServeOneCall) {
 }
 
 TEST(SplineCtrl, RationalQuarterCircle) {
-  auto const b = ctrl({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  auto const b = ctrl_points({{1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
   double const h[4] = {0, 1, std::sqrt(0.5), 1};
   CSpline_Ctrl s;
   std::vector<Gk_Pt> p(10, Gk_Pt());
@@ -162,7 +162,7 @@ TEST(SplineCtrl, RationalQuarterCircle) {
 }
 
 TEST(SplineCtrl, PeriodicUniformCubic) {
-  auto const b = ctrl({{0, 0, 0}, {6, 0, 6}, {6, 6, 0}, {0, 6, 0}});
+  auto const b = ctrl_points({{0, 0, 0}, {6, 0, 6}, {6, 6, 0}, {0, 6, 0}});
   CSpline_Ctrl s;
   std::vector<Gk_Pt> p(4);
   s.bsplineu3D(4, 4, 3, b.data(), p.data());
@@ -180,7 +180,7 @@ TEST(SplineCtrl, PeriodicUniformCubic) {
 
 TEST(SplineCtrl, BilinearSurface) {
   // A 2 × 2 net of order 2 in both directions: bilinear interpolation.
-  auto const b = ctrl({{0, 0, 0}, {0, 4, 1}, {2, 0, 2}, {2, 4, 3}});
+  auto const b = ctrl_points({{0, 0, 0}, {0, 4, 1}, {2, 0, 2}, {2, 4, 3}});
   CSpline_Ctrl s;
   std::vector<Gk_Pt> q(10, Gk_Pt(5, 5, 5));
   s.bsplsurf3D(b.data(), 2, 2, 2, 2, 3, 3, q.data());
