@@ -306,9 +306,9 @@ TEST(DwGeom, DefaultParametricOperations) {
   out.add_tail(Gk_Pt(1, 1, 0));
   EXPECT_FALSE(curve.get_ptlist_by_params(0, 1, out));
   EXPECT_EQ(out.count(), 1);
-  Dw_Geom* piece = nullptr;
-  EXPECT_TRUE(curve.build_by_param(piece, 0, 1));
-  EXPECT_EQ(piece, nullptr);
+  Dw_Geom* sub = nullptr;
+  EXPECT_TRUE(curve.build_by_param(sub, 0, 1));
+  EXPECT_EQ(sub, nullptr);
   EXPECT_EQ(curve.object_type(), Dw_Object::kGeometry);
 }
 

@@ -107,16 +107,16 @@ TEST(DwLine, ParametersAreDistancesFromTheStart) {
   Dw_Line line(Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0));
   EXPECT_DOUBLE_EQ(line.get_param(Gk_Pt(3, 4, 0)), 5.0) << "not the projection";
   expect_near_xy(line.get_point_by_param(12), 12, 0);
-  Dw_Geom* piece = nullptr;
-  ASSERT_TRUE(line.build_by_param(piece, 2, 5));
-  std::unique_ptr<Dw_Geom> owned(piece);
-  ASSERT_EQ(piece->object_id(), Dw_Object::kLine);
-  expect_near_xy(static_cast<Dw_Line*>(piece)->start(), 2, 0);
-  expect_near_xy(static_cast<Dw_Line*>(piece)->end(), 5, 0);
+  Dw_Geom* sub = nullptr;
+  ASSERT_TRUE(line.build_by_param(sub, 2, 5));
+  std::unique_ptr<Dw_Geom> owned(sub);
+  ASSERT_EQ(sub->object_id(), Dw_Object::kLine);
+  expect_near_xy(static_cast<Dw_Line*>(sub)->start(), 2, 0);
+  expect_near_xy(static_cast<Dw_Line*>(sub)->end(), 5, 0);
   expect_near_xy(line.end(), 10, 0);
-  // An existing piece is overwritten; one that is not a line is refused.
-  ASSERT_TRUE(line.build_by_param(piece, 1, 3));
-  expect_near_xy(static_cast<Dw_Line*>(piece)->end(), 3, 0);
+  // An existing sub is overwritten; one that is not a line is refused.
+  ASSERT_TRUE(line.build_by_param(sub, 1, 3));
+  expect_near_xy(static_cast<Dw_Line*>(sub)->end(), 3, 0);
   Dw_Lines other;
   Dw_Geom* wrong = &other;
   EXPECT_FALSE(line.build_by_param(wrong, 1, 3));

@@ -246,9 +246,9 @@ TEST(DwLines, TranslateMovesEverythingWhateverTheMode) {
 
 TEST(DwLines, NoParametricPiece) {
   auto l = make_lines(kSquare);
-  Dw_Geom* piece = nullptr;
-  EXPECT_FALSE(l->build_by_param(piece, 0, 1));
-  EXPECT_EQ(piece, nullptr);
+  Dw_Geom* sub = nullptr;
+  EXPECT_FALSE(l->build_by_param(sub, 0, 1));
+  EXPECT_EQ(sub, nullptr);
   EXPECT_EQ(l->get_param(Gk_Pt(1, 0, 0)), 0.0);
 }
 

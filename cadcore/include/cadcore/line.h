@@ -32,7 +32,7 @@ class Dw_Line : public Dw_Geom {
   // The parameter is the distance from the start point.
   double get_param(Gk_Pt const& p) override;
   Gk_Pt get_point_by_param(double t) override;
-  // The piece between two distances; `out`, when given, must be a line.
+  // The part between two distances; `out`, when given, must be a line.
   bool build_by_param(Dw_Geom*& out, double t1, double t2) override;
 
   Gk_Pt start() const { return points_[0]; }

@@ -28,7 +28,7 @@ class Dw_Lines : public Dw_Geom {
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
   // Always moves the point sets too, whatever the mode.
   void translate(Gk_Tran const& t, short mode) override;
-  // A point-list polyline has no parameter: no piece is built (false).
+  // A point-list polyline has no parameter: nothing is built (false).
   bool build_by_param(Dw_Geom*& out, double t1, double t2) override;
   // First and last vertex; the origin when there is none.
   virtual Gk_Pt start();
