@@ -244,7 +244,7 @@ TEST(DwLines, TranslateMovesEverythingWhateverTheMode) {
   EXPECT_EQ(l->all_rect().rb().y(), -3);
 }
 
-TEST(DwLines, NoParametricPiece) {
+TEST(DwLines, NoParametricPart) {
   auto l = make_lines(kSquare);
   Dw_Geom* sub = nullptr;
   EXPECT_FALSE(l->build_by_param(sub, 0, 1));

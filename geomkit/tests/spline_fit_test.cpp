@@ -130,7 +130,7 @@ TEST(SplineCtrl, PresetKnotsServeOneCall) {
   std::vector<Gk_Pt> first(6), second(6);
   s.bspline2D(3, 2, 5, b.data(), first.data());
   s.bspline2D(3, 2, 5, b.data(), second.data());
-  // Linear pieces: the preset puts the middle control point at t = 0.5, the
+  // Linear spans: the preset puts the middle control point at t = 0.5, the
   // open uniform knots at t = 1.
   EXPECT_DOUBLE_EQ(first[2].x(), 10);
   EXPECT_DOUBLE_EQ(first[2].y(), 0);
