@@ -72,6 +72,8 @@ class Dw_Drawable : public Dw_Object {
 
  private:
   void select_line_type(char const* name);
+  // The zero rectangle at the origin: no overall rectangle of its own yet.
+  bool all_rect_unset() const;
 
   Dw_General general_;
   Dw_String string_;

@@ -39,11 +39,14 @@ void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
                                    general_.line_scale(), type, this));
 }
 
-Gk_Rect& Dw_Drawable::all_rect() {
+bool Dw_Drawable::all_rect_unset() const {
   Gk_Pt origin;
-  if (same_point(all_rect_.lb(), all_rect_.rt(), resabs) &&
-      same_point(all_rect_.lb(), origin, resabs))
-    all_rect_ = rect_;
+  return same_point(all_rect_.lb(), all_rect_.rt(), resabs) &&
+         same_point(all_rect_.lb(), origin, resabs);
+}
+
+Gk_Rect& Dw_Drawable::all_rect() {
+  if (all_rect_unset()) all_rect_ = rect_;
   return all_rect_;
 }
 
@@ -231,6 +234,8 @@ void Dw_Drawable::translate(Gk_Tran const& t, short mode) {
     else if (auto* runs = dynamic_cast<Gk_Pt_Sets*>(draw_node_))
       runs->translate(t);
   }
+  // An overall rectangle that was never set stands for the extents; moved,
+  // it would turn into a point far from the entity.
+  if (!all_rect_unset()) all_rect_.translate(t);
   rect_.translate(t);
-  all_rect_.translate(t);
 }
