@@ -68,11 +68,12 @@ long CMotionMgr::UpdateNetAllCardInfo() {
     }
   }
 
-  const int kind_before = m_kind;
+  const LinkKind kind_before = m_kind;
   int selected_index = -1;
-  ListUsbControllers(numbers, replies.size(), kind_before == 1 ? open_before : 0, selected_index);
+  ListUsbControllers(numbers, replies.size(), kind_before == LinkKind::kUsb ? open_before : 0,
+                     selected_index);
   m_kind = kind_before;
-  if (m_kind == 1 && open_before != 0) {
+  if (m_kind == LinkKind::kUsb && open_before != 0) {
     // Put back the device that was open before the list was built.
     if (Hx_USBOpenDevices(open_before) == 0) {
       if (selected_index >= 0) {
@@ -104,7 +105,7 @@ void CMotionMgr::ListUsbControllers(const std::vector<long>& numbers, std::size_
 
     // Its name comes from its system record, read over USB.
     _SysParamSet record{};
-    m_kind = 1;
+    m_kind = LinkKind::kUsb;
     const bool was_open = m_isOpen;
     m_isOpen = true;
     const long result = GetSysPara(record);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "link_timing.h"
-#include "motionlink/link_test_options.h"
+#include "link_test_options.h"
 #include "udp_link.h"
 
 namespace motionlink {

@@ -85,7 +85,7 @@ TEST_F(MotionDiscovery, OpeningTheNetworkConnectsToTheFirstControllerFound) {
   CMotionMgr link;
   EXPECT_EQ(link.IniMotion(4, 0, "0.0.0.0", port_), 1);
   EXPECT_EQ(link.m_workingType, 4);
-  EXPECT_EQ(link.m_kind, 0);
+  EXPECT_EQ(link.m_kind, LinkKind::kNetwork);
   EXPECT_EQ(link.m_ipString, Address(2));
   EXPECT_EQ(link.m_linkText, "NET:" + Address(2));
   EXPECT_TRUE(link.m_isOpen);
