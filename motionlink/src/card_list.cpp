@@ -12,20 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxNetReplies = 255;
 
-CardInfo NetworkCard(const motionlink::DiscoveryReply& reply) {
-  CardInfo card{};
-  card.isNetwork = 1;
-  card.usbNumber = 0;
-  std::memcpy(card.name, reply.data() + 10, 16);
-  // Each address arrives as a word whose first octet is its last byte.
-  for (int i = 0; i < 4; ++i) {
-    card.ip[i] = reply[29 - i];
-    card.subnetMask[i] = reply[33 - i];
-    card.gateway[i] = reply[37 - i];
-  }
-  return card;
-}
-
 std::string AddressText(const std::uint8_t* a) {
   char text[16];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
@@ -60,7 +46,7 @@ long CMotionMgr::UpdateNetAllCardInfo() {
   m_cardCount = static_cast<int>(replies.size());
 
   for (std::size_t i = 0; i < replies.size(); ++i) {
-    m_cardList[i] = NetworkCard(replies[i]);
+    m_cardList[i] = motionlink::CardFromDiscoveryReply(replies[i]);
     if (AddressText(m_cardList[i].ip) == m_ipString) {
       m_cardList[i].selected = 1;
       m_isOpen = true;
