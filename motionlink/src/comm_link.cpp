@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "link_test_options.h"
 #include "link_timing.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/message_box.h"
@@ -66,8 +67,10 @@ long CCommLink::SendFrame(const std::uint8_t* buffer, std::size_t length, int ti
   if (m_kind == LinkKind::kNetwork) {
     for (int attempt = 0; attempt < kSendAttempts; ++attempt) {
       if (m_link->Send(buffer, length, motionlink::ScaledMs(timeout_ms)) ==
-          static_cast<long>(length))
+          static_cast<long>(length)) {
+        motionlink::AfterNetworkSend();
         return 0;
+      }
     }
     return -1;
   }
@@ -90,8 +93,8 @@ long CCommLink::RecvFrame(std::uint8_t* buffer, std::size_t length,
   received = 0;
   if (m_kind == LinkKind::kUsb) {
     unsigned long count = 0;
-    long code = ReportStatus(
-        Hx_USBRead(buffer, length, &count, UsbTimeoutMs(deadline.RemainingMs())), 0);
+    long code =
+        ReportStatus(Hx_USBRead(buffer, length, &count, UsbTimeoutMs(deadline.RemainingMs())), 0);
     if (code != 0) return code;
     received = std::min<std::size_t>(count, length);
   } else if (m_kind == LinkKind::kNetwork) {
@@ -110,8 +113,7 @@ long CCommLink::RecvBlock(std::uint8_t* buffer, std::size_t length,
   received = 0;
   if (m_kind == LinkKind::kUsb) {
     unsigned long count = 0;
-    long code =
-        Hx_USBRead_Block(buffer, length, &count, UsbTimeoutMs(deadline.RemainingMs()));
+    long code = Hx_USBRead_Block(buffer, length, &count, UsbTimeoutMs(deadline.RemainingMs()));
     received = std::min<std::size_t>(count, length);
     return code;
   }

@@ -27,7 +27,8 @@ CMotionMgr::Heard CMotionMgr::Listen(const Exchange& exchange, std::uint8_t* rep
         if (window.Passed()) return Heard::kNothing;
         continue;
       }
-      if (exchange.echo == Exchange::Echo::kWarn) MessageBox(nullptr, exchange.echo_warning, "", MB_OK);
+      if (exchange.echo == Exchange::Echo::kWarn)
+        MessageBox(nullptr, exchange.echo_warning, "", MB_OK);
       return Heard::kForeign;
     }
     if (exchange.kind >= 0 && reply[1] != exchange.kind) return Heard::kWrongKind;

@@ -4,6 +4,7 @@
 // parallel and quickly. Not an installed header: the program never sees or
 // changes them.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,16 @@ struct LinkTestOptions {
   // Every wait and time-out is multiplied by this; 0 makes every receive a
   // single poll and every pause none.
   double time_scale = 1.0;
-  // Pauses between attempts (retry, busy and settling waits) are skipped while
-  // receive time-outs still run: for fuzzing over a real socket.
-  bool skip_pauses = false;
+  // Called after every datagram the link sends to a controller, on the link's
+  // thread: a fuzzing peer answers there, with no thread to wait for.
+  std::function<void()> after_network_send;
 };
 
 void SetLinkTestOptions(const LinkTestOptions& options);
 LinkTestOptions CurrentLinkTestOptions();
+// The same parts without copying the rest.
+double CurrentTimeScale();
+void AfterNetworkSend();
 
 // Installs options for its lifetime and puts the previous ones back.
 class ScopedLinkTestOptions {

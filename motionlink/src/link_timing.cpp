@@ -31,24 +31,37 @@ LinkTestOptions CurrentLinkTestOptions() {
   return Options();
 }
 
+double CurrentTimeScale() {
+  std::lock_guard lock(OptionsMutex());
+  return Options().time_scale;
+}
+
+void AfterNetworkSend() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(OptionsMutex());
+    hook = Options().after_network_send;
+  }
+  if (hook) hook();
+}
+
 int ScaledMs(int ms) {
   if (ms <= 0) return 0;
-  double scale = CurrentLinkTestOptions().time_scale;
+  double scale = CurrentTimeScale();
   if (!(scale >= 0.0) || scale > 1000.0) scale = 1.0;
   if (scale == 0.0) return 0;
   return static_cast<int>(std::max(1.0, std::round(ms * scale)));
 }
 
 void SleepMs(int ms) {
-  if (CurrentLinkTestOptions().skip_pauses) return;
   int scaled = ScaledMs(ms);
   if (scaled > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
 }
 
 int Deadline::RemainingMs() const {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                  at_ - std::chrono::steady_clock::now())
-                  .count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(at_ - std::chrono::steady_clock::now())
+          .count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 

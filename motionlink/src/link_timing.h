@@ -6,7 +6,7 @@ namespace motionlink {
 
 // `ms` times the time scale, at least 1 ms for a positive `ms` and scale.
 int ScaledMs(int ms);
-// A pause between attempts: ScaledMs(ms), or none when pauses are skipped.
+// A pause between attempts: ScaledMs(ms).
 void SleepMs(int ms);
 
 // The end of one receive window. Everything heard inside the window (stale or

@@ -291,8 +291,7 @@ long CMotionMgr::GetWorkInfo(long& value, long& low16) {
   if (SendFrame(e.request.data(), kFrameSize, kReplyTimeoutMs) != 0) return -1;
   std::uint8_t reply[kFrameSize];
   std::size_t received = 0;
-  if (RecvFrame(reply, kFrameSize, motionlink::Deadline(kReplyTimeoutMs), received) != 0)
-    return -1;
+  if (RecvFrame(reply, kFrameSize, motionlink::Deadline(kReplyTimeoutMs), received) != 0) return -1;
   if (reply[0] != 0x37) MessageBox(nullptr, "SPC_rDATA_WINFO", "", MB_OK);
   if (reply[1] != 7) MessageBox(nullptr, "SPC_rDATA_WINFO error", "", MB_OK);
   if (reply[2] != 0) return 1;

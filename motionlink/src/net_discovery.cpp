@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "link_timing.h"
 #include "link_test_options.h"
+#include "link_timing.h"
 #include "udp_link.h"
 
 namespace motionlink {

@@ -157,8 +157,8 @@ long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
       return -1;
     motionlink::SleepMs(1);
     std::size_t received = 0;
-    if (RecvBlock(buffer.data(), buffer.size(), motionlink::Deadline(kReplyTimeoutMs),
-                  received) == 0 &&
+    if (RecvBlock(buffer.data(), buffer.size(), motionlink::Deadline(kReplyTimeoutMs), received) ==
+            0 &&
         received > 0) {
       buffer.resize(std::min(received, buffer.size()));
       reply = std::move(buffer);

@@ -20,8 +20,8 @@ struct QueueAndWindow {
 };
 
 TEST(MotionDoEvents, DispatchesOneQueuedMessageAndPutsAQuitBack) {
+  std::vector<UINT> seen;  // outlives the window, which still sees WM_DESTROY
   QueueAndWindow scope;
-  std::vector<UINT> seen;
   scope.window =
       platform::CreateHeadlessWindow(10, 10, [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
         seen.push_back(message);
