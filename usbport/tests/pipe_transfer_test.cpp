@@ -5,8 +5,8 @@
 #include <array>
 #include <memory>
 
-#include "usbport_testing/fake_usb.h"
 #include "usbport/usb_backend.h"
+#include "usbport_testing/fake_usb.h"
 
 namespace {
 

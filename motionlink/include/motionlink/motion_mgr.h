@@ -21,7 +21,7 @@
 namespace motionlink {
 class UdpLink;
 class Deadline;
-}
+}  // namespace motionlink
 
 // Receives progress positions 0..100 of a download.
 using ProgressCallback = std::function<void(int position)>;
@@ -149,9 +149,18 @@ class CMotionMgr : public CCommLink {
 
   // ---- block transfers ----
   long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress);
+  // 0 only when every block brought exactly the bytes asked of it (the last
+  // may bring more, which are dropped); on a failure `destination` holds the
+  // blocks received before it.
   long GetUpData(void* destination, long length);
 
   // ---- work control and motion ----
+  // A reply shorter than what a command reads is no reply, and a command that
+  // fails leaves its outputs as they were. Commands whose repetition changes
+  // the machine (start, pause or continue, relative moves, jog steps, the
+  // laser test and the frame trace) are sent once: when no valid reply comes,
+  // a start is answered from the machine state and an absolute move from the
+  // positions read back, every other one with -1.
   long SetWorkControl(int value);
   long Stop();
   long Pause_continue();

@@ -609,8 +609,9 @@ std::vector<std::vector<std::uint8_t>> ControllerCore::Requests() const {
 }
 std::size_t ControllerCore::RequestsWithCode(std::uint8_t code) const {
   std::lock_guard l(mutex_);
-  return static_cast<std::size_t>(std::count_if(
-      requests_.begin(), requests_.end(), [&](const auto& r) { return !r.empty() && r[0] == code; }));
+  return static_cast<std::size_t>(
+      std::count_if(requests_.begin(), requests_.end(),
+                    [&](const auto& r) { return !r.empty() && r[0] == code; }));
 }
 std::size_t ControllerCore::BlocksAccepted() const {
   std::lock_guard l(mutex_);

@@ -65,7 +65,7 @@ class ScopedFakeUsb {
 class ScriptedUsbDevice : public FakeUsbDevice {
  public:
   void QueueRead(std::vector<std::uint8_t> bytes);
-  void QueueReadTimeout();  // one read in the queue that finds nothing
+  void QueueReadTimeout();        // one read in the queue that finds nothing
   void FailNextReads(int count);  // completion errors
   void ShortenNextWrites(int count, std::size_t accepted);
   void RefuseNextTransfers(int count);  // transfers that cannot start
