@@ -5,27 +5,24 @@
 #include <memory>
 #include <vector>
 
-#include "controller_sim/fake_usb.h"
 #include "controller_sim/udp_controller.h"
-#include "motionlink/link_test_options.h"
 #include "motionlink/motion_mgr.h"
+#include "usbport_testing/fake_usb.h"
 
 namespace {
 
 void BM_DownloadJobToSimulatedController(benchmark::State& state) {
   const std::size_t job_bytes = static_cast<std::size_t>(state.range(0));
-  sim::ScopedFakeUsb usb;  // no real USB device is touched
-  motionlink::LinkTestOptions options;
-  options.port = sim::PickFreeLoopbackPort();
-  options.local_addresses = {"127.0.0.1"};
-  options.broadcast_targets = {"127.0.0.250"};
-  motionlink::SetLinkTestOptions(options);
+  usbport::fake::ScopedFakeUsb usb;  // no real USB device is touched
+  // The link is switched straight to the controller: no discovery, so no
+  // broadcast leaves the machine.
+  const std::uint16_t port = sim::PickFreeLoopbackPort();
 
   auto core = std::make_shared<sim::ControllerCore>();
   core->SetLogging(false);
   sim::UdpControllerOptions sim_options;
   sim_options.address = "127.0.0.2";
-  sim_options.port = options.port;
+  sim_options.port = port;
   sim_options.lifetime = std::chrono::minutes(10);
   sim::UdpController controller(sim_options, core);
   if (!controller.Start()) {
@@ -33,7 +30,7 @@ void BM_DownloadJobToSimulatedController(benchmark::State& state) {
     return;
   }
   CMotionMgr link;
-  if (link.CommSwitch(0, sim_options.address, options.port) != 1) {
+  if (link.CommSwitch(0, sim_options.address, port) != 1) {
     state.SkipWithError("cannot connect");
     return;
   }

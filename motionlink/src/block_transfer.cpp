@@ -16,30 +16,42 @@ constexpr int kRetryWaitMs = 100;
 constexpr int kBusyWaitMs = 500;
 // Busy acknowledgements are waited out for about a minute, then reported.
 constexpr int kMaxBusyReplies = 120;
+constexpr std::size_t kAckBytes = 4;  // code, kind, status, sequence
+constexpr std::size_t kUpHeaderBytes = 4;
+
+// An acknowledgement that accepts another block than `sequence` and is no
+// answer to it: the previous block's, sent again, or for the first block of a
+// transfer any other block's, left from an earlier transfer.
+bool IsStaleAck(const std::uint8_t* ack, std::uint8_t sequence, bool first) {
+  if (ack[0] != kDownCode || ack[1] != 2 || ack[2] != 0) return false;
+  return first ? ack[3] != sequence : ack[3] == static_cast<std::uint8_t>(sequence - 1);
+}
 
 }  // namespace
+
+// Listens for the acknowledgement of one block within one receive window;
+// stale ones are skipped inside the same window.
+bool CMotionMgr::AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first) {
+  const motionlink::Deadline window(kReplyTimeoutMs);
+  for (;;) {
+    std::size_t received = 0;
+    if (RecvFrame(ack, kFrameSize, window, received) != 0 || received < kAckBytes) return false;
+    if (!IsStaleAck(ack, sequence, first)) return true;
+    if (window.Passed()) return false;
+  }
+}
 
 long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first,
                            bool last) {
   const std::size_t size = BlockSize();
-  const std::uint8_t previous = static_cast<std::uint8_t>(sequence - 1);
-  int failed_receives = 0;
+  int failed_windows = 0;
   int busy_replies = 0;
   for (;;) {
     DropStaleReplies();
     if (SendFrame(block.data(), size, kReplyTimeoutMs) != 0) return -1;
     std::uint8_t ack[kFrameSize];
-    bool received = false;
-    // A repeated acknowledgement of the previous block is no answer to this one.
-    for (int stale = 0; stale < kAttempts; ++stale) {
-      received = RecvFrame(ack, kFrameSize, kReplyTimeoutMs, 4) == 0;
-      if (!received || first || ack[0] != kDownCode || ack[1] != 2 || ack[2] != 0 ||
-          ack[3] != previous)
-        break;
-      received = false;
-    }
-    if (!received) {
-      if (++failed_receives >= kAttempts) return -1;
+    if (!AwaitAck(ack, sequence, first)) {
+      if (++failed_windows >= kAttempts) return -1;
       if (!last) motionlink::SleepMs(kRetryWaitMs);
       continue;
     }
@@ -100,36 +112,39 @@ long CMotionMgr::GetUpData(void* destination, long length) {
   auto* target = static_cast<std::uint8_t*>(destination);
   const std::size_t wanted_total = static_cast<std::size_t>(length);
   const std::size_t size = BlockSize();
-  const std::size_t payload = size - 4;
+  const std::size_t payload = size - kUpHeaderBytes;
   const std::size_t blocks = (wanted_total + payload - 1) / payload;
 
   std::vector<std::uint8_t> block(size + 1, 0);
   std::size_t position = 0;
   std::uint8_t sequence = 0;
   for (std::size_t k = 0; k < blocks; ++k) {
+    const std::size_t wanted = std::min(wanted_total - position, payload);
     std::array<std::uint8_t, kFrameSize> request{};
     request[0] = kUpCode;
     request[1] = sequence;
     request[2] = 2;
-    motionlink::PutLe<std::uint16_t>(
-        &request[3], static_cast<std::uint16_t>(std::min(wanted_total - k * payload, payload)));
+    motionlink::PutLe<std::uint16_t>(&request[3], static_cast<std::uint16_t>(wanted));
     std::size_t received = 0;
     for (int attempt = 0;; ++attempt) {
       DropStaleReplies();
       if (SendFrame(request.data(), kFrameSize, kReplyTimeoutMs) != 0) return -1;
       std::fill(block.begin(), block.end(), 0);
-      if (RecvBlock(block.data(), size, kReplyTimeoutMs, received) == 0 && received >= 4) break;
+      if (RecvBlock(block.data(), size, motionlink::Deadline(kReplyTimeoutMs), received) == 0 &&
+          received >= kUpHeaderBytes)
+        break;
       if (attempt + 1 >= kAttempts) return -1;
     }
     if (block[0] != kUpCode || block[3] != sequence) return -1;
-    // A block must hold the bytes it announces; only what fits is copied.
+    // A block carries exactly what was asked of it; only the last may bring
+    // more, which is not kept. It must hold the bytes it announces.
     const std::size_t announced = motionlink::GetLe<std::uint16_t>(&block[1]);
-    if (announced > received - 4) return -1;
-    const std::size_t copy = std::min(announced, wanted_total - position);
-    std::memcpy(target + position, &block[4], copy);
-    position += copy;
+    const bool last = k + 1 == blocks;
+    if (announced > std::min(received, size) - kUpHeaderBytes) return -1;
+    if (last ? announced < wanted : announced != wanted) return -1;
+    std::memcpy(target + position, &block[kUpHeaderBytes], wanted);
+    position += wanted;
     ++sequence;
   }
-  // Success only when every byte asked for arrived.
-  return position == wanted_total ? 0 : -1;
+  return 0;
 }

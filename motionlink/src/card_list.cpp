@@ -12,20 +12,6 @@ namespace {
 
 constexpr std::size_t kMaxNetReplies = 255;
 
-CardInfo NetworkCard(const motionlink::DiscoveryReply& reply) {
-  CardInfo card{};
-  card.isNetwork = 1;
-  card.usbNumber = 0;
-  std::memcpy(card.name, reply.data() + 10, 16);
-  // Each address arrives as a word whose first octet is its last byte.
-  for (int i = 0; i < 4; ++i) {
-    card.ip[i] = reply[29 - i];
-    card.subnetMask[i] = reply[33 - i];
-    card.gateway[i] = reply[37 - i];
-  }
-  return card;
-}
-
 std::string AddressText(const std::uint8_t* a) {
   char text[16];
   std::snprintf(text, sizeof text, "%u.%u.%u.%u", a[0], a[1], a[2], a[3]);
@@ -60,7 +46,7 @@ long CMotionMgr::UpdateNetAllCardInfo() {
   m_cardCount = static_cast<int>(replies.size());
 
   for (std::size_t i = 0; i < replies.size(); ++i) {
-    m_cardList[i] = NetworkCard(replies[i]);
+    m_cardList[i] = motionlink::CardFromDiscoveryReply(replies[i]);
     if (AddressText(m_cardList[i].ip) == m_ipString) {
       m_cardList[i].selected = 1;
       m_isOpen = true;
@@ -68,11 +54,12 @@ long CMotionMgr::UpdateNetAllCardInfo() {
     }
   }
 
-  const int kind_before = m_kind;
+  const LinkKind kind_before = m_kind;
   int selected_index = -1;
-  ListUsbControllers(numbers, replies.size(), kind_before == 1 ? open_before : 0, selected_index);
+  ListUsbControllers(numbers, replies.size(), kind_before == LinkKind::kUsb ? open_before : 0,
+                     selected_index);
   m_kind = kind_before;
-  if (m_kind == 1 && open_before != 0) {
+  if (m_kind == LinkKind::kUsb && open_before != 0) {
     // Put back the device that was open before the list was built.
     if (Hx_USBOpenDevices(open_before) == 0) {
       if (selected_index >= 0) {
@@ -104,7 +91,7 @@ void CMotionMgr::ListUsbControllers(const std::vector<long>& numbers, std::size_
 
     // Its name comes from its system record, read over USB.
     _SysParamSet record{};
-    m_kind = 1;
+    m_kind = LinkKind::kUsb;
     const bool was_open = m_isOpen;
     m_isOpen = true;
     const long result = GetSysPara(record);

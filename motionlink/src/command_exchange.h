@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "byte_order.h"
 #include "gbk_text.h"
@@ -13,10 +14,15 @@ inline constexpr int kReplyTimeoutMs = 1000;
 inline constexpr int kAttempts = 3;
 inline constexpr std::size_t kNameBytes = 16;
 
+// Run's answer for a command that may not be sent twice when no valid reply
+// came to its one request: whether it took effect is not known. Never handed
+// to the program; the command reads the machine back or answers -1.
+inline constexpr long kUnanswered = -2;
+
 struct CMotionMgr::Exchange {
   enum class Echo {
     kRequired,  // a reply with another code fails the command
-    kWarn,      // it shows `echo_warning` and counts as the reply
+    kWarn,      // it shows `echo_warning` first
     kSkip,      // it is skipped, at most three per request
   };
 
@@ -45,6 +51,14 @@ struct CMotionMgr::Exchange {
   const char* echo_warning = nullptr;
   int wait_after_send_ms = 0;
   bool return_receive_error = false;  // after three failed receives, their error instead of -1
+  // Bytes the command reads: code, kind and status and its data. A shorter
+  // reply is no answer. Unless `data_with_any_status`, a reply with a
+  // non-zero status needs only the three, since its status is all it says.
+  std::size_t min_reply = 3;
+  bool data_with_any_status = false;
+  // False for a command whose repetition changes the machine: its request
+  // goes out once, and the three receive windows only listen.
+  bool repeatable = true;
 };
 
 namespace motionlink {
@@ -52,3 +66,15 @@ inline std::int32_t ReplyI32(const std::uint8_t* reply, std::size_t at) {
   return GetLe<std::int32_t>(reply + at);
 }
 }  // namespace motionlink
+
+// Uploads a record whose announced length must be exactly its size into a
+// copy, so that a failed or short upload leaves `record` as it was. -1 when the
+// length differs or the upload fails.
+template <class Record>
+long CMotionMgr::UploadRecord(long announced, Record& record) {
+  if (announced != static_cast<long>(Record::kSize)) return -1;
+  auto bytes = record.ToBytes();
+  if (GetUpData(bytes.data(), announced) != 0) return -1;
+  record = Record::FromBytes(bytes);
+  return 0;
+}

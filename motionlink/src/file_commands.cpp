@@ -28,7 +28,9 @@ long CMotionMgr::DownFile(const std::string& name, long length, const unsigned c
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     DropStaleReplies();
     if (SendFrame(e.request.data(), kFrameSize, kReplyTimeoutMs) != 0) return -1;
-    if (RecvFrame(reply, kFrameSize, kReplyTimeoutMs) != 0) continue;
+    std::size_t received = 0;
+    if (RecvFrame(reply, kFrameSize, motionlink::Deadline(kReplyTimeoutMs), received) != 0)
+      continue;
     if (reply[0] != 0x10 || reply[1] != 1) return -1;
     if (reply[2] == 0) return SendDownData(data, length, bar, true);
     if (reply[2] != kBusy) return ReportStatus(reply[2], 1);
@@ -60,12 +62,15 @@ long CMotionMgr::GetFileNameList(unsigned char (*names)[16], long capacity, long
                                  long& default_index) {
   Exchange e(0x16, 0);
   e.kind = 9;
+  e.min_reply = 11;
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
   const long total_bytes = motionlink::ReplyI32(reply, 3);
   const long name_count = motionlink::ReplyI32(reply, 7);
-  if (total_bytes <= 0 || name_count <= 0) return 0;
+  if (total_bytes == 0 && name_count == 0) return 0;  // no stored files
+  // Every name takes 16 bytes: counts that disagree describe no list.
+  if (name_count < 0 || total_bytes != name_count * static_cast<long>(kNameBytes)) return -1;
   if (names == nullptr || capacity <= 0) return -1;
 
   // Never more than the caller's names can hold, whatever was announced.
@@ -91,15 +96,11 @@ long CMotionMgr::GetFileInfo(const std::string& name, _WORK_INFO_V0* info) {
   e.PutName(3, name);
   e.check_open = false;
   e.kind = 5;
+  e.min_reply = 7;
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
-  // An announced length past the record is cut to it.
-  const long length = std::min<long>(motionlink::ReplyI32(reply, 3), kInfoBytes);
-  auto bytes = info->ToBytes();
-  long result = GetUpData(bytes.data(), length);
-  *info = _WORK_INFO_V0::FromBytes(bytes);
-  return result;
+  return UploadRecord(motionlink::ReplyI32(reply, 3), *info);
 }
 
 long CMotionMgr::SetFileinfo(const std::string& name, const _WORK_INFO_V0& info) {
@@ -119,6 +120,7 @@ long CMotionMgr::DefaultFileBytes(std::string& raw_name) {
   Exchange e(0x14, 0);
   e.check_open = false;
   e.kind = 17;
+  e.min_reply = 3 + kDefaultNameBytes;
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;

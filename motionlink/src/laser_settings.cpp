@@ -138,7 +138,7 @@ void CMotionMgr::ReadSettings() {
   IniFile ini(laser_config.string().c_str());
 
   m_profile.selectFlag = ini.ReadInt("Comm_Select", "Select_Flag", 1);
-  m_kind = m_profile.selectFlag;
+  m_kind = LinkKindFromNumber(m_profile.selectFlag);
   m_workingType = ini.ReadInt("Comm_Select", "Working_Type", 1);
 
   ReadAxis(ini, "Axis1", m_profile.axis1, false);

@@ -1,11 +1,10 @@
 #include "link_timing.h"
 
-#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <thread>
 
-#include "motionlink/link_test_options.h"
+#include "link_test_options.h"
 
 namespace motionlink {
 namespace {
@@ -32,16 +31,38 @@ LinkTestOptions CurrentLinkTestOptions() {
   return Options();
 }
 
+double CurrentTimeScale() {
+  std::lock_guard lock(OptionsMutex());
+  return Options().time_scale;
+}
+
+void AfterNetworkSend() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(OptionsMutex());
+    hook = Options().after_network_send;
+  }
+  if (hook) hook();
+}
+
 int ScaledMs(int ms) {
   if (ms <= 0) return 0;
-  double scale = CurrentLinkTestOptions().time_scale;
-  if (!(scale > 0.0) || scale > 1000.0) scale = 1.0;
+  double scale = CurrentTimeScale();
+  if (!(scale >= 0.0) || scale > 1000.0) scale = 1.0;
+  if (scale == 0.0) return 0;
   return static_cast<int>(std::max(1.0, std::round(ms * scale)));
 }
 
 void SleepMs(int ms) {
   int scaled = ScaledMs(ms);
   if (scaled > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+}
+
+int Deadline::RemainingMs() const {
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(at_ - std::chrono::steady_clock::now())
+          .count();
+  return left > 0 ? static_cast<int>(left) : 0;
 }
 
 }  // namespace motionlink

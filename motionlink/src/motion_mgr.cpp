@@ -5,7 +5,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "motionlink/link_test_options.h"
+#include "link_test_options.h"
 #include "platform/window.h"
 #include "udp_link.h"
 #include "usbport/hx_usb.h"
@@ -77,11 +77,12 @@ void CMotionMgr::GetConfiInfor() {
 
 long CMotionMgr::IniMotion(int working_type, int kind, const std::string& ip, int port) {
   m_workingType = working_type;
-  if (kind == 1) return CommSwitch(1, ip, port);
-  if (kind != 0) return 0;
+  const LinkKind link_kind = LinkKindFromNumber(kind);
+  if (link_kind == LinkKind::kUsb) return CommSwitch(1, ip, port);
+  if (link_kind != LinkKind::kNetwork) return 0;
   CopyIpText(m_ipText, ip);
   m_port = static_cast<std::uint16_t>(port);
-  OpenLink(0);
+  OpenLink(LinkKind::kNetwork);
   m_ipString = ip;
   m_cardNameText.clear();
   UpdateNetAllCardInfo();
@@ -95,9 +96,10 @@ long CMotionMgr::IniMotion(int working_type, int kind, const std::string& ip, in
 }
 
 long CMotionMgr::CommSwitch(int kind, const std::string& ip, int port) {
-  if (kind == 1) {
-    if (OpenLink(1) == 0) return 0;
-    m_kind = 1;
+  // Every kind but USB switches to the network.
+  if (LinkKindFromNumber(kind) == LinkKind::kUsb) {
+    if (OpenLink(LinkKind::kUsb) == 0) return 0;
+    m_kind = LinkKind::kUsb;
     m_ipString.clear();
     m_cardNameText.clear();
     m_linkText = UsbLinkText(Hx_USBNowID());
@@ -110,20 +112,20 @@ long CMotionMgr::CommSwitch(int kind, const std::string& ip, int port) {
     // Disconnecting leaves no socket, so nothing can be sent anywhere.
     CloseLink();
     m_link->Close();
-    m_kind = 0;
-  } else if (OpenLink(0) == 0) {
+    m_kind = LinkKind::kNetwork;
+  } else if (OpenLink(LinkKind::kNetwork) == 0) {
     return 0;
   }
   m_ipString = ip;
   m_linkText = "NET:" + ip;
-  m_kind = 0;
+  m_kind = LinkKind::kNetwork;
   return 1;
 }
 
 long CMotionMgr::OpenUSBDevices(long number) {
   long code = ReportStatus(Hx_USBOpenDevices(number), 0);
   if (code != 0) return code;
-  m_kind = 1;
+  m_kind = LinkKind::kUsb;
   m_linkText = UsbLinkText(number);
   m_ipString.clear();
   m_cardNameText.clear();
@@ -139,7 +141,7 @@ long CMotionMgr::GetUSBDevicesList(long* numbers, long& count) {
 }
 
 bool CMotionMgr::GetOpenState() {
-  if (!m_isOpen && m_kind == 1 && Hx_ReConnect() == 0) m_isOpen = true;
+  if (!m_isOpen && m_kind == LinkKind::kUsb && Hx_ReConnect() == 0) m_isOpen = true;
   return m_isOpen;
 }
 

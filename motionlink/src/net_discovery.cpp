@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "link_test_options.h"
 #include "link_timing.h"
-#include "motionlink/link_test_options.h"
 #include "udp_link.h"
 
 namespace motionlink {
@@ -95,7 +97,18 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
     ::close(fd);
     return false;
   }
-  SleepMs(kAnswerWaitMs);
+  // The time the controllers have to answer: a receive window, not a pause.
+  if (int window = ScaledMs(kAnswerWaitMs); window > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(window));
+  GatherDiscoveryReplies(fd, local_address, options.port, replies, capacity);
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+void GatherDiscoveryReplies(int fd, const in_addr& local_address, std::uint16_t port,
+                            std::vector<DiscoveryReply>& replies, std::size_t capacity) {
   std::uint8_t datagram[kMaxDatagram];
   for (int i = 0; i < 4096; ++i) {  // until none is pending, bounded
     sockaddr_in from{};
@@ -107,8 +120,7 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
     // and replies that name another address than their sender are not
     // controllers answering.
     if (from.sin_addr.s_addr == local_address.s_addr) continue;
-    if (n < static_cast<ssize_t>(sizeof(DiscoveryReply)) || from.sin_port != htons(options.port))
-      continue;
+    if (n < static_cast<ssize_t>(sizeof(DiscoveryReply)) || from.sin_port != htons(port)) continue;
     if (!NamesItsSender(datagram, from)) continue;
     SleepMs(kPerReplyWaitMs);
     if (replies.size() < capacity) {
@@ -117,11 +129,21 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
       replies.push_back(reply);
     }
   }
-  ::close(fd);
-  return true;
 }
 
-}  // namespace
+CardInfo CardFromDiscoveryReply(const DiscoveryReply& reply) {
+  CardInfo card{};
+  card.isNetwork = 1;
+  card.usbNumber = 0;
+  std::memcpy(card.name, reply.data() + 10, 16);
+  // Each address arrives as a word whose first octet is its last byte.
+  for (int i = 0; i < 4; ++i) {
+    card.ip[i] = reply[29 - i];
+    card.subnetMask[i] = reply[33 - i];
+    card.gateway[i] = reply[37 - i];
+  }
+  return card;
+}
 
 bool DiscoverControllers(std::vector<DiscoveryReply>& replies, std::size_t capacity) {
   replies.clear();

@@ -16,6 +16,7 @@ constexpr std::uint8_t kBlockHeader1 = 0xE1;
 constexpr std::uint8_t kBlockRead = 2;
 constexpr std::uint8_t kBlockWrite = 3;
 constexpr std::size_t kBlockReplyBytes = 128;
+constexpr std::size_t kBlockHeaderBytes = 4;
 
 template <class Record>
 std::vector<std::uint8_t> BlockFrame(std::uint8_t operation, std::uint8_t type,
@@ -28,6 +29,12 @@ std::vector<std::uint8_t> BlockFrame(std::uint8_t operation, std::uint8_t type,
   return frame;
 }
 
+// The controller's answer starts with the block's own header.
+bool EchoesHeader(std::span<const std::uint8_t> frame, const std::vector<std::uint8_t>& reply) {
+  return reply.size() >= kBlockHeaderBytes &&
+         std::equal(frame.begin(), frame.begin() + kBlockHeaderBytes, reply.begin());
+}
+
 }  // namespace
 
 long CMotionMgr::GetSysPara(_SysParamSet& record) {
@@ -38,18 +45,22 @@ long CMotionMgr::GetSysPara(_SysParamSet& record) {
   for (int round = 0; round < kAttempts; ++round) {
     DropStaleReplies();
     if (SendFrame(e.request.data(), kFrameSize, kReplyTimeoutMs) != 0) return -1;
-    if (RecvFrame(reply, kFrameSize, kReplyTimeoutMs) != 0) {
+    std::size_t received = 0;
+    if (RecvFrame(reply, kFrameSize, motionlink::Deadline(kReplyTimeoutMs), received) != 0) {
       result = -1;
       continue;
     }
     if (reply[0] != 0x05 || reply[1] != 5) return -1;
     if (long status = StatusOr(reply, 0); status != 0) return status;
-    // An announced length past the record is cut to it.
-    const long length = std::min<long>(motionlink::ReplyI32(reply, 3), kSysBytes);
-    auto bytes = record.ToBytes();
-    long upload = GetUpData(bytes.data(), length);
-    record = _SysParamSet::FromBytes(bytes);
-    if (upload != 0) return upload;
+    if (received < 7) {  // no length to read: as if nothing came
+      result = -1;
+      continue;
+    }
+    // Exactly the record, or nothing is taken.
+    _SysParamSet read = record;
+    if (UploadRecord(motionlink::ReplyI32(reply, 3), read) != 0) return -1;
+    // A whole record that does not validate is kept for the caller to see.
+    record = read;
     if (record.IsValid()) return 0;
     result = kParameterError;
   }
@@ -102,6 +113,7 @@ long CMotionMgr::GetSysInfo(long values[6]) {
   Exchange e(0x07, 0);
   e.check_open = false;
   e.kind = 9;
+  e.min_reply = 23;
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (long status = StatusOr(reply, 0); status != 0) return status;
@@ -121,6 +133,7 @@ long CMotionMgr::GetVelInfo(std::string& version) {
   Exchange e(0x01, 0);
   e.check_open = false;
   e.kind = 7;
+  e.min_reply = 9;
   std::uint8_t reply[kFrameSize];
   if (Run(e, reply) != 0) return -1;
   if (reply[2] != 0) return -1;
@@ -129,8 +142,8 @@ long CMotionMgr::GetVelInfo(std::string& version) {
 }
 
 // ---- parameter blocks: a header 1E E1 <2 read | 3 write> <type>, for a write
-// followed by the record. The controller answers with the header, for a read
-// followed by the record.
+// followed by the record. The controller accepts a block by answering its
+// header, for a read followed by the record; any other answer refuses it.
 
 long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
                                         std::size_t reply_capacity, bool check_open,
@@ -144,12 +157,25 @@ long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
       return -1;
     motionlink::SleepMs(1);
     std::size_t received = 0;
-    if (RecvBlock(buffer.data(), buffer.size(), kReplyTimeoutMs, received) == 0 && received > 0) {
-      buffer.resize(received);
+    if (RecvBlock(buffer.data(), buffer.size(), motionlink::Deadline(kReplyTimeoutMs), received) ==
+            0 &&
+        received > 0) {
+      buffer.resize(std::min(received, buffer.size()));
       reply = std::move(buffer);
       return 0;
     }
   }
+  return -1;
+}
+
+long CMotionMgr::WriteParameterBlock(std::span<const std::uint8_t> frame,
+                                     std::size_t reply_capacity, bool check_open,
+                                     bool stop_on_send_failure) {
+  std::vector<std::uint8_t> reply;
+  if (ExchangeParameterBlock(frame, reply_capacity, check_open, stop_on_send_failure, reply) != 0)
+    return -1;
+  if (EchoesHeader(frame, reply)) return 0;
+  MessageBox(nullptr, "参数写入出错!", "", MB_OK);
   return -1;
 }
 
@@ -158,13 +184,15 @@ long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool chec
                                     bool stop_on_send_failure) {
   const auto frame = BlockFrame<Record>(kBlockRead, type, nullptr);
   std::vector<std::uint8_t> reply;
-  const std::size_t capacity = std::max(kBlockReplyBytes, 4 + Record::kSize);
+  // One byte more than the record: a longer reply shows as one.
+  const std::size_t capacity = std::max(kBlockReplyBytes, kBlockHeaderBytes + Record::kSize + 1);
   if (ExchangeParameterBlock(frame, capacity, check_open, stop_on_send_failure, reply) != 0)
     return -1;
-  // A read succeeds only with the whole record and a matching check word;
-  // anything else leaves the record as it was.
-  if (reply.size() >= 4 + Record::kSize && std::equal(frame.begin(), frame.end(), reply.begin())) {
-    std::span<const std::uint8_t, Record::kSize> bytes(reply.data() + 4, Record::kSize);
+  // A read succeeds only with exactly the header and the record and a
+  // matching check word; anything else leaves the record as it was.
+  if (reply.size() == kBlockHeaderBytes + Record::kSize && EchoesHeader(frame, reply)) {
+    std::span<const std::uint8_t, Record::kSize> bytes(reply.data() + kBlockHeaderBytes,
+                                                       Record::kSize);
     Record read = Record::FromBytes(bytes);
     if (ParaamCheck(bytes.data(), type) == read.check) {
       record = read;
@@ -176,9 +204,10 @@ long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool chec
 }
 
 long CMotionMgr::SetNetParameter(const _NetParamSet& record) {
-  std::vector<std::uint8_t> reply;
-  const auto frame = BlockFrame(kBlockWrite, 0, &record);
-  return ExchangeParameterBlock(frame, kBlockReplyBytes, false, false, reply) == 0 ? 1 : -1;
+  return WriteParameterBlock(BlockFrame(kBlockWrite, 0, &record), kBlockReplyBytes, false, false) ==
+                 0
+             ? 1
+             : -1;
 }
 
 long CMotionMgr::ReadUserPara(_UserParamSet& record) {
@@ -186,9 +215,7 @@ long CMotionMgr::ReadUserPara(_UserParamSet& record) {
 }
 
 long CMotionMgr::WriteUserPara(const _UserParamSet& record) {
-  std::vector<std::uint8_t> reply;
-  return ExchangeParameterBlock(BlockFrame(kBlockWrite, 1, &record), kBlockReplyBytes, false, true,
-                                reply);
+  return WriteParameterBlock(BlockFrame(kBlockWrite, 1, &record), kBlockReplyBytes, false, true);
 }
 
 long CMotionMgr::ReadMachinePara(_MaunParamSet& record) {
@@ -196,6 +223,5 @@ long CMotionMgr::ReadMachinePara(_MaunParamSet& record) {
 }
 
 long CMotionMgr::WriteMachinePara(const _MaunParamSet& record) {
-  std::vector<std::uint8_t> reply;
-  return ExchangeParameterBlock(BlockFrame(kBlockWrite, 2, &record), 1024, false, true, reply);
+  return WriteParameterBlock(BlockFrame(kBlockWrite, 2, &record), 1024, false, true);
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "motionlink/controller_records.h"
+
 namespace motionlink {
 
 inline constexpr std::size_t kMaxDatagram = 1024;
@@ -47,5 +49,15 @@ using DiscoveryReply = std::array<std::uint8_t, 38>;
 // replies (at most `capacity`). False when no controller answered or a local
 // socket failed; replies gathered before a failure stay.
 bool DiscoverControllers(std::vector<DiscoveryReply>& replies, std::size_t capacity);
+
+// Takes the datagrams waiting on `fd`, a socket bound to `local_address` and
+// the protocol `port`, and keeps (up to `capacity` in all) the replies of
+// controllers: sent from the protocol port, at least a reply long, naming
+// their sender's address.
+void GatherDiscoveryReplies(int fd, const in_addr& local_address, std::uint16_t port,
+                            std::vector<DiscoveryReply>& replies, std::size_t capacity);
+
+// The controller list entry a reply describes.
+CardInfo CardFromDiscoveryReply(const DiscoveryReply& reply);
 
 }  // namespace motionlink

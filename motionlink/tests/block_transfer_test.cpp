@@ -117,7 +117,7 @@ TEST_F(MotionBlocks, RefusedOrBrokenAcknowledgementsEndTheTransfer) {
       {"acknowledged twice", {0x81, 0, 1, Fault::kDuplicate}, 0},
   };
   for (const auto& c : cases) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(controller_->Settle());
     controller_->Core().Faults().Clear();
     controller_->Core().Faults().Add(c.rule);
     EXPECT_EQ(Download(data), c.result) << c.what;
@@ -149,26 +149,29 @@ TEST_F(MotionBlocks, UploadsSucceedOnlyWithEveryByteAndNeverWritePastTheRecord) 
   controller_->Core().Faults().Add(FaultRule{0x82, 0, 1, Fault::kShort, 100});
   EXPECT_EQ(link_->GetSysPara(record), -1);
 
-  // An announced length of 1 MiB: only the 208 bytes of the record are asked for.
+  // An announced length other than the record's is no record: nothing is
+  // asked for.
   controller_->Core().SetUploadSkew(0, 0, 1 << 20);
   auto before = controller_->Core().Requests().size();
+  EXPECT_EQ(link_->GetSysPara(record), -1);
+  EXPECT_EQ(controller_->Core().Requests().size(), before + 1);
+  controller_->Core().SetUploadSkew(0, 0);
   EXPECT_EQ(link_->GetSysPara(record), 0);
   auto requests = controller_->Core().Requests();
-  ASSERT_EQ(requests.size(), before + 2);
-  EXPECT_EQ(requests[before + 1][0], 0x82);
-  EXPECT_EQ(requests[before + 1][3] | requests[before + 1][4] << 8, 208);
+  ASSERT_EQ(requests.size(), before + 3);
+  EXPECT_EQ(requests[before + 2][0], 0x82);
+  EXPECT_EQ(requests[before + 2][3] | requests[before + 2][4] << 8, 208);
 
-  // The same for file information and name lists.
-  controller_->Core().PutFile({"A", {1}, {}});
-  _WORK_INFO_V0 info;
-  EXPECT_EQ(link_->GetFileInfo("A", &info), 0);
+  // A name list longer than the caller's array: only what it holds is asked for.
   unsigned char names[2][16];
   long count = 0, default_index = -1;
   for (int i = 0; i < 5; ++i) controller_->Core().PutFile({"F" + std::to_string(i), {1}, {}});
-  controller_->Core().SetUploadSkew(0, 0);
   EXPECT_EQ(link_->GetFileNameList(names, 2, count, default_index), 0);
+  requests = controller_->Core().Requests();
+  ASSERT_GE(requests.size(), 2u);
+  EXPECT_EQ(requests[requests.size() - 2][3], 32);
   EXPECT_EQ(count, 2);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1])), "F0");
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(names[1]), 2), "F1");
 }
 
 TEST_F(MotionBlocks, UploadsOfNothingOrToNowhereAreRefusedBeforeSending) {

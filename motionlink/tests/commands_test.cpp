@@ -32,7 +32,7 @@ class MotionCommands : public LinkTest {
 
   // The first request the call sent.
   std::vector<std::uint8_t> FirstRequestOf(const std::function<long()>& call, long& result) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(controller_->Settle());
     auto before = controller_->Core().Requests().size();
     result = call();
     auto requests = controller_->Core().Requests();
@@ -194,7 +194,7 @@ TEST_F(MotionCommands, EveryCommandSendsItsRequestExpectsItsReplyKindAndReportsI
   // Another reply kind fails every command that tests it, whatever the status.
   for (const auto& row : rows) {
     if (row.kind == kNoKind) continue;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(controller_->Settle());
     controller_->Core().Faults().Clear();
     controller_->Core().Faults().Add(FaultRule{row.request[0], 0, 1, Fault::kWrongKind});
     EXPECT_EQ(row.call(), row.kind == kNotTested ? row.result : -1)

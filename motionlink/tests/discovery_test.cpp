@@ -71,6 +71,7 @@ TEST_F(MotionDiscovery, EveryLocalAddressBroadcastsInTurn) {
   CMotionMgr link;
   link.m_ipString = Address(2);
   EXPECT_EQ(link.UpdateNetAllCardInfo(), 1);
+  ASSERT_TRUE(a->Settle());
   EXPECT_EQ(a->DiscoveryRequests(), 2u);
   ASSERT_EQ(link.m_cardCount, 2);  // the same controller, reached from both
   // Every entry with the connected address is marked.
@@ -85,7 +86,7 @@ TEST_F(MotionDiscovery, OpeningTheNetworkConnectsToTheFirstControllerFound) {
   CMotionMgr link;
   EXPECT_EQ(link.IniMotion(4, 0, "0.0.0.0", port_), 1);
   EXPECT_EQ(link.m_workingType, 4);
-  EXPECT_EQ(link.m_kind, 0);
+  EXPECT_EQ(link.m_kind, LinkKind::kNetwork);
   EXPECT_EQ(link.m_ipString, Address(2));
   EXPECT_EQ(link.m_linkText, "NET:" + Address(2));
   EXPECT_TRUE(link.m_isOpen);
@@ -114,12 +115,15 @@ TEST_F(MotionDiscovery, WithNothingFoundTheListStaysOrEmptiesAsTheUsbListSays) {
 TEST_F(MotionDiscovery, TheProcessWideLinkIsCreatedOnceAndOpensOnItsOwn) {
   auto a = StartController(2, "CTRL-A");
   Target({Address(2)});
+  // The process-wide link goes again however the test ends.
+  struct Release {
+    ~Release() { ReleaseMotorMgr(); }
+  } release;
   CMotionMgr* first = GetMotionMgr();
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(GetMotionMgr(), first);
   EXPECT_TRUE(first->m_isOpen);
   EXPECT_EQ(first->m_ipString, Address(2));
-  ReleaseMotorMgr();
 }
 
 }  // namespace

@@ -45,14 +45,14 @@ TEST_F(MotionExchange, RepliesThatAreNotTheAnswerFailOrAreRetried) {
       {"status 70", {kStatusCode, 0, 1, Fault::kStatus, 70}, 0, 1},
   };
   for (const auto& c : cases) {
-    // Let the previous case's stragglers arrive, to be dropped as stale.
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The previous case's stragglers have arrived, to be dropped as stale.
+    ASSERT_TRUE(controller->Settle());
     auto before = controller->Core().Requests().size();
     controller->Core().Faults().Clear();
     controller->Core().Faults().Add(c.rule);
     long state = -1;
     EXPECT_EQ(link->GetNowStatus(state), c.result) << c.what;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(controller->Settle());
     EXPECT_EQ(controller->Core().Requests().size() - before, c.requests) << c.what;
   }
   // A wrong kind fails even with a good status; a status byte is the result.
@@ -72,7 +72,7 @@ TEST_F(MotionExchange, ALateReplyOfOneCommandDoesNotFailTheNext) {
   long state = -1;
   EXPECT_EQ(link->GetNowStatus(state), 0);
   // The late reply is now waiting.
-  std::this_thread::sleep_for(std::chrono::milliseconds(linktest::kScaledTimeoutMs));
+  ASSERT_TRUE(controller->Settle());
   long inputs = 0, outputs = 0;
   EXPECT_EQ(link->GetIOState(inputs, outputs), 0);
   EXPECT_EQ(inputs, 0x5A);

@@ -15,7 +15,7 @@ std::string LoopbackPrefix() {
 void LinkTest::SetUp() {
   port_ = sim::PickFreeLoopbackPort();
   ASSERT_NE(port_, 0);
-  motionlink::SetLinkTestOptions(Options());
+  options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(Options());
   folder_ = std::filesystem::temp_directory_path() /
             ("motionlink_test_" + std::to_string(::getpid()) + "_" +
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -29,6 +29,7 @@ void LinkTest::TearDown() {
   Hx_USBClose();
   platform::SetProgramFolderOverride({});
   std::filesystem::remove_all(folder_);
+  options_.reset();
 }
 
 motionlink::LinkTestOptions LinkTest::Options(std::vector<std::string> targets) const {
@@ -66,6 +67,12 @@ std::unique_ptr<CMotionMgr> LinkTest::Connect(const sim::UdpController& controll
   return link;
 }
 
+long ElapsedMs(std::chrono::steady_clock::time_point start) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count());
+}
+
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> bytes;
   for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
@@ -87,13 +94,17 @@ class SafeLinkEnvironment : public ::testing::Environment {
     options.local_addresses = {linktest::LoopbackPrefix() + "1"};
     options.broadcast_targets = {linktest::LoopbackPrefix() + "250"};
     options.time_scale = linktest::kFastTime;
-    motionlink::SetLinkTestOptions(options);
-    usb_ = std::make_unique<sim::ScopedFakeUsb>();
+    options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(options);
+    usb_ = std::make_unique<usbport::fake::ScopedFakeUsb>();
   }
-  void TearDown() override { usb_.reset(); }
+  void TearDown() override {
+    usb_.reset();
+    options_.reset();
+  }
 
  private:
-  std::unique_ptr<sim::ScopedFakeUsb> usb_;
+  std::unique_ptr<motionlink::ScopedLinkTestOptions> options_;
+  std::unique_ptr<usbport::fake::ScopedFakeUsb> usb_;
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment =

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "controller_sim/fake_usb.h"
 #include "controller_sim/udp_controller.h"
-#include "motionlink/link_test_options.h"
+#include "controller_sim/usb_controller.h"
+#include "link_test_options.h"
 #include "motionlink/motion_mgr.h"
+#include "usbport_testing/fake_usb.h"
 
 namespace linktest {
 
@@ -31,6 +32,8 @@ class LinkTest : public ::testing::Test {
 
   // Options with this test's port and local address and the given targets.
   motionlink::LinkTestOptions Options(std::vector<std::string> targets = {}) const;
+  // Changes the options for the rest of the test; TearDown puts back the
+  // ones that were in force before it.
   void UseTimeScale(double scale);
 
   // A simulated controller on LoopbackPrefix() + host.
@@ -43,8 +46,14 @@ class LinkTest : public ::testing::Test {
 
   std::uint16_t port_ = 0;
   std::filesystem::path folder_;
-  sim::ScopedFakeUsb usb_;
+  usbport::fake::ScopedFakeUsb usb_;
+
+ private:
+  std::unique_ptr<motionlink::ScopedLinkTestOptions> options_;
 };
+
+// Milliseconds since `start`.
+long ElapsedMs(std::chrono::steady_clock::time_point start);
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values);
 

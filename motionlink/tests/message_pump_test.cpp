@@ -8,14 +8,26 @@
 
 namespace {
 
+// The thread's message queue starts and ends empty, and the window goes,
+// whatever the test finds.
+struct QueueAndWindow {
+  QueueAndWindow() { platform::ClearMessageQueue(); }
+  ~QueueAndWindow() {
+    platform::ClearMessageQueue();
+    if (window != nullptr) DestroyWindow(window);
+  }
+  HWND window = nullptr;
+};
+
 TEST(MotionDoEvents, DispatchesOneQueuedMessageAndPutsAQuitBack) {
-  platform::ClearMessageQueue();
-  std::vector<UINT> seen;
-  HWND window =
+  std::vector<UINT> seen;  // outlives the window, which still sees WM_DESTROY
+  QueueAndWindow scope;
+  scope.window =
       platform::CreateHeadlessWindow(10, 10, [&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
         seen.push_back(message);
         return 0;
       });
+  HWND window = scope.window;
   seen.clear();  // WM_CREATE
   CMotionMgr link;
 
@@ -33,9 +45,6 @@ TEST(MotionDoEvents, DispatchesOneQueuedMessageAndPutsAQuitBack) {
   ASSERT_EQ(pending.size(), 1u);
   EXPECT_EQ(pending[0].message, static_cast<UINT>(WM_QUIT));
   EXPECT_EQ(pending[0].wParam, static_cast<WPARAM>(-1));
-
-  platform::ClearMessageQueue();
-  DestroyWindow(window);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(MotionUsb, OpeningPrefersUsbAndCommandsTravelInUsbBlocks) {
   CMotionMgr link;
   link.GetConfiInfor();
   EXPECT_TRUE(link.m_isOpen);
-  EXPECT_EQ(link.m_kind, 1);
+  EXPECT_EQ(link.m_kind, LinkKind::kUsb);
   EXPECT_EQ(link.m_linkText, "USB:COM--17");
 
   std::vector<unsigned char> job(20000);

@@ -92,8 +92,9 @@ class LibusbInterface : public UsbInterface {
     if ((endpoint & LIBUSB_ENDPOINT_DIR_MASK) != direction)
       return {PipeResult::Outcome::kRefused, 0};
     int transferred = 0;
+    // libusb reads 0 as "wait for ever"; a time-out of 0 asks for a poll.
     int rc = libusb_bulk_transfer(handle_, endpoint, data, static_cast<int>(length), &transferred,
-                                  timeout_ms);
+                                  timeout_ms == 0 ? 1 : timeout_ms);
     return FromLibusb(rc, transferred);
   }
 

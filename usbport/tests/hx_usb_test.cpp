@@ -5,11 +5,11 @@
 #include <array>
 #include <memory>
 
-#include "controller_sim/fake_usb.h"
+#include "usbport_testing/fake_usb.h"
 
 namespace {
 
-using sim::ScriptedUsbDevice;
+using usbport::fake::ScriptedUsbDevice;
 
 class UsbHxTest : public ::testing::Test {
  protected:
@@ -21,7 +21,7 @@ class UsbHxTest : public ::testing::Test {
     usb_.Backend().Attach(device);
     return device;
   }
-  sim::ScopedFakeUsb usb_;
+  usbport::fake::ScopedFakeUsb usb_;
 };
 
 TEST_F(UsbHxTest, ListsOpenableControllersAndOpensByNumber) {

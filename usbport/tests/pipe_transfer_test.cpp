@@ -5,12 +5,12 @@
 #include <array>
 #include <memory>
 
-#include "controller_sim/fake_usb.h"
 #include "usbport/usb_backend.h"
+#include "usbport_testing/fake_usb.h"
 
 namespace {
 
-using sim::ScriptedUsbDevice;
+using usbport::fake::ScriptedUsbDevice;
 
 class UsbPipeTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class UsbPipeTest : public ::testing::Test {
     usb_.Backend().Attach(device);
     return device;
   }
-  sim::ScopedFakeUsb usb_;
+  usbport::fake::ScopedFakeUsb usb_;
 };
 
 TEST_F(UsbPipeTest, NoDeviceGivesMinusTwo) {

@@ -20,14 +20,21 @@
 
 namespace motionlink {
 class UdpLink;
-}
+class Deadline;
+}  // namespace motionlink
 
 // Receives progress positions 0..100 of a download.
 using ProgressCallback = std::function<void(int position)>;
 
 inline constexpr std::uint16_t kControllerPort = 34952;
 
-// The transport: a UDP socket (kind 0) or the current USB device (kind 1).
+// The transport a link talks through. The numbers are the link kinds of the
+// program's calls and of the settings file; any other number names no
+// transport, and nothing can be sent or received through it.
+enum class LinkKind : int { kNone = -1, kNetwork = 0, kUsb = 1 };
+LinkKind LinkKindFromNumber(int kind);
+
+// The transport: a UDP socket or the current USB device.
 class CCommLink {
  public:
   CCommLink();
@@ -35,22 +42,28 @@ class CCommLink {
   CCommLink(const CCommLink&) = delete;
   CCommLink& operator=(const CCommLink&) = delete;
 
-  int m_kind = 0;                               // 0 network, 1 USB
+  LinkKind m_kind = LinkKind::kNetwork;
   bool m_showMessages = false;                  // status codes shown in message boxes
   std::unique_ptr<motionlink::UdpLink> m_link;  // the working socket
   char m_ipText[16] = {};
   std::uint16_t m_port = kControllerPort;
 
  protected:
-  int OpenLink(int kind);
+  // 1 when the link of that kind is open; 0 when it could not be opened or
+  // the kind names no transport.
+  int OpenLink(LinkKind kind);
   int CloseLink();
   // 0 when the whole frame went out.
   long SendFrame(const std::uint8_t* buffer, std::size_t length, int timeout_ms);
-  // 0 when a reply of at least `min_bytes` arrived (the buffer is zeroed first).
-  long RecvFrame(std::uint8_t* buffer, std::size_t length, int timeout_ms,
-                 std::size_t min_bytes = 3);
-  // 0 when a block arrived; `received` is its byte count.
-  long RecvBlock(std::uint8_t* buffer, std::size_t length, int timeout_ms, std::size_t& received);
+  // 0 when a reply of at least the 3 bytes code, kind and status arrived before
+  // the deadline; `received` is its length (the buffer is zeroed first, and
+  // at most `length` bytes are kept).
+  long RecvFrame(std::uint8_t* buffer, std::size_t length, const motionlink::Deadline& deadline,
+                 std::size_t& received);
+  // 0 when a block arrived before the deadline; `received` is its length,
+  // which may exceed `length` on the network (the rest is not kept).
+  long RecvBlock(std::uint8_t* buffer, std::size_t length, const motionlink::Deadline& deadline,
+                 std::size_t& received);
   // Replies that arrived after their command gave up would otherwise be read
   // as the answer to the next request.
   void DropStaleReplies();
@@ -136,9 +149,18 @@ class CMotionMgr : public CCommLink {
 
   // ---- block transfers ----
   long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress);
+  // 0 only when every block brought exactly the bytes asked of it (the last
+  // may bring more, which are dropped); on a failure `destination` holds the
+  // blocks received before it.
   long GetUpData(void* destination, long length);
 
   // ---- work control and motion ----
+  // A reply shorter than what a command reads is no reply, and a command that
+  // fails leaves its outputs as they were. Commands whose repetition changes
+  // the machine (start, pause or continue, relative moves, jog steps, the
+  // laser test and the frame trace) are sent once: when no valid reply comes,
+  // a start is answered from the machine state and an absolute move from the
+  // positions read back, every other one with -1.
   long SetWorkControl(int value);
   long Stop();
   long Pause_continue();
@@ -193,18 +215,28 @@ class CMotionMgr : public CCommLink {
 
  private:
   struct Exchange;
+  enum class Heard;
   long CloseCurrIP() { return Close(); }
   long DiscoverNetCards(std::vector<std::array<std::uint8_t, 38>>& replies);
   void ReadSettings();
   long Run(const Exchange& exchange, std::uint8_t* reply);
+  Heard Listen(const Exchange& exchange, std::uint8_t* reply, int& skipped, long& receive_error);
   long StatusOr(const std::uint8_t* reply, long success);
+  long RelativeMove(const bool axes[3], const double distance_mm[3], long a, long b,
+                    const long* expected_um);
+  long MachineRunsAfterStart();
   long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last);
+  bool AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first);
   long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
                               bool check_open, bool stop_on_send_failure,
                               std::vector<std::uint8_t>& reply);
+  long WriteParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                           bool check_open, bool stop_on_send_failure);
   template <class Record>
   long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
                           bool stop_on_send_failure);
+  template <class Record>
+  long UploadRecord(long announced, Record& record);
   long DefaultFileBytes(std::string& raw_name);
   void ListUsbControllers(const std::vector<long>& numbers, std::size_t first_index, long now_open,
                           int& selected_index);

@@ -11,6 +11,7 @@ constexpr std::size_t kFrame = 64;
 constexpr std::uint8_t kFileNoExist = 70;
 constexpr std::uint8_t kDataError = 6;
 constexpr std::uint8_t kBeyondAxisRange = 73;
+constexpr std::uint8_t kSetParameterFail = 67;
 
 }  // namespace
 
@@ -51,18 +52,25 @@ std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> reque
   if (fault && fault->fault == Fault::kStatus) {
     return {Outgoing{StatusOnly(request, static_cast<std::uint8_t>(fault->value))}};
   }
+  if (fault && fault->fault == Fault::kIgnore) return {};
   if (fault && fault->fault == Fault::kShortWrite) fault.reset();  // a USB front-end matter
   std::vector<std::uint8_t> reply = Dispatch(request, transport);
   if (reply.empty()) return {};
   Outgoing out{std::move(reply)};
   if (!fault) return {out};
-  switch (fault->fault) {
+  return ApplyFault(*fault, request, std::move(out));
+}
+
+std::vector<Outgoing> ControllerCore::ApplyFault(const FaultRule& fault,
+                                                 std::span<const std::uint8_t> request,
+                                                 Outgoing out) const {
+  switch (fault.fault) {
     case Fault::kDrop:
       return {};
     case Fault::kDuplicate:
       return {out, out};
     case Fault::kLate:
-      out.delay_ms = std::max(1, fault->value);
+      out.delay_ms = std::max(1, fault.value);
       return {out};
     case Fault::kWrongEcho:
       out.bytes[0] = static_cast<std::uint8_t>(out.bytes[0] ^ 0x40);
@@ -76,11 +84,23 @@ std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> reque
       out.bytes[1] = static_cast<std::uint8_t>(out.bytes[1] + 1);
       return {out};
     case Fault::kShort:
-      out.bytes.resize(static_cast<std::size_t>(std::max(0, fault->value)));
+      out.bytes.resize(static_cast<std::size_t>(std::max(0, fault.value)));
       return {out};
     case Fault::kWrongSender:
       out.wrong_sender = true;
       return {out};
+    case Fault::kStaleAck: {
+      if (request[0] != 0x81) return {};
+      std::vector<Outgoing> stale;
+      for (int i = 1; i <= fault.count; ++i) {
+        Outgoing ack = out;
+        ack.bytes[2] = 0;
+        ack.bytes[3] = static_cast<std::uint8_t>(At(request, 1) - 1);
+        ack.delay_ms = std::max(1, fault.value) * i;
+        stale.push_back(std::move(ack));
+      }
+      return stale;
+    }
     default:
       return {out};
   }
@@ -224,12 +244,18 @@ std::vector<std::uint8_t> ControllerCore::OnUploadRequest(std::span<const std::u
   std::vector<std::uint8_t> reply(block, 0);
   reply[0] = 0x82;
   reply[3] = At(request, 1);
+  // A request sent again after its block was lost gets the same block again.
+  if (!last_up_block_.empty() && At(request, 1) == static_cast<std::uint8_t>(up_sequence_ - 1))
+    return last_up_block_;
   if (At(request, 1) != up_sequence_) {
     reply[3] = up_sequence_;  // answers for the block it expected
     return reply;
   }
   ++up_sequence_;
-  long wanted = static_cast<long>(GetU16(request, 3)) + block_delta_;
+  const int delta =
+      up_blocks_sent_ < block_deltas_.size() ? block_deltas_[up_blocks_sent_] : block_delta_;
+  ++up_blocks_sent_;
+  long wanted = static_cast<long>(GetU16(request, 3)) + delta;
   std::size_t left = up_data_.size() - up_position_;
   std::size_t n =
       static_cast<std::size_t>(std::clamp<long>(wanted, 0, static_cast<long>(block - 4)));
@@ -238,6 +264,7 @@ std::vector<std::uint8_t> ControllerCore::OnUploadRequest(std::span<const std::u
               reply.begin() + 4);
   up_position_ += from_data;
   PutU16(reply, 1, static_cast<std::uint16_t>(n));
+  last_up_block_ = reply;
   return reply;
 }
 
@@ -253,6 +280,8 @@ std::vector<std::uint8_t> ControllerCore::StartUpload(std::uint8_t code, std::ui
   up_data_ = std::move(data);
   up_position_ = 0;
   up_sequence_ = 0;
+  up_blocks_sent_ = 0;
+  last_up_block_.clear();
   return reply;
 }
 
@@ -463,6 +492,14 @@ std::vector<std::uint8_t> ControllerCore::OnParameterBlock(std::span<const std::
                                   request.begin() + std::min<std::size_t>(4, request.size()));
   if (At(request, 2) == 3) {
     if (request.size() < 4 + record.size()) return {};
+    // A record whose check word is not the byte sum before it is refused:
+    // the answer carries SET_PARAMETER_FAIL where the accepted one echoes 3.
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i + 4 < record.size(); ++i) sum += request[4 + i];
+    if (GetU32(request, 4 + record.size() - 4) != sum) {
+      reply[2] = kSetParameterFail;
+      return reply;
+    }
     std::copy_n(request.begin() + 4, record.size(), record.begin());
     return reply;
   }
@@ -562,9 +599,19 @@ void ControllerCore::SetLogging(bool on) {
   std::lock_guard l(mutex_);
   logging_ = on;
 }
+void ControllerCore::SetUploadBlockDeltas(std::vector<int> deltas) {
+  std::lock_guard l(mutex_);
+  block_deltas_ = std::move(deltas);
+}
 std::vector<std::vector<std::uint8_t>> ControllerCore::Requests() const {
   std::lock_guard l(mutex_);
   return requests_;
+}
+std::size_t ControllerCore::RequestsWithCode(std::uint8_t code) const {
+  std::lock_guard l(mutex_);
+  return static_cast<std::size_t>(
+      std::count_if(requests_.begin(), requests_.end(),
+                    [&](const auto& r) { return !r.empty() && r[0] == code; }));
 }
 std::size_t ControllerCore::BlocksAccepted() const {
   std::lock_guard l(mutex_);

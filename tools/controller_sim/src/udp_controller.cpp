@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,7 +60,8 @@ bool UdpController::Start() {
   if (thread_.joinable()) return true;
   socket_ = BindUdp(options_.address, options_.port);
   other_socket_ = BindUdp(options_.address, 0);
-  if (socket_ < 0 || other_socket_ < 0) {
+  wake_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (socket_ < 0 || other_socket_ < 0 || wake_ < 0) {
     Stop();
     return false;
   }
@@ -70,10 +72,36 @@ bool UdpController::Start() {
 
 void UdpController::Stop() {
   stop_ = true;
+  Wake();
   if (thread_.joinable()) thread_.join();
-  if (socket_ >= 0) ::close(socket_);
-  if (other_socket_ >= 0) ::close(other_socket_);
-  socket_ = other_socket_ = -1;
+  for (int* fd : {&socket_, &other_socket_, &wake_}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
+  }
+}
+
+void UdpController::Wake() {
+  if (wake_ < 0) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wake_, &one, sizeof one);
+}
+
+bool UdpController::Settle(std::chrono::milliseconds limit) {
+  if (!thread_.joinable()) return false;
+  std::unique_lock lock(settle_mutex_);
+  const std::uint64_t ticket = ++settles_asked_;
+  Wake();
+  return settle_cv_.wait_for(lock, limit, [&] { return settles_done_ >= ticket; });
+}
+
+void UdpController::NoteIdle(bool pending_replies) {
+  if (pending_replies) return;
+  std::uint8_t byte;
+  if (::recv(socket_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0) return;  // a request waits
+  std::lock_guard lock(settle_mutex_);
+  if (settles_done_ == settles_asked_) return;
+  settles_done_ = settles_asked_;
+  settle_cv_.notify_all();
 }
 
 void UdpController::Run() {
@@ -81,13 +109,19 @@ void UdpController::Run() {
   std::vector<Pending> pending;
   std::vector<std::uint8_t> buffer(65536);
   while (!stop_ && Clock::now() < end) {
+    NoteIdle(!pending.empty());
     auto wait = std::chrono::milliseconds(20);
     for (const auto& p : pending) {
       wait = std::min(wait,
                       std::chrono::duration_cast<std::chrono::milliseconds>(p.due - Clock::now()));
     }
-    pollfd pfd{socket_, POLLIN, 0};
-    ::poll(&pfd, 1, static_cast<int>(std::max<long>(0, wait.count())));
+    pollfd fds[2] = {{socket_, POLLIN, 0}, {wake_, POLLIN, 0}};
+    ::poll(fds, 2, static_cast<int>(std::max<long>(0, wait.count())));
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count = 0;
+      [[maybe_unused]] ssize_t n = ::read(wake_, &count, sizeof count);
+    }
+    const pollfd& pfd = fds[0];
 
     // Late replies that are due.
     const auto now = Clock::now();

@@ -69,10 +69,15 @@ class ControllerCore {
   // `block_delta` bytes more (or fewer) than asked.
   void SetUploadSkew(int announce_delta, int block_delta,
                      std::optional<std::int32_t> announce_override = {});
+  // Upload block k of a transfer carries deltas[k] bytes more (or fewer) than
+  // asked, in place of the block delta above; blocks past the list use that.
+  void SetUploadBlockDeltas(std::vector<int> deltas);
 
   // Every request received, in order (on by default; the benchmark turns it off).
   void SetLogging(bool on);
   std::vector<std::vector<std::uint8_t>> Requests() const;
+  // The requests received with this code.
+  std::size_t RequestsWithCode(std::uint8_t code) const;
   std::size_t BlocksAccepted() const;
 
  private:
@@ -92,6 +97,8 @@ class ControllerCore {
   std::vector<std::uint8_t> OnParameterCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnMotionCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnParameterBlock(std::span<const std::uint8_t> request);
+  std::vector<Outgoing> ApplyFault(const FaultRule& fault, std::span<const std::uint8_t> request,
+                                   Outgoing out) const;
   std::vector<std::uint8_t> StartUpload(std::uint8_t code, std::uint8_t kind,
                                         std::vector<std::uint8_t> data,
                                         std::optional<std::int32_t> second_value = {});
@@ -130,8 +137,11 @@ class ControllerCore {
   std::vector<std::uint8_t> up_data_;
   std::size_t up_position_ = 0;
   std::uint8_t up_sequence_ = 0;
+  std::size_t up_blocks_sent_ = 0;
+  std::vector<std::uint8_t> last_up_block_;  // answered again when asked again
   int announce_delta_ = 0;
   int block_delta_ = 0;
+  std::vector<int> block_deltas_;
   std::optional<std::int32_t> announce_override_;
 
   bool logging_ = true;

@@ -19,6 +19,9 @@ enum class Fault {
   kWrongSender,  // the reply sent from another port (UDP only)
   kStatus,       // a reply with status `value`, the request itself not acted on
   kShortWrite,   // USB only: the device takes only `value` bytes of the write
+  kIgnore,       // the request is lost: not acted on, no reply
+  kStaleAck,     // a download block is taken, its acknowledgement lost; the previous
+                 // block's arrives `count` times instead, every `value` ms (UDP)
 };
 
 struct FaultRule {
@@ -27,6 +30,7 @@ struct FaultRule {
   int times = 1;  // matching requests the fault then applies to
   Fault fault = Fault::kDrop;
   int value = 0;
+  int count = 1;
 };
 
 class FaultPlan {

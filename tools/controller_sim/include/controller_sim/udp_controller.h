@@ -5,8 +5,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -44,16 +46,30 @@ class UdpController {
   const UdpControllerOptions& Options() const { return options_; }
   std::size_t DiscoveryRequests() const { return discovery_requests_.load(); }
 
+  // Waits until every datagram sent to the controller before the call has
+  // been answered, late replies included, so that nothing of it is still on
+  // its way. False when that takes longer than `limit` or it is not running.
+  bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+
  private:
   void Run();
+  // With no request waiting and no late reply due, answers the settles asked for.
+  void NoteIdle(bool pending_replies);
+  void Wake();  // interrupts the thread's wait
 
   UdpControllerOptions options_;
   std::shared_ptr<ControllerCore> core_;
   int socket_ = -1;
   int other_socket_ = -1;  // replies "from the wrong sender" leave from here
+  int wake_ = -1;          // eventfd that interrupts the wait
   std::atomic<bool> stop_{false};
   std::atomic<std::size_t> discovery_requests_{0};
   std::thread thread_;
+
+  std::mutex settle_mutex_;
+  std::condition_variable settle_cv_;
+  std::uint64_t settles_asked_ = 0;
+  std::uint64_t settles_done_ = 0;
 };
 
 // A UDP port on 127.0.0.1 that was free a moment ago, for a test's protocol port.

@@ -1,14 +1,13 @@
-#include "controller_sim/fake_usb.h"
+#include "usbport_testing/fake_usb.h"
 
 #include <algorithm>
 
-namespace sim {
+namespace usbport::fake {
 namespace {
 
-using usbport::PipeResult;
-using Outcome = usbport::PipeResult::Outcome;
+using Outcome = PipeResult::Outcome;
 
-class FakeInterface : public usbport::UsbInterface {
+class FakeInterface : public UsbInterface {
  public:
   explicit FakeInterface(std::shared_ptr<FakeUsbDevice> device) : device_(std::move(device)) {}
   PipeResult Read(int pipe, std::span<std::uint8_t> buffer, unsigned) override {
@@ -56,25 +55,29 @@ std::optional<std::size_t> FakeUsbBackend::CountInterfaces() {
   return devices_.size();
 }
 
-std::unique_ptr<usbport::UsbInterface> FakeUsbBackend::Open(std::size_t index) {
+std::unique_ptr<UsbInterface> FakeUsbBackend::Open(std::size_t index) {
   std::lock_guard lock(mutex_);
   if (index >= devices_.size() || !devices_[index]->CanOpen()) return nullptr;
   return std::make_unique<FakeInterface>(devices_[index]);
 }
 
 ScopedFakeUsb::ScopedFakeUsb() : backend_(std::make_shared<FakeUsbBackend>()) {
-  previous_ = usbport::SetBackend(backend_);
+  previous_ = SetBackend(backend_);
 }
 
 ScopedFakeUsb::~ScopedFakeUsb() {
-  usbport::SetBackend(previous_);
+  SetBackend(previous_);
 }
 
 // ---- ScriptedUsbDevice ----
 
 void ScriptedUsbDevice::QueueRead(std::vector<std::uint8_t> bytes) {
   std::lock_guard lock(mutex_);
-  reads_.push_back(std::move(bytes));
+  reads_.emplace_back(std::move(bytes));
+}
+void ScriptedUsbDevice::QueueReadTimeout() {
+  std::lock_guard lock(mutex_);
+  reads_.emplace_back(std::nullopt);
 }
 void ScriptedUsbDevice::FailNextReads(int count) {
   std::lock_guard lock(mutex_);
@@ -96,7 +99,7 @@ std::vector<std::vector<std::uint8_t>> ScriptedUsbDevice::Writes() const {
 
 PipeResult ScriptedUsbDevice::HostWrite(int pipe, std::span<const std::uint8_t> data) {
   std::lock_guard lock(mutex_);
-  if (pipe != usbport::kWritePipe) return {Outcome::kRefused, 0};
+  if (pipe != kWritePipe) return {Outcome::kRefused, 0};
   if (refused_ > 0) {
     --refused_;
     return {Outcome::kRefused, 0};
@@ -112,7 +115,7 @@ PipeResult ScriptedUsbDevice::HostWrite(int pipe, std::span<const std::uint8_t> 
 
 PipeResult ScriptedUsbDevice::HostRead(int pipe, std::span<std::uint8_t> buffer) {
   std::lock_guard lock(mutex_);
-  if (pipe != usbport::kReadPipe) return {Outcome::kRefused, 0};
+  if (pipe != kReadPipe) return {Outcome::kRefused, 0};
   if (refused_ > 0) {
     --refused_;
     return {Outcome::kRefused, 0};
@@ -124,47 +127,10 @@ PipeResult ScriptedUsbDevice::HostRead(int pipe, std::span<std::uint8_t> buffer)
   if (reads_.empty()) return {Outcome::kTimedOut, 0};
   auto bytes = std::move(reads_.front());
   reads_.pop_front();
-  std::size_t n = std::min(bytes.size(), buffer.size());
-  std::copy_n(bytes.begin(), n, buffer.begin());
+  if (!bytes) return {Outcome::kTimedOut, 0};
+  std::size_t n = std::min(bytes->size(), buffer.size());
+  std::copy_n(bytes->begin(), n, buffer.begin());
   return {Outcome::kDone, n};
 }
 
-// ---- UsbController ----
-
-UsbController::UsbController(std::shared_ptr<ControllerCore> core) : core_(std::move(core)) {}
-
-PipeResult UsbController::HostWrite(int pipe, std::span<const std::uint8_t> data) {
-  if (pipe != usbport::kWritePipe) return {Outcome::kRefused, 0};
-  std::lock_guard lock(mutex_);
-  if (data.size() == 2 && data[0] == 0 && data[1] == 0) {
-    replies_.push_back({{'C', 0, 0, 0, 1}, false});
-    return {Outcome::kDone, 2};
-  }
-  if (data.empty()) return {Outcome::kDone, 0};
-  auto fault = core_->Faults().Take(data[0]);
-  if (fault && fault->fault == Fault::kShortWrite) {
-    // The device took only part of the write and acts on none of it.
-    return {Outcome::kDone,
-            std::min(data.size(), static_cast<std::size_t>(std::max(0, fault->value)))};
-  }
-  for (auto& out : core_->Handle(data, Transport::kUsb, fault))
-    replies_.push_back({std::move(out.bytes), out.delay_ms > 0});
-  return {Outcome::kDone, data.size()};
-}
-
-PipeResult UsbController::HostRead(int pipe, std::span<std::uint8_t> buffer) {
-  if (pipe != usbport::kReadPipe) return {Outcome::kRefused, 0};
-  std::lock_guard lock(mutex_);
-  if (replies_.empty()) return {Outcome::kTimedOut, 0};
-  if (replies_.front().held) {
-    replies_.front().held = false;
-    return {Outcome::kTimedOut, 0};
-  }
-  auto bytes = std::move(replies_.front().bytes);
-  replies_.pop_front();
-  std::size_t n = std::min(bytes.size(), buffer.size());
-  std::copy_n(bytes.begin(), n, buffer.begin());
-  return {Outcome::kDone, n};
-}
-
-}  // namespace sim
+}  // namespace usbport::fake

@@ -1,18 +1,19 @@
 #pragma once
-// An in-process USB stack for tests: devices attached to it appear to the
-// pipe library as controller interfaces. Transfers never wait: a read with
-// nothing to read times out at once.
+// An in-process USB stack for tests and fuzzing: devices attached to it
+// appear to the pipe library as controller interfaces. Transfers never wait:
+// a read with nothing to read times out at once. Not part of the shipped
+// library; tests, fuzz targets and the simulated controller link it.
 #include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <vector>
 
-#include "controller_sim/controller_core.h"
 #include "usbport/usb_backend.h"
 
-namespace sim {
+namespace usbport::fake {
 
 // The device side of one interface.
 class FakeUsbDevice {
@@ -20,8 +21,8 @@ class FakeUsbDevice {
   virtual ~FakeUsbDevice() = default;
   virtual bool CanOpen() const { return openable_; }
   void SetOpenable(bool on) { openable_ = on; }
-  virtual usbport::PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) = 0;
-  virtual usbport::PipeResult HostRead(int pipe, std::span<std::uint8_t> buffer) = 0;
+  virtual PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) = 0;
+  virtual PipeResult HostRead(int pipe, std::span<std::uint8_t> buffer) = 0;
   void OnPipeReset(int pipe);
   std::vector<int> PipeResets() const;
 
@@ -31,14 +32,14 @@ class FakeUsbDevice {
   std::vector<int> resets_;
 };
 
-class FakeUsbBackend : public usbport::UsbBackend {
+class FakeUsbBackend : public UsbBackend {
  public:
   void Attach(std::shared_ptr<FakeUsbDevice> device);
   void DetachAll();
   void SetListable(bool on);  // false: the stack cannot list devices
 
   std::optional<std::size_t> CountInterfaces() override;
-  std::unique_ptr<usbport::UsbInterface> Open(std::size_t index) override;
+  std::unique_ptr<UsbInterface> Open(std::size_t index) override;
 
  private:
   std::mutex mutex_;
@@ -57,24 +58,25 @@ class ScopedFakeUsb {
 
  private:
   std::shared_ptr<FakeUsbBackend> backend_;
-  std::shared_ptr<usbport::UsbBackend> previous_;
+  std::shared_ptr<UsbBackend> previous_;
 };
 
 // A device that answers reads from a queue and records writes.
 class ScriptedUsbDevice : public FakeUsbDevice {
  public:
   void QueueRead(std::vector<std::uint8_t> bytes);
+  void QueueReadTimeout();        // one read in the queue that finds nothing
   void FailNextReads(int count);  // completion errors
   void ShortenNextWrites(int count, std::size_t accepted);
   void RefuseNextTransfers(int count);  // transfers that cannot start
   std::vector<std::vector<std::uint8_t>> Writes() const;
 
-  usbport::PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) override;
-  usbport::PipeResult HostRead(int pipe, std::span<std::uint8_t> buffer) override;
+  PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) override;
+  PipeResult HostRead(int pipe, std::span<std::uint8_t> buffer) override;
 
  private:
   mutable std::mutex mutex_;
-  std::deque<std::vector<std::uint8_t>> reads_;
+  std::deque<std::optional<std::vector<std::uint8_t>>> reads_;
   std::vector<std::vector<std::uint8_t>> writes_;
   int failing_reads_ = 0;
   int short_writes_ = 0;
@@ -82,24 +84,4 @@ class ScriptedUsbDevice : public FakeUsbDevice {
   int refused_ = 0;
 };
 
-// The simulated controller behind a USB interface. The two-byte reset
-// exchange answers "C", 0, 0, 0, 1.
-class UsbController : public FakeUsbDevice {
- public:
-  explicit UsbController(std::shared_ptr<ControllerCore> core = std::make_shared<ControllerCore>());
-  ControllerCore& Core() { return *core_; }
-
-  usbport::PipeResult HostWrite(int pipe, std::span<const std::uint8_t> data) override;
-  usbport::PipeResult HostRead(int pipe, std::span<std::uint8_t> buffer) override;
-
- private:
-  struct Queued {
-    std::vector<std::uint8_t> bytes;
-    bool held;  // a late reply: one read times out before it
-  };
-  std::shared_ptr<ControllerCore> core_;
-  std::mutex mutex_;
-  std::deque<Queued> replies_;
-};
-
-}  // namespace sim
+}  // namespace usbport::fake

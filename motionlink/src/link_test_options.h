@@ -1,0 +1,50 @@
+#pragma once
+// Test-only settings of the controller link, so that test suites and fuzz
+// targets run against simulated controllers on loopback addresses, in
+// parallel and quickly. Not an installed header: the program never sees or
+// changes them.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace motionlink {
+
+struct LinkTestOptions {
+  // Protocol port used by discovery and by the links that GetConfiInfor opens.
+  std::uint16_t port = 34952;
+  // Local IPv4 addresses that discovery sends from; empty: every address of
+  // the host's interfaces that are up (loopback excepted).
+  std::vector<std::string> local_addresses;
+  // Where discovery sends its broadcast; empty: 255.255.255.255.
+  std::vector<std::string> broadcast_targets;
+  // Every wait and time-out is multiplied by this; 0 makes every receive a
+  // single poll and every pause none.
+  double time_scale = 1.0;
+  // Called after every datagram the link sends to a controller, on the link's
+  // thread: a fuzzing peer answers there, with no thread to wait for.
+  std::function<void()> after_network_send;
+};
+
+void SetLinkTestOptions(const LinkTestOptions& options);
+LinkTestOptions CurrentLinkTestOptions();
+// The same parts without copying the rest.
+double CurrentTimeScale();
+void AfterNetworkSend();
+
+// Installs options for its lifetime and puts the previous ones back.
+class ScopedLinkTestOptions {
+ public:
+  explicit ScopedLinkTestOptions(const LinkTestOptions& options)
+      : previous_(CurrentLinkTestOptions()) {
+    SetLinkTestOptions(options);
+  }
+  ~ScopedLinkTestOptions() { SetLinkTestOptions(previous_); }
+  ScopedLinkTestOptions(const ScopedLinkTestOptions&) = delete;
+  ScopedLinkTestOptions& operator=(const ScopedLinkTestOptions&) = delete;
+
+ private:
+  LinkTestOptions previous_;
+};
+
+}  // namespace motionlink
