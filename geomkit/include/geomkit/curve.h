@@ -1,0 +1,150 @@
+// The parametric curve interface of the curve library and its views.
+//
+// Every operation that can fail answers a CurveStatus; results come back
+// through out-arguments. Planar notions (left, signed curvature, offset side)
+// are taken about a normal, (0, 0, 1) unless the caller passes one.
+#pragma once
+
+#include "geomkit/curve_arrays.h"
+#include "geomkit/curve_maps.h"
+
+class CCurve;
+class CNURBS;
+
+// Double dispatch over curve kinds; the defaults answer kCurveNotProvided.
+class CCurveVisitor {
+ public:
+  virtual ~CCurveVisitor();
+  virtual int visit_curve(CCurve& curve);
+  virtual int visit_nurbs(CNURBS& curve);
+  virtual int visit_nurbs_shape(CNURBS& curve);
+};
+
+class CCurve {
+ public:
+  enum Kind { kLine = 0, kCircle = 2, kNurbs = 4, kOther = 7 };
+
+  virtual ~CCurve();
+  virtual CCurve* clone() const = 0;
+  virtual double start_param() const = 0;
+  virtual double end_param() const = 0;
+  virtual double period() const = 0;  // 0 when not periodic
+  // Point, unit tangent, signed curvature about n and speed |C'| (when asked).
+  virtual int eval_frame(double t, const CPoint3& n, CPoint3& p, CPoint3& tangent,
+                         double& curvature, double* speed = nullptr) const;
+  // d[0] = C, d[1] = C', d[2] = C'' (order n, at most 2 where provided).
+  virtual int eval_derivs(double t, int n, CPoint3* d) const;
+  virtual int eval_tangent(double t, CPoint3& p, CPoint3& d) const;
+  virtual int eval_point(double t, CPoint3& p) const = 0;
+  virtual int curve_kind() const { return kOther; }
+  virtual double eval_cost() const { return 10000000.0; }
+  // Brings t into the range (whole periods, snapping within 1e-9 of an
+  // end); 1 when it is inside, 0 otherwise.
+  virtual int normalize_param(double& t) const;
+  virtual int user_flag() const { return 0; }
+  virtual int is_nurbs() const { return 0; }
+  virtual int is_rational() const { return 0; }
+  virtual int is_degenerate() const;
+  virtual int eval_homogeneous(double t, CPoint3& pw, double& w) const;
+  virtual int set_end_point(int which, const CPoint3& p);
+  virtual int bounding_box(int precise, CExtent2& extent, const CAffineMap* map) const;
+  virtual int precise_bounding_box(CExtent2& extent, const CAffineMap* map) const;
+  // The nearest point with a parameter more than 1e-6 from `excluded`; the
+  // search stops once a point closer than threshold is found.
+  virtual int closest_point(const CPoint3& p, double threshold, double excluded, CPoint3& foot,
+                            double& t, double& distance) const;
+  virtual int closest_point_from(const CPoint3& p, double t0, CPoint3& foot, double& t,
+                                 double& distance_sq) const;
+  virtual int closest_point_with_ends(const CPoint3& p, int skip_start, CPoint3& foot, double& t,
+                                      double& distance) const;
+  virtual int is_point_on(const CPoint3& p, double tolerance) const;
+  virtual int tessellate(double tolerance, const CAffineMap* map, CPointSink& sink) const;
+  virtual int tessellate_range(double a, double b, double tolerance, const CAffineMap* map,
+                               CPointSink& sink) const;
+  virtual int is_closed() const;
+  // Seed parameters of the iterative searches; a and b default to the range.
+  virtual int sample_params(CRealArray& list, const double* a = nullptr,
+                            const double* b = nullptr) const;
+  virtual int set_param_range(double a, double b);
+  virtual int set_start_param(double a);
+  virtual int set_end_param(double b);
+  // result replaces this curve: it is this curve itself, or a new curve
+  // after which this one has been deleted.
+  virtual int trim(double a, double b, CCurve*& result);
+  virtual int break_params(int k, CRealArray*& list) const;
+  virtual int next_corner(double t, double& corner) const;
+  virtual int transform_in_place(const CAffineMap& map);
+  virtual int reverse();
+  virtual int write(CWriteCursor& cursor) const;
+  virtual int write_size() const { return 0; }
+  virtual double curvature(double t, const CPoint3& n = kCurveNormal) const;
+  virtual int translate(const CPoint3& v);
+  // A new COffsetCurve on this curve (not owned by it).
+  virtual int offset(double distance, const CPoint3& n, CCurve*& result);
+  virtual int accept(CCurveVisitor& visitor);
+  virtual int accept_shape(CCurveVisitor& visitor);
+  virtual int hook_a(void*, void*, void*) { return 0; }
+  virtual int check_min_radius(double r) const;
+  virtual int start_point(CPoint3& p) const { return eval_point(start_param(), p); }
+  virtual int end_point(CPoint3& p) const { return eval_point(end_param(), p); }
+  virtual int is_bounded() const;
+  // The parameter near t0 where the tangent passes through p.
+  virtual int tangent_from_point(const CPoint3& p, double t0, double& t) const;
+  virtual int hook_b(void*, void*, void*) { return -1; }
+  // Splits off the piece up to the first corner; see CNURBS.
+  virtual int split_at_corner(int& count, CCurve*& piece);
+  virtual int hook_c(void*) { return 0; }
+
+  // A lower bound of the distance from p to the piece of the curve around
+  // t (0 when nothing better is known); closest_point skips seeds whose
+  // piece cannot beat the best point found.
+  virtual double distance_bound(const CPoint3&, double) const { return 0.0; }
+};
+
+// A curve seen through an affine map; neither is owned.
+class CTransformedCurve : public CCurve {
+ public:
+  CTransformedCurve(const CCurve* curve, const CAffineMap* map, int& status);
+  CCurve* clone() const override;
+  double start_param() const override { return curve_->start_param(); }
+  double end_param() const override { return curve_->end_param(); }
+  double period() const override { return curve_->period(); }
+  int eval_point(double t, CPoint3& p) const override;
+  int user_flag() const override { return curve_->user_flag(); }
+
+ private:
+  const CCurve* curve_;
+  const CAffineMap* map_;
+};
+
+// The curve at a signed distance to the left of its base (about a normal).
+// The base is not owned.
+class COffsetCurve : public CCurve {
+ public:
+  COffsetCurve(const CCurve* base, double distance, const CPoint3& n = kCurveNormal);
+  COffsetCurve(const COffsetCurve& src) = default;
+  CCurve* clone() const override;
+  double start_param() const override { return start_; }
+  double end_param() const override { return end_; }
+  double period() const override { return base_->period(); }
+  int eval_frame(double t, const CPoint3& n, CPoint3& p, CPoint3& tangent, double& curvature,
+                 double* speed = nullptr) const override;
+  int eval_tangent(double t, CPoint3& p, CPoint3& d) const override;
+  int eval_point(double t, CPoint3& p) const override;
+  int user_flag() const override { return base_->user_flag(); }
+  int sample_params(CRealArray& list, const double* a = nullptr,
+                    const double* b = nullptr) const override;
+  int set_param_range(double a, double b) override;
+  int set_start_param(double a) override;
+  int set_end_param(double b) override;
+
+  const CCurve* base() const { return base_; }
+  double distance() const { return distance_; }
+
+ private:
+  const CCurve* base_;
+  double distance_;
+  CPoint3 normal_;
+  double start_;
+  double end_;
+};
