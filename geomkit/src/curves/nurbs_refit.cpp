@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "geomkit/curve_matrices.h"
 #include "geomkit/nurbs.h"
 
 namespace {

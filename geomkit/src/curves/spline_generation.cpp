@@ -2,6 +2,8 @@
 // status codes the kernel's spline entity understands.
 #include "geomkit/spline_generation.h"
 
+#include "geomkit/curve_matrices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>

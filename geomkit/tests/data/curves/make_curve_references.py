@@ -139,6 +139,30 @@ def circle_cases():
     return lines
 
 
+def interactive_fit_cases(rng):
+    """The picked-point fit's three end conditions: zero end tangents, zero
+    end second derivatives (natural) and not-a-knot, sampled along x, y."""
+    lines = []
+    shapes = [
+        [(0, 0), (1, 2), (3, 3), (4, 1), (6, 0)],
+        [(0, 0), (2, 1), (3, 4), (1, 5)],
+        [(rng.uniform(-10, 10), rng.uniform(-10, 10)) for _ in range(9)],
+    ]
+    for pts in shapes:
+        pts = np.array(pts, dtype=float)
+        u = np.concatenate([[0.0], np.cumsum(np.linalg.norm(np.diff(pts, axis=0), axis=1))])
+        for kind, bc in ((0, ([(1, [0.0, 0.0])], [(1, [0.0, 0.0])])), (1, "natural"),
+                         (2, "not-a-knot")):
+            spline = make_interp_spline(u, pts, k=3, bc_type=bc)
+            samples = []
+            for i in range(21):
+                t = u[-1] * i / 20.0
+                q = spline(t)
+                samples += [t, q[0], q[1]]
+            lines.append("%d %d %s %s" % (kind, len(pts), fmt(pts.ravel()), fmt(samples)))
+    return lines
+
+
 def write(name, header, lines):
     with open(os.path.join(HERE, name), "w") as f:
         f.write("# " + header + "\n")
@@ -152,6 +176,8 @@ def main():
     write("cubic_fit.txt",
           "kind n points(3n) T0 T1 control points(3(n+2)) (scipy make_interp_spline)",
           fit_cases(rng))
+    write("interactive_fit.txt", "type n points(2n) samples(t x y)*21 (scipy)",
+          interactive_fit_cases(rng))
     write("rational_arcs.txt",
           "cx cy r degree n knots(n+degree+1) ctrl(3n) weights(n) samples(t x y z)*21 (ezdxf)",
           circle_cases())
