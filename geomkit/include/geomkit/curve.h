@@ -9,6 +9,8 @@
 #include "geomkit/curve_maps.h"
 
 class CCurve;
+class CCurveFunction;
+class CKnotVector;
 class CNURBS;
 
 // Double dispatch over curve kinds; the defaults answer kCurveNotProvided.
@@ -49,6 +51,11 @@ class CCurve {
   virtual int set_end_point(int which, const CPoint3& p);
   virtual int bounding_box(int precise, CExtent2& extent, const CAffineMap* map) const;
   virtual int precise_bounding_box(CExtent2& extent, const CAffineMap* map) const;
+  // Arc length in the x-y plane over the range.
+  virtual int length(double& out) const;
+  // Adds the integral of det(C, C', n) over the range (twice the signed
+  // area swept about the origin) to sum.
+  virtual int area(const CPoint3& n, double& sum) const;
   // The nearest point with a parameter more than 1e-6 from `excluded`; the
   // search stops once a point closer than threshold is found.
   virtual int closest_point(const CPoint3& p, double threshold, double excluded, CPoint3& foot,
@@ -72,13 +79,28 @@ class CCurve {
   // after which this one has been deleted.
   virtual int trim(double a, double b, CCurve*& result);
   virtual int break_params(int k, CRealArray*& list) const;
+  // A new view of [a, b] parametrised by arc length (owned by the caller).
+  virtual int arc_length_view(double a, double b, CCurve*& view) const;
   virtual int next_corner(double t, double& corner) const;
+  // Cubic knots for an approximation within tolerance (a new vector).
+  virtual int cubic_knots(double tolerance, CKnotVector*& knots) const;
+  // The fourth-difference error of the step [t, t + h]; samples holds nine
+  // points, samples[0] = C(t) on entry.
+  virtual int cubic_error(double t, double h, double tolerance, CPoint3* samples,
+                          double& err) const;
   virtual int transform_in_place(const CAffineMap& map);
+  // A new curve: a transformed clone of a NURBS under an affine map, else a
+  // CTransformedCurve on this one.
+  virtual int transformed(const CAffineMap& map, CCurve*& curve) const;
   virtual int reverse();
+  // Six-point Gauss–Legendre integral of f over [a, b].
+  virtual int integrate(const CCurveFunction& f, double a, double b, double& result) const;
   virtual int write(CWriteCursor& cursor) const;
   virtual int write_size() const { return 0; }
   virtual double curvature(double t, const CPoint3& n = kCurveNormal) const;
   virtual int translate(const CPoint3& v);
+  // A new cubic CNURBS within tolerance of this curve.
+  virtual int to_nurbs(double tolerance, CNURBS*& curve) const;
   // A new COffsetCurve on this curve (not owned by it).
   virtual int offset(double distance, const CPoint3& n, CCurve*& result);
   virtual int accept(CCurveVisitor& visitor);
@@ -99,6 +121,11 @@ class CCurve {
   // t (0 when nothing better is known); closest_point skips seeds whose
   // piece cannot beat the best point found.
   virtual double distance_bound(const CPoint3&, double) const { return 0.0; }
+
+ protected:
+  // One step of the cubic knot placement (see cubic_knots).
+  int cubic_step(double tolerance, double min_step, double& t, CPoint3* samples, double& h,
+                 bool& done) const;
 };
 
 // A curve seen through an affine map; neither is owned.

@@ -15,6 +15,8 @@ class CNURBS : public CCurve {
   CNURBS(CKnotVector* knots, CPointArray* points, int& status);
   // Deep copy; the user flag is not copied.
   CNURBS(const CNURBS& src, int& status);
+  // A cubic approximation of any bounded curve within tolerance.
+  CNURBS(const CCurve& source, double tolerance, int& status);
   CNURBS(const CNURBS&) = delete;
   CNURBS& operator=(const CNURBS&) = delete;
   ~CNURBS() override;
@@ -44,12 +46,15 @@ class CNURBS : public CCurve {
   int set_end_param(double b) override;
   int trim(double a, double b, CCurve*& result) override;
   int break_params(int k, CRealArray*& list) const override;
+  int arc_length_view(double a, double b, CCurve*& view) const override;
   int next_corner(double t, double& corner) const override;
   int transform_in_place(const CAffineMap& map) override;
   int reverse() override;
+  int integrate(const CCurveFunction& f, double a, double b, double& result) const override;
   int write(CWriteCursor& cursor) const override;
   int write_size() const override;
   int translate(const CPoint3& v) override;
+  int to_nurbs(double tolerance, CNURBS*& curve) const override;
   int accept(CCurveVisitor& visitor) override { return visitor.visit_nurbs(*this); }
   int accept_shape(CCurveVisitor& visitor) override { return visitor.visit_nurbs_shape(*this); }
   int check_min_radius(double r) const override;

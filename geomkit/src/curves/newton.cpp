@@ -4,7 +4,9 @@
 #include "geomkit/curve_solvers.h"
 
 CCurveFunction::CCurveFunction(const CCurve* c)
-    : start(c->start_param()), end(c->end_param()), curve(c) {}
+    : start(c != nullptr ? c->start_param() : 0.0),
+      end(c != nullptr ? c->end_param() : 0.0),
+      curve(c) {}
 
 CCurveFunction::~CCurveFunction() = default;
 
