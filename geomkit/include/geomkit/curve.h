@@ -93,6 +93,9 @@ class CCurve {
   // CTransformedCurve on this one.
   virtual int transformed(const CAffineMap& map, CCurve*& curve) const;
   virtual int reverse();
+  // Parameters where the curve meets itself (both of each pair), inserted
+  // sorted into list.
+  virtual int self_intersections(CRealArray& list, double tolerance) const;
   // Six-point Gauss–Legendre integral of f over [a, b].
   virtual int integrate(const CCurveFunction& f, double a, double b, double& result) const;
   virtual int write(CWriteCursor& cursor) const;
@@ -112,6 +115,13 @@ class CCurve {
   virtual int is_bounded() const;
   // The parameter near t0 where the tangent passes through p.
   virtual int tangent_from_point(const CPoint3& p, double t0, double& t) const;
+  // Among the parameters where the line-kind curve `other` meets this one:
+  // the smallest and largest at or above 0, the largest and smallest at or
+  // below 0 (in/out; with keep_zero a value within 1e-9 of 0 stays).
+  virtual int ray_hits(const CCurve& other, int keep_zero, double& min_pos, double& max_pos,
+                       double& max_neg, double& min_neg) const;
+  // Parameters above 1e-9 along the line-kind curve where it meets this one.
+  virtual int intersect_line(const CCurve& line, CRealArray& list) const;
   virtual int hook_b(void*, void*, void*) { return -1; }
   // Splits off the piece up to the first corner; see CNURBS.
   virtual int split_at_corner(int& count, CCurve*& piece);
@@ -121,6 +131,10 @@ class CCurve {
   // t (0 when nothing better is known); closest_point skips seeds whose
   // piece cannot beat the best point found.
   virtual double distance_bound(const CPoint3&, double) const { return 0.0; }
+  // Line kinds: the origin and the direction (point = origin + t·direction);
+  // circle kinds: the centre and two equal axes (centre + cos t·u + sin t·v).
+  virtual int curve_origin(CPoint3&) const { return kCurveNotProvided; }
+  virtual int curve_axes(CPoint3&, CPoint3&) const { return kCurveNotProvided; }
 
  protected:
   // One step of the cubic knot placement (see cubic_knots).

@@ -50,6 +50,10 @@ class CNURBS : public CCurve {
   int next_corner(double t, double& corner) const override;
   int transform_in_place(const CAffineMap& map) override;
   int reverse() override;
+  int self_intersections(CRealArray& list, double tolerance) const override;
+  int ray_hits(const CCurve& other, int keep_zero, double& min_pos, double& max_pos,
+               double& max_neg, double& min_neg) const override;
+  int intersect_line(const CCurve& line, CRealArray& list) const override;
   int integrate(const CCurveFunction& f, double a, double b, double& result) const override;
   int write(CWriteCursor& cursor) const override;
   int write_size() const override;

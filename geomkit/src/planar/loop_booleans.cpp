@@ -21,10 +21,10 @@ std::vector<Gk_Pt> ring_of(const Gk_Loop& loop) {
   return pts;
 }
 
-struct Box {
+struct LoopBox {
   Gk_Pt lt, rb;
-  explicit Box(const Gk_Loop& l) { l.get_rect_pos(lt, rb); }
-  bool inside(const Box& o) const {  // this box within o, borders included
+  explicit LoopBox(const Gk_Loop& l) { l.get_rect_pos(lt, rb); }
+  bool inside(const LoopBox& o) const {  // this box within o, borders included
     return lt.x() >= o.lt.x() && rb.x() <= o.rb.x() && rb.y() >= o.rb.y() && lt.y() <= o.lt.y();
   }
 };
@@ -143,7 +143,7 @@ bool same_ring(const Gk_Loop& a, const Gk_Loop& b) {
 }  // namespace
 
 int Gk_Loop::intersection(const Gk_Loop& other, Gk_Void_List& out) const {
-  const Box mine(*this), theirs(other);
+  const LoopBox mine(*this), theirs(other);
   // Apart along x or y, whichever loop comes first.
   if (mine.rb.x() <= theirs.lt.x() || mine.lt.y() <= theirs.rb.y() ||
       theirs.rb.x() <= mine.lt.x() || theirs.lt.y() <= mine.rb.y()) {
