@@ -75,6 +75,29 @@ TEST(ContourSearch, SquareGivesOneOuterLoopAndTheFaceBothWays) {
               {{10, 0}, {0, 0}, {0, 10}, {10, 10}});
 }
 
+TEST(ContourSearch, ResultsOrderByTheirBoxCentres) {
+  auto right = square(20, 0, 30, 10);
+  auto left = square(0, 0, 10, 10);
+  Gk_Search_Loops search;
+  search.input_list().add(right.get());
+  search.input_list().add(left.get());
+  search.loop2segments();
+  search.init();
+  search.search_max_loops();
+  ASSERT_EQ(search.result_list().count(), 2);
+  Gk_Pt lt, rb;
+  static_cast<Gk_Loop*>(search.result_list().first())->get_rect_pos(lt, rb);
+  EXPECT_EQ(lt.x(), 20.0);  // the walks start from the right
+  search.order_result_list();
+  static_cast<Gk_Loop*>(search.result_list().first())->get_rect_pos(lt, rb);
+  EXPECT_EQ(lt.x(), 0.0);
+  EXPECT_NE(static_cast<Gk_Loop*>(search.result_list().first())->rect(), nullptr);
+  Gk_Region region;
+  region.loop_list().add(left.get());
+  Gk_Region copy(region);
+  EXPECT_EQ(copy.loop_list().first(), left.get());
+}
+
 TEST(ContourSearch, DanglingSegmentsArePrunedAndTinySegmentsRemoved) {
   // A square with a tail from its corner: the pruning spreads round it.
   Gk_Pt_Set chain(

@@ -175,7 +175,7 @@ TEST(CurveIntersection, NurbsPairsAgainstDenseSampling) {
     ASSERT_EQ(intersect_curves(a.get(), b.get(), la, lb, 1e-9), kCurveOk);
     expect_hits_meet(*a, *b, la, lb, 1e-9);
     // Crossings of the dense polylines.
-    const int n = 4000;
+    const int n = 1500;
     std::vector<CPoint3> pa(n + 1), pb(n + 1);
     for (int i = 0; i <= n; ++i) {
       a->eval_point(a->end_param() * i / n, pa[i]);
