@@ -10,6 +10,8 @@
 // overlapping edges) always ends.
 #pragma once
 
+#include <functional>
+
 #include "geomkit/edge.h"
 #include "geomkit/loop.h"
 #include "geomkit/void_list.h"
@@ -82,6 +84,8 @@ class Gk_Search_Loops {
   // many loops.
   void search_max_loops(int max_results = 0);
   void search_min_loops();
+  // The same, stopping after the first new loop for which done answers true.
+  void search_min_loops(const std::function<bool(const Gk_Loop&)>& done);
 
   // A new point where s and t cross (made with s and t), or null.
   Gk_Intersect_Point* segment_lines_insertion(Gk_Segment* s, Gk_Segment* t);
@@ -91,7 +95,8 @@ class Gk_Search_Loops {
 
  private:
   enum class Walk { kMax, kMin };
-  void search_loops(Walk kind, int max_results);
+  void search_loops(Walk kind, int max_results,
+                    const std::function<bool(const Gk_Loop&)>* done = nullptr);
   // One walk from relation r of p0: the outer walk turns to the relation
   // after the one leading back at every point, the inner walk to the one
   // before it. False when it found no loop.

@@ -287,17 +287,28 @@ void Gk_Search_Loops::search_min_loops() {
   search_loops(Walk::kMin, 0);
 }
 
-void Gk_Search_Loops::search_loops(Walk kind, int max_results) {
+void Gk_Search_Loops::search_min_loops(const std::function<bool(const Gk_Loop&)>& done) {
+  search_loops(Walk::kMin, 0, &done);
+}
+
+void Gk_Search_Loops::search_loops(Walk kind, int max_results,
+                                   const std::function<bool(const Gk_Loop&)>* done) {
   const int before = result_list_.count();
+  bool finished = false;
   for (auto* p : items_of<Gk_Intersect_Point>(intersect_list_)) {
     for (auto* r : items_of<Gk_Intersect_Relation>(p->relations())) {
       // A relation marked as no start still starts a walk while no loop
       // has used it: at the rightmost corner of a contour it is often the
       // only way round the outside.
-      if (in_start_range(r->angle()) && r->state() != 1) walk(p, r, kind);
-      if (max_results > 0 && result_list_.count() - before >= max_results) break;
+      if (!in_start_range(r->angle()) || r->state() == 1) continue;
+      const int had = result_list_.count();
+      walk(p, r, kind);
+      if (result_list_.count() == had) continue;
+      finished = (max_results > 0 && result_list_.count() - before >= max_results) ||
+                 (done != nullptr && (*done)(*static_cast<Gk_Loop*>(result_list_.last())));
+      if (finished) break;
     }
-    if (max_results > 0 && result_list_.count() - before >= max_results) break;
+    if (finished) break;
   }
   path_points_.clear();
   path_relations_.clear();

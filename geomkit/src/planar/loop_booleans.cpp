@@ -202,12 +202,14 @@ Gk_Loop* Gk_Loop::cut_by_loop(const Gk_Loop& other) const {
   search.input_list().add(const_cast<Gk_Loop*>(this));
   search.loop2segments();
   search.init();
-  search.search_min_loops();
-  for (Gk_Void_Node* n = search.result_list().head(); n != nullptr; n = n->next()) {
-    auto* r = static_cast<Gk_Loop*>(n->entity());
-    if (r->is_in_loop(*this) != 0 && r->is_in_loop(cutter) == 0) return new Gk_Loop(*r);
-  }
-  return nullptr;
+  // The first face inside this loop and not inside the cutter; the walks
+  // stop there.
+  const Gk_Loop* found = nullptr;
+  search.search_min_loops([&](const Gk_Loop& r) {
+    if (r.is_in_loop(*this) != 0 && r.is_in_loop(cutter) == 0) found = &r;
+    return found != nullptr;
+  });
+  return found != nullptr ? new Gk_Loop(*found) : nullptr;
 }
 
 // --- cutting ------------------------------------------------------------------------------
