@@ -157,6 +157,41 @@ TEST(CurveSolvers, ClosestPointMatchesSislAndDenseSampling) {
   EXPECT_GT(agreed, 100);
 }
 
+TEST(CurveSolvers, SeedsViewsAndRays) {
+  auto c = make_curve(3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}});
+  CRealArray seeds;
+  ASSERT_EQ(c->sample_params(seeds), kCurveOk);
+  const double want[] = {0.25, 0.5, 0.75, 1.25, 1.5, 1.75};
+  ASSERT_EQ(seeds.count(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_DOUBLE_EQ(seeds[i], want[i]);
+  TestCircle circle(1.0);
+  CRealArray five;
+  ASSERT_EQ(circle.sample_params(five), kCurveOk);
+  EXPECT_EQ(five.count(), 5);
+  EXPECT_DOUBLE_EQ(five[2], M_PI);
+
+  CAffineMap twice;
+  twice.m[0] = twice.m[4] = 2.0;
+  int status = -1;
+  CTransformedCurve view(c.get(), &twice, status);
+  ASSERT_EQ(status, kCurveOk);
+  std::unique_ptr<CCurve> copy(view.clone());
+  CPoint3 p, q;
+  copy->eval_point(1.0, p);
+  c->eval_point(1.0, q);
+  curvetest::expect_point(p, q * 2.0 - CPoint3{0, 0, q.z}, 1e-15);
+  EXPECT_EQ(copy->start_param(), 0.0);
+  CTransformedCurve none(nullptr, &twice, status);
+  EXPECT_EQ(status, kCurveBadArgument);
+
+  Collect sink;
+  sink.add_ray({0, 0, 0}, {1, 0.5, 0});  // leaves the square through x = 32767
+  ASSERT_EQ(sink.points.size(), 1u);
+  curvetest::expect_point(sink.points[0], {32767, 16383.5, 0}, 1e-9);
+  sink.add_ray({10, 10, 0}, {0, -1, 0});  // a still axis reaches 32767 at most
+  curvetest::expect_point(sink.points[1], {10, -32757, 0}, 1e-9);
+}
+
 TEST(CurveSolvers, OffsetCurveFramesAndRangeChecks) {
   TestCircle c(2.0);
   COffsetCurve inner(&c, 0.5);  // to the left of a counter-clockwise circle
