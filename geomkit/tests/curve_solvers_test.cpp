@@ -158,7 +158,8 @@ TEST(CurveSolvers, ClosestPointMatchesSislAndDenseSampling) {
 }
 
 TEST(CurveSolvers, SeedsViewsAndRays) {
-  auto c = make_curve(3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}});
+  auto c = make_curve(3, {0, 0, 0, 0, 1, 2, 2, 2, 2},
+                      {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}});
   CRealArray seeds;
   ASSERT_EQ(c->sample_params(seeds), kCurveOk);
   const double want[] = {0.25, 0.5, 0.75, 1.25, 1.5, 1.75};
