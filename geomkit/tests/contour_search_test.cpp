@@ -217,7 +217,7 @@ TEST(LoopBooleans, HatchLinesClipToTheRegionAndSkipHoles) {
   }
   free_segments(out);
 
-  // With a hole the pieces inside it are dropped (a log line each: written in
+  // With a hole the parts inside it are dropped (a log line each: written in
   // a scratch folder).
   const auto here = std::filesystem::current_path();
   const auto scratch = std::filesystem::temp_directory_path() / "quelmark_hatch_test";
@@ -238,12 +238,12 @@ TEST(LoopBooleans, HatchLinesClipToTheRegionAndSkipHoles) {
   EXPECT_NEAR(length, 11 * 10.0 - 5 * 4.0, 1e-6);  // eleven lines, five cross the hole
   free_segments(out);
 
-  Gk_Void_List pieces;
+  Gk_Void_List parts;
   Gk_Void_List one;
   one.add(sq.get());
-  EXPECT_FALSE(cut_segment_by_loops({-5, 5, 0}, {15, 5, 0}, one, pieces));
-  EXPECT_EQ(pieces.count(), 3);
-  free_segments(pieces);
+  EXPECT_FALSE(cut_segment_by_loops({-5, 5, 0}, {15, 5, 0}, one, parts));
+  EXPECT_EQ(parts.count(), 3);
+  free_segments(parts);
 }
 
 // Degenerate input ends with an answer: repeated points, zero-length edges,
@@ -267,10 +267,10 @@ TEST(LoopBooleans, DegenerateInputsEnd) {
       free_loops(out);
       std::unique_ptr<Gk_Loop> u(a->create_union_loop(*b));
       std::unique_ptr<Gk_Loop> c(a->cut_by_loop(*b));
-      Gk_Void_List cutters, pieces;
+      Gk_Void_List cutters, parts;
       cutters.add(b.get());
-      cut_loop_by_loops(*a, cutters, pieces);
-      free_loops(pieces);
+      cut_loop_by_loops(*a, cutters, parts);
+      free_loops(parts);
     }
   }
   std::unique_ptr<Gk_Loop> u(loops[0]->create_union_loop(*loops[2]));

@@ -38,7 +38,7 @@ Gk_Loop loop_of(const Ring& r) {
   return Gk_Loop(r.data(), static_cast<int>(r.size()) - 1);
 }
 
-// The shared area, the union's outline and a cut piece against GEOS for one
+// The shared area, the union's outline and a cut part against GEOS for one
 // pair.
 void check_pair(const Geos& geos, const Ring& ra, const Ring& rb, int seed) {
   const Gk_Loop a = loop_of(ra), b = loop_of(rb);
@@ -73,13 +73,13 @@ void check_pair(const Geos& geos, const Ring& ra, const Ring& rb, int seed) {
     return;
   }
   ASSERT_NE(cut, nullptr) << "cut, seed " << seed;
-  // The cut is one of the pieces of the difference.
+  // The cut is one of the parts of the difference.
   double nearest = 1e300;
   for (const GEOSGeometry* part : dparts) {
     if (geos.holes(part) == 0)
       nearest = std::fmin(nearest, std::fabs(geos.area(part) - cut->area()));
   }
-  if (nearest == 1e300) return;  // every piece has a hole: no single loop to compare
+  if (nearest == 1e300) return;  // every part has a hole: no single loop to compare
   EXPECT_LT(nearest, 1e-6 * geos.area(ga.get())) << "cut, seed " << seed;
 }
 

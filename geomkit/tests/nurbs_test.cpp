@@ -225,14 +225,14 @@ TEST(Nurbs, CornersSplitAndCurvatureBound) {
   EXPECT_EQ(corner, 1.0);
   EXPECT_EQ(poly->next_corner(1.0, corner), kCurveNoResult);
   int count = 0;
-  CCurve* piece = nullptr;
-  ASSERT_EQ(poly->split_at_corner(count, piece), kCurveOk);
-  std::unique_ptr<CCurve> first(piece);
+  CCurve* part = nullptr;
+  ASSERT_EQ(poly->split_at_corner(count, part), kCurveOk);
+  std::unique_ptr<CCurve> first(part);
   EXPECT_EQ(count, 1);
-  EXPECT_EQ(piece->end_param(), 1.0);
+  EXPECT_EQ(part->end_param(), 1.0);
   EXPECT_EQ(poly->start_param(), 1.0);
-  EXPECT_EQ(poly->split_at_corner(count, piece), kCurveNoResult);
-  EXPECT_EQ(piece, poly.get());
+  EXPECT_EQ(poly->split_at_corner(count, part), kCurveNoResult);
+  EXPECT_EQ(part, poly.get());
 
   auto arc = curvetest::arc_curve({0, 0, 0}, 2.0, 0.0, 2);  // turns left, radius 2
   EXPECT_EQ(arc->check_min_radius(3.0), kCurveTooCurved);

@@ -129,7 +129,7 @@ class Gk_Region {
 
 // --- Cutting by loops --------------------------------------------------------------------
 
-// The pieces of a–b inside the polygon pts[0 .. n−1] as one new Gk_Pt_Sets
+// The parts of a–b inside the polygon pts[0 .. n−1] as one new Gk_Pt_Sets
 // (runs of two points) appended to out; false with fewer than two crossings.
 bool segment_loop_intersection(const Gk_Pt& a, const Gk_Pt& b, const Gk_Pt* pts, int n,
                                Gk_Void_List& out);

@@ -123,13 +123,13 @@ class CCurve {
   // Parameters above 1e-9 along the line-kind curve where it meets this one.
   virtual int intersect_line(const CCurve& line, CRealArray& list) const;
   virtual int hook_b(void*, void*, void*) { return -1; }
-  // Splits off the piece up to the first corner; see CNURBS.
-  virtual int split_at_corner(int& count, CCurve*& piece);
+  // Splits off the part up to the first corner; see CNURBS.
+  virtual int split_at_corner(int& count, CCurve*& part);
   virtual int hook_c(void*) { return 0; }
 
-  // A lower bound of the distance from p to the piece of the curve around
+  // A lower bound of the distance from p to the part of the curve around
   // t (0 when nothing better is known); closest_point skips seeds whose
-  // piece cannot beat the best point found.
+  // part cannot beat the best point found.
   virtual double distance_bound(const CPoint3&, double) const { return 0.0; }
   // Line kinds: the origin and the direction (point = origin + t·direction);
   // circle kinds: the centre and two equal axes (centre + cos t·u + sin t·v).

@@ -62,7 +62,7 @@ class CNURBS : public CCurve {
   int accept(CCurveVisitor& visitor) override { return visitor.visit_nurbs(*this); }
   int accept_shape(CCurveVisitor& visitor) override { return visitor.visit_nurbs_shape(*this); }
   int check_min_radius(double r) const override;
-  int split_at_corner(int& count, CCurve*& piece) override;
+  int split_at_corner(int& count, CCurve*& part) override;
   // From the box of the control points of t's span (the convex hull property).
   double distance_bound(const CPoint3& p, double t) const override;
 

@@ -34,8 +34,8 @@ int CCurve::closest_point(const CPoint3& p, double threshold, double excluded, C
   CRealArray seeds;
   s = done ? kCurveOk : sample_params(seeds);
   if (s != kCurveOk) return s;
-  // Seeds in the order of how near their piece of curve may come, skipping
-  // those whose piece cannot beat the best point already found.
+  // Seeds in the order of how near their part of curve may come, skipping
+  // those whose part cannot beat the best point already found.
   std::vector<std::pair<double, double>> order;
   for (int i = 0; i < seeds.count(); ++i) order.emplace_back(distance_bound(p, seeds[i]), seeds[i]);
   std::stable_sort(order.begin(), order.end(),

@@ -185,8 +185,8 @@ int CCurve::tangent_from_point(const CPoint3& p, double t0, double& t) const {
   return f.find_root(t0, t);
 }
 
-int CCurve::split_at_corner(int& count, CCurve*& piece) {
-  piece = this;
+int CCurve::split_at_corner(int& count, CCurve*& part) {
+  part = this;
   ++count;
   return kCurveNoResult;
 }

@@ -75,10 +75,10 @@ int CNURBS::integrate(const CCurveFunction& f, double a, double b, double& resul
     const double lo = std::fmax(knot(i), a);
     const double hi = std::fmin(knot(i + 1), b);
     if (!(hi > lo)) continue;
-    double piece = 0.0;
-    s = gauss6(f, lo, hi, piece);
+    double part = 0.0;
+    s = gauss6(f, lo, hi, part);
     if (s != kCurveOk) return s;
-    result += piece;
+    result += part;
   }
   return kCurveOk;
 }
@@ -88,10 +88,10 @@ int CCurve::length(double& out) const {
   const double a = start_param(), b = end_param();
   out = 0.0;
   for (int i = 0; i < 10; ++i) {
-    double piece = 0.0;
-    const int s = integrate(speed, a + (b - a) * i / 10.0, a + (b - a) * (i + 1) / 10.0, piece);
+    double part = 0.0;
+    const int s = integrate(speed, a + (b - a) * i / 10.0, a + (b - a) * (i + 1) / 10.0, part);
     if (s != kCurveOk) return s;
-    out += piece;
+    out += part;
   }
   return kCurveOk;
 }
@@ -194,10 +194,10 @@ int make_view(const CCurve* curve, const CRealArray& s, const CRealArray& t, con
 // between them and the inverse speed at t2.
 int add_sample(const CCurve& c, const CSpeedFunction& speed, double t1, double t2, CRealArray& s,
                CRealArray& t, CRealArray& r, bool gauss_only) {
-  double piece = 0.0;
-  const int st = gauss_only ? gauss6(speed, t1, t2, piece) : c.integrate(speed, t1, t2, piece);
+  double part = 0.0;
+  const int st = gauss_only ? gauss6(speed, t1, t2, part) : c.integrate(speed, t1, t2, part);
   if (st != kCurveOk) return st;
-  int e = s.append(s[s.count() - 1] + piece);
+  int e = s.append(s[s.count() - 1] + part);
   if (e == kCurveOk) e = t.append(t2);
   if (e == kCurveOk) e = r.append(speed.inverse_speed(t2));
   return e;

@@ -274,21 +274,21 @@ int CNURBS::next_corner(double t, double& corner) const {
   return kCurveNoResult;
 }
 
-int CNURBS::split_at_corner(int& count, CCurve*& piece) {
+int CNURBS::split_at_corner(int& count, CCurve*& part) {
   ++count;
   double c = 0.0;
   const int s = next_corner(t_min_, c);
   if (s == kCurveNoResult) {
-    piece = this;
+    part = this;
     return s;
   }
-  piece = nullptr;
+  part = nullptr;
   if (s != kCurveOk) return s;
   CCurve* head = clone();
   if (head == nullptr) return kCurveNoMemory;
   head->set_end_param(c);
   set_start_param(c);
-  piece = head;
+  part = head;
   return kCurveOk;
 }
 

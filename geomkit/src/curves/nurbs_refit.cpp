@@ -122,21 +122,21 @@ int CNURBS::trim(double a, double b, CCurve*& result) {
     return kCurveNoMemory;
   }
   // The placeholder points are solved below; validation comes after that.
-  auto piece = std::unique_ptr<CNURBS>(new (std::nothrow) CNURBS);
-  if (!piece) {
+  auto part = std::unique_ptr<CNURBS>(new (std::nothrow) CNURBS);
+  if (!part) {
     delete knots;
     delete points;
     delete weights;
     return kCurveNoMemory;
   }
-  piece->knots_ = knots;
-  piece->points_ = points;
-  piece->weights_ = weights;
-  s = piece->refit(*this, 0, count);
-  if (s == kCurveOk) s = piece->validate();
+  part->knots_ = knots;
+  part->points_ = points;
+  part->weights_ = weights;
+  s = part->refit(*this, 0, count);
+  if (s == kCurveOk) s = part->validate();
   if (s != kCurveOk) return s;
-  piece->user_flag_ = user_flag_;
-  result = piece.release();
+  part->user_flag_ = user_flag_;
+  result = part.release();
   delete this;
   return kCurveOk;
 }

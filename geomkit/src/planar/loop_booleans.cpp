@@ -100,9 +100,9 @@ std::vector<std::pair<Gk_Pt, int>> marked_ring(const std::vector<Gk_Pt>& ring,
   return out;
 }
 
-// The pieces of a marked ring between consecutive crossings.
+// The parts of a marked ring between consecutive crossings.
 std::vector<std::vector<Gk_Pt>> split_at_marks(const std::vector<std::pair<Gk_Pt, int>>& ring) {
-  std::vector<std::vector<Gk_Pt>> pieces;
+  std::vector<std::vector<Gk_Pt>> parts;
   const size_t n = ring.size();
   size_t start = n;
   for (size_t i = 0; i < n; ++i) {
@@ -111,24 +111,24 @@ std::vector<std::vector<Gk_Pt>> split_at_marks(const std::vector<std::pair<Gk_Pt
       break;
     }
   }
-  if (start == n) return pieces;
-  std::vector<Gk_Pt> piece{ring[start].first};
+  if (start == n) return parts;
+  std::vector<Gk_Pt> part{ring[start].first};
   for (size_t k = 1; k <= n; ++k) {
     const auto& [p, flag] = ring[(start + k) % n];
-    piece.push_back(p);
+    part.push_back(p);
     if (flag == 1) {
-      pieces.push_back(piece);
-      piece = {p};
+      parts.push_back(part);
+      part = {p};
     }
   }
-  return pieces;
+  return parts;
 }
 
-// The midpoint of the middle edge of a piece: a point of it away from its
+// The midpoint of the middle edge of a part: a point of it away from its
 // ends.
-Gk_Pt piece_probe(const std::vector<Gk_Pt>& piece) {
-  const size_t i = (piece.size() - 1) / 2;
-  return piece[i] + (piece[i + 1] - piece[i]) / 2.0;
+Gk_Pt part_probe(const std::vector<Gk_Pt>& part) {
+  const size_t i = (part.size() - 1) / 2;
+  return part[i] + (part[i + 1] - part[i]) / 2.0;
 }
 
 bool same_ring(const Gk_Loop& a, const Gk_Loop& b) {
@@ -153,20 +153,20 @@ int Gk_Loop::intersection(const Gk_Loop& other, Gk_Void_List& out) const {
   if (mine.inside(theirs) && nodes_in(*this, other)) return 2;
 
   const std::vector<Gk_Pt> a = ring_of(*this), b = ring_of(other);
-  std::vector<std::unique_ptr<Gk_Pt_List>> pieces;
+  std::vector<std::unique_ptr<Gk_Pt_List>> parts;
   auto keep = [&](const std::vector<Gk_Pt>& ring, const std::vector<Gk_Pt>& against,
                   const Gk_Loop& against_loop) {
-    for (const auto& piece : split_at_marks(marked_ring(ring, against))) {
-      if (piece.size() < 2 || against_loop.is_pt_in_loop(piece_probe(piece)) == 0) continue;
+    for (const auto& part : split_at_marks(marked_ring(ring, against))) {
+      if (part.size() < 2 || against_loop.is_pt_in_loop(part_probe(part)) == 0) continue;
       auto list = std::make_unique<Gk_Pt_List>();
-      for (const Gk_Pt& p : piece) list->add_tail(p);
-      pieces.push_back(std::move(list));
+      for (const Gk_Pt& p : part) list->add_tail(p);
+      parts.push_back(std::move(list));
     }
   };
   keep(a, b, other);
   keep(b, a, *this);
   Gk_Search_Loops search;
-  for (auto& p : pieces) search.input_list().add(p.get());
+  for (auto& p : parts) search.input_list().add(p.get());
   search.ptlist2segments();
   search.init();
   search.search_min_loops();
@@ -331,13 +331,13 @@ void cut_segments_by_loops(Gk_Void_List& loops, double angle, double spacing, Gk
     }
   }
   const double lines = std::trunc((rb.x() - lt.x()) / spacing) + 1.0;
-  Gk_Void_List pieces;
+  Gk_Void_List parts;
   for (long i = 0; i < static_cast<long>(lines); ++i) {
     const double x = lt.x() + i * spacing;
-    cut_segment_by_loops(Gk_Pt(x, rb.y(), 0.0), Gk_Pt(x, lt.y(), 0.0), copy_list, pieces);
+    cut_segment_by_loops(Gk_Pt(x, rb.y(), 0.0), Gk_Pt(x, lt.y(), 0.0), copy_list, parts);
   }
   Gk_Tran back = turn.inverse();  // lines move only through a non-const transform
-  for (Gk_Void_Node* n = pieces.head(); n != nullptr; n = n->next()) {
+  for (Gk_Void_Node* n = parts.head(); n != nullptr; n = n->next()) {
     auto* s = static_cast<Gk_Segment*>(n->entity());
     const Gk_Pt mid = s->middle_pos();
     bool keep = std::any_of(copies.begin(), copies.end(),
