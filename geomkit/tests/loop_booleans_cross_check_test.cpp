@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "geomkit/contour_search.h"
 #include "geomkit/loop.h"
 #include "geos_support.h"
 
@@ -104,6 +105,44 @@ TEST(LoopBooleansCrossCheck, RandomOverlappingStars) {
     const Ring a = star_around(rng, 0.0, 0.0, 10.0);
     const Ring b = star_around(rng, 8.0 * u(rng), 8.0 * u(rng), 6.0 + 3.0 * u(rng));
     check_pair(geos, a, b, seed);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Grid-snapped random rings: repeated points, zero-length and collinear
+// overlapping edges, touching corners and self-crossings. Every operation
+// ends with an answer (run under the sanitizers in CI).
+TEST(LoopBooleansCrossCheck, GridSnappedDegenerateRingsEnd) {
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> coord(0, 4), count(1, 7);
+  auto ring = [&] {
+    std::vector<Gk_Pt> pts;
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i) pts.emplace_back(coord(rng), coord(rng), 0.0);
+    return Gk_Loop(pts.data(), n);
+  };
+  for (int trial = 0; trial < 300; ++trial) {
+    const Gk_Loop a = ring(), b = ring();
+    Gk_Void_List out;
+    a.intersection(b, out);
+    for (Gk_Void_Node* n = out.head(); n != nullptr; n = n->next()) {
+      delete static_cast<Gk_Loop*>(n->entity());
+    }
+    std::unique_ptr<Gk_Loop> u(a.create_union_loop(b));
+    std::unique_ptr<Gk_Loop> c(a.cut_by_loop(b));
+    if (u != nullptr) {
+      EXPECT_GE(u->count(), 3) << "trial " << trial;
+    }
+    Gk_Void_List cutters, parts;
+    cutters.add(const_cast<Gk_Loop*>(&b));
+    Gk_Loop subject(a);
+    cut_loop_by_loops(subject, cutters, parts);
+    for (Gk_Void_Node* n = parts.head(); n != nullptr; n = n->next()) {
+      delete static_cast<Gk_Loop*>(n->entity());
+    }
   }
 }
 
