@@ -15,6 +15,8 @@ packages=(
   libusb-1.0-0-dev
   # test-only reference geometry libraries
   libgeos-dev libpolyclipping-dev
+  # test and benchmark reference for NURBS curves
+  libsisl-dev
 )
 
 missing=()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geom_expect.h"
 #include "geomkit/point_list.h"
 #include "geomkit/transform.h"
 #include "geomkit/void_list.h"
@@ -17,18 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 
-std::vector<Gk_Pt> points_of(const Gk_Loop& loop) {
-  std::vector<Gk_Pt> pts;
-  const Gk_Loop_Node* head = loop.head();
-  for (const Gk_Loop_Node* n = head; n != nullptr;) {
-    pts.push_back(n->point());
-    n = n->next();
-    if (n == head) {
-      break;
-    }
-  }
-  return pts;
-}
+using gktest::points_of;
 
 // The ring must hold together both ways round.
 void expect_ring(const Gk_Loop& loop, size_t nodes) {

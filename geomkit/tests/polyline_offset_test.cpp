@@ -59,7 +59,7 @@ OffsetResult offset_new(const Pts& in, bool closed, int nearest, Gk_Pt ref, doub
   return r;
 }
 
-Pts reversed(Pts p) {
+Pts reversed_path(Pts p) {
   std::reverse(p.begin(), p.end());
   return p;
 }
@@ -79,7 +79,7 @@ TEST(GkOffsetNew, SquareInwardAndOutward) {
 }
 
 TEST(GkOffsetNew, PositiveDistanceIsInwardForEitherOrientation) {
-  const OffsetResult r = offset_new(reversed(kSquare), true, 1, kCentre, 1.0);
+  const OffsetResult r = offset_new(reversed_path(kSquare), true, 1, kCentre, 1.0);
   ASSERT_EQ(r.status, 1);
   ASSERT_EQ(r.pts.size(), 5u);
   for (const Gk_Pt& p : r.pts) {
@@ -93,7 +93,7 @@ TEST(GkOffsetNew, ContourStartingAtItsLeftmostCornerGoesInward) {
   // The closing repeat of the first point must not decide the side.
   const Pts triangle = {{0, 0, 0}, {10, -1, 0}, {5, 5, 0}, {0, 0, 0}};
   const double area = cal_pts_area(triangle.data(), 4);
-  for (const Pts& ring : {triangle, reversed(triangle)}) {
+  for (const Pts& ring : {triangle, reversed_path(triangle)}) {
     const OffsetResult in = offset_new(ring, true, 1, kCentre, 0.5);
     const OffsetResult out = offset_new(ring, true, 1, kCentre, -0.5);
     ASSERT_EQ(in.pts.size(), 4u);
@@ -274,7 +274,7 @@ TEST(GkOffsetBisector, NothingToDoLeavesCountUnset) {
 
 TEST(GkOffsetBisector, ClosedSquaresGoLeftOfThePath) {
   expect_points(offset_old(kSquare, 1.0), {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 9, 0}, {1, 1, 0}});
-  expect_points(offset_old(reversed(kSquare), 1.0),
+  expect_points(offset_old(reversed_path(kSquare), 1.0),
                 {{-1, -1, 0}, {-1, 11, 0}, {11, 11, 0}, {11, -1, 0}, {-1, -1, 0}});
 }
 

@@ -11,6 +11,8 @@
 #include "geomkit/vectors.h"
 #include "geomkit/void_list.h"
 
+class Gk_Intersect_Point;
+
 class Gk_Edge {
  public:
   enum EDGE_ID {
@@ -111,6 +113,9 @@ class Gk_Segment : public Gk_Line {
   void parent(void* p) { parent_ = p; }
   // Gk_Intersect_Point* entries, ordered along the segment.
   Gk_Void_List& intpos_list() { return intpos_list_; }
+  // Adds q unless present, keeping the list ordered by ascending x (x values
+  // within resabs: ascending y; equal keys keep their order).
+  void add_order_intpos(Gk_Intersect_Point* q);
   const Gk_Void_List& intpos_list() const { return intpos_list_; }
 
  private:

@@ -119,6 +119,15 @@ class Gk_Loop : public Gk_Edge {
   bool interact(const Gk_Pt* pts, int n, Gk_Pt_List& out, bool closed) const;
   int pick_edge(const Gk_Pt&, Gk_Pt&, int&, double) const { return 0; }
 
+  // 0 when the boxes are apart, 1 when other lies inside this loop, 2 when
+  // this one lies inside other, 3 when they cross: out then receives new
+  // loops (owned by the caller) around the area they share.
+  int intersection(const Gk_Loop& other, Gk_Void_List& out) const;
+  // The outline of both loops (a new loop), or null.
+  Gk_Loop* create_union_loop(const Gk_Loop& other) const;
+  // A face of this loop outside other (a new loop), or null.
+  Gk_Loop* cut_by_loop(const Gk_Loop& other) const;
+
   // Adds the ring moved sideways by d (to the left of the path for d > 0)
   // to out; false, out unchanged, when that leaves fewer than three points.
   bool offset(double d, Gk_Loop& out) const;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geomkit/contour_search.h"
 #include "geomkit/planar_algorithms.h"
 #include "planar_math.h"
 
@@ -131,3 +132,16 @@ bool Gk_Line::merage(Gk_Edge* other) {
 // --- Gk_Segment ----------------------------------------------------------------
 
 Gk_Segment::~Gk_Segment() = default;
+
+void Gk_Segment::add_order_intpos(Gk_Intersect_Point* q) {
+  if (q == nullptr || intpos_list_.contains(q)) return;
+  const Gk_Pt& a = q->point();
+  for (Gk_Void_Node* n = intpos_list_.head(); n != nullptr; n = n->next()) {
+    const Gk_Pt& b = static_cast<Gk_Intersect_Point*>(n->entity())->point();
+    if (a.x() < b.x() || (std::fabs(a.x() - b.x()) < resabs && a.y() < b.y())) {
+      intpos_list_.insert(q, n);
+      return;
+    }
+  }
+  intpos_list_.add(q);
+}

@@ -9,6 +9,7 @@
 #include "geomkit/point_list.h"
 #include "geomkit/polyline_offset.h"
 #include "geomkit/void_list.h"
+#include "planar_math.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -36,13 +37,13 @@ void extent(const std::vector<Gk_Pt>& pts, Gk_Pt& lt, Gk_Pt& rb) {
   api_dw_get_rect_pos(static_cast<int>(pts.size()), pts.data(), lt, rb);
 }
 
-// Point-in-loop on the closed ring points (n + 1 of them).
-int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring) {
+// Point-in-loop on the closed ring points (n + 1 of them) whose extent is
+// lt–rb.
+int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring, const Gk_Pt& lt,
+             const Gk_Pt& rb) {
   if (closed_ring.empty()) {
     return 0;
   }
-  Gk_Pt lt, rb;
-  extent(closed_ring, lt, rb);
   if (p.x() < lt.x() || p.x() > rb.x() || p.y() < rb.y() || p.y() > lt.y()) {
     return 0;
   }
@@ -52,6 +53,61 @@ int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring) {
   }
   return is_pos_in_region(p, closed_ring.data(), n) ? 1 : 0;
 }
+
+int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring) {
+  Gk_Pt lt, rb;
+  extent(closed_ring, lt, rb);
+  return classify(p, closed_ring, lt, rb);
+}
+
+// The edges of a closed ring bucketed by their y range, for many point
+// tests against one ring. Answers exactly as classify: the on-edge test only
+// concerns edges whose box holds the point and the crossing parity only
+// edges whose y range holds it, and both are found in the point's bucket.
+class RingIndex {
+ public:
+  RingIndex(const std::vector<Gk_Pt>& closed_ring, const Gk_Pt& lt, const Gk_Pt& rb)
+      : ring_(closed_ring), lt_(lt), rb_(rb) {
+    const size_t edges = ring_.size() > 1 ? ring_.size() - 1 : 0;
+    buckets_.resize(std::max<size_t>(edges, 1));
+    y0_ = rb.y();
+    h_ = (lt.y() - rb.y()) / static_cast<double>(buckets_.size());
+    for (size_t i = 0; i < edges; ++i) {
+      const double lo = std::min(ring_[i].y(), ring_[i + 1].y());
+      const double hi = std::max(ring_[i].y(), ring_[i + 1].y());
+      for (size_t b = bucket(lo); b <= bucket(hi); ++b) buckets_[b].push_back(i);
+    }
+  }
+
+  int classify(const Gk_Pt& p) const {
+    if (ring_.empty()) return 0;
+    if (p.x() < lt_.x() || p.x() > rb_.x() || p.y() < rb_.y() || p.y() > lt_.y()) return 0;
+    bool inside = false;
+    for (size_t i : buckets_[bucket(p.y())]) {
+      const Gk_Pt& a = ring_[i];
+      const Gk_Pt& b = ring_[i + 1];
+      if (gk_planar::on_segment_xy(p, a, b)) return 2;
+      if ((a.y() > p.y()) != (b.y() > p.y())) {
+        const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+        if (p.x() < x) inside = !inside;
+      }
+    }
+    return inside ? 1 : 0;
+  }
+
+ private:
+  size_t bucket(double y) const {
+    if (!(h_ > 0.0)) return 0;
+    const double k = std::floor((y - y0_) / h_);
+    return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(buckets_.size() - 1)));
+  }
+
+  const std::vector<Gk_Pt>& ring_;
+  Gk_Pt lt_, rb_;
+  double y0_ = 0.0;
+  double h_ = 0.0;
+  std::vector<std::vector<size_t>> buckets_;
+};
 
 // A mapped coordinate truncated towards zero, kept inside the int range.
 int to_pixel(double v) {
@@ -300,11 +356,14 @@ int Gk_Loop::is_in_loop(const Gk_Loop& other) const {
     return 0;
   }
   const std::vector<Gk_Pt> others = other.ring_points(true);
+  Gk_Pt lt, rb;
+  extent(others, lt, rb);
+  const RingIndex index(others, lt, rb);
   bool all_in = true;
   for_each_node(head_, [&](Gk_Loop_Node* n) {
     const Gk_Loop_Node* next = n->next() != nullptr ? n->next() : head_;
     const Gk_Pt mid = n->point() + (next->point() - n->point()) / 2.0;
-    all_in = all_in && classify(mid, others) != 0;
+    all_in = all_in && index.classify(mid) != 0;
   });
   return all_in ? 1 : 0;
 }

@@ -1,0 +1,340 @@
+// Spline entry points: fit and tessellate through CNURBS, with the small
+// status codes the kernel's spline entity understands.
+#include "geomkit/spline_generation.h"
+
+#include "geomkit/curve_matrices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+using Point3 = double[3];
+
+// Collects tessellation points into a growable array handed to the caller.
+class PointCollector : public CPointSink {
+ public:
+  ~PointCollector() override { delete[] points_; }
+  int has_points() const override { return count_ > 0 ? 1 : 0; }
+  int add_point(const CPoint3& p, double) override {
+    if (count_ == capacity_) {
+      const int grown = capacity_ + 20;
+      auto* block = new (std::nothrow) Point3[static_cast<size_t>(grown)];
+      if (block == nullptr) return kCurveNoMemory;
+      if (count_ > 0) std::memcpy(block, points_, sizeof(Point3) * static_cast<size_t>(count_));
+      delete[] points_;
+      points_ = block;
+      capacity_ = grown;
+    }
+    points_[count_][0] = p.x;
+    points_[count_][1] = p.y;
+    points_[count_][2] = p.z;
+    ++count_;
+    return kCurveOk;
+  }
+  int hand_over(int* count, double (**points)[3]) {
+    if (count == nullptr || points == nullptr) return kCurveBadArgument;
+    *count = count_;
+    *points = points_;
+    points_ = nullptr;
+    count_ = capacity_ = 0;
+    return kCurveOk;
+  }
+
+ private:
+  Point3* points_ = nullptr;
+  int count_ = 0;
+  int capacity_ = 0;
+};
+
+// The polyline of a curve at the given precision into out_count / out_pts.
+int polyline_step(const CCurve& curve, double precision, int* out_count, double (**out_pts)[3]) {
+  const double a = 2.0 * precision * precision;
+  int s = kCurveBadArgument;
+  PointCollector sink;
+  if (std::fabs(a) > kCurveTol) {
+    s = curve.tessellate(1.0 / a, nullptr, sink);
+    if (s == kCurveOk) s = sink.hand_over(out_count, out_pts);
+  }
+  if (s != kCurveOk) {
+    if (out_count != nullptr) *out_count = 0;
+    if (out_pts != nullptr) *out_pts = nullptr;
+  }
+  return s;
+}
+
+CPoint3 point_of(const double* p) {
+  return {p[0], p[1], p[2]};
+}
+
+bool present(const double* v) {
+  return v != nullptr && std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]) > kCurveTol;
+}
+
+// The clamped cubic band system of the open fit: m kept points, m + 2
+// control points, end rows by tangent or zero second derivative.
+int solve_open_fit(CKnotVector& knots, const CPointArray& kept, const CPoint3* t0,
+                   const CPoint3* t1, CPointArray& ctrl) {
+  const int m = kept.count();
+  int s = kCurveOk;
+  CBandMatrix a(m + 2, 2, s);
+  if (s != kCurveOk) return s;
+  s = ctrl.make_room(0, m + 2);
+  if (s != kCurveOk) return s;
+  auto k = [&](int i) { return knots.knot(i); };
+  a.element(0, 0) = 1.0;
+  ctrl.data()[0] = kept.data()[0];
+  a.element(1, 1) = 1.0;
+  if (t0 != nullptr) {
+    a.element(1, 0) = -1.0;
+    ctrl.data()[1] = *t0 * ((k(4) - k(3)) * 0.333333333333333);
+  } else {
+    const double h = k(4) - k(3);
+    const double H = k(5) - k(3) + h;
+    a.element(1, 0) = -(k(5) - k(3)) / H;
+    a.element(1, 2) = -h / H;
+  }
+  double N[10];
+  for (int i = 2; i <= m - 1; ++i) {
+    knots.basis(i + 1, k(i + 2), N);
+    for (int j = 0; j < 4; ++j) a.element(i, i - 2 + j) = N[j];
+    ctrl.data()[i] = kept.data()[i - 1];
+  }
+  a.element(m, m) = 1.0;
+  if (t1 != nullptr) {
+    a.element(m, m + 1) = -1.0;
+    ctrl.data()[m] = *t1 * ((k(m + 2) - k(m + 1)) * -0.333333333333333);
+  } else {
+    const double h = k(m + 2) - k(m + 1);
+    const double H = k(m + 2) - k(m) + h;
+    a.element(m, m + 1) = -(k(m + 2) - k(m)) / H;
+    a.element(m, m - 1) = -h / H;
+  }
+  a.element(m + 1, m + 1) = 1.0;
+  ctrl.data()[m + 1] = kept.data()[m - 1];
+  s = a.factor();
+  if (s == kCurveOk) s = a.solve_points(ctrl);
+  return s;
+}
+
+}  // namespace
+
+int gr_splinegen_status(int status) {
+  switch (status) {
+    case kCurveOk:
+      return 0;
+    case kCurveNoMemory:
+      return -2;
+    case kCurveBadArgument:
+      return -1;
+    case kCurveTooCurved:
+      return 933;
+    default:
+      return -3;
+  }
+}
+
+int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int npts,
+                  double (*pts)[3], double* weights, double, double precision, int* out_count,
+                  double (**out_pts)[3]) {
+  if (out_count != nullptr) *out_count = 0;
+  if (out_pts != nullptr) *out_pts = nullptr;
+  if (npts < 1 || npts >= knot_count || degree < 1 || degree > 9 || knots == nullptr ||
+      pts == nullptr || weights == nullptr) {
+    return -1;
+  }
+  int s = kCurveOk;
+  auto kv = std::unique_ptr<CKnotVector>(new (std::nothrow) CKnotVector(degree, npts, s));
+  if (!kv) return gr_splinegen_status(kCurveNoMemory);
+  if (s != kCurveOk) return gr_splinegen_status(s);
+  for (int i = 0; i < npts; ++i) kv->set_knot(i, knots[i]);
+  kv->set_knot(npts, knots[npts]);
+  auto points = std::unique_ptr<CPointArray>(new (std::nothrow) CPointArray(npts, 4, s));
+  auto w = std::unique_ptr<CRealArray>(new (std::nothrow) CRealArray(npts, &s));
+  if (!points || !w) return gr_splinegen_status(kCurveNoMemory);
+  if (s != kCurveOk) return gr_splinegen_status(s);
+  for (int i = 0; i < npts; ++i) {
+    points->data()[i] = point_of(pts[i]) * weights[i];
+    (*w)[i] = weights[i];
+  }
+  CNURBS curve(kv.release(), points.release(), w.release(), s);
+  if (s == kCurveOk && out_pts != nullptr) s = polyline_step(curve, precision, out_count, out_pts);
+  return gr_splinegen_status(s);
+}
+
+long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tangent,
+                      double* end_tangent, int closed, CNURBS*& curve) {
+  curve = nullptr;
+  if (n < 1 || pts == nullptr) return kCurveBadArgument;
+  fit_tol = std::fmax(fit_tol, kCurveTol);
+  int s = kCurveOk;
+  auto knots = std::unique_ptr<CKnotVector>(new (std::nothrow) CKnotVector(3, 1, s));
+  if (!knots) return kCurveNoMemory;
+  if (s != kCurveOk) return s;
+  knots->set_knot(0, 0.0);
+  CPointArray kept(4);
+  s = kept.append(point_of(pts[0]));
+  double t = 0.0;
+  for (int i = 1; i < n && s == kCurveOk; ++i) {
+    const double d = vec_distance(point_of(pts[i]), kept.point(-1));
+    if (d > fit_tol) {
+      t += d;
+      s = knots->append(t);
+      if (s == kCurveOk) s = kept.append(point_of(pts[i]));
+    }
+  }
+  if (s != kCurveOk) return s;
+  const int m = kept.count();
+  if (m < 2) return kCurveBadArgument;
+  if (knots->count() > kMaxKnots) return kCurveKnotLimit;
+  knots->remove(knots->count() - 1, 1);
+  knots->set_length(t);
+
+  CPoint3 t0, t1;
+  bool has_t0 = present(start_tangent);
+  bool has_t1 = present(end_tangent);
+  if (has_t0) t0 = point_of(start_tangent);
+  if (has_t1) t1 = point_of(end_tangent);
+  if (closed != 0) {
+    CNURBS* ring = nullptr;
+    s = interpolate_closed(*knots, kept, ring);
+    if (s != kCurveOk) return s;
+    CPoint3 p;
+    s = ring->eval_tangent(ring->start_param(), p, t0);
+    delete ring;
+    if (s != kCurveOk) return s;
+    t1 = t0;
+    has_t0 = has_t1 = true;
+    for (double* out : {start_tangent, end_tangent}) {
+      if (out != nullptr) {
+        out[0] = t0.x;
+        out[1] = t0.y;
+        out[2] = t0.z;
+      }
+    }
+  }
+  s = knots->insert_copies(0.0, 0, 3);
+  if (s != kCurveOk) return s;
+  auto ctrl = std::unique_ptr<CPointArray>(new (std::nothrow) CPointArray(4));
+  if (!ctrl) return kCurveNoMemory;
+  s = solve_open_fit(*knots, kept, has_t0 ? &t0 : nullptr, has_t1 ? &t1 : nullptr, *ctrl);
+  if (s != kCurveOk) return s;
+  auto* result = new (std::nothrow) CNURBS(knots.get(), ctrl.get(), s);
+  if (result == nullptr) return kCurveNoMemory;
+  knots.release();
+  ctrl.release();
+  if (s != kCurveOk) {
+    delete result;
+    return s;
+  }
+  curve = result;
+  return kCurveOk;
+}
+
+int gr_splinegen2(int, int n, double (*pts)[3], double fit_tol, double* start_tangent,
+                  double* end_tangent, int closed, double precision, int* poly_count,
+                  double (**poly)[3], int* ctrl_count, double (**ctrl)[3], int* knot_count,
+                  double** knots) {
+  if (ctrl_count != nullptr) *ctrl_count = 0;
+  if (ctrl != nullptr) *ctrl = nullptr;
+  if (knot_count != nullptr) *knot_count = 0;
+  if (knots != nullptr) *knots = nullptr;
+  CNURBS* raw = nullptr;
+  int s =
+      static_cast<int>(GetFittingSpline(n, pts, fit_tol, start_tangent, end_tangent, closed, raw));
+  if (s != kCurveOk) {
+    if (poly_count != nullptr) *poly_count = 0;
+    if (poly != nullptr) *poly = nullptr;
+    return gr_splinegen_status(s);
+  }
+  std::unique_ptr<CNURBS> curve(raw);
+  const int c = curve->control_count();
+  if (ctrl != nullptr) {
+    *ctrl = new (std::nothrow) Point3[static_cast<size_t>(c)];
+    if (*ctrl == nullptr) s = kCurveNoMemory;
+    for (int i = 0; i < c && s == kCurveOk; ++i) {
+      const CPoint3 q = curve->control_point(i);
+      (*ctrl)[i][0] = q.x;
+      (*ctrl)[i][1] = q.y;
+      (*ctrl)[i][2] = q.z;
+    }
+    if (ctrl_count != nullptr && s == kCurveOk) *ctrl_count = c;
+  }
+  if (knots != nullptr && s == kCurveOk) {
+    *knots = new (std::nothrow) double[static_cast<size_t>(c) + 4];
+    if (*knots == nullptr) s = kCurveNoMemory;
+    for (int i = 0; i < c + 4 && s == kCurveOk; ++i) (*knots)[i] = curve->knot(i);
+    if (knot_count != nullptr && s == kCurveOk) *knot_count = c + 4;
+  }
+  if (poly != nullptr && s == kCurveOk) s = polyline_step(*curve, precision, poly_count, poly);
+  if (s != kCurveOk) {
+    if (ctrl != nullptr) {
+      delete[] * ctrl;
+      *ctrl = nullptr;
+    }
+    if (knots != nullptr) {
+      delete[] * knots;
+      *knots = nullptr;
+    }
+    if (ctrl_count != nullptr) *ctrl_count = 0;
+    if (knot_count != nullptr) *knot_count = 0;
+  }
+  return gr_splinegen_status(s);
+}
+
+// --- Generate_Spline ------------------------------------------------------------------
+
+Generate_Spline g_computer_spline;
+
+Generate_Spline::Generate_Spline() = default;
+
+Generate_Spline::Generate_Spline(int degree, int count, double fit_tol, const double* start_tangent,
+                                 const double* end_tangent, int closed, double precision) {
+  init(degree, count, fit_tol, start_tangent, end_tangent, closed, precision);
+}
+
+Generate_Spline::~Generate_Spline() {
+  delete[] m_fpt;
+  release_outputs();
+}
+
+void Generate_Spline::release_outputs() {
+  delete[] m_poly;
+  delete[] m_ctrl;
+  delete[] m_knots;
+  m_poly = nullptr;
+  m_ctrl = nullptr;
+  m_knots = nullptr;
+  m_poly_count = m_ctrl_count = m_knot_count = 0;
+}
+
+void Generate_Spline::init(int degree, int count, double fit_tol, const double* start_tangent,
+                           const double* end_tangent, int closed, double precision) {
+  delete[] m_fpt;
+  m_fpt = nullptr;
+  release_outputs();
+  m_degree = degree;
+  m_count = count > 0 ? count : 0;
+  m_fit_tol = fit_tol;
+  for (int i = 0; i < 3; ++i) {
+    m_start_tangent[i] = start_tangent != nullptr ? start_tangent[i] : 0.0;
+    m_end_tangent[i] = end_tangent != nullptr ? end_tangent[i] : 0.0;
+  }
+  m_closed = closed;
+  m_precision = precision;
+  if (m_count > 0) {
+    m_fpt = new (std::nothrow) Point3[static_cast<size_t>(m_count)]();
+    if (m_fpt == nullptr) m_count = 0;
+  }
+}
+
+int Generate_Spline::generate() {
+  if (m_count == 0) return 0;
+  release_outputs();
+  return gr_splinegen2(m_degree, m_count, m_fpt, m_fit_tol, m_start_tangent, m_end_tangent,
+                       m_closed, m_precision, &m_poly_count, &m_poly, &m_ctrl_count, &m_ctrl,
+                       &m_knot_count, &m_knots);
+}

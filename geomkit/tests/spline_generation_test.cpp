@@ -1,0 +1,179 @@
+// The spline entry points: fitting against scipy, polylines and status codes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "curve_test_util.h"
+#include "geomkit/spline_generation.h"
+
+namespace {
+
+using FitPoints = std::vector<std::array<double, 3>>;
+
+double (*as_rows(FitPoints& p))[3] {
+  return reinterpret_cast<double(*)[3]>(p.data());
+}
+
+// Control points of the chord-length cubic fit equal scipy's
+// make_interp_spline with natural ends and with first-derivative ends.
+TEST(SplineGeneration, FittingSplineMatchesScipy) {
+  const auto rows = curvetest::read_table("cubic_fit.txt");
+  ASSERT_EQ(rows.size(), 10u);
+  for (auto row : rows) {
+    const int n = row.next_int();
+    FitPoints pts(static_cast<size_t>(n));
+    for (auto& p : pts) p = {row.next(), row.next(), row.next()};
+    double t0[3] = {row.next(), row.next(), row.next()};
+    double t1[3] = {row.next(), row.next(), row.next()};
+    CNURBS* curve = nullptr;
+    ASSERT_EQ(GetFittingSpline(n, as_rows(pts), 1e-9, t0, t1, 0, curve), kCurveOk) << row.name;
+    std::unique_ptr<CNURBS> owned(curve);
+    ASSERT_EQ(curve->control_count(), n + 2);
+    for (int i = 0; i < n + 2; ++i) {
+      const CPoint3 want{row.next(), row.next(), row.next()};
+      curvetest::expect_point(curve->control_point(i), want, 1e-9);
+    }
+    for (int i = 0; i < n; ++i) {  // and it interpolates
+      CPoint3 p;
+      double u = 0.0;
+      for (int j = 1; j <= i; ++j) {
+        u += vec_distance({pts[j][0], pts[j][1], pts[j][2]},
+                          {pts[j - 1][0], pts[j - 1][1], pts[j - 1][2]});
+      }
+      curve->eval_point(u, p);
+      curvetest::expect_point(p, {pts[i][0], pts[i][1], pts[i][2]}, 1e-9);
+    }
+  }
+}
+
+TEST(SplineGeneration, FitSkipsClosePointsAndRejectsTooFew) {
+  FitPoints pts = {{0, 0, 0}, {0.05, 0, 0}, {3, 0, 0}, {3, 0.01, 0}, {3, 4, 0}};
+  CNURBS* curve = nullptr;
+  ASSERT_EQ(GetFittingSpline(5, as_rows(pts), 0.1, nullptr, nullptr, 0, curve), kCurveOk);
+  std::unique_ptr<CNURBS> owned(curve);
+  EXPECT_EQ(curve->control_count(), 5);  // three kept points
+  EXPECT_EQ(curve->end_param(), 7.0);
+
+  FitPoints close = {{0, 0, 0}, {0.01, 0, 0}, {0, 0.02, 0}};
+  EXPECT_EQ(GetFittingSpline(3, as_rows(close), 0.1, nullptr, nullptr, 0, curve),
+            kCurveBadArgument);
+  EXPECT_EQ(curve, nullptr);
+  int pc = 5, cc = 5, kc = 5;
+  double(*poly)[3] = nullptr;
+  double(*ctrl)[3] = nullptr;
+  double* knots = nullptr;
+  EXPECT_EQ(gr_splinegen2(3, 3, as_rows(close), 0.1, nullptr, nullptr, 0, 0.5, &pc, &poly, &cc,
+                          &ctrl, &kc, &knots),
+            -1);
+  EXPECT_EQ(poly, nullptr);
+  EXPECT_EQ(ctrl, nullptr);
+  EXPECT_EQ(knots, nullptr);
+  EXPECT_EQ(pc + cc + kc, 0);
+}
+
+TEST(SplineGeneration, TwoPointsGiveAStraightCubic) {
+  FitPoints pts = {{1, 1, 0}, {4, 5, 0}};
+  CNURBS* curve = nullptr;
+  ASSERT_EQ(GetFittingSpline(2, as_rows(pts), 1e-5, nullptr, nullptr, 0, curve), kCurveOk);
+  std::unique_ptr<CNURBS> owned(curve);
+  ASSERT_EQ(curve->control_count(), 4);
+  for (int i = 0; i < 4; ++i) {
+    curvetest::expect_point(curve->control_point(i), {1.0 + i, 1 + 4.0 * i / 3.0, 0}, 1e-12);
+  }
+}
+
+TEST(SplineGeneration, ClosedFitWritesTheSeamTangentBack) {
+  FitPoints pts = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {0, 0, 0}};
+  double t0[3] = {9, 9, 9};
+  double t1[3] = {0, 0, 0};
+  CNURBS* curve = nullptr;
+  ASSERT_EQ(GetFittingSpline(5, as_rows(pts), 1e-5, t0, t1, 1, curve), kCurveOk);
+  std::unique_ptr<CNURBS> owned(curve);
+  EXPECT_NE(t0[0], 9.0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(t0[i], t1[i]);
+  CPoint3 a[3], b[3];
+  curve->eval_derivs(curve->start_param(), 1, a);
+  curve->eval_derivs(curve->end_param(), 1, b);
+  curvetest::expect_point(a[0], b[0], 1e-12);
+  curvetest::expect_point(a[1], {t0[0], t0[1], t0[2]}, 1e-9);
+  curvetest::expect_point(b[1], {t0[0], t0[1], t0[2]}, 1e-9);
+}
+
+TEST(SplineGeneration, StatusMapping) {
+  struct Case {
+    int library;
+    int mapped;
+  } cases[] = {{0, 0}, {2, -2}, {2100, -1}, {2105, 933}, {2102, -3}, {14, -3}, {-1, -3}};
+  for (const Case& c : cases) EXPECT_EQ(gr_splinegen_status(c.library), c.mapped) << c.library;
+}
+
+TEST(SplineGeneration, ControlPointPolylineAndItsArguments) {
+  FitPoints ctrl = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
+  double weights[] = {1, 1, 1, 1};
+  double knots[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  int count = -1;
+  double(*out)[3] = nullptr;
+  ASSERT_EQ(gr_splinegen1(3, 0, 8, knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out), 0);
+  ASSERT_GT(count, 4);
+  EXPECT_EQ(out[0][0], 0.0);
+  EXPECT_EQ(out[count - 1][0], 4.0);
+  EXPECT_NEAR(out[count - 2][0], 4.0, 1e-12);  // the end point arrives twice
+  for (int i = 1; i < count; ++i) EXPECT_GE(out[i][0], out[i - 1][0]);
+  delete[] out;
+
+  EXPECT_EQ(gr_splinegen1(10, 0, 8, knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+            -1);
+  EXPECT_EQ(gr_splinegen1(3, 0, 4, knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out), -1);
+  EXPECT_EQ(gr_splinegen1(3, 0, 8, nullptr, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+            -1);
+  double bad_knots[] = {0, 0, 0, 0, 2, 1, 1, 1};
+  EXPECT_EQ(gr_splinegen1(3, 0, 8, bad_knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+            0);  // 2 only appears as the period end: a valid vector
+  delete[] out;
+  double decreasing[] = {0, 0, 1, 0.5, 2, 2, 2, 2};
+  EXPECT_EQ(gr_splinegen1(3, 0, 8, decreasing, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+            -3);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(count, 0);
+}
+
+TEST(SplineGeneration, ZeroPrecisionHandsOutNothing) {
+  FitPoints pts = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
+  int pc = 1, cc = 1, kc = 1;
+  double(*poly)[3] = nullptr;
+  double(*ctrl)[3] = nullptr;
+  double* knots = nullptr;
+  EXPECT_EQ(gr_splinegen2(3, 3, as_rows(pts), 1e-5, nullptr, nullptr, 0, 0.0, &pc, &poly, &cc,
+                          &ctrl, &kc, &knots),
+            -1);
+  EXPECT_EQ(poly, nullptr);
+  EXPECT_EQ(ctrl, nullptr);
+  EXPECT_EQ(knots, nullptr);
+  EXPECT_EQ(pc + cc + kc, 0);
+}
+
+TEST(SplineGeneration, GenerateSplineHoldsItsOutputs) {
+  const double t0[3] = {0, 0, 0};
+  Generate_Spline g(3, 4, 1e-5, t0, t0, 0, 3.0);
+  const double pts[4][3] = {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, 5, 0}};
+  for (int i = 0; i < 4; ++i) {
+    for (int c = 0; c < 3; ++c) g.fpt()[i][c] = pts[i][c];
+  }
+  ASSERT_EQ(g.generate(), 0);
+  EXPECT_EQ(g.m_ctrl_count, 6);
+  EXPECT_EQ(g.m_knot_count, 10);
+  ASSERT_GT(g.m_poly_count, 4);
+  EXPECT_EQ(g.m_poly[g.m_poly_count - 1][0], 30.0);
+  const int first = g.m_poly_count;
+  ASSERT_EQ(g.generate(), 0);  // the first outputs are released, not leaked
+  EXPECT_EQ(g.m_poly_count, first);
+  g.init(3, 0, 0.1, nullptr, nullptr, 0, 0.1);
+  EXPECT_EQ(g.fpt(), nullptr);
+  EXPECT_EQ(g.m_poly, nullptr);
+  EXPECT_EQ(g.generate(), 0);
+}
+
+}  // namespace
