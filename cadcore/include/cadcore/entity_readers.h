@@ -13,9 +13,12 @@ class Dw_Drawable;
 class Dw_Object;
 class Gk_Pt_Set;
 
+// The contour of a curve entity (Dw_Geom); null for any other drawable.
+Gk_Pt_Set const* dw_curve_contour(Dw_Drawable& e);
+
 struct Dw_Entity_Readers {
   // Tessellated contour of a curve or area (object type 6); null for none.
-  Gk_Pt_Set const* (*contour)(Dw_Drawable& e) = nullptr;
+  Gk_Pt_Set const* (*contour)(Dw_Drawable& e) = dw_curve_contour;
   // Middle point of a dimension's text; false when it has none.
   bool (*dimension_text_mid)(Dw_Drawable& e, Gk_Pt& mid) = nullptr;
   // Positions of a trace text's characters.

@@ -1,0 +1,20 @@
+#pragma once
+// Drawing helpers shared by the curve entities.
+#include "kernel/active_settings.h"
+#include "platform/win_types.h"
+
+namespace curve_draw {
+
+// A colour equal to the view's background is drawn in its complement.
+inline long contrast_colour(long colour) {
+  long const background = active_settings().get_long_val(0);
+  return colour == background ? (~colour & 0xFFFFFF) : colour;
+}
+
+// A drawing point mapped through t and truncated to device pixels.
+inline POINT device_point(Gk_Pt const& p, Gk_Tran const& t) {
+  Gk_Pt const q = p * t;
+  return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
+}
+
+}  // namespace curve_draw

@@ -1,0 +1,46 @@
+#pragma once
+// Small geometric helpers shared by the curve entities.
+#include <algorithm>
+#include <cmath>
+
+#include "geomkit/point_set.h"
+#include "geomkit/rect.h"
+#include "geomkit/vectors.h"
+
+namespace curve_math {
+
+// Foot of the perpendicular from p on the line through q along dir; q itself
+// when dir has no length.
+inline Gk_Pt foot_on_line(Gk_Pt const& p, Gk_Pt const& q, Gk_Vec const& dir) {
+  Gk_Uvec const d = normalise(dir);
+  return q + d * ((p - q) % d);
+}
+
+inline double dist(Gk_Pt const& a, Gk_Pt const& b) {
+  return (a - b).len();
+}
+
+// Whether p lies in the box of a and b grown by `grow` on every side, edges
+// included (x and y only).
+inline bool in_grown_box(Gk_Pt const& p, Gk_Pt const& a, Gk_Pt const& b, double grow) {
+  return p.x() >= std::min(a.x(), b.x()) - grow && p.x() <= std::max(a.x(), b.x()) + grow &&
+         p.y() >= std::min(a.y(), b.y()) - grow && p.y() <= std::max(a.y(), b.y()) + grow;
+}
+
+// Bounding rectangle of a point set; the zero rectangle for an empty one.
+inline Gk_Rect box_of(Gk_Pt const* pts, int n) {
+  if (pts == nullptr || n <= 0) return Gk_Rect();
+  return Gk_Rect(pts, n);
+}
+inline Gk_Rect box_of(Gk_Pt_Set const& set) {
+  return box_of(set.points(), set.count());
+}
+
+// Counter-clockwise angle of v from +x in [0, 2π).
+inline double direction_angle(Gk_Vec const& v) {
+  double a = std::atan2(v.y(), v.x());
+  if (a < 0.0) a += TWO_PI;
+  return a >= TWO_PI ? 0.0 : a;
+}
+
+}  // namespace curve_math
