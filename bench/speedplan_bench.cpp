@@ -58,4 +58,34 @@ void BM_TrapezoidPlanning(benchmark::State& state) {
 }
 BENCHMARK(BM_TrapezoidPlanning)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// The S-curve road: a preprocessed path (fillets included) of about the
+// given number of points, planned with the shipped start acceleration and jerk.
+void BM_SCurvePlanning(benchmark::State& state) {
+  CSpeedplan planner;
+  planner.SetMessageSink([](const std::string&) {});
+  planner.SetAnalyParameter(0.2, 15, 0.1);
+  planner.SetMotionParameter(5, 100, 100, 5, 5, 3000, 300, 5000, 150, 40000);
+  SpeedplanPath path = LongPath(static_cast<std::size_t>(state.range(0)) / 3);
+  std::vector<MyPoint> points;
+  if (planner.GetPreLinesVel_newone_p_s(path, nullptr, points, 0, {}, 2) != 1) {
+    state.SkipWithError("preprocessing failed");
+    return;
+  }
+  points.resize(std::min<std::size_t>(points.size(), static_cast<std::size_t>(state.range(0))));
+  points.back().nPos = 3;
+  std::vector<MyPoint> in, out;
+  double time = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    in = points;
+    state.ResumeTiming();
+    if (planner.GetLinesnewVel_S(in, out, time) != 0) state.SkipWithError("planning failed");
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * points.size()));
+  state.counters["points"] = static_cast<double>(points.size());
+  state.counters["planned_points"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_SCurvePlanning)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/message_box.h"
+#include "scurve/list_planner.h"
 
 CSpeedplan::CSpeedplan() = default;
 

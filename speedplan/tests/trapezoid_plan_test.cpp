@@ -143,44 +143,6 @@ TEST_F(TrapezoidPlan, TravelMoves) {
   EXPECT_TRUE(messages.texts.empty()) << "no acceleration: refused quietly";
 }
 
-// A random polyline: straight runs, arcs of fine segments, zigzags and turns.
-plantest::Pts RandomPolyline(std::mt19937_64& rng) {
-  std::uniform_real_distribution<double> u(0.0, 1.0);
-  plantest::Pts pts = {{u(rng) * 100, u(rng) * 100}};
-  double heading = u(rng) * 2 * M_PI;
-  const int pieces = 1 + int(u(rng) * 8);
-  for (int k = 0; k < pieces; ++k) {
-    const double kind = u(rng);
-    if (kind < 0.35) {
-      const double len = kind < 0.1 ? 0.05 + u(rng) * 0.5 : 0.5 + u(rng) * 60;
-      heading += (u(rng) - 0.5) * M_PI * 1.9;
-      pts.push_back(
-          {pts.back().x + len * std::cos(heading), pts.back().y + len * std::sin(heading)});
-    } else if (kind < 0.7) {
-      const double r = 0.5 + u(rng) * 40, sweep = (u(rng) - 0.5) * 4 * M_PI;
-      const int n = 2 + int(u(rng) * 60);
-      const double cx = pts.back().x - r * std::cos(heading - M_PI / 2);
-      const double cy = pts.back().y - r * std::sin(heading - M_PI / 2);
-      const double t0 = heading - M_PI / 2;
-      for (int i = 1; i <= n; ++i) {
-        const double t = t0 + sweep * i / n;
-        pts.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
-      }
-      heading += sweep;
-    } else {
-      const int n = 2 + int(u(rng) * 12);
-      const double step = 0.1 + u(rng) * 3, amp = u(rng) * 2;
-      for (int i = 0; i < n; ++i) {
-        heading += (i % 2 ? 1 : -1) * amp;
-        pts.push_back(
-            {pts.back().x + step * std::cos(heading), pts.back().y + step * std::sin(heading)});
-      }
-    }
-  }
-  if (u(rng) < 0.3 && pts.size() > 3) pts.push_back(pts.front());  // closed
-  return pts;
-}
-
 TEST(TrapezoidRandomPaths, PreprocessedPolylinesKeepThePlanInvariants) {
   constexpr std::uint64_t kSeed = 901;
   std::mt19937_64 rng(kSeed);
@@ -194,7 +156,7 @@ TEST(TrapezoidRandomPaths, PreprocessedPolylinesKeepThePlanInvariants) {
     planner.SetAnalyParameter(0.05 + u(rng) * 0.3, 5 + u(rng) * 30, 0.1);
     planner.SetMotionParameter(start, vmax, vmax, 2 + u(rng) * 20, 2 + u(rng) * 20,
                                200 + u(rng) * 5000, travel, 500 + u(rng) * 5000, 0, 0);
-    const plantest::Pts contour = RandomPolyline(rng);
+    const plantest::Pts contour = plantest::RandomPolyline(rng);
     auto entity = plantest::Polyline(contour);
     if (u(rng) < 0.3 && contour.front().x == contour.back().x) {
       const dpoint2D p0 = contour.front();

@@ -8,14 +8,19 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "geomkit/vectors.h"
+#include "speedplan/scurve.h"
 #include "speedplan/speedplan_path.h"
 #include "speedplan/speedplan_records.h"
 
 class Dw_Drawable;
+namespace speedplan_detail {
+class SCurveListPlanner;
+}
 
 using SpeedplanMessageSink = std::function<void(const std::string& text)>;
 
@@ -74,6 +79,30 @@ class CSpeedplan {
   long GetNoneJianSuDian(MyPoint& from, MyPoint& to, Gk_Pt& point, double& peak, double acc,
                          double topVel);
   double GetLineLength_1(const Gk_Pt& a, const Gk_Pt& b) const;
+
+  // --- S-curve road ----------------------------------------------------------
+  // Preprocessing with fillets and overcut (result codes as above).
+  long GetPreLinesVel_newone_p_s(Dw_Drawable* entity, Dw_Drawable* next, std::vector<MyPoint>& out,
+                                 double overcut, std::vector<CirclePara> table, int mode);
+  long GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* next,
+                                 std::vector<MyPoint>& out, double overcut,
+                                 const std::vector<CirclePara>& table, int mode);
+  // Plans a preprocessed path: `out` holds it in path order, every phase
+  // ending at a point with nCounted ≠ −1 that carries the phase's complete
+  // record; the path's duration is added to `time`. 0 planned (also for
+  // fewer than two points); 1 a segment could not be planned, 2 the path
+  // ended while segments were being joined: `out` is then empty and the
+  // entity must not be emitted. `out` is emptied on entry.
+  long GetLinesnewVel_S(std::vector<MyPoint>& in, std::vector<MyPoint>& out, double& time);
+  // A travel move from list.in's first to last point: 1 planned, 7 too short
+  // to slow down (planned as far as it goes), 0 refused.
+  long GetNoneJianSuDian_S(Lines_List& list);
+  // One unbounded ramp from vs to ve: 1, or 0 when it fails.
+  long GetNoneLength_S(double vs, double ve, double a0, double A, double J, double& dist,
+                       double& bound, double& peak, double& time);
+  // The inner points of an arc (its end points are not appended).
+  long GetArcPoints_S(double cx, double cy, double start, double sweep, double r, bool ccw,
+                      std::vector<MyPoint>& out, const MyPoint& tmpl);
 
   // --- Older exported builders (no caller in the program) --------------------
   long GetPreLinesVel_one_new(Dw_Drawable* entity, std::vector<MyPoint>& out,
@@ -155,18 +184,42 @@ class CSpeedplan {
  protected:
   void ShowMessage(const std::string& text);
 
+ public:
+  struct FilletCorner;
+
  private:
   // A cut record at p: cruise speed and acceleration of cut segments.
   MyPoint CutRecord(const dpoint2D& p) const;
   // The travel target at the next entity's first point.
   MyPoint TravelTarget(const dpoint2D& p, double vs) const;
   void OneSpeedList(const std::vector<dpoint2D>& seq, double v, std::vector<MyPoint>& out) const;
-  // The last contour point without a lead-out, with the travel target.
+  // The last contour point without a lead-out (nPos last_pos), with the
+  // travel target.
   void PathEnd(const dpoint2D& before, const dpoint2D& end, const dpoint2D* next, double vs,
-               std::vector<MyPoint>& out);
+               int last_pos, std::vector<MyPoint>& out);
+  // Steps shared by the preprocessings up to the contour: a result code, or
+  // −1 to go on with the contour, the start speed and the one-speed flag.
+  long BeginPath(SpeedplanPath& path, int mode, std::vector<MyPoint>& out,
+                 std::vector<dpoint2D>& contour, double& vs, bool& one_speed);
+  void OneSpeedPath(const SpeedplanPath& path, const std::vector<dpoint2D>& c, double vs,
+                    std::vector<MyPoint>& out) const;
+  // The contour's first point: the path start, or the junction after a lead-in.
+  void ContourStart(const std::vector<dpoint2D>& c, int ni, double vs, bool capped, double cap,
+                    std::vector<MyPoint>& out);
+  // Lead-in and lead-out records with their arc speeds (k the arc factor).
+  void LeadIn(const SpeedplanPath& path, double vs, double k, const std::vector<CirclePara>& table,
+              bool& flag, std::vector<MyPoint>& out);
+  void LeadOut(const SpeedplanPath& path, double vs, double k, const std::vector<CirclePara>& table,
+               const dpoint2D* next, bool& flag, std::vector<MyPoint>& out);
+  void CircleContour(const std::vector<dpoint2D>& c, int ni, int no, double vs, double varc,
+                     const dpoint2D* next, std::vector<MyPoint>& out);
   double OlderCorner(const std::vector<dpoint2D>& c, int i, double vs, double y_factor,
                      double y_threshold, bool& reversal, double& angle);
   void RebuildRuns(std::vector<MyPoint>& recs);
+  long GetLinesWorkStyle_S(Lines_List& list);
+  void InsertBoundary(std::vector<MyPoint>& pts, double at, const RampPhase& rec, int style);
+  void Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner, FilletCorner& next,
+              double vs, double k, std::vector<MyPoint>& out);
   enum class Backward;  // outcome of the backward classification
   Backward ClassifyBackward(MyPoint& c, MyPoint& d, MyPoint& inserted);
   long PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out);
@@ -179,6 +232,8 @@ class CSpeedplan {
   // Work lists of the trapezoidal planner, kept between calls.
   std::vector<MyPoint> work_forward_;
   std::vector<char> work_inserted_;
+  // The S-curve list planner with its work lists.
+  std::unique_ptr<speedplan_detail::SCurveListPlanner> scurve_;
   // Mode of the last preprocessing call (1 quality first, 2 speed first);
   // the corner rules read it.
   int last_mode_ = 1;

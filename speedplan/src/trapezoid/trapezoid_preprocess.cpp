@@ -131,34 +131,79 @@ long CSpeedplan::GetPreLinesVel_one_p(Dw_Drawable* entity, Dw_Drawable* next,
   return r;
 }
 
-long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
-                                      std::vector<MyPoint>& out,
-                                      const std::vector<CirclePara>& table, int mode) {
+long CSpeedplan::BeginPath(SpeedplanPath& path, int mode, std::vector<MyPoint>& out,
+                           std::vector<dpoint2D>& contour, double& vs, bool& one_speed) {
   if (mode != 1 && mode != 2) return 0;
   last_mode_ = mode;
   if (!m_bEnable) return 0;
-  const double cure = mode == 2 ? m_dCure * 1.2 : m_dCure;
   out.clear();
-  const bool one_speed = m_dStartVel >= m_dMaxVel;
-  const double vs = one_speed ? m_dMaxVel : m_dStartVel;
+  one_speed = m_dStartVel >= m_dMaxVel;
+  vs = one_speed ? m_dMaxVel : m_dStartVel;
   if (!path.geometry) return 1;
   if (path.path.size() < 2) return 0;
+  if (!ContourOf(path, contour)) return 0;
+  if (contour.size() == 2 && Distance(contour[0], contour[1]) < m_dMinLen) return 3;
+  return -1;
+}
+
+void CSpeedplan::OneSpeedPath(const SpeedplanPath& path, const std::vector<dpoint2D>& c, double vs,
+                              std::vector<MyPoint>& out) const {
+  std::vector<dpoint2D> seq;
+  if (path.lead_in.size() >= 2) seq.insert(seq.end(), path.lead_in.begin(), path.lead_in.end() - 1);
+  seq.insert(seq.end(), c.begin(), c.end());
+  if (path.lead_out.size() >= 2)
+    seq.insert(seq.end(), path.lead_out.begin() + 1, path.lead_out.end());
+  OneSpeedList(seq, vs, out);
+}
+
+void CSpeedplan::ContourStart(const std::vector<dpoint2D>& c, int ni, double vs, bool capped,
+                              double cap, std::vector<MyPoint>& out) {
+  MyPoint rec = CutRecord(c[0]);
+  rec.nPos = 1;
+  rec.nEnd = 0;
+  rec.dVel = vs;
+  if (ni > 1) {
+    rec.nPos = 2;
+    rec.nEnd = -1;
+    if (!out.empty() && GetMypointVel(At(out.back()), rec, c[1])) {
+      if (capped) rec.dVel = std::min(rec.dVel, cap);
+    } else {
+      rec.dVel = vs;
+    }
+  }
+  out.push_back(rec);
+}
+
+void CSpeedplan::CircleContour(const std::vector<dpoint2D>& c, int ni, int no, double vs,
+                               double varc, const dpoint2D* next, std::vector<MyPoint>& out) {
+  const int m = static_cast<int>(c.size());
+  ContourStart(c, ni, vs, true, varc, out);
+  for (int i = 1; i < m - 1; ++i) {
+    MyPoint rec = CutRecord(c[i]);
+    rec.dVel = varc;
+    rec.nStyle = 4;
+    rec.nPos = 2;
+    out.push_back(rec);
+  }
+  if (no < 2) PathEnd(c[m - 2], c[m - 1], next, vs, 0, out);
+}
+
+long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
+                                      std::vector<MyPoint>& out,
+                                      const std::vector<CirclePara>& table, int mode) {
   std::vector<dpoint2D> c;
-  if (!ContourOf(path, c)) return 0;
-  if (c.size() == 2 && Distance(c[0], c[1]) < m_dMinLen) return 3;
+  double vs = 0.0;
+  bool one_speed = false;
+  if (const long r = BeginPath(path, mode, out, c, vs, one_speed); r >= 0) return r;
+  const double cure = mode == 2 ? m_dCure * 1.2 : m_dCure;
   m_dMinLen = 0.2;
   if (RongHe(c) == 3) return 3;
   const int m = static_cast<int>(c.size());
   const int ni = static_cast<int>(path.lead_in.size());
   const int no = static_cast<int>(path.lead_out.size());
-  const double ri = LeadRadius(path.lead_in), ro = LeadRadius(path.lead_out);
 
   if (one_speed) {
-    std::vector<dpoint2D> seq;
-    if (ni >= 2) seq.insert(seq.end(), path.lead_in.begin(), path.lead_in.end() - 1);
-    seq.insert(seq.end(), c.begin(), c.end());
-    if (no >= 2) seq.insert(seq.end(), path.lead_out.begin() + 1, path.lead_out.end());
-    OneSpeedList(seq, vs, out);
+    OneSpeedPath(path, c, vs, out);
     if (next != nullptr) {
       MyPoint target = TravelTarget(*next, vs);
       Gk_Pt point;
@@ -178,48 +223,24 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
   }
 
   bool flag = false;
-  double vin = vs;
-  GetVel(vs, m_dMaxVel, ri, cure, table, vin, flag);
-  GetStartVel(path.lead_in, vs, vin, out);
+  LeadIn(path, vs, cure, table, flag, out);
 
   double r = 0.0;
   const bool circle = m > 20 && GeomisCircle(path, r);
-  double varc = vs;
-  if (circle) GetVel(vs, m_dMaxVel, r, cure, table, varc, flag);
-  for (int i = 0; i < m; ++i) {
-    if (i == 0) {
-      MyPoint rec = CutRecord(c[0]);
-      rec.nPos = 1;
-      rec.nEnd = 0;
-      rec.dVel = vs;
-      if (ni > 1) {
-        rec.nPos = 2;
-        rec.nEnd = -1;
-        const double cap = circle ? varc : (out.empty() ? vs : out.back().dVel);
-        if (!out.empty() && GetMypointVel(At(out.back()), rec, c[1])) {
-          rec.dVel = std::min(rec.dVel, cap);
-        } else {
-          rec.dVel = vs;
-        }
-      }
-      out.push_back(rec);
-    } else if (i < m - 1) {
+  if (circle) {
+    double varc = vs;
+    GetVel(vs, m_dMaxVel, r, cure, table, varc, flag);
+    CircleContour(c, ni, no, vs, varc, next, out);
+  } else {
+    ContourStart(c, ni, vs, true, out.empty() ? vs : out.back().dVel, out);
+    for (int i = 1; i < m - 1; ++i) {
       MyPoint rec = CutRecord(c[i]);
-      if (circle) {
-        rec.dVel = varc;
-        rec.nStyle = 4;
-        rec.nPos = 2;
-      } else {
-        Corner(c, i, vs, cure, table, rec);
-      }
+      Corner(c, i, vs, cure, table, rec);
       out.push_back(rec);
-    } else if (no < 2) {
-      PathEnd(c[m - 2], c[m - 1], next, vs, out);
     }
+    if (no < 2) PathEnd(c[m - 2], c[m - 1], next, vs, 0, out);
   }
-  double vout = vs;
-  GetVel(vs, m_dMaxVel, ro, cure, table, vout, flag);
-  GetEndVel(path.lead_out, vs, vout, next, out);
+  LeadOut(path, vs, cure, table, next, flag, out);
   if (circle) return flag ? 2 : 1;
 
   for (MyPoint& rec : out) {
@@ -232,6 +253,22 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
     }
   }
   return 1;
+}
+
+void CSpeedplan::LeadIn(const SpeedplanPath& path, double vs, double k,
+                        const std::vector<CirclePara>& table, bool& flag,
+                        std::vector<MyPoint>& out) {
+  double vin = vs;
+  GetVel(vs, m_dMaxVel, LeadRadius(path.lead_in), k, table, vin, flag);
+  GetStartVel(path.lead_in, vs, vin, out);
+}
+
+void CSpeedplan::LeadOut(const SpeedplanPath& path, double vs, double k,
+                         const std::vector<CirclePara>& table, const dpoint2D* next, bool& flag,
+                         std::vector<MyPoint>& out) {
+  double vout = vs;
+  GetVel(vs, m_dMaxVel, LeadRadius(path.lead_out), k, table, vout, flag);
+  GetEndVel(path.lead_out, vs, vout, next, out);
 }
 
 void CSpeedplan::OneSpeedList(const std::vector<dpoint2D>& seq, double v,
@@ -254,9 +291,9 @@ void CSpeedplan::OneSpeedList(const std::vector<dpoint2D>& seq, double v,
 }
 
 void CSpeedplan::PathEnd(const dpoint2D& before, const dpoint2D& end, const dpoint2D* next,
-                         double vs, std::vector<MyPoint>& out) {
+                         double vs, int last_pos, std::vector<MyPoint>& out) {
   MyPoint rec = CutRecord(end);
-  rec.nPos = 0;
+  rec.nPos = last_pos;
   rec.nEnd = 1;
   rec.bCut = 0;
   if (next != nullptr && GetMypointVel(before, rec, *next)) {
