@@ -1,0 +1,1 @@
+target_link_libraries(jobstream_bench PRIVATE jobstream)

@@ -1,0 +1,374 @@
+#include "scurve/list_planner.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "plan_geometry.h"
+
+namespace speedplan_detail {
+
+namespace {
+
+// Positions closer than this along a stretch coincide; a phase shorter than
+// it is empty.
+constexpr double kTiny = 1e-9;
+
+// Below this length a stretch whose end speed differs little runs at
+// constant speed.
+double ShortStretch(double v) {
+  return std::min(0.05 * v + 0.5, 5.0);
+}
+
+// The record of the phase that ends at p.
+void Carry(MyPoint& p, const RampPhase& rec, int code) {
+  p.dPeakAcc = rec.apeak;
+  p.dBoundVel = rec.vmid;
+  p.dTime = rec.time;
+  p.nCounted = code;
+}
+
+struct Split {
+  bool placed = false;  // a boundary point carries the record
+  bool at_end = false;  // ... and it is the stretch's end point
+};
+
+// Walks a stretch from `start` over pts[0..n) (the last one its end point)
+// and puts the boundary of a two-phase plan at distance b from the start: an
+// existing point there, else a new point on the segment that holds b. The
+// boundary gets `rec` (cruise and acceleration from `fields`); the other
+// points pass through into dst, except the end point, which is copied into
+// `end` (with the part of its segment after a new boundary as dLen).
+Split PlaceBoundary(const MyPoint& start, const MyPoint* pts, std::size_t n, double b,
+                    const MyPoint& fields, const RampPhase& rec, int code,
+                    std::vector<MyPoint>& dst, MyPoint& end) {
+  double total = 0.0;
+  for (std::size_t j = 0; j < n; ++j) total += pts[j].dLen;
+  const double tol = kTiny * std::max(1.0, total);
+  Split split;
+  const auto boundary = [&](MyPoint& p) {
+    p.dVel = rec.vend;
+    p.dMaxVel = fields.dMaxVel;
+    p.dAcc = fields.dAcc;
+    Carry(p, rec, code);
+    split.placed = true;
+  };
+  double cum = 0.0;
+  for (std::size_t j = 0; j < n; ++j) {
+    MyPoint p = pts[j];
+    const bool is_end = j + 1 == n;
+    const double before = cum;
+    cum += p.dLen;
+    if (!split.placed && b > tol) {
+      if (std::fabs(cum - b) <= tol) {
+        boundary(p);
+        split.at_end = is_end;
+        if (is_end) {
+          end = p;
+        } else {
+          dst.push_back(p);
+        }
+        continue;
+      }
+      if (cum > b) {
+        const MyPoint& from = j == 0 ? start : pts[j - 1];
+        const dpoint2D at = Toward(At(p), At(from), cum - b);
+        MyPoint inserted;
+        inserted.x = at.x;
+        inserted.y = at.y;
+        inserted.bCut = from.bCut;
+        inserted.bReserved = p.bReserved;
+        inserted.dLen = b - before;
+        boundary(inserted);
+        dst.push_back(inserted);
+        p.dLen = cum - b;
+      }
+    }
+    if (is_end) {
+      end = p;
+    } else {
+      p.nCounted = -1;
+      dst.push_back(p);
+    }
+  }
+  return split;
+}
+
+}  // namespace
+
+SCurveListPlanner::Result SCurveListPlanner::Plan(std::vector<MyPoint>& in,
+                                                  std::vector<MyPoint>& out, double& time) {
+  out.clear();
+  if (in.size() < 2) return kPlanned;
+  const Result r = Forward(in);
+  if (r != kPlanned) {
+    report_(r == kSegmentFailed ? "1error" : "2error");
+    return r;
+  }
+  Backward(out, time);
+  return kPlanned;
+}
+
+SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
+  w_.clear();
+  w_.reserve(in.size() + in.size() / 4 + 16);
+  targets_.clear();
+  run_ = Run{};
+  constant_ = false;
+  in[0].nCounted = 0;
+  in[0].dTime = 0.0;
+  w_.push_back(in[0]);
+  for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+    double L = Distance(in[i], in[i + 1]);
+    in[i + 1].dLen = L;
+    double v = in[i].dVel;
+    std::size_t run_first = i + 1;
+    if (run_.pending) {
+      L += run_.length;
+      v = run_.entry;
+      run_first = run_.first;
+    }
+    const double dv = in[i + 1].dVel - v;
+    const bool still = !(L > 0.0);
+    if (still || (v > 0.0 && L < ShortStretch(v) && dv > -1.0 && dv < 2.0)) {
+      // Run at the entry speed without a profile (a repeated point takes no time).
+      in[i + 1].dTime = still ? 0.0 : L / v;
+      MyPoint end = in[i + 1];
+      if (constant_ && !still) {
+        w_.back().nCounted = -1;
+        end.dTime += w_.back().dTime;
+        w_.back().dTime = 0.0;
+      }
+      w_.back().dMaxVel = v;
+      if (run_.pending) PassThrough(in, run_first, i);
+      end.dVel = v;
+      end.nCounted = 0;
+      end.dPeakAcc = 0.0;
+      end.dBoundVel = 0.0;
+      w_.push_back(end);
+      run_.pending = false;
+      constant_ = !still;
+      in[i + 1].dVel = v;
+      continue;
+    }
+    constant_ = false;
+    if (!Segment(in, i, L, v, run_first)) return kSegmentFailed;
+  }
+  return run_.pending ? kPathEndedJoining : kPlanned;
+}
+
+// Plans the segment (or the run ending) at in[i + 1]; false when it cannot.
+bool SCurveListPlanner::Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v,
+                                std::size_t run_first) {
+  const MyPoint& a = in[i];
+  RampPhase first, second;
+  const int code = GetSegmentVel_S(v, in[i + 1].dVel, a.dMaxVel, a0_, a.dAcc, jerk_, L, high_,
+                                   first, second, false, true);
+  const auto one_phase = [&](const RampPhase& rec) {
+    w_.back().dMaxVel = rec.vend;
+    PassThrough(in, run_first, i);
+    MyPoint end = in[i + 1];
+    end.dVel = rec.vend;
+    Carry(end, rec, 3);
+    w_.push_back(end);
+    in[i + 1].dVel = rec.vend;
+  };
+  switch (code) {
+    case 1:
+    case 6: {
+      const RampPhase& opening = code == 1 ? first : second;
+      const RampPhase& closing = code == 1 ? second : first;
+      MyPoint end = in[i + 1];
+      const Split s = PlaceBoundary(w_.back(), &in[run_first], i + 2 - run_first, L - closing.dist,
+                                    a, opening, code, w_, end);
+      if (!s.at_end) Carry(end, closing, code);
+      w_.push_back(end);
+      break;
+    }
+    case 2:
+      if (in[i + 1].nPos == 3) {  // the end of a lead-out: accelerate as far as it goes
+        if (GetRiseVel_S(v, in[i + 1].dVel, a0_, a.dAcc, jerk_, L, first) < 0) return false;
+        one_phase(first);
+        break;
+      }
+      if (!run_.pending) run_ = Run{true, run_first, v, 0.0};
+      run_.length = L;
+      return true;
+    case 3:
+      one_phase(first);
+      break;
+    case 7: {
+      PassThrough(in, run_first, i);
+      MyPoint end = in[i + 1];
+      end.bSpeedMin = 1;
+      end.nCounted = 7;
+      w_.push_back(end);
+      targets_.push_back(w_.size() - 1);
+      break;
+    }
+    case 8: {
+      // Only a lower entry speed allows the slow-down: lower it and plan the
+      // stretch before it backwards.
+      w_.back().dVel = first.vend;
+      targets_.push_back(w_.size() - 1);
+      PassThrough(in, run_first, i);
+      MyPoint end = in[i + 1];
+      Carry(end, first, 8);
+      end.bSpeedMin = 0;
+      w_.push_back(end);
+      break;
+    }
+    default:
+      return false;
+  }
+  run_.pending = false;
+  return true;
+}
+
+void SCurveListPlanner::PassThrough(const std::vector<MyPoint>& in, std::size_t from,
+                                    std::size_t to) {
+  for (std::size_t j = from; j <= to && j < in.size(); ++j) {
+    w_.push_back(in[j]);
+    w_.back().nCounted = -1;
+  }
+}
+
+void SCurveListPlanner::Backward(std::vector<MyPoint>& out, double& time) {
+  out.clear();
+  out.reserve(w_.size() + w_.size() / 4 + 16);
+  const auto emit = [&](std::size_t j) {
+    out.push_back(w_[j]);
+    if (w_[j].nCounted != -1) time += w_[j].dTime;
+  };
+  std::size_t f = w_.size() - 1;  // output continues from here
+  for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+    const std::size_t k = *it;
+    if (k > f) continue;  // inside a stretch already planned
+    for (std::size_t j = f; j > k; --j) emit(j);
+    f = BackCalculate(k, out, time);
+  }
+  for (std::size_t j = f + 1; j-- > 0;) emit(j);
+  std::reverse(out.begin(), out.end());
+  out.front().nCounted = -1;
+}
+
+std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyPoint>& out,
+                                             double& time) {
+  std::size_t r = target;
+  double dist = 0.0;
+  std::ptrdiff_t remembered = -1;
+  double remembered_dist = 0.0;
+  for (std::ptrdiff_t j = static_cast<std::ptrdiff_t>(r) - 1; j >= 0; --j) {
+    dist += w_[j + 1].dLen;
+    MyPoint& p = w_[j];
+    if (p.nCounted == -1) continue;
+    const double rv = w_[r].dVel;
+    if (rv > 0.0 && dist < ShortStretch(rv) && p.dVel - rv >= 0.0 && p.dVel - rv < 2.0) {
+      remembered = j;  // run the stretch from here at constant speed
+      remembered_dist = dist;
+      continue;
+    }
+    if (remembered >= 0) {
+      WriteConstant(static_cast<std::size_t>(remembered), r, out, time);
+      r = static_cast<std::size_t>(remembered);
+      dist -= remembered_dist;
+      remembered = -1;
+    }
+    RampPhase first, second;
+    const int code = GetSegmentVel_S(w_[r].dVel, p.dVel, p.dMaxVel, a0_, p.dAcc, jerk_, dist, high_,
+                                     first, second, true, true);
+    if (code == 1 || code == 6) {
+      const RampPhase& opening = code == 1 ? first : second;
+      const RampPhase& closing = code == 1 ? second : first;
+      w2_.clear();
+      MyPoint end = w_[r];
+      const Split s =
+          PlaceBoundary(p, &w_[j + 1], r - j, dist - closing.dist, p, opening, code, w2_, end);
+      if (s.placed) time += opening.time;
+      if (!s.at_end) {
+        Carry(end, closing, code);
+        time += closing.time;
+      }
+      w2_.push_back(end);
+      Flush(out);
+      return static_cast<std::size_t>(j);
+    }
+    if (code == 8 || code == 3) {
+      // 8: one slow-down phase from a lower speed at p, which becomes the
+      // next target. 3: p is slower than the target; the target gets the
+      // speed p reaches (lowered when that is less) and the stretch ends.
+      const bool reached = std::fabs(w_[r].dVel - first.vend) < 0.0001;
+      if (code == 3 && !reached) report_("反推3error");
+      w2_.clear();
+      for (std::size_t q = j + 1; q < r; ++q) {
+        w2_.push_back(w_[q]);
+        w2_.back().nCounted = -1;
+      }
+      MyPoint end = w_[r];
+      if (code == 3) end.dVel = first.vend;
+      Carry(end, first, code == 8 ? 8 : (reached ? 3 : 2));
+      end.bSpeedMin = 0;
+      time += first.time;
+      w2_.push_back(end);
+      Flush(out);
+      if (code == 3) return static_cast<std::size_t>(j);
+      p.dVel = first.vend;
+      r = static_cast<std::size_t>(j);
+      dist = 0.0;
+      continue;
+    }
+    if (code == 2) report_("反推2error");
+  }
+  if (remembered >= 0) {
+    WriteConstant(static_cast<std::size_t>(remembered), r, out, time);
+    r = static_cast<std::size_t>(remembered);
+  }
+  if (r == 0) return 0;
+  report_("反推减速error");
+  WriteFallback(r, out, time);
+  return 0;
+}
+
+// The stretch after w_[from] up to w_[to] run at the speed of w_[to].
+void SCurveListPlanner::WriteConstant(std::size_t from, std::size_t to, std::vector<MyPoint>& out,
+                                      double& time) {
+  w2_.clear();
+  double d = 0.0;
+  for (std::size_t q = from + 1; q <= to; ++q) d += w_[q].dLen;
+  for (std::size_t q = from + 1; q < to; ++q) {
+    w2_.push_back(w_[q]);
+    w2_.back().nCounted = -1;
+  }
+  MyPoint end = w_[to];
+  end.dTime = d / end.dVel;
+  end.nCounted = 0;
+  end.dPeakAcc = 0.0;
+  end.dBoundVel = 0.0;
+  end.bSpeedMin = 0;
+  time += end.dTime;
+  w2_.push_back(end);
+  Flush(out);
+  w_[from].dVel = end.dVel;
+}
+
+// No slow-down into w_[to] could be planned: everything after the path's
+// first point up to it runs at the path's start speed.
+void SCurveListPlanner::WriteFallback(std::size_t to, std::vector<MyPoint>& out, double& time) {
+  const double u = w_[0].dVel;
+  for (std::size_t q = to; q >= 1; --q) {
+    MyPoint p = w_[q];
+    p.dVel = u;
+    p.dTime = u > 0.0 ? p.dLen / u : 0.0;
+    p.nCounted = 0;
+    p.dPeakAcc = 0.0;
+    p.dBoundVel = 0.0;
+    time += p.dTime;
+    out.push_back(p);
+  }
+}
+
+void SCurveListPlanner::Flush(std::vector<MyPoint>& out) {
+  out.insert(out.end(), w2_.rbegin(), w2_.rend());
+  w2_.clear();
+}
+
+}  // namespace speedplan_detail

@@ -1,0 +1,63 @@
+// The S-curve list planner: a forward pass plans segment by segment (joining
+// segments whose end speed cannot be reached), marks the points before which
+// a slow-down must begin earlier, and a backward pass plans those stretches
+// back from the point that needs the slow-down.
+//
+// Every phase ends at a point with nCounted ≠ −1 that carries the complete
+// record of the phase: end speed (dVel), peak acceleration, boundary speed
+// and duration; points with nCounted −1 are passed through.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "speedplan/scurve.h"
+#include "speedplan/speedplan_records.h"
+
+namespace speedplan_detail {
+
+class SCurveListPlanner {
+ public:
+  // 0 planned; 1 a segment could not be planned ("1error"); 2 the path
+  // ended while segments were still being joined ("2error").
+  enum Result { kPlanned = 0, kSegmentFailed = 1, kPathEndedJoining = 2 };
+
+  // The planner keeps its work lists between calls; set the motion values
+  // before each.
+  void Configure(double a0, double jerk, double high_speed, SpeedplanReport report) {
+    a0_ = a0;
+    jerk_ = jerk;
+    high_ = high_speed;
+    report_ = std::move(report);
+  }
+
+  Result Plan(std::vector<MyPoint>& in, std::vector<MyPoint>& out, double& time);
+
+ private:
+  struct Run {
+    bool pending = false;
+    std::size_t first = 0;  // input index of the run's first point
+    double entry = 0.0;     // speed at the run's start
+    double length = 0.0;
+  };
+
+  Result Forward(std::vector<MyPoint>& in);
+  bool Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v, std::size_t run_first);
+  void PassThrough(const std::vector<MyPoint>& in, std::size_t from, std::size_t to);
+  void Backward(std::vector<MyPoint>& out, double& time);
+  // Plans back from w_[target]; answers the index output continues from.
+  std::size_t BackCalculate(std::size_t target, std::vector<MyPoint>& out, double& time);
+  void WriteConstant(std::size_t from, std::size_t to, std::vector<MyPoint>& out, double& time);
+  void WriteFallback(std::size_t to, std::vector<MyPoint>& out, double& time);
+  void Flush(std::vector<MyPoint>& out);
+
+  double a0_ = 0.0, jerk_ = 0.0, high_ = 0.0;
+  SpeedplanReport report_;
+  std::vector<MyPoint> w_;   // the forward plan
+  std::vector<MyPoint> w2_;  // a back-calculated stretch in path order
+  std::vector<std::size_t> targets_;
+  Run run_;
+  bool constant_ = false;
+};
+
+}  // namespace speedplan_detail
