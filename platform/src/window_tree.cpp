@@ -37,7 +37,11 @@ void ForgetFocus() {
 }
 
 void NotifyChanged(HWND window, WindowChange change) {
-  CurrentWindowBackend().Changed(window, change);
+  if (change == WindowChange::kCreated) {
+    CurrentWindowBackend().Created(window);
+  } else {
+    CurrentWindowBackend().Changed(window, change);
+  }
 }
 
 void BackendDestroying(HWND window) {

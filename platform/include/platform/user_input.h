@@ -27,7 +27,8 @@ void TypeAddressField(HWND control, int field, int value);
 // Selects a tree item (TVN_SELCHANGING, TVN_SELCHANGED).
 void SelectTreeItem(HWND control, HTREEITEM item);
 // A click on a list-view cell: selects the row, sets the selection mark and
-// focus (LVN_ITEMCHANGED), then NM_CLICK (NM_DBLCLK, NM_RCLICK).
+// focus (LVN_ITEMCHANGED), then NM_CLICK (NM_RCLICK). kDouble is the second
+// click of a double click, which follows a kLeft: NM_DBLCLK.
 enum class Press { kLeft, kDouble, kRight };
 void ClickListCell(HWND control, int row, int column, Press press);
 // Ends the open label edit of a list view with Enter (commit) or Esc.

@@ -156,11 +156,7 @@ void ClickListCell(HWND list, int row, int column, Press press) {
     NotifyParent(list, nm.hdr, NM_RCLICK);
     return;
   }
-  NotifyParent(list, nm.hdr, NM_CLICK);
-  if (press == Press::kDouble && IsWindow(list)) {
-    NMITEMACTIVATE again = nm;
-    NotifyParent(list, again.hdr, NM_DBLCLK);
-  }
+  NotifyParent(list, nm.hdr, press == Press::kDouble ? NM_DBLCLK : NM_CLICK);
 }
 
 void FinishLabelEdit(HWND list, bool commit) {

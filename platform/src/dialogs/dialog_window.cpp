@@ -205,10 +205,15 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent,
   state->font = CreateFont(-(t.font_points * 96 + 36) / 72, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0,
                            t.font_face.c_str());
   w->font = state->font;
+  NotifyChanged(dialog, WindowChange::kStyle);  // the backend takes up the font
   w->control = std::move(state);
   w->handler = DialogWindowProc;
   for (const ControlTemplate& c : t.controls) {
-    const RECT cr = units.ToPixels(c.x, c.y, c.cx, c.cy);
+    // A drop-down combo's template height includes its list; the control
+    // itself is one line high, as on Windows.
+    const bool drops = (c.class_name == WC_COMBOBOX || c.class_name == WC_COMBOBOXEX) &&
+                       (c.style & 3) != CBS_SIMPLE;
+    const RECT cr = units.ToPixels(c.x, c.y, c.cx, drops ? std::min(c.cy, 12) : c.cy);
     HWND control =
         CreateWindowEx(c.ex_style, c.class_name.c_str(), c.text.c_str(), c.style | WS_CHILD,
                        cr.left, cr.top, cr.right - cr.left, cr.bottom - cr.top, dialog,

@@ -1,4 +1,6 @@
 // The headless dialog driver: reads and works the model by control id.
+#include <charconv>
+
 #include "controls/control_state.h"
 #include "platform/dialog_calls.h"
 #include "platform/user_input.h"
@@ -73,7 +75,9 @@ class HeadlessDriver final : public DialogDriver {
     const std::vector<std::string> parts = PathPartsOf(dotted, '.');
     for (int f = 0; f < 4; ++f) {
       const std::string part = f < static_cast<int>(parts.size()) ? parts[f] : "";
-      user::TypeAddressField(Control(id), f, part.empty() ? -1 : std::stoi(part));
+      int value = -1;
+      std::from_chars(part.data(), part.data() + part.size(), value);
+      user::TypeAddressField(Control(id), f, part.empty() ? -1 : value);
     }
   }
 
@@ -112,6 +116,7 @@ class HeadlessDriver final : public DialogDriver {
     user::ClickListCell(Control(id), row, column, user::Press::kLeft);
   }
   void DoubleClickCell(int id, int row, int column) override {
+    user::ClickListCell(Control(id), row, column, user::Press::kLeft);
     user::ClickListCell(Control(id), row, column, user::Press::kDouble);
   }
   void EditLabel(int id, int row, const std::string& text, bool commit) override {

@@ -1,0 +1,30 @@
+#pragma once
+// Shared parts of the Qt backend: the window-to-widget map, the guard that
+// tells widget signals apart from the backend's own updates, and the sync of
+// one window's state into its widget.
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/image_list.h"
+#include "platform/window_backend.h"
+
+namespace platform::qt::detail {
+
+QWidget* WidgetOf(HWND window);
+// Counts nested updates made by the backend; widget signals raised meanwhile
+// are the backend's own and not a person's.
+bool Syncing();
+struct SyncGuard {
+  SyncGuard();
+  ~SyncGuard();
+  SyncGuard(const SyncGuard&) = delete;
+  SyncGuard& operator=(const SyncGuard&) = delete;
+};
+QWidget* MakeWidget(HWND window, QWidget* parent);
+void Sync(HWND window, QWidget* widget, WindowChange change);
+QImage ToImage(const ImagePixels& pixels);
+QString Q(const std::string& text);
+std::string S(const QString& text);
+
+}  // namespace platform::qt::detail
