@@ -147,6 +147,7 @@ BOOL DestroyWindow(HWND window) {
   SendMessage(window, WM_NCDESTROY, 0, 0);
   platform::detail::BackendDestroying(window);
   platform::detail::ForgetWindowObjects(window);
+  platform::detail::ForgetTimers(window);
   DropQueuedMessages(window);
   std::unique_ptr<HWND__> doomed;
   {

@@ -65,6 +65,8 @@ void ForgetFocus();
 void BackendDestroying(HWND window);
 // Drops the class objects the layer made for a window that goes away.
 void ForgetWindowObjects(HWND window);
+// Stops the timers (and the capture) of a window that goes away.
+void ForgetTimers(HWND window);
 // Tells the window backend that something of `window` changed.
 void NotifyChanged(HWND window, WindowChange change);
 // Sends WM_COMMAND (code, control) to the control's parent.

@@ -41,6 +41,14 @@ class WindowBackend {
   // The command chosen from `menu` (0: dismissed).
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;
   virtual void SetWaitCursor(bool /*on*/) {}
+  virtual void SetCursorShape(int /*idc*/) {}
+  // A message was queued (from any thread): wake the loop that dispatches.
+  virtual void MessagePosted() {}
+  // The set of timers changed (UI thread).
+  virtual void TimersChanged() {}
+  // Runs the program's loop until WM_QUIT or the timeout; answers the exit
+  // code or -1. The headless one waits on the queue itself.
+  virtual int RunMessageLoop(DWORD timeout_ms);
 };
 
 // Installs `backend` (null: the headless one) and answers the previous one.

@@ -10,12 +10,14 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <unordered_map>
 
 #include "platform/dialog_calls.h"
 #include "platform/file_dialog.h"
 #include "platform/gdi.h"
 #include "platform/menu.h"
+#include "platform/message_loop.h"
 #include "platform/user_input.h"
 #include "qt_driver.h"
 #include "qt_internal.h"
@@ -119,6 +121,7 @@ class QtBackend final : public WindowBackend {
       w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     Sync(window, w, WindowChange::kCreated);
+    if (!child && ClassName(window).empty() && (WindowStyle(window) & WS_VISIBLE)) w->show();
   }
 
   void Destroying(HWND window) override {
@@ -199,6 +202,71 @@ class QtBackend final : public WindowBackend {
     return chosen;
   }
 
+  void MessagePosted() override {
+    // From any thread: the dispatching happens on the UI thread's loop.
+    QMetaObject::invokeMethod(
+        qApp, [this] { Pump(); }, Qt::QueuedConnection);
+  }
+
+  void TimersChanged() override {
+    if (timer_ == nullptr) {
+      timer_ = new QTimer(qApp);
+      timer_->setSingleShot(true);
+      QObject::connect(timer_, &QTimer::timeout, [this] { Pump(); });
+    }
+    Arm();
+  }
+
+  int RunMessageLoop(DWORD timeout_ms) override {
+    QEventLoop loop;
+    int code = -1;
+    QEventLoop* outer = std::exchange(run_loop_, &loop);
+    int* outer_code = std::exchange(run_code_, &code);
+    QTimer limit;
+    if (timeout_ms != INFINITE) {
+      limit.setSingleShot(true);
+      QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+      limit.start(static_cast<int>(std::min<DWORD>(timeout_ms, 0x7FFFFFFF)));
+    }
+    Pump();
+    if (!quit_seen_) loop.exec();
+    quit_seen_ = false;
+    run_loop_ = outer;
+    run_code_ = outer_code;
+    return code;
+  }
+
+  void SetCursorShape(int idc) override {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (idc) {
+      case IDC_IBEAM:
+        shape = Qt::IBeamCursor;
+        break;
+      case IDC_WAIT:
+        shape = Qt::WaitCursor;
+        break;
+      case IDC_CROSS:
+        shape = Qt::CrossCursor;
+        break;
+      case IDC_SIZEALL:
+        shape = Qt::SizeAllCursor;
+        break;
+      case IDC_SIZEWE:
+        shape = Qt::SizeHorCursor;
+        break;
+      case IDC_SIZENS:
+        shape = Qt::SizeVerCursor;
+        break;
+      case IDC_HAND:
+        shape = Qt::PointingHandCursor;
+        break;
+      default:
+        break;
+    }
+    for (auto& [window, widget] : widgets_)
+      if (widget && widget->isWindow()) widget->setCursor(shape);
+  }
+
   void SetWaitCursor(bool on) override {
     if (on) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -235,8 +303,35 @@ class QtBackend final : public WindowBackend {
     }
   }
 
+  void Pump() {
+    PumpMessages();
+    MSG m{};
+    if (run_loop_ != nullptr && PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) &&
+        m.message == WM_QUIT && m.hwnd == nullptr) {
+      PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+      *run_code_ = static_cast<int>(m.wParam);
+      quit_seen_ = true;
+      run_loop_->quit();
+    }
+    Arm();
+  }
+
+  void Arm() {
+    if (timer_ == nullptr) return;
+    const DWORD next = ClockIsStepped() ? INFINITE : NextTimerDue();
+    if (next == INFINITE) {
+      timer_->stop();
+    } else {
+      timer_->start(static_cast<int>(std::min<DWORD>(next, 0x7FFFFFFF)));
+    }
+  }
+
   std::unordered_map<HWND, QPointer<QWidget>> widgets_;
   std::unordered_map<HWND, QEventLoop*> loops_;
+  QTimer* timer_ = nullptr;
+  QEventLoop* run_loop_ = nullptr;
+  int* run_code_ = nullptr;
+  bool quit_seen_ = false;
 };
 
 QtBackend& Backend() {

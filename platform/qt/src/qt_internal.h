@@ -22,6 +22,8 @@ struct SyncGuard {
   SyncGuard& operator=(const SyncGuard&) = delete;
 };
 QWidget* MakeWidget(HWND window, QWidget* parent);
+// A plain window: its surface painted, its input turned into messages.
+QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);
 QImage ToImage(const ImagePixels& pixels);
 QString Q(const std::string& text);

@@ -478,6 +478,8 @@ QWidget* MakeWidget(HWND h, QWidget* parent) {
     w = MakeListView(h, parent);
   } else if (cls == WC_TREEVIEW) {
     w = MakeTree(h, parent);
+  } else if (cls.empty()) {
+    w = MakeSurfaceWidget(h, parent);
   } else {
     w = MakeOther(h, cls, parent);
   }
@@ -523,7 +525,12 @@ void Sync(HWND h, QWidget* w, WindowChange change) {
       const RECT r = WindowRectInParent(h);
       if (w->isWindow()) {
         w->move(r.left, r.top);
-        w->setFixedSize(std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+        const QSize size(std::max<int>(1, r.right - r.left), std::max<int>(1, r.bottom - r.top));
+        if (IsDialog(h)) {
+          w->setFixedSize(size);  // dialogs keep their template's size
+        } else {
+          w->resize(size);
+        }
       } else {
         w->setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
       }

@@ -79,3 +79,117 @@ TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
 }
 
 }  // namespace
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "loop_scenarios.h"
+#include "platform/gdi.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(QtDialogs, TimerOrderWithASteppedClock) {
+  loop_scenarios::TimerOrderWithASteppedClock();
+}
+
+TEST_F(QtDialogs, WorkerThreadMessagesArriveInOrder) {
+  loop_scenarios::WorkerThreadMessagesArriveInOrder();
+}
+
+TEST_F(QtDialogs, RealTimersFireThroughTheQtLoop) {
+  platform::ClearMessageQueue();
+  int ticks = 0;
+  HWND w = platform::CreateHeadlessWindow(10, 10, [&](HWND h, UINT m, WPARAM, LPARAM) {
+    if (m == WM_TIMER && ++ticks == 3) {
+      KillTimer(h, 9);
+      PostQuitMessage(0);
+    }
+    return LRESULT{0};
+  });
+  SetTimer(w, 9, 5, nullptr);
+  EXPECT_EQ(platform::RunMessageLoop(10000), 0);
+  EXPECT_EQ(ticks, 3);
+  DestroyWindow(w);
+}
+
+struct Seen {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  bool operator==(const Seen&) const = default;
+};
+
+TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
+  std::vector<Seen> seen;
+  HWND w = platform::CreateHeadlessWindow(
+      64, 48,
+      [&](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_PAINT) {
+          PAINTSTRUCT ps{};
+          HDC dc = BeginPaint(h, &ps);
+          HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 10, 30));
+          HGDIOBJ old = SelectObject(dc, pen);
+          MoveToEx(dc, 3, 5, nullptr);
+          LineTo(dc, 60, 40);
+          SelectObject(dc, old);
+          DeleteObject(pen);
+          EndPaint(h, &ps);
+        } else if (m != WM_SETCURSOR) {
+          seen.push_back({m, wp, lp});
+        }
+        return LRESULT{0};
+      },
+      POINT{100, 50});
+  QWidget* widget = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->size() == QSize(64, 48)) widget = top;
+  ASSERT_NE(widget, nullptr);
+  InvalidateRect(w, nullptr, TRUE);
+  const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> model = platform::ClientPixels(w, &width, &height);
+  ASSERT_EQ(shown.width(), width);
+  ASSERT_EQ(shown.height(), height);
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      differ += shown.pixel(x, y) != model[static_cast<std::size_t>(y) * width + x] ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(model[5 * 64 + 3], 0xFFC80A1Eu);  // the line's first pixel: drawn, not white
+
+  seen.clear();
+  auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+  };
+  mouse(QEvent::MouseButtonPress, {10, 12}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {20, 22}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {30, 32}, Qt::LeftButton, Qt::NoButton);
+  QWheelEvent wheel(QPointF(5, 6), QPointF(widget->mapToGlobal(QPoint(5, 6))), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
+  std::vector<Seen> input;
+  for (const Seen& s : seen)
+    if (s.message >= WM_MOUSEFIRST && s.message <= WM_MOUSEWHEEL) input.push_back(s);
+  EXPECT_THAT(input,
+              ElementsAre(Seen{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12)},
+                          Seen{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 22)},
+                          Seen{WM_LBUTTONUP, 0, MAKELPARAM(30, 32)},
+                          Seen{WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -120), MAKELPARAM(105, 56)}));
+  widget->resize(80, 30);
+  QCoreApplication::processEvents();
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 80);
+  EXPECT_EQ(client.bottom, 30);
+  EXPECT_EQ(seen.back(), (Seen{WM_SIZE, 0, MAKELPARAM(80, 30)}));
+  platform::ResetKeyState();
+  DestroyWindow(w);
+}
+
+}  // namespace
