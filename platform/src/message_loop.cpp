@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "message_queue.h"
+#include "platform/actions.h"
 #include "platform/window_backend.h"
 #include "window_object.h"
 
@@ -128,6 +129,8 @@ int PumpMessages(int max) {
     DispatchMessage(&m);
     ++count;
   }
+  // The queue is empty: idle time, when bars and menus refresh their state.
+  if (count < max && PendingMessages().empty()) RunIdleHooks();
   return count;
 }
 
