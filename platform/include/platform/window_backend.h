@@ -20,6 +20,7 @@ class DialogDriver;
 class FileDialogDriver;
 class MenuDriver;
 class FileDialogSession;
+class Frame;
 
 struct FolderRequest {
   HWND owner = nullptr;
@@ -42,6 +43,8 @@ class WindowBackend {
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;
   virtual void SetWaitCursor(bool /*on*/) {}
   virtual void SetCursorShape(int /*idc*/) {}
+  // A main frame was made (its bars, panes and menu exist now).
+  virtual void FrameCreated(Frame* /*frame*/) {}
   // A message was queued (from any thread): wake the loop that dispatches.
   virtual void MessagePosted() {}
   // The set of timers changed (UI thread).

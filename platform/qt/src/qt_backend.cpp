@@ -202,6 +202,8 @@ class QtBackend final : public WindowBackend {
     return chosen;
   }
 
+  void FrameCreated(Frame* frame) override { BuildFrame(frame); }
+
   void MessagePosted() override {
     // From any thread: the dispatching happens on the UI thread's loop.
     QMetaObject::invokeMethod(

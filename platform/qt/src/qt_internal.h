@@ -26,6 +26,13 @@ QWidget* MakeWidget(HWND window, QWidget* parent);
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);
 QImage ToImage(const ImagePixels& pixels);
+}  // namespace platform::qt::detail
+namespace platform {
+class Frame;
+}
+namespace platform::qt::detail {
+// The frame's menu bar, bars, status bar and docks on its QMainWindow.
+void BuildFrame(Frame* frame);
 QString Q(const std::string& text);
 std::string S(const QString& text);
 

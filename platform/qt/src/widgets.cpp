@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -480,6 +481,8 @@ QWidget* MakeWidget(HWND h, QWidget* parent) {
     w = MakeTree(h, parent);
   } else if (cls.empty()) {
     w = MakeSurfaceWidget(h, parent);
+  } else if (cls == "QuelmarkFrame") {
+    w = new QMainWindow(parent);
   } else {
     w = MakeOther(h, cls, parent);
   }

@@ -193,3 +193,86 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 }
 
 }  // namespace
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "frame_scenarios.h"
+
+namespace {
+
+TEST_F(QtDialogs, FrameUpdateHandlersTickAndGrey) {
+  frame_scenarios::UpdateHandlersTickAndGrey();
+}
+
+TEST_F(QtDialogs, FrameDockPaneClosedAndReopened) {
+  frame_scenarios::DockPaneClosedAndReopened();
+}
+
+TEST_F(QtDialogs, FrameLayoutSavedAndRestored) {
+  frame_scenarios::LayoutSavedAndRestored(std::filesystem::temp_directory_path() /
+                                          "quelmark_qt_layout.ini");
+}
+
+QAction* BarAction(QMainWindow* window, const QString& text) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
+  auto frame = platform::Frame::Create(frame_scenarios::Spec());
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  ASSERT_NE(window, nullptr);
+  bool selection = false;
+  std::vector<std::string> ran;
+  frame->Actions().OnCommand(32865, [&] { ran.push_back("rotate"); });
+  frame->Actions().OnUpdate(32865, [&](platform::CommandUi& ui) { ui.Enable(selection); });
+  frame->Actions().OnNotify(32799, kBarEditCommit,
+                            [&] { ran.push_back("x=" + frame->EditText(32799)); });
+  platform::PumpMessages();
+  QAction* rotate = BarAction(window, "旋转");
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_FALSE(rotate->isEnabled());
+  selection = true;
+  platform::PumpMessages();
+  EXPECT_TRUE(rotate->isEnabled());
+  rotate->trigger();
+  QLineEdit* x = nullptr;
+  for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    if (e->width() == 48) x = e;
+  ASSERT_NE(x, nullptr);
+  x->setText("7.25");
+  emit x->returnPressed();
+  EXPECT_THAT(ran, ElementsAre("rotate", "x=7.25"));
+  frame->SetPaneText(218, " 设备已连接 ");
+  bool shown = false;
+  for (QWidget* w : window->statusBar()->findChildren<QWidget*>())
+    if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == " 设备已连接 ") shown = true;
+  EXPECT_TRUE(shown);
+  QDockWidget* order = window->findChild<QDockWidget*>("pane209");
+  ASSERT_NE(order, nullptr);
+  EXPECT_FALSE(order->isVisible());
+  frame->ShowDock(209);
+  EXPECT_TRUE(order->isVisible());
+  order->close();  // a person closes it: the frame agrees
+  EXPECT_TRUE(frame->IsDockClosed(209));
+  EXPECT_FALSE(order->isVisible());
+  QDockWidget* work = window->findChild<QDockWidget*>("pane1277");
+  ASSERT_NE(work, nullptr);
+  EXPECT_FALSE(work->features() & QDockWidget::DockWidgetClosable);
+  work->close();  // refused
+  EXPECT_FALSE(frame->IsDockClosed(1277));
+}
+
+}  // namespace

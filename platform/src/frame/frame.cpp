@@ -59,12 +59,13 @@ std::unique_ptr<Frame> Frame::Create(const FrameSpec& spec, WindowHandler handle
     return DefWindowProc(h, m, w, l);
   });
   self->idle_hook_ = AddIdleHook([self] { self->UpdateCommandUi(); });
-  self->Changed(FramePart::kMenu, 0);
+  CurrentWindowBackend().FrameCreated(self);
   return frame;
 }
 
 Frame::~Frame() {
   RemoveIdleHook(idle_hook_);
+  observer = nullptr;
   for (ToolBar& bar : bars_)
     for (BarControl& c : bar.controls)
       if (c.popup) DestroyMenu(c.popup);
