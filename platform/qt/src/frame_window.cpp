@@ -52,7 +52,7 @@ QString ColorName(COLORREF c) {
 // A person closing a dock asks the frame, which may refuse.
 class DockClose final : public QObject {
  public:
-  DockClose(Frame* frame, UINT id) : frame_(frame), id_(id) {}
+  DockClose(Frame* frame, UINT id, QObject* parent) : QObject(parent), frame_(frame), id_(id) {}
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() != QEvent::Close) return false;
     event->ignore();
@@ -227,7 +227,7 @@ class QtFrame final : public QObject {
     if (dock.options & kPaneNoFloat) features &= ~QDockWidget::DockWidgetFloatable;
     if (dock.options & kPaneNoMove) features &= ~QDockWidget::DockWidgetMovable;
     d->setFeatures(features);
-    d->installEventFilter(new DockClose(frame_, dock.id));
+    d->installEventFilter(new DockClose(frame_, dock.id, d));
     window_->addDockWidget(DockArea(dock.side), d);
     docks_[dock.id] = d;
     SyncDock(dock.id);
@@ -240,8 +240,10 @@ class QtFrame final : public QObject {
     if (p->child != nullptr && d->widget() != WidgetOf(p->child)) {
       if (QWidget* child = WidgetOf(p->child)) d->setWidget(child);
     }
-    d->resize(p->size.cx, p->size.cy);
     d->setVisible(!p->closed);
+    const bool across = p->side == DockSide::kLeft || p->side == DockSide::kRight;
+    window_->resizeDocks({d}, {static_cast<int>(across ? p->size.cx : p->size.cy)},
+                         across ? Qt::Horizontal : Qt::Vertical);
   }
 
   void Changed(FramePart part, UINT id) {

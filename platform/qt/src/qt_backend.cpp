@@ -31,7 +31,7 @@ int g_syncing = 0;
 // Turns Enter, Esc and the close button of a dialog into the model's rules.
 class DialogKeys final : public QObject {
  public:
-  explicit DialogKeys(HWND dialog) : dialog_(dialog) {}
+  DialogKeys(HWND dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Close && watched == WidgetOf(dialog_)) {
       event->ignore();  // the model decides whether it closes
@@ -117,7 +117,7 @@ class QtBackend final : public WindowBackend {
     if (!child) {
       w->setWindowFlag(Qt::Window, true);
       w->setFont(FontOf(window));
-      w->installEventFilter(new DialogKeys(window));
+      w->installEventFilter(new DialogKeys(window, w));
       w->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     Sync(window, w, WindowChange::kCreated);

@@ -273,6 +273,9 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   EXPECT_FALSE(work->features() & QDockWidget::DockWidgetClosable);
   work->close();  // refused
   EXPECT_FALSE(frame->IsDockClosed(1277));
+  const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
+  std::filesystem::create_directories(shot.parent_path());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
 }
 
 }  // namespace
