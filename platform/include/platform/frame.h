@@ -153,4 +153,8 @@ class Frame {
   int idle_hook_ = 0;
 };
 
+// A key message for `window` checked against the accelerators of the frame
+// that holds it (the loop's pre-translation); true when one took it.
+bool TranslateFrameAccelerator(HWND window, const MSG& msg);
+
 }  // namespace platform

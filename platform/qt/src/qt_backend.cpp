@@ -2,6 +2,7 @@
 // browsers, pop-up menus and the wait cursor.
 #include "platform_qt/qt_backend.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -13,6 +14,7 @@
 #include <QTimer>
 #include <unordered_map>
 
+#include "platform/actions.h"
 #include "platform/dialog_calls.h"
 #include "platform/file_dialog.h"
 #include "platform/gdi.h"
@@ -353,6 +355,15 @@ bool Install(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
   SetWindowBackend(&Backend());
+  // Idle time: when Qt's loop is about to wait, bars and menus refresh.
+  static bool idle_connected = false;
+  if (!idle_connected) {
+    idle_connected = true;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [] {
+                       if (&CurrentWindowBackend() == &Backend()) RunIdleHooks();
+                     });
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include "platform/frame.h"
 #include "platform/message_loop.h"
 #include "qt_internal.h"
 
@@ -152,6 +153,11 @@ class SurfaceWidget final : public QWidget {
     Modifiers(e->modifiers());
     if (vk != 0) {
       SetKeyDown(vk, down);
+      const MSG msg{window_, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, 0, {0, 0}};
+      if (down && TranslateFrameAccelerator(window_, msg)) {
+        e->accept();
+        return;
+      }
       const LPARAM repeat = 1 | (down ? 0 : (LPARAM{3} << 30));
       SendMessage(window_, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), repeat);
     }

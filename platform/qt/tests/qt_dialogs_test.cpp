@@ -195,6 +195,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 }  // namespace
 
 #include <QDockWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -254,7 +255,12 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   ASSERT_NE(x, nullptr);
   x->setText("7.25");
   emit x->returnPressed();
-  EXPECT_THAT(ran, ElementsAre("rotate", "x=7.25"));
+  // A key on the client window goes through the frame's accelerators first.
+  frame->Actions().AddAccelerator({FVIRTKEY | FCONTROL, 'R', 32865});
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, "r");
+  QApplication::sendEvent(window->centralWidget(), &key);
+  platform::ResetKeyState();
+  EXPECT_THAT(ran, ElementsAre("rotate", "x=7.25", "rotate"));
   frame->SetPaneText(218, " 设备已连接 ");
   bool shown = false;
   for (QWidget* w : window->statusBar()->findChildren<QWidget*>())

@@ -351,4 +351,10 @@ bool Frame::LoadLayout(IniFile& settings, const char* section) {
   return found;
 }
 
+bool TranslateFrameAccelerator(HWND window, const MSG& msg) {
+  for (HWND w = window; w != nullptr; w = GetParent(w))
+    if (Frame* frame = Frame::FromWindow(w)) return frame->Actions().TranslateAccelerator(msg);
+  return false;
+}
+
 }  // namespace platform
