@@ -198,7 +198,9 @@ int ReleaseDC(HWND window, HDC dc) {
   HDC__* d = FindDC(dc);
   if (d == nullptr || d->window != window || d->kind == HDC__::Kind::kMemory) return 0;
   Record(*d, "ReleaseDC", {});
-  return DestroyDC(dc) ? 1 : 0;
+  const bool released = DestroyDC(dc);
+  if (released && window != nullptr) NotifyChanged(window, platform::WindowChange::kDrawn);
+  return released ? 1 : 0;
 }
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL /*erase*/) {

@@ -127,7 +127,8 @@ enum class WindowChange {
   kValue,      // slider and progress positions, IP address, edit selection
   kImage,      // image of a static or a button, image lists
   kFocus,
-  kPixels,  // the client surface was drawn into or invalidated
+  kPixels,  // the client area was invalidated: it is to be painted
+  kDrawn,   // a window DC was released: what it drew is to be shown
 };
 
 // The window's handler is replaced; the old one is answered, so the new one

@@ -22,6 +22,17 @@ struct SyncGuard {
   SyncGuard& operator=(const SyncGuard&) = delete;
 };
 QWidget* MakeWidget(HWND window, QWidget* parent);
+// While a window's widget paints it, DCs it releases ask for no new paint.
+bool Painting(HWND window);
+struct PaintingScope {
+  explicit PaintingScope(HWND window);
+  ~PaintingScope();
+  PaintingScope(const PaintingScope&) = delete;
+  PaintingScope& operator=(const PaintingScope&) = delete;
+
+ private:
+  HWND previous_;
+};
 // A plain window: its surface painted, its input turned into messages.
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);

@@ -71,7 +71,10 @@ class SurfaceWidget final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!IsWindow(window_)) return;
     // The window paints what is invalid into its surface, then it is shown.
-    if (GetUpdateRect(window_, nullptr, FALSE)) SendMessage(window_, WM_PAINT, 0, 0);
+    if (GetUpdateRect(window_, nullptr, FALSE)) {
+      PaintingScope scope(window_);
+      SendMessage(window_, WM_PAINT, 0, 0);
+    }
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels = ClientPixels(window_, &w, &h);
     QPainter painter(this);

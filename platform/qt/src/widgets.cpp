@@ -459,7 +459,21 @@ void SyncImage(HWND h, QWidget* w) {
   }
 }
 
+HWND g_painting = nullptr;
+
 }  // namespace
+
+bool Painting(HWND window) {
+  return window != nullptr && window == g_painting;
+}
+
+PaintingScope::PaintingScope(HWND window) : previous_(g_painting) {
+  g_painting = window;
+}
+
+PaintingScope::~PaintingScope() {
+  g_painting = previous_;
+}
 
 QWidget* MakeWidget(HWND h, QWidget* parent) {
   const std::string cls = ClassName(h);
@@ -557,6 +571,19 @@ void Sync(HWND h, QWidget* w, WindowChange change) {
       break;
     case WindowChange::kPixels:
       w->update();
+      break;
+    case WindowChange::kDrawn:
+      // A control drawn into through a DC (a preview area) shows those pixels.
+      if (auto* l = qobject_cast<QLabel*>(w)) {
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels = ClientPixels(h, &width, &height);
+        if (width > 0 && height > 0)
+          l->setPixmap(QPixmap::fromImage(QImage(reinterpret_cast<const uchar*>(pixels.data()),
+                                                 width, height, width * 4, QImage::Format_ARGB32)
+                                              .copy()));
+      } else if (!Painting(h)) {
+        w->update();
+      }
       break;
   }
 }

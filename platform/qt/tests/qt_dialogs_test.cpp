@@ -285,3 +285,32 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
 }
 
 }  // namespace
+
+#include <QLabel>
+
+namespace {
+
+TEST_F(QtDialogs, AControlDrawnThroughADcShowsItsPixels) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "preview", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90, nullptr,
+                            nullptr, nullptr, nullptr);
+  HWND area = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 4, 4, 100, 80,
+                             top, reinterpret_cast<HMENU>(std::intptr_t{1272}), nullptr, nullptr);
+  HDC dc = GetDC(area);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT r{10, 10, 30, 20};
+  FillRect(dc, &r, red);
+  DeleteObject(red);
+  ReleaseDC(area, dc);
+  QLabel* label = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QLabel* l : t->findChildren<QLabel*>())
+      if (l->geometry() == QRect(4, 4, 100, 80)) label = l;
+  ASSERT_NE(label, nullptr);
+  const QImage shown = label->pixmap().toImage();
+  ASSERT_EQ(shown.width(), 100);
+  EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 255, 255));
+  DestroyWindow(top);
+}
+
+}  // namespace
