@@ -11,6 +11,8 @@ packages=(
   # drawing layer: text rendering, fonts, PNG dumps; picture codecs
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev
   fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
+  # window backend: Qt 6 Widgets, and the platform plugins (offscreen for tests)
+  qt6-base-dev qt6-qpa-plugins
   # controller link: USB backend
   libusb-1.0-0-dev
   # test-only reference geometry libraries

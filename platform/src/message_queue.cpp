@@ -1,10 +1,13 @@
 #include "message_queue.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 
+#include "platform/message_loop.h"
 #include "platform/window.h"
+#include "platform/window_backend.h"
 #include "window_object.h"
 
 namespace platform::detail {
@@ -12,18 +15,13 @@ namespace {
 
 struct Queue {
   std::mutex mutex;
+  std::condition_variable posted;
   std::deque<MSG> messages;
 };
 
 Queue& TheQueue() {
   static Queue queue;
   return queue;
-}
-
-DWORD TickCount() {
-  using namespace std::chrono;
-  return static_cast<DWORD>(
-      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
@@ -33,6 +31,17 @@ bool Matches(const MSG& m, HWND window, UINT first, UINT last) {
 }
 
 }  // namespace
+
+bool WaitForQueued(DWORD timeout_ms) {
+  std::unique_lock lock(TheQueue().mutex);
+  return TheQueue().posted.wait_for(lock, std::chrono::milliseconds(timeout_ms),
+                                    [] { return !TheQueue().messages.empty(); });
+}
+
+void PostFront(const MSG& msg) {
+  std::lock_guard lock(TheQueue().mutex);
+  TheQueue().messages.push_front(msg);
+}
 
 void DropQueuedMessages(HWND window) {
   std::lock_guard lock(TheQueue().mutex);
@@ -45,8 +54,13 @@ using namespace platform::detail;
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (window != nullptr && FindWindow(window) == nullptr) return FALSE;
-  std::lock_guard lock(TheQueue().mutex);
-  TheQueue().messages.push_back(MSG{window, message, wparam, lparam, TickCount(), POINT{0, 0}});
+  {
+    std::lock_guard lock(TheQueue().mutex);
+    TheQueue().messages.push_back(
+        MSG{window, message, wparam, lparam, GetTickCount(), POINT{0, 0}});
+  }
+  TheQueue().posted.notify_all();
+  platform::CurrentWindowBackend().MessagePosted();
   return TRUE;
 }
 
@@ -63,7 +77,13 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
-  if (msg == nullptr || msg->hwnd == nullptr) return 0;
+  if (msg == nullptr) return 0;
+  // A timer with a procedure calls it instead of the window's handler.
+  if (msg->message == WM_TIMER && msg->lParam != 0) {
+    reinterpret_cast<TIMERPROC>(msg->lParam)(msg->hwnd, WM_TIMER, msg->wParam, msg->time);
+    return 0;
+  }
+  if (msg->hwnd == nullptr) return 0;
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 

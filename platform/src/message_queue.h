@@ -2,6 +2,10 @@
 #include "platform/win_types.h"
 
 namespace platform::detail {
+// Waits until the queue holds something, at most `timeout_ms`.
+bool WaitForQueued(DWORD timeout_ms);
+// Puts a message back at the head of the queue (a WM_QUIT the loop peeked).
+void PostFront(const MSG& msg);
 // Forgets the queued messages of a window that is being destroyed.
 void DropQueuedMessages(HWND window);
 }  // namespace platform::detail

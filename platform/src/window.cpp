@@ -26,7 +26,7 @@ WindowTable& Windows() {
 bool Resize(HWND__& w, int width, int height) {
   width = std::max(0, width), height = std::max(0, height);
   std::unique_ptr<Surface> surface;
-  if (width > 0 && height > 0) {
+  if (w.surface_made && width > 0 && height > 0) {
     surface = Surface::Create(width, height, false, PixelFormat::Rgb32());
     if (!surface) return false;
     surface->Fill(0xFF);
@@ -53,7 +53,28 @@ HWND__* FindWindow(HWND window) {
 
 Surface* WindowSurface(HWND window) {
   HWND__* w = FindWindow(window);
-  return w ? w->surface.get() : nullptr;
+  if (w == nullptr) return nullptr;
+  if (!w->surface_made) {
+    w->surface_made = true;
+    Resize(*w, w->width, w->height);
+  }
+  return w->surface.get();
+}
+
+HWND RegisterWindow(std::unique_ptr<HWND__> w) {
+  HWND handle = w.get();
+  HWND parent = w->parent;
+  {
+    std::lock_guard lock(Windows().mutex);
+    Windows().live.emplace(handle, std::move(w));
+  }
+  if (HWND__* p = FindWindow(parent)) p->children.push_back(handle);
+  return handle;
+}
+
+bool ResizeWindow(HWND window, int width, int height) {
+  HWND__* w = FindWindow(window);
+  return w != nullptr && Resize(*w, width, height);
 }
 
 }  // namespace platform::detail
@@ -66,12 +87,12 @@ HWND CreateHeadlessWindow(int width, int height, WindowHandler handler, POINT sc
   auto w = std::make_unique<HWND__>();
   w->handler = std::move(handler);
   w->screen_origin = screen_origin;
+  w->position = screen_origin;
+  w->style = WS_VISIBLE;
+  w->surface_made = true;
   if (!Resize(*w, width, height)) return nullptr;
-  HWND handle = w.get();
-  {
-    std::lock_guard lock(Windows().mutex);
-    Windows().live.emplace(handle, std::move(w));
-  }
+  HWND handle = RegisterWindow(std::move(w));
+  NotifyChanged(handle, WindowChange::kCreated);
   SendMessage(handle, WM_CREATE, 0, 0);
   return handle;
 }
@@ -79,11 +100,16 @@ HWND CreateHeadlessWindow(int width, int height, WindowHandler handler, POINT sc
 void SetClientSize(HWND window, int width, int height) {
   HWND__* w = FindWindow(window);
   if (w == nullptr || !Resize(*w, width, height)) return;
+  NotifyChanged(window, WindowChange::kGeometry);
   SendMessage(window, WM_SIZE, 0, MAKELPARAM(w->width, w->height));
 }
 
 void SetScreenOrigin(HWND window, POINT origin) {
-  if (HWND__* w = FindWindow(window)) w->screen_origin = origin;
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return;
+  if (w->parent == nullptr) w->screen_origin = origin;
+  w->position = origin;
+  NotifyChanged(window, WindowChange::kGeometry);
 }
 
 void SetWindowHandler(HWND window, WindowHandler handler) {
@@ -106,15 +132,32 @@ BOOL IsWindow(HWND window) {
 }
 
 BOOL DestroyWindow(HWND window) {
-  if (FindWindow(window) == nullptr) return FALSE;
+  HWND__* w = FindWindow(window);
+  if (w == nullptr) return FALSE;
+  if (GetFocus() != nullptr && (GetFocus() == window || IsChild(window, GetFocus())))
+    platform::detail::ForgetFocus();
   SendMessage(window, WM_DESTROY, 0, 0);
+  // Children go after their parent heard WM_DESTROY, the last created first.
+  while (HWND__* alive = FindWindow(window)) {
+    if (alive->children.empty()) break;
+    HWND child = alive->children.back();
+    if (!DestroyWindow(child)) std::erase(alive->children, child);
+  }
+  if (FindWindow(window) == nullptr) return FALSE;  // destroyed by its own handler
+  SendMessage(window, WM_NCDESTROY, 0, 0);
+  platform::detail::BackendDestroying(window);
+  platform::detail::ForgetWindowObjects(window);
+  platform::detail::ForgetTimers(window);
   DropQueuedMessages(window);
   std::unique_ptr<HWND__> doomed;
-  std::lock_guard lock(Windows().mutex);
-  auto it = Windows().live.find(window);
-  if (it == Windows().live.end()) return FALSE;  // destroyed by its own WM_DESTROY handler
-  doomed = std::move(it->second);
-  Windows().live.erase(it);
+  {
+    std::lock_guard lock(Windows().mutex);
+    auto it = Windows().live.find(window);
+    if (it == Windows().live.end()) return FALSE;
+    doomed = std::move(it->second);
+    Windows().live.erase(it);
+  }
+  if (HWND__* p = FindWindow(doomed->parent)) std::erase(p->children, window);
   return TRUE;
 }
 
@@ -126,18 +169,18 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 }
 
 BOOL ClientToScreen(HWND window, POINT* point) {
-  HWND__* w = FindWindow(window);
-  if (w == nullptr || point == nullptr) return FALSE;
-  point->x += w->screen_origin.x;
-  point->y += w->screen_origin.y;
+  if (FindWindow(window) == nullptr || point == nullptr) return FALSE;
+  const POINT origin = platform::detail::ClientOrigin(window);
+  point->x += origin.x;
+  point->y += origin.y;
   return TRUE;
 }
 
 BOOL ScreenToClient(HWND window, POINT* point) {
-  HWND__* w = FindWindow(window);
-  if (w == nullptr || point == nullptr) return FALSE;
-  point->x -= w->screen_origin.x;
-  point->y -= w->screen_origin.y;
+  if (FindWindow(window) == nullptr || point == nullptr) return FALSE;
+  const POINT origin = platform::detail::ClientOrigin(window);
+  point->x -= origin.x;
+  point->y -= origin.y;
   return TRUE;
 }
 
@@ -155,7 +198,9 @@ int ReleaseDC(HWND window, HDC dc) {
   HDC__* d = FindDC(dc);
   if (d == nullptr || d->window != window || d->kind == HDC__::Kind::kMemory) return 0;
   Record(*d, "ReleaseDC", {});
-  return DestroyDC(dc) ? 1 : 0;
+  const bool released = DestroyDC(dc);
+  if (released && window != nullptr) NotifyChanged(window, platform::WindowChange::kDrawn);
+  return released ? 1 : 0;
 }
 
 BOOL InvalidateRect(HWND window, const RECT* rect, BOOL /*erase*/) {
@@ -172,6 +217,7 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL /*erase*/) {
                      std::max(w->update.right, r.right), std::max(w->update.bottom, r.bottom)};
   }
   w->invalid = true;
+  NotifyChanged(window, platform::WindowChange::kPixels);
   return TRUE;
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
+#include "platform/window_tree.h"
 
 namespace {
 
@@ -167,7 +168,8 @@ TEST(PlatformWindow, DestroyedWindowsRefuseMessagesAndDropTheirQueue) {
   EXPECT_EQ(platform::PendingMessages().size(), 2u);
   std::vector<Seen>* seen = &w->seen;
   ASSERT_TRUE(DestroyWindow(hwnd));
-  EXPECT_EQ(seen->back().message, WM_DESTROY);
+  EXPECT_EQ(seen->at(seen->size() - 2).message, WM_DESTROY);
+  EXPECT_EQ(seen->back().message, WM_NCDESTROY);
   EXPECT_TRUE(platform::PendingMessages().empty());
   EXPECT_FALSE(IsWindow(hwnd));
   EXPECT_FALSE(PostMessage(hwnd, WM_USER, 0, 0));

@@ -2,6 +2,7 @@
 // Headless windows: a client rectangle at a screen origin with its own
 // 32-bit surface, a message handler, an update (invalid) rectangle, and a
 // message queue that tests or the window backend drain.
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -25,6 +26,16 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);
 // nothing is. `erase` is not used (nothing paints here).
 BOOL GetUpdateRect(HWND window, RECT* rect, BOOL erase);
 BOOL ValidateRect(HWND window, const RECT* rect);  // null rect: everything
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+};
+// A DC for painting the update rectangle; EndPaint releases it and
+// validates the window.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 
 // Runs the window's handler at once; 0 for an invalid window.
 LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -56,6 +67,10 @@ HWND CreateHeadlessWindow(int width, int height, WindowHandler handler = {},
 void SetClientSize(HWND window, int width, int height);
 void SetScreenOrigin(HWND window, POINT origin);
 void SetWindowHandler(HWND window, WindowHandler handler);
+
+// The client surface's pixels as 0xAARRGGBB (opaque), rows top-down; empty
+// for an empty client area.
+std::vector<std::uint32_t> ClientPixels(HWND window, int* width, int* height);
 
 // How often InvalidateRect was called since the window was made or validated.
 int InvalidateCount(HWND window);

@@ -1,0 +1,293 @@
+// The main frame on Qt: a QMainWindow with the frame's menu bar, tool bars,
+// status bar and dock widgets, kept in step with the frame model; a person's
+// clicks and edits go back through the frame's rules.
+#include <QDockWidget>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <map>
+
+#include "platform/frame.h"
+#include "qt_internal.h"
+
+namespace platform::qt::detail {
+namespace {
+
+Qt::ToolBarArea BarArea(DockSide side) {
+  switch (side) {
+    case DockSide::kBottom:
+      return Qt::BottomToolBarArea;
+    case DockSide::kLeft:
+      return Qt::LeftToolBarArea;
+    case DockSide::kRight:
+      return Qt::RightToolBarArea;
+    default:
+      return Qt::TopToolBarArea;
+  }
+}
+
+Qt::DockWidgetArea DockArea(DockSide side) {
+  switch (side) {
+    case DockSide::kTop:
+      return Qt::TopDockWidgetArea;
+    case DockSide::kBottom:
+      return Qt::BottomDockWidgetArea;
+    case DockSide::kLeft:
+      return Qt::LeftDockWidgetArea;
+    default:
+      return Qt::RightDockWidgetArea;
+  }
+}
+
+QString ColorName(COLORREF c) {
+  return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name();
+}
+
+// A person closing a dock asks the frame, which may refuse.
+class DockClose final : public QObject {
+ public:
+  DockClose(Frame* frame, UINT id, QObject* parent) : QObject(parent), frame_(frame), id_(id) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Close) return false;
+    event->ignore();
+    frame_->UserCloseDock(id_);
+    return true;
+  }
+
+ private:
+  Frame* frame_;
+  UINT id_;
+};
+
+class QtFrame final : public QObject {
+ public:
+  QtFrame(Frame* frame, QMainWindow* window) : QObject(window), frame_(frame), window_(window) {
+    if (QWidget* client = WidgetOf(frame->Client())) window->setCentralWidget(client);
+    BuildMenu(window->menuBar(), frame->Menu());
+    for (const ToolBar& bar : frame->Bars()) BuildBar(bar);
+    for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
+    for (const DockPane& dock : frame->Docks()) BuildDock(dock);
+    frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
+  }
+
+ private:
+  void BuildMenu(QMenuBar* bar, HMENU menu) {
+    if (menu == nullptr) return;
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.popup == nullptr) continue;
+      QMenu* sub = bar->addMenu(Q(item.text));
+      FillMenu(sub, item.popup);
+    }
+  }
+  void FillMenu(QMenu* into, HMENU menu) {
+    QObject::connect(into, &QMenu::aboutToShow, this, [this] { frame_->UpdateCommandUi(); });
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.separator) {
+        into->addSeparator();
+      } else if (item.popup) {
+        FillMenu(into->addMenu(Q(item.text)), item.popup);
+      } else {
+        QAction* a = into->addAction(Q(item.text));
+        const UINT id = item.command;
+        menu_actions_[id] = a;
+        QObject::connect(a, &QAction::triggered, this, [this, id] {
+          if (!Syncing()) frame_->ChooseMenuCommand(id);
+        });
+      }
+    }
+    SyncMenu();
+  }
+  void SyncMenu() {
+    SyncGuard guard;
+    for (auto& [id, action] : menu_actions_) {
+      MenuItemView item;
+      if (!FindMenuCommand(frame_->Menu(), id, &item)) continue;
+      action->setEnabled(!item.grayed);
+      action->setCheckable(item.checked || action->isCheckable());
+      action->setChecked(item.checked);
+      action->setText(Q(item.text));
+    }
+  }
+
+  void BuildBar(const ToolBar& bar) {
+    auto* tb = new QToolBar(Q(bar.title), window_);
+    tb->setObjectName(QString("bar%1").arg(bar.id));
+    window_->addToolBar(BarArea(bar.side), tb);
+    bars_[bar.id] = tb;
+    for (const BarControl& c : bar.controls) {
+      const UINT id = c.id;
+      switch (c.kind) {
+        case BarControlKind::kSeparator:
+          tb->addSeparator();
+          break;
+        case BarControlKind::kLabel: {
+          auto* label = new QLabel(Q(c.caption), tb);
+          if (c.width > 0) label->setFixedWidth(c.width);
+          tb->addWidget(label);
+          break;
+        }
+        case BarControlKind::kEdit: {
+          auto* edit = new QLineEdit(tb);
+          if (c.width > 0) edit->setFixedWidth(c.width);
+          edit->setToolTip(Q(c.tooltip));
+          QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
+            if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
+          });
+          edits_[id] = edit;
+          tb->addWidget(edit);
+          break;
+        }
+        case BarControlKind::kButton:
+        case BarControlKind::kPopup: {
+          QAction* a = tb->addAction(Q(c.caption));
+          a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
+          QObject::connect(a, &QAction::triggered, this, [this, id] {
+            if (!Syncing()) frame_->PressButton(id);
+          });
+          actions_[id] = a;
+          break;
+        }
+      }
+      SyncControl(id);
+    }
+  }
+  void SyncControl(UINT id) {
+    BarControl* c = frame_->FindControl(id);
+    if (c == nullptr) return;
+    SyncGuard guard;
+    if (auto it = actions_.find(id); it != actions_.end()) {
+      QAction* a = it->second;
+      a->setEnabled(c->enabled);
+      a->setCheckable(c->checked || a->isCheckable());
+      a->setChecked(c->checked);
+      a->setText(Q(c->caption));
+      if (c->icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c->icon_handle)))));
+    }
+    if (auto it = edits_.find(id); it != edits_.end()) {
+      it->second->setEnabled(c->enabled);
+      if (it->second->text() != Q(c->text)) it->second->setText(Q(c->text));
+    }
+  }
+
+  void BuildPane(const StatusPane& pane) {
+    QWidget* w = nullptr;
+    const UINT id = pane.id;
+    if (pane.button) {
+      auto* b = new QPushButton(window_->statusBar());
+      b->setFlat(true);
+      QObject::connect(b, &QPushButton::clicked, this, [this, id] { frame_->ClickPane(id); });
+      w = b;
+    } else {
+      w = new QLabel(window_->statusBar());
+    }
+    if (pane.width > 0) {
+      w->setFixedWidth(pane.width);
+      window_->statusBar()->addPermanentWidget(w);
+    } else {
+      window_->statusBar()->addWidget(w, 1);
+    }
+    panes_[id] = w;
+    SyncPane(id);
+  }
+  void SyncPane(UINT id) {
+    StatusPane* p = frame_->FindPane(id);
+    auto it = panes_.find(id);
+    if (p == nullptr || it == panes_.end()) return;
+    QWidget* w = it->second;
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+      if (p->icon) {
+        l->setPixmap(QPixmap::fromImage(ToImage(IconImage(p->icon))));
+      } else {
+        l->setText(Q(p->text));
+      }
+    } else if (auto* b = qobject_cast<QPushButton*>(w)) {
+      b->setText(Q(p->text));
+    }
+    w->setEnabled(p->enabled);
+    QString style;
+    if (p->background != CLR_DEFAULT) style += "background:" + ColorName(p->background) + ";";
+    if (p->text_color != CLR_DEFAULT) style += "color:" + ColorName(p->text_color) + ";";
+    w->setStyleSheet(style);
+    w->setAutoFillBackground(p->background != CLR_DEFAULT);
+  }
+
+  void BuildDock(const DockPane& dock) {
+    auto* d = new QDockWidget(Q(dock.title), window_);
+    d->setObjectName(QString("pane%1").arg(dock.id));
+    QDockWidget::DockWidgetFeatures features = QDockWidget::DockWidgetClosable |
+                                               QDockWidget::DockWidgetMovable |
+                                               QDockWidget::DockWidgetFloatable;
+    if (dock.options & (kPaneNoClose | kPaneNoHide)) features &= ~QDockWidget::DockWidgetClosable;
+    if (dock.options & kPaneNoFloat) features &= ~QDockWidget::DockWidgetFloatable;
+    if (dock.options & kPaneNoMove) features &= ~QDockWidget::DockWidgetMovable;
+    d->setFeatures(features);
+    d->installEventFilter(new DockClose(frame_, dock.id, d));
+    window_->addDockWidget(DockArea(dock.side), d);
+    docks_[dock.id] = d;
+    SyncDock(dock.id);
+  }
+  void SyncDock(UINT id) {
+    DockPane* p = frame_->FindDock(id);
+    auto it = docks_.find(id);
+    if (p == nullptr || it == docks_.end()) return;
+    QDockWidget* d = it->second;
+    if (p->child != nullptr && d->widget() != WidgetOf(p->child)) {
+      if (QWidget* child = WidgetOf(p->child)) d->setWidget(child);
+    }
+    d->setVisible(!p->closed);
+    const bool across = p->side == DockSide::kLeft || p->side == DockSide::kRight;
+    window_->resizeDocks({d}, {static_cast<int>(across ? p->size.cx : p->size.cy)},
+                         across ? Qt::Horizontal : Qt::Vertical);
+  }
+
+  void Changed(FramePart part, UINT id) {
+    switch (part) {
+      case FramePart::kMenu:
+        SyncMenu();
+        break;
+      case FramePart::kBar:
+        if (auto it = bars_.find(id); it != bars_.end()) {
+          const ToolBar* bar = frame_->FindBar(id);
+          window_->addToolBar(BarArea(bar->side), it->second);
+          it->second->setVisible(bar->visible);
+        }
+        break;
+      case FramePart::kBarControl:
+        SyncControl(id);
+        break;
+      case FramePart::kStatusPane:
+        SyncPane(id);
+        break;
+      case FramePart::kDockPane:
+        SyncDock(id);
+        break;
+      case FramePart::kTitle:
+        window_->setWindowTitle(Q(WindowText(frame_->Window())));
+        break;
+    }
+  }
+
+  Frame* frame_;
+  QMainWindow* window_;
+  std::map<UINT, QAction*> menu_actions_;
+  std::map<UINT, QToolBar*> bars_;
+  std::map<UINT, QAction*> actions_;
+  std::map<UINT, QLineEdit*> edits_;
+  std::map<UINT, QWidget*> panes_;
+  std::map<UINT, QDockWidget*> docks_;
+};
+
+}  // namespace
+
+void BuildFrame(Frame* frame) {
+  auto* window = qobject_cast<QMainWindow*>(WidgetOf(frame->Window()));
+  if (window != nullptr) new QtFrame(frame, window);
+}
+
+}  // namespace platform::qt::detail

@@ -1,0 +1,395 @@
+// The Qt backend: widgets for windows, modal loops, file dialogs, folder
+// browsers, pop-up menus and the wait cursor.
+#include "platform_qt/qt_backend.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <unordered_map>
+
+#include "platform/actions.h"
+#include "platform/dialog_calls.h"
+#include "platform/file_dialog.h"
+#include "platform/gdi.h"
+#include "platform/menu.h"
+#include "platform/message_loop.h"
+#include "platform/user_input.h"
+#include "qt_driver.h"
+#include "qt_internal.h"
+
+namespace platform::qt {
+namespace detail {
+namespace {
+
+int g_syncing = 0;
+
+// Turns Enter, Esc and the close button of a dialog into the model's rules.
+class DialogKeys final : public QObject {
+ public:
+  DialogKeys(HWND dialog, QObject* parent) : QObject(parent), dialog_(dialog) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && watched == WidgetOf(dialog_)) {
+      event->ignore();  // the model decides whether it closes
+      user::Close(dialog_);
+      return true;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      user::PressEnter(dialog_);
+      return true;
+    }
+    if (key == Qt::Key_Escape) {
+      user::PressEscape(dialog_);
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  HWND dialog_;
+};
+
+}  // namespace
+
+bool Syncing() {
+  return g_syncing > 0;
+}
+SyncGuard::SyncGuard() {
+  ++g_syncing;
+}
+SyncGuard::~SyncGuard() {
+  --g_syncing;
+}
+
+QString Q(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string S(const QString& text) {
+  return text.toStdString();
+}
+
+QImage ToImage(const ImagePixels& p) {
+  if (p.width <= 0 || p.height <= 0) return {};
+  QImage image(p.width, p.height, QImage::Format_ARGB32);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      image.setPixel(x, y, p.argb[static_cast<std::size_t>(y) * p.width + x]);
+  return image;
+}
+
+}  // namespace detail
+
+namespace {
+using namespace detail;
+
+// The font a window was given (WM_SETFONT), as Qt's: CJK faces follow the
+// named one so Chinese captions always find glyphs.
+QFont FontOf(HWND window) {
+  HFONT font = reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
+  LOGFONT lf{};
+  QFont q;
+  if (font != nullptr && GetObject(font, sizeof(lf), &lf) != 0) {
+    q.setFamilies({Q(lf.lfFaceName), "WenQuanYi Zen Hei", "AR PL UMing CN"});
+    if (lf.lfHeight != 0) q.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
+  } else {
+    q.setFamilies({"WenQuanYi Zen Hei", "AR PL UMing CN"});
+  }
+  return q;
+}
+
+class QtBackend final : public WindowBackend {
+ public:
+  void Created(HWND window) override {
+    HWND parent = GetParent(window);
+    const bool child = WindowStyle(window) & WS_CHILD;
+    QWidget* parent_widget = child ? WidgetOf(parent) : nullptr;
+    if (child && parent_widget == nullptr) return;  // under a window that shows nothing
+    QWidget* w = MakeWidget(window, parent_widget);
+    if (w == nullptr) return;
+    widgets_[window] = w;
+    if (!child) {
+      w->setWindowFlag(Qt::Window, true);
+      w->setFont(FontOf(window));
+      w->installEventFilter(new DialogKeys(window, w));
+      w->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    Sync(window, w, WindowChange::kCreated);
+    if (!child && ClassName(window).empty() && (WindowStyle(window) & WS_VISIBLE)) w->show();
+  }
+
+  void Destroying(HWND window) override {
+    auto it = widgets_.find(window);
+    if (it == widgets_.end()) return;
+    QPointer<QWidget> w = it->second;
+    widgets_.erase(it);
+    if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
+    if (w) {
+      // Later: the widget may be inside one of its own signals now.
+      w->disconnect();
+      w->hide();
+      w->setParent(nullptr);
+      w->deleteLater();
+    }
+  }
+
+  void Changed(HWND window, WindowChange change) override {
+    if (change == WindowChange::kCreated) return;  // Created handles it
+    QWidget* w = WidgetOf(window);
+    if (w == nullptr) return;
+    if (change == WindowChange::kStyle && w->isWindow()) w->setFont(FontOf(window));
+    if (change == WindowChange::kText && IsDialog(window) && w->isWindow()) {
+      w->setWindowTitle(Q(WindowText(window)));
+      return;
+    }
+    Sync(window, w, change);
+    if (change == WindowChange::kVisible && IsDialog(window) && DialogEnded(window))
+      if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
+  }
+
+  void RunModal(HWND dialog) override {
+    QWidget* w = WidgetOf(dialog);
+    if (ScriptedUi* ui = ScriptedUi::Current()) {
+      std::optional<DialogScript> script = ui->TakeDialog(DialogTemplateId(dialog));
+      if (!script) return;
+      QCoreApplication::processEvents();
+      std::unique_ptr<DialogDriver> driver = MakeDriver(dialog);
+      (*script)(*driver);
+      return;
+    }
+    if (w == nullptr) return;
+    w->hide();
+    w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    QEventLoop loop;
+    loops_[dialog] = &loop;
+    if (!DialogEnded(dialog)) loop.exec();
+    loops_.erase(dialog);
+  }
+
+  void RunFileDialog(FileDialogSession& session) override { RunQtFileDialog(session); }
+
+  std::optional<std::string> BrowseForFolder(const FolderRequest& request) override {
+    if (ScriptedUi* ui = ScriptedUi::Current()) {
+      auto answer = ui->TakeFolder(request);
+      return answer ? *answer : std::nullopt;
+    }
+    const QString folder = QFileDialog::getExistingDirectory(
+        WidgetOf(request.owner), Q(request.title), Q(request.initial),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (folder.isEmpty()) return std::nullopt;
+    return S(folder);
+  }
+
+  UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT screen, HWND /*owner*/) override {
+    UINT chosen = 0;
+    QMenu popup;
+    BuildMenu(popup, menu, &chosen);
+    if (ScriptedUi* ui = ScriptedUi::Current()) {
+      std::optional<MenuScript> script = ui->TakeMenu();
+      if (!script) return 0;
+      std::unique_ptr<MenuDriver> driver = MakeMenuDriver(popup, menu);
+      (*script)(*driver);
+      return chosen;
+    }
+    popup.exec(QPoint(screen.x, screen.y));
+    return chosen;
+  }
+
+  void FrameCreated(Frame* frame) override { BuildFrame(frame); }
+
+  void MessagePosted() override {
+    // From any thread: the dispatching happens on the UI thread's loop.
+    QMetaObject::invokeMethod(
+        qApp, [this] { Pump(); }, Qt::QueuedConnection);
+  }
+
+  void TimersChanged() override {
+    if (timer_ == nullptr) {
+      timer_ = new QTimer(qApp);
+      timer_->setSingleShot(true);
+      QObject::connect(timer_, &QTimer::timeout, [this] { Pump(); });
+    }
+    Arm();
+  }
+
+  int RunMessageLoop(DWORD timeout_ms) override {
+    QEventLoop loop;
+    int code = -1;
+    QEventLoop* outer = std::exchange(run_loop_, &loop);
+    int* outer_code = std::exchange(run_code_, &code);
+    QTimer limit;
+    if (timeout_ms != INFINITE) {
+      limit.setSingleShot(true);
+      QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+      limit.start(static_cast<int>(std::min<DWORD>(timeout_ms, 0x7FFFFFFF)));
+    }
+    Pump();
+    if (!quit_seen_) loop.exec();
+    quit_seen_ = false;
+    run_loop_ = outer;
+    run_code_ = outer_code;
+    return code;
+  }
+
+  void SetCursorShape(int idc) override {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (idc) {
+      case IDC_IBEAM:
+        shape = Qt::IBeamCursor;
+        break;
+      case IDC_WAIT:
+        shape = Qt::WaitCursor;
+        break;
+      case IDC_CROSS:
+        shape = Qt::CrossCursor;
+        break;
+      case IDC_SIZEALL:
+        shape = Qt::SizeAllCursor;
+        break;
+      case IDC_SIZEWE:
+        shape = Qt::SizeHorCursor;
+        break;
+      case IDC_SIZENS:
+        shape = Qt::SizeVerCursor;
+        break;
+      case IDC_HAND:
+        shape = Qt::PointingHandCursor;
+        break;
+      default:
+        break;
+    }
+    for (auto& [window, widget] : widgets_)
+      if (widget && widget->isWindow()) widget->setCursor(shape);
+  }
+
+  void SetWaitCursor(bool on) override {
+    if (on) {
+      QApplication::setOverrideCursor(Qt::WaitCursor);
+    } else {
+      QApplication::restoreOverrideCursor();
+    }
+  }
+
+  QWidget* Widget(HWND window) const {
+    auto it = widgets_.find(window);
+    return it == widgets_.end() ? nullptr : it->second.data();
+  }
+
+ private:
+  static void BuildMenu(QMenu& into, HMENU menu, UINT* chosen) {
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.separator) {
+        into.addSeparator();
+      } else if (item.popup != nullptr) {
+        QMenu* sub = into.addMenu(Q(item.text));
+        sub->setEnabled(!item.grayed);
+        BuildMenu(*sub, item.popup, chosen);
+      } else {
+        QAction* action = into.addAction(Q(item.text));
+        action->setData(item.command);
+        action->setEnabled(!item.grayed);
+        action->setCheckable(item.checked);
+        action->setChecked(item.checked);
+        if (item.bitmap)
+          action->setIcon(QIcon(QPixmap::fromImage(ToImage(BitmapImage(item.bitmap)))));
+        const UINT command = item.command;
+        QObject::connect(action, &QAction::triggered, [chosen, command] { *chosen = command; });
+      }
+    }
+  }
+
+  void Pump() {
+    PumpMessages();
+    MSG m{};
+    if (run_loop_ != nullptr && PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) &&
+        m.message == WM_QUIT && m.hwnd == nullptr) {
+      PeekMessage(&m, nullptr, 0, 0, PM_REMOVE);
+      *run_code_ = static_cast<int>(m.wParam);
+      quit_seen_ = true;
+      run_loop_->quit();
+    }
+    Arm();
+  }
+
+  void Arm() {
+    if (timer_ == nullptr) return;
+    const DWORD next = ClockIsStepped() ? INFINITE : NextTimerDue();
+    if (next == INFINITE) {
+      timer_->stop();
+    } else {
+      timer_->start(static_cast<int>(std::min<DWORD>(next, 0x7FFFFFFF)));
+    }
+  }
+
+  std::unordered_map<HWND, QPointer<QWidget>> widgets_;
+  std::unordered_map<HWND, QEventLoop*> loops_;
+  QTimer* timer_ = nullptr;
+  QEventLoop* run_loop_ = nullptr;
+  int* run_code_ = nullptr;
+  bool quit_seen_ = false;
+};
+
+QtBackend& Backend() {
+  static QtBackend* backend = new QtBackend;  // lives as long as the process
+  return *backend;
+}
+
+}  // namespace
+
+namespace detail {
+QWidget* WidgetOf(HWND window) {
+  return window ? Backend().Widget(window) : nullptr;
+}
+}  // namespace detail
+
+bool Install(int& argc, char** argv) {
+  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  if (QGuiApplication::instance() == nullptr) return false;
+  SetWindowBackend(&Backend());
+  // Idle time: when Qt's loop is about to wait, bars and menus refresh.
+  static bool idle_connected = false;
+  if (!idle_connected) {
+    idle_connected = true;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                     [] {
+                       if (&CurrentWindowBackend() == &Backend()) RunIdleHooks();
+                     });
+  }
+  return true;
+}
+
+bool InstallOffscreen() {
+  static int argc = 1;
+  static char name[] = "quelmark";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
+  return Install(argc, argv);
+}
+
+void Uninstall() {
+  SetWindowBackend(nullptr);
+}
+
+bool SaveScreenshot(HWND window, const std::filesystem::path& file) {
+  QWidget* w = WidgetOf(window);
+  if (w == nullptr) return false;
+  return w->grab().save(QString::fromStdString(file.string()), "PNG");
+}
+
+RECT WidgetRect(HWND window) {
+  QWidget* w = WidgetOf(window);
+  if (w == nullptr) return RECT{0, 0, 0, 0};
+  const QRect r = w->geometry();
+  return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace platform::qt

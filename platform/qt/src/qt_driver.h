@@ -1,0 +1,10 @@
+#pragma once
+#include <QMenu>
+
+#include "platform/file_dialog.h"
+#include "platform/menu.h"
+
+namespace platform::qt {
+std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu);
+void RunQtFileDialog(FileDialogSession& session);
+}  // namespace platform::qt

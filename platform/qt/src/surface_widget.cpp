@@ -1,0 +1,183 @@
+// Plain windows on screen: the window's 32-bit surface painted into a widget,
+// mouse, wheel and keys turned into the messages the headless windows get,
+// resizing turned into WM_SIZE.
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include "platform/frame.h"
+#include "platform/message_loop.h"
+#include "qt_internal.h"
+
+namespace platform::qt::detail {
+namespace {
+
+int VirtualKey(int key) {
+  if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return VK_F1 + (key - Qt::Key_F1);
+  switch (key) {
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_PageUp:
+      return VK_PRIOR;
+    case Qt::Key_PageDown:
+      return VK_NEXT;
+    case Qt::Key_Insert:
+      return VK_INSERT;
+    case Qt::Key_Delete:
+      return VK_DELETE;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return VK_RETURN;
+    case Qt::Key_Escape:
+      return VK_ESCAPE;
+    case Qt::Key_Tab:
+      return VK_TAB;
+    case Qt::Key_Backspace:
+      return VK_BACK;
+    case Qt::Key_Space:
+      return VK_SPACE;
+    case Qt::Key_Shift:
+      return VK_SHIFT;
+    case Qt::Key_Control:
+      return VK_CONTROL;
+    case Qt::Key_Alt:
+      return VK_MENU;
+    default:
+      return 0;
+  }
+}
+
+class SurfaceWidget final : public QWidget {
+ public:
+  SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!IsWindow(window_)) return;
+    // The window paints what is invalid into its surface, then it is shown.
+    if (GetUpdateRect(window_, nullptr, FALSE)) {
+      PaintingScope scope(window_);
+      SendMessage(window_, WM_PAINT, 0, 0);
+    }
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels = ClientPixels(window_, &w, &h);
+    QPainter painter(this);
+    if (w > 0 && h > 0) {
+      const QImage image(reinterpret_cast<const uchar*>(pixels.data()), w, h, w * 4,
+                         QImage::Format_ARGB32);
+      painter.drawImage(0, 0, image);
+    }
+  }
+  void resizeEvent(QResizeEvent* e) override {
+    RECT client{};
+    GetClientRect(window_, &client);
+    if (Syncing() || (client.right == e->size().width() && client.bottom == e->size().height()))
+      return;
+    SetClientSize(window_, e->size().width(), e->size().height());
+  }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e, Down(e->button()), true); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, Up(e->button()), false); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override {
+    const UINT message = e->button() == Qt::RightButton    ? WM_RBUTTONDBLCLK
+                         : e->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK
+                                                           : WM_LBUTTONDBLCLK;
+    Mouse(e, message, true);
+  }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, WM_MOUSEMOVE, false); }
+  void wheelEvent(QWheelEvent* e) override {
+    Modifiers(e->modifiers());
+    const QPoint global = e->globalPosition().toPoint();
+    POINT screen{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())};
+    // Screen coordinates of the model, whatever the desktop's are.
+    const QPoint local = e->position().toPoint();
+    screen = POINT{local.x(), local.y()};
+    ClientToScreen(window_, &screen);
+    const int delta = e->angleDelta().y();
+    SendMessage(window_, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(Flags(e->buttons())), delta),
+                MAKELPARAM(screen.x, screen.y));
+    e->accept();
+  }
+  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
+  void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
+
+ private:
+  static UINT Down(Qt::MouseButton b) {
+    return b == Qt::RightButton    ? WM_RBUTTONDOWN
+           : b == Qt::MiddleButton ? WM_MBUTTONDOWN
+                                   : WM_LBUTTONDOWN;
+  }
+  static UINT Up(Qt::MouseButton b) {
+    return b == Qt::RightButton    ? WM_RBUTTONUP
+           : b == Qt::MiddleButton ? WM_MBUTTONUP
+                                   : WM_LBUTTONUP;
+  }
+  static WPARAM Flags(Qt::MouseButtons buttons) {
+    WPARAM f = 0;
+    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+    if (GetKeyState(VK_SHIFT) < 0) f |= MK_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) f |= MK_CONTROL;
+    return f;
+  }
+  static void Modifiers(Qt::KeyboardModifiers m) {
+    SetKeyDown(VK_SHIFT, m & Qt::ShiftModifier);
+    SetKeyDown(VK_CONTROL, m & Qt::ControlModifier);
+    SetKeyDown(VK_MENU, m & Qt::AltModifier);
+  }
+  void Mouse(QMouseEvent* e, UINT message, bool pressed) {
+    Modifiers(e->modifiers());
+    SetKeyDown(VK_LBUTTON, e->buttons() & Qt::LeftButton);
+    SetKeyDown(VK_RBUTTON, e->buttons() & Qt::RightButton);
+    SetKeyDown(VK_MBUTTON, e->buttons() & Qt::MiddleButton);
+    if (pressed) setFocus();
+    const QPoint p = e->position().toPoint();
+    SendMessage(window_, message, Flags(e->buttons()), MAKELPARAM(p.x(), p.y()));
+    e->accept();
+  }
+  void Key(QKeyEvent* e, bool down) {
+    const int vk = VirtualKey(e->key());
+    Modifiers(e->modifiers());
+    if (vk != 0) {
+      SetKeyDown(vk, down);
+      const MSG msg{window_, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, 0, {0, 0}};
+      if (down && TranslateFrameAccelerator(window_, msg)) {
+        e->accept();
+        return;
+      }
+      const LPARAM repeat = 1 | (down ? 0 : (LPARAM{3} << 30));
+      SendMessage(window_, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), repeat);
+    }
+    if (down)
+      for (const QChar c : e->text())
+        if (c.unicode() >= 0x20 || c == '\r' || c == '\b')
+          SendMessage(window_, WM_CHAR, c.unicode(), 1);
+    e->accept();
+  }
+
+  HWND window_;
+};
+
+}  // namespace
+
+QWidget* MakeSurfaceWidget(HWND window, QWidget* parent) {
+  return new SurfaceWidget(window, parent);
+}
+
+}  // namespace platform::qt::detail

@@ -1,0 +1,316 @@
+// The dialog scenarios on the Qt backend (offscreen), a screenshot of a
+// dialog with Chinese captions, and widget geometry against dialog units.
+#include <QImage>
+
+#include "dialog_scenarios.h"
+#include "platform/files.h"
+#include "platform_qt/qt_backend.h"
+
+namespace {
+
+class QtDialogs : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::qt::InstallOffscreen()); }
+  void TearDown() override { platform::qt::Uninstall(); }
+};
+
+TEST_F(QtDialogs, DataExchangeRoundTrip) {
+  dialog_scenarios::DataExchangeRoundTrip();
+}
+
+TEST_F(QtDialogs, ValidationKeepsTheDialogOpen) {
+  dialog_scenarios::ValidationKeepsTheDialogOpen();
+}
+
+TEST_F(QtDialogs, RadioGroupsAndCancel) {
+  dialog_scenarios::RadioGroupsAndCancel();
+}
+
+TEST_F(QtDialogs, ListViewOwnerDataAndLabelEditing) {
+  dialog_scenarios::ListViewOwnerDataAndLabelEditing();
+}
+
+TEST_F(QtDialogs, WizardNavigation) {
+  dialog_scenarios::WizardNavigation();
+}
+
+TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
+  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(std::filesystem::temp_directory_path() /
+                                                     "quelmark_qt_file_dialog");
+}
+
+TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
+  dialog_scenarios::RegisterTemplates();
+  const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
+  ASSERT_NE(t, nullptr);
+  HWND d = platform::CreateDialogFromTemplate(*t, nullptr, {});
+  ASSERT_NE(d, nullptr);
+  ShowWindow(d, SW_SHOW);
+  SetDlgItemText(d, 1001, "2.5");
+  SetDlgItemText(d, 1005, "作业一");
+  CheckDlgButton(d, 1006, BST_CHECKED);
+  CheckRadioButton(d, 1007, 1009, 1008);
+  for (const platform::ControlTemplate& c : t->controls) {
+    // Drop-down combos are one line high (12 units); everything else is the template's.
+    const bool drops = c.class_name == WC_COMBOBOX;
+    RECT want{c.x, c.y, c.x + c.cx, c.y + (drops ? 12 : c.cy)};
+    MapDialogRect(d, &want);
+    const RECT got = platform::qt::WidgetRect(GetDlgItem(d, c.id));
+    EXPECT_EQ(got.left, want.left) << c.id;
+    EXPECT_EQ(got.top, want.top) << c.id;
+    EXPECT_EQ(got.right - got.left, want.right - want.left) << c.id;
+    EXPECT_EQ(got.bottom - got.top, want.bottom - want.top) << c.id;
+  }
+  const RECT whole = platform::qt::WidgetRect(d);
+  EXPECT_EQ(whole.right - whole.left, (t->cx * 7 + 2) / 4);
+  const auto shot = platform::ProgramFolder() / "screenshots" / "dialog_3001.png";
+  std::filesystem::create_directories(shot.parent_path());
+  ASSERT_TRUE(platform::qt::SaveScreenshot(d, shot));
+  QImage image(QString::fromStdString(shot.string()));
+  EXPECT_EQ(image.width(), whole.right - whole.left);
+  // Captions were drawn: the label's area is not one flat colour.
+  const RECT label = platform::qt::WidgetRect(GetDlgItem(d, 1000));
+  const QRgb first = image.pixel(label.left + 1, label.top + 1);
+  bool inked = false;
+  for (int y = label.top; y < label.bottom && !inked; ++y)
+    for (int x = label.left; x < label.right; ++x) inked = inked || image.pixel(x, y) != first;
+  EXPECT_TRUE(inked);
+  DestroyWindow(d);
+}
+
+}  // namespace
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include "loop_scenarios.h"
+#include "platform/gdi.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(QtDialogs, TimerOrderWithASteppedClock) {
+  loop_scenarios::TimerOrderWithASteppedClock();
+}
+
+TEST_F(QtDialogs, WorkerThreadMessagesArriveInOrder) {
+  loop_scenarios::WorkerThreadMessagesArriveInOrder();
+}
+
+TEST_F(QtDialogs, RealTimersFireThroughTheQtLoop) {
+  platform::ClearMessageQueue();
+  int ticks = 0;
+  HWND w = platform::CreateHeadlessWindow(10, 10, [&](HWND h, UINT m, WPARAM, LPARAM) {
+    if (m == WM_TIMER && ++ticks == 3) {
+      KillTimer(h, 9);
+      PostQuitMessage(0);
+    }
+    return LRESULT{0};
+  });
+  SetTimer(w, 9, 5, nullptr);
+  EXPECT_EQ(platform::RunMessageLoop(10000), 0);
+  EXPECT_EQ(ticks, 3);
+  DestroyWindow(w);
+}
+
+struct Seen {
+  UINT message;
+  WPARAM wparam;
+  LPARAM lparam;
+  bool operator==(const Seen&) const = default;
+};
+
+TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
+  std::vector<Seen> seen;
+  HWND w = platform::CreateHeadlessWindow(
+      64, 48,
+      [&](HWND h, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_PAINT) {
+          PAINTSTRUCT ps{};
+          HDC dc = BeginPaint(h, &ps);
+          HPEN pen = CreatePen(PS_SOLID, 1, RGB(200, 10, 30));
+          HGDIOBJ old = SelectObject(dc, pen);
+          MoveToEx(dc, 3, 5, nullptr);
+          LineTo(dc, 60, 40);
+          SelectObject(dc, old);
+          DeleteObject(pen);
+          EndPaint(h, &ps);
+        } else if (m != WM_SETCURSOR) {
+          seen.push_back({m, wp, lp});
+        }
+        return LRESULT{0};
+      },
+      POINT{100, 50});
+  QWidget* widget = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->size() == QSize(64, 48)) widget = top;
+  ASSERT_NE(widget, nullptr);
+  InvalidateRect(w, nullptr, TRUE);
+  const QImage shown = widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+  int width = 0, height = 0;
+  const std::vector<std::uint32_t> model = platform::ClientPixels(w, &width, &height);
+  ASSERT_EQ(shown.width(), width);
+  ASSERT_EQ(shown.height(), height);
+  int differ = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      differ += shown.pixel(x, y) != model[static_cast<std::size_t>(y) * width + x] ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(model[5 * 64 + 3], 0xFFC80A1Eu);  // the line's first pixel: drawn, not white
+
+  seen.clear();
+  auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(widget, &e);
+  };
+  mouse(QEvent::MouseButtonPress, {10, 12}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, {20, 22}, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {30, 32}, Qt::LeftButton, Qt::NoButton);
+  QWheelEvent wheel(QPointF(5, 6), QPointF(widget->mapToGlobal(QPoint(5, 6))), QPoint(),
+                    QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &wheel);
+  std::vector<Seen> input;
+  for (const Seen& s : seen)
+    if (s.message >= WM_MOUSEFIRST && s.message <= WM_MOUSEWHEEL) input.push_back(s);
+  EXPECT_THAT(input,
+              ElementsAre(Seen{WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 12)},
+                          Seen{WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(20, 22)},
+                          Seen{WM_LBUTTONUP, 0, MAKELPARAM(30, 32)},
+                          Seen{WM_MOUSEWHEEL, MAKEWPARAM(MK_CONTROL, -120), MAKELPARAM(105, 56)}));
+  widget->resize(80, 30);
+  QCoreApplication::processEvents();
+  RECT client{};
+  GetClientRect(w, &client);
+  EXPECT_EQ(client.right, 80);
+  EXPECT_EQ(client.bottom, 30);
+  EXPECT_EQ(seen.back(), (Seen{WM_SIZE, 0, MAKELPARAM(80, 30)}));
+  platform::ResetKeyState();
+  DestroyWindow(w);
+}
+
+}  // namespace
+
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "frame_scenarios.h"
+
+namespace {
+
+TEST_F(QtDialogs, FrameUpdateHandlersTickAndGrey) {
+  frame_scenarios::UpdateHandlersTickAndGrey();
+}
+
+TEST_F(QtDialogs, FrameDockPaneClosedAndReopened) {
+  frame_scenarios::DockPaneClosedAndReopened();
+}
+
+TEST_F(QtDialogs, FrameLayoutSavedAndRestored) {
+  frame_scenarios::LayoutSavedAndRestored(std::filesystem::temp_directory_path() /
+                                          "quelmark_qt_layout.ini");
+}
+
+QAction* BarAction(QMainWindow* window, const QString& text) {
+  for (QToolBar* bar : window->findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (a->text() == text) return a;
+  return nullptr;
+}
+
+TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
+  auto frame = platform::Frame::Create(frame_scenarios::Spec());
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  ASSERT_NE(window, nullptr);
+  bool selection = false;
+  std::vector<std::string> ran;
+  frame->Actions().OnCommand(32865, [&] { ran.push_back("rotate"); });
+  frame->Actions().OnUpdate(32865, [&](platform::CommandUi& ui) { ui.Enable(selection); });
+  frame->Actions().OnNotify(32799, kBarEditCommit,
+                            [&] { ran.push_back("x=" + frame->EditText(32799)); });
+  platform::PumpMessages();
+  QAction* rotate = BarAction(window, "旋转");
+  ASSERT_NE(rotate, nullptr);
+  EXPECT_FALSE(rotate->isEnabled());
+  selection = true;
+  platform::PumpMessages();
+  EXPECT_TRUE(rotate->isEnabled());
+  rotate->trigger();
+  QLineEdit* x = nullptr;
+  for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    if (e->width() == 48) x = e;
+  ASSERT_NE(x, nullptr);
+  x->setText("7.25");
+  emit x->returnPressed();
+  // A key on the client window goes through the frame's accelerators first.
+  frame->Actions().AddAccelerator({FVIRTKEY | FCONTROL, 'R', 32865});
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, "r");
+  QApplication::sendEvent(window->centralWidget(), &key);
+  platform::ResetKeyState();
+  EXPECT_THAT(ran, ElementsAre("rotate", "x=7.25", "rotate"));
+  frame->SetPaneText(218, " 设备已连接 ");
+  bool shown = false;
+  for (QWidget* w : window->statusBar()->findChildren<QWidget*>())
+    if (auto* b = qobject_cast<QPushButton*>(w); b && b->text() == " 设备已连接 ") shown = true;
+  EXPECT_TRUE(shown);
+  QDockWidget* order = window->findChild<QDockWidget*>("pane209");
+  ASSERT_NE(order, nullptr);
+  EXPECT_FALSE(order->isVisible());
+  frame->ShowDock(209);
+  EXPECT_TRUE(order->isVisible());
+  order->close();  // a person closes it: the frame agrees
+  EXPECT_TRUE(frame->IsDockClosed(209));
+  EXPECT_FALSE(order->isVisible());
+  QDockWidget* work = window->findChild<QDockWidget*>("pane1277");
+  ASSERT_NE(work, nullptr);
+  EXPECT_FALSE(work->features() & QDockWidget::DockWidgetClosable);
+  work->close();  // refused
+  EXPECT_FALSE(frame->IsDockClosed(1277));
+  const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
+  std::filesystem::create_directories(shot.parent_path());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
+}
+
+}  // namespace
+
+#include <QLabel>
+
+namespace {
+
+TEST_F(QtDialogs, AControlDrawnThroughADcShowsItsPixels) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "preview", WS_POPUP | WS_VISIBLE, 0, 0, 120, 90, nullptr,
+                            nullptr, nullptr, nullptr);
+  HWND area = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_NOTIFY, 4, 4, 100, 80,
+                             top, reinterpret_cast<HMENU>(std::intptr_t{1272}), nullptr, nullptr);
+  HDC dc = GetDC(area);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  RECT r{10, 10, 30, 20};
+  FillRect(dc, &r, red);
+  DeleteObject(red);
+  ReleaseDC(area, dc);
+  QLabel* label = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QLabel* l : t->findChildren<QLabel*>())
+      if (l->geometry() == QRect(4, 4, 100, 80)) label = l;
+  ASSERT_NE(label, nullptr);
+  const QImage shown = label->pixmap().toImage();
+  ASSERT_EQ(shown.width(), 100);
+  EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 255, 255));
+  DestroyWindow(top);
+}
+
+}  // namespace

@@ -1,0 +1,202 @@
+#include "platform/image_list.h"
+
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+struct HIMAGELIST__ {
+  int cx = 0, cy = 0;
+  std::vector<platform::ImagePixels> images;
+};
+struct HICON__ {
+  platform::ImagePixels pixels;
+};
+
+namespace {
+
+template <class T>
+struct Table {
+  std::mutex mutex;
+  std::unordered_map<T*, std::unique_ptr<T>> live;
+  T* Find(T* h) {
+    std::lock_guard lock(mutex);
+    auto it = live.find(h);
+    return it == live.end() ? nullptr : it->second.get();
+  }
+  T* Add(std::unique_ptr<T> p) {
+    T* h = p.get();
+    std::lock_guard lock(mutex);
+    live.emplace(h, std::move(p));
+    return h;
+  }
+  bool Remove(T* h) {
+    std::lock_guard lock(mutex);
+    return live.erase(h) > 0;
+  }
+};
+
+Table<HIMAGELIST__>& Lists() {
+  static Table<HIMAGELIST__> t;
+  return t;
+}
+Table<HICON__>& Icons() {
+  static Table<HICON__> t;
+  return t;
+}
+
+int AddStrip(HIMAGELIST list, HBITMAP image, bool use_mask, COLORREF mask) {
+  HIMAGELIST__* l = Lists().Find(list);
+  platform::ImagePixels strip = platform::BitmapImage(image);
+  if (l == nullptr || strip.width <= 0 || l->cx <= 0) return -1;
+  const int first = static_cast<int>(l->images.size());
+  for (int x0 = 0; x0 + l->cx <= strip.width; x0 += l->cx) {
+    platform::ImagePixels one{
+        l->cx, l->cy, std::vector<std::uint32_t>(static_cast<std::size_t>(l->cx) * l->cy, 0)};
+    for (int y = 0; y < l->cy && y < strip.height; ++y)
+      for (int x = 0; x < l->cx; ++x) {
+        const std::uint32_t p = strip.argb[static_cast<std::size_t>(y) * strip.width + x0 + x];
+        const COLORREF c = RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+        one.argb[static_cast<std::size_t>(y) * l->cx + x] = (use_mask && c == mask) ? 0 : p;
+      }
+    l->images.push_back(std::move(one));
+  }
+  return static_cast<int>(l->images.size()) > first ? first : -1;
+}
+
+}  // namespace
+
+HIMAGELIST ImageList_Create(int cx, int cy, UINT /*flags*/, int /*initial*/, int /*grow*/) {
+  if (cx <= 0 || cy <= 0) return nullptr;
+  auto l = std::make_unique<HIMAGELIST__>();
+  l->cx = cx, l->cy = cy;
+  return Lists().Add(std::move(l));
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+  return Lists().Remove(list) ? TRUE : FALSE;
+}
+
+int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP /*mask*/) {
+  return AddStrip(list, image, false, 0);
+}
+
+int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask) {
+  return AddStrip(list, image, true, mask);
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+  HIMAGELIST__* l = Lists().Find(list);
+  HICON__* i = Icons().Find(icon);
+  if (l == nullptr || i == nullptr) return -1;
+  // Scaled to the list's size by nearest pixel.
+  platform::ImagePixels one{l->cx, l->cy,
+                            std::vector<std::uint32_t>(static_cast<std::size_t>(l->cx) * l->cy)};
+  for (int y = 0; y < l->cy; ++y)
+    for (int x = 0; x < l->cx; ++x)
+      one.argb[static_cast<std::size_t>(y) * l->cx + x] =
+          i->pixels.argb[static_cast<std::size_t>(y * i->pixels.height / l->cy) * i->pixels.width +
+                         x * i->pixels.width / l->cx];
+  if (index < 0 || index >= static_cast<int>(l->images.size())) {
+    l->images.push_back(std::move(one));
+    return static_cast<int>(l->images.size()) - 1;
+  }
+  l->images[index] = std::move(one);
+  return index;
+}
+
+BOOL ImageList_Remove(HIMAGELIST list, int index) {
+  HIMAGELIST__* l = Lists().Find(list);
+  if (l == nullptr) return FALSE;
+  if (index < 0) {
+    l->images.clear();
+    return TRUE;
+  }
+  if (index >= static_cast<int>(l->images.size())) return FALSE;
+  l->images.erase(l->images.begin() + index);
+  return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+  HIMAGELIST__* l = Lists().Find(list);
+  return l ? static_cast<int>(l->images.size()) : 0;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy) {
+  HIMAGELIST__* l = Lists().Find(list);
+  if (l == nullptr) return FALSE;
+  if (cx) *cx = l->cx;
+  if (cy) *cy = l->cy;
+  return TRUE;
+}
+
+static void DrawPixels(HDC dc, int x, int y, const platform::ImagePixels& p) {
+  for (int r = 0; r < p.height; ++r)
+    for (int c = 0; c < p.width; ++c) {
+      const std::uint32_t v = p.argb[static_cast<std::size_t>(r) * p.width + c];
+      if ((v >> 24) < 128) continue;  // no blending: half-clear pixels are clear
+      SetPixel(dc, x + c, y + r, RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF));
+    }
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT /*style*/) {
+  HIMAGELIST__* l = Lists().Find(list);
+  if (l == nullptr || index < 0 || index >= static_cast<int>(l->images.size())) return FALSE;
+  DrawPixels(dc, x, y, l->images[index]);
+  return TRUE;
+}
+
+HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb) {
+  if (width <= 0 || height <= 0 || argb == nullptr) return nullptr;
+  auto i = std::make_unique<HICON__>();
+  i->pixels = platform::ImagePixels{
+      width, height,
+      std::vector<std::uint32_t>(argb, argb + static_cast<std::size_t>(width) * height)};
+  return Icons().Add(std::move(i));
+}
+
+BOOL DestroyIcon(HICON icon) {
+  return Icons().Remove(icon) ? TRUE : FALSE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int /*width*/, int /*height*/, UINT /*step*/,
+                HBRUSH /*brush*/, UINT /*flags*/) {
+  HICON__* i = Icons().Find(icon);
+  if (i == nullptr) return FALSE;
+  DrawPixels(dc, x, y, i->pixels);
+  return TRUE;
+}
+
+namespace platform {
+
+ImagePixels ImageListImage(HIMAGELIST list, int index) {
+  HIMAGELIST__* l = Lists().Find(list);
+  if (l == nullptr || index < 0 || index >= static_cast<int>(l->images.size())) return {};
+  return l->images[index];
+}
+
+ImagePixels IconImage(HICON icon) {
+  HICON__* i = Icons().Find(icon);
+  return i ? i->pixels : ImagePixels{};
+}
+
+ImagePixels BitmapImage(HBITMAP bitmap) {
+  BITMAP info{};
+  if (bitmap == nullptr || GetObject(bitmap, sizeof(info), &info) == 0 || info.bmWidth <= 0)
+    return {};
+  const int h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
+  ImagePixels out{info.bmWidth, h,
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(info.bmWidth) * h)};
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < info.bmWidth; ++x) {
+      const COLORREF c = GetPixel(dc, x, y);
+      out.argb[static_cast<std::size_t>(y) * info.bmWidth + x] =
+          0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,115 @@
+#include "platform/resources.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/files.h"
+#include "platform/gdi.h"
+
+namespace platform {
+namespace {
+
+struct Folder {
+  std::mutex mutex;
+  std::filesystem::path override_folder;
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+std::filesystem::path IconFile(int id) {
+  return ResourceFolder() / "icons" / (std::to_string(id) + ".png");
+}
+
+std::filesystem::path BitmapFile(int id) {
+  return ResourceFolder() / "bitmaps" / (std::to_string(id) + ".png");
+}
+
+}  // namespace
+
+std::filesystem::path ResourceFolder() {
+  std::lock_guard lock(TheFolder().mutex);
+  if (!TheFolder().override_folder.empty()) return TheFolder().override_folder;
+  return ProgramFolder() / "resources";
+}
+
+void SetResourceFolderOverride(const std::filesystem::path& folder) {
+  std::lock_guard lock(TheFolder().mutex);
+  TheFolder().override_folder = folder;
+}
+
+std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
+  image.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
+  // Refuse sizes that would not fit the layer's surfaces.
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  ImagePixels out;
+  out.width = static_cast<int>(image.width);
+  out.height = static_cast<int>(image.height);
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return std::nullopt;
+  }
+  out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
+  for (std::size_t i = 0; i < out.argb.size(); ++i) {
+    const png_byte* p = &bytes[i * 4];
+    out.argb[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                  (static_cast<std::uint32_t>(p[2]) << 16) |
+                  (static_cast<std::uint32_t>(p[3]) << 24);
+  }
+  return out;
+}
+
+HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) return bitmap;
+  // Clear pixels show as white, as on a dialog's face.
+  auto* out = static_cast<std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < pixels.argb.size(); ++i) {
+    const std::uint32_t p = pixels.argb[i];
+    out[i] = (p >> 24) < 128 ? 0x00FFFFFFu : (p & 0x00FFFFFFu);
+  }
+  return bitmap;
+}
+
+std::vector<std::string> MissingResources(std::span<const int> icons,
+                                          std::span<const int> bitmaps) {
+  std::vector<std::string> missing;
+  for (int id : icons)
+    if (!LoadPicturePixels(IconFile(id))) missing.push_back(IconFile(id).string());
+  for (int id : bitmaps)
+    if (!LoadPicturePixels(BitmapFile(id))) missing.push_back(BitmapFile(id).string());
+  return missing;
+}
+
+}  // namespace platform
+
+HICON LoadIcon(void* /*instance*/, int id) {
+  using platform::IconFile;
+  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::IconFile(id));
+  return p ? CreateIconFromPixels(p->width, p->height, p->argb.data()) : nullptr;
+}
+
+HBITMAP LoadBitmap(void* /*instance*/, int id) {
+  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::BitmapFile(id));
+  return p ? platform::CreateBitmapFromPixels(*p) : nullptr;
+}
