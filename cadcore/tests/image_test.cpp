@@ -15,7 +15,7 @@
 #include "cadcore/image.h"
 #include "geomkit/point_list.h"
 #include "platform/message_box.h"
-#include "platform/timer.h"
+#include "platform/message_loop.h"
 #include "view_support.h"
 
 namespace {
@@ -44,6 +44,14 @@ class Scratch {
 
 class Pictures : public DwViewTest {
  protected:
+  // Moves the held clock on and runs the timers that fell due; answers how
+  // many ticks ran.
+  int advance(DWORD ms) {
+    clock_.Advance(ms);
+    return platform::PumpMessages();
+  }
+  platform::SteppedClock clock_;
+
   void SetUp() override { make_view(120, 120); }
   void TearDown() override {
     platform::KillAllTimers();
@@ -257,12 +265,12 @@ TEST_F(Pictures, TheFrameTimerShowsFrameAfterFrame) {
   int shown[6];
   for (int& s : shown) {
     s = image->current_frame();
-    platform::AdvanceTimers(100);
+    advance(100);
   }
   EXPECT_EQ(std::vector<int>(shown, shown + 6), (std::vector<int>{0, 1, 2, 0, 1, 2}));
   image->set_int(-220, 50);
   int const before = image->current_frame();
-  platform::AdvanceTimers(50);
+  advance(50);
   EXPECT_EQ(image->current_frame(), (before + 1) % 3) << "the new interval";
   // The repaint leaves animations to the timer, and starts it again for an
   // image that lost it (taken out of the drawing and brought back).
@@ -282,7 +290,7 @@ TEST_F(Pictures, TheFrameTimerShowsFrameAfterFrame) {
   op->drawing()->object_list().remove(image);
   delete image;
   EXPECT_EQ(platform::RunningTimers(), 0);
-  EXPECT_EQ(platform::AdvanceTimers(500), 0);
+  EXPECT_EQ(advance(500), 0);
 }
 
 // Decodes a JPEG file with libjpeg: its size and whether a pixel is dark.

@@ -116,6 +116,20 @@ DWORD NextTimerDue() {
   return best;
 }
 
+int RunningTimers() {
+  std::lock_guard lock(TheTimers().mutex);
+  return static_cast<int>(TheTimers().list.size());
+}
+
+void KillAllTimers() {
+  std::vector<Timer> all;
+  {
+    std::lock_guard lock(TheTimers().mutex);
+    all = TheTimers().list;
+  }
+  for (const Timer& t : all) KillTimer(t.window, t.id);
+}
+
 int PumpMessages(int max) {
   int count = 0;
   FireDueTimers();

@@ -1,12 +1,11 @@
 #include "platform/resources.h"
 
-#include <png.h>
-
 #include <cstring>
 #include <mutex>
 
 #include "platform/files.h"
 #include "platform/gdi.h"
+#include "platform/picture.h"
 
 namespace platform {
 namespace {
@@ -43,29 +42,26 @@ void SetResourceFolderOverride(const std::filesystem::path& folder) {
 }
 
 std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return std::nullopt;
-  image.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
+  CxImage picture;
+  if (!picture.Load(file.c_str())) return std::nullopt;
   // Refuse sizes that would not fit the layer's surfaces.
-  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
+  const DWORD w = picture.GetWidth(), h = picture.GetHeight();
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
   ImagePixels out;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
-    png_image_free(&image);
-    return std::nullopt;
-  }
-  out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (std::size_t i = 0; i < out.argb.size(); ++i) {
-    const png_byte* p = &bytes[i * 4];
-    out.argb[i] = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                  (static_cast<std::uint32_t>(p[2]) << 16) |
-                  (static_cast<std::uint32_t>(p[3]) << 24);
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.argb.resize(static_cast<std::size_t>(w) * h);
+  const bool alpha = picture.AlphaIsValid();
+  // The picture counts rows from the bottom; the pixels go top-down.
+  for (DWORD y = 0; y < h; ++y) {
+    const long row = static_cast<long>(h - 1 - y);
+    for (DWORD x = 0; x < w; ++x) {
+      const RGBQUAD c = picture.GetPixelColor(static_cast<long>(x), row, false);
+      const std::uint32_t a = alpha ? picture.AlphaGet(static_cast<long>(x), row) : 0xFF;
+      out.argb[static_cast<std::size_t>(y) * w + x] =
+          static_cast<std::uint32_t>(c.rgbBlue) | (static_cast<std::uint32_t>(c.rgbGreen) << 8) |
+          (static_cast<std::uint32_t>(c.rgbRed) << 16) | (a << 24);
+    }
   }
   return out;
 }

@@ -61,6 +61,10 @@ bool ClockIsStepped();
 int FireDueTimers();
 // Milliseconds until the next timer is due (INFINITE: none).
 DWORD NextTimerDue();
+// Number of running timers; tests use it to see that nothing was left on.
+int RunningTimers();
+// Stops every timer and drops their waiting WM_TIMER messages (test clean-up).
+void KillAllTimers();
 // Dispatches what is queued now (and the timers due) until the queue is
 // empty, WM_QUIT is next (left queued) or `max` messages went; answers the
 // number dispatched. The bounded pump for loops that must not spin.

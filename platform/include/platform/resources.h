@@ -19,8 +19,8 @@ namespace platform {
 // <program folder>/resources, or the override (empty restores it).
 std::filesystem::path ResourceFolder();
 void SetResourceFolderOverride(const std::filesystem::path& folder);
-// Decodes a picture file into pixels. PNG only for now: the one place the
-// picture class takes over when it can read the other formats.
+// Decodes a picture file of any format the picture class reads into
+// top-down 0xAARRGGBB pixels (opaque where the picture has no alpha).
 std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file);
 HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels);
 // The files of the listed icons and bitmaps that are missing or unreadable.
