@@ -24,6 +24,11 @@ inline Gk_Pt xy(double x, double y) {
   return {x, y, 0.0};
 }
 
+inline void expect_near_xy(Gk_Pt const& p, double x, double y, double tol = 1e-9) {
+  EXPECT_NEAR(p.x(), x, tol);
+  EXPECT_NEAR(p.y(), y, tol);
+}
+
 // Counter-clockwise square from its lower-left corner, closed.
 inline Ring square_ring(double x, double y, double side) {
   return {xy(x, y), xy(x + side, y), xy(x + side, y + side), xy(x, y + side), xy(x, y)};
