@@ -53,10 +53,11 @@ void BoxTree::build(std::vector<std::pair<Box, int>> items) {
     boxes_.push_back(box);
     ids_.push_back(id);
   }
+  // Levels above the items up to a single root box, at least one.
   level_start_.push_back(0);
   size_t begin = 0;
   size_t count = n;
-  while (count > 1) {
+  do {
     for (size_t k = 0; k < count; k += kFan) {
       Box b = boxes_[begin + k];
       for (size_t m = k + 1; m < std::min(count, k + kFan); ++m) {
@@ -71,7 +72,7 @@ void BoxTree::build(std::vector<std::pair<Box, int>> items) {
     begin += count;
     count = (count + kFan - 1) / kFan;
     level_start_.push_back(begin);
-  }
+  } while (count > 1);
 }
 
 }  // namespace pathorder

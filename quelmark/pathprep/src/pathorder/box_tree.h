@@ -19,33 +19,35 @@ class BoxTree {
  public:
   void build(std::vector<std::pair<Box, int>> items);
   size_t size() const { return ids_.size(); }
+  std::vector<int> const& ids() const { return ids_; }
 
   // Calls f(id) for every item whose box meets q.
   template <typename F>
   void query(Box const& q, F&& f) const {
-    if (ids_.empty()) return;
+    if (ids_.empty() || !boxes_.back().meets(q)) return;
     std::vector<std::pair<size_t, size_t>>& stack = stack_;
     stack.clear();
     stack.emplace_back(level_start_.size() - 1, 0);
     while (!stack.empty()) {
       auto const [level, k] = stack.back();
       stack.pop_back();
-      if (!boxes_[level_start_[level] + k].meets(q)) continue;
-      if (level == 0) {
-        f(ids_[k]);
-        continue;
+      // The entry meets q; look at the entries below it.
+      size_t const below = level_start_[level - 1];
+      size_t const below_count = level_start_[level] - below;
+      for (size_t m = k * kFan; m < below_count && m < (k + 1) * kFan; ++m) {
+        if (!boxes_[below + m].meets(q)) continue;
+        if (level == 1)
+          f(ids_[m]);
+        else
+          stack.emplace_back(level - 1, m);
       }
-      size_t const below_count = level_start_[level] - level_start_[level - 1];
-      size_t const first = k * kFan;
-      for (size_t m = first; m < below_count && m < first + kFan; ++m)
-        stack.emplace_back(level - 1, m);
     }
   }
 
  private:
-  static constexpr size_t kFan = 16;
+  static constexpr size_t kFan = 8;
 
-  std::vector<Box> boxes_;  // every level, items first
+  std::vector<Box> boxes_;  // every level, items first, the root box last
   std::vector<int> ids_;    // item ids, in leaf order
   std::vector<size_t> level_start_;
   mutable std::vector<std::pair<size_t, size_t>> stack_;

@@ -2,39 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace pathorder {
 
 ContourEdgeIndex::ContourEdgeIndex(Gk_Pt const* pts, int n)
     : pts_(pts), n_(n), box_(ring_box(pts, n)) {
-  // An edge whose height is not a number never crosses or touches the ray,
-  // so it is left out (it could not be sorted either).
-  std::vector<Span> leaf;
-  leaf.reserve(static_cast<size_t>(n));
+  // Leaves in ring order: consecutive edges lie close together, so the
+  // spans above them stay short without sorting. An edge whose height is not
+  // a number never crosses or touches the ray and is left out.
+  edges_.reserve(static_cast<size_t>(n));
+  spans_.reserve(static_cast<size_t>(n) * 8 / 7 + 8);
   for (int i = 0; i + 1 < n; ++i) {
     double const a = pts[i].y();
     double const b = pts[edge_other_end(i, n)].y();
     if (std::isnan(a) || std::isnan(b)) continue;
     edges_.push_back(i);
-    leaf.push_back({std::min(a, b), std::max(a, b)});
+    spans_.push_back({std::min(a, b), std::max(a, b)});
   }
-  // Sorted by the middle of the span (an edge spanning all heights sorts at 0).
-  std::vector<double> key(leaf.size());
-  for (size_t k = 0; k < leaf.size(); ++k) {
-    double const mid = leaf[k].lo / 2 + leaf[k].hi / 2;
-    key[k] = std::isnan(mid) ? 0.0 : mid;
-  }
-  std::vector<size_t> order(edges_.size());
-  std::iota(order.begin(), order.end(), size_t{0});
-  std::sort(order.begin(), order.end(), [&](size_t l, size_t r) { return key[l] < key[r]; });
-  std::vector<int> sorted_edges(order.size());
-  spans_.reserve(order.size() * 8 / 7 + 8);
-  for (size_t k = 0; k < order.size(); ++k) {
-    sorted_edges[k] = edges_[order[k]];
-    spans_.push_back(leaf[order[k]]);
-  }
-  edges_ = std::move(sorted_edges);
 
   // Each level above holds the span of kFan consecutive entries below.
   level_start_.push_back(0);

@@ -40,7 +40,10 @@ void CContourNest::attach(int parent, int child) {
   auto const c = static_cast<size_t>(child);
   index_->holder[c] = parent;
   index_->stamp[c] = index_->next_stamp++;
-  if (auto& tree = index_->children[static_cast<size_t>(parent)]) tree->added(child);
+  if (auto& tree = index_->children[static_cast<size_t>(parent)]) {
+    tree->add(child, index_->boxes,
+              [this, parent](int k) { return index_->holder[static_cast<size_t>(k)] == parent; });
+  }
 }
 
 void CContourNest::overlapping_children(int level, int newcomer, std::vector<int>& out) {
@@ -56,8 +59,10 @@ void CContourNest::overlapping_children(int level, int newcomer, std::vector<int
     return;
   }
   auto& tree = index_->children[static_cast<size_t>(level)];
-  if (!tree) tree = std::make_unique<pathorder::ChildIndex>();
-  if (tree->needs_rebuild()) tree->rebuild(kids, index_->boxes);
+  if (!tree) {
+    tree = std::make_unique<pathorder::ChildIndex>();
+    tree->build(kids, index_->boxes);
+  }
   tree->query(nb, [&](int k) {
     auto const kk = static_cast<size_t>(k);
     if (index_->holder[kk] == level && overlaps(index_->boxes[kk])) out.push_back(k);
@@ -105,8 +110,6 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
       for (int k : contained_) index_->holder[static_cast<size_t>(k)] = idx;
       std::erase_if(nodes_[static_cast<size_t>(level)]->children,
                     [this, idx](int k) { return index_->holder[static_cast<size_t>(k)] == idx; });
-      if (auto& tree = index_->children[static_cast<size_t>(level)])
-        tree->moved_away(contained_.size());
     }
     attach(level, idx);
     for (int k : contained_) {

@@ -15,42 +15,61 @@
 
 namespace pathorder {
 
-// The children of one node in a box tree, with the children added since the
-// tree was built kept aside and scanned.
+// The children of one node in box trees of doubling sizes: a child that
+// joins waits in a short list; a full list is merged with the trees of the
+// sizes it reaches into one new tree. Children that have left the node are
+// dropped at the merges; until then the caller tells them apart.
 class ChildIndex {
  public:
   // Fewer children are scanned: a tree would not pay.
   static constexpr size_t kMinChildren = 32;
 
-  bool needs_rebuild() const {
-    size_t const slack = std::max(kMinChildren, tree_.size() / 2);
-    return !built_ || tail_.size() > slack || moved_ > slack;
+  void build(std::vector<int> const& children, std::vector<Box> const& boxes) {
+    size_t level = 0;
+    while ((kMinChildren << level) < children.size()) ++level;
+    trees_.assign(level + 1, BoxTree{});
+    trees_[level].build(items(children, boxes));
   }
-  void rebuild(std::vector<int> const& children, std::vector<Box> const& boxes) {
-    std::vector<std::pair<Box, int>> items;
-    items.reserve(children.size());
-    for (int k : children) items.emplace_back(boxes[static_cast<size_t>(k)], k);
-    tree_.build(std::move(items));
-    tail_.clear();
-    moved_ = 0;
-    built_ = true;
-  }
-  void added(int child) { tail_.push_back(child); }
-  void moved_away(size_t count) { moved_ += count; }
 
-  // Every child whose box meets q, and children that have left since the
-  // tree was built: the caller checks both.
+  template <typename Stays>
+  void add(int child, std::vector<Box> const& boxes, Stays&& stays) {
+    waiting_.push_back(child);
+    if (waiting_.size() < kMinChildren) return;
+    std::vector<int> merged;
+    for (int k : waiting_)
+      if (stays(k)) merged.push_back(k);
+    waiting_.clear();
+    for (size_t level = 0;; ++level) {
+      if (level == trees_.size()) trees_.emplace_back();
+      BoxTree& tree = trees_[level];
+      if (tree.size() == 0 && merged.size() <= (kMinChildren << level)) {
+        tree.build(items(merged, boxes));
+        return;
+      }
+      for (int k : tree.ids())
+        if (stays(k)) merged.push_back(k);
+      tree = BoxTree{};
+    }
+  }
+
+  // Every child whose box meets q, and some that have left the node.
   template <typename F>
   void query(Box const& q, F&& f) const {
-    tree_.query(q, f);
-    for (int k : tail_) f(k);
+    for (BoxTree const& tree : trees_) tree.query(q, f);
+    for (int k : waiting_) f(k);
   }
 
  private:
-  BoxTree tree_;
-  std::vector<int> tail_;
-  size_t moved_ = 0;
-  bool built_ = false;
+  static std::vector<std::pair<Box, int>> items(std::vector<int> const& ids,
+                                                std::vector<Box> const& boxes) {
+    std::vector<std::pair<Box, int>> out;
+    out.reserve(ids.size());
+    for (int k : ids) out.emplace_back(boxes[static_cast<size_t>(k)], k);
+    return out;
+  }
+
+  std::vector<BoxTree> trees_;  // trees_[i] holds at most kMinChildren << i children
+  std::vector<int> waiting_;
 };
 
 // The normalised extents of a rectangle.
