@@ -48,7 +48,7 @@ double along(LineGroup const& g, Gk_Pt const& p) {
 }
 
 // Sorts each group along its line and cuts it where a rule starts more than
-// 11 mm past the end of the rule before; the pieces are groups of their own.
+// 11 mm past the end of the rule before; each run is a group of its own.
 void split_groups(std::vector<std::unique_ptr<LineGroup>>& groups) {
   for (size_t gi = 0; gi < groups.size(); ++gi) {
     LineGroup& g = *groups[gi];
