@@ -1,0 +1,39 @@
+#pragma once
+// The path-sort options: how the contours of a layer are put into cutting
+// order. The record is passed and copied by value; the global options that
+// the options pane edits and the settings file stores have the same layout.
+//
+// The record holds the fields the contour ordering reads; the processing
+// order and the options pane add theirs (per-layer sorting, the speed mode,
+// the object start point) when they are built.
+#include <cstdint>
+
+struct PathSortParam {
+  bool StDir = false;        // choose each contour's cutting direction
+  bool Start = false;        // choose each contour's start vertex
+  bool Block = true;         // automatic band height
+  double BlockH = 50.0;      // band height, mm
+  int Dir = 0;               // 0 rows from the top, 1 rows from the bottom,
+                             // 2 columns from the left, 3 columns from the right
+  int iStartCorner = 2;      // start side of the bands when no start point is given
+  int nBlock = 1;            // inside-out: 0 none, 1 part by part, 2 the whole layer
+  int bUseStartPt = 0;       // 1: start at (dStartX, dStartY)
+  double dStartX = 0.0;      // mm
+  double dStartY = 0.0;      // mm
+  bool bFromLastEnd = true;  // start where the previous layer ended
+  bool bModel = false;       // die-cut path order
+};
+
+// Gap optimisation: a closed contour is entered at its vertex farthest from
+// the head. One of the global path-sort options, read by the ordering
+// directly; 0 until the options are loaded.
+extern std::uint8_t Bjianxi;
+
+// The band height as the ordering uses it: anything below 0.5 mm (zero,
+// negative, not a number) becomes 1 mm, the value the options pane puts in
+// its place.
+double UsableBandHeight(double blockH);
+
+// The band direction as the ordering uses it: 0..3 as they are, any other
+// value sweeps columns from the right (3).
+int UsableBandDirection(int dir);

@@ -1,0 +1,361 @@
+// The band strategies: the layer is swept in rows or columns H high, each
+// band cell by cell from the nearer side, always taking the contour nearest
+// to the head.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "cadcore/geom.h"
+#include "pathorder/nest_index.h"
+#include "pathorder/order_start.h"
+#include "pathprep/contour_nest.h"
+
+namespace {
+
+// A number of cells from a ratio: at least 1, and small enough for an int.
+int cell_count(double v) {
+  if (!(v >= 1.0)) return 1;
+  return v > 1e9 ? 1000000000 : static_cast<int>(v);
+}
+
+double nearer_side(double v, double lo, double hi) {
+  return std::abs(v - lo) < std::abs(v - hi) ? lo : hi;
+}
+
+}  // namespace
+
+double CContourNest::CappedBandHeight(int nodeCount, Gk_Rect const& extents, double blockH) {
+  if (nodeCount <= 6000) return blockH;
+  int const n = nodeCount < 8000 ? 5 : nodeCount < 15000 ? 6 : nodeCount < 30000 ? 7 : 8;
+  pathorder::Box const e = pathorder::box_of(extents);
+  double const w = e.maxx - e.minx;
+  double const h = e.maxy - e.miny;
+  double const r = w / h;
+  double band = 0.0;
+  if (r < 0.3)
+    band = w / n;
+  else if (r < 0.7)
+    band = w / (n + 1);
+  else if (r < 1.0)
+    band = w / (n + 2);
+  else if (r < 1.5)
+    band = h / (n + 2);
+  else if (r < 3.0)
+    band = h / (n + 1);
+  else
+    band = h / n;
+  if (!(band >= 1.0)) band = 1.0;
+  return band < blockH ? band : blockH;
+}
+
+// One band ordering. The band test of a contour compares its band reference
+// (first point, or with Start the leading side of the contour) with the
+// band's far edge k bands deep; the cell test compares its cross reference
+// with the edge of column j. The last column and a band deep enough to cover
+// every remaining contour take every candidate, so a contour whose reference
+// lies outside the extents (a lead reaching out, say) is still cut.
+class CContourNest::BandSweep {
+ public:
+  BandSweep(CContourNest& nest, Gk_Rect const& extents, PathSortParam const& o, int dir, bool parts)
+      : nest_(nest),
+        o_(o),
+        dir_(dir),
+        parts_(parts),
+        rows_(dir < 2),
+        ext_(pathorder::box_of(extents)),
+        h_(UsableBandHeight(o.BlockH)) {
+    double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
+    double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
+    cols_ = cell_count(dir_ == 1 ? across * 2 / 3 / h_ + 1 : across / h_ + 1);
+    band_cap_ = cell_count(along / h_ + 1);
+  }
+
+  void run(Gk_Pt& c) {
+    for (;;) {
+      take_candidates();
+      if (cand_.empty()) return;
+      start_band(c);
+      bool found = false;
+      for (;;) {
+        take_candidates();
+        if (cand_.empty()) break;
+        std::vector<int> members;
+        for (size_t i = 0; i < cand_.size(); ++i)
+          if (in_cell(refs_[i])) members.push_back(cand_[i]);
+        if (!members.empty()) {
+          found = true;
+          if (parts_)
+            cut_parts(members, c);
+          else
+            cut_contours(members, c);
+        } else if (j_ < cols_ - 1) {
+          j_ = next_column();
+        } else if (found) {
+          break;
+        } else {
+          k_ = next_band();
+        }
+      }
+      end_band(c);
+    }
+  }
+
+ private:
+  struct Ref {
+    double band, cross;
+  };
+
+  Ref ref_of(ContourNode const& n) const {
+    Dw_Geom& g = *n.contour;
+    Gk_Pt_Set const& path = g.edge_New();
+    Gk_Pt const first = path.start_pos();
+    Gk_Pt const last = path.end_pos();
+    Ref r{rows_ ? first.y() : first.x(), rows_ ? first.x() : first.y()};
+    if (!o_.Start) return r;
+    if (g.IsClosed()) {
+      pathorder::Box const b = pathorder::box_of(g.rect());
+      r.band = dir_ == 0 ? b.maxy : dir_ == 1 ? b.miny : dir_ == 2 ? b.minx : b.maxx;
+    } else if (dir_ == 0) {
+      r.band = std::max(first.y(), last.y());
+    } else if (dir_ == 1) {
+      r.band = std::min(first.y(), last.y());
+    } else if (dir_ == 2) {
+      r.band = std::min(first.x(), last.x());
+    } else {
+      r.band = std::max(first.x(), last.x());
+    }
+    return r;
+  }
+
+  bool in_band(double r, std::int64_t k) const {
+    if (flat_ || k >= k_cover_) return true;
+    double const kh = static_cast<double>(k) * h_;
+    switch (dir_) {
+      case 0:
+        return r > u_.maxy - kh - 2;
+      case 1:
+        return r < u_.miny + kh + 2;
+      case 2:
+        return r < u_.minx + kh + 2;
+      default:
+        return r > u_.maxx - kh - 2;
+    }
+  }
+
+  bool in_column(double r, int j) const {
+    if (j >= cols_ - 1) return true;
+    double const step = static_cast<double>(j + 1) * h_;
+    switch (dir_) {
+      case 0:
+        return forward_ ? r < ext_.minx + step + 2 : r > ext_.maxx - step - 2;
+      case 1:
+        return forward_ ? r < ext_.minx + 1.5 * (j + 1) * h_ : r > ext_.maxx - 1.5 * (j + 1) * h_;
+      default:
+        return forward_ ? r < ext_.miny + step : r > ext_.maxy - step;
+    }
+  }
+
+  bool in_cell(Ref const& r) const { return in_band(r.band, k_) && in_column(r.cross, j_); }
+
+  // The candidate list, taken again only when a node was visited since.
+  void take_candidates() {
+    if (taken_at_ == visits_ && taken_once_) return;
+    cand_ = parts_           ? nest_.TopLevelNodes()
+            : o_.nBlock != 0 ? nest_.ReadyNodes()
+                             : nest_.OpenNodes();
+    refs_.clear();
+    for (int i : cand_) refs_.push_back(ref_of(*nest_.node(i)));
+    taken_at_ = visits_;
+    taken_once_ = true;
+  }
+
+  void start_band(Gk_Pt const& c) {
+    u_ = pathorder::box_of(nest_.CandidateExtents(cand_));
+    forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
+                     : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
+    j_ = 0;
+    k_ = 1;
+    // Beyond k_cover_ bands the band holds all of U. Extents too large to
+    // count in bands make a single band.
+    double const span = rows_ ? u_.maxy - u_.miny : u_.maxx - u_.minx;
+    double const bands = std::ceil(span / h_);
+    flat_ = !(bands < 1e12);
+    k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
+  }
+
+  // The first column after j_ that holds a candidate of the band; the last
+  // column when none does before it. Column tests only widen as j grows.
+  int next_column() const {
+    int best = cols_ - 1;
+    for (size_t i = 0; i < cand_.size() && best > j_ + 1; ++i) {
+      if (!in_band(refs_[i].band, k_)) continue;
+      double const r = refs_[i].cross;
+      if (!in_column(r, best - 1)) continue;
+      int lo = j_ + 1;
+      int hi = best - 1;
+      while (lo < hi) {
+        int const mid = lo + (hi - lo) / 2;
+        if (in_column(r, mid))
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      best = lo;
+    }
+    return best;
+  }
+
+  // The first band deeper than k_ that holds a candidate.
+  std::int64_t next_band() const {
+    std::int64_t best = std::max(k_cover_, k_ + 1);
+    for (size_t i = 0; i < refs_.size() && best > k_ + 1; ++i) {
+      double const r = refs_[i].band;
+      if (!in_band(r, best - 1)) continue;
+      std::int64_t lo = k_ + 1;
+      std::int64_t hi = best - 1;
+      while (lo < hi) {
+        std::int64_t const mid = lo + (hi - lo) / 2;
+        if (in_band(r, mid))
+          hi = mid;
+        else
+          lo = mid + 1;
+      }
+      best = lo;
+    }
+    return best;
+  }
+
+  void cut_contours(std::vector<int>& members, Gk_Pt& c) {
+    std::vector<int> picked;
+    while (!members.empty()) {
+      nest_.PickNext(members, c, picked, o_.StDir, o_.Start);
+      ContourNode& p = *nest_.node(picked.back());
+      p.visited = true;
+      ++visits_;
+      // A parent follows its last hole when it lies in this cell too.
+      if (o_.nBlock == 0 || p.parent <= 0) continue;
+      ContourNode const& parent = *nest_.node(p.parent);
+      if (!parent.visited && nest_.all_children_visited(parent) && in_cell(ref_of(parent)) &&
+          std::find(members.begin(), members.end(), parent.index) == members.end())
+        members.push_back(parent.index);
+    }
+    for (int i : picked) nest_.result_.push_back(nest_.node(i)->contour);
+  }
+
+  void cut_parts(std::vector<int>& members, Gk_Pt& c) {
+    while (!members.empty()) {
+      Gk_Pt const saved = c;  // this pick only chooses the part
+      std::vector<int> choice;
+      nest_.PickNext(members, c, choice, o_.StDir, o_.Start);
+      c = saved;
+      std::vector<ContourNode*> part;
+      nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
+      for (ContourNode* n : part) {
+        n->visited = true;
+        nest_.result_.push_back(n->contour);
+      }
+      ++visits_;
+    }
+  }
+
+  void end_band(Gk_Pt& c) {
+    bands_done_ = std::min(bands_done_ + 1, band_cap_);
+    double const done = bands_done_ * h_;
+    switch (dir_) {
+      case 0:
+        c.x() = nearer_side(c.x(), ext_.minx, ext_.maxx);
+        c.y() = ext_.maxy - done;
+        break;
+      case 1:
+        if (parts_) {
+          c.x() = nearer_side(c.x(), ext_.minx, ext_.maxx);
+          c.y() = ext_.miny - done;
+        }
+        break;
+      case 2:
+        break;
+      default:
+        if (!parts_) {
+          c.y() = nearer_side(c.y(), ext_.miny, ext_.maxy);
+          c.x() = ext_.maxx - done;
+        }
+        break;
+    }
+  }
+
+  CContourNest& nest_;
+  PathSortParam const o_;
+  int const dir_;
+  bool const parts_;
+  bool const rows_;
+  pathorder::Box const ext_;
+  double const h_;
+  int cols_ = 1;
+  int band_cap_ = 1;
+  int bands_done_ = 0;
+
+  pathorder::Box u_{};  // the remaining candidates, taken once per band
+  bool flat_ = false;
+  std::int64_t k_cover_ = 1;
+  bool forward_ = true;
+  int j_ = 0;
+  std::int64_t k_ = 1;
+
+  std::vector<int> cand_;
+  std::vector<Ref> refs_;
+  size_t visits_ = 0;
+  size_t taken_at_ = 0;
+  bool taken_once_ = false;
+};
+
+std::vector<Dw_Geom*>& CContourNest::sweep_bands(Gk_Rect const& extents, PathSortParam options,
+                                                 int dir, bool parts) {
+  options.BlockH = UsableBandHeight(options.BlockH);
+  Gk_Pt c = pathorder::order_start(pathorder::box_of(extents), options, dir, start_point_);
+  BandSweep(*this, extents, options, dir, parts).run(c);
+  append_leftovers(c, options);
+  return result_;
+}
+
+std::vector<Dw_Geom*>& CContourNest::OrderBandsTop(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 0, false);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderBandsBottom(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 1, false);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderBandsLeft(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 2, false);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderBandsRight(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 3, false);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderPartsTop(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 0, true);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderPartsBottom(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 1, true);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderPartsLeft(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 2, true);
+}
+std::vector<Dw_Geom*>& CContourNest::OrderPartsRight(Gk_Rect extents, PathSortParam options) {
+  return sweep_bands(extents, options, 3, true);
+}
+
+std::vector<Dw_Geom*>& CContourNest::Order(Gk_Rect extents, PathSortParam options) {
+  if (options.bModel) return OrderDieCut(extents, options);
+  options.Dir = UsableBandDirection(options.Dir);
+  options.BlockH = UsableBandHeight(options.BlockH);
+  if (options.Block) options.BlockH = CappedBandHeight(node_count(), extents, options.BlockH);
+  bool const parts = options.nBlock == 1;
+  switch (options.Dir) {
+    case 0:
+      return parts ? OrderPartsTop(extents, options) : OrderBandsTop(extents, options);
+    case 1:
+      return parts ? OrderPartsBottom(extents, options) : OrderBandsBottom(extents, options);
+    case 2:
+      return parts ? OrderPartsLeft(extents, options) : OrderBandsLeft(extents, options);
+    default:
+      return parts ? OrderPartsRight(extents, options) : OrderBandsRight(extents, options);
+  }
+}

@@ -1,0 +1,78 @@
+#include "pathorder/box_tree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pathorder {
+
+namespace {
+
+// A sort key; a box reaching infinity both ways has no centre and sorts at 0.
+double centre(double lo, double hi) {
+  double const c = lo / 2 + hi / 2;
+  return std::isnan(c) ? 0.0 : c;
+}
+double centre_x(Box const& b) {
+  return centre(b.minx, b.maxx);
+}
+double centre_y(Box const& b) {
+  return centre(b.miny, b.maxy);
+}
+
+bool has_nan(Box const& b) {
+  return std::isnan(b.minx) || std::isnan(b.miny) || std::isnan(b.maxx) || std::isnan(b.maxy);
+}
+
+}  // namespace
+
+void BoxTree::build(std::vector<std::pair<Box, int>> items) {
+  boxes_.clear();
+  ids_.clear();
+  level_start_.clear();
+  // A box with a coordinate that is not a number overlaps nothing; leaving
+  // it out keeps the sort orders strict and the node boxes sound.
+  std::erase_if(items, [](auto const& item) { return has_nan(item.first); });
+  if (items.empty()) return;
+
+  // Vertical slices of about sqrt(leaves) tiles each, sorted by y inside.
+  size_t const n = items.size();
+  size_t const leaves = (n + kFan - 1) / kFan;
+  auto const slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(leaves))));
+  size_t const slice_items = ((leaves + slices - 1) / slices) * kFan;
+  std::sort(items.begin(), items.end(),
+            [](auto const& l, auto const& r) { return centre_x(l.first) < centre_x(r.first); });
+  for (size_t s = 0; s < n; s += slice_items) {
+    auto const first = items.begin() + static_cast<std::ptrdiff_t>(s);
+    auto const last = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, s + slice_items));
+    std::sort(first, last,
+              [](auto const& l, auto const& r) { return centre_y(l.first) < centre_y(r.first); });
+  }
+
+  boxes_.reserve(n + n / (kFan - 1) + 2);
+  for (auto const& [box, id] : items) {
+    boxes_.push_back(box);
+    ids_.push_back(id);
+  }
+  // Levels above the items up to a single root box, at least one.
+  level_start_.push_back(0);
+  size_t begin = 0;
+  size_t count = n;
+  do {
+    for (size_t k = 0; k < count; k += kFan) {
+      Box b = boxes_[begin + k];
+      for (size_t m = k + 1; m < std::min(count, k + kFan); ++m) {
+        Box const& o = boxes_[begin + m];
+        b.minx = std::min(b.minx, o.minx);
+        b.miny = std::min(b.miny, o.miny);
+        b.maxx = std::max(b.maxx, o.maxx);
+        b.maxy = std::max(b.maxy, o.maxy);
+      }
+      boxes_.push_back(b);
+    }
+    begin += count;
+    count = (count + kFan - 1) / kFan;
+    level_start_.push_back(begin);
+  } while (count > 1);
+}
+
+}  // namespace pathorder

@@ -1,0 +1,56 @@
+#pragma once
+// A packed tree of boxes, built once over a set of items and then queried
+// for the items whose boxes overlap a box. Items are sorted into tiles
+// (sort-tile-recursive packing), so nearby boxes share nodes.
+#include <utility>
+#include <vector>
+
+namespace pathorder {
+
+struct Box {
+  double minx, miny, maxx, maxy;
+  // Touching counts: the tree answers a superset, callers apply their test.
+  bool meets(Box const& o) const {
+    return minx <= o.maxx && o.minx <= maxx && miny <= o.maxy && o.miny <= maxy;
+  }
+};
+
+class BoxTree {
+ public:
+  void build(std::vector<std::pair<Box, int>> items);
+  size_t size() const { return ids_.size(); }
+  std::vector<int> const& ids() const { return ids_; }
+
+  // Calls f(id) for every item whose box meets q.
+  template <typename F>
+  void query(Box const& q, F&& f) const {
+    if (ids_.empty() || !boxes_.back().meets(q)) return;
+    std::vector<std::pair<size_t, size_t>>& stack = stack_;
+    stack.clear();
+    stack.emplace_back(level_start_.size() - 1, 0);
+    while (!stack.empty()) {
+      auto const [level, k] = stack.back();
+      stack.pop_back();
+      // The entry meets q; look at the entries below it.
+      size_t const below = level_start_[level - 1];
+      size_t const below_count = level_start_[level] - below;
+      for (size_t m = k * kFan; m < below_count && m < (k + 1) * kFan; ++m) {
+        if (!boxes_[below + m].meets(q)) continue;
+        if (level == 1)
+          f(ids_[m]);
+        else
+          stack.emplace_back(level - 1, m);
+      }
+    }
+  }
+
+ private:
+  static constexpr size_t kFan = 8;
+
+  std::vector<Box> boxes_;  // every level, items first, the root box last
+  std::vector<int> ids_;    // item ids, in leaf order
+  std::vector<size_t> level_start_;
+  mutable std::vector<std::pair<size_t, size_t>> stack_;
+};
+
+}  // namespace pathorder

@@ -1,0 +1,29 @@
+#pragma once
+// Edits of a contour's combined cutting path made by the orderings: a closed
+// path restarted at another vertex, a path reversed, the cutting direction of
+// a closed path chosen from the approach. The contour itself is not changed.
+#include "geomkit/point_set.h"
+#include "geomkit/vectors.h"
+
+class Dw_Geom;
+
+namespace pathorder {
+
+// Distance in the drawing plane.
+double dist(Gk_Pt const& a, Gk_Pt const& b);
+bool has_leads(Dw_Geom const& g);
+
+// The first vertex nearest to (farthest from) c; d receives its distance.
+// The path must not be empty.
+int nearest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d);
+int farthest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d);
+
+// Vertices s .. n-1, then 1 .. s-1, then s again: the same closed ring of
+// the same length, started at vertex s (1 <= s < n).
+void restart_closed_path(Gk_Pt_Set& path, int s);
+void reverse_path(Gk_Pt_Set& path);
+// Reverses a closed path when its last edge, run backwards, turns less from
+// the approach (from -> start) than its first edge.
+void choose_closed_direction(Gk_Pt_Set& path, Gk_Pt const& from);
+
+}  // namespace pathorder
