@@ -85,3 +85,14 @@ inline double xy_stretch(Gk_Tran const& t) {
 }
 
 }  // namespace curve_math
+
+namespace curve_math {
+
+// Length of a point set taken as an open polyline.
+inline double open_length(Gk_Pt_Set const& set) {
+  double length = 0.0;
+  for (int i = 0; i + 1 < set.count(); ++i) length += dist(set[i], set[i + 1]);
+  return length;
+}
+
+}  // namespace curve_math

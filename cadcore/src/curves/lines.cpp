@@ -65,11 +65,8 @@ Gk_Pt Dw_Lines::get_point(int key) {
 double Dw_Lines::get_real(int key) {
   Gk_Pt_Set const& v = segment_set();
   switch (key) {
-    case -100: {
-      double length = 0.0;
-      for (int i = 0; i + 1 < v.count(); ++i) length += curve_math::dist(v[i], v[i + 1]);
-      return length;
-    }
+    case -100:
+      return curve_math::open_length(v);
     case -101:
       return cal_pts_area(v.points(), v.count());
     case -102:

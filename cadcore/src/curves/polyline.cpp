@@ -62,11 +62,8 @@ Gk_Pt Dw_Polyline::get_point(int key) {
 double Dw_Polyline::get_real(int key) {
   Gk_Pt_Set const& c = segment_set();
   switch (key) {
-    case -100: {
-      double length = 0.0;
-      for (int i = 0; i + 1 < c.count(); ++i) length += curve_math::dist(c[i], c[i + 1]);
-      return length;
-    }
+    case -100:
+      return curve_math::open_length(c);
     case -101:
       return cal_pts_area(c.points(), c.count());
     case -105:
