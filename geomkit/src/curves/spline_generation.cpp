@@ -21,7 +21,9 @@ class PointCollector : public CPointSink {
   int has_points() const override { return count_ > 0 ? 1 : 0; }
   int add_point(const CPoint3& p, double) override {
     if (count_ == capacity_) {
-      const int grown = capacity_ + 20;
+      // Geometric growth: a long spline must not copy its points over and
+      // over (a fixed step of 20 made tessellation quadratic).
+      const int grown = capacity_ < 20 ? 20 : capacity_ + capacity_ / 2;
       auto* block = new (std::nothrow) Point3[static_cast<size_t>(grown)];
       if (block == nullptr) return kCurveNoMemory;
       if (count_ > 0) std::memcpy(block, points_, sizeof(Point3) * static_cast<size_t>(count_));
