@@ -33,6 +33,12 @@ class Dw_Container : public Dw_Drawable {
   // −219 the background colour; other keys to every member first. Then the
   // drawable's own handling.
   void container_set_int(long key, long value);
+  // −124 width, −122 line-type scale, −110/−109 the extents' height and
+  // width, anything else 0.
+  double container_get_real(int key);
+  // −124 width, −122 line-type scale; −114 is read-only; anything else to
+  // the drawable.
+  void container_set_real(long key, double value);
   // A hit anywhere in the extents (borders included); the hit is the cursor
   // and, with `set_overall`, the overall rectangle becomes the extents.
   bool pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall);

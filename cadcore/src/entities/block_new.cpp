@@ -52,34 +52,11 @@ bool Dw_BlockNew::copy_to(Dw_Object*& target) {
 }
 
 double Dw_BlockNew::get_real(int key) {
-  switch (key) {
-    case -124:
-      return general().width();
-    case -122:
-      return general().line_scale();
-    case -110:
-      return rect().lt().y() - rect().rb().y();
-    case -109:
-      return rect().rb().x() - rect().lt().x();
-    default:
-      return 0.0;
-  }
+  return container_get_real(key);
 }
 
 void Dw_BlockNew::set_real(long key, double value) {
-  switch (key) {
-    case -124:
-      general().width(value);
-      break;
-    case -122:
-      general().line_scale(value);
-      break;
-    case -123:
-    case -114:
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
-  }
+  if (key != -123) container_set_real(key, value);  // no pattern scale of its own
 }
 
 bool Dw_BlockNew::pick(Gk_Pt const& cursor, Gk_Pt_List&, double, Gk_Pt& hit, int&, int&) {

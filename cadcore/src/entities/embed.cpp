@@ -48,33 +48,11 @@ bool Dw_Embed::copy_to(Dw_Object*& target) {
 }
 
 double Dw_Embed::get_real(int key) {
-  switch (key) {
-    case -124:
-      return general().width();
-    case -122:
-      return general().line_scale();
-    case -110:
-      return rect().lt().y() - rect().rb().y();
-    case -109:
-      return rect().rb().x() - rect().lt().x();
-    default:
-      return 0.0;
-  }
+  return container_get_real(key);
 }
 
 void Dw_Embed::set_real(long key, double value) {
-  switch (key) {
-    case -124:
-      general().width(value);
-      break;
-    case -122:
-      general().line_scale(value);
-      break;
-    case -114:
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
-  }
+  container_set_real(key, value);
 }
 
 void Dw_Embed::set_string(long key, char const* value) {

@@ -47,6 +47,36 @@ void Dw_Container::container_set_int(long key, long value) {
   Dw_Drawable::set_int(key, value);
 }
 
+double Dw_Container::container_get_real(int key) {
+  switch (key) {
+    case -124:
+      return general().width();
+    case -122:
+      return general().line_scale();
+    case -110:
+      return rect().lt().y() - rect().rb().y();
+    case -109:
+      return rect().rb().x() - rect().lt().x();
+    default:
+      return 0.0;
+  }
+}
+
+void Dw_Container::container_set_real(long key, double value) {
+  switch (key) {
+    case -124:
+      general().width(value);
+      break;
+    case -122:
+      general().line_scale(value);
+      break;
+    case -114:
+      break;
+    default:
+      Dw_Drawable::set_real(key, value);
+  }
+}
+
 bool Dw_Container::pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall) {
   Gk_Rect const& r = rect();
   if (cursor.x() < r.lt().x() || cursor.x() > r.rb().x()) return false;
@@ -200,40 +230,19 @@ Gk_Pt Dw_Group::get_point(int key) {
 }
 
 double Dw_Group::get_real(int key) {
-  switch (key) {
-    case -124:
-      return general().width();
-    case -123: {
-      Dw_Drawable* hatch = find_hatch();
-      return hatch != nullptr ? hatch->get_real(-123) : 0.0;
-    }
-    case -122:
-      return general().line_scale();
-    case -110:
-      return rect().lt().y() - rect().rb().y();
-    case -109:
-      return rect().rb().x() - rect().lt().x();
-    default:
-      return 0.0;
+  if (key == -123) {
+    Dw_Drawable* hatch = find_hatch();
+    return hatch != nullptr ? hatch->get_real(-123) : 0.0;
   }
+  return container_get_real(key);
 }
 
 void Dw_Group::set_real(long key, double value) {
-  switch (key) {
-    case -124:
-      general().width(value);
-      break;
-    case -123:
-      if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(-123, value);
-      break;
-    case -122:
-      general().line_scale(value);
-      break;
-    case -114:
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
+  if (key == -123) {
+    if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(-123, value);
+    return;
   }
+  container_set_real(key, value);
 }
 
 char const* Dw_Group::get_string(int key) {
