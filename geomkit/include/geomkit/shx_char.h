@@ -41,7 +41,7 @@ class Gk_Shx_Char {
   static constexpr int kMaxDepth = 16;
   // Work units of one decoding (commands, pairs, triples and arc chords);
   // a decoding that uses them up ends there.
-  static constexpr long kMaxSteps = 1L << 16;
+  static constexpr long kMaxSteps = 1L << 14;
 
   Gk_Shx_Char();
   // Copies would free the same definition bytes twice.
