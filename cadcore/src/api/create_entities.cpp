@@ -1,4 +1,5 @@
 // Creators of the curve, area and point entities, groups and polygons.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
