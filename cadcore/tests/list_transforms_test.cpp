@@ -17,6 +17,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/line.h"
 #include "cadcore/line_type.h"
+#include "cadcore/lines.h"
 #include "cadcore/list_transform_rules.h"
 #include "cadcore/polyline.h"
 #include "curve_support.h"
@@ -96,6 +97,32 @@ TEST_F(DwListTransforms, MirroredBulgesAndArcsStayOnTheirSide) {
   expect_near_xy(mirrored->center(), -2, 0);
   EXPECT_NEAR(mirrored->start_angle(), kListPi / 2, 1e-9);
   EXPECT_NEAR(mirrored->end_angle(), kListPi, 1e-9);
+}
+
+// The combined path is what the machine cuts; it must go where the curve went.
+TEST_F(DwListTransforms, CuttingPathsGoWithTheirCurves) {
+  auto on_circle = [](Gk_Pt_Set const& path, Gk_Pt c, double r) {
+    if (path.count() == 0) return false;
+    for (int i = 0; i < path.count(); ++i)
+      if (std::fabs(std::hypot(path[i].x() - c.x(), path[i].y() - c.y()) - r) > 1e-6) return false;
+    return true;
+  };
+  auto* circle = add(new Dw_Circle(Gk_Pt(5, 0, 0), 1));
+  auto* lines = add(new Dw_Lines(2));
+  lines->points()[1] = Gk_Pt(1, 0, 0);
+  lines->init(2, lines->points());
+  ASSERT_TRUE(on_circle(circle->edge_New(), Gk_Pt(5, 0, 0), 1));
+
+  auto* copy = static_cast<Dw_Circle*>(mirror(circle, Gk_Pt(), y_axis_));
+  EXPECT_TRUE(on_circle(copy->edge_New(), Gk_Pt(-5, 0, 0), 1));
+
+  Gk_Void_List list = list_of({circle, lines});
+  api_dw_rotate_entity_list(list, Gk_Pt(), kListPi / 2);
+  EXPECT_TRUE(on_circle(circle->edge_New(), Gk_Pt(0, 5, 0), 1));
+  expect_near_xy(lines->edge_New()[1], 0, 1);
+  api_dw_scale_entity_list(list, Gk_Pt(), 2, 2);
+  EXPECT_TRUE(on_circle(circle->edge_New(), Gk_Pt(0, 10, 0), 2));
+  expect_near_xy(lines->edge_New()[1], 0, 2);
 }
 
 TEST_F(DwListTransforms, MirroredReferencesShowTheMirroredBlock) {

@@ -25,15 +25,18 @@ Gk_Tran about(Gk_Pt const& p, Gk_Tran const& t) {
 }
 
 // ---- rules every kind of these lists shares ------------------------------------
+// The entities move with everything they carry (mode 1): a curve's leads and
+// combined cutting path, which a rebuild does not make again, go with its
+// contour, so that a moved or mirrored curve is never cut where it was.
 
 bool mirror_by_translate(Dw_Drawable& e, Dw_List_Map const& m) {
-  e.translate(m.map, 0);
+  e.translate(m.map, 1);
   e.build_draw();
   return true;
 }
 
 void move_and_rebuild(Dw_Drawable& e, Dw_List_Map const& m) {
-  e.translate(m.map, 0);
+  e.translate(m.map, 1);
   e.build_draw();
 }
 
@@ -47,19 +50,33 @@ void scale_circle(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& c = static_cast<Dw_Circle&>(e);
   Gk_Pt const centre = c.center() * m.map;
   Gk_Pt const end = (c.center() + Gk_Vec(c.radius(), 0.0, 0.0)) * m.map;
+  c.translate(m.map, 1);
   c.center(centre);
   c.radius((end - centre).len());
   c.build_draw();
 }
 
+// The axes keep their directions and take the stretch of their own vectors;
+// an arc keeps its angles.
 void scale_ellipse(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& el = static_cast<Dw_Ellipse&>(e);
   Gk_Pt const centre = el.center() * m.map;
-  Gk_Pt const major = (el.center() + el.get_major_vector()) * m.map;
-  Gk_Pt const minor = (el.center() + el.get_minor_vector()) * m.map;
+  double const major = ((el.center() + el.get_major_vector()) * m.map - centre).len();
+  double const minor = ((el.center() + el.get_minor_vector()) * m.map - centre).len();
+  double const angle = el.angle();
+  auto* arc =
+      el.object_id() == Dw_Object::kEllipseArc ? static_cast<Dw_Ellipse_Arc*>(&el) : nullptr;
+  double const start = arc != nullptr ? arc->start_angle() : 0.0;
+  double const end = arc != nullptr ? arc->end_angle() : 0.0;
+  el.translate(m.map, 1);
   el.center(centre);
-  el.major((major - centre).len());
-  el.minor((minor - centre).len());
+  el.major(major);
+  el.minor(minor);
+  el.angle(angle);
+  if (arc != nullptr) {
+    arc->start_angle(start);
+    arc->end_angle(end);
+  }
   el.build_draw();
 }
 
@@ -69,7 +86,7 @@ bool mirror_insert(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& ins = static_cast<Dw_Insert&>(e);
   double scale[3] = {-ins.scale()[0], ins.scale()[1], ins.scale()[2]};
   double const angle = dw_mirrored_angle(m.mirror_angle, ins.angle() + kPi);
-  ins.translate(m.map, 0);
+  ins.translate(m.map, 1);
   ins.scale(scale);
   ins.angle(angle);
   ins.build_draw();
@@ -80,7 +97,7 @@ void scale_insert(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& ins = static_cast<Dw_Insert&>(e);
   double scale[3] = {ins.scale()[0] * m.sx, ins.scale()[1] * m.sy, ins.scale()[2]};
   double const angle = ins.angle();
-  ins.translate(m.map, 0);
+  ins.translate(m.map, 1);
   ins.scale(scale);
   ins.angle(angle);
   ins.build_draw();
@@ -90,14 +107,14 @@ void scale_insert(Dw_Drawable& e, Dw_List_Map const& m) {
 
 bool mirror_image(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& img = static_cast<Dw_Image&>(e);
-  img.translate(m.map, 0);
+  img.translate(m.map, 1);
   img.angle(dw_mirrored_angle(m.mirror_angle, img.angle()));
   img.build_draw();
   return true;
 }
 
 void rotate_image(Dw_Drawable& e, Dw_List_Map const& m) {
-  e.translate(m.map, 0);
+  e.translate(m.map, 1);
   e.set_real(-102, m.angle);  // the picture itself turns
   e.build_draw();
 }
