@@ -1,6 +1,7 @@
 // SHX font files and font names arrive with drawings and job files. Any bytes
-// must load without a crash, and what a file makes the reader keep must stay
-// within a small multiple of the file's length. The first byte picks the
+// must load without a crash, what a file makes the reader keep must stay
+// within a small multiple of the file's length, and its first shapes must
+// draw as text without a crash or a hang. The first byte picks the
 // entry: odd, the rest is a font name handed to load_font (the fonts folder
 // holds one small font, so a name can reach a real file); even, the rest is
 // the content of an SHX file, read in memory.
@@ -16,6 +17,9 @@
 
 #include "cadcore/shx_library.h"
 #include "cadcore/system_resource.h"
+#include "geomkit/point_list.h"
+#include "geomkit/shx_char.h"
+#include "geomkit/void_list.h"
 #include "platform/files.h"
 
 namespace {
@@ -59,6 +63,20 @@ void prepare_fonts_folder() {
   (void)done;
 }
 
+// Draws a character as text does; its strokes are checked and freed.
+void draw_char(Dw_Shx_Library& lib, unsigned long code, bool vertical) {
+  Gk_Void_List strokes;
+  Gk_Pt pen(1.0, 2.0, 0.0);
+  lib.char_2_ptlist(code, strokes, pen, 2.5, 0.8, vertical);
+  long points = 0;
+  for (Gk_Void_Node* n = strokes.head(); n != nullptr; n = n->next()) {
+    auto* stroke = static_cast<Gk_Pt_List*>(n->entity());
+    points += stroke->count();
+    delete stroke;
+  }
+  if (points > Gk_Shx_Char::kMaxSteps) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,5 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kept > Dw_Shx_Library::kMaxBytesPerFileByte * rest.size()) std::abort();
   if (lib.find_shape(sum & 0xFFFF) != nullptr && lib.shapes().empty()) std::abort();
   lib.height();
+  std::size_t drawn = 0;
+  for (Dw_Shx_Library::Shape const& s : lib.shapes()) {
+    if (++drawn > 8) break;
+    draw_char(lib, s.number, (s.number & 1) != 0);
+  }
+  draw_char(lib, sum & 0xFFFF, false);
   return 0;
 }

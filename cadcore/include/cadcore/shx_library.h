@@ -1,11 +1,12 @@
 #pragma once
 // Font library read from a compiled SHX shape file (shapes, big-font and
-// unifont layouts). This holds the file reading and the shapes; drawing the
-// strokes of a shape needs the SHX shape decoder.
+// unifont layouts): the file reading, the shapes, and the strokes of one
+// character decoded by the geometry library's shape interpreter.
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "cadcore/font_library.h"
@@ -31,6 +32,14 @@ class Dw_Shx_Library : public Dw_Font_Library {
 
   FONT_TYPE font_type() const override { return FONT_SHX; }
   double height() const override;
+  // Decodes the first shape numbered `code` (subshapes from this font),
+  // scales it by height / height() (× 11.3 more for the font named
+  // "GBCBIG.SHX" in any case) and width, places it at the pen and advances
+  // the pen: to the shape's advance, or by height × width for a blank;
+  // vertical text moves down 1.2 × height (a blank: height). False, nothing
+  // added, for a code the font lacks. A font height of 0 counts as 1.
+  bool char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen, double height,
+                     double width, bool vertical) override;
 
   // Reads the SHX file of that name from the fonts (or support) folder and
   // appends its shapes. False for a refused name, a missing file, an
@@ -41,6 +50,8 @@ class Dw_Shx_Library : public Dw_Font_Library {
   bool load_shx_data(std::span<std::uint8_t const> file);
 
   std::vector<Shape> const& shapes() const { return shapes_; }
+  // The first shape of that number (subshape look-ups come here too, so a
+  // big font does not search all its shapes per look-up).
   Shape const* find_shape(std::uint32_t number) const;
   unsigned short above() const { return above_; }
   unsigned short below() const { return below_; }
@@ -52,7 +63,11 @@ class Dw_Shx_Library : public Dw_Font_Library {
   bool read_bigfont_layout(Reader& in);
   bool read_unifont_layout(Reader& in);
 
+  // Indexes the shapes from `from` on by number, the first of a number kept.
+  void index_shapes(std::size_t from);
+
   std::vector<Shape> shapes_;
+  std::unordered_map<std::uint32_t, std::size_t> first_of_number_;
   std::uint16_t above_ = 1;
   std::uint16_t below_ = 1;
   std::uint16_t modes_ = 0;

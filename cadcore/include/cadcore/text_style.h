@@ -68,6 +68,8 @@ class Dw_Text_Style : public Dw_Attribute {
 };
 
 // The style the name "DEFAULT_STYLE" stands for; null until text makes one.
+// It only refers: a style made by api_dw_create_text_style belongs to the
+// resource's text-style list, which deletes it.
 extern Dw_Text_Style* g_text_style;
 // Fonts the text tool picked last (52 bytes each).
 extern char g_default_fname[Dw_Text_Style::kFontNameSize];

@@ -9,6 +9,10 @@
 #include <utility>
 
 #include "font_files.h"
+#include "geomkit/point_list.h"
+#include "geomkit/shx_char.h"
+#include "geomkit/transform.h"
+#include "geomkit/void_list.h"
 #include "kernel/names.h"
 
 namespace {
@@ -124,10 +128,45 @@ double Dw_Shx_Library::height() const {
   return h;
 }
 
+bool Dw_Shx_Library::char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen,
+                                   double height, double width, bool vertical) {
+  Shape const* shape = code <= UINT32_MAX ? find_shape(static_cast<std::uint32_t>(code)) : nullptr;
+  if (shape == nullptr) return false;
+  Gk_Void_List drawn;
+  Gk_Pt advance;
+  Gk_Shx_Char decoder;
+  decoder.decode(
+      shape->bytes(), drawn, advance, [this](unsigned long n) -> std::span<const unsigned char> {
+        Shape const* sub = n <= UINT32_MAX ? find_shape(static_cast<std::uint32_t>(n)) : nullptr;
+        if (sub == nullptr) return {};
+        return sub->bytes();
+      });
+  double const font_height = this->height();
+  double s = height / (font_height != 0.0 ? font_height : 1.0);
+  if (same_name(name().ascii(), "GBCBIG.SHX")) s *= 11.3;
+  Gk_Tran const place = scale_transf(s * width, s, 1.0) * translate_transf(pen - Gk_Pt());
+  for (Gk_Void_Node* n = drawn.head(); n != nullptr; n = n->next()) {
+    auto* stroke = static_cast<Gk_Pt_List*>(n->entity());
+    stroke->translate(place);
+    strokes.add(stroke);
+  }
+  if (vertical)
+    pen.set_y(pen.y() - (drawn.is_empty() ? height : 1.2 * height));
+  else if (drawn.is_empty())
+    pen.set_x(pen.x() + height * width);
+  else
+    pen.set_x((advance * place).x());
+  return true;
+}
+
 Dw_Shx_Library::Shape const* Dw_Shx_Library::find_shape(std::uint32_t number) const {
-  for (Shape const& s : shapes_)
-    if (s.number == number) return &s;
-  return nullptr;
+  auto const it = first_of_number_.find(number);
+  return it != first_of_number_.end() ? &shapes_[it->second] : nullptr;
+}
+
+void Dw_Shx_Library::index_shapes(std::size_t from) {
+  for (std::size_t i = from; i < shapes_.size(); ++i)
+    first_of_number_.try_emplace(shapes_[i].number, i);
 }
 
 bool Dw_Shx_Library::load_shx_file(char const* name) {
@@ -167,6 +206,7 @@ bool Dw_Shx_Library::load_shx_data(std::span<std::uint8_t const> file) {
     below_ = metrics[1];
     modes_ = metrics[2];
   }
+  index_shapes(before);
   return loaded;
 }
 
