@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cadcore/circle.h"
+#include "cadcore/draw_nodes.h"
 #include "cadcore/point_entity.h"
 #include "cadcore/polygon.h"
 #include "cadcore/solid.h"
