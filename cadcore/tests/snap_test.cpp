@@ -252,3 +252,33 @@ TEST_F(DwSnap, SnapToleranceAndTheOneShotSnap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DwSnap, ARelationNotesItsLineInARubber) {
+  Dw_Line line(Gk_Pt(0, 0, 0), Gk_Pt(10, 5, 0));
+  Dw_Relation relation(Dw_Relation::kOnLine, op->drawing());
+  Dw_Rubber rubber;
+  rubber.draw_begin();
+  relation.add_draw_note_to_rubber(rubber);
+  EXPECT_TRUE(rubber.new_list().is_empty()) << "no entity, no note";
+  relation.ent_list().add(&line);
+  relation.add_draw_note_to_rubber(rubber);
+  ASSERT_EQ(rubber.new_list().count(), 1);
+  auto* note = static_cast<Dw_Rubber_Lines*>(rubber.new_list().first());
+  ASSERT_EQ(note->count(), 2);
+  EXPECT_TRUE(near_point(note->points()[1], Gk_Pt(10, 5, 0), 0.0));
+  EXPECT_EQ(note->style(), 0);
+  EXPECT_EQ(note->color(), (~0x00FF00L ^ 0L) & 0xFFFFFF);
+
+  FakePick other(Gk_Pt(), 22);
+  Dw_Relation copy = relation;
+  EXPECT_TRUE(copy.is_same(relation));
+  copy.ent_list().put(&other, 0);
+  EXPECT_FALSE(copy.is_same(relation));
+  Dw_Relation empty_a;
+  Dw_Relation empty_b;
+  EXPECT_FALSE(empty_a.is_same(empty_b)) << "no entities: never the same";
+}
+
+}  // namespace
