@@ -26,6 +26,12 @@ class DwRubber : public DwViewTest {
     ReleaseDC(wnd, dc);
     rubber.draw_render(&render());
   }
+  void TearDown() override {
+    // The rubber outlives the renderer it draws on.
+    rubber.reset();
+    rubber.draw_render(nullptr);
+    DwViewTest::TearDown();
+  }
   COLORREF at(int x, int y) {
     HDC dc = GetDC(wnd);
     Gk_Pt const p = Gk_Pt(x, y, 0) * render().drawing_to_screen();
