@@ -183,7 +183,7 @@ TEST_F(DwNodeRaster, PicksAreStrictAtTheTolerance) {
     EXPECT_EQ(run.pick(c.cursor, hit, 1.0), c.picks) << c.cursor.x() << "," << c.cursor.y();
 }
 
-// Line types cut polylines into pieces, one run each.
+// Line types cut polylines into dashes and dots, one run each.
 std::vector<std::vector<double>> runs_x(Gk_Pt_Sets const& s) {
   std::vector<std::vector<double>> out;
   Gk_Pt const* p = s.points();
@@ -195,7 +195,7 @@ std::vector<std::vector<double>> runs_x(Gk_Pt_Sets const& s) {
   return out;
 }
 
-TEST(DwLineTypeDashes, PiecesOfThePattern) {
+TEST(DwLineTypeDashes, DashesAndDotsOfThePattern) {
   struct Case {
     char const* definition;
     double length;

@@ -101,7 +101,7 @@ class Dw_Line_Type : public Dw_Attribute {
   bool init_data(char const* definition);
   // name and description from "name,description".
   bool init_dec(char const* text);
-  // Cuts the open polyline into the pieces of the pattern at `scale`: one run
+  // Cuts the open polyline into the dashes and dots of the pattern at `scale`: one run
   // per dash, a one-point run per dot, gaps left out; true. False, with the
   // polyline as the only run, when it is not dashed: no pattern length, a
   // pattern not longer than 0 at that scale, a polyline shorter than one

@@ -19,21 +19,21 @@ class PolylineWalk {
   bool at_end() const { return segment_ + 1 >= n_; }
 
   // Moves `length` on along the polyline (or up to its end), appending the
-  // vertices passed and the point reached to `piece` when one is given.
-  void advance(double length, std::vector<Gk_Pt>* piece) {
+  // vertices passed and the point reached to `stretch` when one is given.
+  void advance(double length, std::vector<Gk_Pt>* stretch) {
     while (!at_end()) {
       Gk_Pt const& end = points_[segment_ + 1];
       double const left = (end - at_).len();
       if (length < left - resabs) {
         at_ = at_ + (end - at_) * (length / left);
-        if (piece != nullptr) piece->push_back(at_);
+        if (stretch != nullptr) stretch->push_back(at_);
         return;
       }
       // The segment's end is reached (within the point tolerance).
       length -= left;
       at_ = end;
       ++segment_;
-      if (piece != nullptr && left > resabs) piece->push_back(at_);
+      if (stretch != nullptr && left > resabs) stretch->push_back(at_);
       if (length <= resabs) return;  // stopped on this vertex
     }
   }
@@ -70,7 +70,7 @@ bool Dw_Line_Type::render_line_type(Gk_Pt const* points, int n, double scale,
 
   std::vector<unsigned long> counts;
   std::vector<Gk_Pt> all;
-  std::vector<Gk_Pt> piece;
+  std::vector<Gk_Pt> stretch;
   PolylineWalk walk(points, n);
   long const steps = static_cast<long>(elements) * static_cast<long>(std::trunc(repeats + 1.0));
   Dw_Linetype_Node* e = linetype_loop_.head();
@@ -80,11 +80,11 @@ bool Dw_Line_Type::render_line_type(Gk_Pt const* points, int n, double scale,
       counts.push_back(1);
       all.push_back(walk.at());
     } else {
-      piece.assign(1, walk.at());
-      walk.advance(std::fabs(d), d > 0.0 ? &piece : nullptr);
+      stretch.assign(1, walk.at());
+      walk.advance(std::fabs(d), d > 0.0 ? &stretch : nullptr);
       if (d > 0.0) {
-        counts.push_back(static_cast<unsigned long>(piece.size()));
-        all.insert(all.end(), piece.begin(), piece.end());
+        counts.push_back(static_cast<unsigned long>(stretch.size()));
+        all.insert(all.end(), stretch.begin(), stretch.end());
       }
       if (walk.at_end()) break;
     }
