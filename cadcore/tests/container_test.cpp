@@ -209,6 +209,7 @@ TEST_F(BlockGroupDraw, GroupsFillByColourIndex) {
     auto* shape = new TestShape({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 0, 0}});
     auto* g = new Dw_Group(shape);
     g->SetColor(index, false);
+    g->FillDisplay(true);
     b.object_list().add(g);
     return shape;
   };
@@ -218,11 +219,14 @@ TEST_F(BlockGroupDraw, GroupsFillByColourIndex) {
   TestShape* none = add_group(b, -1);
   TestShape* high = add_group(b, 45);
   Gk_Tran t;
+  HDC const mem = render().quick_dc().GetDC();
+  HGDIOBJ const brush = GetCurrentObject(mem, OBJ_BRUSH);
   b.draw(nullptr, render().quick_dc(), t);
   EXPECT_EQ(three_a->draws, 1);
   EXPECT_EQ(three_b->draws, 1);
   EXPECT_EQ(none->draws, 0);
   EXPECT_EQ(high->draws, 1);
+  EXPECT_EQ(GetCurrentObject(mem, OBJ_BRUSH), brush) << "the groups' fill brushes are let go";
 }
 
 TEST_F(BlockGroupDraw, AFilledWhiteGroupFillsBlack) {

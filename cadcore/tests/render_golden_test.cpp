@@ -1,35 +1,9 @@
 // A small drawing painted with rulers and grid into a window surface and
 // compared pixel by pixel with a reviewed picture.
-#include <png.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <vector>
-
-#include "platform/gdi.h"
-#include "platform/surface_dump.h"
+#include "golden_support.h"
 #include "view_support.h"
 
 namespace {
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<unsigned char> rgb;
-};
-
-bool read_png(std::filesystem::path const& file, Picture& out) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, file.c_str()) == 0) return false;
-  image.format = PNG_FORMAT_RGB;
-  out.width = static_cast<int>(image.width);
-  out.height = static_cast<int>(image.height);
-  out.rgb.resize(PNG_IMAGE_SIZE(image));
-  bool const ok = png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
 
 class DwRenderGolden : public DwViewTest {
  protected:
@@ -67,28 +41,7 @@ TEST_F(DwRenderGolden, SmallDrawingWithRulersAndGrid) {
   EXPECT_EQ(render().display_list().count(), 3);
   EXPECT_FALSE(render().coor_lines().is_mouse_shown());
 
-  std::filesystem::path const golden =
-      std::filesystem::path(QUELMARK_TEST_DATA) / "render_golden.png";
-  if (std::getenv("QUELMARK_UPDATE_GOLDEN") != nullptr) {
-    ASSERT_TRUE(platform::WritePng(golden, wnd));
-  }
-  Picture expected;
-  ASSERT_TRUE(read_png(golden, expected))
-      << golden << " missing; set QUELMARK_UPDATE_GOLDEN=1 to write it";
-  ASSERT_EQ(expected.width, 240);
-  ASSERT_EQ(expected.height, 180);
-  int differing = 0;
-  for (int y = 0; y < expected.height; ++y) {
-    for (int x = 0; x < expected.width; ++x) {
-      unsigned char const* p = &expected.rgb[(static_cast<size_t>(y) * expected.width + x) * 3];
-      COLORREF const want = RGB(p[0], p[1], p[2]);
-      COLORREF const got = GetPixel(dc, x, y);
-      if (want != got && ++differing <= 5) {
-        ADD_FAILURE() << "pixel (" << x << ", " << y << ")";
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(matches_golden(wnd, "render_golden.png"));
   ReleaseDC(wnd, dc);
 }
 

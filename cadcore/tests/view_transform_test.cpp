@@ -229,22 +229,24 @@ TEST_F(DwViewTest, DwRenderListHasOneRendererPerLayout) {
 TEST_F(DwViewTest, DwRenderRedrawsTheAreaOfEntities) {
   make_view(200, 100);
   TestShape* shape = add_shape({{10, 5, 0}, {30, 15, 0}});  // shown from (30, 15) to (50, 5)
-  ValidateRect(wnd, nullptr);
   render().update_flag(false);
+  platform::GdiCallLog log;
+  platform::SetWindowCallLog(wnd, &log);
   Gk_Void_List none;
   op->redraw_list(none);
-  RECT r{};
-  EXPECT_FALSE(GetUpdateRect(wnd, &r, FALSE)) << "an empty list redraws nothing";
-  EXPECT_FALSE(render().update_flag());
+  EXPECT_TRUE(log.Calls().empty()) << "an empty list redraws nothing";
 
   op->redraw_object(shape);
   op->redraw_object(shape);
+  platform::SetWindowCallLog(wnd, nullptr);
   EXPECT_EQ(render().display_list().count(), 1) << "remembered once";
-  ASSERT_TRUE(GetUpdateRect(wnd, &r, FALSE));
-  EXPECT_EQ(r.left, 26);
-  EXPECT_EQ(r.top, 1);
-  EXPECT_EQ(r.right, 54);
-  EXPECT_EQ(r.bottom, 19);
+  EXPECT_EQ(shape->draws, 2);
+  std::vector<std::string> blits;
+  for (auto const& c : log.Calls())
+    if (c.name == "BitBlt") blits.push_back(c.ToString());
+  // The extents' screen box, 4 pixels wider on every side, copied in place.
+  EXPECT_EQ(blits, (std::vector<std::string>(2, "BitBlt(26,1,28,18,26,1)")));
+  EXPECT_FALSE(render().update_flag()) << "the surface is left alone";
 }
 
 TEST_F(DwViewTest, DwRenderDrawsOneEntityStraightOntoTheWindow) {

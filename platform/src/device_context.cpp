@@ -40,7 +40,8 @@ PenInfo PenOf(HPEN pen) {
 }
 BrushInfo BrushOf(HBRUSH brush) {
   const BrushObject* b = FindBrush(brush);
-  return b ? BrushInfo{b->style, b->color} : BrushInfo{BS_NULL, 0};
+  return b ? BrushInfo{b->style, b->color, b->style == BS_HATCHED ? b->hatch : 0}
+           : BrushInfo{BS_NULL, 0, 0};
 }
 FontInfo FontOf(HFONT font) {
   const FontObject* f = FindFont(font);
@@ -125,6 +126,13 @@ void Record(const HDC__& dc, const char* name, std::vector<long> args, std::stri
   dc.log->Add(std::move(call));
 }
 
+std::string DescribeBrush(const BrushInfo& b) {
+  if (b.style == BS_NULL) return "brush(null)";
+  if (b.style == BS_HATCHED)
+    return "brush(hatch" + std::to_string(b.hatch) + "," + Hex(b.color) + ")";
+  return "brush(solid," + Hex(b.color) + ")";
+}
+
 std::string DescribeObject(HGDIOBJ object) {
   GdiObject* found = FindObject(object);
   if (found == nullptr) return "null";
@@ -135,8 +143,7 @@ std::string DescribeObject(HGDIOBJ object) {
              ")";
     }
     case ObjectKind::kBrush: {
-      const BrushInfo b = BrushOf(static_cast<BrushObject*>(found));
-      return b.style == BS_NULL ? std::string("brush(null)") : "brush(solid," + Hex(b.color) + ")";
+      return DescribeBrush(BrushOf(static_cast<BrushObject*>(found)));
     }
     case ObjectKind::kFont: {
       const FontInfo f = FontOf(static_cast<FontObject*>(found));

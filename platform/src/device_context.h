@@ -50,5 +50,7 @@ Surface* TargetSurface(const HDC__& dc);
 void Record(const HDC__& dc, const char* name, std::vector<long> args, std::string text = {});
 // Describes a GDI object for the log: "pen(0,1,0x0000FF)", "brush(solid,0x...)".
 std::string DescribeObject(HGDIOBJ object);
+// "brush(null)", "brush(solid,0x0000FF)", "brush(hatch3,0x0000FF)".
+std::string DescribeBrush(const BrushInfo& brush);
 
 }  // namespace platform::detail

@@ -221,10 +221,17 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   Record(*d, "FillRect", {rect->left, rect->top, rect->right, rect->bottom}, DescribeObject(brush));
   Surface* s = TargetSurface(*d);
   RECT r;
-  if (s == nullptr || b->style != BS_SOLID || !IntersectRect(*rect, s->bounds(), &r)) return 1;
+  if (s == nullptr || b->style == BS_NULL || !IntersectRect(*rect, s->bounds(), &r)) return 1;
   const std::uint32_t pixel = s->PixelFromColor(b->color);
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) s->Apply(x, y, pixel, R2_COPYPEN);
+  const std::uint32_t background = s->PixelFromColor(d->bk_color);
+  for (int y = r.top; y < r.bottom; ++y) {
+    for (int x = r.left; x < r.right; ++x) {
+      if (b->style == BS_SOLID || b->HatchOn(x, y))
+        s->Apply(x, y, pixel, R2_COPYPEN);
+      else if (d->bk_mode == OPAQUE)
+        s->Apply(x, y, background, R2_COPYPEN);
+    }
+  }
   return 1;
 }
 

@@ -149,6 +149,17 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return raw;
 }
 
+HBRUSH CreateHatchBrush(int style, COLORREF color) {
+  if (style < HS_HORIZONTAL || style > HS_DIAGCROSS) return nullptr;
+  auto brush = std::make_unique<BrushObject>();
+  brush->style = BS_HATCHED;
+  brush->hatch = style;
+  brush->color = color & 0x00FFFFFF;
+  BrushObject* raw = brush.get();
+  AddObject(std::move(brush));
+  return raw;
+}
+
 HGDIOBJ GetStockObject(int which) {
   if (which >= WHITE_BRUSH && which <= NULL_BRUSH) return StockBrush(which);
   if (which >= WHITE_PEN && which <= NULL_PEN) return StockPen(which);
@@ -187,7 +198,8 @@ int GetObject(HGDIOBJ object, int size, void* out) {
     }
     case ObjectKind::kBrush: {
       auto* brush = static_cast<BrushObject*>(found);
-      return copy_out(LOGBRUSH{brush->style, brush->color, 0});
+      const auto hatch = brush->style == BS_HATCHED ? static_cast<std::uintptr_t>(brush->hatch) : 0;
+      return copy_out(LOGBRUSH{brush->style, brush->color, hatch});
     }
     case ObjectKind::kFont:
       return copy_out(static_cast<FontObject*>(found)->log);

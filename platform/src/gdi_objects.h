@@ -48,6 +48,27 @@ struct BrushObject final : HBRUSH__, GdiObject {
   HGDIOBJ handle() override { return this; }
   UINT style = BS_SOLID;
   COLORREF color = 0;
+  int hatch = 0;  // HS_* of a BS_HATCHED brush
+
+  // Whether a hatched brush paints its colour at pixel (x, y).
+  bool HatchOn(int x, int y) const {
+    const int u = x & 7, v = y & 7;
+    const bool horizontal = v == 7, vertical = u == 7, forward = u == v, backward = u + v == 7;
+    switch (hatch) {
+      case HS_HORIZONTAL:
+        return horizontal;
+      case HS_VERTICAL:
+        return vertical;
+      case HS_FDIAGONAL:
+        return forward;
+      case HS_BDIAGONAL:
+        return backward;
+      case HS_CROSS:
+        return horizontal || vertical;
+      default:
+        return forward || backward;
+    }
+  }
 };
 
 struct FontObject final : HFONT__, GdiObject {

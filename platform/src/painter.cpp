@@ -50,8 +50,8 @@ Painter::Painter(const HDC__& dc) {
   opaque_gaps_ = dc.bk_mode == OPAQUE;
   bk_pixel_ = surface_->PixelFromColor(dc.bk_color);
   if (const BrushObject* brush = FindBrush(dc.brush);
-      brush != nullptr && brush->style == BS_SOLID) {
-    brush_solid_ = true;
+      brush != nullptr && (brush->style == BS_SOLID || brush->style == BS_HATCHED)) {
+    brush_ = brush;
     brush_pixel_ = surface_->PixelFromColor(brush->color);
   }
 }
@@ -167,7 +167,7 @@ void Painter::Commit(std::span<const Span> fill) {
   if (!draws()) return;
   std::vector<Mark> wide;
   const std::vector<Mark>& marks = width_ > 1 ? (wide = WideMarks()) : marks_;
-  if (brush_solid_ && !fill.empty()) {
+  if (brush_ != nullptr && !fill.empty()) {
     std::vector<std::int64_t> outline;
     outline.reserve(marks.size());
     for (const Mark& m : marks) outline.push_back(Key(m.x, m.y));
@@ -180,7 +180,10 @@ void Painter::Commit(std::span<const Span> fill) {
         const std::int64_t k = Key(x, s.y);
         while (it != outline.end() && *it < k) ++it;
         if (it != outline.end() && *it == k) continue;
-        surface_->Apply(x, s.y, brush_pixel_, rop_);
+        if (brush_->style == BS_SOLID || brush_->HatchOn(x, s.y))
+          surface_->Apply(x, s.y, brush_pixel_, rop_);
+        else if (opaque_gaps_)
+          surface_->Apply(x, s.y, bk_pixel_, rop_);
       }
     }
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "device_context.h"
+#include "gdi_objects.h"
 #include "raster.h"
 
 namespace platform::detail {
@@ -23,7 +24,7 @@ class Painter {
   bool draws() const { return surface_ != nullptr; }
   const RECT& clip() const { return clip_; }
   bool has_pen() const { return style_ != PS_NULL; }
-  bool has_brush() const { return brush_solid_; }
+  bool has_brush() const { return brush_ != nullptr; }
 
   // Dash patterns run on along consecutive segments of one figure.
   void StrokeLine(POINT a, POINT b);
@@ -51,7 +52,7 @@ class Painter {
   int style_ = PS_SOLID;
   int width_ = 1;
   bool opaque_gaps_ = false;
-  bool brush_solid_ = false;
+  const BrushObject* brush_ = nullptr;  // solid or hatched; null paints no fill
   std::uint32_t pen_pixel_ = 0, bk_pixel_ = 0, brush_pixel_ = 0;
   std::int64_t phase_ = 0;
   std::vector<Mark> marks_;

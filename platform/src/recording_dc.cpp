@@ -40,8 +40,7 @@ std::string GdiCall::ToString(bool with_state) const {
   if (with_state) {
     out += " pen(" + std::to_string(pen.style) + "," + std::to_string(pen.width) + "," +
            Hex(pen.color) + ")";
-    out += brush.style == BS_NULL ? std::string(" brush(null)")
-                                  : " brush(solid," + Hex(brush.color) + ")";
+    out += " " + detail::DescribeBrush(brush);
     out += " rop=" + std::to_string(rop2);
   }
   return out;

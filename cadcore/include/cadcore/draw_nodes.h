@@ -84,6 +84,10 @@ class Dw_Draw_Image : public Dw_Draw_Node {
                 Dw_Drawable* owner);
 
   Draw_Node_ID draw_node_id() const override { return kImage; }
+  // Stretched into the box of its size about the mapped centre (sizes times
+  // the transform's scale); on the canvas through its memory DC.
+  void draw(Gk_Qdc& qdc, Gk_Tran const& t) override;
+  void draw(HDC dc, Gk_Tran const& t) override;
   void build_rect() override;
 
   CxImage* picture() const { return picture_; }

@@ -91,25 +91,53 @@ class Dw_Draw_Render {
   void set_zoom_transf(Gk_Vec const& shift, double f);
 
   // Paints the view: with the update flag set the surface is rebuilt
-  // (background, grid, entities, selection, rulers); then it is copied to dc.
+  // (background, grid, entities, filled groups, selection, array preview,
+  // the active tool's pending rubber nodes, rulers); then it is copied to dc.
   void draw(HDC dc);
   // Fits the drawing rectangle a-b into the window; `keep` puts the drawing
   // origin where a was shown.
   void zoom_window(Gk_Pt const& a, Gk_Pt const& b, bool keep);
   // Fits the shown entities of the drawing into the window.
   void zoom_all();
-  // Marks the window area the entity covers for repainting and remembers it
-  // as drawn.
+  // Repaints the window area the entity covers and remembers it as drawn.
   void redraw_object(Dw_Drawable* e);
+  // Repaints the window area of the entities' extents, 4 pixels wider on
+  // every side; nothing for an empty list.
   void redraw_list(Gk_Void_List& entities);
+  // Repaints one window rectangle (background, grid, entities, selection)
+  // straight onto the window; the surface and the update flag stay as
+  // they are.
+  void redraw_rect(RECT& r);
   // Draws one entity at once onto the window.
   void draw_object(Dw_Drawable* e);
+  // The selection, dashed in the selection colour, into the canvas.
   void draw_select_list(Gk_Tran& t, Gk_Qdc& qdc);
+  // Fits the surface to the window and recomputes the visible rectangle
+  // (not the transform).
+  void resize();
+  void init_quick_dc(HDC) { quick_dc_.resize(); }
+  HDC get_quick_dc() const { return quick_dc_.GetDC(); }
+
+  // The array preview of the main program's array dialog: copies of the
+  // drawing in array_rows × array_cols cells (written directly).
+  int array_rows = 1;
+  int array_cols = 1;
+  double array_row_gap = 0.0;
+  double array_col_gap = 0.0;
+  double array_row_shift = 0.0;  // x offset of odd rows
+  double array_col_shift = 0.0;  // y offset of odd columns
+  int array_mode = 3;            // direction of the copies
 
  private:
   Dw_System_Setting const& settings() const;
   Dw_Object_List* entity_source() const;
-  void draw_entities(Gk_Tran const& t);
+  void draw_entities(Gk_Tran& t);
+  // Groups of one path: their outlines fill together with the brush the
+  // last filled group selected; the brush selected before is put back.
+  void fill_groups(Gk_Void_List& groups, Gk_Tran& t);
+  void draw_array_preview();
+  void set_entity_colour(Dw_Drawable& e, Gk_Qdc& qdc) const;
+  void select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once);
 
   Dw_Operation* operation_ = nullptr;
   bool update_ = false;
@@ -132,9 +160,6 @@ class Dw_Draw_Render {
   POINT mouse_pos_{0, 0};
   POINT origin_pt_{0, 0};
   std::unique_ptr<Dw_View_Undo_Redo> view_undo_redo_;
-  int repeat_rows_ = 1;
-  int repeat_columns_ = 1;
-  int repeat_mode_ = 3;
 };
 
 class Dw_Draw_Render_List {

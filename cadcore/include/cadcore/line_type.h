@@ -5,7 +5,9 @@
 #include "cadcore/attribute.h"
 
 class Dw_Text_Style;
+class Gk_Pt_Sets;
 class Gk_Shx_Char;
+class Gk_Pt;
 
 // One element of a dash pattern: dash (positive length), gap (negative) or
 // dot (0); bracketed text or shape elements are dots with placement values.
@@ -99,6 +101,12 @@ class Dw_Line_Type : public Dw_Attribute {
   bool init_data(char const* definition);
   // name and description from "name,description".
   bool init_dec(char const* text);
+  // Cuts the open polyline into the dashes and dots of the pattern at `scale`: one run
+  // per dash, a one-point run per dot, gaps left out; true. False, with the
+  // polyline as the only run, when it is not dashed: no pattern length, a
+  // pattern not longer than 0 at that scale, a polyline shorter than one
+  // pattern, or more than max_persize repeats.
+  bool render_line_type(Gk_Pt const* points, int n, double scale, Gk_Pt_Sets& out) const;
 
   char const* name() const { return name_; }
   void name(char const* text);

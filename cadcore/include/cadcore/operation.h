@@ -62,12 +62,29 @@ class Dw_Operation {
   void add_tool(Dw_Mouse_Tool* t);
   // A plain tool that replaces every tool of this context.
   void add_tool(int tag, Dw_String title);
+
+  // Marks a tool's handling of an event. Tools taken out of the list while
+  // any handling runs (a handler that switches to another tool) are deleted
+  // when the outermost guard that flushes ends, never under a running
+  // handler.
+  class Dispatch_Guard {
+   public:
+    Dispatch_Guard(Dw_Operation* op, bool flush);
+    ~Dispatch_Guard();
+    Dispatch_Guard(Dispatch_Guard const&) = delete;
+    Dispatch_Guard& operator=(Dispatch_Guard const&) = delete;
+
+   private:
+    Dw_Operation* op_;
+    bool flush_;
+  };
   Dw_Mouse_Tool* get_active_tool() const;
   long get_active_tool_id() const;
   char const* get_active_tool_title() const;
   Dw_Object* get_snap_entity() const;
   // Takes the active tool out of the list without deleting it.
   void pop_tool(Dw_Mouse_Tool*);
+  // Deletes every tool (a tool whose handler is running: once it returns).
   void clear_all_tools();
   void set_snap(int) {}
   bool get_snap_pos(Gk_Pt, Gk_Pt&, int&, Gk_Void_List&) { return false; }
@@ -122,6 +139,9 @@ class Dw_Operation {
   Gk_Pt client_to_drawing(int x, int y) const;
   void delete_block(Dw_Object* block);
   bool select_in_rect(Gk_Rect const& box, bool window);
+  void delete_retired_tools();
+  // The tools' rubbers follow the current renderer when the renderers change.
+  void rebind_tool_renders();
 
   [[maybe_unused]] std::uintptr_t reserved_ = 0;
   Dw_Drawing* drawing_ = nullptr;  // owned
@@ -141,6 +161,8 @@ class Dw_Operation {
   unsigned char changed_ = 0;
   [[maybe_unused]] int aux_int_ = 0;
   [[maybe_unused]] unsigned char aux_flag_ = 0;
+  int dispatch_depth_ = 0;
+  Gk_Void_List retired_tools_;  // owned; deleted when no handler runs
 };
 
 // Every editing context, in the order they were made.

@@ -4,18 +4,19 @@
 #include <optional>
 #include <vector>
 
+#include "cadcore/drawable.h"
+#include "cadcore/line_type.h"
+#include "display/device_point.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/qdc.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
+#include "platform/picture.h"
 #include "platform/scoped_gdi.h"
 
 namespace {
 
-POINT device_point(Gk_Pt const& p, Gk_Tran const& t) {
-  Gk_Pt const q = p * t;
-  return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
-}
+using display_detail::device_point;
 
 std::vector<POINT> device_points(Gk_Pt const* pts, int n, Gk_Tran const& t) {
   std::vector<POINT> out;
@@ -28,6 +29,19 @@ std::vector<POINT> device_points(Gk_Pt const* pts, int n, Gk_Tran const& t) {
 COLORREF display_colour(long colour) {
   long const background = active_settings().get_long_val(Dw_System_Setting::kBackgroundColour);
   return static_cast<COLORREF>(colour == background ? (~colour & 0xFFFFFF) : colour);
+}
+
+// The fill of a node: hatched in the selection colour while its owner is a
+// selected entity without a layer (which has no layer colour to show the
+// selection), else solid in the display colour.
+HBRUSH fill_brush(Dw_Draw_Node const& node, COLORREF c) {
+  Dw_Drawable* owner = node.drawable();
+  if (owner != nullptr && owner->general().layer() == nullptr &&
+      owner->flag() == Dw_Drawable::kSelected) {
+    long const selection = active_settings().get_long_val(Dw_System_Setting::kSelectedColour);
+    return CreateHatchBrush(HS_BDIAGONAL, static_cast<COLORREF>(selection));
+  }
+  return CreateSolidBrush(c);
 }
 
 Gk_Rect bounds(Gk_Pt const* pts, int n) {
@@ -96,10 +110,12 @@ Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(long colour, Dw_Drawable* owner) {
   color(colour);
 }
 
-Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double, Dw_Line_Type*,
-                                       Dw_Drawable* owner) {
-  // Dash patterns are not applied yet: every line type draws continuous.
-  if (n > 0 && points != nullptr) init(static_cast<unsigned long>(n), points);
+Dw_Draw_Lines_Sets::Dw_Draw_Lines_Sets(Gk_Pt* points, int n, long colour, double scale,
+                                       Dw_Line_Type* line_type, Dw_Drawable* owner) {
+  if (line_type != nullptr)
+    line_type->render_line_type(points, n, scale, *this);
+  else if (n > 0 && points != nullptr)
+    init(static_cast<unsigned long>(n), points);
   drawable(owner);
   color(colour);
 }
@@ -111,7 +127,7 @@ void Dw_Draw_Lines_Sets::draw(Gk_Qdc& qdc, Gk_Tran const& t) {
   std::optional<platform::ScopedBrush> brush;
   std::optional<platform::ScopedPen> pen;
   if (filled) {
-    brush.emplace(dc, c);
+    brush.emplace(dc, fill_brush(*this, c), platform::ScopedBrush::kAdopt);
     pen.emplace(dc, PS_SOLID, 0, c);
     BeginPath(dc);
   }
@@ -154,7 +170,7 @@ void Dw_Draw_Lines_Sets::draw(HDC dc, Gk_Tran const& t) {
     return;
   }
   {
-    platform::ScopedBrush brush(dc, c);
+    platform::ScopedBrush brush(dc, fill_brush(*this, c), platform::ScopedBrush::kAdopt);
     platform::ScopedPen pen(dc, PS_SOLID, 0, static_cast<COLORREF>(color()));
     BeginPath(dc);
     draw_runs();
@@ -196,7 +212,7 @@ void Dw_Draw_Solid::draw(HDC dc, Gk_Tran const& t) {
   pts.push_back(pts.front());
   int const n = static_cast<int>(pts.size());
   {
-    platform::ScopedBrush brush(dc, c);
+    platform::ScopedBrush brush(dc, fill_brush(*this, c), platform::ScopedBrush::kAdopt);
     platform::ScopedPen pen(dc, PS_SOLID, 0, c);
     BeginPath(dc);
     Polyline(dc, pts.data(), n);
@@ -221,6 +237,22 @@ Dw_Draw_Image::Dw_Draw_Image(CxImage* picture, Gk_Pt& centre, double height, dou
                              double third, Dw_Drawable* owner)
     : picture_(picture), centre_(centre), height_(height), width_(width), third_(third) {
   drawable(owner);
+}
+
+void Dw_Draw_Image::draw(HDC dc, Gk_Tran const& t) {
+  if (picture_ == nullptr || dc == nullptr) return;
+  Gk_Pt const c = centre_ * t;
+  double const s = t.scaling();
+  double const half_w = s * width_ / 2;
+  double const half_h = s * height_ / 2;
+  using display_detail::device_coordinate;
+  RECT const box{device_coordinate(c.x() - half_w), device_coordinate(c.y() - half_h),
+                 device_coordinate(c.x() + half_w), device_coordinate(c.y() + half_h)};
+  picture_->Draw(dc, box, nullptr, false);
+}
+
+void Dw_Draw_Image::draw(Gk_Qdc& qdc, Gk_Tran const& t) {
+  draw(qdc.GetDC(), t);
 }
 
 void Dw_Draw_Image::build_rect() {

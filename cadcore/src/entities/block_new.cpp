@@ -88,11 +88,15 @@ void Dw_BlockNew::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
   if (path_dc == nullptr) return;
   for (Gk_Void_List& bucket : buckets) {
     if (bucket.is_empty()) continue;
+    // Filled groups leave their brush selected for the fill; a brush still
+    // selected when its group goes could not be deleted.
+    HGDIOBJ const before = GetCurrentObject(path_dc, OBJ_BRUSH);
     BeginPath(path_dc);
     for (Gk_Void_Node* n = bucket.head(); n != nullptr; n = n->next())
       static_cast<Dw_Drawable*>(n->entity())->draw(dc, qdc, t);
     EndPath(path_dc);
     StrokeAndFillPath(path_dc);
+    if (before != nullptr) SelectObject(path_dc, before);
   }
 }
 

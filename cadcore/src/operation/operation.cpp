@@ -15,6 +15,7 @@ Dw_Operation::Dw_Operation() {
 
 Dw_Operation::~Dw_Operation() {
   clear_all_tools();
+  delete_retired_tools();
   delete_undo_redo();
   if (drawing_ != nullptr) close_drawing();
   g_operation_list.removeValue(this);
@@ -62,6 +63,7 @@ bool Dw_Operation::close_drawing() {
   changed_ = 1;
   clear_selectlist(false);
   draw_render_list_.kill_all();
+  rebind_tool_renders();
   // The history goes first: its commands may still refer to the drawing.
   delete_undo_redo();
   delete drawing_;
@@ -94,7 +96,10 @@ void Dw_Operation::rebuild_draw_render_list(Dw_Drawing* d, HWND) {
   auto* render = new Dw_Draw_Render;
   render->init(this, nullptr);
   draw_render_list_.add(render);
-  if (d == nullptr) return;
+  if (d == nullptr) {
+    rebind_tool_renders();
+    return;
+  }
   // One more per layout of the drawing, owned by the list like the first.
   // The layout pointer only tells the renderers apart; nothing reads through it.
   for (Dw_Object* o = d->layout_list().get_head(); o != nullptr; o = o->next()) {
@@ -103,6 +108,7 @@ void Dw_Operation::rebuild_draw_render_list(Dw_Drawing* d, HWND) {
     draw_render_list_.add(layout_render);
   }
   draw_render_list_.set_cur(nullptr);
+  rebind_tool_renders();
 }
 
 void Dw_Operation::build_draw() {

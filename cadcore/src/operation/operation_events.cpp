@@ -18,9 +18,28 @@ Gk_Pt Dw_Operation::client_to_drawing(int x, int y) const {
   return r != nullptr ? p * r->screen_to_drawing() : p;
 }
 
+Dw_Operation::Dispatch_Guard::Dispatch_Guard(Dw_Operation* op, bool flush)
+    : op_(op), flush_(flush) {
+  if (op_ != nullptr) ++op_->dispatch_depth_;
+}
+
+Dw_Operation::Dispatch_Guard::~Dispatch_Guard() {
+  if (op_ == nullptr) return;
+  if (--op_->dispatch_depth_ == 0 && flush_) op_->delete_retired_tools();
+}
+
+void Dw_Operation::delete_retired_tools() {
+  while (!retired_tools_.is_empty()) {
+    auto* tool = static_cast<Dw_Mouse_Tool*>(retired_tools_.first());
+    retired_tools_.removeAt(0);
+    delete tool;
+  }
+}
+
 int Dw_Operation::process_event(MSG* m) {
   Dw_Mouse_Tool* tool = get_active_tool();
   if (tool == nullptr || m == nullptr) return 0;
+  Dispatch_Guard guard(this, true);
   if (m->message == WM_KEYDOWN || m->message == WM_KEYUP) {
     tool->process_keyboard_event(static_cast<int>(m->message), static_cast<unsigned>(m->wParam), 1,
                                  static_cast<unsigned>(m->lParam));
@@ -37,6 +56,7 @@ int Dw_Operation::process_mouse_event(int msg, unsigned flags, POINT& p) {
   Dw_Mouse_Tool* tool = get_active_tool();
   if (tool == nullptr) return 0;
   if (msg < static_cast<int>(WM_MOUSEMOVE) || msg > static_cast<int>(WM_RBUTTONDBLCLK)) return 1;
+  Dispatch_Guard guard(this, true);
   tool->process_mouse_event(msg, p.x, p.y, client_to_drawing(p.x, p.y), static_cast<int>(flags));
   return 1;
 }
@@ -49,6 +69,7 @@ int Dw_Operation::process_event(int msg, int x, int y, int flags) {
 int Dw_Operation::process_keyboard_event(int msg, unsigned a, unsigned b, unsigned c) {
   Dw_Mouse_Tool* tool = get_active_tool();
   if (tool == nullptr) return 0;
+  Dispatch_Guard guard(this, true);
   tool->process_keyboard_event(msg, a, b, c);
   return 1;
 }
@@ -88,9 +109,19 @@ void Dw_Operation::pop_tool(Dw_Mouse_Tool*) {
 }
 
 void Dw_Operation::clear_all_tools() {
+  if (dispatch_depth_ == 0) delete_retired_tools();
   while (!mousetool_list_.is_empty()) {
     auto* tool = static_cast<Dw_Mouse_Tool*>(mousetool_list_.first());
     mousetool_list_.removeAt(0);
-    delete tool;
+    if (dispatch_depth_ > 0)
+      retired_tools_.add(tool);
+    else
+      delete tool;
   }
+}
+
+void Dw_Operation::rebind_tool_renders() {
+  for (Gk_Void_List* tools : {&mousetool_list_, &retired_tools_})
+    for (Gk_Void_Node* n = tools->head(); n != nullptr; n = n->next())
+      static_cast<Dw_Mouse_Tool*>(n->entity())->bind_render(cur_draw_render());
 }

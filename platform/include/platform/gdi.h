@@ -26,6 +26,18 @@ inline constexpr int PS_INSIDEFRAME = 6;  // drawn solid
 inline constexpr UINT BS_SOLID = 0;
 inline constexpr UINT BS_NULL = 1;
 inline constexpr UINT BS_HOLLOW = BS_NULL;
+inline constexpr UINT BS_HATCHED = 2;
+
+// Hatch styles: 8 x 8 patterns aligned to the DC's pixel (0, 0). A pixel is
+// on the hatch when (x mod 8, y mod 8) = (u, v) satisfies:
+// HS_HORIZONTAL v = 7, HS_VERTICAL u = 7, HS_FDIAGONAL ("\") u = v,
+// HS_BDIAGONAL ("/") u + v = 7, HS_CROSS and HS_DIAGCROSS both of their pair.
+inline constexpr int HS_HORIZONTAL = 0;
+inline constexpr int HS_VERTICAL = 1;
+inline constexpr int HS_FDIAGONAL = 2;
+inline constexpr int HS_BDIAGONAL = 3;
+inline constexpr int HS_CROSS = 4;
+inline constexpr int HS_DIAGCROSS = 5;
 
 // Stock objects.
 inline constexpr int WHITE_BRUSH = 0;
@@ -86,6 +98,10 @@ struct LOGFONT {
 
 HPEN CreatePen(int style, int width, COLORREF color);  // width 0 or 1: one pixel
 HBRUSH CreateSolidBrush(COLORREF color);
+// The hatch lines take the colour; between them a fill paints the DC's
+// background colour when its background mode is OPAQUE and leaves the pixels
+// alone when it is TRANSPARENT. Null for an unknown style.
+HBRUSH CreateHatchBrush(int style, COLORREF color);
 HGDIOBJ GetStockObject(int which);
 // Returns the object of the same kind that was selected before, or null when
 // the handle is not a live object (or a bitmap already selected elsewhere).

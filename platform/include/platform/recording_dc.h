@@ -17,8 +17,9 @@ struct PenInfo {
   bool operator==(const PenInfo&) const = default;
 };
 struct BrushInfo {
-  UINT style = 0;  // BS_SOLID or BS_NULL
+  UINT style = 0;  // BS_SOLID, BS_NULL or BS_HATCHED
   COLORREF color = 0;
+  int hatch = 0;  // HS_* of a hatched brush
   bool operator==(const BrushInfo&) const = default;
 };
 struct FontInfo {

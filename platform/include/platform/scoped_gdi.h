@@ -24,8 +24,12 @@ class ScopedPen {
 
 class ScopedBrush {
  public:
-  ScopedBrush(HDC dc, COLORREF colour)
-      : dc_(dc), brush_(CreateSolidBrush(colour)), old_(SelectObject(dc_, brush_)) {}
+  ScopedBrush(HDC dc, COLORREF colour) : ScopedBrush(dc, CreateSolidBrush(colour), kAdopt) {}
+  // Selects a brush the caller made (solid or hatched) and deletes it later.
+  struct Adopt {};
+  static constexpr Adopt kAdopt{};
+  ScopedBrush(HDC dc, HBRUSH owned, Adopt)
+      : dc_(dc), brush_(owned), old_(SelectObject(dc_, brush_)) {}
   ~ScopedBrush() {
     SelectObject(dc_, old_);
     DeleteObject(brush_);
