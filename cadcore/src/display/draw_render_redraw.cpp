@@ -4,6 +4,7 @@
 
 #include "cadcore/draw_render.h"
 #include "cadcore/entity_list.h"
+#include "cadcore/object_list.h"
 #include "cadcore/operation.h"
 #include "display/device_point.h"
 #include "display/render_rules.h"
