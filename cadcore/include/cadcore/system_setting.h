@@ -30,7 +30,7 @@ class Dw_System_Setting {
     kSplineSegments = 18,
     kPolylineSegments = 19,
     kGridColour = 20,
-    kGlyphCurveSegments = 23,  // per quadratic piece of an outline glyph
+    kGlyphCurveSegments = 23,  // per quadratic segment of an outline glyph
     kSnapAperture = 24,        // pixels
     kUndoRecording = 26,       // non-zero: a context makes an undo recorder
     kLineTypeMaxRepeats = 43,  // most pattern repeats a line type still dashes
