@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "cadcore/block.h"
+#include "cadcore/bspline.h"
 #include "cadcore/circle.h"
 #include "cadcore/ellipse.h"
 #include "cadcore/group.h"
@@ -165,6 +166,33 @@ TEST_F(DwCreateApi, CurvesAreBuiltAndAdded) {
     EXPECT_TRUE(in_drawing(g));
     EXPECT_GT(g->segment_set().count(), 3);
   }
+}
+
+TEST_F(DwCreateApi, SplinesFromFitOrControlPoints) {
+  Gk_Pt const fit[4] = {{0, 0, 0}, {10, 5, 0}, {20, 0, 0}, {30, 5, 0}};
+  EXPECT_EQ(api_dw_create_bspline(fit, 1, 1, 0, 0, 1, 0, 0), 0);
+  EXPECT_EQ(api_dw_create_bspline(nullptr, 4, 1, 0, 0, 1, 0, 0), 0);
+  auto* through = as<Dw_Bspline>(api_dw_create_bspline(fit, 4, 1, 0, 0, 1, 0, 0));
+  ASSERT_NE(through, nullptr);
+  EXPECT_TRUE(in_drawing(through));
+  EXPECT_EQ(through->fitpts().count(), 4);
+  EXPECT_EQ(through->starttangent().x(), 1.0);
+  EXPECT_EQ(through->built(), 1);
+  expect_near_xy(through->segment_set().start_pos(), 0, 0);
+  expect_near_xy(through->segment_set().end_pos(), 30, 5);
+
+  double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+  EXPECT_EQ(api_dw_create_bspline(3, fit, 1, knots, 8, 0, 0, 0, 0, 0, 0), 0);
+  auto* cubic = as<Dw_Bspline>(api_dw_create_bspline(3, fit, 4, knots, 8, 0, 0, 0, 0, 0, 0));
+  ASSERT_NE(cubic, nullptr);
+  knots[4] = 7;  // the spline keeps its own copy
+  ASSERT_EQ(cubic->knot_number(), 8u);
+  EXPECT_EQ(cubic->knot()[4], 1.0);
+  EXPECT_EQ(cubic->ctlpts().count(), 4);
+  EXPECT_EQ(cubic->built(), 1);
+  // A clamped Bezier cubic starts and ends on its end control points.
+  expect_near_xy(cubic->segment_set().start_pos(), 0, 0);
+  expect_near_xy(cubic->segment_set().end_pos(), 30, 5);
 }
 
 TEST_F(DwCreateApi, GroupTakesItsMembersOutOfTheEntityList) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <string>
 
+#include "cadcore/bspline.h"
 #include "cadcore/circle.h"
 #include "cadcore/ellipse.h"
 #include "cadcore/group.h"
@@ -79,6 +80,28 @@ TEST_F(DwMakeApi, CirclesKeepNegativeRadiiAndRefuseTinyOnes) {
   EXPECT_EQ(circle, owned.get());
   expect_near_xy(circle->center(), 0, 0);
   EXPECT_NEAR(circle->radius(), 1.0, 1e-12);
+}
+
+TEST_F(DwMakeApi, SplinesAreMadeOnceFromFitPoints) {
+  Gk_Pt_List empty;
+  Dw_Bspline* spline = nullptr;
+  EXPECT_FALSE(api_dw_make_spline(spline, empty));
+  EXPECT_EQ(spline, nullptr);
+  Gk_Pt_List fit;
+  fit.add_tail(Gk_Pt(0, 0, 0));
+  fit.add_tail(Gk_Pt(5, 5, 0));
+  fit.add_tail(Gk_Pt(10, 0, 0));
+  ASSERT_TRUE(api_dw_make_spline(spline, fit));
+  std::unique_ptr<Dw_Bspline> owned(spline);
+  EXPECT_EQ(spline->degree(), 3);
+  EXPECT_EQ(spline->fittol(), 0.0);
+  ASSERT_EQ(spline->fitpts().count(), 3);
+  EXPECT_EQ(spline->fitpts()[1].x(), 5.0);
+  // A spline that exists keeps its points.
+  fit.add_tail(Gk_Pt(20, 0, 0));
+  EXPECT_TRUE(api_dw_make_spline(spline, fit));
+  EXPECT_EQ(spline, owned.get());
+  EXPECT_EQ(spline->fitpts().count(), 3);
 }
 
 TEST_F(DwMakeApi, ArcsThroughThreePointsRunCounterClockwise) {

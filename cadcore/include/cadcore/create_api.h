@@ -17,6 +17,7 @@
 
 class Dw_Arc;
 class Dw_Block;
+class Dw_Bspline;
 class Dw_Drawable;
 class Dw_Drawing;
 class Dw_Insert;
@@ -59,6 +60,12 @@ long api_dw_create_circle(double x, double y, double radius);
 long api_dw_create_ellipse(Gk_Pt& centre, double major, double minor, double angle);
 long api_dw_create_ellipse_arc(Gk_Pt& centre, double major, double minor, double angle,
                                double start, double end, Gk_Pt begin, Gk_Pt finish);
+// A spline through n fit points with its end tangents; 0 for n <= 1 or no points.
+long api_dw_create_bspline(Gk_Pt const* fit, int n, double sx, double sy, double sz, double ex,
+                           double ey, double ez);
+// A spline of n control points with k knots (copied); 0 for n <= 1 or no points.
+long api_dw_create_bspline(short degree, Gk_Pt const* ctrl, int n, double* knots, int k, double sx,
+                           double sy, double sz, double ex, double ey, double ez);
 // The closed rectangle from (x1, y1), first along x; contour and cutting path
 // both hold its five points.
 long api_dw_create_rect(double x1, double y1, double x2, double y2);

@@ -12,6 +12,7 @@
 #include "geomkit/vectors.h"
 
 class Dw_Arc;
+class Dw_Bspline;
 class Dw_Circle;
 class Dw_Image;
 class Dw_Line;
@@ -29,6 +30,9 @@ bool api_dw_make_lines(Dw_Lines*& lines, Gk_Pt_List& points);
 bool api_dw_make_lines(Dw_Lines*& lines, Gk_Pt* points, int n);
 // The corners become the list's points; false for an empty list.
 bool api_dw_make_solid(Dw_Solid*& solid, Gk_Pt_List& points);
+// A new spline (degree 3, fit tolerance 0) through the list's points; a
+// spline already given stays as it is. False for an empty list.
+bool api_dw_make_spline(Dw_Bspline*& spline, Gk_Pt_List& fit);
 // False, nothing changed, for |r| < resabs; a negative radius is kept.
 bool api_dw_make_circle(Dw_Circle*& circle, Gk_Pt centre, double r);
 // The circle through three points; false when there is none.

@@ -1,9 +1,11 @@
 // Creators of the curve, area and point entities, groups and polygons.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "api/creation.h"
+#include "cadcore/bspline.h"
 #include "cadcore/circle.h"
 #include "cadcore/create_api.h"
 #include "cadcore/ellipse.h"
@@ -103,6 +105,33 @@ long api_dw_create_circle(double x, double y, double radius) {
   Dw_Drawing* d = dw_active_drawing();
   if (d == nullptr) return 0;
   return dw_as_value(dw_add_entity(*d, new Dw_Circle(Gk_Pt(x, y, 0.0), radius)));
+}
+
+long api_dw_create_bspline(Gk_Pt const* fit, int n, double sx, double sy, double sz, double ex,
+                           double ey, double ez) {
+  Dw_Drawing* d = dw_active_drawing();
+  if (d == nullptr || fit == nullptr || n <= 1) return 0;
+  auto* spline = new Dw_Bspline();
+  spline->starttangent(sx, sy, sz);
+  spline->endtangent(ex, ey, ez);
+  spline->fitpts().init(n, fit);
+  return dw_as_value(dw_add_entity(*d, spline));
+}
+
+long api_dw_create_bspline(short degree, Gk_Pt const* ctrl, int n, double* knots, int k, double sx,
+                           double sy, double sz, double ex, double ey, double ez) {
+  Dw_Drawing* d = dw_active_drawing();
+  if (d == nullptr || ctrl == nullptr || n <= 1) return 0;
+  auto* spline = new Dw_Bspline();
+  spline->degree(degree);
+  spline->starttangent(sx, sy, sz);
+  spline->endtangent(ex, ey, ez);
+  spline->ctlpts().init(n, ctrl);
+  if (k > 0) {
+    spline->create_kont_array(static_cast<unsigned long>(k));
+    if (knots != nullptr && spline->knot() != nullptr) std::copy(knots, knots + k, spline->knot());
+  }
+  return dw_as_value(dw_add_entity(*d, spline));
 }
 
 long api_dw_create_ellipse(Gk_Pt& centre, double major, double minor, double angle) {

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cadcore/bspline.h"
 #include "cadcore/circle.h"
 #include "cadcore/entity_readers.h"
 #include "cadcore/image.h"
@@ -58,6 +59,15 @@ bool api_dw_make_solid(Dw_Solid*& solid, Gk_Pt_List& points) {
   std::vector<Gk_Pt> const pts = list_points(points);
   if (solid == nullptr) solid = new Dw_Solid();
   solid->init(static_cast<int>(pts.size()), pts.data());
+  return true;
+}
+
+bool api_dw_make_spline(Dw_Bspline*& spline, Gk_Pt_List& fit) {
+  if (fit.is_empty()) return false;
+  if (spline != nullptr) return true;
+  std::vector<Gk_Pt> const pts = list_points(fit);
+  spline = new Dw_Bspline();
+  spline->fitpts().init(static_cast<int>(pts.size()), pts.data());
   return true;
 }
 
