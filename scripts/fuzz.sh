@@ -7,6 +7,9 @@
 # land in build-fuzz/artifacts/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache matches paths relative to the checkout, so any clone of the tree
+# reuses what another clone compiled.
+export CCACHE_BASEDIR="$PWD"
 seconds=${1:-30}
 filter=${2:-}
 

@@ -4,6 +4,9 @@
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build, in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# ccache matches paths relative to the checkout, so any clone of the tree
+# reuses what another clone compiled.
+export CCACHE_BASEDIR="$PWD"
 
 bash scripts/install-deps.sh
 
