@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite.
-#   scripts/test.sh              release build with debug info, in build/
+#   scripts/test.sh              release build (-O2), in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build, in build-asan/
 set -euo pipefail
 cd "$(dirname "$0")/.."
