@@ -74,6 +74,27 @@ class QtFrame final : public QObject {
     for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
     for (const DockPane& dock : frame->Docks()) BuildDock(dock);
     frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
+    window->installEventFilter(this);
+  }
+
+  // A person closing the window asks the frame (WM_CLOSE decides); a person
+  // minimising or maximising it changes the model's state too.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      PostMessage(frame_->Window(), WM_CLOSE, 0, 0);
+      return true;
+    }
+    if (event->type() == QEvent::WindowStateChange && !Syncing()) {
+      const Qt::WindowStates state = window_->windowState();
+      DWORD style = static_cast<DWORD>(GetWindowLong(frame_->Window(), GWL_STYLE));
+      style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+      if (state & Qt::WindowMinimized) style |= WS_MINIMIZE;
+      if (state & Qt::WindowMaximized) style |= WS_MAXIMIZE;
+      SetWindowLong(frame_->Window(), GWL_STYLE, static_cast<LONG>(style));
+    }
+    return false;
   }
 
  private:
@@ -82,6 +103,7 @@ class QtFrame final : public QObject {
     for (const MenuItemView& item : MenuItems(menu)) {
       if (item.popup == nullptr) continue;
       QMenu* sub = bar->addMenu(Q(item.text));
+      popups_[item.popup] = sub;
       FillMenu(sub, item.popup);
     }
   }
@@ -91,7 +113,9 @@ class QtFrame final : public QObject {
       if (item.separator) {
         into->addSeparator();
       } else if (item.popup) {
-        FillMenu(into->addMenu(Q(item.text)), item.popup);
+        QMenu* sub = into->addMenu(Q(item.text));
+        popups_[item.popup] = sub;
+        FillMenu(sub, item.popup);
       } else {
         QAction* a = into->addAction(Q(item.text));
         const UINT id = item.command;
@@ -112,6 +136,16 @@ class QtFrame final : public QObject {
       action->setCheckable(item.checked || action->isCheckable());
       action->setChecked(item.checked);
       action->setText(Q(item.text));
+    }
+    SyncPopupTitles(frame_->Menu());
+  }
+  void SyncPopupTitles(HMENU menu) {
+    if (menu == nullptr) return;
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.popup == nullptr) continue;
+      if (auto it = popups_.find(item.popup); it != popups_.end())
+        it->second->setTitle(Q(item.text));
+      SyncPopupTitles(item.popup);
     }
   }
 
@@ -167,10 +201,13 @@ class QtFrame final : public QObject {
       a->setCheckable(c->checked || a->isCheckable());
       a->setChecked(c->checked);
       a->setText(Q(c->caption));
+      a->setToolTip(Q(c->tooltip.empty() ? c->caption : c->tooltip));
+      a->setStatusTip(Q(c->tooltip));
       if (c->icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c->icon_handle)))));
     }
     if (auto it = edits_.find(id); it != edits_.end()) {
       it->second->setEnabled(c->enabled);
+      it->second->setToolTip(Q(c->tooltip));
       if (it->second->text() != Q(c->text)) it->second->setText(Q(c->text));
     }
   }
@@ -210,6 +247,7 @@ class QtFrame final : public QObject {
       b->setText(Q(p->text));
     }
     w->setEnabled(p->enabled);
+    w->setToolTip(Q(p->tooltip));
     QString style;
     if (p->background != CLR_DEFAULT) style += "background:" + ColorName(p->background) + ";";
     if (p->text_color != CLR_DEFAULT) style += "color:" + ColorName(p->text_color) + ";";
@@ -237,6 +275,7 @@ class QtFrame final : public QObject {
     auto it = docks_.find(id);
     if (p == nullptr || it == docks_.end()) return;
     QDockWidget* d = it->second;
+    d->setWindowTitle(Q(p->title));
     if (p->child != nullptr && d->widget() != WidgetOf(p->child)) {
       if (QWidget* child = WidgetOf(p->child)) d->setWidget(child);
     }
@@ -255,6 +294,7 @@ class QtFrame final : public QObject {
         if (auto it = bars_.find(id); it != bars_.end()) {
           const ToolBar* bar = frame_->FindBar(id);
           window_->addToolBar(BarArea(bar->side), it->second);
+          it->second->setWindowTitle(Q(bar->title));
           it->second->setVisible(bar->visible);
         }
         break;
@@ -276,6 +316,7 @@ class QtFrame final : public QObject {
   Frame* frame_;
   QMainWindow* window_;
   std::map<UINT, QAction*> menu_actions_;
+  std::map<HMENU, QMenu*> popups_;
   std::map<UINT, QToolBar*> bars_;
   std::map<UINT, QAction*> actions_;
   std::map<UINT, QLineEdit*> edits_;
