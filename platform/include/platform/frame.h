@@ -103,10 +103,10 @@ class Frame {
   void SetBarTitle(UINT bar, const std::string& title);
   void SetControlChecked(UINT id, bool checked);
   void SetControlEnabled(UINT id, bool enabled);
-  void SetControlCaption(UINT id, const std::string& caption);
+  // Caption and tool tip of the control with that id in `bar` (0: every bar).
+  void SetControlCaption(UINT id, const std::string& caption, UINT bar = 0);
   void SetControlIcon(UINT id, HICON icon);
-  // The tool tip and status prompt of every control with that id.
-  void SetControlTooltip(UINT id, const std::string& tooltip);
+  void SetControlTooltip(UINT id, const std::string& tooltip, UINT bar = 0);
   void SetEditText(UINT id, const std::string& text);
   std::string EditText(UINT id);
 

@@ -156,6 +156,7 @@ class QtFrame final : public QObject {
     bars_[bar.id] = tb;
     for (const BarControl& c : bar.controls) {
       const UINT id = c.id;
+      const Key key{bar.id, id};
       switch (c.kind) {
         case BarControlKind::kSeparator:
           tb->addSeparator();
@@ -163,52 +164,64 @@ class QtFrame final : public QObject {
         case BarControlKind::kLabel: {
           auto* label = new QLabel(Q(c.caption), tb);
           if (c.width > 0) label->setFixedWidth(c.width);
+          labels_[key] = label;
           tb->addWidget(label);
           break;
         }
         case BarControlKind::kEdit: {
           auto* edit = new QLineEdit(tb);
           if (c.width > 0) edit->setFixedWidth(c.width);
-          edit->setToolTip(Q(c.tooltip));
           QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
             if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
           });
-          edits_[id] = edit;
+          edits_[key] = edit;
           tb->addWidget(edit);
           break;
         }
         case BarControlKind::kButton:
         case BarControlKind::kPopup: {
           QAction* a = tb->addAction(Q(c.caption));
-          a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
           QObject::connect(a, &QAction::triggered, this, [this, id] {
             if (!Syncing()) frame_->PressButton(id);
           });
-          actions_[id] = a;
+          actions_[key] = a;
           break;
         }
       }
       SyncControl(id);
     }
   }
+  // Every control with that id, in every bar.
   void SyncControl(UINT id) {
-    BarControl* c = frame_->FindControl(id);
-    if (c == nullptr) return;
     SyncGuard guard;
-    if (auto it = actions_.find(id); it != actions_.end()) {
+    for (const ToolBar& bar : frame_->Bars())
+      for (const BarControl& c : bar.controls)
+        if (c.id == id && c.kind != BarControlKind::kSeparator) SyncOne(bar.id, c);
+  }
+  void SyncOne(UINT bar, const BarControl& c) {
+    const Key key{bar, c.id};
+    if (auto it = actions_.find(key); it != actions_.end()) {
       QAction* a = it->second;
-      a->setEnabled(c->enabled);
-      a->setCheckable(c->checked || a->isCheckable());
-      a->setChecked(c->checked);
-      a->setText(Q(c->caption));
-      a->setToolTip(Q(c->tooltip.empty() ? c->caption : c->tooltip));
-      a->setStatusTip(Q(c->tooltip));
-      if (c->icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c->icon_handle)))));
+      a->setEnabled(c.enabled);
+      a->setCheckable(c.checked || a->isCheckable());
+      a->setChecked(c.checked);
+      a->setText(Q(c.caption));
+      a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
+      a->setStatusTip(Q(c.tooltip));
+      if (c.icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c.icon_handle)))));
     }
-    if (auto it = edits_.find(id); it != edits_.end()) {
-      it->second->setEnabled(c->enabled);
-      it->second->setToolTip(Q(c->tooltip));
-      if (it->second->text() != Q(c->text)) it->second->setText(Q(c->text));
+    if (auto it = edits_.find(key); it != edits_.end()) {
+      it->second->setEnabled(c.enabled);
+      it->second->setToolTip(Q(c.tooltip));
+      if (it->second->text() != Q(c.text)) it->second->setText(Q(c.text));
+    }
+    if (auto it = labels_.find(key); it != labels_.end()) {
+      it->second->setToolTip(Q(c.tooltip));
+      if (c.icon_handle) {
+        it->second->setPixmap(QPixmap::fromImage(ToImage(IconImage(c.icon_handle))));
+      } else {
+        it->second->setText(Q(c.caption));
+      }
     }
   }
 
@@ -318,8 +331,10 @@ class QtFrame final : public QObject {
   std::map<UINT, QAction*> menu_actions_;
   std::map<HMENU, QMenu*> popups_;
   std::map<UINT, QToolBar*> bars_;
-  std::map<UINT, QAction*> actions_;
-  std::map<UINT, QLineEdit*> edits_;
+  using Key = std::pair<UINT, UINT>;  // bar, control
+  std::map<Key, QAction*> actions_;
+  std::map<Key, QLineEdit*> edits_;
+  std::map<Key, QLabel*> labels_;
   std::map<UINT, QWidget*> panes_;
   std::map<UINT, QDockWidget*> docks_;
 };

@@ -131,10 +131,14 @@ void Frame::SetControlEnabled(UINT id, bool enabled) {
       }
 }
 
-void Frame::SetControlCaption(UINT id, const std::string& caption) {
-  if (BarControl* c = FindControl(id)) {
-    c->caption = caption;
-    Changed(FramePart::kBarControl, id);
+void Frame::SetControlCaption(UINT id, const std::string& caption, UINT bar) {
+  for (ToolBar& b : bars_) {
+    if (bar != 0 && b.id != bar) continue;
+    for (BarControl& c : b.controls)
+      if (c.id == id && c.kind != BarControlKind::kSeparator && c.caption != caption) {
+        c.caption = caption;
+        Changed(FramePart::kBarControl, id);
+      }
   }
 }
 
@@ -145,13 +149,15 @@ void Frame::SetControlIcon(UINT id, HICON icon) {
   }
 }
 
-void Frame::SetControlTooltip(UINT id, const std::string& tooltip) {
-  for (ToolBar& b : bars_)
+void Frame::SetControlTooltip(UINT id, const std::string& tooltip, UINT bar) {
+  for (ToolBar& b : bars_) {
+    if (bar != 0 && b.id != bar) continue;
     for (BarControl& c : b.controls)
       if (c.id == id && c.kind != BarControlKind::kSeparator && c.tooltip != tooltip) {
         c.tooltip = tooltip;
         Changed(FramePart::kBarControl, id);
       }
+  }
 }
 
 void Frame::SetEditText(UINT id, const std::string& text) {
