@@ -17,6 +17,8 @@
 #include "platform/gdi.h"
 #include "platform/window_tree.h"
 
+class CAppState;
+
 // The identifier read from the choice file (low 16 bits), as EnumLanguages
 // may have corrected it.
 extern int g_chosen_language;
@@ -36,9 +38,10 @@ std::filesystem::path LanguageFolder();
 // makes the first language file of that identifier active.
 void ChooseLanguageFile();
 // Lists the language files into the state's language list; when none has the
-// chosen identifier, the last one listed becomes the choice and the language
-// in use. Answers the chosen identifier.
-int EnumLanguages();
+// chosen identifier, the last one listed becomes the choice and the state's
+// language in use. Answers the chosen identifier.
+int EnumLanguages(CAppState& state);
+int EnumLanguages();  // on the program's state
 // Makes the first file of `identifier` active (the active file stays when
 // there is none) and stores the identifier as the choice.
 void SelectLanguage(int identifier, std::string unused = {});

@@ -76,7 +76,7 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
 
   m_language = g_chosen_language < 10 ? 2052 : g_chosen_language;
   state_.m_language = m_language;
-  m_language = EnumLanguages();
+  m_language = EnumLanguages(state_);
   SelectLanguage(m_language);
   m_threadLocale = (m_language == 2052 || m_language == 1028) ? m_language : 1033;
 

@@ -45,6 +45,7 @@ CMainFrame::CMainFrame(CAppState& state)
 }
 
 CMainFrame::~CMainFrame() {
+  m_messageHook = nullptr;  // its owner may be gone already
   // The kernel's shared lists and resources go with the main window.
   g_temp_list.emptyYourself();
   delete g_text_style;

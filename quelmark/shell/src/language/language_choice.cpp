@@ -103,22 +103,26 @@ void SaveLanguageChoice(int identifier) {
 }
 
 int EnumLanguages() {
+  return EnumLanguages(g_appState);
+}
+
+int EnumLanguages(CAppState& state) {
   bool matched = false;
   int last = 0;
-  bool any = false;
+  bool any = false;  // a file was listed
   for (const fs::path& file : ListLanguageFiles()) {
     const language::LanguageFile* f = language::LoadLanguageFile(file);
     if (f == nullptr) continue;
     const int id = f->id & 0xFFFF;
-    g_appState.m_languageList.push_back({id, f->description});
+    state.m_languageList.push_back({id, f->description});
     matched = matched || id == g_chosen_language;
     last = id;
     any = true;
   }
-  // Without any file the program runs on its resource texts and keeps the choice.
-  if (!matched && any) {
-    g_chosen_language = last;
-    g_appState.m_language = last;
+  if (!matched) {
+    // Without any file the program runs on its own texts, which are Chinese.
+    g_chosen_language = any ? last : 2052;
+    state.m_language = g_chosen_language;
   }
   return g_chosen_language;
 }
