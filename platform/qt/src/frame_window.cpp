@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -66,6 +67,8 @@ class DockClose final : public QObject {
 };
 
 class QtFrame final : public QObject {
+  using Key = std::pair<UINT, std::size_t>;  // bar, control's place in it
+
  public:
   QtFrame(Frame* frame, QMainWindow* window) : QObject(window), frame_(frame), window_(window) {
     if (QWidget* client = WidgetOf(frame->Client())) window->setCentralWidget(client);
@@ -154,9 +157,10 @@ class QtFrame final : public QObject {
     tb->setObjectName(QString("bar%1").arg(bar.id));
     window_->addToolBar(BarArea(bar.side), tb);
     bars_[bar.id] = tb;
-    for (const BarControl& c : bar.controls) {
+    for (std::size_t index = 0; index < bar.controls.size(); ++index) {
+      const BarControl& c = bar.controls[index];
       const UINT id = c.id;
-      const Key key{bar.id, id};
+      const Key key{bar.id, index};
       switch (c.kind) {
         case BarControlKind::kSeparator:
           tb->addSeparator();
@@ -195,17 +199,25 @@ class QtFrame final : public QObject {
   void SyncControl(UINT id) {
     SyncGuard guard;
     for (const ToolBar& bar : frame_->Bars())
-      for (const BarControl& c : bar.controls)
-        if (c.id == id && c.kind != BarControlKind::kSeparator) SyncOne(bar.id, c);
+      for (std::size_t index = 0; index < bar.controls.size(); ++index) {
+        const BarControl& c = bar.controls[index];
+        if (c.id == id && c.kind != BarControlKind::kSeparator) SyncOne(Key{bar.id, index}, c);
+      }
   }
-  void SyncOne(UINT bar, const BarControl& c) {
-    const Key key{bar, c.id};
+  void SyncOne(const Key& key, const BarControl& c) {
     if (auto it = actions_.find(key); it != actions_.end()) {
       QAction* a = it->second;
       a->setEnabled(c.enabled);
       a->setCheckable(c.checked || a->isCheckable());
       a->setChecked(c.checked);
-      a->setText(Q(c.caption));
+      if (a->text() != Q(c.caption)) {
+        a->setText(Q(c.caption));
+        // The button takes the width of its new text.
+        if (auto* bar = qobject_cast<QToolBar*>(a->parent())) {
+          if (QWidget* button = bar->widgetForAction(a)) button->updateGeometry();
+          if (bar->layout() != nullptr) bar->layout()->invalidate();
+        }
+      }
       a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
       a->setStatusTip(Q(c.tooltip));
       if (c.icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c.icon_handle)))));
@@ -331,7 +343,6 @@ class QtFrame final : public QObject {
   std::map<UINT, QAction*> menu_actions_;
   std::map<HMENU, QMenu*> popups_;
   std::map<UINT, QToolBar*> bars_;
-  using Key = std::pair<UINT, UINT>;  // bar, control
   std::map<Key, QAction*> actions_;
   std::map<Key, QLineEdit*> edits_;
   std::map<Key, QLabel*> labels_;
