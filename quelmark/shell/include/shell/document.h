@@ -50,6 +50,8 @@ class CQuelmarkDoc {
 
  private:
   void LoadLayers(IniFile& ini);
+  void LoadVectorLayers(IniFile& ini, LayerInfo& record);
+  void LoadBitmapLayers(IniFile& ini, LayerInfo& record);
   void LoadTables(IniFile& ini);
   void LoadVelocity(IniFile& ini);
   void LoadSystem(IniFile& ini);

@@ -90,6 +90,11 @@ CQuelmarkDoc::~CQuelmarkDoc() {
 
 void CQuelmarkDoc::LoadLayers(IniFile& ini) {
   LayerInfo r;  // one working record: bitmap layers inherit what they do not set
+  LoadVectorLayers(ini, r);
+  LoadBitmapLayers(ini, r);
+}
+
+void CQuelmarkDoc::LoadVectorLayers(IniFile& ini, LayerInfo& r) {
   for (int j = 0; j < kLayerCount; ++j) {
     const std::string s = Numbered("LAYINF", j);
     const char* sec = s.c_str();
@@ -130,6 +135,9 @@ void CQuelmarkDoc::LoadLayers(IniFile& ini) {
     r.tail[2] = r.tail[3] = 100.0;
     m_fileModule.m_vLayInfo.push_back(r);
   }
+}
+
+void CQuelmarkDoc::LoadBitmapLayers(IniFile& ini, LayerInfo& r) {
   for (int k = 0; k < kLayerCount; ++k) {
     const std::string s = Numbered("BMPLAYINF", k);
     const char* sec = s.c_str();
