@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "motionlink/motion_mgr.h"
+#include "platform/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "shell/main_frame.h"
 #include "shell/quelmark_app.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +19,12 @@ int main(int argc, char** argv) {
   std::string error;
   if (!LoadProgramResources(&error)) {
     std::fprintf(stderr, "quelmark: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<std::string> missing = platform::MissingResources(MainFrameIcons(), {});
+  if (!missing.empty()) {
+    for (const std::string& file : missing)
+      std::fprintf(stderr, "quelmark: missing %s\n", file.c_str());
     return 1;
   }
   CQuelmarkApp app;

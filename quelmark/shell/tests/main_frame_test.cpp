@@ -10,6 +10,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
+#include "platform/resources.h"
 #include "platform/scoped_value.h"
 #include "shell/drawing_view.h"
 #include "shell/main_frame.h"
@@ -125,6 +126,10 @@ TEST_F(MainFrameTest, BarsPanesAndDocksCarryTheirIds) {
   state_.m_pEditX->SetWindowText("12.500");
   EXPECT_EQ(Frame().EditText(32799), "12.500");
   EXPECT_EQ(state_.m_pEditAngle->GetWindowText(), "0");
+}
+
+TEST_F(MainFrameTest, EveryIconTheFrameShowsIsShipped) {
+  EXPECT_THAT(platform::MissingResources(MainFrameIcons(), {}), ::testing::IsEmpty());
 }
 
 TEST_F(MainFrameTest, TheReferencePointIconFollowsTheSetting) {

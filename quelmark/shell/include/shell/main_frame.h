@@ -89,3 +89,5 @@ class CMainFrame {
 platform::FrameSpec MainFrameSpec(int select_pos);
 // The icon resource of the reference-point button for a SelectPos value.
 int ReferencePointIcon(int select_pos);
+// Every icon resource the frame shows (a program checks them at start).
+std::vector<int> MainFrameIcons();

@@ -172,3 +172,12 @@ platform::FrameSpec MainFrameSpec(int select_pos) {
   spec.docks.push_back(order);
   return spec;
 }
+
+std::vector<int> MainFrameIcons() {
+  std::vector<int> icons;
+  for (int pos : {0, 2, 3, 5, 6, 8, 9, 11, 12}) icons.push_back(ReferencePointIcon(pos));
+  for (const platform::ToolBar& bar : MainFrameSpec(0).bars)
+    for (const platform::BarControl& c : bar.controls)
+      if (c.icon != 0 && c.icon != ReferencePointIcon(0)) icons.push_back(c.icon);
+  return icons;
+}
