@@ -19,7 +19,21 @@ packages=(
   libgeos-dev libpolyclipping-dev
   # test and benchmark reference for NURBS curves
   libsisl-dev
+  # access passwords are stored as Argon2id hashes
+  libsodium-dev
+  # a German locale for the test that settings keep C-locale numbers
+  locales
 )
+
+# The German locale of that test, made once from the locales package.
+german_locale() {
+  if locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then return 0; fi
+  local root=""
+  if [[ $(id -u) -ne 0 ]]; then root="sudo"; fi
+  if [[ -e /usr/share/i18n/locales/de_DE ]]; then
+    $root localedef -i de_DE -c -f UTF-8 de_DE.UTF-8 || true
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,6 +43,7 @@ for p in "${packages[@]}"; do
 done
 
 if ((${#missing[@]} == 0)); then
+  german_locale
   exit 0
 fi
 
@@ -38,3 +53,4 @@ echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+german_locale

@@ -12,6 +12,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -92,8 +95,38 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
   return ok;
 }
 
+// Files held in memory by an IniWriteBatch, by their absolute path.
+struct Batched {
+  platform::detail::IniDocument document;
+  bool changed = false;
+};
+
+std::mutex& BatchMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, Batched>& Batches() {
+  static std::map<std::string, Batched> batches;
+  return batches;
+}
+
+std::atomic<int> g_open_batches{0};
+
+std::string BatchKey(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  if (ec) return path;
+  return real.string();
+}
+
 std::optional<std::string> LookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
+  if (g_open_batches.load() > 0) {
+    std::lock_guard lock(BatchMutex());
+    auto it = Batches().find(BatchKey(path));
+    if (it != Batches().end()) return it->second.document.LookUp(section, key);
+  }
   std::string text;
   if (!ReadWhole(path, text)) return std::nullopt;
   return platform::detail::IniLookUp(text, section, key);
@@ -101,6 +134,14 @@ std::optional<std::string> LookUp(const std::string& path, std::string_view sect
 
 bool Store(const std::string& path, std::string_view section, std::string_view key,
            std::string_view value) {
+  if (g_open_batches.load() > 0) {
+    std::lock_guard lock(BatchMutex());
+    auto it = Batches().find(BatchKey(path));
+    if (it != Batches().end()) {
+      if (it->second.document.Store(section, key, value)) it->second.changed = true;
+      return true;
+    }
+  }
   std::string text;
   if (!ReadWhole(path, text)) return false;
   std::string changed = platform::detail::IniStore(text, section, key, value);
@@ -193,4 +234,35 @@ BOOL IniFile::WriteDouble(const char* section, const char* key, double value) {
   if (result.ec != std::errc()) return FALSE;
   *result.ptr = '\0';
   return WriteString(section, key, text);
+}
+
+IniWriteBatch::IniWriteBatch(const char* path) {
+  if (path == nullptr || *path == '\0') return;
+  const std::string bounded(path, strnlen(path, kMaxPath));
+  key_ = BatchKey(bounded);
+  std::lock_guard lock(BatchMutex());
+  if (Batches().count(key_) != 0) return;  // joins the open batch
+  std::string text;
+  if (!ReadWhole(key_, text)) return;
+  Batches().emplace(key_, Batched{platform::detail::IniDocument(text), false});
+  owner_ = true;
+  ++g_open_batches;
+}
+
+IniWriteBatch::~IniWriteBatch() {
+  if (!owner_) return;
+  Commit();
+  std::lock_guard lock(BatchMutex());
+  Batches().erase(key_);
+  --g_open_batches;
+}
+
+BOOL IniWriteBatch::Commit() {
+  if (!owner_) return TRUE;
+  std::lock_guard lock(BatchMutex());
+  Batched& batched = Batches().at(key_);
+  if (!batched.changed) return TRUE;
+  if (!ReplaceFile(key_, batched.document.Text())) return FALSE;
+  batched.changed = false;
+  return TRUE;
 }

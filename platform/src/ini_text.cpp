@@ -34,30 +34,6 @@ std::string_view OneLine(std::string_view s) {
   return s.substr(0, s.find_first_of("\r\n"));
 }
 
-// One line of the file without its line break, and the break itself.
-struct Line {
-  std::string text;
-  std::string eol;
-};
-
-std::vector<Line> SplitLines(std::string_view bytes) {
-  std::vector<Line> lines;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.push_back({std::string(bytes.substr(start)), ""});
-      break;
-    }
-    std::size_t next = end + 1;
-    if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
-    lines.push_back({std::string(bytes.substr(start, end - start)),
-                     std::string(bytes.substr(end, next - end))});
-    start = next;
-  }
-  return lines;
-}
-
 // The section name of a "[name]" line, if it is one.
 std::optional<std::string_view> SectionName(std::string_view line) {
   line = Trim(line);
@@ -81,75 +57,98 @@ std::optional<KeyValue> ParseKey(std::string_view line) {
   return KeyValue{Trim(line.substr(0, eq)), Trim(line.substr(eq + 1))};
 }
 
+}  // namespace
+
+IniDocument::IniDocument(std::string_view bytes) {
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    std::size_t end = bytes.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      lines_.push_back({std::string(bytes.substr(start)), ""});
+      break;
+    }
+    std::size_t next = end + 1;
+    if (bytes[end] == '\r' && next < bytes.size() && bytes[next] == '\n') ++next;
+    lines_.push_back({std::string(bytes.substr(start, end - start)),
+                      std::string(bytes.substr(end, next - end))});
+    start = next;
+  }
+}
+
 // The header line of the first section named `section` and the index just
 // past its body; nullopt when the file has no such section.
-struct SectionRange {
-  std::size_t header;
-  std::size_t end;
-};
-
-std::optional<SectionRange> FindSection(const std::vector<Line>& lines, std::string_view section) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    auto name = SectionName(lines[i].text);
+std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section) const {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    auto name = SectionName(lines_[i].text);
     if (!name || !SameName(*name, section)) continue;
     std::size_t end = i + 1;
-    while (end < lines.size() && !SectionName(lines[end].text)) ++end;
+    while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
     return SectionRange{i, end};
   }
   return std::nullopt;
 }
 
-}  // namespace
-
-std::optional<std::string> IniLookUp(std::string_view text, std::string_view section,
-                                     std::string_view key) {
-  auto lines = SplitLines(text);
-  auto range = FindSection(lines, section);
+std::optional<std::string> IniDocument::LookUp(std::string_view section,
+                                               std::string_view key) const {
+  auto range = FindSection(section);
   if (!range) return std::nullopt;
   for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    auto kv = ParseKey(lines[i].text);
+    auto kv = ParseKey(lines_[i].text);
     if (kv && SameName(kv->key, key)) return std::string(kv->value);
   }
   return std::nullopt;
 }
 
-std::string IniStore(std::string_view text, std::string_view section, std::string_view key,
-                     std::string_view value) {
+bool IniDocument::Store(std::string_view section, std::string_view key, std::string_view value) {
   section = OneLine(section);
   key = OneLine(key);
   value = OneLine(value);
-  auto lines = SplitLines(text);
   // New lines follow the file's own line breaks; new files get Windows ones.
   std::string eol = "\r\n";
-  if (!lines.empty() && !lines.front().eol.empty()) eol = lines.front().eol;
+  if (!lines_.empty() && !lines_.front().eol.empty()) eol = lines_.front().eol;
   std::string entry = std::string(key) + "=" + std::string(value);
 
-  auto range = FindSection(lines, section);
-  if (range) {
-    std::size_t insert_at = range->header + 1;
-    bool replaced = false;
-    for (std::size_t i = range->header + 1; i < range->end; ++i) {
-      auto kv = ParseKey(lines[i].text);
-      if (kv && SameName(kv->key, key)) {
-        lines[i].text = entry;
-        replaced = true;
-        break;
-      }
-      if (!Trim(lines[i].text).empty()) insert_at = i + 1;
-    }
-    if (!replaced) {
-      if (lines[insert_at - 1].eol.empty()) lines[insert_at - 1].eol = eol;
-      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert_at), Line{entry, eol});
-    }
-  } else {
-    if (!lines.empty() && lines.back().eol.empty()) lines.back().eol = eol;
-    lines.push_back({"[" + std::string(section) + "]", eol});
-    lines.push_back({entry, eol});
+  auto range = FindSection(section);
+  if (!range) {
+    if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol;
+    lines_.push_back({"[" + std::string(section) + "]", eol});
+    lines_.push_back({entry, eol});
+    return true;
   }
+  std::size_t insert_at = range->header + 1;
+  for (std::size_t i = range->header + 1; i < range->end; ++i) {
+    auto kv = ParseKey(lines_[i].text);
+    if (kv && SameName(kv->key, key)) {
+      if (lines_[i].text == entry) return false;
+      lines_[i].text = entry;
+      return true;
+    }
+    if (!Trim(lines_[i].text).empty()) insert_at = i + 1;
+  }
+  if (lines_[insert_at - 1].eol.empty()) lines_[insert_at - 1].eol = eol;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), Line{entry, eol});
+  return true;
+}
 
+std::string IniDocument::Text() const {
+  std::size_t size = 0;
+  for (const auto& line : lines_) size += line.text.size() + line.eol.size();
   std::string out;
-  for (const auto& line : lines) out += line.text + line.eol;
+  out.reserve(size);
+  for (const auto& line : lines_) out.append(line.text).append(line.eol);
   return out;
+}
+
+std::optional<std::string> IniLookUp(std::string_view text, std::string_view section,
+                                     std::string_view key) {
+  return IniDocument(text).LookUp(section, key);
+}
+
+std::string IniStore(std::string_view text, std::string_view section, std::string_view key,
+                     std::string_view value) {
+  IniDocument document(text);
+  if (!document.Store(section, key, value)) return std::string(text);
+  return document.Text();
 }
 
 }  // namespace platform::detail

@@ -5,8 +5,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::detail {
+
+// A settings file held as its lines, so that many look-ups and stores on one
+// file (a write batch) cost no re-parsing. Every byte that is not changed by
+// a store is kept.
+class IniDocument {
+ public:
+  explicit IniDocument(std::string_view bytes = {});
+  std::optional<std::string> LookUp(std::string_view section, std::string_view key) const;
+  // False when the key already held exactly that value (nothing changed).
+  bool Store(std::string_view section, std::string_view key, std::string_view value);
+  std::string Text() const;
+
+ private:
+  struct Line {
+    std::string text;
+    std::string eol;
+  };
+  struct SectionRange {
+    std::size_t header;
+    std::size_t end;
+  };
+  std::optional<SectionRange> FindSection(std::string_view section) const;
+  std::vector<Line> lines_;
+};
 
 // The value of the first `key` in the first section named `section` (names
 // match ignoring ASCII case and surrounding blanks); nullopt when absent.

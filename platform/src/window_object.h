@@ -43,6 +43,7 @@ struct HWND__ {
   DWORD ex_style = 0;
   POINT position{0, 0};  // children: top-left in the parent's client area
   HFONT font = nullptr;
+  HICON icons[2] = {nullptr, nullptr};  // ICON_SMALL, ICON_BIG of a top-level window
   LONG_PTR user_data = 0;
   std::map<std::string, std::intptr_t> props;
   std::unique_ptr<platform::detail::ControlData> control;

@@ -108,6 +108,15 @@ LRESULT DefaultWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(w->font);
+    case WM_SETICON: {
+      if (wparam > ICON_BIG) return 0;
+      HICON old = w->icons[wparam];
+      w->icons[wparam] = reinterpret_cast<HICON>(lparam);
+      NotifyChanged(window, WindowChange::kImage);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case WM_GETICON:
+      return wparam <= ICON_BIG ? reinterpret_cast<LRESULT>(w->icons[wparam]) : 0;
     case WM_CLOSE:
       DestroyWindow(window);
       return 0;
@@ -289,7 +298,32 @@ BOOL ShowWindow(HWND window, int command) {
   if (w == nullptr) return FALSE;
   const BOOL was = (w->style & WS_VISIBLE) ? TRUE : FALSE;
   const bool show = command != SW_HIDE;
-  if (show == static_cast<bool>(was)) return was;
+  // Minimised and maximised states. A minimised window keeps WS_MAXIMIZE as
+  // the state it is restored to.
+  DWORD state = w->style & (WS_MINIMIZE | WS_MAXIMIZE);
+  switch (command) {
+    case SW_MAXIMIZE:
+      state = WS_MAXIMIZE;
+      break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+      state |= WS_MINIMIZE;
+      break;
+    case SW_RESTORE:
+      state = (state & WS_MINIMIZE) ? (state & ~WS_MINIMIZE) : 0;
+      break;
+    case SW_SHOWNORMAL:
+      state = 0;
+      break;
+    default:
+      break;
+  }
+  const bool state_changed = state != (w->style & (WS_MINIMIZE | WS_MAXIMIZE));
+  w->style = (w->style & ~(WS_MINIMIZE | WS_MAXIMIZE)) | state;
+  if (show == static_cast<bool>(was)) {
+    if (state_changed) NotifyChanged(window, WindowChange::kStyle);
+    return was;
+  }
   if (show) {
     w->style |= WS_VISIBLE;
   } else {
@@ -298,6 +332,31 @@ BOOL ShowWindow(HWND window, int command) {
   NotifyChanged(window, WindowChange::kVisible);
   SendMessage(window, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
   return was;
+}
+
+BOOL IsIconic(HWND window) {
+  HWND__* w = Live(window);
+  return (w && (w->style & WS_MINIMIZE)) ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+  HWND__* w = Live(window);
+  return (w && (w->style & WS_MAXIMIZE) && !(w->style & WS_MINIMIZE)) ? TRUE : FALSE;
+}
+
+namespace {
+HWND g_foreground = nullptr;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+  if (Live(window) == nullptr) return FALSE;
+  g_foreground = window;
+  platform::CurrentWindowBackend().BringToFront(window);
+  return TRUE;
+}
+
+HWND GetForegroundWindow() {
+  return Live(g_foreground) ? g_foreground : nullptr;
 }
 
 BOOL IsWindowVisible(HWND window) {

@@ -58,6 +58,24 @@ TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {
   DestroyMenu(menu);
 }
 
+TEST(DialogResources, StringTablesRegisterTextsThatLoadStringCutsWhole) {
+  std::string error;
+  auto parsed =
+      platform::ParseResources("stringtable\n  61204 \"工作\"\n  32853 \"Main\"\nend\n", &error);
+  ASSERT_TRUE(parsed) << error;
+  ASSERT_EQ(parsed->strings.size(), 2u);
+  EXPECT_EQ(parsed->strings.at(61204), "工作");
+  platform::RegisterResourceString(64001, "工作台");
+  char buffer[16];
+  EXPECT_EQ(LoadString(nullptr, 64001, buffer, sizeof(buffer)), 9);
+  EXPECT_STREQ(buffer, "工作台");
+  EXPECT_EQ(LoadString(nullptr, 64001, buffer, 5), 3) << "never half a character";
+  EXPECT_STREQ(buffer, "工");
+  EXPECT_EQ(LoadString(nullptr, 64002, buffer, sizeof(buffer)), 0);
+  EXPECT_STREQ(buffer, "");
+  EXPECT_EQ(platform::FindResourceString(64002), std::nullopt);
+}
+
 TEST(DialogResources, FaultsNameTheirLine) {
   struct Case {
     const char* text;
@@ -71,6 +89,8 @@ TEST(DialogResources, FaultsNameTheirLine) {
       {"dialog 1 \"x\" 0 0 10 10\n", "line 2: missing end at end of file"},
       {"menu 2\n  item 5 \"open\n", "line 2: unclosed quote"},
       {"end\n", "line 1: end without a block"},
+      {"stringtable\n  70000 \"x\"\nend\n", "line 2: a string needs an id 0..65535 and a text"},
+      {"stringtable\n  menu 3\nend\n", "line 2: menu inside a block"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -275,6 +295,9 @@ TEST(TextCodec, GbkRoundTripsAndMarksWhatCannotConvert) {
   EXPECT_EQ(platform::Utf8FromCodePage(gbk, 936), "切割");
   EXPECT_EQ(platform::CodePageFromUtf8("切割", 936), gbk);
   EXPECT_EQ(platform::Utf8FromCodePage(std::string("a\xFF", 2), 936), "a\xEF\xBF\xBD");
+  EXPECT_EQ(platform::Utf8FromCodePage(std::string("\x07\x52\x72\x52", 4), 1200), "切割");
+  EXPECT_EQ(platform::Utf8FromCodePage(std::string("\x52\x07\x52\x72", 4), 1201), "切割");
+  EXPECT_EQ(platform::Utf8FromCodePage("\xCF\xF0", 1251), "Пр");
 }
 
 TEST(WaitCursor, NestsAndTellsTheBackendOnce) {

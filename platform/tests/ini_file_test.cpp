@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -227,6 +229,74 @@ TEST_F(IniFileTest, NullOrUnwritablePathStillAnswersDefaults) {
   IniFile unwritable(missing_folder.c_str());
   EXPECT_EQ(unwritable.ReadInt("S", "A", 8), 8);
   EXPECT_FALSE(fs::exists(missing_folder));
+}
+
+TEST_F(IniFileTest, WriteBatchKeepsTheFileInMemoryAndWritesItOnce) {
+  Write("[S]\r\nA=1\r\n");
+  const std::string before = Contents();
+  const std::string other_spelling = (dir_ / "." / "Config.ini").string();
+  {
+    IniWriteBatch batch(path_.c_str());
+    IniFile ini(path_.c_str());
+    for (int i = 0; i < 1500; ++i) {
+      const std::string section = "L" + std::to_string(i % 50);
+      EXPECT_EQ(ini.ReadInt(section.c_str(), ("K" + std::to_string(i)).c_str(), i), i);
+    }
+    EXPECT_EQ(Contents(), before) << "nothing reaches the file inside the scope";
+    IniFile other(other_spelling.c_str());
+    EXPECT_EQ(other.ReadInt("L7", "K57", -1), 57) << "another object sees the writes";
+    EXPECT_EQ(other.ReadInt("S", "A", -1), 1);
+    {
+      IniWriteBatch inner(other_spelling.c_str());  // joins: only the outer one writes
+      other.WriteInt("S", "A", 2);
+    }
+    EXPECT_EQ(Contents(), before);
+    EXPECT_TRUE(batch.Commit());
+    EXPECT_NE(Contents().find("A=2\r\n"), std::string::npos);
+    ini.WriteInt("S", "B", 3);
+  }
+  const std::string after = Contents();
+  EXPECT_EQ(after.rfind("[S]\r\nA=2\r\nB=3\r\n[L0]\r\nK0=0\r\nK50=50\r\n", 0), 0u);
+  EXPECT_NE(after.find("[L49]\r\nK49=49\r\n"), std::string::npos);
+  EXPECT_EQ(IniFile(path_.c_str()).ReadInt("L3", "K1453", -1), 1453);
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"Config.ini"}));
+}
+
+TEST_F(IniFileTest, AProcessDyingInsideAWriteBatchLeavesTheOldFileWhole) {
+  Write("[S]\nA=1\n");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IniWriteBatch batch(path_.c_str());
+    IniFile ini(path_.c_str());
+    for (int i = 0; i < 200; ++i) ini.WriteInt("S", ("K" + std::to_string(i)).c_str(), i);
+    ini.WriteInt("S", "A", 5);
+    raise(SIGKILL);  // dies with the batch open
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(Contents(), "[S]\nA=1\n");
+  EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"Config.ini"}));
+}
+
+TEST_F(IniFileTest, WriteBatchOnAMissingFileCreatesItAndAnUnchangedOneIsNotRewritten) {
+  {
+    IniWriteBatch batch(path_.c_str());
+    EXPECT_EQ(IniFile(path_.c_str()).ReadInt("S", "A", 4), 4);
+    EXPECT_FALSE(fs::exists(path_));
+  }
+  EXPECT_EQ(Contents(), "[S]\r\nA=4\r\n");
+  struct stat before {};
+  ASSERT_EQ(stat(path_.c_str(), &before), 0);
+  {
+    IniWriteBatch batch(path_.c_str());
+    EXPECT_EQ(IniFile(path_.c_str()).ReadInt("S", "A", 9), 4);
+  }
+  struct stat after {};
+  ASSERT_EQ(stat(path_.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino) << "no replacement when nothing changed";
 }
 
 }  // namespace

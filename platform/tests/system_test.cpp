@@ -2,10 +2,13 @@
 #include <png.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "pixel_test_util.h"
 #include "platform/os_version.h"
 #include "platform/system_time.h"
+#include "platform/url_opener.h"
 #include "platform/win_types.h"
 
 namespace {
@@ -70,6 +73,36 @@ TEST(PlatformSurfaceDump, PngHoldsTheSurfacePixels) {
   std::filesystem::remove(file);
   EXPECT_FALSE(platform::WritePng("/nonexistent-folder/x.png", s.dc()));
   EXPECT_FALSE(platform::WritePng(file, static_cast<HDC>(nullptr)));
+}
+
+TEST(PlatformUrlOpener, OnlyWebAddressesReachTheOpenerUnchanged) {
+  std::vector<std::string> opened;
+  platform::UrlOpener previous =
+      platform::SetUrlOpener([&](const std::string& url) { return opened.push_back(url), true; });
+  struct Case {
+    const char* url;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://example.com/service?a=1&b=2", true},
+      {"HTTP://example.com", true},
+      {"http://", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"-e http://x", false},
+      {"https://example.com/$(reboot)", true},  // one argument, never a shell
+      {"https://a b", false},
+      {"https://a\nb", false},
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::IsWebAddress(c.url), c.opens) << c.url;
+    EXPECT_EQ(platform::OpenUrl(c.url), c.opens) << c.url;
+  }
+  EXPECT_EQ(opened,
+            (std::vector<std::string>{"https://example.com/service?a=1&b=2", "HTTP://example.com",
+                                      "https://example.com/$(reboot)"}));
+  platform::SetUrlOpener(std::move(previous));
 }
 
 }  // namespace

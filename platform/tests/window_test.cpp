@@ -204,4 +204,25 @@ TEST(PlatformKeys, KeyStateIsInjectedAndSidesCountForTheGenericKey) {
   EXPECT_EQ(GetKeyState(VK_CAPITAL), 0);
 }
 
+TEST(PlatformWindow, MinimisedAndMaximisedStatesAndTheForegroundWindow) {
+  HWND w = CreateWindowEx(0, "", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 80, nullptr, nullptr,
+                          nullptr, nullptr);
+  ShowWindow(w, SW_MAXIMIZE);
+  EXPECT_TRUE(IsWindowVisible(w));
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(w));
+  EXPECT_FALSE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);  // back to maximised, as before
+  EXPECT_FALSE(IsIconic(w));
+  EXPECT_TRUE(IsZoomed(w));
+  ShowWindow(w, SW_RESTORE);
+  EXPECT_FALSE(IsZoomed(w));
+  EXPECT_TRUE(SetForegroundWindow(w));
+  EXPECT_EQ(GetForegroundWindow(), w);
+  DestroyWindow(w);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  EXPECT_FALSE(SetForegroundWindow(w));
+}
+
 }  // namespace

@@ -18,12 +18,16 @@
 //     item <command> "<text>" [grayed] [checked]
 //     separator
 //   end
+//   stringtable
+//     <id> "<text>"                   resource strings by id (0..65535)
+//   end
 // A control kind is a class name (Button, Edit, SysListView32, ...) or one of
 // the short kinds: label, picture, frame, edit, push, defpush, check, radio,
 // group, combo, droplist, listbox, listview, tree, tab, slider, progress,
 // ipaddress, comboex. WS_CHILD | WS_VISIBLE is added to every control;
 // ~STYLE removes a style bit.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,6 +86,7 @@ DialogUnits DialogUnitsFor(int font_points);
 struct ResourceFile {
   std::vector<DialogTemplate> dialogs;
   std::vector<MenuTemplate> menus;
+  std::map<int, std::string> strings;
 };
 
 // Parses a description; on a fault answers nullopt with "line N: what" in `error`.
@@ -93,7 +98,15 @@ std::optional<DWORD> StyleValue(std::string_view word);
 bool LoadResourceFile(const std::filesystem::path& file, std::string* error);
 void RegisterDialogTemplate(DialogTemplate dialog);
 void RegisterMenuTemplate(MenuTemplate menu);
+void RegisterResourceString(int id, std::string text);
 const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenuTemplate(int id);
+// The registered string, nullopt when there is none.
+std::optional<std::string> FindResourceString(int id);
 
 }  // namespace platform
+
+// Copies the registered string `id` into `buffer` (at most size - 1 bytes,
+// cut before a UTF-8 sequence it would split, always terminated) and answers
+// the bytes copied; 0 when there is no such string.
+int LoadString(void* instance, UINT id, char* buffer, int size);

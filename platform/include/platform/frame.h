@@ -56,6 +56,7 @@ struct StatusPane {
   bool enabled = true;
   bool button = false;  // clicking it sends the pane's id as a command
   HICON icon = nullptr;
+  std::string tooltip;
 };
 
 struct DockPane {
@@ -99,10 +100,13 @@ class Frame {
   ToolBar* FindBar(UINT id);
   BarControl* FindControl(UINT id, UINT bar = 0);  // bar 0: any bar
   void SetBarVisible(UINT bar, bool visible);
+  void SetBarTitle(UINT bar, const std::string& title);
   void SetControlChecked(UINT id, bool checked);
   void SetControlEnabled(UINT id, bool enabled);
-  void SetControlCaption(UINT id, const std::string& caption);
+  // Caption and tool tip of the control with that id in `bar` (0: every bar).
+  void SetControlCaption(UINT id, const std::string& caption, UINT bar = 0);
   void SetControlIcon(UINT id, HICON icon);
+  void SetControlTooltip(UINT id, const std::string& tooltip, UINT bar = 0);
   void SetEditText(UINT id, const std::string& text);
   std::string EditText(UINT id);
 
@@ -112,6 +116,7 @@ class Frame {
   void SetPaneColors(UINT id, COLORREF background, COLORREF text);
   void EnablePane(UINT id, bool enabled);
   void SetPaneIcon(UINT id, HICON icon);
+  void SetPaneTooltip(UINT id, const std::string& tooltip);
 
   const std::vector<DockPane>& Docks() const { return docks_; }
   DockPane* FindDock(UINT id);
@@ -121,11 +126,15 @@ class Frame {
   void CloseDock(UINT id);
   bool IsDockClosed(UINT id);
   void AttachToDock(UINT id, HWND child);
+  void SetDockTitle(UINT id, const std::string& title);
   std::function<void(DockPane&)> about_to_show;
 
   // Runs the update handlers and applies them to the bars and the menu.
   void UpdateCommandUi();
   void SetTitle(const std::string& title);
+  // Tells the backend that the menu's items or captions were changed through
+  // the menu calls (ModifyMenu and the like).
+  void MenuChanged() { Changed(FramePart::kMenu, 0); }
 
   // What a person does.
   void PressButton(UINT id);

@@ -9,6 +9,12 @@
 // writes at once. A write replaces the whole file through a temporary file in
 // the same folder, so a crash or a full disk never leaves a cut file: the old
 // one stays whole and the write answers FALSE.
+//
+// Many writes to one file (a settings file filling itself on first start)
+// go through an IniWriteBatch: while it lives, every IniFile of the process
+// on that path reads and writes an in-memory copy, and the file is replaced
+// once, atomically, when the batch ends.
+#include <memory>
 #include <string>
 
 #include "platform/win_types.h"
@@ -47,4 +53,29 @@ class IniFile {
 
  private:
   std::string m_path;
+};
+
+// Holds the settings file at `path` in memory for its lifetime. Reads and
+// writes of every IniFile on the same file (however the path is spelt, links
+// included) see
+// the copy; the file is replaced once at Commit or at the end of the scope,
+// and only when something changed. A process that dies inside the scope
+// leaves the old file as it was. A batch on a file that is already batched
+// joins the open one (only the outermost writes). A file that exists but
+// cannot be read is not batched: writes then fail one by one as without a
+// batch.
+class IniWriteBatch {
+ public:
+  explicit IniWriteBatch(const char* path);
+  ~IniWriteBatch();
+  IniWriteBatch(const IniWriteBatch&) = delete;
+  IniWriteBatch& operator=(const IniWriteBatch&) = delete;
+
+  // Writes the changes made so far; FALSE when the file could not be
+  // replaced (the changes stay pending and are tried again at the end).
+  BOOL Commit();
+
+ private:
+  std::string key_;
+  bool owner_ = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Code-page conversion at the edge of files and devices (iconv). Text inside
-// is UTF-8; code page 936 is GBK.
+// is UTF-8; code page 936 is GBK, 950 Big5, 1251 and 1252 the Cyrillic and
+// western ones, 1200 and 1201 UTF-16 (little and big endian).
 #include <string>
 #include <string_view>
 
@@ -10,4 +11,8 @@ namespace platform {
 std::string Utf8FromCodePage(std::string_view bytes, int code_page);
 // UTF-8 to bytes in `code_page`; characters it cannot hold become '?'.
 std::string CodePageFromUtf8(std::string_view text, int code_page);
+// The code page of the suite's files and of the controller when nothing else
+// names one: a program setting, 936 unless set, never the process locale.
+int ProgramCodePage();
+void SetProgramCodePage(int code_page);
 }  // namespace platform

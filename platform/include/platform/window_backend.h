@@ -43,6 +43,8 @@ class WindowBackend {
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;
   virtual void SetWaitCursor(bool /*on*/) {}
   virtual void SetCursorShape(int /*idc*/) {}
+  // Raises and activates a top-level window.
+  virtual void BringToFront(HWND /*window*/) {}
   // A main frame was made (its bars, panes and menu exist now).
   virtual void FrameCreated(Frame* /*frame*/) {}
   // A message was queued (from any thread): wake the loop that dispatches.

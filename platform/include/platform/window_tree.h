@@ -90,6 +90,13 @@ BOOL EnableWindow(HWND window, BOOL enable);  // answers whether it was disabled
 BOOL IsWindowEnabled(HWND window);
 BOOL ShowWindow(HWND window, int command);  // answers whether it was visible
 BOOL IsWindowVisible(HWND window);          // itself and every ancestor
+// SW_MINIMIZE, SW_MAXIMIZE and SW_RESTORE set the window's state; a restored
+// minimised window goes back to the state it had before.
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
+// Raises and activates a top-level window (the backend shows it).
+BOOL SetForegroundWindow(HWND window);
+HWND GetForegroundWindow();
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
 BOOL SetWindowPos(HWND window, HWND after, int x, int y, int width, int height, UINT flags);
 BOOL GetWindowRect(HWND window, RECT* rect);  // screen coordinates

@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -66,6 +67,8 @@ class DockClose final : public QObject {
 };
 
 class QtFrame final : public QObject {
+  using Key = std::pair<UINT, std::size_t>;  // bar, control's place in it
+
  public:
   QtFrame(Frame* frame, QMainWindow* window) : QObject(window), frame_(frame), window_(window) {
     if (QWidget* client = WidgetOf(frame->Client())) window->setCentralWidget(client);
@@ -74,6 +77,27 @@ class QtFrame final : public QObject {
     for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
     for (const DockPane& dock : frame->Docks()) BuildDock(dock);
     frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
+    window->installEventFilter(this);
+  }
+
+  // A person closing the window asks the frame (WM_CLOSE decides); a person
+  // minimising or maximising it changes the model's state too.
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      PostMessage(frame_->Window(), WM_CLOSE, 0, 0);
+      return true;
+    }
+    if (event->type() == QEvent::WindowStateChange && !Syncing()) {
+      const Qt::WindowStates state = window_->windowState();
+      DWORD style = static_cast<DWORD>(GetWindowLong(frame_->Window(), GWL_STYLE));
+      style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
+      if (state & Qt::WindowMinimized) style |= WS_MINIMIZE;
+      if (state & Qt::WindowMaximized) style |= WS_MAXIMIZE;
+      SetWindowLong(frame_->Window(), GWL_STYLE, static_cast<LONG>(style));
+    }
+    return false;
   }
 
  private:
@@ -82,6 +106,7 @@ class QtFrame final : public QObject {
     for (const MenuItemView& item : MenuItems(menu)) {
       if (item.popup == nullptr) continue;
       QMenu* sub = bar->addMenu(Q(item.text));
+      popups_[item.popup] = sub;
       FillMenu(sub, item.popup);
     }
   }
@@ -91,7 +116,9 @@ class QtFrame final : public QObject {
       if (item.separator) {
         into->addSeparator();
       } else if (item.popup) {
-        FillMenu(into->addMenu(Q(item.text)), item.popup);
+        QMenu* sub = into->addMenu(Q(item.text));
+        popups_[item.popup] = sub;
+        FillMenu(sub, item.popup);
       } else {
         QAction* a = into->addAction(Q(item.text));
         const UINT id = item.command;
@@ -113,6 +140,16 @@ class QtFrame final : public QObject {
       action->setChecked(item.checked);
       action->setText(Q(item.text));
     }
+    SyncPopupTitles(frame_->Menu());
+  }
+  void SyncPopupTitles(HMENU menu) {
+    if (menu == nullptr) return;
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.popup == nullptr) continue;
+      if (auto it = popups_.find(item.popup); it != popups_.end())
+        it->second->setTitle(Q(item.text));
+      SyncPopupTitles(item.popup);
+    }
   }
 
   void BuildBar(const ToolBar& bar) {
@@ -120,8 +157,10 @@ class QtFrame final : public QObject {
     tb->setObjectName(QString("bar%1").arg(bar.id));
     window_->addToolBar(BarArea(bar.side), tb);
     bars_[bar.id] = tb;
-    for (const BarControl& c : bar.controls) {
+    for (std::size_t index = 0; index < bar.controls.size(); ++index) {
+      const BarControl& c = bar.controls[index];
       const UINT id = c.id;
+      const Key key{bar.id, index};
       switch (c.kind) {
         case BarControlKind::kSeparator:
           tb->addSeparator();
@@ -129,49 +168,72 @@ class QtFrame final : public QObject {
         case BarControlKind::kLabel: {
           auto* label = new QLabel(Q(c.caption), tb);
           if (c.width > 0) label->setFixedWidth(c.width);
+          labels_[key] = label;
           tb->addWidget(label);
           break;
         }
         case BarControlKind::kEdit: {
           auto* edit = new QLineEdit(tb);
           if (c.width > 0) edit->setFixedWidth(c.width);
-          edit->setToolTip(Q(c.tooltip));
           QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
             if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
           });
-          edits_[id] = edit;
+          edits_[key] = edit;
           tb->addWidget(edit);
           break;
         }
         case BarControlKind::kButton:
         case BarControlKind::kPopup: {
           QAction* a = tb->addAction(Q(c.caption));
-          a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
           QObject::connect(a, &QAction::triggered, this, [this, id] {
             if (!Syncing()) frame_->PressButton(id);
           });
-          actions_[id] = a;
+          actions_[key] = a;
           break;
         }
       }
       SyncControl(id);
     }
   }
+  // Every control with that id, in every bar.
   void SyncControl(UINT id) {
-    BarControl* c = frame_->FindControl(id);
-    if (c == nullptr) return;
     SyncGuard guard;
-    if (auto it = actions_.find(id); it != actions_.end()) {
+    for (const ToolBar& bar : frame_->Bars())
+      for (std::size_t index = 0; index < bar.controls.size(); ++index) {
+        const BarControl& c = bar.controls[index];
+        if (c.id == id && c.kind != BarControlKind::kSeparator) SyncOne(Key{bar.id, index}, c);
+      }
+  }
+  void SyncOne(const Key& key, const BarControl& c) {
+    if (auto it = actions_.find(key); it != actions_.end()) {
       QAction* a = it->second;
-      a->setEnabled(c->enabled);
-      a->setCheckable(c->checked || a->isCheckable());
-      a->setChecked(c->checked);
-      a->setText(Q(c->caption));
-      if (c->icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c->icon_handle)))));
+      a->setEnabled(c.enabled);
+      a->setCheckable(c.checked || a->isCheckable());
+      a->setChecked(c.checked);
+      if (a->text() != Q(c.caption)) {
+        a->setText(Q(c.caption));
+        // The button takes the width of its new text.
+        if (auto* bar = qobject_cast<QToolBar*>(a->parent())) {
+          if (QWidget* button = bar->widgetForAction(a)) button->updateGeometry();
+          if (bar->layout() != nullptr) bar->layout()->invalidate();
+        }
+      }
+      a->setToolTip(Q(c.tooltip.empty() ? c.caption : c.tooltip));
+      a->setStatusTip(Q(c.tooltip));
+      if (c.icon_handle) a->setIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(c.icon_handle)))));
     }
-    if (auto it = edits_.find(id); it != edits_.end()) {
-      it->second->setEnabled(c->enabled);
-      if (it->second->text() != Q(c->text)) it->second->setText(Q(c->text));
+    if (auto it = edits_.find(key); it != edits_.end()) {
+      it->second->setEnabled(c.enabled);
+      it->second->setToolTip(Q(c.tooltip));
+      if (it->second->text() != Q(c.text)) it->second->setText(Q(c.text));
+    }
+    if (auto it = labels_.find(key); it != labels_.end()) {
+      it->second->setToolTip(Q(c.tooltip));
+      if (c.icon_handle) {
+        it->second->setPixmap(QPixmap::fromImage(ToImage(IconImage(c.icon_handle))));
+      } else {
+        it->second->setText(Q(c.caption));
+      }
     }
   }
 
@@ -210,6 +272,7 @@ class QtFrame final : public QObject {
       b->setText(Q(p->text));
     }
     w->setEnabled(p->enabled);
+    w->setToolTip(Q(p->tooltip));
     QString style;
     if (p->background != CLR_DEFAULT) style += "background:" + ColorName(p->background) + ";";
     if (p->text_color != CLR_DEFAULT) style += "color:" + ColorName(p->text_color) + ";";
@@ -237,6 +300,7 @@ class QtFrame final : public QObject {
     auto it = docks_.find(id);
     if (p == nullptr || it == docks_.end()) return;
     QDockWidget* d = it->second;
+    d->setWindowTitle(Q(p->title));
     if (p->child != nullptr && d->widget() != WidgetOf(p->child)) {
       if (QWidget* child = WidgetOf(p->child)) d->setWidget(child);
     }
@@ -255,6 +319,7 @@ class QtFrame final : public QObject {
         if (auto it = bars_.find(id); it != bars_.end()) {
           const ToolBar* bar = frame_->FindBar(id);
           window_->addToolBar(BarArea(bar->side), it->second);
+          it->second->setWindowTitle(Q(bar->title));
           it->second->setVisible(bar->visible);
         }
         break;
@@ -276,9 +341,11 @@ class QtFrame final : public QObject {
   Frame* frame_;
   QMainWindow* window_;
   std::map<UINT, QAction*> menu_actions_;
+  std::map<HMENU, QMenu*> popups_;
   std::map<UINT, QToolBar*> bars_;
-  std::map<UINT, QAction*> actions_;
-  std::map<UINT, QLineEdit*> edits_;
+  std::map<Key, QAction*> actions_;
+  std::map<Key, QLineEdit*> edits_;
+  std::map<Key, QLabel*> labels_;
   std::map<UINT, QWidget*> panes_;
   std::map<UINT, QDockWidget*> docks_;
 };

@@ -206,6 +206,13 @@ class QtBackend final : public WindowBackend {
 
   void FrameCreated(Frame* frame) override { BuildFrame(frame); }
 
+  void BringToFront(HWND window) override {
+    QWidget* w = WidgetOf(window);
+    if (w == nullptr) return;
+    w->raise();
+    w->activateWindow();
+  }
+
   void MessagePosted() override {
     // From any thread: the dispatching happens on the UI thread's loop.
     QMetaObject::invokeMethod(

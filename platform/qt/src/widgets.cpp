@@ -430,6 +430,12 @@ void SyncValue(HWND h, QWidget* w) {
 }
 
 void SyncImage(HWND h, QWidget* w) {
+  if (w->isWindow() && !IsDialog(h)) {
+    HICON big = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_BIG, 0));
+    if (big == nullptr) big = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_SMALL, 0));
+    if (big != nullptr) w->setWindowIcon(QIcon(QPixmap::fromImage(ToImage(IconImage(big)))));
+    return;
+  }
   const std::string cls = ClassName(h);
   HANDLE icon = nullptr, bitmap = nullptr;
   if (cls == WC_STATIC) {
@@ -507,6 +513,16 @@ QWidget* MakeWidget(HWND h, QWidget* parent) {
   return w;
 }
 
+// Minimised and maximised states of a shown top-level window.
+void SyncWindowState(HWND h, QWidget* w) {
+  if (!w->isWindow() || !w->isVisible()) return;
+  const DWORD style = WindowStyle(h);
+  Qt::WindowStates state = w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+  if (style & WS_MINIMIZE) state |= Qt::WindowMinimized;
+  if (style & WS_MAXIMIZE) state |= Qt::WindowMaximized;
+  if (state != w->windowState()) w->setWindowState(state);
+}
+
 void Sync(HWND h, QWidget* w, WindowChange change) {
   if (w == nullptr || !IsWindow(h)) return;
   SyncGuard guard;
@@ -527,12 +543,14 @@ void Sync(HWND h, QWidget* w, WindowChange change) {
       break;
     case WindowChange::kStyle:
       SyncStyle(h, w);
+      SyncWindowState(h, w);
       break;
     case WindowChange::kVisible: {
       const RECT r = WindowRectInParent(h);
       // Empty top-level windows (a file dialog's frame) are never shown.
       const bool empty = w->isWindow() && (r.right <= r.left || r.bottom <= r.top);
       w->setVisible((WindowStyle(h) & WS_VISIBLE) && !empty);
+      SyncWindowState(h, w);
       break;
     }
     case WindowChange::kEnabled:

@@ -199,6 +199,8 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -282,6 +284,57 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
   std::filesystem::create_directories(shot.parent_path());
   EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
+}
+
+// Texts changed in the model after the frame was built reach the widgets:
+// pop-up captions at every level, bar and dock titles, tool tips; a person
+// closing or minimising the window goes back to the model.
+TEST_F(QtDialogs, FrameCaptionsTitlesAndStateFollowTheModel) {
+  auto frame = platform::Frame::Create(frame_scenarios::Spec());
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  ASSERT_NE(window, nullptr);
+  HMENU menu = frame->Menu();
+  ModifyMenu(menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(GetSubMenu(menu, 0)),
+             "Edit");
+  ModifyMenu(menu, 32865, MF_BYCOMMAND | MF_STRING, 32865, "Rotate");
+  frame->MenuChanged();
+  ASSERT_EQ(window->menuBar()->actions().size(), 1);
+  QAction* top = window->menuBar()->actions()[0];
+  EXPECT_EQ(top->text(), "Edit");
+  bool rotate_named = false;
+  for (QAction* a : top->menu()->actions()) rotate_named |= a->text() == "Rotate";
+  EXPECT_TRUE(rotate_named);
+  frame->SetBarTitle(130, "Modify");
+  frame->SetBarTitle(130, "Change");
+  EXPECT_EQ(window->findChild<QToolBar*>("bar130")->windowTitle(), "Change");
+  frame->SetDockTitle(1277, "Work");
+  EXPECT_EQ(window->findChild<QDockWidget*>("pane1277")->windowTitle(), "Work");
+  frame->SetControlTooltip(32865, "Rotate the selection");
+  EXPECT_EQ(BarAction(window, "旋转")->toolTip(), "Rotate the selection");
+  frame->SetPaneTooltip(218, "Application Logo");
+  bool tip = false;
+  for (QWidget* w : window->statusBar()->findChildren<QPushButton*>())
+    tip |= w->toolTip() == "Application Logo";
+  EXPECT_TRUE(tip);
+
+  ShowWindow(frame->Window(), SW_MINIMIZE);
+  EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+  window->setWindowState(Qt::WindowMaximized);  // a person
+  EXPECT_TRUE(IsZoomed(frame->Window()));
+  EXPECT_FALSE(IsIconic(frame->Window()));
+  int closes = 0;
+  platform::SubclassWindow(frame->Window(), [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_CLOSE) ++closes;
+    return m == WM_CLOSE ? 0 : DefWindowProc(h, m, w, l);
+  });
+  window->close();  // asks the model, which keeps the window here
+  platform::PumpMessages();
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(IsWindow(frame->Window()));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Parser of the resource description files (dialogs and menus).
+// Parser of the resource description files (dialogs, menus, string tables).
 #include <array>
 #include <charconv>
 #include <utility>
@@ -281,7 +281,7 @@ class Parser {
       if (words->empty() || (*words)[0][0] == '#') continue;
       Line(*words);
     }
-    if (ok_ && (dialog_ || !menus_.empty())) Fail("missing end at end of file");
+    if (ok_ && (dialog_ || !menus_.empty() || strings_)) Fail("missing end at end of file");
     if (!ok_) {
       if (error) *error = "line " + std::to_string(line_) + ": " + what_;
       return std::nullopt;
@@ -313,14 +313,20 @@ class Parser {
       }
     } else if (key == "dialog") {
       Dialog(w);
+    } else if (key == "stringtable") {
+      if (dialog_ || !menus_.empty() || strings_) return Fail("stringtable inside a block");
+      if (w.size() != 1) return Fail("stringtable takes nothing");
+      strings_ = true;
     } else if (key == "menu") {
-      if (dialog_ || !menus_.empty()) return Fail("menu inside a block");
+      if (dialog_ || !menus_.empty() || strings_) return Fail("menu inside a block");
       auto id = w.size() == 2 ? Number(w[1]) : std::nullopt;
       if (!id) return Fail("menu needs an id");
       menu_id_ = *id;
       menus_.push_back({});
     } else if (key == "end") {
       End();
+    } else if (strings_) {
+      StringLine(w);
     } else if (dialog_) {
       DialogLine(w);
     } else if (!menus_.empty()) {
@@ -330,8 +336,14 @@ class Parser {
     }
   }
 
+  void StringLine(const std::vector<std::string>& w) {
+    auto id = w.size() == 2 ? Number(w[0]) : std::nullopt;
+    if (!id || *id < 0 || *id > 65535) return Fail("a string needs an id 0..65535 and a text");
+    out_.strings[*id] = Text(w[1]);
+  }
+
   void Dialog(const std::vector<std::string>& w) {
-    if (dialog_ || !menus_.empty()) return Fail("dialog inside a block");
+    if (dialog_ || !menus_.empty() || strings_) return Fail("dialog inside a block");
     if (w.size() != 7) return Fail("dialog needs id, title, x, y, cx, cy");
     DialogTemplate d;
     auto id = Number(w[1]);
@@ -417,7 +429,9 @@ class Parser {
   }
 
   void End() {
-    if (dialog_) {
+    if (strings_) {
+      strings_ = false;
+    } else if (dialog_) {
       out_.dialogs.push_back(std::move(*dialog_));
       dialog_.reset();
     } else if (menus_.size() > 1) {
@@ -441,6 +455,7 @@ class Parser {
   std::optional<DialogTemplate> dialog_;
   int menu_id_ = 0;
   std::vector<std::vector<MenuItemTemplate>> menus_;  // open pop-ups, outermost first
+  bool strings_ = false;
 };
 
 }  // namespace

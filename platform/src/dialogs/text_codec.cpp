@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <atomic>
 #include <cerrno>
 
 namespace platform {
@@ -17,6 +18,10 @@ const char* CodeSetName(int code_page) {
       return "CP1251";
     case 1252:
       return "CP1252";
+    case 1200:
+      return "UTF-16LE";
+    case 1201:
+      return "UTF-16BE";
     case 65001:
       return "UTF-8";
     default:
@@ -60,6 +65,18 @@ std::string CodePageFromUtf8(std::string_view text, int code_page) {
   const char* name = CodeSetName(code_page);
   if (name == nullptr || code_page == 65001) return std::string(text);
   return Convert(text, name, "UTF-8", "?");
+}
+
+namespace {
+std::atomic<int> g_program_code_page{936};
+}
+
+int ProgramCodePage() {
+  return g_program_code_page.load();
+}
+
+void SetProgramCodePage(int code_page) {
+  g_program_code_page.store(code_page);
 }
 
 }  // namespace platform

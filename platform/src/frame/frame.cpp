@@ -106,6 +106,13 @@ void Frame::SetBarVisible(UINT bar, bool visible) {
   }
 }
 
+void Frame::SetBarTitle(UINT bar, const std::string& title) {
+  if (ToolBar* b = FindBar(bar); b && b->title != title) {
+    b->title = title;
+    Changed(FramePart::kBar, bar);
+  }
+}
+
 void Frame::SetControlChecked(UINT id, bool checked) {
   for (ToolBar& b : bars_)
     for (BarControl& c : b.controls)
@@ -124,10 +131,14 @@ void Frame::SetControlEnabled(UINT id, bool enabled) {
       }
 }
 
-void Frame::SetControlCaption(UINT id, const std::string& caption) {
-  if (BarControl* c = FindControl(id)) {
-    c->caption = caption;
-    Changed(FramePart::kBarControl, id);
+void Frame::SetControlCaption(UINT id, const std::string& caption, UINT bar) {
+  for (ToolBar& b : bars_) {
+    if (bar != 0 && b.id != bar) continue;
+    for (BarControl& c : b.controls)
+      if (c.id == id && c.kind != BarControlKind::kSeparator && c.caption != caption) {
+        c.caption = caption;
+        Changed(FramePart::kBarControl, id);
+      }
   }
 }
 
@@ -135,6 +146,17 @@ void Frame::SetControlIcon(UINT id, HICON icon) {
   if (BarControl* c = FindControl(id)) {
     c->icon_handle = icon;
     Changed(FramePart::kBarControl, id);
+  }
+}
+
+void Frame::SetControlTooltip(UINT id, const std::string& tooltip, UINT bar) {
+  for (ToolBar& b : bars_) {
+    if (bar != 0 && b.id != bar) continue;
+    for (BarControl& c : b.controls)
+      if (c.id == id && c.kind != BarControlKind::kSeparator && c.tooltip != tooltip) {
+        c.tooltip = tooltip;
+        Changed(FramePart::kBarControl, id);
+      }
   }
 }
 
@@ -185,6 +207,13 @@ void Frame::SetPaneIcon(UINT id, HICON icon) {
   }
 }
 
+void Frame::SetPaneTooltip(UINT id, const std::string& tooltip) {
+  if (StatusPane* p = FindPane(id); p && p->tooltip != tooltip) {
+    p->tooltip = tooltip;
+    Changed(FramePart::kStatusPane, id);
+  }
+}
+
 DockPane* Frame::FindDock(UINT id) {
   for (DockPane& d : docks_)
     if (d.id == id) return &d;
@@ -224,6 +253,13 @@ void Frame::AttachToDock(UINT id, HWND child) {
     ShowWindow(child, d->closed ? SW_HIDE : SW_SHOW);
   }
   Changed(FramePart::kDockPane, id);
+}
+
+void Frame::SetDockTitle(UINT id, const std::string& title) {
+  if (DockPane* d = FindDock(id); d && d->title != title) {
+    d->title = title;
+    Changed(FramePart::kDockPane, id);
+  }
 }
 
 void Frame::UpdateCommandUi() {

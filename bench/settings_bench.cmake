@@ -1,0 +1,1 @@
+target_link_libraries(settings_bench PRIVATE shell)

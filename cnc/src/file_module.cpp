@@ -1,0 +1,5 @@
+#include "cnc/file_module.h"
+
+CFileModule::CFileModule() = default;
+
+CFileModule::~CFileModule() = default;

@@ -1,0 +1,37 @@
+// The program's entry: the Qt window backend, the program's resources, the
+// controller link, then the application's start, message loop and exit.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "motionlink/motion_mgr.h"
+#include "platform/resources.h"
+#include "platform_qt/qt_backend.h"
+#include "shell/main_frame.h"
+#include "shell/quelmark_app.h"
+
+int main(int argc, char** argv) {
+  if (!platform::qt::Install(argc, argv)) {
+    std::fprintf(stderr, "quelmark: no display to show the window on (set DISPLAY)\n");
+    return 1;
+  }
+  std::string error;
+  if (!LoadProgramResources(&error)) {
+    std::fprintf(stderr, "quelmark: %s\n", error.c_str());
+    return 1;
+  }
+  const std::vector<std::string> missing = platform::MissingResources(MainFrameIcons(), {});
+  if (!missing.empty()) {
+    for (const std::string& file : missing)
+      std::fprintf(stderr, "quelmark: missing %s\n", file.c_str());
+    return 1;
+  }
+  CQuelmarkApp app;
+  app.m_linkSource = [] { return GetMotionMgr(); };
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::string name = std::filesystem::path(argv[0]).stem().string();
+  if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
+  app.Run();
+  return app.ExitInstance();
+}

@@ -1,0 +1,14 @@
+#pragma once
+// Where the program's files live: the program folder (the folder of the
+// executable) with "Config.ini", "lng", "logo.ico" and "updatefile" in it,
+// and the per-user folder that keeps the window layout.
+#include <filesystem>
+#include <string>
+
+// The program folder without a trailing separator.
+std::string GetExeDir();
+// "Config.ini" in the program folder.
+std::filesystem::path ConfigIniPath();
+// The per-user settings file of the window layout (the framework's profile):
+// "profile.ini" in $XDG_CONFIG_HOME/quelmark (~/.config/quelmark).
+std::filesystem::path UserProfilePath();

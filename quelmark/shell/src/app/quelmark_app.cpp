@@ -1,0 +1,152 @@
+#include "shell/quelmark_app.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "cadcore/object.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/dialog_calls.h"
+#include "platform/ini_file.h"
+#include "platform/message_loop.h"
+#include "platform/resources.h"
+#include "platform/url_opener.h"
+#include "shell/app_state.h"
+#include "shell/document.h"
+#include "shell/drawing_view.h"
+#include "shell/language.h"
+#include "shell/main_frame.h"
+#include "shell/program_folder.h"
+
+namespace {
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
+    return lower(x) == lower(y);
+  });
+}
+
+// "-RegServer" or "/UnregServer" anywhere on the command line.
+bool HasRegistrationSwitch(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (a.size() < 2 || (a[0] != '-' && a[0] != '/')) continue;
+    const std::string_view word = std::string_view(a).substr(1);
+    if (SameNoCase(word, "RegServer") || SameNoCase(word, "UnregServer")) return true;
+  }
+  return false;
+}
+
+std::string JoinLines(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& a : args) out += (out.empty() ? "" : "\n") + a;
+  return out;
+}
+
+}  // namespace
+
+bool LoadProgramResources(std::string* error) {
+  return platform::LoadResourceFile(platform::ResourceFolder() / "quelmark.res", error);
+}
+
+CQuelmarkApp::CQuelmarkApp() : CQuelmarkApp(g_appState) {}
+
+CQuelmarkApp::CQuelmarkApp(CAppState& state) : state_(state) {
+  m_iUserCount = 13;
+}
+
+CQuelmarkApp::~CQuelmarkApp() {
+  // The view's drawing goes before the window it paints into.
+  m_view.reset();
+  m_frame.reset();
+  m_document.reset();
+}
+
+BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std::string& name) {
+  ChooseLanguageFile();
+
+  m_instance = platform::SingleInstance::Claim(name);
+  if (m_instance != nullptr && !m_instance->IsFirst()) {
+    m_instance->HandOver(JoinLines(args));
+    return FALSE;
+  }
+  // Registering the program with the system (the switches of the Windows
+  // program) has no counterpart here: such a start ends without a window.
+  if (HasRegistrationSwitch(args)) return FALSE;
+  if (m_linkSource) state_.AttachLink(m_linkSource());
+
+  m_language = g_chosen_language < 10 ? 2052 : g_chosen_language;
+  state_.m_language = m_language;
+  m_language = EnumLanguages(state_);
+  SelectLanguage(m_language);
+  m_threadLocale = (m_language == 2052 || m_language == 1028) ? m_language : 1033;
+
+  m_document = std::make_unique<CQuelmarkDoc>(state_);
+  m_frame = std::make_unique<CMainFrame>(state_);
+  if (!m_frame->Create()) return FALSE;
+  m_frame->m_document = m_document.get();
+  m_frame->m_quitOnDestroy = true;
+  m_view = std::make_unique<CDrawingView>();
+  if (!m_view->Create(m_frame->GetFrame()->Client())) return FALSE;
+  if (!m_document->OnNewDocument()) return FALSE;
+  MapCommands();
+  HWND window = m_frame->GetSafeHwnd();
+  if (m_instance != nullptr) {
+    m_frame->m_messageHook = [this](UINT message, WPARAM, LPARAM) {
+      return HandleRequests(message);
+    };
+    m_instance->Listen(window, kInstanceRequestMessage);
+  }
+
+  SendMessage(window, WM_USER + 4, 0, 0);
+  ShowWindow(window, SW_SHOW);
+  UpdateWindow(window);
+  return TRUE;
+}
+
+void CQuelmarkApp::MapCommands() {
+  platform::ActionRegistry& actions = m_frame->GetFrame()->Actions();
+  actions.OnCommand(57664, [this] { OnAppAbout(); });
+  actions.OnCommand(32944, [this] { OnSoftwareUpdate(); });
+  actions.OnCommand(32945, [] {});
+  actions.OnCommand(57670, [] {});
+  actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
+  actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
+}
+
+// A later start asked for the program: the window comes to the front,
+// restored when it was minimised, with the dialog it runs on top.
+bool CQuelmarkApp::HandleRequests(UINT message) {
+  if (message != kInstanceRequestMessage || m_instance == nullptr) return false;
+  m_instance->TakeRequests();
+  HWND window = m_frame->GetSafeHwnd();
+  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+  SetForegroundWindow(window);
+  const std::vector<HWND> modal = platform::ModalDialogs();
+  if (!modal.empty()) SetForegroundWindow(modal.back());
+  return true;
+}
+
+int CQuelmarkApp::Run() {
+  return platform::RunMessageLoop();
+}
+
+int CQuelmarkApp::ExitInstance() {
+  if (state_.m_pMotion != nullptr) {
+    state_.m_pMotion->Close();
+    ReleaseMotorMgr();
+    state_.m_pMotion = nullptr;
+  }
+  return 0;
+}
+
+void CQuelmarkApp::OnAppAbout() {
+  CAboutDlg about;
+  about.DoModal();
+}
+
+void CQuelmarkApp::OnSoftwareUpdate() {
+  IniFile config(ConfigIniPath().c_str());
+  std::string url = kDefaultServiceUrl;
+  config.ReadString("CUSTOMER", "ServiceUrl", url);
+  platform::OpenUrl(url);  // anything but an http(s) address is refused
+}

@@ -1,0 +1,183 @@
+// What the main frame is made of: the five tool bars with their controls,
+// the status panes and the two docking panes.
+#include <initializer_list>
+
+#include "platform/dialog_template.h"
+#include "shell/language.h"
+#include "shell/main_frame.h"
+
+namespace {
+
+using platform::BarControl;
+using platform::BarControlKind;
+using platform::DockSide;
+
+constexpr UINT kSeparator = 0;
+
+// Buttons by command; kSeparator between groups. The caption is the
+// program's own text until the language file gives the prompt.
+std::vector<BarControl> Buttons(std::initializer_list<UINT> ids, bool icons = false) {
+  std::vector<BarControl> out;
+  for (UINT id : ids) {
+    BarControl c;
+    if (id == kSeparator) {
+      c.kind = BarControlKind::kSeparator;
+    } else {
+      c.id = id;
+      c.caption = platform::FindResourceString(static_cast<int>(id)).value_or("");
+      if (icons) c.icon = static_cast<int>(id);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+BarControl Control(BarControlKind kind, UINT id, const char* caption, int width, int icon = 0) {
+  BarControl c;
+  c.kind = kind;
+  c.id = id;
+  c.caption = caption;
+  c.width = width;
+  c.icon = icon;
+  return c;
+}
+
+platform::ToolBar Bar(UINT id, UINT title, DockSide side, std::vector<BarControl> controls) {
+  platform::ToolBar bar;
+  bar.id = id;
+  bar.title = GetLangString(static_cast<int>(title));
+  bar.side = side;
+  bar.controls = std::move(controls);
+  return bar;
+}
+
+std::vector<BarControl> ModifyControls(int select_pos) {
+  using K = BarControlKind;
+  std::vector<BarControl> c;
+  c.push_back(Control(K::kButton, 32797, "", 0, ReferencePointIcon(select_pos)));
+  c.push_back(Control(K::kLabel, 32798, "X:", 0));
+  c.push_back(Control(K::kEdit, 32799, "", 48));
+  c.push_back(Control(K::kLabel, 32798, "Y:", 0));
+  c.push_back(Control(K::kEdit, 32801, "", 48));
+  c.push_back(Control(K::kLabel, 32802, "W:", 0, 32802));
+  c.push_back(Control(K::kEdit, 32803, "", 48));
+  c.push_back(Control(K::kButton, 32806, "", 24, 32806));
+  c.push_back(Control(K::kLabel, 32804, "H:", 0, 32804));
+  c.push_back(Control(K::kEdit, 32805, "", 48));
+  c.push_back(Control(K::kButton, 32807, "", 0, 32807));
+  BarControl angle = Control(K::kEdit, 32812, "", 26);
+  angle.text = "0";
+  c.push_back(angle);
+  for (BarControl& b :
+       Buttons({32810, 32811, 32853, 32900, 32852, 32814, 32808, 32856, 32925, 32924}, true))
+    c.push_back(std::move(b));
+  for (BarControl& b : c)
+    if (b.kind == K::kButton && b.caption.empty())
+      b.caption = platform::FindResourceString(static_cast<int>(b.id)).value_or("");
+  return c;
+}
+
+platform::StatusPane Pane(UINT id, std::string text, bool stretch = false) {
+  platform::StatusPane p;
+  p.id = id;
+  // Pixels for the text: wide characters take two cells.
+  int cells = 2;
+  for (unsigned char ch : text)
+    if (ch < 0x80) {
+      cells += 1;
+    } else if (ch >= 0xC0) {
+      cells += 2;
+    }
+  p.width = stretch ? 0 : cells * 7;
+  p.text = std::move(text);
+  return p;
+}
+
+}  // namespace
+
+int ReferencePointIcon(int select_pos) {
+  switch (select_pos) {
+    case 2:
+    case 3:
+    case 5:
+    case 6:
+    case 8:
+    case 9:
+    case 11:
+    case 12:
+      return 400 + select_pos;
+    default:
+      return 400;
+  }
+}
+
+platform::FrameSpec MainFrameSpec(int select_pos) {
+  platform::FrameSpec spec;
+  spec.title = "激光脱机切割雕刻控制软件";
+  spec.menu_id = kMenuId;
+  spec.width = 1280;
+  spec.height = 800;
+  spec.bars.push_back(
+      Bar(kBarMain, 32853, DockSide::kTop,
+          Buttons({57600, 57601, 57603, kSeparator, 57643, 57644, kSeparator, 32776, 32774, 32778,
+                   32779, kSeparator, 32816, 32815, 32906, 32903, 32818})));
+  for (BarControl& c : spec.bars.back().controls)
+    if (c.id == 32816 || c.id == 32818) c.icon = static_cast<int>(c.id);
+  // The layer buttons in layer order 0..15; the first is the program's icon.
+  spec.bars.push_back(Bar(kBarColor, 32854, DockSide::kBottom,
+                          Buttons({149, 150, 151, 152, 153, 154, 155, 156, 157, 32909, 32910, 32911,
+                                   32912, 32916, 32913, 32915},
+                                  true)));
+  spec.bars.back().controls.front().icon = 129;
+  spec.bars.push_back(Bar(kBarMove, 32855, DockSide::kBottom,
+                          Buttons({32775, 32928, 32929, 32930, 32931, kSeparator, 32827, 32830,
+                                   32832, 32833, 32835, 32837, 32839})));
+  spec.bars.push_back(Bar(kBarModify, 32856, DockSide::kTop, ModifyControls(select_pos)));
+  spec.bars.push_back(
+      Bar(kBarCreate, 32857, DockSide::kLeft,
+          Buttons({32773, 32771, 32777, kSeparator, 32782, 32795, 32789, 32791, 32792, 32794, 32793,
+                   32796, 32784, kSeparator, 32860, 32865, 32908, 32902, 32937})));
+
+  spec.panes.push_back(Pane(0, GetLangString(57345), true));
+  platform::StatusPane connection = Pane(kStatusConnection, " 设备未连接 ");
+  connection.tooltip = "Application Logo";
+  connection.background = RGB(255, 255, 0);
+  connection.text_color = RGB(255, 0, 0);
+  connection.button = true;
+  spec.panes.push_back(connection);
+  for (UINT id : {59142u, 59143u, 61205u, 32829u, 32831u})
+    spec.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
+
+  const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
+                      platform::kPaneNoMove;
+  int panel_width = 300;
+  if (const platform::DialogTemplate* t = platform::FindDialogTemplate(CMachinePanel::IDD)) {
+    const RECT r = platform::DialogUnitsFor(t->font_points).ToPixels(0, 0, t->cx, t->cy);
+    panel_width = r.right - r.left;
+  }
+  platform::DockPane machine;
+  machine.id = kPaneMachine;
+  machine.title = "工作";
+  machine.side = DockSide::kRight;
+  machine.size = SIZE{panel_width, 300};
+  machine.options = fixed;
+  spec.docks.push_back(machine);
+  platform::DockPane order;
+  order.id = kPaneOrder;
+  order.title = "手动排序";
+  order.side = DockSide::kLeft;
+  order.size = SIZE{180, 200};
+  order.options = fixed;
+  order.closed = true;
+  spec.docks.push_back(order);
+  return spec;
+}
+
+std::vector<int> MainFrameIcons() {
+  std::vector<int> icons;
+  for (int pos : {0, 2, 3, 5, 6, 8, 9, 11, 12}) icons.push_back(ReferencePointIcon(pos));
+  for (const platform::ToolBar& bar : MainFrameSpec(0).bars)
+    for (const platform::BarControl& c : bar.controls)
+      if (c.icon != 0 && c.icon != ReferencePointIcon(0)) icons.push_back(c.icon);
+  return icons;
+}

@@ -1,0 +1,209 @@
+#include "shell/main_frame.h"
+
+#include <filesystem>
+
+#include "cadcore/drawing.h"
+#include "cadcore/object.h"
+#include "cadcore/system_resource.h"
+#include "cadcore/text_style.h"
+#include "platform/ini_file.h"
+#include "platform/message_box.h"
+#include "platform/message_loop.h"
+#include "platform/resources.h"
+#include "shell/drawing_view.h"
+#include "shell/language.h"
+#include "shell/program_folder.h"
+
+HICON g_logo_icon = nullptr;
+
+namespace {
+
+constexpr UINT kManualOrder = 32858;
+
+bool IsHatchImageOrGroup(int id, int /*type*/) {
+  return id == Dw_Object::kHatch || id == Dw_Object::kImage || id == Dw_Object::kGroup;
+}
+
+void ShowMessage(int text_id) {
+  const std::string text = GetLangString(text_id);
+  MessageBox(nullptr, text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
+
+HICON LoadLogo() {
+  const auto pixels = platform::LoadPicturePixels(std::filesystem::path(GetExeDir()) / "logo.ico");
+  if (!pixels) return nullptr;
+  return CreateIconFromPixels(pixels->width, pixels->height, pixels->argb.data());
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame() : CMainFrame(g_appState) {}
+
+CMainFrame::CMainFrame(CAppState& state)
+    : m_machinePanel(state), m_orderList(state), state_(state) {
+  state_.m_pMainFrame = this;
+}
+
+CMainFrame::~CMainFrame() {
+  m_messageHook = nullptr;  // its owner may be gone already
+  // The kernel's shared lists and resources go with the main window.
+  g_temp_list.emptyYourself();
+  delete g_text_style;
+  g_text_style = nullptr;
+  for (int i = 0, n = g_copy_list.size(); i < n; ++i)
+    delete static_cast<Dw_Object*>(g_copy_list.get(i));
+  g_copy_list.emptyYourself();
+  g_system_resource.free();
+
+  for (CBarEdit** edit : {&state_.m_pEditX, &state_.m_pEditY, &state_.m_pEditWidth,
+                          &state_.m_pEditHeight, &state_.m_pEditAngle})
+    *edit = nullptr;
+  if (m_machinePanel.m_hWnd != nullptr) m_machinePanel.DestroyWindow();
+  if (m_orderList.m_hWnd != nullptr) m_orderList.DestroyWindow();
+  m_frame.reset();
+  for (HICON icon : m_icons) DestroyIcon(icon);
+  if (g_logo_icon != nullptr) {
+    DestroyIcon(g_logo_icon);
+    g_logo_icon = nullptr;
+  }
+  if (state_.m_pMainFrame == this) state_.m_pMainFrame = nullptr;
+}
+
+bool CMainFrame::Create() {
+  IniFile config(ConfigIniPath().c_str());
+  state_.m_iSelectPos = config.ReadInt("CUSTOMER", "SelectPos", 0);
+  m_frame = platform::Frame::Create(
+      MainFrameSpec(state_.m_iSelectPos),
+      [this](HWND h, UINT m, WPARAM w, LPARAM l) { return Handle(h, m, w, l); });
+  if (m_frame == nullptr || m_frame->Menu() == nullptr) {
+    m_frame.reset();
+    return false;
+  }
+  HWND window = m_frame->Window();
+  g_logo_icon = LoadLogo();
+  if (g_logo_icon != nullptr) {
+    SendMessage(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(g_logo_icon));
+    SendMessage(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(g_logo_icon));
+  }
+  for (const platform::ToolBar& bar : m_frame->Bars())
+    for (const platform::BarControl& c : bar.controls) {
+      if (c.icon == 0) continue;
+      if (HICON icon = LoadIcon(nullptr, c.icon)) {
+        m_icons.push_back(icon);
+        m_frame->SetControlIcon(c.id, icon);
+      }
+    }
+  CreateBarEdits();
+  MapCommands();
+
+  IniFile profile(UserProfilePath().c_str());
+  m_frame->about_to_show = [this](platform::DockPane& pane) { OnDockAboutToShow(pane); };
+  if (m_machinePanel.Create(CWnd::FromHandle(window)))
+    m_frame->AttachToDock(kPaneMachine, m_machinePanel.m_hWnd);
+  ShowWindow(window, SW_MAXIMIZE);
+  m_frame->LoadLayout(profile, kLayoutSection);
+  m_frame->SetBarVisible(kBarCreate, true);
+  SetProp(window, kInstanceProperty, reinterpret_cast<HANDLE>(std::intptr_t{1}));
+  return true;
+}
+
+void CMainFrame::CreateBarEdits() {
+  CBarEdit** slots[] = {&state_.m_pEditX, &state_.m_pEditY, &state_.m_pEditWidth,
+                        &state_.m_pEditHeight, &state_.m_pEditAngle};
+  const UINT ids[] = {32799, 32801, 32803, 32805, 32812};
+  for (int i = 0; i < 5; ++i) {
+    m_edits.push_back(std::make_unique<CBarEdit>(m_frame.get(), ids[i]));
+    *slots[i] = m_edits.back().get();
+  }
+}
+
+void CMainFrame::MapCommands() {
+  platform::ActionRegistry& actions = m_frame->Actions();
+  actions.OnCommand(kManualOrder, [this] { OnManualOrder(); });
+  actions.OnUpdate(kManualOrder, [](platform::CommandUi& ui) {
+    ui.SetCheck(g_activeView != nullptr && g_activeView->m_manualOrder ? 1 : 0);
+  });
+  // The standard shortcuts of the file and edit commands.
+  for (auto [key, command] :
+       {std::pair<WORD, UINT>{'N', 57600}, {'O', 57601}, {'S', 57603}, {'Z', 57643}, {'Y', 57644}})
+    actions.AddAccelerator({FVIRTKEY | FCONTROL, key, command});
+}
+
+LRESULT CMainFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_CLOSE:
+      OnClose();
+      return 0;
+    case WM_USER + 4:
+      OnApplyLanguage();
+      return 0;
+    case WM_DESTROY:
+      if (m_quitOnDestroy) PostQuitMessage(0);
+      break;
+    default:
+      break;
+  }
+  if (m_messageHook && m_messageHook(message, wparam, lparam)) return 0;
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
+  if (pane.child != nullptr) return;
+  CWnd* parent = CWnd::FromHandle(m_frame->Window());
+  if (pane.id == kPaneOrder) {
+    if (m_orderList.m_hWnd == nullptr) m_orderList.Create(parent);
+    m_frame->AttachToDock(kPaneOrder, m_orderList.m_hWnd);
+  } else if (pane.id == kPaneMachine) {
+    if (m_machinePanel.m_hWnd == nullptr) m_machinePanel.Create(parent);
+    m_frame->AttachToDock(kPaneMachine, m_machinePanel.m_hWnd);
+  }
+}
+
+void CMainFrame::OnClose() {
+  if (m_frame == nullptr) return;
+  HWND window = m_frame->Window();
+  RemoveProp(window, kInstanceProperty);
+  const std::filesystem::path profile = UserProfilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(profile.parent_path(), ec);
+  IniFile ini(profile.c_str());
+  m_frame->SaveLayout(ini, kLayoutSection);
+  DestroyWindow(window);
+}
+
+std::string CMainFrame::GetMessageString(UINT id) const {
+  return GetLangString(static_cast<int>(id));
+}
+
+bool CMainFrame::DrawingHolds(bool (*kind)(int id, int type)) const {
+  if (g_activeView == nullptr || g_activeView->m_operation.drawing() == nullptr) return false;
+  for (Dw_Object* o = g_activeView->m_operation.drawing()->object_list().get_head(); o != nullptr;
+       o = o->next())
+    if (kind(o->object_id(), o->object_type())) return true;
+  return false;
+}
+
+void CMainFrame::OnManualOrder() {
+  if (m_frame == nullptr) return;
+  if (state_.m_iLianXu == 1) return ShowMessage(32956);
+  if (m_frame->IsDockClosed(kPaneOrder)) {
+    if (DrawingHolds(IsHatchImageOrGroup)) return ShowMessage(33054);
+    m_frame->ShowDock(kPaneOrder);
+    if (g_activeView != nullptr) g_activeView->m_manualOrder = true;
+  } else {
+    m_frame->CloseDock(kPaneOrder);
+    if (g_activeView != nullptr) g_activeView->m_manualOrder = false;
+  }
+  if (m_orderList.m_hWnd != nullptr) m_orderList.Refill();
+  if (g_activeView != nullptr) g_activeView->Invalidate();
+}
+
+void CMainFrame::InvalidateOrder() {
+  state_.m_bOrderValid = false;
+  state_.m_bReclassify = true;
+  if (m_frame == nullptr || m_frame->IsDockClosed(kPaneOrder)) return;
+  m_frame->CloseDock(kPaneOrder);
+  if (g_activeView != nullptr) g_activeView->m_manualOrder = false;
+  if (m_orderList.m_hWnd != nullptr) m_orderList.UpdateStartPointTool();
+  if (g_activeView != nullptr) g_activeView->Invalidate();
+}

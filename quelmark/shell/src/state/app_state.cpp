@@ -1,0 +1,67 @@
+#include "shell/app_state.h"
+
+#include "cadcore/group.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/frame.h"
+#include "platform/ini_file.h"
+#include "shell/passwords.h"
+#include "shell/program_folder.h"
+
+CAppState g_appState;
+
+void CBarEdit::SetWindowText(const std::string& text) {
+  if (frame_ != nullptr) frame_->SetEditText(id_, text);
+}
+
+std::string CBarEdit::GetWindowText() const {
+  return frame_ != nullptr ? frame_->EditText(id_) : std::string();
+}
+
+CPathOrder::CPathOrder(CAppState* owner) : owner_(owner) {}
+
+CPathOrder::~CPathOrder() {
+  if (owner_ != nullptr) owner_->ClearJobRecords();
+  m_input.emptyYourself();
+  m_output.emptyYourself();
+}
+
+CAppState::CAppState() {
+  m_sysParam.size = static_cast<std::uint16_t>(_SysParamSet::kSize);
+  // The document replaces these with the stored forms from "Config.ini".
+  m_userPassword = kDefaultUserPassword;
+  m_vendorPassword = kDefaultVendorPassword;
+  m_masterPassword = kDefaultMasterPassword;
+}
+
+CAppState::~CAppState() {
+  ClearJobRecords();
+}
+
+void CAppState::AttachLink(CMotionMgr* link) {
+  m_pMotion = link;
+  if (link == nullptr || !link->m_isOpen) return;
+  link->GetSysPara(m_sysParam);
+  link->UpdateNetAllCardInfo();
+  link->SetSysModel(0);
+}
+
+void CAppState::ClearJobRecords() {
+  for (Dw_Group* record : m_jobRecords) {
+    record->object_list().emptyYourself();
+    delete record;
+  }
+  m_jobRecords.clear();
+}
+
+bool CAppState::AccessPasswordMatches(bool vendor, std::string_view typed) const {
+  if (PasswordMatches(vendor ? m_vendorPassword : m_userPassword, typed)) return true;
+  return m_bMasterPassword && PasswordMatches(m_masterPassword, typed);
+}
+
+bool CAppState::ChangeAccessPassword(bool vendor, std::string_view password) {
+  std::string stored = HashPassword(password);
+  if (stored.empty()) return false;
+  (vendor ? m_vendorPassword : m_userPassword) = stored;
+  IniFile ini(ConfigIniPath().c_str());
+  return ini.WriteString("SYS_PARA", vendor ? "VPassWord" : "sPassWord", stored.c_str()) != FALSE;
+}

@@ -1,0 +1,212 @@
+// The document's settings loader: "Config.ini" into the layer tables and the
+// program state, the file completed with every default, and the corrections
+// the loader makes.
+#include <gmock/gmock.h>
+#include <locale.h>
+#include <sys/stat.h>
+
+#include <clocale>
+
+#include "geomkit/library_globals.h"
+#include "platform/ini_file.h"
+#include "platform/scoped_value.h"
+#include "shell/document.h"
+#include "shell/passwords.h"
+#include "shell_test_support.h"
+
+namespace {
+
+using shell_test::ReadFile;
+using shell_test::WriteFile;
+using ::testing::ElementsAre;
+
+class SettingsLoaderTest : public shell_test::ProgramFolderTest {
+ protected:
+  // Loads `config` (nothing: an empty folder) into a fresh state.
+  CQuelmarkDoc& Load(const std::string& config = {}) {
+    if (!config.empty()) WriteFile(Config(), config);
+    document_ = std::make_unique<CQuelmarkDoc>(state_);
+    return *document_;
+  }
+  std::string Value(const char* section, const char* key) {
+    char buffer[256];
+    IniFile(Config().c_str()).ReadRaw(section, key, buffer, sizeof buffer);
+    return buffer;
+  }
+
+  platform::ScopedValue<bool> x_dir_{g_x_dir, true};
+  platform::ScopedValue<bool> y_dir_{g_y_dir, true};
+  CAppState state_;
+  std::unique_ptr<CQuelmarkDoc> document_;
+};
+
+TEST_F(SettingsLoaderTest, AnEmptyFolderGetsEveryKeyWithItsDefault) {
+  CQuelmarkDoc& doc = Load();
+  const CFileModule& files = doc.m_fileModule;
+  ASSERT_EQ(files.m_vLayInfo.size(), 46u);
+  ASSERT_EQ(files.m_vBmpLayInfo.size(), 46u);
+  EXPECT_EQ(state_.m_pFileModule, &doc.m_fileModule);
+  const LayerInfo& first = files.m_vLayInfo[0];
+  EXPECT_EQ(first.WORKSPEED, 150.0);
+  EXPECT_EQ(first.mode, kLayerModeCut);
+  EXPECT_EQ(first.output, 1);
+  EXPECT_EQ(first.modeFlag1, 1);
+  EXPECT_EQ(first.tail[0], 2000.0);
+  EXPECT_EQ(first.tail[3], 100.0);
+  EXPECT_EQ(files.m_vLayInfo[45].layer, 45);
+  EXPECT_EQ(files.m_vBmpLayInfo[45].layer, 45);
+  EXPECT_EQ(files.m_vBmpLayInfo[45].dHoleTime, 0.0);
+  ASSERT_EQ(files.m_vUsedLay.size(), 1u);
+  EXPECT_EQ(files.m_vUsedLay[0].mode, 2);
+  EXPECT_TRUE(files.m_vUsedLay[0].used);
+
+  EXPECT_EQ(Value("LAYINF0", "WORKSPEED"), "150.000000");
+  EXPECT_EQ(Value("BMPLAYINF45", "LASERBMPENERGY"), "30");
+  EXPECT_EQ(Value("CircleParameter", "num"), "0");
+  EXPECT_EQ(Value("JIEMIAN", "POS"), "0");
+  EXPECT_THAT(state_.m_circleParams, ElementsAre(NumberPair{1, 20}, NumberPair{3, 40},
+                                                 NumberPair{5, 40}, NumberPair{10, 50}));
+  EXPECT_THAT(state_.m_bmpParams, ElementsAre(NumberPair{100, 0}, NumberPair{300, 0},
+                                              NumberPair{500, 0}, NumberPair{800, 0}));
+  EXPECT_EQ(state_.m_uYuji1, 5u);
+  EXPECT_EQ(doc.m_tableWidth, 1000.0);
+  EXPECT_EQ(doc.m_tableHeight, 800.0);
+  EXPECT_TRUE(g_x_dir);  // origin corner 0
+  EXPECT_FALSE(g_y_dir);
+
+  // Before a controller was read, the record holds the settings' values.
+  const auto bytes = state_.m_sysParam.ToBytes();
+  auto u32 = [&](std::size_t at) {
+    return bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24;
+  };
+  auto u16 = [&](std::size_t at) { return bytes[at] | bytes[at + 1] << 8; };
+  EXPECT_EQ(u16(0), 208);
+  EXPECT_EQ(u32(0x40), 1000000);
+  EXPECT_EQ(u32(0x44), 800000);
+  EXPECT_EQ(u32(60), 400);     // iPulesX2
+  EXPECT_EQ(u32(84), 1000);    // MOVEADD_VEL
+  EXPECT_EQ(u32(88), 100);     // Z_ADD
+  EXPECT_EQ(u16(142), 1);      // CompsateStep0
+  EXPECT_EQ(u16(156), 1500);   // OFF_TIME
+  EXPECT_EQ(u32(188), 50000);  // STEPLEN
+  EXPECT_EQ(u32(192), 8000);   // XHOME_DIS
+}
+
+// The loader's corrections and readings, each from a small file.
+TEST_F(SettingsLoaderTest, TablesBitmapInheritanceAndLimits) {
+  CQuelmarkDoc& doc = Load(
+      "[BmpParameter]\nnum=2\ndata0=150 0.3\ndata1=400\n"
+      "[CircleParameter]\nnum=-1\n"
+      "[LAYINF3]\nLASERBMPENERGY=45.7\n[BMPLAYINF3]\nLASERBMPENERGY=45.7\n"
+      "[LAYINF45]\nCloseDelay=7.5\n"
+      "[VEL_PARA]\nYUJI1=20\nYUJI2=-1\n"
+      "[SYS_PARA]\nPULSE1=0\n"
+      "[JIEMIAN]\nWIDTH_REAL=0\nVIRUAL=1\nPOS=2\nNET=abc\n"
+      "[MULHEAD]\nMulEnable=1\nWorkStyle=3\nLianXu=1\n");
+  EXPECT_THAT(state_.m_bmpParams, ElementsAre(NumberPair{150, 0.3}, NumberPair{0, 400}));
+  EXPECT_EQ(state_.m_circleParams.size(), 4u) << "a negative count takes the defaults here";
+  EXPECT_EQ(doc.m_fileModule.m_vLayInfo[3].LASERBMPENERGY, 45.7);
+  EXPECT_EQ(doc.m_fileModule.m_vBmpLayInfo[3].LASERBMPENERGY, 45.0) << "whole numbers";
+  for (const LayerInfo& bitmap : doc.m_fileModule.m_vBmpLayInfo) EXPECT_EQ(bitmap.CloseDelay, 7.5);
+  EXPECT_EQ(doc.m_fileModule.m_vLayInfo[44].CloseDelay, 0.0);
+  EXPECT_EQ(state_.m_uYuji1, 100u);
+  EXPECT_EQ(state_.m_uYuji2, 100u) << "held unsigned: negative becomes the limit";
+  EXPECT_EQ(state_.m_iPulse[1], 400);
+  EXPECT_EQ(Value("SYS_PARA", "PULSE1"), "0");
+  EXPECT_EQ(doc.m_tableWidth, 1000.0);
+  EXPECT_TRUE(g_x_dir && g_y_dir);
+  EXPECT_EQ(state_.m_iNet, 0);
+  EXPECT_EQ(Value("JIEMIAN", "NET"), "abc") << "foreign text stays";
+  EXPECT_EQ(state_.m_iLianXu, 0) << "no continuous cut in mirror mode";
+  EXPECT_EQ(Value("MULHEAD", "LianXu"), "1");
+
+  document_.reset();
+  CAppState other;
+  WriteFile(Config(), "[BmpParameter]\nnum=-1\n[JIEMIAN]\nPOS=7\n");
+  g_x_dir = false;
+  g_y_dir = true;
+  CQuelmarkDoc again(other);
+  EXPECT_TRUE(other.m_bmpParams.empty());
+  EXPECT_FALSE(g_x_dir);  // an unknown corner leaves the directions
+  EXPECT_TRUE(g_y_dir);
+}
+
+TEST_F(SettingsLoaderTest, AnEnergyCountAboveTheTableReadsTenEntriesAndTheFileKeepsIt) {
+  Load("[PoduParameter]\nCOUNT=12\nENERG9=77\n");
+  EXPECT_EQ(state_.m_iPoCount, 10);
+  EXPECT_EQ(state_.m_energy[9], 77.0);
+  EXPECT_EQ(state_.m_energy[8], 120.0);  // 15 × 8, written back
+  EXPECT_EQ(Value("PoduParameter", "COUNT"), "12");
+  EXPECT_EQ(Value("PoduParameter", "ENERG10"), "") << "nothing beyond the table";
+}
+
+TEST_F(SettingsLoaderTest, AReadOnlyFileIsMadeWritableAndCompleted) {
+  WriteFile(Config(), "[JIEMIAN]\nPOS=1\n");
+  chmod(Config().c_str(), 0444);
+  Load();
+  EXPECT_EQ(Value("LAYINF0", "WORKSPEED"), "150.000000");
+  EXPECT_EQ(state_.m_iPos, 1);
+}
+
+TEST_F(SettingsLoaderTest, PasswordsAreStoredHashedAndClearTextIsMigrated) {
+  Load("[SYS_PARA]\nsPassWord=123456\n");
+  const std::string file = ReadFile(Config());
+  for (const char* clear : {"123456", "580274", "kq2741", "402913"})
+    EXPECT_EQ(file.find(clear), std::string::npos) << clear;
+  EXPECT_TRUE(IsHashedPassword(Value("SYS_PARA", "sPassWord")));
+  EXPECT_TRUE(state_.AccessPasswordMatches(false, "123456"));
+  EXPECT_FALSE(state_.AccessPasswordMatches(false, "580274"));
+  EXPECT_TRUE(state_.AccessPasswordMatches(true, "kq2741"));
+  EXPECT_FALSE(state_.AccessPasswordMatches(true, "123456")) << "the user's is not the vendor's";
+  EXPECT_TRUE(state_.AccessPasswordMatches(false, "402913")) << "the master password";
+  EXPECT_TRUE(state_.AccessPasswordMatches(true, "402913"));
+
+  ASSERT_TRUE(state_.ChangeAccessPassword(true, "secret-99"));
+  EXPECT_TRUE(state_.AccessPasswordMatches(true, "secret-99"));
+  EXPECT_EQ(ReadFile(Config()).find("secret-99"), std::string::npos);
+  const std::string user_before = Value("SYS_PARA", "sPassWord");
+  document_.reset();
+  CAppState reloaded;
+  IniFile(Config().c_str()).WriteInt("SYS_PARA", "MPassWordOn", 0);
+  CQuelmarkDoc again(reloaded);
+  EXPECT_TRUE(reloaded.AccessPasswordMatches(true, "secret-99"));
+  EXPECT_TRUE(reloaded.AccessPasswordMatches(false, "123456"));
+  EXPECT_EQ(Value("SYS_PARA", "sPassWord"), user_before) << "a hash is read, not rewritten";
+  EXPECT_FALSE(reloaded.AccessPasswordMatches(false, "402913")) << "the master password is off";
+}
+
+// The numbers of the file are written in the C locale whatever the process
+// locale is.
+TEST_F(SettingsLoaderTest, AGermanLocaleStillWritesNumbersWithAPoint) {
+  const char* previous = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = previous ? previous : "C";
+  if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr &&
+      std::setlocale(LC_ALL, "de_DE.utf8") == nullptr)
+    GTEST_SKIP() << "no German locale on this system";
+  char probe[32];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  const std::string decimal = probe;
+  Load("[VEL_PARA]\nCURE=12.5\n");
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(decimal, "1,5") << "the locale is really German";
+  EXPECT_EQ(state_.m_dCure, 12.5);
+  EXPECT_EQ(Value("LAYINF0", "STEP"), "0.100000");
+  EXPECT_EQ(Value("PREVIEW", "FilterLen"), "0.200000");
+}
+
+TEST(NumberPairs, SplitAtTheFirstBlank) {
+  struct Case {
+    const char* text;
+    double first, second;
+  };
+  const Case cases[] = {{"150 0.3", 150, 0.3}, {"400", 0, 400}, {"", 0, 0},
+                        {"1 2 3", 1, 2},       {"x 5", 0, 5},   {" 7", 0, 7}};
+  for (const Case& c : cases) {
+    double a = -1, b = -1;
+    CQuelmarkDoc::ParseNumberPair(c.text, a, b);
+    EXPECT_EQ(a, c.first) << c.text;
+    EXPECT_EQ(b, c.second) << c.text;
+  }
+}
+
+}  // namespace

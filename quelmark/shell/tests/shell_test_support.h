@@ -1,0 +1,130 @@
+#pragma once
+// What the shell's tests share: a program folder of their own for each test
+// (with the language files and the resource texts when asked), the globals
+// they touch put back afterwards, and settings text with the password hashes
+// masked.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+#include "platform/dialog_template.h"
+#include "platform/files.h"
+#include "platform/resources.h"
+#include "shell/app_state.h"
+#include "shell/language.h"
+
+namespace shell_test {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kResources = QUELMARK_RESOURCES;
+
+inline void LoadProgramResourcesOnce() {
+  static const bool loaded = [] {
+    std::string error;
+    const bool ok = platform::LoadResourceFile(kResources / "quelmark.res", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }();
+  (void)loaded;
+}
+
+inline std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteFile(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Sets an environment variable for a scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value != nullptr) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      unsetenv(name_.c_str());
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// A fresh program folder for the test; the language state and the program
+// state's language members are put back when it ends.
+class ProgramFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("shell_test_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(kResources);
+    saved_file_ = g_language_file;
+    saved_choice_ = g_chosen_language;
+    saved_font_ = g_dialog_font;
+    saved_language_ = g_appState.m_language;
+    saved_list_ = g_appState.m_languageList;
+    g_language_file.clear();
+    g_appState.m_languageList.clear();
+    LoadProgramResourcesOnce();
+  }
+  void TearDown() override {
+    g_language_file = saved_file_;
+    g_chosen_language = saved_choice_;
+    g_dialog_font = saved_font_;
+    g_appState.m_language = saved_language_;
+    g_appState.m_languageList = saved_list_;
+    language::ForgetLanguageFiles();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    fs::remove_all(dir_);
+  }
+
+  // The shipped language files in <program>/lng.
+  void CopyShippedLanguages() {
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(kResources / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename(),
+                    fs::copy_options::overwrite_existing);
+  }
+  fs::path Config() const { return dir_ / "Config.ini"; }
+
+  fs::path dir_;
+
+ private:
+  std::string saved_file_;
+  int saved_choice_ = 0;
+  HFONT saved_font_ = nullptr;
+  int saved_language_ = 0;
+  std::vector<LanguageEntry> saved_list_;
+};
+
+// Settings text with the values of the password keys replaced by "*", after
+// checking that each is a salted hash.
+std::string MaskPasswords(const std::string& text);
+
+}  // namespace shell_test
