@@ -131,6 +131,15 @@ TEST_F(SettingsLoaderTest, TablesBitmapInheritanceAndLimits) {
   EXPECT_TRUE(g_y_dir);
 }
 
+TEST_F(SettingsLoaderTest, PathSortOptionsReachTheContourOrdering) {
+  platform::ScopedValue<std::uint8_t> gap(Bjianxi, 0);
+  Load("[PATHSORTPARA]\nBlockH=12.5\nDir=2\nnBlock=2\nBjianxi=1\n");
+  EXPECT_EQ(state_.m_pathSort.BlockH, 12.5);
+  EXPECT_EQ(state_.m_pathSort.Dir, 2);
+  EXPECT_EQ(state_.m_pathSort.nBlock, 2);
+  EXPECT_EQ(Bjianxi, 1) << "the ordering reads the gap option as a global";
+}
+
 TEST_F(SettingsLoaderTest, AnEnergyCountAboveTheTableReadsTenEntriesAndTheFileKeepsIt) {
   Load("[PoduParameter]\nCOUNT=12\nENERG9=77\n");
   EXPECT_EQ(state_.m_iPoCount, 10);

@@ -3,12 +3,13 @@
 // order. The record is passed and copied by value; the global options that
 // the options pane edits and the settings file stores have the same layout.
 //
-// The record holds the fields the contour ordering reads; the processing
-// order and the options pane add theirs (per-layer sorting, the speed mode,
-// the object start point) when they are built.
+// The program's global state holds one of these (loaded from the settings
+// section "PATHSORTPARA"); the contour ordering reads the band fields.
 #include <cstdint>
 
 struct PathSortParam {
+  bool Lay = true;           // sort layer by layer
+  bool Nest = true;          // inside contours first
   bool StDir = false;        // choose each contour's cutting direction
   bool Start = false;        // choose each contour's start vertex
   bool Block = true;         // automatic band height
@@ -22,6 +23,8 @@ struct PathSortParam {
   double dStartY = 0.0;      // mm
   bool bFromLastEnd = true;  // start where the previous layer ended
   bool bModel = false;       // die-cut path order
+  int iVelType = 1;          // speed mode of the ordered paths
+  int iObjStartPos = 0;      // where each object's cut starts
 };
 
 // Gap optimisation: a closed contour is entered at its vertex farthest from

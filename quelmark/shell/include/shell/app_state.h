@@ -19,6 +19,8 @@
 #include "geomkit/rect.h"
 #include "geomkit/void_list.h"
 #include "motionlink/controller_records.h"
+#include "pathprep/contour_nest.h"
+#include "pathprep/path_sort_param.h"
 #include "platform/win_types.h"
 
 class CFileModule;
@@ -45,25 +47,6 @@ struct NumberPair {
 };
 
 // The path-sort options, as section PATHSORTPARA stores them.
-struct PathSortOptions {
-  bool Lay = true;     // sort layer by layer
-  bool Nest = true;    // inside contours first
-  bool StDir = false;  // choose each contour's cutting direction
-  bool Start = false;  // choose each contour's start vertex
-  bool Block = true;   // cut in bands
-  double BlockH = 50.0;
-  int Dir = 0;
-  int iStartCorner = 2;
-  int nBlock = 1;
-  int iVelType = 1;
-  int bUseStartPt = 0;
-  double dStartX = 0.0;
-  double dStartY = 0.0;
-  bool bFromLastEnd = true;
-  int iObjStartPos = 0;
-  bool bModel = false;
-};
-
 // The array-machining values of the processing-array command and the
 // array-copy values (rows, columns, then spacings and staggers).
 struct ArrayValues {
@@ -101,7 +84,7 @@ class CPathOrder {
 
   Gk_Void_List m_input;
   Gk_Void_List m_output;
-  PathSortOptions m_options;
+  PathSortParam m_options;
   double m_currentX = 0.0;
   double m_currentY = 0.0;
 
@@ -150,6 +133,10 @@ class CAppState {
   std::vector<std::string> m_controllerFiles;   // the controller's stored jobs
   std::vector<Dw_Drawable*> m_orderedEntities;  // the cutting order
   CPathOrder m_pathOrder{this};
+  // The nests the path-order code builds per layer (owned), and the one
+  // nesting engine of the whole drawing.
+  std::vector<std::unique_ptr<CContourNest>> m_layerNests;
+  CContourNest m_nest;
   CMotionMgr* m_pMotion = nullptr;  // deleted at exit
 
   // ---- import and preview (PREVIEW, CUSTOMER) ----
@@ -293,10 +280,11 @@ class CAppState {
   std::int32_t m_jobValues[5] = {0, 0, 0, 0, 0};
 
   // ---- path sort and order ----
-  PathSortOptions m_pathSort;
+  PathSortParam m_pathSort;
   bool m_bOrderValid = false;
   bool m_bReclassify = true;
-  bool m_bJianxi = false;
+  // The gap optimisation the contour ordering reads as a global.
+  std::uint8_t& m_bJianxi = Bjianxi;
 
   // ---- slope engraving (PoduParameter) ----
   static constexpr int kEnergyCount = 10;

@@ -148,7 +148,7 @@ void CQuelmarkDoc::LoadHeadsAndLimits(IniFile& ini) {
   s.m_iUpPenTime = ini.ReadInt(mh, "UpPenTime", 0);
   s.m_iDownPenTime = ini.ReadInt(mh, "DownPenTime", 0);
 
-  PathSortOptions& p = s.m_pathSort;
+  PathSortParam& p = s.m_pathSort;
   const char* ps = "PATHSORTPARA";
   p.Lay = ReadBool(ini, ps, "Lay", 1);
   p.Nest = ReadBool(ini, ps, "Nest", 1);
@@ -161,7 +161,7 @@ void CQuelmarkDoc::LoadHeadsAndLimits(IniFile& ini) {
   p.iObjStartPos = ini.ReadInt(ps, "iObjStartPos", 0);
   p.nBlock = ini.ReadInt(ps, "nBlock", 1);
   p.bModel = ReadBool(ini, ps, "bModel", 0);
-  s.m_bJianxi = ReadBool(ini, ps, "Bjianxi", 0);
+  s.m_bJianxi = ReadBool(ini, ps, "Bjianxi", 0) ? 1 : 0;
 
   const char* v = "VENDOR";
   s.m_dMaxStartVel = ini.ReadDouble(v, "MAXSTARTVEL", 50.0);
