@@ -14,7 +14,7 @@ using platform::BarControlKind;
 using platform::DockSide;
 using ::testing::ElementsAre;
 
-inline platform::FrameSpec Spec() {
+inline platform::FrameDescription Description() {
   std::string error;
   auto parsed = platform::ParseResources(R"(
 menu 103
@@ -27,11 +27,11 @@ end
                                          &error);
   EXPECT_TRUE(parsed) << error;
   for (auto& m : parsed->menus) platform::RegisterMenuTemplate(m);
-  platform::FrameSpec spec;
-  spec.title = "激光脱机切割雕刻控制软件";
-  spec.menu_id = 103;
-  spec.width = 800;
-  spec.height = 600;
+  platform::FrameDescription description;
+  description.title = "激光脱机切割雕刻控制软件";
+  description.menu_id = 103;
+  description.width = 800;
+  description.height = 600;
   auto control = [](BarControlKind kind, UINT id, const char* caption, int width = 0) {
     platform::BarControl c;
     c.kind = kind;
@@ -48,7 +48,7 @@ end
     b.controls = std::move(cs);
     return b;
   };
-  spec.bars = {
+  description.bars = {
       bar(130, "Modify", DockSide::kTop,
           {control(BarControlKind::kButton, 32797, "位置"),
            control(BarControlKind::kLabel, 32798, "X:"),
@@ -65,8 +65,8 @@ end
     p.button = button;
     return p;
   };
-  spec.panes = {pane(0, "就绪", 0), pane(218, " 设备未连接 ", 100, true),
-                pane(32829, "光标X:", 90)};
+  description.panes = {pane(0, "就绪", 0), pane(218, " 设备未连接 ", 100, true),
+                       pane(32829, "光标X:", 90)};
   auto dock = [](UINT id, const char* title, DockSide side, SIZE size, DWORD options, bool closed) {
     platform::DockPane d;
     d.id = id;
@@ -77,15 +77,16 @@ end
     d.closed = closed;
     return d;
   };
-  spec.docks = {dock(1277, "工作", DockSide::kRight, {300, 300}, platform::kPaneNoClose, false),
-                dock(209, "手动排序", DockSide::kLeft, {180, 200}, 0, true)};
-  return spec;
+  description.docks = {
+      dock(1277, "工作", DockSide::kRight, {300, 300}, platform::kPaneNoClose, false),
+      dock(209, "手动排序", DockSide::kLeft, {180, 200}, 0, true)};
+  return description;
 }
 
 // Update handlers run at idle time and grey, check and enable what shows.
 inline void UpdateHandlersTickAndGrey() {
   platform::ClearMessageQueue();
-  auto frame = platform::Frame::Create(Spec());
+  auto frame = platform::Frame::Create(Description());
   ASSERT_NE(frame, nullptr);
   bool manual = false, selection = false;
   std::vector<std::string> ran;
@@ -131,7 +132,7 @@ inline void UpdateHandlersTickAndGrey() {
 // A docking pane attaches its dialog when it first shows, keeps it across
 // closing and reopening, and a pane that cannot be closed stays.
 inline void DockPaneClosedAndReopened() {
-  auto frame = platform::Frame::Create(Spec());
+  auto frame = platform::Frame::Create(Description());
   ASSERT_NE(frame, nullptr);
   ShowWindow(frame->Window(), SW_SHOW);
   int attached = 0;
@@ -162,14 +163,14 @@ inline void LayoutSavedAndRestored(const std::filesystem::path& file) {
   std::filesystem::remove(file);
   const std::string path = file.string();
   {
-    auto first = platform::Frame::Create(Spec());
+    auto first = platform::Frame::Create(Description());
     first->SetBarVisible(101, false);
     first->ShowDock(209);
     first->FindDock(209)->size = SIZE{220, 260};
     IniFile settings(path.c_str());
     first->SaveLayout(settings, "CommandBars4311");
   }
-  auto second = platform::Frame::Create(Spec());
+  auto second = platform::Frame::Create(Description());
   IniFile settings(path.c_str());
   IniFile empty(nullptr);
   EXPECT_FALSE(second->LoadLayout(empty, "CommandBars4311"));

@@ -69,7 +69,7 @@ struct DockPane {
   HWND child = nullptr;  // the dialog shown in it, attached when it first shows
 };
 
-struct FrameSpec {
+struct FrameDescription {
   std::string title;
   int menu_id = 0;  // a registered menu template; 0 none
   int width = 1024, height = 768;
@@ -85,7 +85,8 @@ class Frame {
  public:
   // Makes the frame window ("QuelmarkFrame") and its client window; `handler`
   // gets the frame's messages (WM_COMMAND first goes to the actions).
-  static std::unique_ptr<Frame> Create(const FrameSpec& spec, WindowHandler handler = {});
+  static std::unique_ptr<Frame> Create(const FrameDescription& description,
+                                       WindowHandler handler = {});
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;

@@ -230,7 +230,7 @@ QAction* BarAction(QMainWindow* window, const QString& text) {
 }
 
 TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
-  auto frame = platform::Frame::Create(frame_scenarios::Spec());
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
   ASSERT_NE(frame, nullptr);
   ShowWindow(frame->Window(), SW_SHOW);
   QMainWindow* window = nullptr;
@@ -290,7 +290,7 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
 // pop-up captions at every level, bar and dock titles, tool tips; a person
 // closing or minimising the window goes back to the model.
 TEST_F(QtDialogs, FrameCaptionsTitlesAndStateFollowTheModel) {
-  auto frame = platform::Frame::Create(frame_scenarios::Spec());
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
   ASSERT_NE(frame, nullptr);
   ShowWindow(frame->Window(), SW_SHOW);
   QMainWindow* window = nullptr;

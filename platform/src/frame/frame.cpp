@@ -39,19 +39,20 @@ std::vector<int> Numbers(const std::string& text) {
 
 }  // namespace
 
-std::unique_ptr<Frame> Frame::Create(const FrameSpec& spec, WindowHandler handler) {
+std::unique_ptr<Frame> Frame::Create(const FrameDescription& description, WindowHandler handler) {
   std::unique_ptr<Frame> frame(new Frame);
   Frame* self = frame.get();
-  self->bars_ = spec.bars;
-  self->panes_ = spec.panes;
-  self->docks_ = spec.docks;
-  self->window_ = CreateWindowEx(0, "QuelmarkFrame", spec.title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
-                                 spec.width, spec.height, nullptr, nullptr, nullptr, nullptr);
+  self->bars_ = description.bars;
+  self->panes_ = description.panes;
+  self->docks_ = description.docks;
+  self->window_ =
+      CreateWindowEx(0, "QuelmarkFrame", description.title.c_str(), WS_OVERLAPPEDWINDOW, 0, 0,
+                     description.width, description.height, nullptr, nullptr, nullptr, nullptr);
   if (self->window_ == nullptr) return nullptr;
   SetProp(self->window_, kFrameProp, self);
-  if (spec.menu_id != 0) self->menu_ = LoadMenu(nullptr, spec.menu_id);
-  self->client_ = CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, 0, 0, spec.width, spec.height,
-                                 self->window_, nullptr, nullptr, nullptr);
+  if (description.menu_id != 0) self->menu_ = LoadMenu(nullptr, description.menu_id);
+  self->client_ = CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, 0, 0, description.width,
+                                 description.height, self->window_, nullptr, nullptr, nullptr);
   SubclassWindow(self->window_, [self, handler](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_COMMAND && self->actions_.Execute(LOWORD(w), HIWORD(w))) return 0;
     if (m == WM_INITMENUPOPUP) self->UpdateCommandUi();

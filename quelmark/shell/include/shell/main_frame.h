@@ -86,7 +86,7 @@ class CMainFrame {
 };
 
 // What the frame is built from (menu 103 is a registered template).
-platform::FrameSpec MainFrameSpec(int select_pos);
+platform::FrameDescription MainFrameDescription(int select_pos);
 // The icon resource of the reference-point button for a SelectPos value.
 int ReferencePointIcon(int select_pos);
 // Every icon resource the frame shows (a program checks them at start).

@@ -111,42 +111,42 @@ int ReferencePointIcon(int select_pos) {
   }
 }
 
-platform::FrameSpec MainFrameSpec(int select_pos) {
-  platform::FrameSpec spec;
-  spec.title = "激光脱机切割雕刻控制软件";
-  spec.menu_id = kMenuId;
-  spec.width = 1280;
-  spec.height = 800;
-  spec.bars.push_back(
+platform::FrameDescription MainFrameDescription(int select_pos) {
+  platform::FrameDescription description;
+  description.title = "激光脱机切割雕刻控制软件";
+  description.menu_id = kMenuId;
+  description.width = 1280;
+  description.height = 800;
+  description.bars.push_back(
       Bar(kBarMain, 32853, DockSide::kTop,
           Buttons({57600, 57601, 57603, kSeparator, 57643, 57644, kSeparator, 32776, 32774, 32778,
                    32779, kSeparator, 32816, 32815, 32906, 32903, 32818})));
-  for (BarControl& c : spec.bars.back().controls)
+  for (BarControl& c : description.bars.back().controls)
     if (c.id == 32816 || c.id == 32818) c.icon = static_cast<int>(c.id);
   // The layer buttons in layer order 0..15; the first is the program's icon.
-  spec.bars.push_back(Bar(kBarColor, 32854, DockSide::kBottom,
-                          Buttons({149, 150, 151, 152, 153, 154, 155, 156, 157, 32909, 32910, 32911,
-                                   32912, 32916, 32913, 32915},
-                                  true)));
-  spec.bars.back().controls.front().icon = 129;
-  spec.bars.push_back(Bar(kBarMove, 32855, DockSide::kBottom,
-                          Buttons({32775, 32928, 32929, 32930, 32931, kSeparator, 32827, 32830,
-                                   32832, 32833, 32835, 32837, 32839})));
-  spec.bars.push_back(Bar(kBarModify, 32856, DockSide::kTop, ModifyControls(select_pos)));
-  spec.bars.push_back(
+  description.bars.push_back(Bar(kBarColor, 32854, DockSide::kBottom,
+                                 Buttons({149, 150, 151, 152, 153, 154, 155, 156, 157, 32909, 32910,
+                                          32911, 32912, 32916, 32913, 32915},
+                                         true)));
+  description.bars.back().controls.front().icon = 129;
+  description.bars.push_back(Bar(kBarMove, 32855, DockSide::kBottom,
+                                 Buttons({32775, 32928, 32929, 32930, 32931, kSeparator, 32827,
+                                          32830, 32832, 32833, 32835, 32837, 32839})));
+  description.bars.push_back(Bar(kBarModify, 32856, DockSide::kTop, ModifyControls(select_pos)));
+  description.bars.push_back(
       Bar(kBarCreate, 32857, DockSide::kLeft,
           Buttons({32773, 32771, 32777, kSeparator, 32782, 32795, 32789, 32791, 32792, 32794, 32793,
                    32796, 32784, kSeparator, 32860, 32865, 32908, 32902, 32937})));
 
-  spec.panes.push_back(Pane(0, GetLangString(57345), true));
+  description.panes.push_back(Pane(0, GetLangString(57345), true));
   platform::StatusPane connection = Pane(kStatusConnection, " 设备未连接 ");
   connection.tooltip = "Application Logo";
   connection.background = RGB(255, 255, 0);
   connection.text_color = RGB(255, 0, 0);
   connection.button = true;
-  spec.panes.push_back(connection);
+  description.panes.push_back(connection);
   for (UINT id : {59142u, 59143u, 61205u, 32829u, 32831u})
-    spec.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
+    description.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
 
   const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
                       platform::kPaneNoMove;
@@ -161,7 +161,7 @@ platform::FrameSpec MainFrameSpec(int select_pos) {
   machine.side = DockSide::kRight;
   machine.size = SIZE{panel_width, 300};
   machine.options = fixed;
-  spec.docks.push_back(machine);
+  description.docks.push_back(machine);
   platform::DockPane order;
   order.id = kPaneOrder;
   order.title = "手动排序";
@@ -169,14 +169,14 @@ platform::FrameSpec MainFrameSpec(int select_pos) {
   order.size = SIZE{180, 200};
   order.options = fixed;
   order.closed = true;
-  spec.docks.push_back(order);
-  return spec;
+  description.docks.push_back(order);
+  return description;
 }
 
 std::vector<int> MainFrameIcons() {
   std::vector<int> icons;
   for (int pos : {0, 2, 3, 5, 6, 8, 9, 11, 12}) icons.push_back(ReferencePointIcon(pos));
-  for (const platform::ToolBar& bar : MainFrameSpec(0).bars)
+  for (const platform::ToolBar& bar : MainFrameDescription(0).bars)
     for (const platform::BarControl& c : bar.controls)
       if (c.icon != 0 && c.icon != ReferencePointIcon(0)) icons.push_back(c.icon);
   return icons;

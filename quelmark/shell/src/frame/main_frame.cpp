@@ -73,7 +73,7 @@ bool CMainFrame::Create() {
   IniFile config(ConfigIniPath().c_str());
   state_.m_iSelectPos = config.ReadInt("CUSTOMER", "SelectPos", 0);
   m_frame = platform::Frame::Create(
-      MainFrameSpec(state_.m_iSelectPos),
+      MainFrameDescription(state_.m_iSelectPos),
       [this](HWND h, UINT m, WPARAM w, LPARAM l) { return Handle(h, m, w, l); });
   if (m_frame == nullptr || m_frame->Menu() == nullptr) {
     m_frame.reset();
