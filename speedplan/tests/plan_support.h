@@ -107,8 +107,8 @@ inline Pts RandomPolyline(std::mt19937_64& rng) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   Pts pts = {{u(rng) * 100, u(rng) * 100}};
   double heading = u(rng) * 2 * M_PI;
-  const int pieces = 1 + int(u(rng) * 8);
-  for (int k = 0; k < pieces; ++k) {
+  const int stretches = 1 + int(u(rng) * 8);
+  for (int k = 0; k < stretches; ++k) {
     const double kind = u(rng);
     if (kind < 0.35) {
       const double len = kind < 0.1 ? 0.05 + u(rng) * 0.5 : 0.5 + u(rng) * 60;
