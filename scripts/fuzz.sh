@@ -14,10 +14,12 @@ seconds=${1:-30}
 filter=${2:-}
 
 bash scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_FUZZ=ON >/dev/null
-cmake --build build-fuzz -j "$(nproc)"
-
 mapfile -t sources < <(find . -path ./build\* -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_FUZZ=ON >/dev/null
+# Only the fuzz programs and the libraries they link.
+targets=()
+for src in "${sources[@]}"; do targets+=("$(basename "$src" .cpp)"); done
+cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]}"
 failed=()
 running=0
 run_one() {
