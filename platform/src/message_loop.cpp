@@ -271,15 +271,20 @@ BOOL TranslateMessage(const MSG* /*msg*/) {
 }
 
 HWND SetCapture(HWND window) {
-  HWND old = g_capture.exchange(IsWindow(window) ? window : nullptr);
-  if (old != nullptr && old != window)
-    SendMessage(old, 0x0215 /* WM_CAPTURECHANGED */, 0, reinterpret_cast<LPARAM>(window));
+  HWND now = IsWindow(window) ? window : nullptr;
+  HWND old = g_capture.exchange(now);
+  if (now != nullptr || old != nullptr) CurrentWindowBackend().CaptureChanged(now);
+  if (old != nullptr && old != now)
+    SendMessage(old, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(now));
   return old;
 }
 
 BOOL ReleaseCapture() {
   HWND old = g_capture.exchange(nullptr);
-  if (old != nullptr) SendMessage(old, 0x0215 /* WM_CAPTURECHANGED */, 0, 0);
+  if (old != nullptr) {
+    CurrentWindowBackend().CaptureChanged(nullptr);
+    SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+  }
   return TRUE;
 }
 

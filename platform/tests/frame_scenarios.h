@@ -23,6 +23,13 @@ menu 103
     item 32865 "旋转"
   end
 end
+menu 228
+  popup "_POPMLAY"
+    item 32874 "图层0"
+    item 32875 "图层1"
+    item 32876 "图层2"
+  end
+end
 )",
                                          &error);
   EXPECT_TRUE(parsed) << error;
@@ -40,6 +47,11 @@ end
     c.width = width;
     return c;
   };
+  auto popup = [&](UINT id, const char* caption, int menu) {
+    platform::BarControl c = control(BarControlKind::kPopup, id, caption);
+    c.menu_id = menu;
+    return c;
+  };
   auto bar = [](UINT id, const char* title, DockSide side, std::vector<platform::BarControl> cs) {
     platform::ToolBar b;
     b.id = id;
@@ -55,7 +67,7 @@ end
            control(BarControlKind::kEdit, 32799, "", 48),
            control(BarControlKind::kSeparator, 0, ""),
            control(BarControlKind::kButton, 32865, "旋转"),
-           control(BarControlKind::kButton, 32858, "手动排序")}),
+           control(BarControlKind::kButton, 32858, "手动排序"), popup(32873, "图层", 228)}),
       bar(101, "Create", DockSide::kLeft, {control(BarControlKind::kButton, 32782, "直线")})};
   auto pane = [](UINT id, const char* text, int width, bool button = false) {
     platform::StatusPane p;
@@ -127,6 +139,75 @@ inline void UpdateHandlersTickAndGrey() {
   frame->SetPaneColors(218, RGB(255, 255, 0), RGB(255, 0, 0));
   EXPECT_EQ(frame->FindPane(218)->text, " 设备已连接 ");
   EXPECT_EQ(frame->FindPane(218)->background, RGB(255, 255, 0));
+}
+
+// Pressing a pop-up drops its menu: the owner gets WM_INITMENUPOPUP after
+// the update handlers have greyed and checked the items, the chosen item runs
+// as a command, and a grey item or a grey pop-up does nothing.
+inline void PopupMenuUpdatedThenChosen() {
+  platform::ClearMessageQueue();
+  std::vector<HMENU> opened;
+  std::vector<bool> middle_grey_when_opened;
+  auto frame =
+      platform::Frame::Create(Description(), [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_INITMENUPOPUP) {
+          const auto menu = reinterpret_cast<HMENU>(w);
+          opened.push_back(menu);
+          middle_grey_when_opened.push_back(GetMenuState(menu, 32875, MF_BYCOMMAND) & MF_GRAYED);
+        }
+        return DefWindowProc(h, m, w, l);
+      });
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  ASSERT_NE(frame->FindControl(32873), nullptr);
+  HMENU layers = frame->FindControl(32873)->popup;
+  ASSERT_NE(layers, nullptr);
+  int layer = 0;
+  bool locked = true;
+  auto& actions = frame->Actions();
+  actions.OnCommandRange(32874, 32876, [&](UINT id) { layer = static_cast<int>(id - 32874); });
+  actions.OnUpdateRange(32874, 32876, [&](platform::CommandUi& ui) {
+    ui.Enable(ui.id != 32875 || !locked);
+    ui.SetCheck(static_cast<int>(ui.id - 32874) == layer ? 1 : 0);
+  });
+  platform::ScriptedUi ui;
+  ui.Menu([](platform::MenuDriver& m) {
+    EXPECT_EQ(m.ItemText(32876), "图层2");
+    EXPECT_TRUE(m.ItemChecked(32874));
+    EXPECT_FALSE(m.ItemEnabled(32875));
+    m.Choose(32875);  // grey: refused
+    m.Choose(32876);
+  });
+  frame->PressButton(32873);  // no idle time before: the opening itself updates
+  EXPECT_EQ(layer, 2);
+  EXPECT_THAT(opened, ElementsAre(layers));
+  EXPECT_THAT(middle_grey_when_opened, ElementsAre(true));
+  frame->ChoosePopupItem(32873, 32875);  // still grey in the menu
+  EXPECT_EQ(layer, 2);
+
+  locked = false;
+  ui.Menu([](platform::MenuDriver& m) {
+    EXPECT_TRUE(m.ItemChecked(32876));
+    EXPECT_FALSE(m.ItemChecked(32874));
+    m.Choose(32875);
+  });
+  frame->PressButton(32873);
+  EXPECT_EQ(layer, 1);
+  ui.Menu([](platform::MenuDriver& m) { m.Dismiss(); });
+  frame->PressButton(32873);
+  EXPECT_EQ(layer, 1);
+  EXPECT_THAT(middle_grey_when_opened, ElementsAre(true, false, false));
+
+  platform::PumpMessages();
+  EXPECT_TRUE(frame->FindControl(32873)->enabled) << "a pop-up needs no command of its own";
+  actions.OnUpdate(32873, [](platform::CommandUi& ui) { ui.Enable(false); });
+  platform::PumpMessages();
+  EXPECT_FALSE(frame->FindControl(32873)->enabled);
+  ui.MenuChoice(32874);
+  frame->PressButton(32873);
+  EXPECT_EQ(ui.Unused(), 1);
+  EXPECT_EQ(opened.size(), 3u);
+  EXPECT_EQ(layer, 1);
 }
 
 // A docking pane attaches its dialog when it first shows, keeps it across

@@ -6,6 +6,10 @@ TEST(HeadlessFrameScenarios, UpdateHandlersTickAndGrey) {
   frame_scenarios::UpdateHandlersTickAndGrey();
 }
 
+TEST(HeadlessFrameScenarios, PopupMenuUpdatedThenChosen) {
+  frame_scenarios::PopupMenuUpdatedThenChosen();
+}
+
 TEST(HeadlessFrameScenarios, DockPaneClosedAndReopened) {
   frame_scenarios::DockPaneClosedAndReopened();
 }

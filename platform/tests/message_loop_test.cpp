@@ -51,7 +51,7 @@ TEST(MessageLoop, CaptureAndCursorAreTrackedAndTold) {
   EXPECT_EQ(SetCapture(a), nullptr);
   EXPECT_EQ(GetCapture(), a);
   EXPECT_EQ(SetCapture(b), a);
-  EXPECT_EQ(messages.back(), 0x0215u);  // WM_CAPTURECHANGED
+  EXPECT_EQ(messages.back(), WM_CAPTURECHANGED);
   ReleaseCapture();
   EXPECT_EQ(GetCapture(), nullptr);
   SetCapture(a);

@@ -55,6 +55,7 @@ class ActionRegistry {
   // command handler exists; grey when neither exists).
   CommandUi Update(UINT id) const;
   bool HasHandler(UINT id) const;
+  bool HasUpdateHandler(UINT id) const;
 
   void AddAccelerator(Accelerator accelerator);
   // A key-down message matching an accelerator executes its command.

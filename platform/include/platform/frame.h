@@ -3,7 +3,8 @@
 // edits, labels and pop-ups, a status bar of panes found by id, and docking
 // panes around a client window. Commands go through the frame's action
 // registry; update handlers set what the menus and bars show at idle time.
-// The layout of bars and panes is saved to and restored from a settings file.
+// The layout of bars and panes is saved to and restored from a settings file
+// (with the arrangement the backend shows, when it has one of its own).
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,8 +36,12 @@ struct BarControl {
   bool checked = false;
   bool enabled = true;
   bool visible = true;
-  std::string text;       // edits
-  HMENU popup = nullptr;  // pop-ups (owned by the frame)
+  std::string text;  // edits
+  // Pop-ups: the menu dropped below the control (owned by the frame), or the
+  // first pop-up of the registered menu template `menu_id`, loaded for each
+  // frame made from the description.
+  HMENU popup = nullptr;
+  int menu_id = 0;
 };
 
 struct ToolBar {
@@ -137,15 +142,27 @@ class Frame {
   // the menu calls (ModifyMenu and the like).
   void MenuChanged() { Changed(FramePart::kMenu, 0); }
 
-  // What a person does.
+  // What a person does. Pressing a pop-up drops its menu below it through the
+  // window backend; the chosen item runs as a command.
   void PressButton(UINT id);
   void CommitEdit(UINT id, const std::string& text);
   void ChooseMenuCommand(UINT id);
   void ClickPane(UINT id);
   void UserCloseDock(UINT id);
 
-  void SaveLayout(IniFile& settings, const char* section) const;
-  // False when the section holds no layout (nothing changes then).
+  // The two halves of a pop-up's menu, for the backends. Opening sends
+  // WM_INITMENUPOPUP to the frame (the update handlers run first, then the
+  // owner's handler) and answers the menu to show, null when the control is
+  // grey, hidden or has none. Choosing runs an item that is not grey.
+  HMENU PopupOpening(UINT id, UINT bar = 0);
+  void ChoosePopupItem(UINT id, UINT command, UINT bar = 0);
+
+  // The backend first brings what a person rearranged into the bars and
+  // panes and keeps its own arrangement beside the frame's keys.
+  void SaveLayout(IniFile& settings, const char* section);
+  // False when the section holds no layout (nothing changes then). The
+  // backend's own arrangement is restored after the frame's keys; a damaged
+  // or foreign one is ignored.
   bool LoadLayout(IniFile& settings, const char* section);
 
   std::function<void(FramePart, UINT)> observer;  // set by a backend
@@ -153,6 +170,8 @@ class Frame {
  private:
   Frame() = default;
   void Changed(FramePart part, UINT id);
+  BarControl* FindPopup(UINT id, UINT bar);
+  bool UpdateMenu(HMENU menu);
   HWND window_ = nullptr;
   HWND client_ = nullptr;
   HMENU menu_ = nullptr;

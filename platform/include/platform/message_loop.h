@@ -21,6 +21,9 @@ void PostQuitMessage(int exit_code);
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL TranslateMessage(const MSG* msg);
 
+// Capture sends every mouse message to one window, wherever the mouse is;
+// the window that loses it gets WM_CAPTURECHANGED (lParam: the new one).
+inline constexpr UINT WM_CAPTURECHANGED = 0x0215;
 HWND SetCapture(HWND window);  // answers the window that had it
 BOOL ReleaseCapture();
 HWND GetCapture();

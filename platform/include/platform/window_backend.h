@@ -14,6 +14,8 @@
 
 #include "platform/window_tree.h"
 
+class IniFile;
+
 namespace platform {
 
 class DialogDriver;
@@ -47,6 +49,20 @@ class WindowBackend {
   virtual void BringToFront(HWND /*window*/) {}
   // A main frame was made (its bars, panes and menu exist now).
   virtual void FrameCreated(Frame* /*frame*/) {}
+  // Drops the menu of the frame's pop-up control `id` (in `bar`, 0: the first
+  // found) below it and runs the chosen item. The default tracks it as
+  // TrackPopupMenu does, so headless it takes the next menu script.
+  virtual void DropBarPopup(Frame& frame, UINT bar, UINT id);
+  // The backend's own arrangement of a frame's bars and panes, kept in the
+  // frame's layout section beside the frame's keys. Saving first brings what
+  // a person rearranged into the frame's bars and panes.
+  virtual void SaveFrameArrangement(Frame& /*frame*/, IniFile& /*settings*/,
+                                    const char* /*section*/) {}
+  virtual void LoadFrameArrangement(Frame& /*frame*/, IniFile& /*settings*/,
+                                    const char* /*section*/) {}
+  // Mouse capture went to `window` (null: released); the window that lost it
+  // gets WM_CAPTURECHANGED after this.
+  virtual void CaptureChanged(HWND /*window*/) {}
   // A message was queued (from any thread): wake the loop that dispatches.
   virtual void MessagePosted() {}
   // The set of timers changed (UI thread).

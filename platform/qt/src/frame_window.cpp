@@ -1,6 +1,8 @@
 // The main frame on Qt: a QMainWindow with the frame's menu bar, tool bars,
 // status bar and dock widgets, kept in step with the frame model; a person's
-// clicks and edits go back through the frame's rules.
+// clicks, edits, pop-up menus and rearranging go back through the frame's
+// rules. The main window's own arrangement of bars and docks is kept in the
+// frame's layout section.
 #include <QDockWidget>
 #include <QEvent>
 #include <QLabel>
@@ -13,8 +15,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <map>
+#include <optional>
 
+#include "frame_arrangement.h"
 #include "platform/frame.h"
+#include "qt_driver.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {
@@ -30,6 +35,38 @@ Qt::ToolBarArea BarArea(DockSide side) {
       return Qt::RightToolBarArea;
     default:
       return Qt::TopToolBarArea;
+  }
+}
+
+constexpr const char* kQtFrameName = "quelmark.frame";
+
+DockSide SideOf(Qt::ToolBarArea area, DockSide otherwise) {
+  switch (area) {
+    case Qt::TopToolBarArea:
+      return DockSide::kTop;
+    case Qt::BottomToolBarArea:
+      return DockSide::kBottom;
+    case Qt::LeftToolBarArea:
+      return DockSide::kLeft;
+    case Qt::RightToolBarArea:
+      return DockSide::kRight;
+    default:
+      return otherwise;  // floating
+  }
+}
+
+DockSide SideOf(Qt::DockWidgetArea area, DockSide otherwise) {
+  switch (area) {
+    case Qt::TopDockWidgetArea:
+      return DockSide::kTop;
+    case Qt::BottomDockWidgetArea:
+      return DockSide::kBottom;
+    case Qt::LeftDockWidgetArea:
+      return DockSide::kLeft;
+    case Qt::RightDockWidgetArea:
+      return DockSide::kRight;
+    default:
+      return otherwise;  // floating
   }
 }
 
@@ -71,6 +108,7 @@ class QtFrame final : public QObject {
 
  public:
   QtFrame(Frame* frame, QMainWindow* window) : QObject(window), frame_(frame), window_(window) {
+    setObjectName(kQtFrameName);
     if (QWidget* client = WidgetOf(frame->Client())) window->setCentralWidget(client);
     BuildMenu(window->menuBar(), frame->Menu());
     for (const ToolBar& bar : frame->Bars()) BuildBar(bar);
@@ -100,7 +138,111 @@ class QtFrame final : public QObject {
     return false;
   }
 
+  static QtFrame* Of(Frame* frame) {
+    QWidget* window = WidgetOf(frame->Window());
+    QObject* found = window != nullptr
+                         ? window->findChild<QObject*>(kQtFrameName, Qt::FindDirectChildrenOnly)
+                         : nullptr;
+    return static_cast<QtFrame*>(found);
+  }
+
+  // Drops the pop-up's menu from its tool button (a script works it when
+  // one is installed).
+  bool Drop(UINT bar, UINT id) {
+    const auto key = PopupKey(bar, id);
+    if (!key) return false;
+    QMenu* menu = popups_of_bars_[*key];
+    if (ScriptedUi* ui = ScriptedUi::Current()) {
+      HMENU shown = FillPopup(*key, id);
+      if (shown == nullptr) return true;
+      if (std::optional<MenuScript> script = ui->TakeMenu()) {
+        std::unique_ptr<MenuDriver> driver = MakeMenuDriver(*menu, shown);
+        (*script)(*driver);
+      }
+      return true;
+    }
+    if (auto* button =
+            qobject_cast<QToolButton*>(bars_[key->first]->widgetForAction(actions_[*key]))) {
+      button->showMenu();  // the menu's aboutToShow fills it
+    }
+    return true;
+  }
+
+  // What a person moved or resized goes into the frame's bars and panes.
+  void PullArrangement(bool sizes) {
+    for (auto& [id, tb] : bars_)
+      if (ToolBar* bar = frame_->FindBar(id))
+        bar->side = SideOf(window_->toolBarArea(tb), bar->side);
+    for (auto& [id, d] : docks_) {
+      DockPane* pane = frame_->FindDock(id);
+      if (pane == nullptr) continue;
+      pane->side = SideOf(window_->dockWidgetArea(d), pane->side);
+      if (sizes && d->isVisible() && !d->isFloating()) pane->size = SIZE{d->width(), d->height()};
+      applied_[id] = {pane->side, pane->size};
+    }
+  }
+
+  void SaveArrangement(IniFile& settings, const char* section) {
+    PullArrangement(true);
+    const std::string value = EncodeArrangement(window_->saveState(kArrangementVersion), Names());
+    settings.WriteString(section, kArrangementKey, value.c_str());
+  }
+
+  void LoadArrangement(IniFile& settings, const char* section) {
+    std::vector<char> buffer(kArrangementMaxText + 2);
+    const int length =
+        settings.ReadRaw(section, kArrangementKey, buffer.data(), static_cast<int>(buffer.size()));
+    if (length <= 0 || length > kArrangementMaxText) return;
+    const std::optional<QByteArray> state = DecodeArrangement(
+        std::string_view(buffer.data(), static_cast<std::size_t>(length)), Names());
+    if (!state) return;
+    {
+      SyncGuard guard;
+      if (!window_->restoreState(*state, kArrangementVersion)) return;
+      // Where things are and how big comes from the saved arrangement; what
+      // shows stays the frame's.
+      for (auto& [id, tb] : bars_)
+        if (const ToolBar* bar = frame_->FindBar(id)) tb->setVisible(bar->visible);
+      for (auto& [id, d] : docks_)
+        if (const DockPane* pane = frame_->FindDock(id)) d->setVisible(!pane->closed);
+    }
+    PullArrangement(false);
+  }
+
  private:
+  using Popup = std::optional<Key>;
+  Popup PopupKey(UINT bar, UINT id) const {
+    for (const auto& [key, menu] : popups_of_bars_) {
+      if (bar != 0 && key.first != bar) continue;
+      const ToolBar* b = frame_->FindBar(key.first);
+      if (b != nullptr && key.second < b->controls.size() && b->controls[key.second].id == id)
+        return key;
+    }
+    return std::nullopt;
+  }
+
+  // The pop-up's menu as the frame has it once the owner has seen
+  // WM_INITMENUPOPUP; null when the control gives none.
+  HMENU FillPopup(const Key& key, UINT id) {
+    QMenu* menu = popups_of_bars_[key];
+    HMENU shown = frame_->PopupOpening(id, key.first);
+    SyncGuard guard;
+    menu->clear();
+    if (shown != nullptr)
+      FillQMenu(*menu, shown, [this, id, bar = key.first](UINT command) {
+        frame_->ChoosePopupItem(id, command, bar);
+      });
+    return shown;
+  }
+
+  // The names that tie a saved arrangement to this frame's bars and docks.
+  std::string Names() const {
+    std::string names;
+    for (const ToolBar& bar : frame_->Bars()) names += "bar" + std::to_string(bar.id) + ";";
+    for (const DockPane& dock : frame_->Docks()) names += "pane" + std::to_string(dock.id) + ";";
+    return names;
+  }
+
   void BuildMenu(QMenuBar* bar, HMENU menu) {
     if (menu == nullptr) return;
     for (const MenuItemView& item : MenuItems(menu)) {
@@ -157,6 +299,10 @@ class QtFrame final : public QObject {
     tb->setObjectName(QString("bar%1").arg(bar.id));
     window_->addToolBar(BarArea(bar.side), tb);
     bars_[bar.id] = tb;
+    const UINT bar_id = bar.id;
+    // A person showing or hiding the bar from the main window's menu.
+    QObject::connect(tb->toggleViewAction(), &QAction::triggered, this,
+                     [this, bar_id](bool on) { frame_->SetBarVisible(bar_id, on); });
     for (std::size_t index = 0; index < bar.controls.size(); ++index) {
       const BarControl& c = bar.controls[index];
       const UINT id = c.id;
@@ -182,13 +328,28 @@ class QtFrame final : public QObject {
           tb->addWidget(edit);
           break;
         }
-        case BarControlKind::kButton:
-        case BarControlKind::kPopup: {
+        case BarControlKind::kButton: {
           QAction* a = tb->addAction(Q(c.caption));
           QObject::connect(a, &QAction::triggered, this, [this, id] {
             if (!Syncing()) frame_->PressButton(id);
           });
           actions_[key] = a;
+          break;
+        }
+        case BarControlKind::kPopup: {
+          // The tool button drops its menu itself; the menu is filled from
+          // the frame's each time it shows.
+          QAction* a = tb->addAction(Q(c.caption));
+          auto* menu = new QMenu(tb);
+          QObject::connect(menu, &QMenu::aboutToShow, this, [this, key, id] {
+            if (!Syncing()) FillPopup(key, id);
+          });
+          if (auto* button = qobject_cast<QToolButton*>(tb->widgetForAction(a))) {
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::InstantPopup);
+          }
+          actions_[key] = a;
+          popups_of_bars_[key] = menu;
           break;
         }
       }
@@ -293,6 +454,23 @@ class QtFrame final : public QObject {
     d->installEventFilter(new DockClose(frame_, dock.id, d));
     window_->addDockWidget(DockArea(dock.side), d);
     docks_[dock.id] = d;
+    const UINT id = dock.id;
+    // A person docking the pane elsewhere, or showing or hiding it from the
+    // main window's menu, which the frame may refuse.
+    QObject::connect(d, &QDockWidget::dockLocationChanged, this, [this, id](Qt::DockWidgetArea a) {
+      DockPane* pane = frame_->FindDock(id);
+      if (Syncing() || pane == nullptr) return;
+      pane->side = SideOf(a, pane->side);
+      applied_[id] = {pane->side, pane->size};
+    });
+    QObject::connect(d->toggleViewAction(), &QAction::triggered, this, [this, id](bool on) {
+      if (on) {
+        frame_->ShowDock(id);
+      } else {
+        frame_->UserCloseDock(id);
+      }
+      SyncDock(id);
+    });
     SyncDock(dock.id);
   }
   void SyncDock(UINT id) {
@@ -304,7 +482,17 @@ class QtFrame final : public QObject {
     if (p->child != nullptr && d->widget() != WidgetOf(p->child)) {
       if (QWidget* child = WidgetOf(p->child)) d->setWidget(child);
     }
+    SyncGuard guard;
     d->setVisible(!p->closed);
+    // Side and size only when the frame changed them: a person's arrangement
+    // stays otherwise.
+    const auto applied = applied_.find(id);
+    if (applied != applied_.end() && applied->second.first == p->side &&
+        applied->second.second.cx == p->size.cx && applied->second.second.cy == p->size.cy)
+      return;
+    applied_[id] = {p->side, p->size};
+    if (window_->dockWidgetArea(d) != DockArea(p->side))
+      window_->addDockWidget(DockArea(p->side), d);
     const bool across = p->side == DockSide::kLeft || p->side == DockSide::kRight;
     window_->resizeDocks({d}, {static_cast<int>(across ? p->size.cx : p->size.cy)},
                          across ? Qt::Horizontal : Qt::Vertical);
@@ -318,7 +506,10 @@ class QtFrame final : public QObject {
       case FramePart::kBar:
         if (auto it = bars_.find(id); it != bars_.end()) {
           const ToolBar* bar = frame_->FindBar(id);
-          window_->addToolBar(BarArea(bar->side), it->second);
+          // Moved only when the frame put it on another side: its place in
+          // the line stays otherwise.
+          if (window_->toolBarArea(it->second) != BarArea(bar->side))
+            window_->addToolBar(BarArea(bar->side), it->second);
           it->second->setWindowTitle(Q(bar->title));
           it->second->setVisible(bar->visible);
         }
@@ -348,6 +539,9 @@ class QtFrame final : public QObject {
   std::map<Key, QLabel*> labels_;
   std::map<UINT, QWidget*> panes_;
   std::map<UINT, QDockWidget*> docks_;
+  std::map<Key, QMenu*> popups_of_bars_;
+  // The side and size each dock was last given or found at.
+  std::map<UINT, std::pair<DockSide, SIZE>> applied_;
 };
 
 }  // namespace
@@ -355,6 +549,25 @@ class QtFrame final : public QObject {
 void BuildFrame(Frame* frame) {
   auto* window = qobject_cast<QMainWindow*>(WidgetOf(frame->Window()));
   if (window != nullptr) new QtFrame(frame, window);
+}
+
+bool DropBarPopup(Frame* frame, UINT bar, UINT id) {
+  QtFrame* shown = QtFrame::Of(frame);
+  return shown != nullptr && shown->Drop(bar, id);
+}
+
+bool SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
+  QtFrame* shown = QtFrame::Of(frame);
+  if (shown == nullptr) return false;
+  shown->SaveArrangement(settings, section);
+  return true;
+}
+
+bool LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
+  QtFrame* shown = QtFrame::Of(frame);
+  if (shown == nullptr) return false;
+  shown->LoadArrangement(settings, section);
+  return true;
 }
 
 }  // namespace platform::qt::detail

@@ -77,6 +77,28 @@ std::string S(const QString& text) {
   return text.toStdString();
 }
 
+void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen) {
+  for (const MenuItemView& item : MenuItems(menu)) {
+    if (item.separator) {
+      into.addSeparator();
+    } else if (item.popup != nullptr) {
+      QMenu* sub = into.addMenu(Q(item.text));
+      sub->setEnabled(!item.grayed);
+      FillQMenu(*sub, item.popup, chosen);
+    } else {
+      QAction* action = into.addAction(Q(item.text));
+      action->setData(item.command);
+      action->setEnabled(!item.grayed);
+      action->setCheckable(item.checked);
+      action->setChecked(item.checked);
+      if (item.bitmap)
+        action->setIcon(QIcon(QPixmap::fromImage(ToImage(BitmapImage(item.bitmap)))));
+      const UINT command = item.command;
+      QObject::connect(action, &QAction::triggered, [chosen, command] { chosen(command); });
+    }
+  }
+}
+
 QImage ToImage(const ImagePixels& p) {
   if (p.width <= 0 || p.height <= 0) return {};
   QImage image(p.width, p.height, QImage::Format_ARGB32);
@@ -192,7 +214,7 @@ class QtBackend final : public WindowBackend {
   UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT screen, HWND /*owner*/) override {
     UINT chosen = 0;
     QMenu popup;
-    BuildMenu(popup, menu, &chosen);
+    FillQMenu(popup, menu, [&chosen](UINT command) { chosen = command; });
     if (ScriptedUi* ui = ScriptedUi::Current()) {
       std::optional<MenuScript> script = ui->TakeMenu();
       if (!script) return 0;
@@ -205,6 +227,20 @@ class QtBackend final : public WindowBackend {
   }
 
   void FrameCreated(Frame* frame) override { BuildFrame(frame); }
+
+  void DropBarPopup(Frame& frame, UINT bar, UINT id) override {
+    if (!detail::DropBarPopup(&frame, bar, id)) WindowBackend::DropBarPopup(frame, bar, id);
+  }
+
+  void SaveFrameArrangement(Frame& frame, IniFile& settings, const char* section) override {
+    detail::SaveFrameArrangement(&frame, settings, section);
+  }
+
+  void LoadFrameArrangement(Frame& frame, IniFile& settings, const char* section) override {
+    detail::LoadFrameArrangement(&frame, settings, section);
+  }
+
+  void CaptureChanged(HWND window) override { CaptureMouse(window); }
 
   void BringToFront(HWND window) override {
     QWidget* w = WidgetOf(window);
@@ -292,28 +328,6 @@ class QtBackend final : public WindowBackend {
   }
 
  private:
-  static void BuildMenu(QMenu& into, HMENU menu, UINT* chosen) {
-    for (const MenuItemView& item : MenuItems(menu)) {
-      if (item.separator) {
-        into.addSeparator();
-      } else if (item.popup != nullptr) {
-        QMenu* sub = into.addMenu(Q(item.text));
-        sub->setEnabled(!item.grayed);
-        BuildMenu(*sub, item.popup, chosen);
-      } else {
-        QAction* action = into.addAction(Q(item.text));
-        action->setData(item.command);
-        action->setEnabled(!item.grayed);
-        action->setCheckable(item.checked);
-        action->setChecked(item.checked);
-        if (item.bitmap)
-          action->setIcon(QIcon(QPixmap::fromImage(ToImage(BitmapImage(item.bitmap)))));
-        const UINT command = item.command;
-        QObject::connect(action, &QAction::triggered, [chosen, command] { *chosen = command; });
-      }
-    }
-  }
-
   void Pump() {
     PumpMessages();
     MSG m{};

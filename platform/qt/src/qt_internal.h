@@ -3,8 +3,11 @@
 // tells widget signals apart from the backend's own updates, and the sync of
 // one window's state into its widget.
 #include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "platform/image_list.h"
 #include "platform/window_backend.h"
@@ -37,6 +40,15 @@ struct PaintingScope {
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);
 QImage ToImage(const ImagePixels& pixels);
+// The items of `menu` (and its sub-menus) as actions of `into`; a chosen
+// item calls `chosen` with its command.
+void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen);
+// A Qt mouse event as the message `window` gets, at `client` in its client
+// area (the key state follows the event).
+void SendMouseMessage(HWND window, const QMouseEvent& event, QPoint client);
+// Mouse capture: every mouse event of the program goes to `window` (null:
+// nobody) until it is released or taken away.
+void CaptureMouse(HWND window);
 }  // namespace platform::qt::detail
 namespace platform {
 class Frame;
@@ -44,6 +56,13 @@ class Frame;
 namespace platform::qt::detail {
 // The frame's menu bar, bars, status bar and docks on its QMainWindow.
 void BuildFrame(Frame* frame);
+// The menu of a pop-up control dropped from its tool button; false when the
+// frame is not shown on Qt.
+bool DropBarPopup(Frame* frame, UINT bar, UINT id);
+// The QMainWindow's own arrangement of bars and docks in the layout section;
+// false when the frame is not shown on Qt.
+bool SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section);
+bool LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 QString Q(const std::string& text);
 std::string S(const QString& text);
 

@@ -59,6 +59,45 @@ int VirtualKey(int key) {
   }
 }
 
+WPARAM MouseFlags(Qt::MouseButtons buttons) {
+  WPARAM f = 0;
+  if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
+  if (buttons & Qt::RightButton) f |= MK_RBUTTON;
+  if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
+  if (GetKeyState(VK_SHIFT) < 0) f |= MK_SHIFT;
+  if (GetKeyState(VK_CONTROL) < 0) f |= MK_CONTROL;
+  return f;
+}
+
+void SetModifierKeys(Qt::KeyboardModifiers m) {
+  SetKeyDown(VK_SHIFT, m & Qt::ShiftModifier);
+  SetKeyDown(VK_CONTROL, m & Qt::ControlModifier);
+  SetKeyDown(VK_MENU, m & Qt::AltModifier);
+}
+
+// The message of a mouse event, 0 for one that has none.
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
+  const int which = button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : 0;
+  switch (type) {
+    case QEvent::MouseMove:
+      return WM_MOUSEMOVE;
+    case QEvent::MouseButtonPress: {
+      constexpr UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+      return kDown[which];
+    }
+    case QEvent::MouseButtonRelease: {
+      constexpr UINT kUp[] = {WM_LBUTTONUP, WM_RBUTTONUP, WM_MBUTTONUP};
+      return kUp[which];
+    }
+    case QEvent::MouseButtonDblClick: {
+      constexpr UINT kDouble[] = {WM_LBUTTONDBLCLK, WM_RBUTTONDBLCLK, WM_MBUTTONDBLCLK};
+      return kDouble[which];
+    }
+    default:
+      return 0;
+  }
+}
+
 class SurfaceWidget final : public QWidget {
  public:
   SurfaceWidget(HWND window, QWidget* parent) : QWidget(parent), window_(window) {
@@ -91,17 +130,12 @@ class SurfaceWidget final : public QWidget {
       return;
     SetClientSize(window_, e->size().width(), e->size().height());
   }
-  void mousePressEvent(QMouseEvent* e) override { Mouse(e, Down(e->button()), true); }
-  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e, Up(e->button()), false); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    const UINT message = e->button() == Qt::RightButton    ? WM_RBUTTONDBLCLK
-                         : e->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK
-                                                           : WM_LBUTTONDBLCLK;
-    Mouse(e, message, true);
-  }
-  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e, WM_MOUSEMOVE, false); }
+  void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
+  void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
   void wheelEvent(QWheelEvent* e) override {
-    Modifiers(e->modifiers());
+    SetModifierKeys(e->modifiers());
     const QPoint global = e->globalPosition().toPoint();
     POINT screen{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())};
     // Screen coordinates of the model, whatever the desktop's are.
@@ -109,7 +143,8 @@ class SurfaceWidget final : public QWidget {
     screen = POINT{local.x(), local.y()};
     ClientToScreen(window_, &screen);
     const int delta = e->angleDelta().y();
-    SendMessage(window_, WM_MOUSEWHEEL, MAKEWPARAM(static_cast<int>(Flags(e->buttons())), delta),
+    SendMessage(window_, WM_MOUSEWHEEL,
+                MAKEWPARAM(static_cast<int>(MouseFlags(e->buttons())), delta),
                 MAKELPARAM(screen.x, screen.y));
     e->accept();
   }
@@ -117,43 +152,15 @@ class SurfaceWidget final : public QWidget {
   void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
 
  private:
-  static UINT Down(Qt::MouseButton b) {
-    return b == Qt::RightButton    ? WM_RBUTTONDOWN
-           : b == Qt::MiddleButton ? WM_MBUTTONDOWN
-                                   : WM_LBUTTONDOWN;
-  }
-  static UINT Up(Qt::MouseButton b) {
-    return b == Qt::RightButton    ? WM_RBUTTONUP
-           : b == Qt::MiddleButton ? WM_MBUTTONUP
-                                   : WM_LBUTTONUP;
-  }
-  static WPARAM Flags(Qt::MouseButtons buttons) {
-    WPARAM f = 0;
-    if (buttons & Qt::LeftButton) f |= MK_LBUTTON;
-    if (buttons & Qt::RightButton) f |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton) f |= MK_MBUTTON;
-    if (GetKeyState(VK_SHIFT) < 0) f |= MK_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) f |= MK_CONTROL;
-    return f;
-  }
-  static void Modifiers(Qt::KeyboardModifiers m) {
-    SetKeyDown(VK_SHIFT, m & Qt::ShiftModifier);
-    SetKeyDown(VK_CONTROL, m & Qt::ControlModifier);
-    SetKeyDown(VK_MENU, m & Qt::AltModifier);
-  }
-  void Mouse(QMouseEvent* e, UINT message, bool pressed) {
-    Modifiers(e->modifiers());
-    SetKeyDown(VK_LBUTTON, e->buttons() & Qt::LeftButton);
-    SetKeyDown(VK_RBUTTON, e->buttons() & Qt::RightButton);
-    SetKeyDown(VK_MBUTTON, e->buttons() & Qt::MiddleButton);
-    if (pressed) setFocus();
-    const QPoint p = e->position().toPoint();
-    SendMessage(window_, message, Flags(e->buttons()), MAKELPARAM(p.x(), p.y()));
+  void Mouse(QMouseEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick)
+      setFocus();
+    SendMouseMessage(window_, *e, e->position().toPoint());
     e->accept();
   }
   void Key(QKeyEvent* e, bool down) {
     const int vk = VirtualKey(e->key());
-    Modifiers(e->modifiers());
+    SetModifierKeys(e->modifiers());
     if (vk != 0) {
       SetKeyDown(vk, down);
       const MSG msg{window_, down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), 1, 0, {0, 0}};
@@ -175,6 +182,16 @@ class SurfaceWidget final : public QWidget {
 };
 
 }  // namespace
+
+void SendMouseMessage(HWND window, const QMouseEvent& e, QPoint client) {
+  const UINT message = MouseMessage(e.type(), e.button());
+  if (message == 0) return;
+  SetModifierKeys(e.modifiers());
+  SetKeyDown(VK_LBUTTON, e.buttons() & Qt::LeftButton);
+  SetKeyDown(VK_RBUTTON, e.buttons() & Qt::RightButton);
+  SetKeyDown(VK_MBUTTON, e.buttons() & Qt::MiddleButton);
+  SendMessage(window, message, MouseFlags(e.buttons()), MAKELPARAM(client.x(), client.y()));
+}
 
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent) {
   return new SurfaceWidget(window, parent);

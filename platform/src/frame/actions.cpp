@@ -35,6 +35,13 @@ bool ActionRegistry::HasHandler(UINT id) const {
   return false;
 }
 
+bool ActionRegistry::HasUpdateHandler(UINT id) const {
+  if (updates_.count(id)) return true;
+  for (const auto& [first, last, fn] : update_ranges_)
+    if (id >= first && id <= last) return true;
+  return false;
+}
+
 CommandUi ActionRegistry::Update(UINT id) const {
   CommandUi ui;
   ui.id = id;

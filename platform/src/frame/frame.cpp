@@ -37,12 +37,27 @@ std::vector<int> Numbers(const std::string& text) {
   return out;
 }
 
+// The first pop-up of a registered menu template, taken out of the menu
+// that held it.
+HMENU LoadPopup(int menu_id) {
+  HMENU holder = LoadMenu(nullptr, menu_id);
+  if (holder == nullptr) return nullptr;
+  HMENU popup = GetSubMenu(holder, 0);
+  if (popup != nullptr) RemoveMenu(holder, 0, MF_BYPOSITION);
+  DestroyMenu(holder);
+  return popup;
+}
+
 }  // namespace
 
 std::unique_ptr<Frame> Frame::Create(const FrameDescription& description, WindowHandler handler) {
   std::unique_ptr<Frame> frame(new Frame);
   Frame* self = frame.get();
   self->bars_ = description.bars;
+  for (ToolBar& bar : self->bars_)
+    for (BarControl& c : bar.controls)
+      if (c.kind == BarControlKind::kPopup && c.popup == nullptr && c.menu_id != 0)
+        c.popup = LoadPopup(c.menu_id);
   self->panes_ = description.panes;
   self->docks_ = description.docks;
   self->window_ =
@@ -267,38 +282,42 @@ void Frame::UpdateCommandUi() {
   for (ToolBar& b : bars_)
     for (BarControl& c : b.controls) {
       if (c.kind == BarControlKind::kSeparator || c.kind == BarControlKind::kLabel) continue;
-      const CommandUi ui = actions_.Update(c.id);
-      if (c.enabled != ui.enabled || c.checked != (ui.checked != 0)) {
-        c.enabled = ui.enabled;
-        c.checked = ui.checked != 0;
-        Changed(FramePart::kBarControl, c.id);
-      }
+      CommandUi ui = actions_.Update(c.id);
+      // A pop-up needs no command of its own: only its update handler greys it.
+      if (c.kind == BarControlKind::kPopup && !actions_.HasUpdateHandler(c.id)) ui.enabled = true;
+      bool changed = c.enabled != ui.enabled || c.checked != (ui.checked != 0);
+      c.enabled = ui.enabled;
+      c.checked = ui.checked != 0;
+      if (c.popup != nullptr && UpdateMenu(c.popup)) changed = true;
+      if (changed) Changed(FramePart::kBarControl, c.id);
     }
-  if (menu_ == nullptr) return;
-  bool menu_changed = false;
-  std::function<void(HMENU)> walk = [&](HMENU m) {
-    for (const MenuItemView& item : MenuItems(m)) {
-      if (item.popup) {
-        walk(item.popup);
-        continue;
-      }
-      if (item.separator || item.command == 0) continue;
-      const CommandUi ui = actions_.Update(item.command);
-      if (item.grayed == ui.enabled || item.checked != (ui.checked != 0)) {
-        EnableMenuItem(m, item.command, ui.enabled ? MF_ENABLED : MF_GRAYED);
-        CheckMenuItem(m, item.command, ui.checked ? MF_CHECKED : MF_UNCHECKED);
-        menu_changed = true;
-      }
-      if (ui.text_set && ui.text != item.text) {
-        ModifyMenu(m, item.command,
-                   MF_STRING | (ui.enabled ? 0 : MF_GRAYED) | (ui.checked ? MF_CHECKED : 0),
-                   item.command, ui.text.c_str());
-        menu_changed = true;
-      }
+  if (menu_ != nullptr && UpdateMenu(menu_)) Changed(FramePart::kMenu, 0);
+}
+
+// The items of `menu` and its sub-menus as their update handlers say; true
+// when something changed.
+bool Frame::UpdateMenu(HMENU menu) {
+  bool changed = false;
+  for (const MenuItemView& item : MenuItems(menu)) {
+    if (item.popup) {
+      changed = UpdateMenu(item.popup) || changed;
+      continue;
     }
-  };
-  walk(menu_);
-  if (menu_changed) Changed(FramePart::kMenu, 0);
+    if (item.separator || item.command == 0) continue;
+    const CommandUi ui = actions_.Update(item.command);
+    if (item.grayed == ui.enabled || item.checked != (ui.checked != 0)) {
+      EnableMenuItem(menu, item.command, ui.enabled ? MF_ENABLED : MF_GRAYED);
+      CheckMenuItem(menu, item.command, ui.checked ? MF_CHECKED : MF_UNCHECKED);
+      changed = true;
+    }
+    if (ui.text_set && ui.text != item.text) {
+      ModifyMenu(menu, item.command,
+                 MF_STRING | (ui.enabled ? 0 : MF_GRAYED) | (ui.checked ? MF_CHECKED : 0),
+                 item.command, ui.text.c_str());
+      changed = true;
+    }
+  }
+  return changed;
 }
 
 void Frame::SetTitle(const std::string& title) {
@@ -309,8 +328,34 @@ void Frame::SetTitle(const std::string& title) {
 void Frame::PressButton(UINT id) {
   BarControl* c = FindControl(id);
   if (c == nullptr || !c->enabled || !c->visible) return;
+  if (c->kind == BarControlKind::kPopup) {
+    CurrentWindowBackend().DropBarPopup(*this, 0, id);
+    return;
+  }
   // The bar's own notification first, then the plain command.
   if (!actions_.Execute(id, kBarButtonNotify)) SendMessage(window_, WM_COMMAND, id, 0);
+}
+
+BarControl* Frame::FindPopup(UINT id, UINT bar) {
+  BarControl* c = FindControl(id, bar);
+  return c != nullptr && c->kind == BarControlKind::kPopup ? c : nullptr;
+}
+
+HMENU Frame::PopupOpening(UINT id, UINT bar) {
+  BarControl* c = FindPopup(id, bar);
+  if (c == nullptr || !c->enabled || !c->visible || c->popup == nullptr) return nullptr;
+  SendMessage(window_, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(c->popup), 0);
+  c = FindPopup(id, bar);  // the handlers may have changed the bars
+  return c != nullptr && IsMenu(c->popup) ? c->popup : nullptr;
+}
+
+void Frame::ChoosePopupItem(UINT id, UINT command, UINT bar) {
+  BarControl* c = FindPopup(id, bar);
+  MenuItemView item;
+  if (c == nullptr || !c->enabled || c->popup == nullptr ||
+      !FindMenuCommand(c->popup, command, &item) || item.grayed)
+    return;
+  SendMessage(window_, WM_COMMAND, command, 0);
 }
 
 void Frame::CommitEdit(UINT id, const std::string& text) {
@@ -340,7 +385,8 @@ void Frame::UserCloseDock(UINT id) {
   CloseDock(id);
 }
 
-void Frame::SaveLayout(IniFile& settings, const char* section) const {
+void Frame::SaveLayout(IniFile& settings, const char* section) {
+  CurrentWindowBackend().SaveFrameArrangement(*this, settings, section);
   for (const ToolBar& b : bars_) {
     const std::string key = "Bar" + std::to_string(b.id);
     const std::string value =
@@ -385,7 +431,19 @@ bool Frame::LoadLayout(IniFile& settings, const char* section) {
     }
     Changed(FramePart::kDockPane, d.id);
   }
+  CurrentWindowBackend().LoadFrameArrangement(*this, settings, section);
   return found;
+}
+
+void WindowBackend::DropBarPopup(Frame& frame, UINT bar, UINT id) {
+  HMENU menu = frame.PopupOpening(id, bar);
+  if (menu == nullptr) return;
+  // The model does not place the bars: the menu opens at the frame's corner.
+  RECT r{};
+  GetWindowRect(frame.Window(), &r);
+  const UINT chosen = TrackPopupMenu(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD,
+                                     POINT{r.left, r.top}, frame.Window());
+  if (chosen != 0) frame.ChoosePopupItem(id, chosen, bar);
 }
 
 bool TranslateFrameAccelerator(HWND window, const MSG& msg) {
