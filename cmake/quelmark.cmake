@@ -35,6 +35,12 @@ function(quelmark_tests name)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  if(QUELMARK_SANITIZE)
+    # The checks run in the libraries, which stay at -O1; the test programs'
+    # own code is thin, and optimising it under the sanitizers nearly doubles
+    # their compile time.
+    target_compile_options(${name}_tests PRIVATE -O0)
+  endif()
   # One ctest entry per test suite, found when ctest starts (the program lists
   # its own cases), so that a suite costs one process, not one per case.
   set(ctest_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
