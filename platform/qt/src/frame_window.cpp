@@ -556,18 +556,12 @@ bool DropBarPopup(Frame* frame, UINT bar, UINT id) {
   return shown != nullptr && shown->Drop(bar, id);
 }
 
-bool SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
-  QtFrame* shown = QtFrame::Of(frame);
-  if (shown == nullptr) return false;
-  shown->SaveArrangement(settings, section);
-  return true;
+void SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
+  if (QtFrame* shown = QtFrame::Of(frame)) shown->SaveArrangement(settings, section);
 }
 
-bool LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
-  QtFrame* shown = QtFrame::Of(frame);
-  if (shown == nullptr) return false;
-  shown->LoadArrangement(settings, section);
-  return true;
+void LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section) {
+  if (QtFrame* shown = QtFrame::Of(frame)) shown->LoadArrangement(settings, section);
 }
 
 }  // namespace platform::qt::detail

@@ -59,10 +59,10 @@ void BuildFrame(Frame* frame);
 // The menu of a pop-up control dropped from its tool button; false when the
 // frame is not shown on Qt.
 bool DropBarPopup(Frame* frame, UINT bar, UINT id);
-// The QMainWindow's own arrangement of bars and docks in the layout section;
-// false when the frame is not shown on Qt.
-bool SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section);
-bool LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section);
+// The QMainWindow's own arrangement of bars and docks in the layout section
+// (nothing happens for a frame not shown on Qt).
+void SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section);
+void LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 QString Q(const std::string& text);
 std::string S(const QString& text);
 
