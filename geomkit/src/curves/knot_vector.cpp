@@ -150,13 +150,18 @@ int CKnotVector::multiplicity(double& t, int& first, int& last, int& mult) const
   int span = 0;
   const int s = find_span(t, span);
   if (s != kCurveOk) return s;
-  int at = -1;
+  // A periodic span below the stored period is negative: no index can mark
+  // "not a knot".
+  int at = span;
+  bool on_knot = true;
   if (std::fabs(t - knot(span)) <= kCurveTol) {
     at = span;
   } else if (std::fabs(t - knot(span + 1)) <= kCurveTol) {
     at = span + 1;
+  } else {
+    on_knot = false;
   }
-  if (at < 0) {
+  if (!on_knot) {
     first = span;
     last = span + 1;
     mult = 0;
@@ -184,12 +189,16 @@ int CKnotVector::insertion_count(double& t, int k, int& index, int& n) {
     n = 0;
     return kCurveOk;
   }
-  // Bring the place into the stored period; the value moves with it.
-  const int m = count();
-  const int q = wraps(index, m);
-  index -= q * m;
-  double value = t - q * length_;
-  if (index == 0 && q != 0) value = (*this)[0];
+  // The copies go after the run. Index m is a place of its own (after the
+  // last stored knot); only a periodic vector brings a place from another
+  // period into 1 .. m, the value moving by whole periods with it, so that
+  // the seam (t = u_0 + L) lands after u_0 and the last span stays last.
+  double value = t;
+  if (is_periodic()) {
+    const int q = wraps(index - 1, count());
+    index -= q * count();
+    value -= q * length_;
+  }
   s = insert_copies(value, index, n);
   return s;
 }

@@ -148,26 +148,14 @@ int CNURBS::insert_knot(double t, int k, int& index, int& n) {
   int s = kCurveOk;
   CNURBS copy(*this, s);
   if (s != kCurveOk) return s;
-  const int m = control_count();
-  const bool periodic = knots_->is_periodic();
   s = copy.knots_->insertion_count(t, k, index, n);
   if (s != kCurveOk || n == 0) return s;
-  // New points open just before the old point index − 1; at the seam of a
-  // periodic curve that is the end, and the ring turns by n so that every
-  // old point keeps its knots.
-  const int at = index >= 1 ? index - 1 : m - 1;
+  // The knots went in at index 1 .. m (a periodic seam or last span never
+  // wraps to 0), so the new points open just before old point index − 1.
+  const int at = index - 1;
   s = copy.points_->make_room(at, n);
   if (s == kCurveOk && copy.weights_ != nullptr) s = copy.weights_->make_room(at, n);
   if (s != kCurveOk) return s;
-  if (index == 0 && periodic) {
-    copy.points_->rotate(-n);
-    if (copy.weights_ != nullptr) {
-      CRealArray& w = *copy.weights_;
-      std::vector<double> turned(static_cast<size_t>(w.count()));
-      for (int i = 0; i < w.count(); ++i) turned[(i + n) % w.count()] = w[i];
-      for (int i = 0; i < w.count(); ++i) w[i] = turned[i];
-    }
-  }
   s = copy.refit(*this, index - degree(), n + degree() - 1);
   if (s != kCurveOk) return s;
   const int flag = user_flag_;
