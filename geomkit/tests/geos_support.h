@@ -52,6 +52,8 @@ class Geos {
     return GEOSContains_r(ctx_, poly, pt) == 1;
   }
   int vertex_count(const GEOSGeometry* g) const { return GEOSGetNumCoordinates_r(ctx_, g); }
+  // GEOS's own validity test (a ring that touches or crosses itself fails).
+  bool is_valid(const GEOSGeometry* g) const { return GEOSisValid_r(ctx_, g) == 1; }
 
   Geom unite(const GEOSGeometry* a, const GEOSGeometry* b) const {
     return wrap(GEOSUnion_r(ctx_, a, b));

@@ -51,18 +51,47 @@ TEST(KnotInsertion, CopiesGoAfterTheRunInsideTheStoredPeriod) {
   };
   const std::vector<double> ring = {0, 1, 2, 3, 4, 5, 6, 7};
   const std::vector<Case> cases = {
-      {"clamped, inside the last span", {0, 0, 0, 0, 1, 2}, 3.0, 2.5, 0, 6, 3,
+      {"clamped, inside the last span",
+       {0, 0, 0, 0, 1, 2},
+       3.0,
+       2.5,
+       0,
+       6,
+       3,
        {0, 0, 0, 0, 1, 2, 2.5, 2.5, 2.5}},
-      {"clamped, at the last inner knot", {0, 0, 0, 0, 1, 2}, 3.0, 2.0, 1, 6, 1,
+      {"clamped, at the last inner knot",
+       {0, 0, 0, 0, 1, 2},
+       3.0,
+       2.0,
+       1,
+       6,
+       1,
        {0, 0, 0, 0, 1, 2, 2}},
-      {"clamped, inner span", {0, 0, 0, 0, 1, 2}, 3.0, 1.5, 0, 5, 3,
+      {"clamped, inner span",
+       {0, 0, 0, 0, 1, 2},
+       3.0,
+       1.5,
+       0,
+       5,
+       3,
        {0, 0, 0, 0, 1, 1.5, 1.5, 1.5, 2}},
-      {"periodic, inside the last span", ring, 8.0, 7.5, 1, 8, 2,
+      {"periodic, inside the last span",
+       ring,
+       8.0,
+       7.5,
+       1,
+       8,
+       2,
        {0, 1, 2, 3, 4, 5, 6, 7, 7.5, 7.5}},
-      {"periodic, at the last stored knot", ring, 8.0, 7.0, 0, 8, 2,
+      {"periodic, at the last stored knot",
+       ring,
+       8.0,
+       7.0,
+       0,
+       8,
+       2,
        {0, 1, 2, 3, 4, 5, 6, 7, 7, 7}},
-      {"periodic, one period below", ring, 8.0, -0.5, 2, 8, 1,
-       {0, 1, 2, 3, 4, 5, 6, 7, 7.5}},
+      {"periodic, one period below", ring, 8.0, -0.5, 2, 8, 1, {0, 1, 2, 3, 4, 5, 6, 7, 7.5}},
       {"periodic, at the seam", ring, 8.0, 8.0, 1, 1, 1, {0, 0, 1, 2, 3, 4, 5, 6, 7}},
       {"periodic, past the seam", ring, 8.0, 8.5, 2, 1, 1, {0, 0.5, 1, 2, 3, 4, 5, 6, 7}},
   };
@@ -104,8 +133,8 @@ TEST(KnotInsertion, LastSpanOfAClampedCurveKeepsTheCurve) {
       const auto before = sample_curve(*curve, 60);
       for (double t : {2.2, 2.9, 2.0}) {
         for (int k = 0; k < p; ++k) {
-          SCOPED_TRACE(::testing::Message() << "p=" << p << " rational=" << rational
-                                            << " t=" << t << " k=" << k);
+          SCOPED_TRACE(::testing::Message()
+                       << "p=" << p << " rational=" << rational << " t=" << t << " k=" << k);
           const int had = multiplicity_at(*curve->knots(), t);
           const int want = p - had - k > 0 ? p - had - k : 0;
           auto copy = std::unique_ptr<CCurve>(curve->clone());

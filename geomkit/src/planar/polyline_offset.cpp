@@ -100,18 +100,69 @@ Records trim_open(const Records& rec, int corner) {
   return result;
 }
 
-// out[0] is the start of the first kept record, then the end of each;
-// record(i) is the i-th of count kept records.
-template <class Record>
-long write_out(size_t count, Record record, int n, Gk_Pt* out, int& out_n) {
-  if (count == 0) {
+Records gather(const Records& rec, const std::vector<int>& kept) {
+  Records out;
+  out.reserve(kept.size());
+  for (const int i : kept) {
+    out.push_back(rec[static_cast<size_t>(i)]);
+  }
+  return out;
+}
+
+// A kept record of a trimming pass that its kept predecessor reached at
+// their joint, searched from the middle of the kept list; −1 when none.
+int kept_joint(const Records& rec, const std::vector<int>& kept) {
+  const size_t n = kept.size();
+  for (size_t step = 0; step < n; ++step) {
+    const size_t at = (n / 2 + step) % n;
+    const int i = kept[at];
+    if (at > 0 && kept[at - 1] == i - 1 && rec[static_cast<size_t>(i)].start_mark == 1) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// A closed contour (rec begins at the start corner) is trimmed round to the
+// corner again. When the corner lies in a loop that reaches over the seam,
+// the pass drops the corner's record and cannot see the crossing beyond the
+// seam, so the ring would double back at its start. It is then trimmed again
+// from a joint the first pass kept, where that loop is an ordinary one, and
+// turned to begin at the first record kept at or after the corner.
+Records trim_closed(const Records& rec) {
+  Records first = rec;
+  const std::vector<int> kept = trim_records(first, TrimRule::closed);
+  if (kept.empty() || kept.front() == 0) {
+    return gather(first, kept);
+  }
+  const int from = kept_joint(rec, kept);
+  if (from < 0) {
+    return gather(first, kept);
+  }
+  Records second = rec;
+  std::rotate(second.begin(), second.begin() + from, second.end());
+  std::vector<int> again = trim_records(second, TrimRule::closed);
+  if (again.empty() || again.front() != 0) {
+    return gather(first, kept);
+  }
+  // Record j of the second pass is record j + from of the first.
+  const int k = static_cast<int>(rec.size());
+  const auto corner =
+      std::find_if(again.begin(), again.end(), [&](int j) { return j >= k - from; });
+  std::rotate(again.begin(), corner, again.end());
+  return gather(second, again);
+}
+
+// out[0] is the start of the first kept record, then the end of each.
+long write_out(const Records& kept, int n, Gk_Pt* out, int& out_n) {
+  if (kept.empty()) {
     return 0;
   }
   // Never more than one point per input point: kept records are distinct.
-  count = std::min(count, static_cast<size_t>(n - 1));
-  out[0] = record(0).start;
+  const size_t count = std::min(kept.size(), static_cast<size_t>(n - 1));
+  out[0] = kept[0].start;
   for (size_t i = 0; i < count; ++i) {
-    out[i + 1] = record(i).end;
+    out[i + 1] = kept[i].end;
   }
   out_n = static_cast<int>(count + 1);
   return 1;
@@ -148,13 +199,7 @@ long api_dw_offset_pts_new(const Gk_Pt* pts, int n, bool closed, int nearest, Gk
   }
   if (closed) {
     std::rotate(rec.begin(), rec.begin() + corner, rec.end());
-    const std::vector<int> kept = trim_records(rec, TrimRule::closed);
-    return write_out(
-        kept.size(),
-        [&](size_t i) -> const Gk_Offset_Segment& { return rec[static_cast<size_t>(kept[i])]; }, n,
-        out, out_n);
   }
-  const Records kept = trim_open(rec, corner);
-  return write_out(
-      kept.size(), [&](size_t i) -> const Gk_Offset_Segment& { return kept[i]; }, n, out, out_n);
+  const Records kept = closed ? trim_closed(rec) : trim_open(rec, corner);
+  return write_out(kept, n, out, out_n);
 }
