@@ -451,7 +451,7 @@ TEST(DwBspline, PointsBetweenChordLengths) {
 
 // ---- copies ---------------------------------------------------------------------
 
-TEST(DwBspline, CopyTakesTheShapeButNotTheToleranceFlagsOrWeight) {
+TEST(DwBspline, CopyTakesTheShapeToleranceFlagsAndWeight) {
   SplineRef const ref = reference_splines()[1].ref;
   auto s = spline_from(ref);
   s->fitpts().init(pt_list({{1, 2}, {3, 4}}));
@@ -477,9 +477,9 @@ TEST(DwBspline, CopyTakesTheShapeButNotTheToleranceFlagsOrWeight) {
   EXPECT_TRUE(std::equal(ref.knots.begin(), ref.knots.end(), c->knot()));
   EXPECT_EQ(c->built(), 1);
   EXPECT_EQ(c->GetLineInfo(), 1);
-  EXPECT_EQ(c->fittol(), 0.0);
-  EXPECT_EQ(c->spline_flag(), 0);
-  EXPECT_EQ(c->weight(), 1.0);
+  EXPECT_EQ(c->fittol(), 0.00001);
+  EXPECT_EQ(c->spline_flag(), 8);
+  EXPECT_EQ(c->weight(), 0.5);
   // The copy builds the same curve, and lives on when the source goes.
   s.reset();
   c->build_draw();

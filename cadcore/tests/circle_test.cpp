@@ -75,7 +75,7 @@ TEST(DwCircle, KeysPickAndTransforms) {
   expect_near_xy(circle.center(), 5, 0, 1e-12);
 }
 
-TEST(DwCircle, CopyOntoAnExistingCircleTakesOnlyItsShape) {
+TEST(DwCircle, CopyOntoAnExistingCircleTakesItsWholeState) {
   Dw_Circle source(Gk_Pt(4, 4, 0), 2);
   source.build_draw();
   source.SetStartAndEndEdge(pt_list({{4, 0}, {4, 2}}), Gk_Pt_List());
@@ -86,8 +86,9 @@ TEST(DwCircle, CopyOntoAnExistingCircleTakesOnlyItsShape) {
   ASSERT_TRUE(source.copy_to(t));
   expect_near_xy(target.center(), 4, 4, 0.0);
   EXPECT_EQ(target.radius(), 2);
-  EXPECT_EQ(target.general().color(), 0x123456);
-  EXPECT_EQ(xy(target.start_edge()), (XYs{{7, 7}}));
+  EXPECT_EQ(target.general().color(), source.general().color());
+  EXPECT_EQ(xy(target.start_edge()), (XYs{{4, 0}, {4, 2}}));
+  EXPECT_EQ(xy(target.edge_New()), xy(source.edge_New()));
 
   Dw_Object* fresh = nullptr;
   ASSERT_TRUE(source.copy_to(fresh));

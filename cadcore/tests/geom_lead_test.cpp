@@ -260,7 +260,7 @@ TEST(DwGeom, ClosedTest) {
   }
 }
 
-TEST(DwGeom, TranslateMovesThePointSetsOnlyInModeOne) {
+TEST(DwGeom, TranslateMovesThePointSetsAndEveryLeadOnlyInModeOne) {
   TestCurve curve;
   set_points(curve.segment_set(), kSquare);
   set_points(curve.start_edge(), {{5, 0}});
@@ -277,10 +277,11 @@ TEST(DwGeom, TranslateMovesThePointSetsOnlyInModeOne) {
   EXPECT_EQ(curve.segment_set()[1].x(), 110.0);
   EXPECT_EQ(curve.edge_New()[0].x(), path[0].first + 100);
   EXPECT_EQ(curve.end_edge()[1].x(), 105.0);
-  EXPECT_EQ(xy(curve.start_edge()), (XYs{{5, 0}})) << "a one-point lead stays";
+  EXPECT_EQ(xy(curve.start_edge()), (XYs{{105, 0}})) << "a one-point lead moves too";
+  EXPECT_TRUE(curve.UpEdgeNew()) << "and still lies on the moved contour";
 }
 
-TEST(DwGeom, CopyCarriesLeadsPathAndSpareWordButNotTheContour) {
+TEST(DwGeom, CopyCarriesLeadsContourPathAndSpareWord) {
   TestCurve source;
   set_points(source.segment_set(), kSquare);
   set_points(source.start_edge(), {{5, -5}, {5, 0}});
@@ -294,7 +295,7 @@ TEST(DwGeom, CopyCarriesLeadsPathAndSpareWordButNotTheContour) {
   EXPECT_EQ(target.end_edge().count(), 0);
   EXPECT_EQ(xy(target.edge_New()), xy(source.edge_New()));
   EXPECT_EQ(target.spare_word(), 77);
-  EXPECT_EQ(xy(target.segment_set()), kOpenContour);
+  EXPECT_EQ(xy(target.segment_set()), kSquare);
 }
 
 TEST(DwGeom, DefaultParametricOperations) {

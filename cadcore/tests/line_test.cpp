@@ -131,7 +131,8 @@ TEST(DwLine, CopyAndTranslate) {
   std::unique_ptr<Dw_Object> owned(copy);
   auto* c = static_cast<Dw_Line*>(copy);
   EXPECT_EQ(c->object_id(), Dw_Object::kLine);
-  EXPECT_EQ(c->GetLineInfo(), 0) << "a line's copy has no leads";
+  EXPECT_EQ(xy(c->start_edge()), xy(line.start_edge())) << "a line's copy takes the leads";
+  EXPECT_EQ(xy(c->edge_New()), xy(line.edge_New()));
   expect_near_xy(c->end(), 10, 0);
 
   line.translate(translate_transf(Gk_Vec(0, 3, 0)), 1);
@@ -157,7 +158,7 @@ TEST(DwLine, RaysAndConstructionLinesAreNeverBuiltOrPicked) {
     expect_near_xy(l->start(), 2, 0);
     Dw_Object* copy = nullptr;
     ASSERT_TRUE(l->copy_to(copy));
-    EXPECT_EQ(copy->object_id(), Dw_Object::kLine) << "copies become lines";
+    EXPECT_EQ(copy->object_id(), l->object_id()) << "copies stay of their kind";
     delete copy;
   }
 }

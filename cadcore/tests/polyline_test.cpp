@@ -282,24 +282,26 @@ TEST(DwPolyline, CopiesAndGrowth) {
   auto* c = static_cast<Dw_Polyline*>(copy);
   EXPECT_TRUE(c->closed());
   EXPECT_EQ(c->count(), 3u);
-  EXPECT_EQ(c->fittype(), 0);
+  EXPECT_EQ(c->fittype(), 3);
   EXPECT_EQ(c->global_width(), 0.25);
   EXPECT_EQ(c->pline_pos()[0].bulge, 0.5);
   EXPECT_EQ(c->pline_pos()[0].end_width, 2);
   EXPECT_NE(c->pline_pos(), p->pline_pos());
 
-  // A smaller target grows to hold every vertex; a larger one keeps its count.
+  // A smaller target grows to hold every vertex, a larger one loses its
+  // extra ones; both take the flags.
   auto small = make_pline({{5, 5}});
   Dw_Object* t = small.get();
   ASSERT_TRUE(p->copy_to(t));
   ASSERT_EQ(small->count(), 3u);
   expect_near_xy(small->pline_pos()[2].pt, 10, 10, 0.0);
-  EXPECT_FALSE(small->closed()) << "the target keeps its own closed flag";
+  EXPECT_TRUE(small->closed());
+  EXPECT_EQ(small->fittype(), 3);
   auto large = make_pline({{1, 1}, {2, 2}, {3, 3}, {4, 4}});
   t = large.get();
   ASSERT_TRUE(p->copy_to(t));
-  EXPECT_EQ(large->count(), 4u);
-  expect_near_xy(large->pline_pos()[3].pt, 4, 4, 0.0);
+  ASSERT_EQ(large->count(), 3u);
+  expect_near_xy(large->pline_pos()[2].pt, 10, 10, 0.0);
 
   Dw_Polyline grown;
   Dw_Pline_Pos& first = grown.get_new_pline_pos();

@@ -270,7 +270,7 @@ TEST(DwSolid, TranslateByMode) {
   expect_near_xy(quad.start_edge()[0], 10, 2, 0.0);  // the lead moves with the solid
 }
 
-TEST(DwSolid, CopyIntoSmallerTargetGrowsIt) {
+TEST(DwSolid, CopyGivesTheTargetExactlyTheCorners) {
   Dw_Solid quad(Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0), Gk_Pt(10, 10, 0), Gk_Pt(0, 10, 0));
   Dw_Solid small(2);
   Dw_Object* t = &small;
@@ -280,7 +280,8 @@ TEST(DwSolid, CopyIntoSmallerTargetGrowsIt) {
   Dw_Solid large(6);
   t = &large;
   ASSERT_TRUE(quad.copy_to(t));
-  EXPECT_EQ(large.count(), 6) << "a larger target keeps its count";
+  EXPECT_EQ(xy(Gk_Pt_Set(large.count(), large.points())), (XYs{{0, 0}, {10, 0}, {10, 10}, {0, 10}}))
+      << "a larger target loses its extra corners";
   Dw_Object* fresh = nullptr;
   ASSERT_TRUE(quad.copy_to(fresh));
   std::unique_ptr<Dw_Object> owned(fresh);

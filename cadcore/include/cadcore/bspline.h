@@ -18,8 +18,8 @@ class Dw_Bspline : public Dw_Geom {
 
   Dw_ID object_id() const override { return kBspline; }
   // A null target becomes a new spline. The target takes the degree, the
-  // points, the tangents, the knots and the built state; the fit tolerance,
-  // the flags and the weight stay the target's own.
+  // points, the tangents, the knots, the fit tolerance, the flags, the
+  // weight and the built state.
   bool copy_to(Dw_Object*& target) override;
   // i in 0 .. fit count - 1 fit point i, -15 start tangent, -16 end tangent.
   Gk_Pt get_point(int key) override;

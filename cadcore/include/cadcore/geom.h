@@ -17,13 +17,12 @@ class Dw_Geom : public Dw_Drawable {
   ~Dw_Geom() override;
 
   Dw_Type object_type() const override { return kGeometry; }
-  // Copies leads, combined path and the spare word into an existing target
-  // (the contour is the subclass's to copy or rebuild), then the drawable part.
+  // Copies leads, contour, combined path and the spare word into an existing
+  // target, then the drawable part.
   bool copy_to(Dw_Object*& target) override;
   // The display node when there is one, else lead-in, contour and lead-out.
   void draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) override;
-  // Mode 1 also moves the contour, the combined path and every lead of two
-  // points or more.
+  // Mode 1 also moves the contour, the combined path and the leads.
   void translate(Gk_Tran const& t, short mode) override;
 
   // Parametric slots; a curve that has a parameter overrides them.
@@ -63,8 +62,8 @@ class Dw_Geom : public Dw_Drawable {
  protected:
   // The combined path as stored, without the lazy rebuild of edge_New.
   Gk_Pt_Set& stored_path() { return edge_new_; }
-  // Maps the combined path and each lead of two points or more (a one-point
-  // lead stays where it is, as in translate).
+  // Maps the combined path and both leads (a one-point lead too: it is the
+  // lead point of its entity).
   void translate_lead_paths(Gk_Tran const& t);
   // Bounding box of the contour widened by each lead of two points or more.
   Gk_Rect contour_and_leads_box() const;

@@ -54,6 +54,10 @@ bool Dw_Bspline::copy_to(Dw_Object*& target) {
   if (target == this) return true;
   auto* s = static_cast<Dw_Bspline*>(target);
   s->degree_ = degree_;
+  // The fit settings shape the curve that build_draw makes.
+  s->fittol_ = fittol_;
+  s->spline_flag_ = spline_flag_;
+  s->weight_ = weight_;
   s->fitpts_ = fitpts_;
   s->starttangent_ = starttangent_;
   s->endtangent_ = endtangent_;

@@ -15,13 +15,15 @@ Dw_Circle::Dw_Circle(double const* xy, double radius)
 bool Dw_Circle::copy_to(Dw_Object*& target) {
   if (target == nullptr) {
     target = new Dw_Circle(center_, radius_);
-    Dw_Geom::copy_to(target);
-    return true;
+  } else if (auto* circle = dynamic_cast<Dw_Circle*>(target)) {
+    circle->center_ = center_;
+    circle->radius_ = radius_;
+  } else {
+    return false;
   }
-  auto* circle = dynamic_cast<Dw_Circle*>(target);
-  if (circle == nullptr) return false;
-  circle->center_ = center_;
-  circle->radius_ = radius_;
+  // Onto an existing circle too: undo restores a circle, leads and all,
+  // through this copy.
+  Dw_Geom::copy_to(target);
   return true;
 }
 

@@ -15,8 +15,11 @@ bool Dw_Geom::SetClosed() {
 }
 
 bool Dw_Geom::copy_to(Dw_Object*& target) {
-  if (auto* t = dynamic_cast<Dw_Geom*>(target)) {
+  // The contour travels too: undo restores an entity through this copy, and
+  // its combined path must stay the one of the contour it came with.
+  if (auto* t = dynamic_cast<Dw_Geom*>(target); t != nullptr && t != this) {
     t->start_edge_ = start_edge_;
+    t->segment_set_ = segment_set_;
     t->end_edge_ = end_edge_;
     t->edge_new_ = edge_new_;
     t->spare_word_ = spare_word_;
@@ -26,8 +29,8 @@ bool Dw_Geom::copy_to(Dw_Object*& target) {
 
 void Dw_Geom::translate_lead_paths(Gk_Tran const& t) {
   edge_new_.translate(t);
-  if (start_edge_.count() >= 2) start_edge_.translate(t);
-  if (end_edge_.count() >= 2) end_edge_.translate(t);
+  start_edge_.translate(t);
+  end_edge_.translate(t);
 }
 
 void Dw_Geom::translate(Gk_Tran const& t, short mode) {

@@ -13,15 +13,22 @@ Dw_Line::Dw_Line(double const* start, double const* end) : points_{Gk_Pt(start),
 
 bool Dw_Line::copy_to(Dw_Object*& target) {
   if (target == nullptr) {
-    target = new Dw_Line(points_[0], points_[1]);
+    // A copy is of the same kind: a ray's copy is no finite line.
+    if (object_id() == kRay)
+      target = new Dw_Ray(points_[0], points_[1]);
+    else if (object_id() == kXline)
+      target = new Dw_Xline(points_[0], points_[1]);
+    else
+      target = new Dw_Line(points_[0], points_[1]);
   } else if (auto* line = dynamic_cast<Dw_Line*>(target)) {
     line->points_[0] = points_[0];
     line->points_[1] = points_[1];
   } else {
     return false;
   }
-  Dw_Drawable::copy_to(target);
-  static_cast<Dw_Line*>(target)->UpEdgeNew();
+  // Leads, contour and combined path as they are: undo restores a line
+  // through this copy.
+  Dw_Geom::copy_to(target);
   return true;
 }
 

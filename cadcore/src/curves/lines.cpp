@@ -30,7 +30,9 @@ void Dw_Lines::init(Gk_Pt_List const& list) {
 
 bool Dw_Lines::copy_to(Dw_Object*& target) {
   if (target == nullptr) {
-    target = new Dw_Lines(count());
+    // A copy is of the same kind.
+    target = dynamic_cast<Dw_Mlines const*>(this) != nullptr ? new Dw_Mlines(count())
+                                                             : new Dw_Lines(count());
   } else if (dynamic_cast<Dw_Lines*>(target) == nullptr) {
     return false;
   }

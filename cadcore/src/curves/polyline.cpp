@@ -31,22 +31,19 @@ bool Dw_Polyline::is_have_width() const {
 }
 
 bool Dw_Polyline::copy_to(Dw_Object*& target) {
-  if (target == nullptr) {
-    auto vertices = std::make_unique<Dw_Pline_Pos[]>(count_);
-    std::copy_n(pline_pos_.get(), count_, vertices.get());
-    auto* copy = new Dw_Polyline(closed_, count_, vertices.release());
-    copy->global_width_ = global_width_;
-    target = copy;
-  } else if (auto* t = dynamic_cast<Dw_Polyline*>(target)) {
-    t->global_width_ = global_width_;
-    // A target with fewer vertices grows to hold them all.
-    if (t->count_ < count_) {
+  if (target == nullptr) target = new Dw_Polyline;
+  auto* t = dynamic_cast<Dw_Polyline*>(target);
+  if (t == nullptr) return false;
+  if (t != this) {
+    // Exactly these vertices: an undo must not keep the target's extra ones.
+    if (t->count_ != count_) {
       t->pline_pos_ = std::make_unique<Dw_Pline_Pos[]>(count_);
       t->count_ = count_;
     }
     std::copy_n(pline_pos_.get(), count_, t->pline_pos_.get());
-  } else {
-    return false;
+    t->closed_ = closed_;
+    t->fittype_ = fittype_;
+    t->global_width_ = global_width_;
   }
   Dw_Geom::copy_to(target);
   return true;

@@ -31,13 +31,8 @@ bool Dw_Solid::copy_to(Dw_Object*& target) {
   } else if (dynamic_cast<Dw_Solid*>(target) == nullptr) {
     return false;
   }
-  auto* s = static_cast<Dw_Solid*>(target);
-  if (s->count() < count()) {
-    // A target with fewer corners grows to hold them all.
-    s->init(count(), points());
-  } else {
-    std::copy_n(points(), count(), s->points());
-  }
+  // Exactly these corners, whatever the target held before.
+  static_cast<Gk_Pt_Set&>(*static_cast<Dw_Solid*>(target)) = *this;
   Dw_Geom::copy_to(target);
   return true;
 }
