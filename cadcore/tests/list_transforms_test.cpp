@@ -158,7 +158,7 @@ TEST_F(DwListTransforms, MirroredPicturesTurnTheirAngle) {
   EXPECT_EQ(dw_mirrored_angle(kListPi, 0.0), 0.0);  // 2π is taken back by one turn
 }
 
-TEST_F(DwListTransforms, GroupsMirrorTheirMembersAndOtherKindsOnlyCopy) {
+TEST_F(DwListTransforms, GroupsMirrorAsOneAndOtherKindsOnlyCopy) {
   auto* a = new Dw_Circle(Gk_Pt(1, 0, 0), 0.5);
   auto* b = new Dw_Circle(Gk_Pt(3, 0, 0), 0.5);
   a->build_draw();
@@ -172,14 +172,15 @@ TEST_F(DwListTransforms, GroupsMirrorTheirMembersAndOtherKindsOnlyCopy) {
   ASSERT_TRUE(api_dw_mirror_entity_list(in, Gk_Pt(), y_axis_, out));
   ASSERT_EQ(out.count(), 2);
   auto* group_copy = static_cast<Dw_Group*>(out.get(0));
-  EXPECT_FALSE(entities().contains(group_copy));
+  EXPECT_EQ(entities().get_tail(), group_copy);
   EXPECT_FALSE(entities().contains(static_cast<Dw_Object*>(out.get(1))));
-  // The members' mirrored copies are in the drawing, one by one.
-  std::vector<Dw_Object*> const all = members(entities());
-  ASSERT_EQ(all.size(), 4u);
-  expect_near_xy(static_cast<Dw_Circle*>(all[2])->center(), -1, 0);
-  expect_near_xy(static_cast<Dw_Circle*>(all[3])->center(), -3, 0);
-  delete static_cast<Dw_Object*>(out.get(0));
+  // The copy is the mirrored group: its members are mirrored clones.
+  std::vector<void*> const inside = members(group_copy->object_list());
+  ASSERT_EQ(inside.size(), 2u);
+  expect_near_xy(static_cast<Dw_Circle*>(inside[0])->center(), -1, 0);
+  expect_near_xy(static_cast<Dw_Circle*>(inside[1])->center(), -3, 0);
+  EXPECT_EQ(members(entities()).size(), 3u);
+  expect_near_xy(a->center(), 1, 0);
   delete static_cast<Dw_Object*>(out.get(1));
 }
 

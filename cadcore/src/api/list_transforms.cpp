@@ -133,13 +133,21 @@ void scale_image(Dw_Drawable& e, Dw_List_Map const& m) {
 
 // ---- containers: the members follow by the same rules ------------------------
 
+// The copy holds clones of the members: each is mirrored where it is by its
+// own kind's rule, so that the copy is the mirrored group and joins the
+// drawing as one.
 bool mirror_group(Dw_Drawable& e, Dw_List_Map const& m) {
   auto& g = static_cast<Dw_Group&>(e);
-  Gk_Void_List mirrored;
-  api_dw_mirror_entity_list(g.object_list(), m.base, m.axis, mirrored);
+  for (Gk_Void_Node* n = g.object_list().head(); n != nullptr; n = n->next()) {
+    auto* member = static_cast<Dw_Object*>(n->entity());
+    if (member == nullptr || !member->is_drawable()) continue;
+    if (auto mirror = dw_list_transform_rule(member->object_id()).mirror)
+      mirror(*static_cast<Dw_Drawable*>(member), m);
+  }
   Gk_Pt base = g.base_pt() * m.map;
   g.base_pt(base);
-  return false;  // the mirrored members joined the drawing one by one
+  g.build_draw();
+  return true;
 }
 
 void rotate_group(Dw_Drawable& e, Dw_List_Map const& m) {

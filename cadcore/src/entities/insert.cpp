@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "cadcore/block.h"
 #include "cadcore/draw_node.h"
@@ -16,6 +17,7 @@
 
 namespace {
 
+constexpr double kPi = std::numbers::pi;
 constexpr int kBackFillSetting = 21;  // bool setting: back colour behind selected references
 
 // Length of an axis after a transform (no translation).
@@ -208,7 +210,18 @@ bool Dw_Insert::pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, 
 }
 
 void Dw_Insert::translate(Gk_Tran const& t, short mode) {
-  if (t.rotate()) {
+  Gk_Vec const x_axis(std::cos(angle_), std::sin(angle_), 0.0);
+  Gk_Vec const x_image = x_axis * t;
+  Gk_Vec const y_image = Gk_Vec(-x_axis.y(), x_axis.x(), 0.0) * t;
+  if (x_image.x() * y_image.y() - x_image.y() * y_image.x() < 0.0) {
+    // A mirror shows the block mirrored: the x scale turns negative and the
+    // reference's x axis goes where the map takes it, half a turn on (the
+    // placement the list mirror stores as well).
+    double const turned =
+        angle_between(Gk_Vec(1.0, 0.0, 0.0), x_image, Gk_Uvec(0.0, 0.0, 1.0)) + kPi;
+    angle_ = turned >= 2.0 * kPi ? turned - 2.0 * kPi : turned;
+    scale_[0] = -scale_[0];
+  } else if (t.rotate()) {
     Gk_Vec const x_image = Gk_Vec(1.0, 0.0, 0.0) * t;
     angle_ += angle_between(Gk_Vec(1.0, 0.0, 0.0), x_image, Gk_Uvec(0.0, 0.0, 1.0));
   }
