@@ -18,9 +18,10 @@ namespace {
 using Records = std::vector<Gk_Offset_Segment>;
 
 // One record per segment of non-zero length, moved sideways by s (to the
-// left of the path for s > 0). z plays no part in the direction.
-Records moved_records(const Gk_Pt* pts, int n, double s) {
-  Records rec;
+// left of the path for s > 0). z plays no part in the direction. rec is
+// refilled in the storage it has.
+void moved_records(const Gk_Pt* pts, int n, double s, Records& rec) {
+  rec.clear();
   rec.reserve(static_cast<size_t>(n));
   const double dist = std::fabs(s);
   for (int i = 0; i + 1 < n; ++i) {
@@ -33,7 +34,6 @@ Records moved_records(const Gk_Pt* pts, int n, double s) {
     const Gk_Vec shift = (s > 0.0 ? left : -left) * dist;
     rec.push_back({pts[i] + shift, pts[i + 1] + shift, -1, -1});
   }
-  return rec;
 }
 
 // Joins a to b at the crossing of their lines, unless the crossing would
@@ -51,6 +51,19 @@ void join(Gk_Offset_Segment& a, Gk_Offset_Segment& b) {
   b.start = x;
   a.end_mark = 1;
   b.start_mark = 1;
+}
+
+// The moved records, each joined to the next (and the last to the first
+// when closed).
+void joined_records(const Gk_Pt* pts, int n, bool closed, double s, Records& rec) {
+  moved_records(pts, n, s, rec);
+  const size_t t = rec.size();
+  for (size_t k = 0; k + 1 < t; ++k) {
+    join(rec[k], rec[k + 1]);
+  }
+  if (closed && t > 0) {
+    join(rec[t - 1], rec[0]);  // with a single record: itself
+  }
 }
 
 // The record whose start becomes the first point of the result: one whose
@@ -100,15 +113,6 @@ Records trim_open(const Records& rec, int corner) {
   return result;
 }
 
-Records gather(const Records& rec, const std::vector<int>& kept) {
-  Records out;
-  out.reserve(kept.size());
-  for (const int i : kept) {
-    out.push_back(rec[static_cast<size_t>(i)]);
-  }
-  return out;
-}
-
 // A kept record of a trimming pass that its kept predecessor reached at
 // their joint, searched from the middle of the kept list; −1 when none.
 int kept_joint(const Records& rec, const std::vector<int>& kept) {
@@ -123,46 +127,52 @@ int kept_joint(const Records& rec, const std::vector<int>& kept) {
   return -1;
 }
 
-// A closed contour (rec begins at the start corner) is trimmed round to the
-// corner again. When the corner lies in a loop that reaches over the seam,
-// the pass drops the corner's record and cannot see the crossing beyond the
-// seam, so the ring would double back at its start. It is then trimmed again
-// from a joint the first pass kept, where that loop is an ordinary one, and
-// turned to begin at the first record kept at or after the corner.
-Records trim_closed(const Records& rec) {
-  Records first = rec;
-  const std::vector<int> kept = trim_records(first, TrimRule::closed);
-  if (kept.empty() || kept.front() == 0) {
-    return gather(first, kept);
-  }
+// A closed contour is trimmed from its start corner round to the corner
+// again. When the corner lies in a loop that reaches over the seam, that
+// pass drops the corner's record (kept does not begin with record 0) and
+// cannot see the crossing beyond the seam, so the ring would double back at
+// its start. The untrimmed records (refill puts them back into rec, from
+// the corner) are then trimmed again from a joint the first pass kept,
+// where that loop is an ordinary one; kept becomes that result, turned to
+// begin at the first record kept at or after the corner.
+template <class Refill>
+void close_at_seam(Refill refill, Records& rec, std::vector<int>& kept) {
   const int from = kept_joint(rec, kept);
   if (from < 0) {
-    return gather(first, kept);
+    return;
   }
-  Records second = rec;
-  std::rotate(second.begin(), second.begin() + from, second.end());
-  std::vector<int> again = trim_records(second, TrimRule::closed);
-  if (again.empty() || again.front() != 0) {
-    return gather(first, kept);
-  }
-  // Record j of the second pass is record j + from of the first.
   const int k = static_cast<int>(rec.size());
+  refill(rec);
+  std::rotate(rec.begin(), rec.begin() + from, rec.end());
+  std::vector<int> again = trim_records(rec, TrimRule::closed);
+  if (again.empty() || again.front() != 0) {
+    refill(rec);  // no better: the first pass's answer
+    kept = trim_records(rec, TrimRule::closed);
+    return;
+  }
+  // Record j of this pass is record (j + from) mod k of the first.
+  std::rotate(rec.begin(), rec.begin() + (k - from), rec.end());
   const auto corner =
       std::find_if(again.begin(), again.end(), [&](int j) { return j >= k - from; });
   std::rotate(again.begin(), corner, again.end());
-  return gather(second, again);
+  kept.clear();
+  for (const int j : again) {
+    kept.push_back((j + from) % k);
+  }
 }
 
-// out[0] is the start of the first kept record, then the end of each.
-long write_out(const Records& kept, int n, Gk_Pt* out, int& out_n) {
-  if (kept.empty()) {
+// out[0] is the start of the first kept record, then the end of each;
+// record(i) is the i-th of count kept records.
+template <class Record>
+long write_out(size_t count, Record record, int n, Gk_Pt* out, int& out_n) {
+  if (count == 0) {
     return 0;
   }
   // Never more than one point per input point: kept records are distinct.
-  const size_t count = std::min(kept.size(), static_cast<size_t>(n - 1));
-  out[0] = kept[0].start;
+  count = std::min(count, static_cast<size_t>(n - 1));
+  out[0] = record(0).start;
   for (size_t i = 0; i < count; ++i) {
-    out[i + 1] = kept[i].end;
+    out[i + 1] = record(i).end;
   }
   out_n = static_cast<int>(count + 1);
   return 1;
@@ -175,15 +185,10 @@ long api_dw_offset_pts_new(const Gk_Pt* pts, int n, bool closed, int nearest, Gk
   if (pts == nullptr || out == nullptr || n < 1) {
     return 0;
   }
-  const bool clockwise = api_dw_get_pts_dir_new(pts, n);
-  Records rec = moved_records(pts, n, clockwise ? -d : d);
+  const double s = api_dw_get_pts_dir_new(pts, n) ? -d : d;
+  Records rec;
+  joined_records(pts, n, closed, s, rec);
   const size_t t = rec.size();
-  for (size_t k = 0; k + 1 < t; ++k) {
-    join(rec[k], rec[k + 1]);
-  }
-  if (closed && t > 0) {
-    join(rec[t - 1], rec[0]);  // with a single record: itself
-  }
   if (t == 0) {
     return 0;
   }
@@ -199,7 +204,20 @@ long api_dw_offset_pts_new(const Gk_Pt* pts, int n, bool closed, int nearest, Gk
   }
   if (closed) {
     std::rotate(rec.begin(), rec.begin() + corner, rec.end());
+    std::vector<int> kept = trim_records(rec, TrimRule::closed);
+    if (!kept.empty() && kept.front() != 0) {
+      const auto refill = [&](Records& r) {
+        joined_records(pts, n, closed, s, r);
+        std::rotate(r.begin(), r.begin() + corner, r.end());
+      };
+      close_at_seam(refill, rec, kept);
+    }
+    return write_out(
+        kept.size(),
+        [&](size_t i) -> const Gk_Offset_Segment& { return rec[static_cast<size_t>(kept[i])]; }, n,
+        out, out_n);
   }
-  const Records kept = closed ? trim_closed(rec) : trim_open(rec, corner);
-  return write_out(kept, n, out, out_n);
+  const Records kept = trim_open(rec, corner);
+  return write_out(
+      kept.size(), [&](size_t i) -> const Gk_Offset_Segment& { return kept[i]; }, n, out, out_n);
 }
