@@ -169,27 +169,26 @@ long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
   return -1;
 }
 
-bool CMotionMgr::AcknowledgedBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
-                                   bool check_open, bool stop_on_send_failure) {
+long CMotionMgr::SendParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                                    bool stop_on_send_failure) {
   std::vector<std::uint8_t> reply;
-  return ExchangeParameterBlock(frame, reply_capacity, check_open, stop_on_send_failure, reply) ==
-             0 &&
-         EchoesHeader(frame, reply);
+  if (ExchangeParameterBlock(frame, reply_capacity, false, stop_on_send_failure, reply) != 0)
+    return -1;
+  return EchoesHeader(frame, reply) ? 0 : 1;
 }
 
 template <class Record>
-bool CMotionMgr::FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
+long CMotionMgr::FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
                                      std::array<std::uint8_t, Record::kSize>& bytes) {
   const auto frame = BlockFrame<Record>(kBlockRead, type, nullptr);
   std::vector<std::uint8_t> reply;
   // One byte more than the record: a longer reply shows as one.
   const std::size_t capacity = std::max(kBlockReplyBytes, kBlockHeaderBytes + Record::kSize + 1);
   if (ExchangeParameterBlock(frame, capacity, check_open, stop_on_send_failure, reply) != 0)
-    return false;
-  if (reply.size() != kBlockHeaderBytes + Record::kSize || !EchoesHeader(frame, reply))
-    return false;
+    return -1;
+  if (reply.size() != kBlockHeaderBytes + Record::kSize || !EchoesHeader(frame, reply)) return 1;
   std::copy(reply.begin() + kBlockHeaderBytes, reply.end(), bytes.begin());
-  return true;
+  return 0;
 }
 
 template <class Record>
@@ -198,7 +197,9 @@ long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool chec
   // A read succeeds only with exactly the header and the record and a
   // matching check word; anything else leaves the record as it was.
   std::array<std::uint8_t, Record::kSize> bytes{};
-  if (FetchParameterBlock<Record>(type, check_open, stop_on_send_failure, bytes)) {
+  const long fetched = FetchParameterBlock<Record>(type, check_open, stop_on_send_failure, bytes);
+  if (fetched < 0) return -1;  // no answer at all
+  if (fetched == 0) {
     Record read = Record::FromBytes(bytes);
     if (ParaamCheck(bytes.data(), type) == read.check) {
       record = read;
@@ -215,9 +216,10 @@ long CMotionMgr::WriteParameterBlock(std::uint8_t type, const Record& record,
   // A controller may answer the header of a write it refused (a status
   // after it, say), so only the record read back shows that it was stored.
   const auto frame = BlockFrame(kBlockWrite, type, &record);
+  const long sent = SendParameterBlock(frame, reply_capacity, stop_on_send_failure);
+  if (sent < 0) return -1;  // no answer at all
   std::array<std::uint8_t, Record::kSize> stored{};
-  if (AcknowledgedBlock(frame, reply_capacity, false, stop_on_send_failure) &&
-      FetchParameterBlock<Record>(type, false, stop_on_send_failure, stored) &&
+  if (sent == 0 && FetchParameterBlock<Record>(type, false, stop_on_send_failure, stored) == 0 &&
       stored == record.ToBytes())
     return 0;
   MessageBox(nullptr, "参数写入出错!", "", MB_OK);
@@ -227,9 +229,10 @@ long CMotionMgr::WriteParameterBlock(std::uint8_t type, const Record& record,
 long CMotionMgr::SetNetParameter(const _NetParamSet& record) {
   // Nothing the controller answers shows its network record, so the
   // acknowledgement is all that can be checked here.
-  if (AcknowledgedBlock(BlockFrame(kBlockWrite, 0, &record), kBlockReplyBytes, false, false))
-    return 1;
-  MessageBox(nullptr, "参数写入出错!", "", MB_OK);
+  const long sent =
+      SendParameterBlock(BlockFrame(kBlockWrite, 0, &record), kBlockReplyBytes, false);
+  if (sent == 0) return 1;
+  if (sent > 0) MessageBox(nullptr, "参数写入出错!", "", MB_OK);
   return -1;
 }
 

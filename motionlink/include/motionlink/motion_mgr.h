@@ -233,12 +233,14 @@ class CMotionMgr : public CCommLink {
   long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
                               bool check_open, bool stop_on_send_failure,
                               std::vector<std::uint8_t>& reply);
-  // True when the controller answered the block with its header.
-  bool AcknowledgedBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
-                         bool check_open, bool stop_on_send_failure);
-  // The record bytes of a read answered with exactly the header and a record.
+  // Sends a write: -1 when no answer came, 0 when the answer starts with the
+  // block's header, 1 for any other answer.
+  long SendParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                          bool stop_on_send_failure);
+  // Reads a block: -1 when no answer came, 0 when it was exactly the header
+  // and a record (whose bytes fill `bytes`), 1 for any other answer.
   template <class Record>
-  bool FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
+  long FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
                            std::array<std::uint8_t, Record::kSize>& bytes);
   template <class Record>
   long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
