@@ -204,7 +204,8 @@ inline void Transfers(CMotionMgr& link, const Input& in) {
   }
 }
 
-inline void ParameterWrites(CMotionMgr& link, const Input& in) {
+// A user or machine block counts as written only once it was read back.
+inline void ParameterWrites(CMotionMgr& link, const Input& in, const SentCounter& sent) {
   _UserParamSet user;
   user.check = ParaamCheck(&user, 1);
   _MaunParamSet machine;
@@ -215,11 +216,13 @@ inline void ParameterWrites(CMotionMgr& link, const Input& in) {
     case 0: {
       const long r = link.WriteUserPara(user);
       REPLYFUZZ_CHECK(r == 0 || r == -1);
+      if (r == 0) REPLYFUZZ_CHECK(sent(0x1E) >= 2);
       break;
     }
     case 1: {
       const long r = link.WriteMachinePara(machine);
       REPLYFUZZ_CHECK(r == 0 || r == -1);
+      if (r == 0) REPLYFUZZ_CHECK(sent(0x1E) >= 2);
       break;
     }
     default: {
@@ -334,7 +337,7 @@ inline void RunCommand(CMotionMgr& link, const Input& in, const SentCounter& sen
       Transfers(link, in);
       break;
     case 2:
-      ParameterWrites(link, in);
+      ParameterWrites(link, in, sent);
       break;
     case 3:
       Queries(link, in);

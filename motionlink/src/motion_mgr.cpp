@@ -146,7 +146,8 @@ bool CMotionMgr::GetOpenState() {
 }
 
 long CMotionMgr::Close() {
-  return 1;
+  if (!m_link->IsOpen()) return 0;
+  return m_link->Close() ? 1 : -1;
 }
 
 void CMotionMgr::DoEvents() {

@@ -1,6 +1,7 @@
 // Controller records and information: system parameters, parameter blocks,
 // version and system information.
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "command_exchange.h"
@@ -168,31 +169,37 @@ long CMotionMgr::ExchangeParameterBlock(std::span<const std::uint8_t> frame,
   return -1;
 }
 
-long CMotionMgr::WriteParameterBlock(std::span<const std::uint8_t> frame,
-                                     std::size_t reply_capacity, bool check_open,
-                                     bool stop_on_send_failure) {
+long CMotionMgr::SendParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                                    bool stop_on_send_failure) {
   std::vector<std::uint8_t> reply;
-  if (ExchangeParameterBlock(frame, reply_capacity, check_open, stop_on_send_failure, reply) != 0)
+  if (ExchangeParameterBlock(frame, reply_capacity, false, stop_on_send_failure, reply) != 0)
     return -1;
-  if (EchoesHeader(frame, reply)) return 0;
-  MessageBox(nullptr, "参数写入出错!", "", MB_OK);
-  return -1;
+  return EchoesHeader(frame, reply) ? 0 : 1;
 }
 
 template <class Record>
-long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
-                                    bool stop_on_send_failure) {
+long CMotionMgr::FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
+                                     std::array<std::uint8_t, Record::kSize>& bytes) {
   const auto frame = BlockFrame<Record>(kBlockRead, type, nullptr);
   std::vector<std::uint8_t> reply;
   // One byte more than the record: a longer reply shows as one.
   const std::size_t capacity = std::max(kBlockReplyBytes, kBlockHeaderBytes + Record::kSize + 1);
   if (ExchangeParameterBlock(frame, capacity, check_open, stop_on_send_failure, reply) != 0)
     return -1;
+  if (reply.size() != kBlockHeaderBytes + Record::kSize || !EchoesHeader(frame, reply)) return 1;
+  std::copy(reply.begin() + kBlockHeaderBytes, reply.end(), bytes.begin());
+  return 0;
+}
+
+template <class Record>
+long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
+                                    bool stop_on_send_failure) {
   // A read succeeds only with exactly the header and the record and a
   // matching check word; anything else leaves the record as it was.
-  if (reply.size() == kBlockHeaderBytes + Record::kSize && EchoesHeader(frame, reply)) {
-    std::span<const std::uint8_t, Record::kSize> bytes(reply.data() + kBlockHeaderBytes,
-                                                       Record::kSize);
+  std::array<std::uint8_t, Record::kSize> bytes{};
+  const long fetched = FetchParameterBlock<Record>(type, check_open, stop_on_send_failure, bytes);
+  if (fetched < 0) return -1;  // no answer at all
+  if (fetched == 0) {
     Record read = Record::FromBytes(bytes);
     if (ParaamCheck(bytes.data(), type) == read.check) {
       record = read;
@@ -203,11 +210,30 @@ long CMotionMgr::ReadParameterBlock(std::uint8_t type, Record& record, bool chec
   return -1;
 }
 
+template <class Record>
+long CMotionMgr::WriteParameterBlock(std::uint8_t type, const Record& record,
+                                     std::size_t reply_capacity, bool stop_on_send_failure) {
+  // A controller may answer the header of a write it refused (a status
+  // after it, say), so only the record read back shows that it was stored.
+  const auto frame = BlockFrame(kBlockWrite, type, &record);
+  const long sent = SendParameterBlock(frame, reply_capacity, stop_on_send_failure);
+  if (sent < 0) return -1;  // no answer at all
+  std::array<std::uint8_t, Record::kSize> stored{};
+  if (sent == 0 && FetchParameterBlock<Record>(type, false, stop_on_send_failure, stored) == 0 &&
+      stored == record.ToBytes())
+    return 0;
+  MessageBox(nullptr, "参数写入出错!", "", MB_OK);
+  return -1;
+}
+
 long CMotionMgr::SetNetParameter(const _NetParamSet& record) {
-  return WriteParameterBlock(BlockFrame(kBlockWrite, 0, &record), kBlockReplyBytes, false, false) ==
-                 0
-             ? 1
-             : -1;
+  // Nothing the controller answers shows its network record, so the
+  // acknowledgement is all that can be checked here.
+  const long sent =
+      SendParameterBlock(BlockFrame(kBlockWrite, 0, &record), kBlockReplyBytes, false);
+  if (sent == 0) return 1;
+  if (sent > 0) MessageBox(nullptr, "参数写入出错!", "", MB_OK);
+  return -1;
 }
 
 long CMotionMgr::ReadUserPara(_UserParamSet& record) {
@@ -215,7 +241,7 @@ long CMotionMgr::ReadUserPara(_UserParamSet& record) {
 }
 
 long CMotionMgr::WriteUserPara(const _UserParamSet& record) {
-  return WriteParameterBlock(BlockFrame(kBlockWrite, 1, &record), kBlockReplyBytes, false, true);
+  return WriteParameterBlock(1, record, kBlockReplyBytes, true);
 }
 
 long CMotionMgr::ReadMachinePara(_MaunParamSet& record) {
@@ -223,5 +249,5 @@ long CMotionMgr::ReadMachinePara(_MaunParamSet& record) {
 }
 
 long CMotionMgr::WriteMachinePara(const _MaunParamSet& record) {
-  return WriteParameterBlock(BlockFrame(kBlockWrite, 2, &record), 1024, false, true);
+  return WriteParameterBlock(2, record, 1024, true);
 }

@@ -57,10 +57,12 @@ bool UdpLink::Connect(std::uint16_t port, const char* ip) {
   return true;
 }
 
-void UdpLink::Close() {
-  if (fd_ < 0) return;
-  if (::close(fd_) != 0) last_error_ = errno;
+bool UdpLink::Close() {
+  if (fd_ < 0) return true;
+  const bool closed = ::close(fd_) == 0;
+  if (!closed) last_error_ = errno;
   fd_ = -1;
+  return closed;
 }
 
 long UdpLink::Send(const std::uint8_t* data, std::size_t length, int timeout_ms) {

@@ -25,7 +25,9 @@ class UdpLink {
   // Creates the socket and connects it to ip:port; false (and no socket) when
   // any step fails.
   bool Connect(std::uint16_t port, const char* ip);
-  void Close();
+  // False when closing the socket reported an error (kept in LastError);
+  // the socket is gone either way.
+  bool Close();
   bool IsOpen() const { return fd_ >= 0; }
   int LastError() const { return last_error_; }
 

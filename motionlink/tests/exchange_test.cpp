@@ -96,11 +96,27 @@ TEST_F(MotionExchange, ClosedOrDisconnectedLinksSendNothing) {
   EXPECT_EQ(link->GetIOState(inputs, outputs), -1);
   EXPECT_TRUE(controller->Core().Requests().empty());
 
-  // Reconnecting works again; Close leaves the link usable.
+  // Reconnecting works again.
   EXPECT_EQ(link->CommSwitch(0, controller->Options().address, controller->Options().port), 1);
   EXPECT_EQ(link->m_linkText, "NET:" + controller->Options().address);
-  EXPECT_EQ(link->Close(), 1);
   EXPECT_EQ(link->GetNowStatus(state), 0);
+  EXPECT_EQ(controller->Core().Requests().size(), 1u);
+}
+
+TEST_F(MotionExchange, CloseClosesTheSocketAndSaysSo) {
+  auto controller = StartController(2);
+  auto link = Connect(*controller);
+  long state = 0;
+  ASSERT_EQ(link->GetNowStatus(state), 0);
+  EXPECT_EQ(link->Close(), 1);
+  // Nothing reaches the controller any more, open flag or not.
+  EXPECT_EQ(link->GetNowStatus(state), -1);
+  EXPECT_EQ(controller->Core().Requests().size(), 1u);
+  EXPECT_EQ(link->Close(), 0) << "no socket is left to close";
+  // A new connection works as before.
+  EXPECT_EQ(link->CommSwitch(0, controller->Options().address, controller->Options().port), 1);
+  EXPECT_EQ(link->GetNowStatus(state), 0);
+  EXPECT_EQ(link->Close(), 1);
 }
 
 TEST_F(MotionExchange, SwitchingToAnAddressWithoutSocketFails) {

@@ -345,6 +345,53 @@ TEST_F(MotionFaultyLink, RefusedParameterBlockWritesFail) {
   EXPECT_EQ(Core().UserParams(), user.ToBytes());
 }
 
+// A controller may answer a write's header and still refuse it (a status
+// after the header): only the record read back tells.
+TEST_F(MotionFaultyLink, ParameterWritesCountOnlyWhenTheRecordReadsBackAsWritten) {
+  platform::ScriptedMessageBoxes boxes;
+  _UserParamSet user;
+  user.data[0] = 7;
+  user.data[5] = 0;  // the controller's own record holds 6 here
+  user.check = ParaamCheck(&user, 1);
+  _MaunParamSet machine;
+  machine.data[1] = 9;
+  machine.check = ParaamCheck(&machine, 2);
+  const auto user_before = Core().UserParams();
+  const auto machine_before = Core().MachineParams();
+  const std::vector<std::uint8_t> read_user{0x1E, 0xE1, 2, 1};
+
+  // Refused with status 67 after the echoed header: nothing stored, and the
+  // read-back (the request after the write) shows the old record.
+  Core().Faults().Add(FaultRule{0x1E, 0, 1, Fault::kRefuseBlock, 67});
+  EXPECT_EQ(link_->WriteUserPara(user), -1);
+  auto requests = Core().Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].size(), 4u + _UserParamSet::kSize);
+  EXPECT_EQ(requests[1], read_user);
+  Core().Faults().Add(FaultRule{0x1E, 0, 1, Fault::kRefuseBlock, 67});
+  EXPECT_EQ(link_->WriteMachinePara(machine), -1);
+  EXPECT_EQ(Core().UserParams(), user_before);
+  EXPECT_EQ(Core().MachineParams(), machine_before);
+
+  // Stored, but the read-back gets no answer or a record cut short.
+  Core().Faults().Add(FaultRule{0x1E, 1, 3, Fault::kDrop});
+  EXPECT_EQ(link_->WriteUserPara(user), -1);
+  EXPECT_EQ(Core().UserParams(), user.ToBytes());
+  Core().Faults().Add(FaultRule{0x1E, 1, 1, Fault::kShort, 4 + 20});
+  EXPECT_EQ(link_->WriteMachinePara(machine), -1);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>(4, "参数写入出错!"));
+
+  // Stored and read back alike: a success, with nothing shown.
+  boxes.Clear();
+  user.data[1] = 0x42;
+  user.check = ParaamCheck(&user, 1);
+  EXPECT_EQ(link_->WriteUserPara(user), 0);
+  EXPECT_EQ(link_->WriteMachinePara(machine), 0);
+  EXPECT_EQ(Core().UserParams(), user.ToBytes());
+  EXPECT_EQ(Core().MachineParams(), machine.ToBytes());
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(MotionFaultyLink, StaleAcknowledgementsDoNotStretchTheWaitForALostOne) {
   std::vector<std::uint8_t> data(1020 * 3 + 10);
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 13);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "picture_test_util.h"
 #include "pixel_test_util.h"
@@ -237,6 +238,34 @@ TEST(PictureEdit, DrawStretchesIntoADeviceContext) {
   EXPECT_EQ(GetPixel(surface.dc(), 7, 0), RGB(255, 0, 0));
   EXPECT_EQ(GetPixel(surface.dc(), 7, 5), RGB(0, 0, 255));
   EXPECT_EQ(CxImage().Draw(surface.dc(), r), 0);
+}
+
+// Far zoomed in, a picture's rectangle reaches past 32-bit coordinates: the
+// part on the surface shows as the stretch puts it there.
+TEST(PictureEdit, DrawClipsRectanglesBeyond32Bits) {
+  CxImage p(PictureFixture("base.png").c_str(), kPicturePng);
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  struct Case {
+    RECT rect;
+    int column;  // the picture's column every surface column shows
+    bool flipped;
+  };
+  // 4 columns over 2^32 - 2 pixels: the surface, at the middle, shows column 2.
+  const Case cases[] = {
+      {{-kMax, 0, kMax, 6}, 2, false},
+      {{kMax, 0, -kMax, 6}, 1, false},  // mirrored: column 1 lands there
+      {{-kMax, 6, kMax, 0}, 2, true},   // upside down
+  };
+  for (const Case& c : cases) {
+    platform::testing::DibSurface surface(8, 6, 32);
+    EXPECT_EQ(p.Draw(surface.dc(), c.rect), 1);
+    for (int row = 0; row < 6; ++row) {
+      int const top_row = c.flipped ? 2 - row / 2 : row / 2;
+      for (int x : {0, 7})
+        EXPECT_EQ(GetPixel(surface.dc(), x, row), BaseColour(c.column, top_row))
+            << "x " << x << " row " << row << " column " << c.column;
+    }
+  }
 }
 
 TEST(PictureEdit, CopiesOwnTheirPixelsAndAlpha) {

@@ -138,7 +138,10 @@ class CMotionMgr : public CCommLink {
   long CloseUSBDevices();
   long GetUSBDevicesList(long* numbers, long& count);
   bool GetOpenState();
-  long Close();  // leaves the link open
+  // Closes the working socket: 1 when it was open and is closed, 0 when none
+  // was open, -1 when closing it reported an error. Commands then fail until
+  // CommSwitch opens a link again; a USB device stays open (CloseUSBDevices).
+  long Close();
   long UpdateNetAllCardInfo();
   long GetNetCardNum() const { return m_cardCount; }
   static int GetCharIP(const std::string& text, unsigned char* out);
@@ -230,11 +233,23 @@ class CMotionMgr : public CCommLink {
   long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
                               bool check_open, bool stop_on_send_failure,
                               std::vector<std::uint8_t>& reply);
-  long WriteParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
-                           bool check_open, bool stop_on_send_failure);
+  // Sends a write: -1 when no answer came, 0 when the answer starts with the
+  // block's header, 1 for any other answer.
+  long SendParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
+                          bool stop_on_send_failure);
+  // Reads a block: -1 when no answer came, 0 when it was exactly the header
+  // and a record (whose bytes fill `bytes`), 1 for any other answer.
+  template <class Record>
+  long FetchParameterBlock(std::uint8_t type, bool check_open, bool stop_on_send_failure,
+                           std::array<std::uint8_t, Record::kSize>& bytes);
   template <class Record>
   long ReadParameterBlock(std::uint8_t type, Record& record, bool check_open,
                           bool stop_on_send_failure);
+  // Writes the record and reads it back: 0 only when the controller holds
+  // exactly the bytes written.
+  template <class Record>
+  long WriteParameterBlock(std::uint8_t type, const Record& record, std::size_t reply_capacity,
+                           bool stop_on_send_failure);
   template <class Record>
   long UploadRecord(long announced, Record& record);
   long DefaultFileBytes(std::string& raw_name);

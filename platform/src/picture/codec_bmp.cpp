@@ -1,6 +1,8 @@
 // Windows bitmaps (files, packed bitmaps without a file header, icons):
 // parsed here with every size and offset checked against the bytes there are.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "picture/byte_reader.h"
@@ -26,20 +28,23 @@ struct Dib_Header {
   std::array<std::uint32_t, 3> masks{};  // red, green, blue
 };
 
-// One colour channel from a bitfield, scaled to 8 bits.
+// One colour channel from a bitfield, scaled to 8 bits. Only a mask that is
+// one run of set bits names a channel; read_dib refuses any other.
 struct Channel {
   int shift = 0;
   int bits = 0;
   std::uint32_t mask = 0;
-  explicit Channel(std::uint32_t m) : mask(m) {
-    if (m == 0) return;
-    while (((m >> shift) & 1) == 0) ++shift;
-    while (shift + bits < 32 && ((m >> (shift + bits)) & 1) != 0) ++bits;
+  static bool usable(std::uint32_t m) {
+    if (m == 0) return false;
+    std::uint32_t const run = m >> std::countr_zero(m);
+    return (run & (run + 1)) == 0;  // all ones up to its top bit (wraps for 32 of them)
   }
+  explicit Channel(std::uint32_t m)
+      : shift(m == 0 ? 0 : std::countr_zero(m)), bits(std::popcount(m)), mask(m) {}
   BYTE get(std::uint32_t v) const {
     if (bits == 0) return 0;
-    std::uint32_t const c = (v & mask) >> shift;
-    std::uint32_t const top = (1u << bits) - 1;
+    std::uint64_t const c = (v & mask) >> shift;
+    std::uint64_t const top = (std::uint64_t{1} << bits) - 1;
     return static_cast<BYTE>((c * 255 + top / 2) / top);
   }
 };
@@ -77,13 +82,16 @@ bool read_header(Byte_Reader& r, Dib_Header& h, std::string& error) {
   return true;
 }
 
+// Columns and rows are 64-bit and checked before every write: a stream of
+// runs and deltas can push them past any 32-bit range.
 bool decode_rle(std::span<BYTE const> src, Dib_Header const& h, Picture_Store& p) {
   Byte_Reader r(src);
-  int x = 0;
-  int y = 0;  // from the bottom
+  std::int64_t x = 0;
+  std::int64_t y = 0;  // from the bottom
   bool const four = h.compression == kRle4;
   auto put = [&](BYTE index) {
-    if (x < p.width && y < p.height) p.set_index(x, y, index);
+    if (x >= 0 && x < p.width && y >= 0 && y < p.height)
+      p.set_index(static_cast<int>(x), static_cast<int>(y), index);
     ++x;
   };
   while (r.ok() && y < p.height) {
@@ -91,6 +99,10 @@ bool decode_rle(std::span<BYTE const> src, Dib_Header const& h, Picture_Store& p
     unsigned const code = r.u8();
     if (r.failed()) return false;
     if (count > 0) {
+      if (x >= p.width) {
+        x += count;  // the whole run falls past the row
+        continue;
+      }
       for (unsigned i = 0; i < count; ++i)
         put(four ? static_cast<BYTE>((i & 1) ? code & 0x0F : code >> 4) : static_cast<BYTE>(code));
     } else if (code == 0) {  // end of line
@@ -151,26 +163,16 @@ void copy_rows(std::span<BYTE const> src, std::size_t src_stride, Dib_Header con
   }
 }
 
-// Reads a bitmap whose header starts at `header_at`. The rows start at
-// `bits_at`, or right after the colour table when that is 0. For icons the
-// header counts the mask rows too (the height is halved) and the mask that
-// follows the colour rows becomes the alpha channel.
-bool read_dib(std::span<BYTE const> data, std::size_t header_at, std::size_t bits_at, bool icon,
-              Picture_Store& p, std::string& error) {
-  Byte_Reader r(data);
-  r.seek(header_at);
-  Dib_Header h;
-  if (r.failed() || !read_header(r, h, error)) {
-    if (error.empty()) error = "truncated bitmap";
-    return false;
-  }
-  if (icon) h.height /= 2;
+// The compression, depth and masks of a header, checked and completed.
+bool check_format(Byte_Reader& r, Dib_Header& h, std::string& error) {
   if (h.compression == kBitfields || h.compression == kAlphaBitfields) {
     if (h.size == 40) {
       for (auto& m : h.masks) m = r.u32le();
       if (h.compression == kAlphaBitfields) r.u32le();
     }
     if (h.bpp != 16 && h.bpp != 32) return (error = "bitfields need 16 or 32 bits"), false;
+    for (std::uint32_t const m : h.masks)
+      if (!Channel::usable(m)) return (error = "bad bitfield mask"), false;
   } else if (h.compression == kRgb) {
     if (h.bpp == 16) h.masks = {0x7C00, 0x03E0, 0x001F};
     if (h.bpp == 32) h.masks = {0x00FF0000, 0x0000FF00, 0x000000FF};
@@ -179,55 +181,86 @@ bool read_dib(std::span<BYTE const> data, std::size_t header_at, std::size_t bit
   }
   if (h.bpp != 1 && h.bpp != 4 && h.bpp != 8 && h.bpp != 16 && h.bpp != 24 && h.bpp != 32)
     return (error = "unsupported bit depth"), false;
-  std::int64_t const rows = h.height < 0 ? -h.height : h.height;
   if (h.compression != kRgb && h.compression != kBitfields && h.compression != kAlphaBitfields &&
       h.height < 0)
     return (error = "top-down compressed bitmap"), false;
-  if (!Picture_Store::size_allowed(h.width, rows))
-    return (error = "bitmap size out of range"), false;
+  return true;
+}
 
-  int const out_bpp = h.bpp <= 8 ? static_cast<int>(h.bpp) : 24;
-  if (!p.allocate(static_cast<int>(h.width), static_cast<int>(rows), out_bpp)) {
-    error = p.error;
+// The colour table of a bitmap of 8 bits or less; entries it does not hold are black.
+bool read_colour_table(Byte_Reader& r, Dib_Header const& h, std::array<RGBQUAD, 256>& table,
+                       std::string& error) {
+  table.fill(RGBQUAD{0, 0, 0, 0});
+  std::uint32_t const max_entries = 1u << h.bpp;
+  std::uint32_t const entries = h.colours_used == 0 ? max_entries : h.colours_used;
+  if (entries > 4096) return (error = "colour table too large"), false;
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    BYTE const b = r.u8(), g = r.u8(), rd = r.u8();
+    if (h.size != 12) r.u8();  // four-byte entries
+    if (i < max_entries) table[i] = RGBQUAD{b, g, rd, 0};
+  }
+  if (r.failed()) return (error = "truncated colour table"), false;
+  return true;
+}
+
+// The icon's mask after the colour rows, when the file holds it, as alpha.
+void read_icon_mask(Byte_Reader& r, Picture_Store& p) {
+  std::size_t const mask_stride = Picture_Store::row_bytes(p.width, 1);
+  auto mask = r.bytes(mask_stride * static_cast<std::size_t>(p.height));
+  if (r.failed()) return;
+  p.alpha.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 255);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x)
+      if ((mask[static_cast<std::size_t>(y) * mask_stride + (x >> 3)] >> (7 - (x & 7))) & 1)
+        p.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                static_cast<std::size_t>(x)] = 0;
+}
+
+// Reads a bitmap whose header starts at `header_at`. The rows start at
+// `bits_at`, or right after the colour table when that is 0. For icons the
+// header counts the mask rows too (the height is halved) and the mask that
+// follows the colour rows becomes the alpha channel. Uncompressed rows must
+// all be in the file before the pixels are allocated.
+bool read_dib(Decode_Job& job, std::span<BYTE const> data, std::size_t header_at,
+              std::size_t bits_at, bool icon) {
+  Picture_Store& p = job.picked;
+  std::string& error = job.error;
+  Byte_Reader r(data);
+  r.seek(header_at);
+  Dib_Header h;
+  if (r.failed() || !read_header(r, h, error)) {
+    if (error.empty()) error = "truncated bitmap";
     return false;
   }
-  if (h.bpp <= 8) {
-    std::uint32_t const max_entries = 1u << h.bpp;
-    std::uint32_t const entries = h.colours_used == 0 ? max_entries : h.colours_used;
-    if (entries > 4096) return (error = "colour table too large"), false;
-    std::size_t const entry_size = h.size == 12 ? 3 : 4;
-    for (std::uint32_t i = 0; i < entries; ++i) {
-      BYTE const b = r.u8(), g = r.u8(), rd = r.u8();
-      if (entry_size == 4) r.u8();
-      if (i < max_entries) p.palette()[i] = RGBQUAD{b, g, rd, 0};
-    }
-    if (r.failed()) return (error = "truncated colour table"), false;
-    for (std::uint32_t i = entries; i < max_entries; ++i) p.palette()[i] = RGBQUAD{0, 0, 0, 0};
-  }
+  if (icon) h.height /= 2;
+  if (!check_format(r, h, error)) return false;
+  std::int64_t const rows = h.height < 0 ? -h.height : h.height;
+  if (!Picture_Store::size_allowed(h.width, rows))
+    return (error = "bitmap size out of range"), false;
+  int const width = static_cast<int>(h.width);
+  int const height = static_cast<int>(rows);
+  std::array<RGBQUAD, 256> table{};
+  if (h.bpp <= 8 && !read_colour_table(r, h, table, error)) return false;
   if (bits_at != 0) r.seek(bits_at);
   if (r.failed()) return (error = "pixel offset out of the file"), false;
+  bool const rle = h.compression == kRle8 || h.compression == kRle4;
+  std::size_t const src_stride = Picture_Store::row_bytes(width, static_cast<int>(h.bpp));
+  std::size_t const src_bytes = src_stride * static_cast<std::size_t>(height);
+  if (!rle && !input_can_hold(src_bytes, r.left())) return (error = "truncated pixel rows"), false;
 
-  std::size_t const src_stride = Picture_Store::row_bytes(p.width, static_cast<int>(h.bpp));
-  if (h.compression == kRle8 || h.compression == kRle4) {
+  if (!job.allocate(p, width, height, h.bpp <= 8 ? static_cast<int>(h.bpp) : 24)) return false;
+  if (h.bpp <= 8) std::copy_n(table.begin(), p.palette_entries(), p.palette());
+  if (rle) {
     if (!decode_rle(r.rest(), h, p)) return (error = "truncated compressed bitmap"), false;
   } else {
-    auto src = r.bytes(src_stride * static_cast<std::size_t>(p.height));
-    if (r.failed()) return (error = "truncated pixel rows"), false;
-    copy_rows(src, src_stride, h, p);
+    copy_rows(r.bytes(src_bytes), src_stride, h, p);
   }
   p.xdpi = dpi_from_ppm(h.xppm);
   p.ydpi = dpi_from_ppm(h.yppm);
   if (icon && h.bpp != 32) {
-    std::size_t const mask_stride = Picture_Store::row_bytes(p.width, 1);
-    auto mask = r.bytes(mask_stride * static_cast<std::size_t>(p.height));
-    if (r.ok()) {
-      p.alpha.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 255);
-      for (int y = 0; y < p.height; ++y)
-        for (int x = 0; x < p.width; ++x)
-          if ((mask[static_cast<std::size_t>(y) * mask_stride + (x >> 3)] >> (7 - (x & 7))) & 1)
-            p.alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
-                    static_cast<std::size_t>(x)] = 0;
-    }
+    if (!job.take(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height)))
+      return false;
+    read_icon_mask(r, p);
   }
   p.write_header();
   return true;
@@ -246,7 +279,7 @@ bool decode_bmp(Decode_Job& job) {
     if (r.failed() || bits_at < header_at + 12 || bits_at > job.data.size())
       return job.fail("bad bitmap file header");
   }
-  if (!read_dib(job.data, header_at, bits_at, false, job.picked, job.error)) return false;
+  if (!read_dib(job, job.data, header_at, bits_at, false)) return false;
   return single_frame(job);
 }
 
@@ -282,7 +315,7 @@ bool decode_ico(Decode_Job& job) {
     inner.data = image;
     if (!decode_png(inner)) return job.fail(inner.error);
     job.picked = std::move(inner.picked);
-  } else if (!read_dib(image, 0, 0, true, job.picked, job.error)) {
+  } else if (!read_dib(job, image, 0, 0, true)) {
     return false;
   }
   return single_frame(job);

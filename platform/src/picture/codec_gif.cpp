@@ -3,7 +3,8 @@
 // shows after each image (disposal methods applied), so every frame has the
 // screen's size; a file of one image covering the screen keeps its colour
 // table (8 bits), animations become 24-bit pictures with an alpha channel
-// where nothing was painted.
+// where nothing was painted. The screen is made when the first image comes,
+// and it and every frame count against what the file may ask for.
 #include <gif_lib.h>
 
 #include <cstring>
@@ -56,7 +57,15 @@ class Gif_Decoder {
   bool read_indices(GifImageDesc const& d, std::vector<BYTE>& out);
   void paint(GifImageDesc const& d, ColorMapObject const& map, std::vector<BYTE> const& idx,
              int transparent);
-  bool snapshot(Picture_Store& out) const;
+  bool snapshot(Picture_Store& out);
+  bool make_canvas();
+  std::uint64_t screen_pixels() const {
+    return static_cast<std::uint64_t>(canvas_.width) * static_cast<std::uint64_t>(canvas_.height);
+  }
+  std::uint64_t canvas_bytes() const { return screen_pixels() * sizeof(RGBQUAD); }
+  std::uint64_t snapshot_bytes() const {
+    return Picture_Store::bytes_for(canvas_.width, canvas_.height, 24) + screen_pixels();
+  }
 
   GifFileType* gif_;
   Decode_Job& job_;
@@ -76,9 +85,6 @@ bool Gif_Decoder::run() {
   canvas_.height = gif_->SHeight;
   if (!Picture_Store::size_allowed(canvas_.width, canvas_.height))
     return job_.fail("GIF screen size out of range");
-  canvas_.pixels.assign(
-      static_cast<std::size_t>(canvas_.width) * static_cast<std::size_t>(canvas_.height),
-      RGBQUAD{255, 255, 255, 0});
   for (;;) {
     GifRecordType type = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif_, &type) == GIF_ERROR) return job_.fail("truncated GIF data");
@@ -92,9 +98,15 @@ bool Gif_Decoder::run() {
   job_.frame_count = frames_;
   if (job_.want_frame >= frames_) return job_.fail("no such frame");
   if (frames_ == 1 && first_full_ && first_map_ != nullptr) {
-    // A still picture keeps its colour table.
+    // A still picture keeps its colour table, in place of the frame made of it.
     Picture_Store& p = job_.picked;
-    if (!p.allocate(canvas_.width, canvas_.height, 8)) return job_.fail(p.error);
+    p.clear_pixels();
+    job_.give_back(snapshot_bytes());
+    if (job_.keep_all) job_.give_back(snapshot_bytes());
+    job_.all.clear();
+    canvas_.pixels = {};
+    job_.give_back(canvas_bytes());
+    if (!job_.allocate(p, canvas_.width, canvas_.height, 8)) return false;
     int const n = std::min(first_map_->ColorCount, 256);
     for (int i = 0; i < 256; ++i) {
       GifColorType const c = i < n ? first_map_->Colors[i] : GifColorType{0, 0, 0};
@@ -107,8 +119,10 @@ bool Gif_Decoder::run() {
           static_cast<std::size_t>(p.width));
     p.trans_index = first_transparent_;
     if (first_transparent_ >= 0) p.trans_color = p.palette()[first_transparent_];
-    job_.all.clear();
-    if (job_.keep_all) job_.all.push_back(p);
+    if (job_.keep_all) {
+      if (!job_.take(p.dib.size())) return false;
+      job_.all.push_back(p);
+    }
   }
   return true;
 }
@@ -163,8 +177,16 @@ void Gif_Decoder::paint(GifImageDesc const& d, ColorMapObject const& map,
   }
 }
 
-bool Gif_Decoder::snapshot(Picture_Store& out) const {
-  if (!out.allocate(canvas_.width, canvas_.height, 24)) return false;
+bool Gif_Decoder::make_canvas() {
+  if (!canvas_.pixels.empty()) return true;
+  if (!job_.take(canvas_bytes())) return false;
+  canvas_.pixels.assign(screen_pixels(), RGBQUAD{255, 255, 255, 0});
+  return true;
+}
+
+bool Gif_Decoder::snapshot(Picture_Store& out) {
+  if (!job_.take(screen_pixels()) || !job_.allocate(out, canvas_.width, canvas_.height, 24))
+    return false;
   out.alpha.assign(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height), 255);
   bool any_clear = false;
   for (int y = 0; y < out.height; ++y) {
@@ -210,26 +232,39 @@ bool Gif_Decoder::image() {
   total_pixels_ += static_cast<long long>(canvas_.width) * canvas_.height;
   if (total_pixels_ > limits.max_total_pixels) return job_.fail("GIF frames too large together");
 
+  std::uint64_t const image_bytes =
+      static_cast<std::uint64_t>(d.Width) * static_cast<std::uint64_t>(d.Height);
+  if (!make_canvas() || !job_.take(image_bytes)) return false;
   std::vector<BYTE> indices;
   if (!read_indices(d, indices)) return job_.fail("truncated GIF data");
-  if (index == 0) {
+  // The screen as it was, only for a frame that restores it afterwards.
+  if (control.disposal == 3) {
+    if (!job_.take(canvas_bytes())) return false;
+    canvas_.saved = canvas_.pixels;
+  }
+  paint(d, *map, indices, control.transparent);
+  if (index == 0)
     first_full_ =
         d.Left == 0 && d.Top == 0 && d.Width == canvas_.width && d.Height == canvas_.height;
-    if (first_full_) {
-      first_indices_ = indices;
-      first_transparent_ = control.transparent < map->ColorCount ? control.transparent : -1;
-      first_map_ = map;
-    }
+  if (index == 0 && first_full_) {
+    first_indices_ = std::move(indices);
+    first_transparent_ = control.transparent < map->ColorCount ? control.transparent : -1;
+    first_map_ = map;
+  } else {
+    indices = {};
+    job_.give_back(image_bytes);
   }
-  if (control.disposal == 3) canvas_.saved = canvas_.pixels;
-  paint(d, *map, indices, control.transparent);
-  if (index == job_.want_frame && !snapshot(job_.picked)) return job_.fail(job_.picked.error);
+  if (index == job_.want_frame && !snapshot(job_.picked)) return false;
   if (job_.keep_all) {
     job_.all.emplace_back();
-    if (!snapshot(job_.all.back())) return job_.fail(job_.all.back().error);
+    if (!snapshot(job_.all.back())) return false;
   }
   if (control.disposal == 2) canvas_.clear(d.Left, d.Top, d.Width, d.Height);
-  if (control.disposal == 3 && !canvas_.saved.empty()) canvas_.pixels.swap(canvas_.saved);
+  if (control.disposal == 3) {
+    canvas_.pixels.swap(canvas_.saved);
+    canvas_.saved = {};
+    job_.give_back(canvas_bytes());
+  }
   return true;
 }
 

@@ -42,6 +42,7 @@ void jpeg_limit_scans(j_common_ptr info) {
 struct Jpeg_Reader {
   std::span<BYTE const> data;
   Picture_Store* out = nullptr;
+  Decode_Job* job = nullptr;  // counts what the file makes us hold
   std::vector<BYTE> line;
   jpeg_progress_mgr progress{};
   char const* error = nullptr;
@@ -99,12 +100,19 @@ bool jpeg_decode(jpeg_decompress_struct& d, Jpeg_Error& err, Jpeg_Reader& r) {
     r.error = "picture size out of range";
     return false;
   }
-  jpeg_start_decompress(&d);
+  // The picture and a line are held first; libjpeg's own buffers (whole
+  // coefficient planes for a progressive file) get what is left.
   Picture_Store& p = *r.out;
-  bool const grey = d.output_components == 1;
-  if (!p.allocate(static_cast<int>(d.output_width), static_cast<int>(d.output_height),
-                  grey ? 8 : 24)) {
-    r.error = "out of memory";
+  bool const grey = d.out_color_space == JCS_GRAYSCALE;
+  if (!r.job->allocate(p, static_cast<int>(d.image_width), static_cast<int>(d.image_height),
+                       grey ? 8 : 24) ||
+      !r.job->take(static_cast<std::uint64_t>(d.image_width) * 4))
+    return false;
+  d.mem->max_memory_to_use = static_cast<long>(r.job->budget() - r.job->held);
+  jpeg_start_decompress(&d);
+  if (d.output_width != d.image_width || d.output_height != d.image_height ||
+      (d.output_components == 1) != grey) {
+    r.error = "unexpected JPEG output";
     return false;
   }
   store_density(d, p);
@@ -185,12 +193,14 @@ bool decode_jpeg(Decode_Job& job) {
   Jpeg_Reader r;
   r.data = job.data;
   r.out = &job.picked;
+  r.job = &job;
   r.progress.progress_monitor = jpeg_limit_scans;
   bool const ok = jpeg_decode(d, err, r);
   jpeg_destroy_decompress(&d);
   if (!ok) {
     job.picked.clear_pixels();
-    return job.fail(r.error != nullptr ? r.error : "cannot decode the JPEG data");
+    if (r.error != nullptr) return job.fail(r.error);
+    return job.error.empty() ? job.fail("cannot decode the JPEG data") : false;
   }
   job.picked.write_header();
   return single_frame(job);

@@ -14,6 +14,7 @@ struct Png_Reader {
   std::span<BYTE const> data;
   std::size_t pos = 0;
   Picture_Store* out = nullptr;
+  Decode_Job* job = nullptr;  // counts what the file makes us hold
   std::vector<BYTE> scratch;  // rows with alpha before they are split
   std::vector<png_bytep> rows;
   char const* error = nullptr;
@@ -31,7 +32,9 @@ void png_quiet_error(png_structp png, png_const_charp) {
 }
 void png_quiet_warning(png_structp, png_const_charp) {}
 
-// Reads the header, sets the transforms and the store; false on a refused size.
+// Reads the header, sets the transforms and the store; false on a refused
+// size (r.error set) or when the file may not ask for that much (the job's
+// error set).
 bool png_prepare(png_structp png, png_infop info, Png_Reader& r, int& channels) {
   png_read_info(png, info);
   png_uint_32 const w = png_get_image_width(png, info);
@@ -54,10 +57,12 @@ bool png_prepare(png_structp png, png_infop info, Png_Reader& r, int& channels) 
   channels = png_get_channels(png, info);
   bool const paletted = colour == PNG_COLOR_TYPE_PALETTE && !trns;
   bool const grey = channels <= 2 && !paletted;
-  if (!r.out->allocate(static_cast<int>(w), static_cast<int>(h), grey || paletted ? 8 : 24)) {
-    r.error = "out of memory";
+  // Rows with alpha are read whole before they are split into the alpha channel.
+  std::uint64_t const pixels = static_cast<std::uint64_t>(w) * h;
+  std::uint64_t const split = channels == 2 || channels == 4 ? pixels * (channels + 1) : 0;
+  if (!r.job->take(split + sizeof(png_bytep) * h) ||
+      !r.job->allocate(*r.out, static_cast<int>(w), static_cast<int>(h), grey || paletted ? 8 : 24))
     return false;
-  }
   if (paletted) {
     png_colorp table = nullptr;
     int n = 0;
@@ -198,11 +203,13 @@ bool decode_png(Decode_Job& job) {
   Png_Reader r;
   r.data = job.data;
   r.out = &job.picked;
+  r.job = &job;
   bool const ok = info != nullptr && png_decode(png, info, r);
   png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
   if (!ok) {
     job.picked.clear_pixels();
-    return job.fail(r.error != nullptr ? r.error : "cannot decode the PNG data");
+    if (r.error != nullptr) return job.fail(r.error);
+    return job.error.empty() ? job.fail("cannot decode the PNG data") : false;
   }
   job.picked.write_header();
   return single_frame(job);

@@ -13,9 +13,11 @@ namespace {
 
 bool allocate(Decode_Job& job, long long w, long long h, int bpp) {
   if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
-  if (!job.picked.allocate(static_cast<int>(w), static_cast<int>(h), bpp))
-    return job.fail(job.picked.error);
-  return true;
+  return job.allocate(job.picked, static_cast<int>(w), static_cast<int>(h), bpp);
+}
+
+std::uint64_t pixel_count(long long w, long long h) {
+  return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
 }
 
 // Rows arrive top-down in most of these formats.
@@ -29,6 +31,7 @@ bool tga_pixels(Decode_Job& job, Byte_Reader& r, bool rle, unsigned bytes_per_pi
                 std::vector<BYTE>& out) {
   std::size_t const total = static_cast<std::size_t>(job.picked.width) *
                             static_cast<std::size_t>(job.picked.height) * bytes_per_pixel;
+  if (!job.take(total)) return false;
   if (!rle) {
     auto src = r.bytes(total);
     if (r.failed()) return job.fail("truncated Targa pixels");
@@ -96,6 +99,13 @@ bool decode_tga(Decode_Job& job) {
       }
     }
   }
+  unsigned const bpp_bytes = (bits + 7) / 8;
+  // A raw pixel is its bytes; a run packet of at least a header and a pixel
+  // makes at most 128 pixels.
+  std::uint64_t const pixels = pixel_count(width, height);
+  if (rle ? !input_can_hold(pixels * (1 + bpp_bytes), r.left(), 128)
+          : !input_can_hold(pixels * bpp_bytes, r.left()))
+    return job.fail("truncated Targa pixels");
   if (!allocate(job, width, height, kind == 2 ? 24 : 8)) return false;
   Picture_Store& p = job.picked;
   if (kind == 1) {
@@ -106,12 +116,12 @@ bool decode_tga(Decode_Job& job) {
                            : RGBQUAD{0, 0, 0, 0};
     }
   }
-  unsigned const bpp_bytes = (bits + 7) / 8;
   std::vector<BYTE> px;
   if (!tga_pixels(job, r, rle, bpp_bytes, px)) return false;
   bool const top_down = (descriptor & 0x20) != 0;
   bool const right_left = (descriptor & 0x10) != 0;
   bool const has_alpha = kind == 2 && bits == 32 && (descriptor & 0x0F) != 0;
+  if (has_alpha && !job.take(pixels)) return false;
   if (has_alpha)
     p.alpha.assign(static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height), 255);
   for (int row = 0; row < p.height; ++row) {
@@ -165,13 +175,19 @@ bool decode_pcx(Decode_Job& job) {
   if (!mono && !ega16 && !indexed && !rgb) return job.fail("unsupported PCX depth");
   long const w = x1 - x0 + 1;
   long const h = y1 - y0 + 1;
-  if (static_cast<long>(line_bytes) * 8 < w * static_cast<long>(bits) || (line_bytes & 1))
+  // Writers pad a line to an even count as a rule, but an odd one (an odd
+  // width at 8 bits) reads the same.
+  if (static_cast<long>(line_bytes) * 8 < w * static_cast<long>(bits))
     return job.fail("bad PCX line size");
+  std::size_t const scan = static_cast<std::size_t>(line_bytes) * planes;
+  // Stored bytes are the lines themselves; a run of two bytes makes at most 63.
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
+  if (!input_can_hold(scan * static_cast<std::uint64_t>(h), r.left(), encoding == 1 ? 32 : 1))
+    return job.fail("truncated PCX data");
   if (!allocate(job, w, h, rgb ? 24 : (ega16 ? 4 : (mono ? 1 : 8)))) return false;
   Picture_Store& p = job.picked;
   p.xdpi = hdpi;
   p.ydpi = vdpi;
-  std::size_t const scan = static_cast<std::size_t>(line_bytes) * planes;
   std::vector<BYTE> line(scan);
   for (int row = 0; row < p.height; ++row) {
     std::size_t n = 0;
@@ -241,11 +257,12 @@ bool decode_wbmp(Decode_Job& job) {
   long const w = wbmp_number(r);
   long const h = wbmp_number(r);
   if (r.failed() || w <= 0 || h <= 0) return job.fail("bad wireless bitmap header");
-  if (!allocate(job, w, h, 1)) return false;
-  Picture_Store& p = job.picked;
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
   std::size_t const row = (static_cast<std::size_t>(w) + 7) / 8;
   auto src = r.bytes(row * static_cast<std::size_t>(h));
   if (r.failed()) return job.fail("truncated wireless bitmap");
+  if (!allocate(job, w, h, 1)) return false;
+  Picture_Store& p = job.picked;
   for (int y = 0; y < p.height; ++y)
     std::memcpy(p.row(bottom_row(p, y)), src.data() + static_cast<std::size_t>(y) * row, row);
   p.palette()[0] = RGBQUAD{0, 0, 0, 0};
@@ -257,8 +274,9 @@ bool decode_wbmp(Decode_Job& job) {
 
 namespace {
 
-// A decimal field after white space and comments; -1 when there is none.
-long pnm_number(Byte_Reader& r) {
+// The first byte after white space and comments (the failed flag set when
+// there is none).
+BYTE pnm_skip_space(Byte_Reader& r) {
   BYTE c = r.u8();
   while (r.ok()) {
     if (c == '#') {
@@ -269,6 +287,20 @@ long pnm_number(Byte_Reader& r) {
       break;
     }
   }
+  return c;
+}
+
+// A plain bitmap's pixel: one digit, with or without white space around it;
+// -1 when there is none.
+long pbm_digit(Byte_Reader& r) {
+  BYTE const c = pnm_skip_space(r);
+  if (r.failed() || (c != '0' && c != '1')) return -1;
+  return c - '0';
+}
+
+// A decimal field after white space and comments; -1 when there is none.
+long pnm_number(Byte_Reader& r) {
+  BYTE c = pnm_skip_space(r);
   if (r.failed() || c < '0' || c > '9') return -1;
   long v = 0;
   while (c >= '0' && c <= '9') {
@@ -295,14 +327,24 @@ bool decode_pnm(Decode_Job& job) {
     return job.fail("bad portable any-map header");
   bool const colour = kind == 3 || kind == 6;
   bool const ascii = kind <= 3;
+  std::size_t const sample_bytes = maxval > 255 ? 2 : 1;
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
+  // What the pixels take at least: a plain bitmap a digit each, other plain
+  // samples a digit and a separator, binary ones their bytes.
+  std::uint64_t const samples = pixel_count(w, h) * (colour ? 3 : 1);
+  std::uint64_t const needed = kind == 4   ? (static_cast<std::uint64_t>(w) + 7) / 8 * h
+                               : kind == 1 ? samples
+                               : ascii     ? 2 * samples - 1
+                                           : samples * sample_bytes;
+  if (!input_can_hold(needed, r.left())) return job.fail("truncated portable any-map");
   if (!allocate(job, w, h, colour ? 24 : (bitmap ? 1 : 8))) return false;
   Picture_Store& p = job.picked;
   if (bitmap) {  // 1 is black
     p.palette()[0] = RGBQUAD{255, 255, 255, 0};
     p.palette()[1] = RGBQUAD{0, 0, 0, 0};
   }
-  std::size_t const sample_bytes = maxval > 255 ? 2 : 1;
   auto sample = [&]() -> long {
+    if (kind == 1) return pbm_digit(r);
     if (ascii) return pnm_number(r);
     return sample_bytes == 2 ? r.u16be() : r.u8();
   };
@@ -347,6 +389,12 @@ bool decode_ras(Decode_Job& job) {
   if (type > 3 || map_type > 1) return job.fail("unsupported Sun raster type");
   auto map = r.bytes(map_length);
   if (r.failed()) return job.fail("truncated Sun raster colour map");
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
+  std::size_t const line = ((static_cast<std::size_t>(w) * depth + 15) / 16) * 2;
+  std::size_t const total = line * static_cast<std::size_t>(h);
+  // Runs of three bytes (0x80, count, value) make at most 256 bytes.
+  if (!input_can_hold(total, r.left(), type == 2 ? 86 : 1))
+    return job.fail("truncated Sun raster pixels");
   if (!allocate(job, w, h, depth >= 24 ? 24 : static_cast<int>(depth))) return false;
   Picture_Store& p = job.picked;
   if (depth == 1) {  // 1 is black
@@ -357,10 +405,10 @@ bool decode_ras(Decode_Job& job) {
     for (std::size_t i = 0; i < n; ++i)
       p.palette()[i] = RGBQUAD{map[2 * n + i], map[n + i], map[i], 0};
   }
-  std::size_t const line = ((static_cast<std::size_t>(w) * depth + 15) / 16) * 2;
-  std::size_t const total = line * static_cast<std::size_t>(h);
   std::vector<BYTE> data;
+  std::span<BYTE const> rows;
   if (type == 2) {  // byte runs: 0x80 n v repeats v n+1 times; 0x80 0 is one 0x80
+    if (!job.take(total)) return false;
     data.reserve(total);
     while (data.size() < total) {
       BYTE const b = r.u8();
@@ -374,13 +422,12 @@ bool decode_ras(Decode_Job& job) {
       if (r.failed()) return job.fail("truncated Sun raster runs");
       for (unsigned i = 0; i <= (n == 0 ? 0 : n) && data.size() < total; ++i) data.push_back(v);
     }
+    rows = data;
   } else {
-    auto src = r.bytes(total);
-    if (r.failed()) return job.fail("truncated Sun raster pixels");
-    data.assign(src.begin(), src.end());
+    rows = r.bytes(total);
   }
   for (int row = 0; row < p.height; ++row) {
-    BYTE const* s = data.data() + static_cast<std::size_t>(row) * line;
+    BYTE const* s = rows.data() + static_cast<std::size_t>(row) * line;
     int const y = bottom_row(p, row);
     if (depth <= 8) {
       std::memcpy(p.row(y), s, std::min(line, p.stride()));
@@ -421,6 +468,9 @@ bool decode_pgx(Decode_Job& job) {
   bool const big = std::strcmp(order, "ML") == 0;
   if ((!big && std::strcmp(order, "LM") != 0) || depth < 1 || depth > 16)
     return job.fail("bad PGX header");
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("picture size out of range");
+  if (!input_can_hold(pixel_count(w, h) * (depth <= 8 ? 1 : 2), r.left()))
+    return job.fail("truncated PGX pixels");
   if (!allocate(job, w, h, 8)) return false;
   Picture_Store& p = job.picked;
   long const top = (1L << depth) - 1;

@@ -3,7 +3,9 @@
 // picture (with an alpha channel when the page has one).
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "picture/picture_store.h"
 
@@ -62,14 +64,16 @@ int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
-TIFF* tiff_open(Tiff_Memory& m, char const* mode) {
+// libtiff's own buffers are held to `max_single` bytes each.
+TIFF* tiff_open(Tiff_Memory& m, char const* mode, std::uint64_t max_single) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options, tiff_quiet, nullptr);
   TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_quiet, nullptr);
   Picture_Limits const& limits = picture_limits();
-  TIFFOpenOptionsSetMaxSingleMemAlloc(options,
-                                      static_cast<tmsize_t>(limits.max_pixels * 4 + 65536));
+  std::uint64_t const cap =
+      std::min(static_cast<std::uint64_t>(limits.max_pixels) * 4 + 65536, max_single);
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(cap));
   TIFF* tif = TIFFClientOpenExt("memory", mode, &m, tiff_read, tiff_write, tiff_seek, tiff_close,
                                 tiff_size, tiff_map, tiff_unmap, options);
   TIFFOpenOptionsFree(options);
@@ -86,13 +90,15 @@ long tiff_dpi(TIFF* tif, ttag_t tag) {
   return 0;
 }
 
-bool read_page(TIFF* tif, Picture_Store& p, std::vector<std::uint32_t>& raster) {
+// Reads the current page into `p`; its raster counts against the job only
+// while the page is read.
+bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
-  if (!Picture_Store::size_allowed(w, h)) return p.fail("TIFF page size out of range");
+  if (!Picture_Store::size_allowed(w, h)) return job.fail("TIFF page size out of range");
   char message[1024] = {};
-  if (TIFFRGBAImageOK(tif, message) != 1) return p.fail("unsupported TIFF layout");
+  if (TIFFRGBAImageOK(tif, message) != 1) return job.fail("unsupported TIFF layout");
   std::uint16_t extra = 0;
   std::uint16_t* kinds = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
@@ -102,11 +108,15 @@ bool read_page(TIFF* tif, Picture_Store& p, std::vector<std::uint32_t>& raster) 
   TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
   bool const grey = samples - extra == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
                                              photometric == PHOTOMETRIC_MINISWHITE);
-  if (!p.allocate(static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24)) return false;
-  raster.assign(static_cast<std::size_t>(w) * h, 0);
+  std::uint64_t const pixels = static_cast<std::uint64_t>(w) * h;
+  std::uint64_t const raster_bytes = pixels * sizeof(std::uint32_t);
+  if (!job.allocate(p, static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24) ||
+      (extra > 0 && !job.take(pixels)) || !job.take(raster_bytes))
+    return false;
+  std::vector<std::uint32_t> raster(static_cast<std::size_t>(pixels), 0);
   if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1) {
     p.clear_pixels();
-    return p.fail("cannot decode the TIFF page");
+    return job.fail("cannot decode the TIFF page");
   }
   if (extra > 0) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
   for (int y = 0; y < p.height; ++y)
@@ -125,6 +135,8 @@ bool read_page(TIFF* tif, Picture_Store& p, std::vector<std::uint32_t>& raster) 
   p.xdpi = tiff_dpi(tif, TIFFTAG_XRESOLUTION);
   p.ydpi = tiff_dpi(tif, TIFFTAG_YRESOLUTION);
   p.write_header();
+  raster = {};
+  job.give_back(raster_bytes);
   return true;
 }
 
@@ -135,17 +147,23 @@ bool tiff_decode(TIFF* tif, Decode_Job& job) {
     if (++pages > limits.max_frames) return job.fail("too many TIFF pages");
   job.frame_count = pages;
   if (job.want_frame >= pages) return job.fail("no such page");
-  std::vector<std::uint32_t> raster;
   long long total = 0;
   for (long page = 0; page < pages; ++page) {
     if (page != job.want_frame && !job.keep_all) continue;
     if (TIFFSetDirectory(tif, static_cast<tdir_t>(page)) != 1) return job.fail("bad TIFF page");
     Picture_Store one;
-    if (!read_page(tif, one, raster)) return job.fail(one.error);
+    if (!read_page(tif, job, one)) return false;
     total += static_cast<long long>(one.width) * one.height;
     if (total > limits.max_total_pixels) return job.fail("TIFF pages too large together");
-    if (page == job.want_frame) job.picked = one;
-    if (job.keep_all) job.all.push_back(std::move(one));
+    if (!job.keep_all) {
+      job.picked = std::move(one);
+      continue;
+    }
+    if (page == job.want_frame) {
+      if (!job.take(one.dib.size() + one.alpha.size())) return false;
+      job.picked = one;
+    }
+    job.all.push_back(std::move(one));
   }
   return true;
 }
@@ -209,7 +227,7 @@ bool tiff_encode(TIFF* tif, Picture_Store const& p) {
 bool decode_tiff(Decode_Job& job) {
   Tiff_Memory m;
   m.in = job.data;
-  TIFF* tif = tiff_open(m, "rm");
+  TIFF* tif = tiff_open(m, "rm", job.budget());
   if (tif == nullptr) return job.fail("not a TIFF file");
   bool const ok = tiff_decode(tif, job);
   TIFFClose(tif);
@@ -224,7 +242,7 @@ bool encode_tiff(Picture_Store const& p, std::vector<BYTE>& out) {
   Tiff_Memory m;
   m.out = &out;
   out.clear();
-  TIFF* tif = tiff_open(m, "wm");
+  TIFF* tif = tiff_open(m, "wm", std::numeric_limits<std::uint64_t>::max());
   if (tif == nullptr) return false;
   bool const ok = tiff_encode(tif, p);
   TIFFClose(tif);

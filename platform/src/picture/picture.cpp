@@ -2,6 +2,7 @@
 // colour table, pixels and alpha.
 #include "platform/picture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -21,14 +22,18 @@ bool Picture_Store::size_allowed(long long w, long long h) {
   return w > 0 && h > 0 && w <= l.max_side && h <= l.max_side && w * h <= l.max_pixels;
 }
 
+std::size_t Picture_Store::bytes_for(int w, int h, int depth) {
+  std::size_t const table = depth > 0 && depth <= 8 ? (std::size_t{1} << depth) * 4 : 0;
+  return kHeaderSize + table +
+         row_bytes(std::max(w, 0), depth) * static_cast<std::size_t>(std::max(h, 0));
+}
+
 bool Picture_Store::allocate(int w, int h, int depth) {
   clear_pixels();
   if (depth != 1 && depth != 4 && depth != 8 && depth != 24) return fail("unsupported bit depth");
   if (!size_allowed(w, h)) return fail("picture size out of range");
-  std::size_t const image = row_bytes(w, depth) * static_cast<std::size_t>(h);
-  std::size_t const table = depth <= 8 ? (std::size_t{1} << depth) * 4 : 0;
   try {
-    dib.assign(kHeaderSize + table + image, 0);
+    dib.assign(bytes_for(w, h, depth), 0);
   } catch (std::bad_alloc const&) {
     dib.clear();
     return fail("out of memory");

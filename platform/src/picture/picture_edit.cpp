@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "picture/picture_store.h"
@@ -394,8 +396,95 @@ bool CxImage::IncreaseBpp(DWORD bpp) {
 
 // ---- output to a device context -------------------------------------------------------
 
+namespace {
+
+bool draw_fits_int(std::int64_t origin, std::int64_t extent) {
+  constexpr std::int64_t lo = std::numeric_limits<int>::min();
+  constexpr std::int64_t hi = std::numeric_limits<int>::max();
+  return origin >= lo && origin <= hi && extent >= -hi && extent <= hi && origin + extent >= lo &&
+         origin + extent <= hi;
+}
+
+// Destination pixels [first, last) of an extent drawn from `origin` that
+// land on [0, limit); pixel i lies at origin + i, or at origin - 1 - i for a
+// negative extent (a mirrored drawing).
+void draw_visible_span(std::int64_t origin, std::int64_t extent, std::int64_t limit,
+                       std::int64_t& first, std::int64_t& last) {
+  std::int64_t const size = extent < 0 ? -extent : extent;
+  if (extent > 0) {
+    first = std::max<std::int64_t>(0, -origin);
+    last = std::min<std::int64_t>(size, limit - origin);
+  } else {
+    first = std::max<std::int64_t>(0, origin - limit);
+    last = std::min<std::int64_t>(size, origin);
+  }
+}
+
+// The source pixel of destination pixel i, by the rule StretchBlt follows:
+// its centre mapped back and rounded down.
+std::int64_t draw_source_of(std::int64_t i, std::int64_t size, std::int64_t source_size) {
+  return (2 * i + 1) * source_size / (2 * size);
+}
+
+// A destination beyond 32-bit coordinates (a picture zoomed far in): only the
+// part on the surface is made, pixel by pixel as the stretch would make it,
+// and copied there unstretched.
+long draw_clipped(HDC dc, Picture_Store const& p, std::int64_t x, std::int64_t y, std::int64_t cx,
+                  std::int64_t cy) {
+  std::int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
+  draw_visible_span(x, cx, GetDeviceCaps(dc, HORZRES), i0, i1);
+  draw_visible_span(y, cy, GetDeviceCaps(dc, VERTRES), j0, j1);
+  if (i0 >= i1 || j0 >= j1) return 1;  // nothing of it shows
+  int const w = static_cast<int>(i1 - i0);
+  int const h = static_cast<int>(j1 - j0);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(dc, &info, 0, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+    return 0;
+  }
+  // The pixels of the copy in surface order, each the one the stretch puts there.
+  std::int64_t const left = cx > 0 ? x + i0 : x - i1;
+  std::int64_t const top = cy > 0 ? y + j0 : y - j1;
+  auto index_at = [](std::int64_t origin, std::int64_t extent, std::int64_t at) {
+    return extent > 0 ? at - origin : origin - 1 - at;
+  };
+  std::size_t const stride = Picture_Store::row_bytes(w, 24);
+  std::int64_t const size_x = cx < 0 ? -cx : cx, size_y = cy < 0 ? -cy : cy;
+  for (int row = 0; row < h; ++row) {
+    std::int64_t const from_top = draw_source_of(index_at(y, cy, top + row), size_y, p.height);
+    BYTE* out = static_cast<BYTE*>(bits) + static_cast<std::size_t>(row) * stride;
+    for (int col = 0; col < w; ++col) {
+      std::int64_t const sx = draw_source_of(index_at(x, cx, left + col), size_x, p.width);
+      RGBQUAD const c =
+          p.colour_at(static_cast<int>(sx), p.height - 1 - static_cast<int>(from_top));
+      out[3 * col] = c.rgbBlue;
+      out[3 * col + 1] = c.rgbGreen;
+      out[3 * col + 2] = c.rgbRed;
+    }
+  }
+  HDC mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(mem, bitmap);
+  BOOL const ok =
+      BitBlt(dc, static_cast<int>(left), static_cast<int>(top), w, h, mem, 0, 0, SRCCOPY);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(bitmap);
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
 long CxImage::Draw(HDC dc, const RECT& rect, const RECT*, bool) const {
-  return Draw2(dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+  // The extent of an extreme rectangle needs more than 32 bits.
+  return Draw2(dc, rect.left, rect.top, std::int64_t{rect.right} - rect.left,
+               std::int64_t{rect.bottom} - rect.top);
 }
 
 long CxImage::Draw2(HDC dc, const RECT& rect) const {
@@ -405,6 +494,7 @@ long CxImage::Draw2(HDC dc, const RECT& rect) const {
 long CxImage::Draw2(HDC dc, long x, long y, long cx, long cy) const {
   Picture_Store const& p = *store_;
   if (dc == nullptr || !p.valid() || cx == 0 || cy == 0) return 0;
+  if (!draw_fits_int(x, cx) || !draw_fits_int(y, cy)) return draw_clipped(dc, p, x, y, cx, cy);
   // The pixels go through a DIB section of the same layout.
   std::vector<BYTE> info_block(Picture_Store::kHeaderSize + 256 * 4, 0);
   std::memcpy(info_block.data(), p.dib.data(),

@@ -1,5 +1,6 @@
 #pragma once
 // What a CxImage holds, shared by the picture class and its codecs.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -49,6 +50,8 @@ struct Picture_Store {
 
   // Whether a picture of that size may be made under picture_limits().
   static bool size_allowed(long long width, long long height);
+  // Bytes of the packed bitmap of a picture of that size.
+  static std::size_t bytes_for(int width, int height, int bpp);
   // New pixels, all zero, with a grey colour table; false (and the store
   // left empty, `error` set) when the size is refused or memory runs out.
   bool allocate(int width, int height, int bpp);
@@ -69,6 +72,20 @@ struct Picture_Store {
   }
 };
 
+// What a file may make its decoder hold at once: a small picture whatever
+// the file, and beyond that a share of the file's size generous enough for
+// the best compression the formats reach in practice. Formats whose layout
+// fixes the bytes a picture needs check those bytes exactly, before this.
+inline constexpr std::uint64_t kDecodeFloorBytes = std::uint64_t{32} << 20;
+inline constexpr std::uint64_t kDecodeBytesPerInputByte = 16384;
+
+// Whether `available` bytes of input can decode to `needed` bytes under a
+// code that makes at most `expansion` bytes of each byte it reads.
+inline bool input_can_hold(std::uint64_t needed, std::uint64_t available,
+                           std::uint64_t expansion = 1) {
+  return (needed + expansion - 1) / expansion <= available;
+}
+
 // The decoder's side: which frame to pick and what it found.
 struct Decode_Job {
   std::span<BYTE const> data;
@@ -78,10 +95,28 @@ struct Decode_Job {
   std::vector<Picture_Store> all;  // every frame, when keep_all
   long frame_count = 0;
   std::string error;
+  std::uint64_t held = 0;  // bytes of pictures and buffers the decoder holds now
 
   bool fail(std::string why) {
     error = std::move(why);
     return false;
+  }
+  std::uint64_t budget() const {
+    return kDecodeFloorBytes + kDecodeBytesPerInputByte * static_cast<std::uint64_t>(data.size());
+  }
+  // Counts `bytes` more before they are allocated; false (and the job
+  // failed) when the file cannot ask for that much.
+  bool take(std::uint64_t bytes) {
+    if (bytes > budget() || held > budget() - bytes) return fail("picture too large for its file");
+    held += bytes;
+    return true;
+  }
+  void give_back(std::uint64_t bytes) { held -= std::min(held, bytes); }
+  // New pixels in `p` (see Picture_Store::allocate), counted against the budget.
+  bool allocate(Picture_Store& p, int width, int height, int bpp) {
+    if (!take(Picture_Store::bytes_for(width, height, bpp))) return false;
+    if (!p.allocate(width, height, bpp)) return fail(p.error);
+    return true;
   }
 };
 

@@ -36,7 +36,26 @@ std::array<std::uint8_t, 208> DefaultSysRecord(const std::string& name) {
   return r;
 }
 
-ControllerCore::ControllerCore() : sys_record_(DefaultSysRecord()), sys_backup_(sys_record_) {}
+namespace {
+
+// A stored parameter block as the controller holds it before anything was
+// written: every byte a pattern of its offset and the type, then the check word.
+template <std::size_t N>
+void FillParameterBlock(std::array<std::uint8_t, N>& record, std::uint8_t type) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i + 4 < N; ++i) {
+    record[i] = static_cast<std::uint8_t>(i + type);
+    sum += record[i];
+  }
+  PutU32(record, N - 4, sum);
+}
+
+}  // namespace
+
+ControllerCore::ControllerCore() : sys_record_(DefaultSysRecord()), sys_backup_(sys_record_) {
+  FillParameterBlock(user_params_, 1);
+  FillParameterBlock(machine_params_, 2);
+}
 
 std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request,
                                              Transport transport) {
@@ -51,6 +70,14 @@ std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> reque
   if (logging_) requests_.emplace_back(request.begin(), request.end());
   if (fault && fault->fault == Fault::kStatus) {
     return {Outgoing{StatusOnly(request, static_cast<std::uint8_t>(fault->value))}};
+  }
+  if (fault && fault->fault == Fault::kRefuseBlock) {
+    if (request[0] != 0x1E)
+      return {Outgoing{StatusOnly(request, static_cast<std::uint8_t>(fault->value))}};
+    std::vector<std::uint8_t> refused(request.begin(),
+                                      request.begin() + std::min<std::size_t>(4, request.size()));
+    refused.push_back(static_cast<std::uint8_t>(fault->value));
+    return {Outgoing{std::move(refused)}};
   }
   if (fault && fault->fault == Fault::kIgnore) return {};
   if (fault && fault->fault == Fault::kShortWrite) fault.reset();  // a USB front-end matter
@@ -503,14 +530,6 @@ std::vector<std::uint8_t> ControllerCore::OnParameterBlock(std::span<const std::
     std::copy_n(request.begin() + 4, record.size(), record.begin());
     return reply;
   }
-  if (type != 0) {  // fill a readable record with its check word
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i + 4 < record.size(); ++i) {
-      if (record[i] == 0) record[i] = static_cast<std::uint8_t>(i + type);
-      sum += record[i];
-    }
-    PutU32(record, record.size() - 4, sum);
-  }
   reply.insert(reply.end(), record.begin(), record.end());
   return reply;
 }
@@ -551,6 +570,10 @@ std::vector<std::uint8_t> ControllerCore::Firmware() const {
 std::array<std::uint8_t, 264> ControllerCore::UserParams() const {
   std::lock_guard l(mutex_);
   return user_params_;
+}
+std::array<std::uint8_t, 48> ControllerCore::MachineParams() const {
+  std::lock_guard l(mutex_);
+  return machine_params_;
 }
 std::array<std::uint8_t, 36> ControllerCore::NetParams() const {
   std::lock_guard l(mutex_);

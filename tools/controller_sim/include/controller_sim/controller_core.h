@@ -54,6 +54,7 @@ class ControllerCore {
   void SetDefaultFile(const std::string& name);
   std::vector<std::uint8_t> Firmware() const;
   std::array<std::uint8_t, 264> UserParams() const;
+  std::array<std::uint8_t, 48> MachineParams() const;
   std::array<std::uint8_t, 36> NetParams() const;
   void SetMachineState(std::uint8_t state);
   std::uint8_t MachineState() const;

@@ -18,6 +18,8 @@ enum class Fault {
   kShort,        // the reply cut to `value` bytes
   kWrongSender,  // the reply sent from another port (UDP only)
   kStatus,       // a reply with status `value`, the request itself not acted on
+  kRefuseBlock,  // parameter blocks: the block's header echoed with status `value` after
+                 // it, the block itself not acted on (a write is not stored)
   kShortWrite,   // USB only: the device takes only `value` bytes of the write
   kIgnore,       // the request is lost: not acted on, no reply
   kStaleAck,     // a download block is taken, its acknowledgement lost; the previous
