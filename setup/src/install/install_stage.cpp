@@ -109,7 +109,7 @@ int InstallStage::CreateFile(const std::string& final_path) const {
   const std::string path = PathFor(final_path);
   // What the stage holds there may be a link to the installed file.
   if (unlink(path.c_str()) != 0 && errno != ENOENT) return -1;
-  return open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  return open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
 }
 
 bool InstallStage::Commit() {
