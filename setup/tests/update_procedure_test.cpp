@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "install_test_support.h"
+#include "setup/files/uninstall_list.h"
 #include "setup/install/update_procedure.h"
 
 namespace {
@@ -55,6 +56,19 @@ TEST_F(UpdateProcedure, FilesAreReplacedWhereTheyLieAndNewOnesLandInTheInstallFo
   EXPECT_EQ(setup::FindInstalledFile(install_, "other.txt"), I("first/other.txt").string());
   EXPECT_EQ(setup::FindInstalledFile(install_, "OTHER.txt"), "");
   EXPECT_EQ(setup::FindInstalledFile("", "other.txt"), "");
+}
+
+TEST_F(UpdateProcedure, ANewUninstallerKeepsTheUninstallList) {
+  const auto list = setup::ReadUninstallListFile(I("uninstall"));
+  ASSERT_TRUE(list);
+  std::vector<Item> items = NamedSlots();
+  items.push_back({"uninstall", "#!/bin/sh\necho uninstall v2\n", "2"});
+  ASSERT_EQ(Update(items), setup::UpdateOutcome::kUpdated);
+  const std::string bytes = ReadBytes(I("uninstall"));
+  EXPECT_EQ(bytes.rfind("#!/bin/sh\necho uninstall v2\n", 0), 0u);
+  const auto kept = setup::ReadUninstallListFile(I("uninstall"));
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->paths, list->paths);
 }
 
 TEST_F(UpdateProcedure, LinksOutOfTheInstallFolderAreNotSearched) {

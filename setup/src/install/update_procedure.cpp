@@ -11,6 +11,7 @@
 #include "setup/files/folder_routines.h"
 #include "setup/files/install_records.h"
 #include "setup/files/program_runner.h"
+#include "setup/files/uninstall_list.h"
 #include "setup/install/install_worker.h"
 #include "setup/package/payload_paths.h"
 #include "setup/texts/setup_log.h"
@@ -69,6 +70,12 @@ std::string WriteBeside(const SetupPackage& package, std::size_t index, const st
   return temp;
 }
 
+bool CarryListOver(const std::string& installed, const std::string& replacement) {
+  const std::optional<UninstallList> list = ReadUninstallListFile(installed);
+  if (!list || list->paths.empty()) return true;
+  return WriteUninstallList(replacement, list->paths) == ListWrite::kWritten;
+}
+
 }  // namespace
 
 std::string FindInstalledFile(const std::string& folder, const std::string& name) {
@@ -94,6 +101,9 @@ UpdateOutcome RunUpdate(const SetupPackage& package, const std::string& soft_typ
   if (install.back() != '/') install += '/';
   record.install_path = install;
 
+  // The installed uninstaller carries the uninstall list; its replacement
+  // takes the list along, or the installation could not be removed later.
+  const std::string uninstaller = ReadKeyValue(*key, kUninstValue).value_or("");
   std::vector<PendingFile> pending;
   for (std::size_t i = 0; i < package.Entries().size(); ++i) {
     const PayloadEntry& e = package.Entries()[i];
@@ -106,6 +116,11 @@ UpdateOutcome RunUpdate(const SetupPackage& package, const std::string& soft_typ
       continue;
     }
     const std::string temp = WriteBeside(package, i, target);
+    if (!temp.empty() && target == uninstaller && !CarryListOver(target, temp)) {
+      unlink(temp.c_str());
+      DropPending(pending);
+      return UpdateOutcome::kFailed;
+    }
     if (temp.empty()) {
       DropPending(pending);
       return UpdateOutcome::kFailed;

@@ -4,7 +4,8 @@
 // the install folder itself. Every file's data is written beside its place
 // first; only when all of it has arrived are the files renamed into place,
 // so an update that fails on the way changes nothing. Kept settings files
-// are not replaced.
+// are not replaced, and a new uninstaller takes the installed one's
+// uninstall list along.
 #include <string>
 #include <vector>
 
