@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "setup/files/folder_routines.h"
+#include "setup/package/file_io.h"
 #include "setup/package/payload_paths.h"
 #include "setup/texts/setup_texts.h"
 
@@ -83,7 +84,7 @@ std::string ExecValue(const std::string& program) {
   return EscapeValue(quoted);
 }
 
-std::string FolderOf(const std::string& path) {
+std::string WorkingFolderOf(const std::string& path) {
   const std::size_t at = path.find_last_of('/');
   return at == std::string::npos ? std::string() : path.substr(0, at);
 }
@@ -104,14 +105,7 @@ void DeleteUnlessProtected(int dir, const char* name) {
 }
 
 void WalkOldShortcuts(int dir, int desktop, int depth) {
-  DIR* listing = fdopendir(dup(dir));
-  if (listing == nullptr) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(listing))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      names.emplace_back(e->d_name);
-  closedir(listing);
-  for (const std::string& name : names) {
+  for (const std::string& name : FolderEntries(dir)) {
     struct stat st {};
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
@@ -159,7 +153,7 @@ bool CreateShortcut(const std::string& link, const std::string& target, const st
   if (const std::string comment = SetupText(1040); !comment.empty())
     text << "Comment=" << EscapeValue(comment) << "\n";
   text << "Exec=" << ExecValue(target) << "\n";
-  if (const std::string folder = FolderOf(target); !folder.empty())
+  if (const std::string folder = WorkingFolderOf(target); !folder.empty())
     text << "Path=" << EscapeValue(folder) << "\n";
   if (!icon.empty()) text << "Icon=" << EscapeValue(icon) << "\n";
   std::string marker = install_folder;

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "setup/package/file_io.h"
+
 namespace setup {
 namespace {
 
@@ -33,15 +35,7 @@ bool Contains(const std::string& own, const std::string& folder) {
 
 // Empties the open folder `dir` (path `path`), depth first.
 void EmptyFolder(int dir, const std::string& path, const std::string& own, int depth) {
-  DIR* listing = fdopendir(dup(dir));
-  if (listing == nullptr) return;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(listing)) {
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      names.emplace_back(e->d_name);
-  }
-  closedir(listing);
-  for (const std::string& name : names) {
+  for (const std::string& name : FolderEntries(dir)) {
     const std::string child = (path == "/" ? path : path + "/") + name;
     struct stat st {};
     if (fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
@@ -60,17 +54,6 @@ void EmptyFolder(int dir, const std::string& path, const std::string& own, int d
       fchmodat(dir, name.c_str(), (st.st_mode & 07777) | S_IWUSR, 0);
     unlinkat(dir, name.c_str(), 0);
   }
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = write(fd, data, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    data += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
 }
 
 }  // namespace
@@ -149,17 +132,7 @@ bool CopyFileReplacing(const fs::path& from, const fs::path& to) {
   struct stat st {};
   std::string temp = to.string() + ".XXXXXX";
   const int out = fstat(in, &st) == 0 && S_ISREG(st.st_mode) ? mkostemp(temp.data(), O_CLOEXEC) : -1;
-  bool ok = out >= 0;
-  std::vector<char> buffer(1 << 16);
-  while (ok) {
-    const ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = WriteAll(out, buffer.data(), static_cast<std::size_t>(got));
-  }
+  bool ok = out >= 0 && CopyAll(in, out);
   close(in);
   if (out >= 0) {
     ok = fchmod(out, st.st_mode & 0777) == 0 && ok;

@@ -7,23 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "setup/package/file_io.h"
 #include "setup/texts/setup_log.h"
 
 namespace setup {
 namespace {
-
-bool ReadAt(int fd, void* buffer, std::size_t size, off_t offset) {
-  auto* out = static_cast<char*>(buffer);
-  while (size > 0) {
-    const ssize_t got = pread(fd, out, size, offset);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-    offset += got;
-  }
-  return true;
-}
 
 void SetupLogCutFailed(const std::filesystem::path& file) {
   SetupLog("the uninstall list could not be cut back off " + file.string());
@@ -52,15 +40,8 @@ ListWrite WriteUninstallList(const std::filesystem::path& uninstaller,
     close(fd);
     return ListWrite::kNoEnd;
   }
-  std::size_t done = 0;
-  while (done < block.size()) {
-    const ssize_t put = write(fd, block.data() + done, block.size() - done);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) break;
-    done += static_cast<std::size_t>(put);
-  }
   ListWrite result = ListWrite::kWritten;
-  if (done != block.size()) {
+  if (!WriteAll(fd, block.data(), block.size())) {
     result = ListWrite::kIncomplete;
     if (ftruncate(fd, end) != 0) SetupLogCutFailed(uninstaller);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "setup/files/folder_routines.h"
+#include "setup/package/file_io.h"
 #include "setup/texts/setup_log.h"
 
 namespace setup {
@@ -20,17 +21,7 @@ bool CopyContent(int from_dir, const char* name, int to_dir, mode_t mode) {
   const int in = openat(from_dir, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return false;
   const int out = openat(to_dir, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
-  bool ok = out >= 0;
-  std::vector<char> buffer(1 << 16);
-  while (ok) {
-    const ssize_t got = read(in, buffer.data(), buffer.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    ok = write(out, buffer.data(), static_cast<std::size_t>(got)) == got;
-  }
+  bool ok = out >= 0 && CopyAll(in, out);
   close(in);
   if (out >= 0) ok = close(out) == 0 && ok;
   return ok;
@@ -39,14 +30,7 @@ bool CopyContent(int from_dir, const char* name, int to_dir, mode_t mode) {
 // Fills `to` with what `from` holds: folders made, files linked (or copied),
 // symbolic links made again as links.
 bool Mirror(int from, int to, int depth) {
-  DIR* listing = fdopendir(dup(from));
-  if (listing == nullptr) return false;
-  std::vector<std::string> names;
-  while (dirent* e = readdir(listing))
-    if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
-      names.emplace_back(e->d_name);
-  closedir(listing);
-  for (const std::string& name : names) {
+  for (const std::string& name : FolderEntries(from)) {
     const char* n = name.c_str();
     struct stat st {};
     if (fstatat(from, n, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;

@@ -24,12 +24,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string FolderOf(const std::string& path) {
+std::string FolderPart(const std::string& path) {
   const std::size_t at = path.find_last_of('/');
   return at == std::string::npos ? std::string() : path.substr(0, at);
 }
 
-bool Contains(const std::string& text, const std::string& part) {
+bool Mentions(const std::string& text, const std::string& part) {
   return !part.empty() && text.find(part) != std::string::npos;
 }
 
@@ -127,9 +127,9 @@ class InstallRun {
     const PayloadEntry& e = package_.Entries()[i];
     const std::string& d = destinations_[i];
     ui_.StepProgress();
-    if (d.empty() || Contains(d, other_usb_)) return true;
+    if (d.empty() || Mentions(d, other_usb_)) return true;
     ui_.AddLine(SetupText(1028) + d);
-    if (!CreateFolderTree(stage_.PathFor(FolderOf(d))))
+    if (!CreateFolderTree(stage_.PathFor(FolderPart(d))))
       return Failed("the folder of " + d + " cannot be made");
     if (record_.fresh_install || !IsKeptFile(d)) {
       const int fd = stage_.CreateFile(d);
@@ -149,7 +149,7 @@ class InstallRun {
 
   void SelectToRun(const std::string& d) {
     const std::string vision = SetupText(123);
-    const bool own_usb = Contains(d, own_usb_), is_vision = Contains(d, vision);
+    const bool own_usb = Mentions(d, own_usb_), is_vision = Mentions(d, vision);
     if ((options_.install_driver && own_usb) || (options_.vision_driver && is_vision) ||
         (!is_vision && !own_usb))
       record_.run_list.push_back(d);
@@ -224,11 +224,11 @@ class InstallRun {
     for (const auto& [target, kind] : record_.shortcuts) {
       CreateFolderTree(group);
       // The uninstaller's entry shows the desktop's own icon for programs.
-      const std::string icon = kind == "2" ? std::string() : FolderOf(target) + "/logo.ico";
+      const std::string icon = kind == "2" ? std::string() : FolderPart(target) + "/logo.ico";
       CreateShortcut(group + "/" + ShortcutFileName(target, label), target, icon, install_);
       if (options_.desktop_shortcut && (kind == "1" || kind == "3")) {
         const std::string link = desktop->string() + "/" + label + ".desktop";
-        if (CreateShortcut(link, target, FolderOf(target) + "/logo.ico", install_))
+        if (CreateShortcut(link, target, FolderPart(target) + "/logo.ico", install_))
           record_.uninstall_list.push_back(link);
       }
     }

@@ -13,6 +13,7 @@
 #include "setup/files/program_runner.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/install/install_worker.h"
+#include "setup/package/file_io.h"
 #include "setup/package/payload_paths.h"
 #include "setup/texts/setup_log.h"
 #include "setup/texts/setup_texts.h"
@@ -21,26 +22,22 @@ namespace setup {
 namespace {
 
 std::string Search(int dir, const std::string& path, const std::string& name, int depth) {
-  DIR* listing = fdopendir(dup(dir));
-  if (listing == nullptr) return {};
-  std::string found;
-  while (dirent* e = readdir(listing)) {
-    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+  for (const std::string& entry : FolderEntries(dir)) {
     struct stat st {};
-    if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const std::string child = path + "/" + e->d_name;
+    if (fstatat(dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const std::string child = path + "/" + entry;
+    std::string found;
     if (S_ISDIR(st.st_mode) && depth < 64) {
-      const int sub = openat(dir, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      const int sub = openat(dir, entry.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
       if (sub < 0) continue;
       found = Search(sub, child, name, depth + 1);
       close(sub);
-    } else if (S_ISREG(st.st_mode) && name == e->d_name) {
+    } else if (S_ISREG(st.st_mode) && name == entry) {
       found = child;
     }
-    if (!found.empty()) break;
+    if (!found.empty()) return found;
   }
-  closedir(listing);
-  return found;
+  return {};
 }
 
 struct PendingFile {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/text_codec.h"
+#include "setup/package/file_io.h"
 #include "setup/package/package_seal.h"
 #include "setup/package/payload_paths.h"
 
@@ -25,16 +26,7 @@ class Output {
   explicit Output(int fd) : fd_(fd) {}
   bool Write(const void* data, std::size_t size, SealHasher* hasher) {
     if (hasher) hasher->Update(std::span(static_cast<const std::uint8_t*>(data), size));
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    while (size > 0) {
-      const ssize_t put = ::write(fd_, p, size);
-      if (put < 0 && errno == EINTR) continue;
-      if (put <= 0) return false;
-      p += put;
-      size -= static_cast<std::size_t>(put);
-      written_ += static_cast<std::uint64_t>(put);
-    }
-    return true;
+    return WriteAll(fd_, data, size);
   }
   // Copies exactly `size` bytes of `file` (fewer means it changed meanwhile).
   bool CopyFile(const fs::path& file, std::uint64_t size, SealHasher* hasher) {
@@ -52,11 +44,9 @@ class Output {
     ::close(in);
     return ok;
   }
-  std::uint64_t Written() const { return written_; }
 
  private:
   int fd_;
-  std::uint64_t written_ = 0;
 };
 
 bool Fail(std::string* error, std::string what) {

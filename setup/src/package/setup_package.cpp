@@ -10,35 +10,12 @@
 #include <utility>
 
 #include "platform/text_codec.h"
+#include "setup/package/file_io.h"
 #include "setup/package/package_seal.h"
 #include "setup/package/payload_paths.h"
 
 namespace setup {
 namespace {
-
-bool ReadAt(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (size > 0) {
-    const ssize_t got = pread(fd, out, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    out += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t put = write(fd, bytes, size);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
-    bytes += put;
-    size -= static_cast<std::size_t>(put);
-  }
-  return true;
-}
 
 PackageFault CheckEntryTexts(const PayloadEntry& e) {
   if (!FieldTerminated(e.shortcutKind) || !FieldTerminated(e.compatLayer) ||

@@ -13,12 +13,6 @@
 namespace setup::uninstaller {
 namespace {
 
-constexpr int kButtonRowHeight = 33;
-
-CMPorperSheet* SheetOf(const CPropertyPage* page) {
-  return static_cast<CMPorperSheet*>(page->GetSheet());
-}
-
 // The English texts of the confirmation page, by control.
 constexpr struct {
   int control;
@@ -49,7 +43,7 @@ BOOL CPageft::OnInitDialog() {
 
 BOOL CPageft::OnSetActive() {
   GetSheet()->SetWizardButtons(PSWIZB_NEXT);
-  if (!SheetOf(this)->Chinese())
+  if (!CMPorperSheet::Of(this)->Chinese())
     for (const auto& t : kEnglishConfirm) SetDlgItemText(t.control, t.text);
   return CPropertyPage::OnSetActive();
 }
@@ -65,14 +59,14 @@ CPageOneDlg::CPageOneDlg() : CPropertyPage(IDD) {
 }
 
 BOOL CPageOneDlg::OnSetActive() {
-  if (!SheetOf(this)->Chinese()) SetDlgItemText(1004, "Finish");
+  if (!CMPorperSheet::Of(this)->Chinese()) SetDlgItemText(1004, "Finish");
   GetDlgItem(1004)->ShowWindow(SW_HIDE);
   SetTimer(m_hWnd, kStartTimer, kStartDelayMs, nullptr);
   return CPropertyPage::OnSetActive();
 }
 
 void CPageOneDlg::RunUninstall() {
-  CMPorperSheet* sheet = SheetOf(this);
+  CMPorperSheet* sheet = CMPorperSheet::Of(this);
   UninstallList list;
   list.paths = sheet->m_paths;
   list.key_suffix = sheet->m_strKeySuffix;
@@ -85,7 +79,7 @@ BOOL CPageOneDlg::OnWizardFinish() {
 }
 
 void CPageOneDlg::Status(UninstallPhase phase) {
-  const bool chinese = SheetOf(this)->Chinese();
+  const bool chinese = CMPorperSheet::Of(this)->Chinese();
   switch (phase) {
     case UninstallPhase::kReady: m_strStatus = chinese ? "准备..." : "Ready..."; break;
     case UninstallPhase::kRemoving: m_strStatus = chinese ? "正在卸载..." : "Unloading"; break;
@@ -96,21 +90,19 @@ void CPageOneDlg::Status(UninstallPhase phase) {
 }
 
 void CPageOneDlg::SetRange(int range, int step) {
-  SendDlgItemMessage(1000, PBM_SETRANGE32, 0, range);
-  SendDlgItemMessage(1000, PBM_SETPOS, 0);
-  SendDlgItemMessage(1000, PBM_SETSTEP, static_cast<WPARAM>(step));
+  PageProgress(this, 1000).SetRange(range, step);
 }
 
 void CPageOneDlg::StepProgress() {
-  SendDlgItemMessage(1000, PBM_STEPIT);
+  PageProgress(this, 1000).Step();
 }
 
 void CPageOneDlg::SetProgress(int position) {
-  SendDlgItemMessage(1000, PBM_SETPOS, static_cast<WPARAM>(position));
+  PageProgress(this, 1000).SetPosition(position);
 }
 
 void CPageOneDlg::Message(const std::string& text) {
-  SheetOf(this)->ShowMessage(text);
+  CMPorperSheet::Of(this)->ShowMessage(text);
 }
 
 void CPageOneDlg::Done() {
@@ -118,28 +110,14 @@ void CPageOneDlg::Done() {
 }
 
 CMPorperSheet::CMPorperSheet(std::filesystem::path own_file)
-    : CPropertySheet("卸载向导"), m_ownFile(std::move(own_file)), chinese_(UserLanguageId() == 2052) {
+    : WizardSheet("卸载向导"), m_ownFile(std::move(own_file)), chinese_(UserLanguageId() == 2052) {
   AddPage(&m_confirm);
   AddPage(&m_progress);
 }
 
-void CMPorperSheet::ShowMessage(const std::string& text) const {
-  MessageBox(m_hWnd, text.c_str(), m_strCaption.c_str(), MB_OK);
-}
-
-void CMPorperSheet::EndWithExitCode(int code) {
-  exit_code_ = code;
-  ::EndDialog(m_hWnd, code == 0 ? IDCANCEL : -1);
-}
-
 BOOL CMPorperSheet::OnInitDialog() {
   if (!chinese_) SetTitle("Uninstall wizard");
-  for (int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL})
-    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::DestroyWindow(button);
-  RECT r{};
-  ::GetWindowRect(m_hWnd, &r);
-  ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - kButtonRowHeight,
-                 SWP_NOMOVE | SWP_NOZORDER);
+  RemoveOwnButtons();
   if (std::optional<UninstallList> list = ReadUninstallListFile(m_ownFile)) {
     m_paths = std::move(list->paths);
     m_strKeySuffix = std::move(list->key_suffix);

@@ -16,10 +16,6 @@ constexpr UINT WM_START_INSTALL = WM_USER + 1;
 std::mutex g_observer_mutex;
 InstallObserver g_observer;
 
-CMProperSheet* SheetOf(const CPropertyPage* page) {
-  return static_cast<CMProperSheet*>(page->GetSheet());
-}
-
 }  // namespace
 
 void SetInstallObserver(InstallObserver observer) {
@@ -47,14 +43,14 @@ BOOL CPageThreeDialog::OnSetActive() {
   SetDlgItemText(1055, SetupText(1000));
   GetDlgItem(1015)->ShowWindow(SW_HIDE);
   SetTimer(m_hWnd, kStartTimer, kStartDelayMs, nullptr);
-  const CPageOneDlg& welcome = SheetOf(this)->m_pageOne;
+  const CPageOneDlg& welcome = CMProperSheet::Of(this)->m_pageOne;
   m_bDesktopShortcut = welcome.m_bDesktopShortcut;
   m_bRunNow = welcome.m_bRunNow;
   return CPropertyPage::OnSetActive();
 }
 
 void CPageThreeDialog::InstallWorker() {
-  CMProperSheet* sheet = SheetOf(this);
+  CMProperSheet* sheet = CMProperSheet::Of(this);
   const CPageOneDlg& welcome = sheet->m_pageOne;
   InstallOptions options;
   options.install_path = welcome.m_strInstallPath;
@@ -83,17 +79,15 @@ void CPageThreeDialog::Status(const std::string& text) {
 }
 
 void CPageThreeDialog::SetRange(int range, int step) {
-  SendDlgItemMessage(1006, PBM_SETRANGE32, 0, range);
-  SendDlgItemMessage(1006, PBM_SETPOS, 0);
-  SendDlgItemMessage(1006, PBM_SETSTEP, static_cast<WPARAM>(step));
+  PageProgress(this, 1006).SetRange(range, step);
 }
 
 void CPageThreeDialog::StepProgress() {
-  SendDlgItemMessage(1006, PBM_STEPIT);
+  PageProgress(this, 1006).Step();
 }
 
 void CPageThreeDialog::SetProgress(int position) {
-  SendDlgItemMessage(1006, PBM_SETPOS, static_cast<WPARAM>(position));
+  PageProgress(this, 1006).SetPosition(position);
 }
 
 void CPageThreeDialog::AddLine(const std::string& text) {
@@ -104,7 +98,7 @@ void CPageThreeDialog::AddLine(const std::string& text) {
 
 void CPageThreeDialog::Message(const std::string& text) {
   m_strMessage = text;
-  SheetOf(this)->ShowMessage(text);
+  CMProperSheet::Of(this)->ShowMessage(text);
 }
 
 void CPageThreeDialog::CopyingDone() {

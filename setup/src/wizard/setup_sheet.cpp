@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "platform/message_box.h"
 #include "setup/texts/setup_log.h"
 #include "setup/texts/setup_texts.h"
 #include "setup/wizard/setup_dialogs.h"
@@ -10,32 +9,12 @@
 namespace setup {
 namespace {
 constexpr const char* kCaption = "安装向导";
-// The sheet's own button row; the pages carry their own buttons.
-constexpr int kButtonRowHeight = 33;
 }  // namespace
 
 CMProperSheet::CMProperSheet(std::filesystem::path setup_file)
-    : CPropertySheet(kCaption), m_setupFile(std::move(setup_file)) {
+    : WizardSheet(kCaption), m_setupFile(std::move(setup_file)) {
   AddPage(&m_pageOne);
   AddPage(&m_pageThree);
-}
-
-void CMProperSheet::ShowMessage(const std::string& text) const {
-  MessageBox(m_hWnd, text.c_str(), m_strCaption.c_str(), MB_OK);
-}
-
-void CMProperSheet::EndWithExitCode(int code) {
-  exit_code_ = code;
-  ::EndDialog(m_hWnd, code == 0 ? IDCANCEL : -1);
-}
-
-void CMProperSheet::RemoveOwnButtons() {
-  for (int id : {ID_WIZBACK, ID_WIZNEXT, ID_WIZFINISH, IDCANCEL})
-    if (HWND button = ::GetDlgItem(m_hWnd, id)) ::DestroyWindow(button);
-  RECT r{};
-  ::GetWindowRect(m_hWnd, &r);
-  ::SetWindowPos(m_hWnd, nullptr, 0, 0, r.right - r.left, r.bottom - r.top - kButtonRowHeight,
-                 SWP_NOMOVE | SWP_NOZORDER);
 }
 
 BOOL CMProperSheet::OnInitDialog() {

@@ -28,10 +28,6 @@ constexpr struct {
                  {1002, 1014}, {1034, 1022}, {1073, 1072}, {1009, 1034}, {1010, 1036},
                  {1071, 1071}, {1011, 1010}, {1018, 1007}};
 
-CMProperSheet* SheetOf(const CPropertyPage* page) {
-  return static_cast<CMProperSheet*>(page->GetSheet());
-}
-
 }  // namespace
 
 CPageOneDlg::CPageOneDlg() : CPropertyPage(IDD) {
@@ -45,7 +41,7 @@ CPageOneDlg::~CPageOneDlg() {
 }
 
 BOOL CPageOneDlg::OnInitDialog() {
-  CMProperSheet* sheet = SheetOf(this);
+  CMProperSheet* sheet = CMProperSheet::Of(this);
   // The driver packages are Windows packages: nothing to ask the system.
   SetupLog("left out: looking for installed USB and vision drivers (no such packages here)");
   m_bInstallDriver = 1;
@@ -90,7 +86,7 @@ BOOL CPageOneDlg::OnSetActive() {
 std::string CPageOneDlg::DefaultPath() const {
   std::string base = SetupText(1069);
   if (base.empty()) base = DefaultInstallBase();
-  return DefaultInstallPath(base, SheetOf(this)->m_strSoftType);
+  return DefaultInstallPath(base, CMProperSheet::Of(this)->m_strSoftType);
 }
 
 void CPageOneDlg::DoDataExchange(CDataExchange* dx) {
@@ -123,13 +119,13 @@ void CPageOneDlg::OnBrowse() {
   request.owner = m_hWnd;
   request.title = SetupText(1042);
   const std::optional<std::string> chosen = platform::BrowseForFolder(request);
-  const std::string& soft_type = SheetOf(this)->m_strSoftType;
+  const std::string& soft_type = CMProperSheet::Of(this)->m_strSoftType;
   m_strInstallPath = chosen ? NormaliseInstallPath(*chosen, soft_type) : DefaultPath();
   UpdateData(FALSE);
 }
 
 void CPageOneDlg::Report(const std::string& text) const {
-  SheetOf(this)->ShowMessage(text);
+  CMProperSheet::Of(this)->ShowMessage(text);
 }
 
 LRESULT CPageOneDlg::OnWizardNext() {
@@ -138,7 +134,7 @@ LRESULT CPageOneDlg::OnWizardNext() {
     Report(SetupText(1061));
     return -1;
   }
-  m_strInstallPath = NormaliseInstallPath(m_strInstallPath, SheetOf(this)->m_strSoftType);
+  m_strInstallPath = NormaliseInstallPath(m_strInstallPath, CMProperSheet::Of(this)->m_strSoftType);
   SetDlgItemText(1001, m_strInstallPath);
   char line[64];
   if (const int code = ValidateInstallPath(m_strInstallPath); code != 0) {

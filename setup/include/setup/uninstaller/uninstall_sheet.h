@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/property_sheet.h"
 #include "setup/install/uninstall_procedure.h"
+#include "setup/wizard/wizard_sheet.h"
 
 namespace setup::uninstaller {
 
@@ -47,14 +47,12 @@ class CPageOneDlg : public CPropertyPage, public UninstallUi {
   std::string m_strStatus;
 };
 
-class CMPorperSheet : public CPropertySheet {
+class CMPorperSheet : public WizardSheet {
  public:
   // `own_file` is the uninstaller's own file, which carries the list.
   explicit CMPorperSheet(std::filesystem::path own_file);
   BOOL OnInitDialog() override;
-  void EndWithExitCode(int code);
-  int ExitCode() const { return exit_code_; }
-  void ShowMessage(const std::string& text) const;
+  static CMPorperSheet* Of(const CPropertyPage* page) { return static_cast<CMPorperSheet*>(page->GetSheet()); }
   bool Chinese() const { return chinese_; }
 
   std::filesystem::path m_ownFile;
@@ -65,7 +63,6 @@ class CMPorperSheet : public CPropertySheet {
 
  private:
   bool chinese_;
-  int exit_code_ = 0;
 };
 
 }  // namespace setup::uninstaller

@@ -5,23 +5,20 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/property_sheet.h"
 #include "setup/package/setup_package.h"
 #include "setup/wizard/progress_page.h"
 #include "setup/wizard/welcome_page.h"
+#include "setup/wizard/wizard_sheet.h"
 
 namespace setup {
 
-class CMProperSheet : public CPropertySheet {
+class CMProperSheet : public WizardSheet {
  public:
   // `setup_file` is the installer's own file, which carries the package.
   explicit CMProperSheet(std::filesystem::path setup_file);
   BOOL OnInitDialog() override;
-
-  // Ends the wizard; the program then ends with `code`.
-  void EndWithExitCode(int code);
-  int ExitCode() const { return exit_code_; }
-  void ShowMessage(const std::string& text) const;
+  // The sheet a page of the installer belongs to.
+  static CMProperSheet* Of(const CPropertyPage* page) { return static_cast<CMProperSheet*>(page->GetSheet()); }
 
   std::filesystem::path m_setupFile;
   SetupPackage m_package;
@@ -29,10 +26,6 @@ class CMProperSheet : public CPropertySheet {
   CComboBox* m_pDisplaySizeCombo = nullptr;
   CPageOneDlg m_pageOne;
   CPageThreeDialog m_pageThree;
-
- private:
-  void RemoveOwnButtons();
-  int exit_code_ = 0;
 };
 
 }  // namespace setup
