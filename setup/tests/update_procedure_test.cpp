@@ -17,8 +17,10 @@ class UpdateProcedure : public InstallHome {
   void SetUp() override {
     InstallHome::SetUp();
     std::vector<Item> items = SmallSuite("v1");
-    items.insert(items.end() - 1, {Item("Quelmark_file\\first\\other.txt", "first"),
-                                   Item("Quelmark_file\\second\\target.txt", "old target")});
+    // Folders listed in any order: the one holding the file is rarely the first.
+    for (const char* folder : {"a", "b", "c", "d", "e", "f"})
+      items.insert(items.end() - 1, Item(std::string("Quelmark_file\\") + folder + "\\other.txt", folder));
+    items.insert(items.end() - 1, Item("Quelmark_file\\second\\target.txt", "old target"));
     RecordingUi ui;
     ASSERT_EQ(Install(items, ui), setup::InstallOutcome::kInstalled);
   }
@@ -53,7 +55,8 @@ TEST_F(UpdateProcedure, FilesAreReplacedWhereTheyLieAndNewOnesLandInTheInstallFo
   EXPECT_THAT(runner.started, ElementsAre("post.sh"));
   EXPECT_THAT(record.replaced, ElementsAre(I("second/target.txt").string(), I("newfile.txt").string(),
                                            I("QUELMARK").string(), I("post.sh").string()));
-  EXPECT_EQ(setup::FindInstalledFile(install_, "other.txt"), I("first/other.txt").string());
+  const std::string other = setup::FindInstalledFile(install_, "other.txt");
+  EXPECT_THAT(other, ::testing::MatchesRegex(".*/[a-f]/other\\.txt"));
   EXPECT_EQ(setup::FindInstalledFile(install_, "OTHER.txt"), "");
   EXPECT_EQ(setup::FindInstalledFile("", "other.txt"), "");
 }

@@ -223,7 +223,7 @@ class InstallRun {
     const std::string label = SafeLabel(options_.shortcut_label, "Quelmark_" + options_.soft_type);
     for (const auto& [target, kind] : record_.shortcuts) {
       CreateFolderTree(group);
-      // The uninstaller's entry shows the desktop's own icon for programs.
+      // The uninstaller's entry carries no icon of the suite's.
       const std::string icon = kind == "2" ? std::string() : FolderPart(target) + "/logo.ico";
       CreateShortcut(group + "/" + ShortcutFileName(target, label), target, icon, install_);
       if (options_.desktop_shortcut && (kind == "1" || kind == "3")) {

@@ -49,9 +49,10 @@ void DropPending(const std::vector<PendingFile>& pending) {
   for (const PendingFile& p : pending) unlink(p.temp.c_str());
 }
 
-// Writes the entry's data beside `target`; the temporary file's path, or
-// empty on a failure.
-std::string WriteBeside(const SetupPackage& package, std::size_t index, const std::string& target) {
+// Copies the entry's data into a new file beside `target` (renamed into its
+// place once every file has arrived); the new file's path, or empty on a
+// failure.
+std::string CopyUpdateEntry(const SetupPackage& package, std::size_t index, const std::string& target) {
   const std::size_t slash = target.find_last_of('/');
   std::string temp = target.substr(0, slash + 1) + "." + target.substr(slash + 1) + ".update-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -112,7 +113,7 @@ UpdateOutcome RunUpdate(const SetupPackage& package, const std::string& soft_typ
       SetupLog("kept as it is: " + target);
       continue;
     }
-    const std::string temp = WriteBeside(package, i, target);
+    const std::string temp = CopyUpdateEntry(package, i, target);
     if (!temp.empty() && target == uninstaller && !CarryListOver(target, temp)) {
       unlink(temp.c_str());
       DropPending(pending);

@@ -102,10 +102,10 @@ void CPageOneDlg::DoDataExchange(CDataExchange* dx) {
 void CPageOneDlg::ShowNotes(const std::string& notes) {
   m_strNotes += notes;
   SetDlgItemText(1000, m_strNotes);
-  if (auto* edit = static_cast<CEdit*>(GetDlgItem(1000))) {
-    const int end = static_cast<int>(m_strNotes.size());
-    edit->SetSel(end, end);
-  }
+  // The caret goes to the end of the notes.
+  const auto end = static_cast<LPARAM>(m_strNotes.size());
+  SendDlgItemMessage(1000, EM_SETSEL, static_cast<WPARAM>(end), end);
+  SendDlgItemMessage(1000, EM_SCROLLCARET);
 }
 
 void CPageOneDlg::ShowProductLines() {
