@@ -76,3 +76,17 @@ function(quelmark_fuzzers name)
     target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
   endforeach()
 endfunction()
+
+# quelmark_qt_leak_suppressions(<target>): in the sanitizer build, leaks
+# inside Qt and the font libraries it loads are not reported for the Qt test
+# program <target> (platform/qt/tests/lsan_qt.supp names those libraries).
+function(quelmark_qt_leak_suppressions target)
+  if(NOT QUELMARK_SANITIZE OR NOT TARGET ${target})
+    return()
+  endif()
+  file(READ ${PROJECT_SOURCE_DIR}/platform/qt/tests/lsan_qt.supp supp)
+  string(REPLACE "\n" "\\n" supp "${supp}")
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_lsan_qt_suppressions.cpp)
+  file(WRITE ${out} "extern \"C\" const char* __lsan_default_suppressions() { return \"${supp}\"; }\n")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

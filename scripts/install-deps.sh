@@ -23,6 +23,8 @@ packages=(
   libsodium-dev
   # a German locale for the test that settings keep C-locale numbers
   locales
+  # the installer's menu and desktop entries are checked with desktop-file-validate
+  desktop-file-utils
 )
 
 # The German locale of that test, made once from the locales package.

@@ -20,6 +20,20 @@ bool InstallOffscreen();
 // Puts the headless backend back (widgets of windows still alive stay).
 void Uninstall();
 
+// Shows message boxes as Qt message boxes, owned by the widget of their
+// owner window (without it they are only logged). Programs call it once
+// after Install; tests keep scripting them with ScriptedMessageBoxes.
+void UseQtMessageBoxes();
+// The Qt buttons, icon and default button of a MB_* style, and the ID* of a
+// chosen Qt button (for the handler above and its tests).
+struct QtMessageBoxStyle {
+  int buttons;         // QMessageBox::StandardButtons
+  int icon;            // QMessageBox::Icon
+  int default_button;  // QMessageBox::StandardButton
+};
+QtMessageBoxStyle QtStyleOf(UINT type);
+int AnswerOf(int standard_button);
+
 // A driver that works the widgets of `dialog`.
 std::unique_ptr<DialogDriver> MakeDriver(HWND dialog);
 // Writes what the window's widget shows as a PNG; false when it cannot.

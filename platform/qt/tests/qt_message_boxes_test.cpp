@@ -1,0 +1,71 @@
+// Message boxes on Qt: every MB_* style gets its buttons, icon and default
+// button, and the button a person presses comes back as the suite's ID*.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "platform/message_box.h"
+#include "platform_qt/qt_backend.h"
+
+namespace {
+
+class QtMessageBoxes : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(platform::qt::InstallOffscreen()); }
+  void TearDown() override {
+    platform::SetMessageBoxHandler({});
+    platform::qt::Uninstall();
+  }
+};
+
+TEST_F(QtMessageBoxes, StylesBecomeButtonsIconsAndDefaults) {
+  struct Case {
+    UINT type;
+    int buttons;
+    int icon;
+    int default_button;
+  };
+  const std::vector<Case> cases = {
+      {MB_OK, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+      {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
+       QMessageBox::Cancel},
+      {MB_YESNOCANCEL | MB_ICONWARNING, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+       QMessageBox::Warning, QMessageBox::Yes},
+      {MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical,
+       QMessageBox::No},
+      {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Information,
+       QMessageBox::Retry},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+       QMessageBox::NoIcon, QMessageBox::Ignore},
+  };
+  for (const Case& c : cases) {
+    const platform::qt::QtMessageBoxStyle style = platform::qt::QtStyleOf(c.type);
+    EXPECT_EQ(style.buttons, c.buttons) << c.type;
+    EXPECT_EQ(style.icon, c.icon) << c.type;
+    EXPECT_EQ(style.default_button, c.default_button) << c.type;
+  }
+  EXPECT_EQ(platform::qt::AnswerOf(QMessageBox::No), IDNO);
+  EXPECT_EQ(platform::qt::AnswerOf(QMessageBox::Ignore), IDIGNORE);
+  EXPECT_EQ(platform::qt::AnswerOf(QMessageBox::NoButton), IDCANCEL);
+}
+
+TEST_F(QtMessageBoxes, APersonsPressComesBackAsTheSuitesAnswer) {
+  platform::qt::UseQtMessageBoxes();
+  QString shown;
+  QTimer::singleShot(0, [&shown] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible()) continue;
+      shown = box->text();
+      box->button(QMessageBox::No)->click();
+    }
+  });
+  EXPECT_EQ(MessageBox(nullptr, "覆盖吗？", "安装向导", MB_YESNO), IDNO);
+  EXPECT_EQ(shown, "覆盖吗？");
+}
+
+}  // namespace
