@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quelmark: no display to show the window on (set DISPLAY)\n");
     return 1;
   }
+  platform::qt::UseQtMessageBoxes();
   std::string error;
   if (!LoadProgramResources(&error)) {
     std::fprintf(stderr, "quelmark: %s\n", error.c_str());
