@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "curve_support.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/recording_dc.h"
 
 namespace {

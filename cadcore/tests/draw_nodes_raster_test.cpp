@@ -7,7 +7,7 @@
 #include "cadcore/draw_nodes.h"
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 #include "platform/picture.h"
 #include "platform/recording_dc.h"

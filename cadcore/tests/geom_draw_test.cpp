@@ -7,7 +7,7 @@
 
 #include "cadcore/draw_nodes.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/recording_dc.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "cadcore/entity_readers.h"
 #include "cadcore/image.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"
 #include "view_support.h"

@@ -8,7 +8,7 @@
 
 #include "cadcore/lines.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/recording_dc.h"
 #include "test_support.h"
 

@@ -11,7 +11,7 @@
 #include "cadcore/polygon.h"
 #include "cadcore/solid.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/recording_dc.h"
 #include "test_support.h"
 

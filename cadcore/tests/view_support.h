@@ -11,8 +11,8 @@
 #include "cadcore/drawable.h"
 #include "cadcore/drawing.h"
 #include "cadcore/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/scoped_value.h"
 #include "platform/window.h"
 

@@ -1,4 +1,4 @@
-#include "geomkit/draw_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 #include <gtest/gtest.h>
 

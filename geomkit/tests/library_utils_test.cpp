@@ -1,4 +1,4 @@
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

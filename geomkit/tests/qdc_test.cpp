@@ -1,4 +1,4 @@
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 #include "platform/gdi.h"
 #include "platform/recording_dc.h"
 #include "platform/scoped_value.h"

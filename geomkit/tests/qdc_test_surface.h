@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 
 inline constexpr COLORREF kRed = 0x000000FF;  // 0x00BBGGRR

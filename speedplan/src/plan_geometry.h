@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/vectors.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/values/vectors.h"
 #include "speedplan/speedplan_records.h"
 
 namespace speedplan_detail {

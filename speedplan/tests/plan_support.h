@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cadcore/lines.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "speedplan/speedplan.h"
 
 namespace plantest {

@@ -5,8 +5,8 @@
 // and grid members directly, so they stay public.
 #include <memory>
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 #include "platform/win_types.h"
 
 class Dw_Draw_Render;

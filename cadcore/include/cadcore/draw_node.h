@@ -3,8 +3,8 @@
 // it is drawn in, and the list that holds nodes.
 #include <memory>
 
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
 #include "platform/win_types.h"
 
 class Dw_Drawable;

@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "cadcore/coor_lines.h"
-#include "geomkit/qdc.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/surface/qdc.h"
+#include "geomkit/values/transform.h"
 #include "platform/win_types.h"
 
 class Dw_Drawable;

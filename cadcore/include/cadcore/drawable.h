@@ -6,8 +6,8 @@
 #include "cadcore/dw_string.h"
 #include "cadcore/general.h"
 #include "cadcore/object.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
 #include "platform/win_types.h"
 
 class Dw_Draw_Node;

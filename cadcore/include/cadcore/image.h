@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cadcore/drawable.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 #include "platform/picture.h"
 
 class Dw_Drawing;

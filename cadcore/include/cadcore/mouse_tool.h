@@ -9,9 +9,9 @@
 
 #include "cadcore/dw_string.h"
 #include "cadcore/rubber.h"
-#include "geomkit/point_list.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 #include "platform/win_types.h"
 
 class Dw_Draw_Render;

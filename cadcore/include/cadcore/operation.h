@@ -6,8 +6,8 @@
 #include "cadcore/draw_render.h"
 #include "cadcore/dw_string.h"
 #include "cadcore/system_setting.h"
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
 #include "platform/win_types.h"
 
 class Dw_Drawable;

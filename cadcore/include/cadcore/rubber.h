@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 #include "platform/win_types.h"
 
 class Dw_Draw_Node;

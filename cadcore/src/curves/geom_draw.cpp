@@ -5,8 +5,8 @@
 #include "cadcore/draw_node.h"
 #include "cadcore/geom.h"
 #include "curves/curve_draw.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cadcore/draw_render.h"
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"

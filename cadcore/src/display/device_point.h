@@ -5,7 +5,7 @@
 // conversion to an integer overflows.
 #include <cmath>
 
-#include "geomkit/transform.h"
+#include "geomkit/values/transform.h"
 #include "platform/win_types.h"
 
 namespace display_detail {

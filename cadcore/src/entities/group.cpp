@@ -8,9 +8,9 @@
 #include "cadcore/undo_redo.h"
 #include "entities/container_rules.h"
 #include "entities/containers.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 
 // ---- shared container members ------------------------------------------------------

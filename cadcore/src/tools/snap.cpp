@@ -8,8 +8,8 @@
 #include "cadcore/operation.h"
 #include "cadcore/relation.h"
 #include "cadcore/undo_redo.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "platform/window.h"
 
 namespace {

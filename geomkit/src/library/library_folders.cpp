@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 #include "platform/files.h"
 #include "platform/font_files.h"
 

@@ -1,6 +1,6 @@
 // Message boxes, file-name helpers, the last-error text, text copies and
 // version queries.
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geomkit/draw_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 #include "surface/device_pixels.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 #include "platform/window.h"

@@ -14,7 +14,7 @@
 
 #include "cadcore/lines.h"
 #include "cadcore/object.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "pathprep/contour_nest.h"
 #include "platform/scoped_value.h"
 

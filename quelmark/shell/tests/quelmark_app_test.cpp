@@ -5,7 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialog_calls.h"
 #include "platform/message_loop.h"

@@ -7,7 +7,7 @@
 
 #include <clocale>
 
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "platform/ini_file.h"
 #include "platform/scoped_value.h"
 #include "shell/document.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 #include "speedplan/scurve.h"
 #include "speedplan/speedplan_path.h"
 #include "speedplan/speedplan_records.h"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/rect.h"
-#include "geomkit/vectors.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/vectors.h"
 #include "pathprep/path_sort_param.h"
 
 class Dw_Geom;

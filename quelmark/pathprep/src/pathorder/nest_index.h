@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/rect.h"
+#include "geomkit/lists/rect.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/contour_edge_index.h"
 #include "pathprep/contour_nest.h"

@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
 #include "motionlink/controller_records.h"
 #include "pathprep/contour_nest.h"
 #include "pathprep/path_sort_param.h"

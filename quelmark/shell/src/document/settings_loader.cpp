@@ -9,7 +9,7 @@
 
 #include "cadcore/drawing.h"
 #include "cadcore/text_style.h"
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"
