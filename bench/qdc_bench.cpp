@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/ini_file.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
 #include "shell/app_state.h"
 #include "shell/document.h"
 #include "shell/passwords.h"

@@ -20,7 +20,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/shx/shx_char.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "curve_support.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

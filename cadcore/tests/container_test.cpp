@@ -9,7 +9,7 @@
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/loop.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

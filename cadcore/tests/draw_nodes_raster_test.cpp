@@ -8,9 +8,9 @@
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
-#include "platform/picture.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/picture/picture.h"
 #include "test_support.h"
 
 namespace {

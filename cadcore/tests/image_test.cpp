@@ -14,8 +14,8 @@
 #include "cadcore/entity_readers.h"
 #include "cadcore/image.h"
 #include "geomkit/lists/point_list.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "view_support.h"
 
 namespace {

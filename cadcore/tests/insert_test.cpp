@@ -9,7 +9,7 @@
 #include "cadcore/insert.h"
 #include "cadcore/layer.h"
 #include "geomkit/lists/point_list.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

@@ -12,7 +12,7 @@
 #include "cadcore/solid.h"
 #include "curve_support.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

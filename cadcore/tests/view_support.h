@@ -13,8 +13,8 @@
 #include "cadcore/operation.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/scoped_value.h"
-#include "platform/window.h"
+#include "platform/base/scoped_value.h"
+#include "platform/window/window.h"
 
 // A polyline entity: its display node is the polyline, its extents the box.
 class TestShape : public Dw_Drawable {

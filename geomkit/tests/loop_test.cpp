@@ -12,7 +12,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "geomkit/lists/point_set.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

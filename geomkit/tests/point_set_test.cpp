@@ -8,8 +8,8 @@
 
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

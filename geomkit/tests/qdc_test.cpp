@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "geomkit/lists/point_set.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
-#include "platform/scoped_value.h"
-#include "platform/window.h"
+#include "platform/base/scoped_value.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 #include "qdc_test_surface.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 inline constexpr COLORREF kRed = 0x000000FF;  // 0x00BBGGRR
 

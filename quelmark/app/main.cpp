@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/resources.h"
+#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
 #include "shell/main_frame.h"
 #include "shell/quelmark_app.h"

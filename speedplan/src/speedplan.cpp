@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "scurve/list_planner.h"
 
 CSpeedplan::CSpeedplan() = default;

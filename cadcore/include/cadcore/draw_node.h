@@ -5,7 +5,7 @@
 
 #include "geomkit/lists/rect.h"
 #include "geomkit/values/transform.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Gk_Qdc;

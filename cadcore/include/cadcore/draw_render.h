@@ -8,7 +8,7 @@
 #include "geomkit/lists/void_list.h"
 #include "geomkit/surface/qdc.h"
 #include "geomkit/values/transform.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

@@ -8,7 +8,7 @@
 #include "cadcore/object.h"
 #include "geomkit/lists/rect.h"
 #include "geomkit/values/transform.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Node;
 class Dw_Drawing;

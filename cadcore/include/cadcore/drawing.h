@@ -6,7 +6,7 @@
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Block;
 class Dw_Group;

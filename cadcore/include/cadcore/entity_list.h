@@ -6,7 +6,7 @@
 
 #include "geomkit/lists/rect.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Object;

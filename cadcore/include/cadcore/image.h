@@ -9,7 +9,7 @@
 
 #include "cadcore/drawable.h"
 #include "geomkit/lists/void_list.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 class Dw_Drawing;
 class Dw_Operation;

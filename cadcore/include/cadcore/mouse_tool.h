@@ -12,7 +12,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 class Dw_Drawable;

@@ -8,7 +8,7 @@
 #include "cadcore/system_setting.h"
 #include "geomkit/lists/rect.h"
 #include "geomkit/lists/void_list.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

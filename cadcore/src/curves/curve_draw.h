@@ -2,7 +2,7 @@
 // Drawing helpers shared by the curve entities.
 #include "geomkit/surface/draw_helpers.h"
 #include "kernel/active_settings.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace curve_draw {
 

@@ -7,8 +7,8 @@
 #include "curves/curve_draw.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 void Dw_Geom::draw_edge(Gk_Pt_Set const& set, HDC dc, Gk_Tran const& t) const {
   if (set.count() < 2) return;

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "geomkit/values/transform.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace display_detail {
 

@@ -12,7 +12,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/planar/loop.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

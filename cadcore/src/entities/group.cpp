@@ -11,7 +11,7 @@
 #include "geomkit/library/library_globals.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 // ---- shared container members ------------------------------------------------------
 

@@ -13,8 +13,8 @@
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "cadcore/operation.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_set.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "geomkit/library/library_globals.h"
 #include "geomkit/lists/point_list.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

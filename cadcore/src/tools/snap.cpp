@@ -10,7 +10,7 @@
 #include "cadcore/undo_redo.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/planar/planar_algorithms.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "geomkit/library/library_utils.h"
 #include "number_text.h"
-#include "platform/system_time.h"
+#include "platform/system/system_time.h"
 
 namespace {
 

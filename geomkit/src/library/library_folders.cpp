@@ -5,8 +5,8 @@
 #include <string>
 
 #include "geomkit/library/library_utils.h"
-#include "platform/files.h"
-#include "platform/font_files.h"
+#include "platform/files/files.h"
+#include "platform/files/font_files.h"
 
 namespace {
 

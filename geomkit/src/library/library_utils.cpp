@@ -9,8 +9,8 @@
 #include <string>
 
 #include "number_text.h"
-#include "platform/message_box.h"
-#include "platform/os_version.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/os_version.h"
 #include "win_version.h"
 
 namespace {

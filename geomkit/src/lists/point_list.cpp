@@ -7,7 +7,7 @@
 
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/planar_algorithms.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

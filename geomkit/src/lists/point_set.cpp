@@ -6,8 +6,8 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "point_snap.h"
 
 namespace {

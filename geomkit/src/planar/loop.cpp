@@ -10,7 +10,7 @@
 #include "geomkit/planar/planar_helpers.h"
 #include "geomkit/planar/polyline_offset.h"
 #include "planar_math.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geomkit/lists/point_set.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "geomkit/surface/draw_helpers.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {

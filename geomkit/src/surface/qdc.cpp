@@ -7,9 +7,9 @@
 #include <new>
 
 #include "geomkit/surface/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 #include "qdc_palette.h"
 
 bool g_is_show_cross = false;

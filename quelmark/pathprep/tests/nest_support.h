@@ -16,7 +16,7 @@
 #include "cadcore/object.h"
 #include "geomkit/lists/point_list.h"
 #include "pathprep/contour_nest.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 
 using Ring = std::vector<Gk_Pt>;
 

@@ -13,9 +13,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "platform/files.h"
-#include "platform/resources.h"
+#include "platform/files/files.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/resources/resources.h"
 #include "shell/app_state.h"
 #include "shell/language.h"
 

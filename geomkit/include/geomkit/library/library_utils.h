@@ -5,7 +5,7 @@
 
 #include "geomkit/library/library_globals.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Size of the buffers the folder functions fill, terminator included. A
 // folder that does not fit is refused (false, empty text), never cut.

@@ -10,7 +10,7 @@
 
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 class Gk_Qdc;

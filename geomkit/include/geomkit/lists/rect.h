@@ -11,7 +11,7 @@
 
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Gk_Rect {
  public:

@@ -15,7 +15,7 @@
 #include "geomkit/lists/void_list.h"
 #include "geomkit/planar/edge.h"
 #include "geomkit/planar/loop.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Gk_Intersect_Point {
  public:

@@ -12,7 +12,7 @@
 #include "geomkit/planar/edge.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 class Gk_Void_List;

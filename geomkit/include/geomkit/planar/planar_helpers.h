@@ -6,7 +6,7 @@
 #pragma once
 
 #include "geomkit/values/vectors.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 

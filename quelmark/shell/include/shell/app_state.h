@@ -21,7 +21,7 @@
 #include "motionlink/controller_records.h"
 #include "pathprep/contour_nest.h"
 #include "pathprep/path_sort_param.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class CFileModule;
 class CMainFrame;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
+#include "platform/frame/frame.h"
 #include "shell/app_state.h"
 #include "shell/panes.h"
 

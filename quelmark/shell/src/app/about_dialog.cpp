@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/controls.h"
-#include "platform/ini_file.h"
+#include "platform/dialogs/controls.h"
+#include "platform/files/ini_file.h"
 #include "shell/language.h"
 #include "shell/main_frame.h"
 #include "shell/program_folder.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 std::string GetExeDir() {
   std::string folder = platform::ProgramFolder().string();

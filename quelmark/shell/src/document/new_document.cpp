@@ -2,7 +2,7 @@
 #include "cadcore/drawing.h"
 #include "cadcore/object.h"
 #include "cadcore/text_style.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/app_state.h"
 #include "shell/document.h"
 #include "shell/drawing_view.h"

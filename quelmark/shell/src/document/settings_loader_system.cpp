@@ -3,7 +3,7 @@
 // controller was read.
 #include <algorithm>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "settings_reading.h"
 #include "shell/app_state.h"
 #include "shell/document.h"

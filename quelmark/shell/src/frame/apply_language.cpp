@@ -1,5 +1,5 @@
 // WM_USER+4: the language texts of the frame, its menu, bars and panes.
-#include "platform/menu.h"
+#include "platform/menus/menu.h"
 #include "shell/document.h"
 #include "shell/drawing_view.h"
 #include "shell/language.h"

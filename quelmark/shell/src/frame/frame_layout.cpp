@@ -2,7 +2,7 @@
 // the status panes and the two docking panes.
 #include <initializer_list>
 
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 #include "shell/language.h"
 #include "shell/main_frame.h"
 

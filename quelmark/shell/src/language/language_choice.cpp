@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/ini_file.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
 #include "shell/app_state.h"
 #include "shell/language.h"
 #include "shell/program_folder.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "shell/language.h"
 
 namespace language {

@@ -1,7 +1,7 @@
 // Text lookups in the active language file and the translation of dialogs.
 #include <string>
 
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 #include "shell/language.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "cadcore/draw_render.h"
 #include "cadcore/system_setting.h"
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 
 CDrawingView* g_activeView = nullptr;
 

@@ -2,8 +2,8 @@
 
 #include "cadcore/group.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/frame.h"
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
+#include "platform/frame/frame.h"
 #include "shell/passwords.h"
 #include "shell/program_folder.h"
 

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace {
 
