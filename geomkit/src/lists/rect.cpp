@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "geomkit/library/library_globals.h"
+#include "geomkit/values/axis_flags.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
-#include "geomkit/surface/draw_helpers.h"
 
 namespace {
 
@@ -401,10 +400,4 @@ void Gk_Search_Loops::order_result_list() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   result_list_.clear();
   for (const auto& k : keyed) result_list_.add(k.second);
-}
-
-void Gk_Search_Loops::draw_test(HDC dc, Gk_Tran& t) {
-  for (auto* p : items_of<Gk_Intersect_Point>(intersect_list_)) {
-    api_dw_draw_circle(dc, p->point() * t, 5.0, 0);
-  }
 }

@@ -1,19 +1,13 @@
 // Process-wide flags and exported globals of the geometry library.
 //
-// The main program writes the axis flags from the machine's origin-corner
-// setting; every CAD library reads them. They are plain and unguarded: only
+// The axis flags live with the values (values/axis_flags.h), below the
+// rectangles that read them. Like them, these are plain and unguarded: only
 // the user-interface thread writes them.
 #pragma once
 
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/axis_flags.h"
 
-// false mirrors the drawing in x on screen.
-extern bool g_x_dir;
-// true: drawing y grows upwards (the view flips it to screen rows). The
-// rectangle tests rely on the stored corner order only when it is true.
-extern bool g_y_dir;
-// Axes swapped (x and y exchanged by the view and its window tests).
-extern bool g_x_y_jiaohuan;
 // Set while a rubber band erases its preview; drawing inverts meanwhile.
 extern bool g_is_rubbering;
 
