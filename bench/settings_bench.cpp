@@ -9,9 +9,9 @@
 
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/passwords.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/window/window_backend.h"
-#include "shell/app_state.h"
-#include "shell/passwords.h"
-#include "shell/upgrade_prompt.h"
+#include "shell/app/upgrade_prompt.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "platform/files/ini_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/text/text_codec.h"
-#include "shell/language.h"
+#include "shell/language/language.h"
 #include "shell_test_support.h"
 
 namespace {

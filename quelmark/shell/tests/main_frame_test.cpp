@@ -12,9 +12,9 @@
 #include "platform/loop/message_loop.h"
 #include "platform/menus/menu.h"
 #include "platform/resources/resources.h"
-#include "shell/drawing_view.h"
-#include "shell/main_frame.h"
-#include "shell/program_folder.h"
+#include "shell/frame/main_frame.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/program_folder.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "platform/loop/message_loop.h"
 #include "platform/system/url_opener.h"
 #include "platform/window/window_backend.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/main_frame.h"
-#include "shell/quelmark_app.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/panes/drawing_view.h"
 #include "shell_test_support.h"
 
 extern char** environ;

@@ -16,8 +16,8 @@
 #include "platform/files/files.h"
 #include "platform/resources/dialog_template.h"
 #include "platform/resources/resources.h"
-#include "shell/app_state.h"
-#include "shell/language.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
 
 namespace shell_test {
 

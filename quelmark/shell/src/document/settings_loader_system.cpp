@@ -5,9 +5,9 @@
 
 #include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/passwords.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 
 using namespace settings_reading;
 

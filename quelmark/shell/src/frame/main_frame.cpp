@@ -1,4 +1,4 @@
-#include "shell/main_frame.h"
+#include "shell/frame/main_frame.h"
 
 #include <filesystem>
 
@@ -10,9 +10,9 @@
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/program_folder.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/program_folder.h"
 
 HICON g_logo_icon = nullptr;
 

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/text/text_codec.h"
-#include "shell/language.h"
+#include "shell/language/language.h"
 
 namespace language {
 namespace {

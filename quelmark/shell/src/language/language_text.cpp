@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/resources/dialog_template.h"
-#include "shell/language.h"
+#include "shell/language/language.h"
 
 namespace {
 

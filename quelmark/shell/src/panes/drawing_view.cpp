@@ -1,4 +1,4 @@
-#include "shell/drawing_view.h"
+#include "shell/panes/drawing_view.h"
 
 #include "cadcore/draw_render.h"
 #include "cadcore/system_setting.h"

@@ -1,4 +1,4 @@
-#include "shell/passwords.h"
+#include "shell/state/passwords.h"
 
 #include <sodium.h>
 

@@ -1,14 +1,14 @@
 // Applying a controller's parameter record to the program's settings, and the
-// firmware upgrade it may offer.
+// firmware upgrade it may offer (a dialog, hence here and not with the state).
 #include <filesystem>
 
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
-#include "shell/app_state.h"
-#include "shell/program_folder.h"
-#include "shell/upgrade_prompt.h"
+#include "shell/app/upgrade_prompt.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 namespace {
 

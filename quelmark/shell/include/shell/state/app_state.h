@@ -108,7 +108,8 @@ class CAppState {
   void AttachLink(CMotionMgr* link);
 
   // Copies the controller's values into the settings and, with `offer`,
-  // offers a firmware upgrade and stores three settings keys.
+  // offers a firmware upgrade and stores three settings keys. Defined beside
+  // the upgrade prompt it shows (app/apply_controller.cpp).
   void ApplyControllerParams(_SysParamSet& record, bool offer);
 
   // Deletes every job record (its members stay) and empties the list.

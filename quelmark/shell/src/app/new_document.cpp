@@ -1,13 +1,14 @@
-// "New": an empty drawing and a fresh job state.
+// "New": an empty drawing and a fresh job state. It lives with the
+// application because it reaches the view and the main frame.
 #include "cadcore/drawing.h"
 #include "cadcore/object.h"
 #include "cadcore/text_style.h"
 #include "platform/dialogs/message_box.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/app_state.h"
 
 BOOL CQuelmarkDoc::OnNewDocument() {
   if (g_activeView != nullptr && g_activeView->m_simulating) {

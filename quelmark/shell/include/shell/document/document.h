@@ -21,7 +21,8 @@ class CQuelmarkDoc {
   CQuelmarkDoc& operator=(const CQuelmarkDoc&) = delete;
 
   // "New": empties the drawing and the job-related state; FALSE (drawing
-  // kept) while a simulation runs.
+  // kept) while a simulation runs. Defined with the application
+  // (app/new_document.cpp), as it reaches the view and the frame.
   BOOL OnNewDocument();
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }

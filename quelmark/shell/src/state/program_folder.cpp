@@ -1,4 +1,4 @@
-#include "shell/program_folder.h"
+#include "shell/state/program_folder.h"
 
 #include <cstdlib>
 
