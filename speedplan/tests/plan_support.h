@@ -12,7 +12,7 @@
 
 #include "cadcore/lines.h"
 #include "geomkit/lists/point_list.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace plantest {
 

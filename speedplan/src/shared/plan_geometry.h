@@ -5,7 +5,7 @@
 
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/values/vectors.h"
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_records.h"
 
 namespace speedplan_detail {
 

@@ -4,17 +4,13 @@
 #include <cmath>
 #include <limits>
 
-#include "path_merge.h"
-#include "plan_geometry.h"
-#include "speedplan/speedplan.h"
+#include "shared/path_merge.h"
+#include "shared/plan_geometry.h"
+#include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
 
 namespace {
-
-bool SameWithin(const dpoint2D& a, const dpoint2D& b, double tol) {
-  return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol;
-}
 
 // p lies in the box of a and b grown by tol and within tol of their line.
 bool PointNearChord(const dpoint2D& p, const dpoint2D& a, const dpoint2D& b, double tol) {
@@ -51,37 +47,6 @@ void StraightenRun(int start, int end, const std::vector<dpoint2D>& p, double to
 
 long CSpeedplan::RongHe(std::vector<dpoint2D>& points) {
   return MergePoints(points, m_dMinLen, true);
-}
-
-long speedplan_detail::MergePoints(std::vector<dpoint2D>& pts, double step, bool keep_before_long) {
-  const int n = static_cast<int>(pts.size());
-  if (n == 0) return 3;
-  std::vector<dpoint2D> kept{pts[0]};
-  double length = 0.0;
-  bool previous_skipped = false;
-  for (int i = 1; i <= n - 2; ++i) {
-    const double segment = Distance(pts[i - 1], pts[i]);
-    const double before = length;
-    length += segment;
-    bool kept_this = false;
-    if (length >= step) {
-      if (keep_before_long && previous_skipped && before > 0.01 && segment > 0.5) {
-        kept.push_back(pts[i - 1]);
-      }
-      if (Distance(pts[i], kept.back()) > 0.01) {
-        kept.push_back(pts[i]);
-        kept_this = true;
-      }
-      length = 0.0;
-    } else if (i == n - 2 && Distance(pts[n - 1], kept.back()) > 0.01) {
-      kept.push_back(pts[n - 1]);
-    }
-    previous_skipped = !kept_this;
-  }
-  if (!SameWithin(kept.back(), pts[n - 1], 1e-7)) kept.push_back(pts[n - 1]);
-  if (kept.size() == 1 || (kept.size() == 2 && SameWithin(kept[0], kept[1], 1e-7))) return 3;
-  pts = std::move(kept);
-  return 1;
 }
 
 long CSpeedplan::LaZhi(std::vector<dpoint2D>& points, double tol) {

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "geomkit/values/vectors.h"
-#include "speedplan/scurve.h"
-#include "speedplan/speedplan_path.h"
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_path.h"
+#include "speedplan/path/speedplan_records.h"
 
 class Dw_Drawable;
+struct RampPhase;
 namespace speedplan_detail {
 class SCurveListPlanner;
 }

@@ -1,14 +1,9 @@
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 #include <cmath>
 #include <utility>
 
 #include "platform/dialogs/message_box.h"
-#include "scurve/list_planner.h"
-
-CSpeedplan::CSpeedplan() = default;
-
-CSpeedplan::~CSpeedplan() = default;
 
 void CSpeedplan::SetMessageSink(SpeedplanMessageSink sink) {
   sink_ = std::move(sink);
