@@ -15,7 +15,7 @@
 #include "cadcore/lines.h"
 #include "cadcore/object.h"
 #include "geomkit/lists/point_list.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 #include "platform/base/scoped_value.h"
 
 using Ring = std::vector<Gk_Pt>;

@@ -11,7 +11,7 @@
 #include "geomkit/lists/rect.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/contour_edge_index.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
 

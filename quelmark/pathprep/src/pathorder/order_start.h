@@ -2,7 +2,7 @@
 // Where an ordering puts the head first.
 #include "geomkit/values/vectors.h"
 #include "pathorder/box_tree.h"
-#include "pathprep/path_sort_param.h"
+#include "pathprep/options/path_sort_param.h"
 
 namespace pathorder {
 

@@ -14,7 +14,7 @@
 
 #include "geomkit/lists/rect.h"
 #include "geomkit/values/vectors.h"
-#include "pathprep/path_sort_param.h"
+#include "pathprep/options/path_sort_param.h"
 
 class Dw_Geom;
 class Gk_Pt_Set;
