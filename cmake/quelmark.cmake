@@ -61,7 +61,8 @@ function(quelmark_tests name)
   add_executable(${name}_tests ${srcs})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                    ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gmock
+                                            GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   if(QUELMARK_SANITIZE)

@@ -4,7 +4,6 @@
 #include "geomkit/shx/shx_char.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "geomkit/lists/void_list.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -419,8 +419,8 @@ TEST(ShxCharList, LinksFindsAndKills) {
 
 TEST(ShxCharList, SaveLeavesAnExistingFileAlone) {
   namespace fs = std::filesystem;
-  fs::path const file =
-      fs::temp_directory_path() / ("shx_save_" + std::to_string(::getpid()) + ".shx");
+  test_support::ScratchFolder const scratch;
+  fs::path const file = scratch / "shx_save.shx";
   std::ofstream(file) << "keep me";
   Gk_Shx_Char_List list;
   EXPECT_FALSE(list.save(file.c_str()));

@@ -3,6 +3,7 @@
 #include "platform/controls/user_input.h"
 #include "platform/menus/menu.h"
 #include "platform/text/text_codec.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ TEST(HeadlessDialogScenarios, WizardNavigation) {
 }
 
 TEST(HeadlessDialogScenarios, FileDialogAcceptVetoedByItsPanel) {
-  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(std::filesystem::temp_directory_path() /
-                                                     "quelmark_headless_file_dialog");
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {
