@@ -61,10 +61,23 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Makes a rename in `file`'s folder durable: until the folder itself reaches
+// the disk, a power cut can bring the old name back. A file system that
+// cannot sync folders (EINVAL) has nothing to lose here.
+bool SyncFolderOf(const std::string& file) {
+  const std::string folder = std::filesystem::path(file).parent_path().string();
+  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = fsync(fd) == 0 || errno == EINVAL;
+  close(fd);
+  return ok;
+}
+
 // Writes `bytes` to a new file in the same folder and renames it over the old
-// one, so that a crash or a full disk leaves either the old file or the new
-// one whole, never a cut one. The new file keeps the old one's permissions and
-// owner; a symbolic link stays a link and the file it names is replaced.
+// one, so that a crash, a power cut or a full disk leaves either the old file
+// or the new one whole, never a cut one. The new file keeps the old one's
+// permissions and owner; a symbolic link stays a link and the file it names is
+// replaced.
 bool ReplaceFile(const std::string& path, std::string_view bytes) {
   std::string target = path;
   if (char* real = realpath(path.c_str(), nullptr)) {
@@ -91,8 +104,11 @@ bool ReplaceFile(const std::string& path, std::string_view bytes) {
   bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    unlink(temp.c_str());
+    return false;
+  }
+  return SyncFolderOf(target);
 }
 
 // Files held in memory by an IniWriteBatch, by their absolute path.
