@@ -54,6 +54,18 @@ void Picture_Store::clear_pixels() {
   trans_index = -1;
 }
 
+void Picture_Store::copy_attributes(Picture_Store const& src) {
+  type = src.type;
+  xdpi = src.xdpi;
+  ydpi = src.ydpi;
+  trans_index = src.trans_index;
+  trans_color = src.trans_color;
+  frame = src.frame;
+  num_frames = src.num_frames;
+  keep_frames = src.keep_frames;
+  jpeg_quality = src.jpeg_quality;
+}
+
 namespace {
 
 void put16(BYTE* p, unsigned v) {
@@ -177,15 +189,7 @@ CxImage::CxImage(const BYTE* data, DWORD size, DWORD type) : CxImage(type) {
 CxImage::CxImage(const CxImage& src, bool copy_pixels, bool, bool copy_alpha) : CxImage() {
   Picture_Store const& s = *src.store_;
   Picture_Store& d = *store_;
-  d.type = s.type;
-  d.xdpi = s.xdpi;
-  d.ydpi = s.ydpi;
-  d.trans_index = s.trans_index;
-  d.trans_color = s.trans_color;
-  d.frame = s.frame;
-  d.num_frames = s.num_frames;
-  d.keep_frames = s.keep_frames;
-  d.jpeg_quality = s.jpeg_quality;
+  d.copy_attributes(s);
   if (!copy_pixels) return;
   d.dib = s.dib;
   d.width = s.width;
