@@ -108,6 +108,10 @@ class CCurve {
   virtual int offset(double distance, const CPoint3& n, CCurve*& result);
   virtual int accept(CCurveVisitor& visitor);
   virtual int accept_shape(CCurveVisitor& visitor);
+  // hook_a, hook_b and hook_c keep their places (slots 52, 60 and 62) in
+  // the slot order that holders of a curve call by position: no curve kind
+  // overrides them and nothing in the library calls them; they answer their
+  // fixed values (0, -1, 0) and take no action.
   virtual int hook_a(void*, void*, void*) { return 0; }
   virtual int check_min_radius(double r) const;
   virtual int start_point(CPoint3& p) const { return eval_point(start_param(), p); }
@@ -122,10 +126,10 @@ class CCurve {
                        double& max_neg, double& min_neg) const;
   // Parameters above 1e-9 along the line-kind curve where it meets this one.
   virtual int intersect_line(const CCurve& line, CRealArray& list) const;
-  virtual int hook_b(void*, void*, void*) { return -1; }
+  virtual int hook_b(void*, void*, void*) { return -1; }  // a kept slot, see hook_a
   // Splits off the part up to the first corner; see CNURBS.
   virtual int split_at_corner(int& count, CCurve*& part);
-  virtual int hook_c(void*) { return 0; }
+  virtual int hook_c(void*) { return 0; }  // a kept slot, see hook_a
 
   // A lower bound of the distance from p to the part of the curve around
   // t (0 when nothing better is known); closest_point skips seeds whose
