@@ -6,7 +6,7 @@
 
 #include "cadcore/image.h"
 #include "cadcore/operation.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 namespace {
 

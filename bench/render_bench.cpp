@@ -11,7 +11,7 @@
 #include "cadcore/drawing.h"
 #include "cadcore/line.h"
 #include "cadcore/operation.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -15,6 +15,35 @@ function(quelmark_library name kind)
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   endif()
+  quelmark_header_check(${name} ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# quelmark_header_check(<library> <folder>): each header of the library, public
+# (<folder>/include) and private (<folder>/src), compiled alone in a
+# translation unit of its own, so that a header leaning on what an earlier
+# include or a unity batch happened to bring fails the build. Built with the
+# tests; the sanitizer build leaves it to the release build.
+function(quelmark_header_check name folder)
+  if(NOT QUELMARK_BUILD_TESTS OR QUELMARK_SANITIZE)
+    return()
+  endif()
+  set(units)
+  foreach(part include src)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${folder}/${part} ${folder}/${part}/*.h)
+    foreach(header ${headers})
+      string(MAKE_C_IDENTIFIER "${part}/${header}" id)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${name}_headers/${id}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n")
+      list(APPEND units ${unit})
+    endforeach()
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  add_library(${name}_headers OBJECT ${units})
+  set_target_properties(${name}_headers PROPERTIES UNITY_BUILD OFF)
+  target_include_directories(${name}_headers PRIVATE ${folder}/src)
+  target_link_libraries(${name}_headers PRIVATE ${name})
 endfunction()
 
 # quelmark_tests(<name> [LINKS libs...]): builds <name>_tests from tests/ and
@@ -32,7 +61,8 @@ function(quelmark_tests name)
   add_executable(${name}_tests ${srcs})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                    ${CMAKE_CURRENT_SOURCE_DIR}/src)
-  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gmock
+                                            GTest::gtest_main)
   target_compile_definitions(${name}_tests PRIVATE
     QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   if(QUELMARK_SANITIZE)

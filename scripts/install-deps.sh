@@ -4,8 +4,8 @@
 set -euo pipefail
 
 packages=(
-  # toolchain
-  g++ cmake ninja-build pkg-config ccache
+  # toolchain; python3 runs the layering check
+  g++ cmake ninja-build pkg-config ccache python3
   # tests and benchmarks; clang with its runtime for the libFuzzer targets
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # drawing layer: text rendering, fonts, PNG dumps; picture codecs

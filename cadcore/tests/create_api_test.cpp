@@ -21,8 +21,8 @@
 #include "cadcore/polyline.h"
 #include "cadcore/solid.h"
 #include "curve_support.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/planar/loop.h"
 #include "test_support.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "cadcore/draw_node.h"
 #include "cadcore/draw_render.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "cadcore/named_view.h"
 #include "cadcore/system_resource.h"
 #include "cadcore/text_style.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

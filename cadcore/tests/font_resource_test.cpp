@@ -15,8 +15,8 @@
 #include "cadcore/system_resource.h"
 #include "cadcore/text_style.h"
 #include "cadcore/ttf_library.h"
-#include "platform/files.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
+#include "platform/files/files.h"
 
 namespace {
 

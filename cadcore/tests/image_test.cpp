@@ -13,9 +13,9 @@
 
 #include "cadcore/entity_readers.h"
 #include "cadcore/image.h"
-#include "geomkit/point_list.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "view_support.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "cadcore/group.h"
 #include "cadcore/insert.h"
 #include "cadcore/layer.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

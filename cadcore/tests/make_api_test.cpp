@@ -18,7 +18,7 @@
 #include "cadcore/point_entity.h"
 #include "cadcore/solid.h"
 #include "curve_support.h"
-#include "geomkit/edge.h"
+#include "geomkit/planar/edge.h"
 #include "test_support.h"
 
 namespace {

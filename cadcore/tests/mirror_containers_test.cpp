@@ -14,8 +14,8 @@
 #include "cadcore/lines.h"
 #include "cadcore/list_transforms.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "cadcore/mouse_tool.h"
 #include "cadcore/relation.h"
 #include "pick_support.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "view_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/named_view.h"
 #include "cadcore/object_list.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

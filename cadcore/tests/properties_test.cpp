@@ -5,7 +5,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "cadcore/line.h"
 #include "cadcore/lines.h"
 #include "golden_support.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 #include "view_support.h"
 
 namespace {

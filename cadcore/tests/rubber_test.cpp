@@ -7,7 +7,7 @@
 
 #include "cadcore/mouse_tool.h"
 #include "cadcore/rubber.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "pick_support.h"
 #include "view_support.h"
 

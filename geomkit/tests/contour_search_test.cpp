@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "geom_expect.h"
-#include "geomkit/contour_search.h"
-#include "geomkit/point_set.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/contour_search.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -219,15 +221,14 @@ TEST(LoopBooleans, HatchLinesClipToTheRegionAndSkipHoles) {
 
   // With a hole the parts inside it are dropped (a log line each: written in
   // a scratch folder).
-  const auto here = std::filesystem::current_path();
-  const auto scratch = std::filesystem::temp_directory_path() / "quelmark_hatch_test";
-  std::filesystem::create_directories(scratch);
-  std::filesystem::current_path(scratch);
   auto hole = square(3, 3, 7, 7);
   loops.add(hole.get());
-  cut_segments_by_loops(loops, 0.0, 1.0, out);
-  std::filesystem::current_path(here);
-  std::filesystem::remove_all(scratch);
+  {
+    test_support::ScratchFolder const scratch;
+    set_log_folder_override(scratch.path());
+    cut_segments_by_loops(loops, 0.0, 1.0, out);
+    set_log_folder_override({});
+  }
   double length = 0.0;
   for (Gk_Void_Node* n = out.head(); n != nullptr; n = n->next()) {
     auto* s = static_cast<Gk_Segment*>(n->entity());

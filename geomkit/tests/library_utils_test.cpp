@@ -1,4 +1,4 @@
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -13,30 +13,14 @@
 #include <string>
 
 #include "library/win_version.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/system_time.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/system/system_time.h"
+#include "test_support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fresh temporary folder, removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "gkutils-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 std::string read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -80,7 +64,7 @@ TEST(GkUtilsNames, FileNameAfterTheLastSeparator) {
 }
 
 TEST(GkUtilsNames, DwgVersionIsTheFirstSixBytes) {
-  TempFolder dir;
+  test_support::ScratchFolder dir;
   write_file(dir.path() / "a.dwg", std::string("AC1015\x01\x02rest", 12));
   write_file(dir.path() / "short.dwg", "AC1");
   char out[7];
@@ -188,18 +172,14 @@ TEST(GkUtilsVersion, ThisSystemMatchesNoWindowsVersion) {
 
 class GkUtilsLog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = fs::current_path();
-    fs::current_path(dir_.path());
-  }
+  void SetUp() override { set_log_folder_override(dir_.path()); }
   void TearDown() override {
-    fs::current_path(saved_);
+    set_log_folder_override({});
     platform::SetSystemTimeOverride(nullptr);
   }
   std::string log() const { return read_file(dir_.path() / "zbq.log"); }
 
-  TempFolder dir_;
-  fs::path saved_;
+  test_support::ScratchFolder dir_;
 };
 
 TEST_F(GkUtilsLog, EntryWithoutStampIsByteExact) {
@@ -281,7 +261,7 @@ TEST_F(GkUtilsFolders, FolderOfTheLoadedCncLibrary) {
     }
   }
   if (donor.empty()) GTEST_SKIP() << "no donor library";
-  TempFolder dir;
+  test_support::ScratchFolder dir;
   fs::copy_file(donor, dir.path() / "libcnc.so");
   platform::SetProgramFolderOverride("/opt/elsewhere");
   void* handle = dlopen((dir.path() / "libcnc.so").c_str(), RTLD_NOW | RTLD_LOCAL);

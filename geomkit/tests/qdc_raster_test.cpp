@@ -14,7 +14,6 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Rows = std::vector<std::string>;
 
-
 // ---------------------------------------------------------------------------
 // Lines: the caller's first point is set, the second never.
 
@@ -34,52 +33,27 @@ TEST_P(GkQdcLine, Golden) {
   EXPECT_THAT(s.rows(), ElementsAreArray(c.golden));
 }
 
+// One case a line, its golden rows below its end points.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     GkQdcLine, GkQdcLine,
     ::testing::Values(
-        LineCase{"Shallow",
-                 1,
-                 1,
-                 6,
-                 3,
+        LineCase{"Shallow",          1,  1,  6,  3,
                  {"........", ".##.....", "...##...", ".....#..", "........", "........"}},
-        LineCase{"ShallowReversed",
-                 6,
-                 3,
-                 1,
-                 1,
+        LineCase{"ShallowReversed",  6,  3,  1,  1,
                  {"........", "..#.....", "...##...", ".....##.", "........", "........"}},
-        LineCase{"Steep",
-                 2,
-                 0,
-                 3,
-                 5,
+        LineCase{"Steep",            2,  0,  3,  5,
                  {"..#.....", "..#.....", "..#.....", "...#....", "...#....", "........"}},
-        LineCase{"SteepReversed",
-                 3,
-                 5,
-                 2,
-                 0,
+        LineCase{"SteepReversed",    3,  5,  2,  0,
                  {"........", "..#.....", "..#.....", "...#....", "...#....", "...#...."}},
-        LineCase{"Diagonal",
-                 0,
-                 5,
-                 5,
-                 0,
+        LineCase{"Diagonal",         0,  5,  5,  0,
                  {"........", "....#...", "...#....", "..#.....", ".#......", "#......."}},
-        LineCase{"ZeroLength",
-                 4,
-                 4,
-                 4,
-                 4,
+        LineCase{"ZeroLength",       4,  4,  4,  4,
                  {"........", "........", "........", "........", "........", "........"}},
-        LineCase{"ClippedTopLeft",
-                 -4,
-                 -2,
-                 4,
-                 2,
+        LineCase{"ClippedTopLeft",  -4, -2,  4,  2,
                  {"#.......", ".##.....", "...#....", "........", "........", "........"}}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(GkQdcLineClip, RightEdgeDependsOnDirection) {
   QdcSurface s(20, 4, 32);

@@ -1,10 +1,9 @@
 // SHX shape programs assembled by hand, one command family at a time, and
 // the bad programs a font file can carry: truncated operands, subshapes that
 // call themselves, chains deeper than the nesting limit.
-#include "geomkit/shx_char.h"
+#include "geomkit/shx/shx_char.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -15,7 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -419,8 +419,8 @@ TEST(ShxCharList, LinksFindsAndKills) {
 
 TEST(ShxCharList, SaveLeavesAnExistingFileAlone) {
   namespace fs = std::filesystem;
-  fs::path const file =
-      fs::temp_directory_path() / ("shx_save_" + std::to_string(::getpid()) + ".shx");
+  test_support::ScratchFolder const scratch;
+  fs::path const file = scratch / "shx_save.shx";
   std::ofstream(file) << "keep me";
   Gk_Shx_Char_List list;
   EXPECT_FALSE(list.save(file.c_str()));

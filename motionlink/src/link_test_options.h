@@ -24,6 +24,10 @@ struct LinkTestOptions {
   // Called after every datagram the link sends to a controller, on the link's
   // thread: a fuzzing peer answers there, with no thread to wait for.
   std::function<void()> after_network_send;
+  // Called with the scaled length of every receive window the link opens and
+  // every pause it makes, on the link's thread: tests add up the time a call
+  // allows itself by the link's own clock, whatever the load of the machine.
+  std::function<void(int ms)> on_wait;
 };
 
 void SetLinkTestOptions(const LinkTestOptions& options);
@@ -31,6 +35,7 @@ LinkTestOptions CurrentLinkTestOptions();
 // The same parts without copying the rest.
 double CurrentTimeScale();
 void AfterNetworkSend();
+void NoteWait(int scaled_ms);
 
 // Installs options for its lifetime and puts the previous ones back.
 class ScopedLinkTestOptions {

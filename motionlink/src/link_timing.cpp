@@ -45,6 +45,15 @@ void AfterNetworkSend() {
   if (hook) hook();
 }
 
+void NoteWait(int scaled_ms) {
+  std::function<void(int)> hook;
+  {
+    std::lock_guard lock(OptionsMutex());
+    hook = Options().on_wait;
+  }
+  if (hook) hook(scaled_ms);
+}
+
 int ScaledMs(int ms) {
   if (ms <= 0) return 0;
   double scale = CurrentTimeScale();
@@ -55,7 +64,14 @@ int ScaledMs(int ms) {
 
 void SleepMs(int ms) {
   int scaled = ScaledMs(ms);
+  NoteWait(scaled);
   if (scaled > 0) std::this_thread::sleep_for(std::chrono::milliseconds(scaled));
+}
+
+Deadline::Deadline(int ms) {
+  const int scaled = ScaledMs(ms);
+  NoteWait(scaled);
+  at_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(scaled);
 }
 
 int Deadline::RemainingMs() const {

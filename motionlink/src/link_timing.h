@@ -13,8 +13,7 @@ void SleepMs(int ms);
 // foreign replies that are skipped included) counts against it.
 class Deadline {
  public:
-  explicit Deadline(int ms)
-      : at_(std::chrono::steady_clock::now() + std::chrono::milliseconds(ScaledMs(ms))) {}
+  explicit Deadline(int ms);
   int RemainingMs() const;
   bool Passed() const { return std::chrono::steady_clock::now() >= at_; }
 

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 
+#include "link_test_options.h"
 #include "link_test_support.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 
@@ -21,6 +24,20 @@ using sim::FaultRule;
 using Clock = std::chrono::steady_clock;
 
 constexpr long kSentinel = 0x5EED;
+
+// What the wall clock may add to the time a call allows itself, for a
+// sanitizer run on two loaded cores.
+constexpr long kSlackMs = 2000;
+
+// Adds up the receive windows and pauses the link opens (scaled ms): the
+// time each call allows itself by the link's own clock.
+std::shared_ptr<std::atomic<long>> CountWaits() {
+  auto total = std::make_shared<std::atomic<long>>(0);
+  auto options = motionlink::CurrentLinkTestOptions();
+  options.on_wait = [total](int ms) { *total += ms; };
+  motionlink::SetLinkTestOptions(options);
+  return total;
+}
 
 // What the reading commands fill, preset to values no reply carries.
 struct Outputs {
@@ -271,6 +288,7 @@ TEST_F(MotionFaultyLink, CommandsThatChangeTheMachineAreNeverSentTwice) {
       {"absolute move, reply lost", to_5, 1, 0x21, Fault::kDrop, 0, x_at(5000)},
       {"absolute move, request lost", to_5, 1, 0x21, Fault::kIgnore, -1, x_at(1000)},
   };
+  const auto waited = CountWaits();
   for (const auto& c : cases) {
     ASSERT_TRUE(controller_->Settle());
     Core().Faults().Clear();
@@ -278,10 +296,13 @@ TEST_F(MotionFaultyLink, CommandsThatChangeTheMachineAreNeverSentTwice) {
     Core().SetMachineState(c.state_before);
     Core().Faults().Add(FaultRule{c.code, 0, 3, c.fault});
     const auto sent_before = Core().RequestsWithCode(static_cast<std::uint8_t>(c.code));
+    const long waited_before = *waited;
     const auto started = Clock::now();
     EXPECT_EQ(c.call(*link_), c.result) << c.name;
-    // Three receive windows for the command, three more for a read-back.
-    EXPECT_LT(ElapsedMs(started), 7 * kWindowMs) << c.name;
+    // Three receive windows for the command, three more for a read-back, by
+    // the link's clock; the wall clock only shows that it kept to them.
+    EXPECT_LE(*waited - waited_before, 6 * kWindowMs) << c.name;
+    EXPECT_LT(ElapsedMs(started), 6 * kWindowMs + kSlackMs) << c.name;
     ASSERT_TRUE(controller_->Settle());
     EXPECT_EQ(Core().RequestsWithCode(static_cast<std::uint8_t>(c.code)) - sent_before, 1u)
         << c.name;
@@ -398,16 +419,21 @@ TEST_F(MotionFaultyLink, StaleAcknowledgementsDoNotStretchTheWaitForALostOne) {
   // While the real acknowledgements are lost, the previous block's keeps
   // coming every 0.9 receive windows.
   const int every = kScaledTimeoutMs * 9 / 10;
+  const auto waited = CountWaits();
   for (int block : {0, 2}) {
     ASSERT_TRUE(controller_->Settle());
     Core().Faults().Clear();
     Core().Faults().Add(FaultRule{0x81, block, 3, Fault::kStaleAck, every, 4});
+    const long waited_before = *waited;
     const auto started = Clock::now();
     EXPECT_EQ(link_->DownFile("STALE", static_cast<long>(data.size()), data.data(), {}), -1)
         << block;
-    // Three windows and two short pauses; each stale one restarting a
-    // window would take four times as long.
-    EXPECT_LT(ElapsedMs(started), 6 * kScaledTimeoutMs) << block;
+    // A window for the command that opens the file and one for each block
+    // before, then three windows and two short pauses; each stale one
+    // restarting a window would add four more.
+    const long allowed = (block + 5) * kScaledTimeoutMs;
+    EXPECT_LE(*waited - waited_before, allowed) << block;
+    EXPECT_LT(ElapsedMs(started), allowed + kSlackMs) << block;
   }
   // A stale one before the real one, which comes with the resend.
   ASSERT_TRUE(controller_->Settle());

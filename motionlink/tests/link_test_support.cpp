@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "usbport/hx_usb.h"
 
 namespace linktest {
@@ -16,10 +16,8 @@ void LinkTest::SetUp() {
   port_ = sim::PickFreeLoopbackPort();
   ASSERT_NE(port_, 0);
   options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(Options());
-  folder_ = std::filesystem::temp_directory_path() /
-            ("motionlink_test_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(folder_);
+  scratch_ = std::make_unique<test_support::ScratchFolder>("motionlink_test");
+  folder_ = scratch_->path();
   std::filesystem::create_directories(folder_ / "preferences");
   platform::SetProgramFolderOverride(folder_);
   Hx_USBClose();
@@ -28,7 +26,7 @@ void LinkTest::SetUp() {
 void LinkTest::TearDown() {
   Hx_USBClose();
   platform::SetProgramFolderOverride({});
-  std::filesystem::remove_all(folder_);
+  scratch_.reset();
   options_.reset();
 }
 

@@ -13,6 +13,7 @@
 #include "controller_sim/usb_controller.h"
 #include "link_test_options.h"
 #include "motionlink/motion_mgr.h"
+#include "test_support/scratch_folder.h"
 #include "usbport_testing/fake_usb.h"
 
 namespace linktest {
@@ -45,6 +46,7 @@ class LinkTest : public ::testing::Test {
   std::string Address(int host) const { return LoopbackPrefix() + std::to_string(host); }
 
   std::uint16_t port_ = 0;
+  std::unique_ptr<test_support::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   usbport::fake::ScopedFakeUsb usb_;
 

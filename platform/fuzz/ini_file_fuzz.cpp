@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "ini_text.h"
+#include "files/ini_text.h"
 
 namespace {
 

@@ -1,8 +1,9 @@
 // The dialog scenarios on the headless backend, and the model's own rules.
 #include "dialog_scenarios.h"
-#include "platform/menu.h"
-#include "platform/text_codec.h"
-#include "platform/user_input.h"
+#include "platform/controls/user_input.h"
+#include "platform/menus/menu.h"
+#include "platform/text/text_codec.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -29,8 +30,8 @@ TEST(HeadlessDialogScenarios, WizardNavigation) {
 }
 
 TEST(HeadlessDialogScenarios, FileDialogAcceptVetoedByItsPanel) {
-  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(std::filesystem::temp_directory_path() /
-                                                     "quelmark_headless_file_dialog");
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {

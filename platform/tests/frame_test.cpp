@@ -1,4 +1,5 @@
 #include "frame_scenarios.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -15,8 +16,8 @@ TEST(HeadlessFrameScenarios, DockPaneClosedAndReopened) {
 }
 
 TEST(HeadlessFrameScenarios, LayoutSavedAndRestored) {
-  frame_scenarios::LayoutSavedAndRestored(std::filesystem::temp_directory_path() /
-                                          "quelmark_headless_layout.ini");
+  test_support::ScratchFolder const scratch;
+  frame_scenarios::LayoutSavedAndRestored(scratch / "layout.ini");
 }
 
 }  // namespace

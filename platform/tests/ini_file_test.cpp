@@ -1,4 +1,4 @@
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,21 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "test_support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class IniFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("ini_file_test_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    path_ = (dir_ / "Config.ini").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  void SetUp() override { path_ = (dir_ / "Config.ini").string(); }
 
   void Write(const std::string& bytes) {
     std::ofstream out(path_, std::ios::binary);
@@ -41,7 +35,8 @@ class IniFileTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
-  fs::path dir_;
+  test_support::ScratchFolder scratch_{"ini_file_test"};
+  const fs::path dir_ = scratch_.path();
   std::string path_;
 };
 

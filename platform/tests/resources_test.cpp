@@ -3,16 +3,17 @@
 
 #include <fstream>
 
-#include "platform/resources.h"
-#include "platform/surface_dump.h"
+#include "platform/gdi/surface_dump.h"
+#include "platform/resources/resources.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
 using ::testing::ElementsAre;
 
 TEST(Resources, IconsAndBitmapsLoadByIdAndMissingOnesAreNamed) {
-  const auto folder = std::filesystem::temp_directory_path() / "quelmark_resources_test";
-  std::filesystem::remove_all(folder);
+  test_support::ScratchFolder const scratch;
+  const auto folder = scratch.path();
   std::filesystem::create_directories(folder / "icons");
   std::filesystem::create_directories(folder / "bitmaps");
   // A 3 x 2 picture with one red pixel, written by the layer's own PNG dump.

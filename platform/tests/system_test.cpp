@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "pixel_test_util.h"
-#include "platform/os_version.h"
-#include "platform/system_time.h"
-#include "platform/url_opener.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
+#include "platform/system/os_version.h"
+#include "platform/system/system_time.h"
+#include "platform/system/url_opener.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ TEST(PlatformSurfaceDump, PngHoldsTheSurfacePixels) {
   platform::testing::DibSurface s(5, 3, 8);
   SetPixel(s.dc(), 1, 0, platform::testing::kRed);
   SetPixel(s.dc(), 4, 2, platform::testing::kBlue);
-  const auto file = std::filesystem::temp_directory_path() / "platform_surface_dump_test.png";
+  test_support::ScratchFolder const scratch;
+  const auto file = scratch / "surface_dump.png";
   ASSERT_TRUE(platform::WritePng(file, s.dc()));
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

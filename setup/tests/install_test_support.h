@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "setup/install/install_worker.h"
 #include "setup/texts/setup_resources.h"
 #include "setup/texts/setup_texts.h"
@@ -75,10 +75,12 @@ inline std::string Start(const fs::path& program) {
   std::string out;
   char buffer[256];
   ssize_t n = 0;
-  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<std::size_t>(n));
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0)
+    out.append(buffer, static_cast<std::size_t>(n));
   close(pipe_fds[0]);
   int status = 0;
-  if (started != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+  if (started != 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
     return "failed";
   return out;
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <functional>
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "setup/package/package_seal.h"
 #include "setup/package/payload_paths.h"
 #include "setup_test_support.h"
@@ -66,7 +66,8 @@ TEST_F(PackageFile, SixtyOneEntriesReadBackWithTheirOffsets) {
   items.push_back({"Quelmark_file\\nodata.txt"});
   items.push_back({"Quelmark_file\\empty.txt", std::string()});
   while (items.size() < 61)
-    items.push_back({"Quelmark_file\\f" + std::to_string(items.size()), std::string(items.size() * 37, 'x')});
+    items.push_back(
+        {"Quelmark_file\\f" + std::to_string(items.size()), std::string(items.size() * 37, 'x')});
   const fs::path file = WriteTestPackage(root_ / "setup.bin", items);
 
   setup::SetupPackage package = OpenPackage(file);
@@ -121,11 +122,13 @@ std::uint32_t GetU32(const std::string& s, std::size_t at) {
 // Rewrites the seal so that a damage is found by its own rule, not the seal's.
 void Reseal(std::string& s, std::uint64_t directory) {
   setup::SealHasher h;
-  h.Update(std::span(reinterpret_cast<const std::uint8_t*>(s.data()) + directory, s.size() - directory));
+  h.Update(
+      std::span(reinterpret_cast<const std::uint8_t*>(s.data()) + directory, s.size() - directory));
   const auto seal = setup::EncodeSeal(h.Final());
   std::memcpy(s.data() + directory - setup::kSealSize, seal.data(), seal.size());
 }
-void SetText(std::string& s, std::uint64_t directory, int entry, std::size_t field, const std::string& text) {
+void SetText(std::string& s, std::uint64_t directory, int entry, std::size_t field,
+             const std::string& text) {
   const std::size_t at = directory + 304 * entry + field;
   std::memset(s.data() + at, 0, field == setup::kShortcutKindAt ? 4 : 128);
   std::memcpy(s.data() + at, text.data(), text.size());
@@ -141,30 +144,53 @@ TEST_F(PackageFile, DamagedOrHostilePackagesAreRefusedWhole) {
   const std::uint64_t directory = end - GetU32(good, end - 16);
   const std::vector<Damage> damages = {
       {"distance before the start", PackageFault::kDistanceOutside,
-       [&](std::string& s, std::uint64_t) { PutU32(s, end - 16, static_cast<std::uint32_t>(end + 10)); }},
-      {"no entries", PackageFault::kNoEntries, [&](std::string& s, std::uint64_t) { PutU32(s, end - 12, 0); }},
+       [&](std::string& s, std::uint64_t) {
+         PutU32(s, end - 16, static_cast<std::uint32_t>(end + 10));
+       }},
+      {"no entries", PackageFault::kNoEntries,
+       [&](std::string& s, std::uint64_t) { PutU32(s, end - 12, 0); }},
       {"a huge count", PackageFault::kTooManyEntries,
        [&](std::string& s, std::uint64_t) { PutU32(s, end - 12, 0xFFFFFFFF); }},
       {"a count that does not fit", PackageFault::kSizesDisagree,
        [&](std::string& s, std::uint64_t) { PutU32(s, end - 12, 1000); }},
       {"a size past the end", PackageFault::kDataPastEnd,
-       [&](std::string& s, std::uint64_t d) { PutU32(s, d + 304 * 4 + 8, 0x7FFFFFFF); Reseal(s, d); }},
+       [&](std::string& s, std::uint64_t d) {
+         PutU32(s, d + 304 * 4 + 8, 0x7FFFFFFF);
+         Reseal(s, d);
+       }},
       {"sizes that leave bytes over", PackageFault::kSizesDisagree,
-       [&](std::string& s, std::uint64_t d) { PutU32(s, d + 304 * 4 + 8, 10); Reseal(s, d); }},
+       [&](std::string& s, std::uint64_t d) {
+         PutU32(s, d + 304 * 4 + 8, 10);
+         Reseal(s, d);
+       }},
       {"a text without its end", PackageFault::kUnterminatedText,
-       [&](std::string& s, std::uint64_t d) { std::memset(s.data() + d + 304 * 3 + 48, 'x', 128); Reseal(s, d); }},
+       [&](std::string& s, std::uint64_t d) {
+         std::memset(s.data() + d + 304 * 3 + 48, 'x', 128);
+         Reseal(s, d);
+       }},
       {"a shortcut kind without its end", PackageFault::kUnterminatedText,
-       [&](std::string& s, std::uint64_t d) { std::memset(s.data() + d + 304 * 3 + 12, '3', 4); Reseal(s, d); }},
+       [&](std::string& s, std::uint64_t d) {
+         std::memset(s.data() + d + 304 * 3 + 12, '3', 4);
+         Reseal(s, d);
+       }},
       {"a path that climbs", PackageFault::kBadPath,
-       [&](std::string& s, std::uint64_t d) { SetText(s, d, 3, setup::kRelativePathAt, "Quelmark_file\\..\\..\\x"); }},
+       [&](std::string& s, std::uint64_t d) {
+         SetText(s, d, 3, setup::kRelativePathAt, "Quelmark_file\\..\\..\\x");
+       }},
       {"an absolute path", PackageFault::kBadPath,
-       [&](std::string& s, std::uint64_t d) { SetText(s, d, 3, setup::kRelativePathAt, "/etc/x"); }},
+       [&](std::string& s, std::uint64_t d) {
+         SetText(s, d, 3, setup::kRelativePathAt, "/etc/x");
+       }},
       {"a drive letter", PackageFault::kBadPath,
        [&](std::string& s, std::uint64_t d) { SetText(s, d, 3, setup::kRelativePathAt, "C:\\x"); }},
       {"only the program folder name", PackageFault::kBadPath,
-       [&](std::string& s, std::uint64_t d) { SetText(s, d, 3, setup::kRelativePathAt, "Quelmark_file"); }},
+       [&](std::string& s, std::uint64_t d) {
+         SetText(s, d, 3, setup::kRelativePathAt, "Quelmark_file");
+       }},
       {"a target folder", PackageFault::kTargetFolder,
-       [&](std::string& s, std::uint64_t d) { SetText(s, d, 3, setup::kTargetFolderAt, "/usr/bin"); }},
+       [&](std::string& s, std::uint64_t d) {
+         SetText(s, d, 3, setup::kTargetFolderAt, "/usr/bin");
+       }},
       {"a flipped data byte", PackageFault::kSealBroken,
        [&](std::string& s, std::uint64_t) { s[end - 16 - 20] ^= 0x01; }},
       {"a flipped directory byte", PackageFault::kSealBroken,
@@ -231,10 +257,11 @@ TEST_F(PackageFile, PlanOfAProgramFolderPutsTheUninstallerLast) {
   ASSERT_TRUE(setup::PlanPackage(plan, &sources, &error)) << error;
   std::vector<std::string> paths;
   for (const auto& s : sources) paths.push_back(setup::RelativePathUtf8(s.entry));
-  EXPECT_THAT(paths, ElementsAre("更新信息", "公司信息", "公司LOGO", "Quelmark_file\\libplatform.so",
-                                 "Quelmark_file\\lng\\Chinese.lng", "Quelmark_file\\quelmark",
-                                 "Quelmark_file\\resources\\icons\\1.png", "Quelmark_file\\中文.txt",
-                                 "uninstall"));
+  EXPECT_THAT(paths,
+              ElementsAre("更新信息", "公司信息", "公司LOGO", "Quelmark_file\\libplatform.so",
+                          "Quelmark_file\\lng\\Chinese.lng", "Quelmark_file\\quelmark",
+                          "Quelmark_file\\resources\\icons\\1.png", "Quelmark_file\\中文.txt",
+                          "uninstall"));
   EXPECT_EQ(setup::FieldText(sources[5].entry.shortcutKind), "3");
   EXPECT_EQ(setup::FieldText(sources.back().entry.shortcutKind), "2");
   EXPECT_EQ(sources[3].entry.runAfterCopy, 1u);

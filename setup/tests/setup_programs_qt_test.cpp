@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform_qt/qt_backend.h"
 #include "setup_scenarios.h"
 

@@ -4,8 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/dialog.h"
-#include "platform/text_codec.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/text/text_codec.h"
 #include "setup/install/install_path.h"
 #include "setup/texts/setup_texts.h"
 #include "setup_scenarios.h"
@@ -125,7 +125,8 @@ TEST_F(SetupWizard, ADamagedPackageIsReportedAndNothingIsWritten) {
 }
 
 TEST_F(SetupWizard, RefusingToInstallOverEndsTheProgramWithTheInstallationUntouched) {
-  ASSERT_EQ(InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
+  ASSERT_EQ(
+      InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
   const auto before = Snapshot(I());
   EXPECT_EQ(InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "again", false), -1);
   EXPECT_EQ(Snapshot(I()), before);
@@ -142,7 +143,8 @@ TEST_F(SetupWizard, AnUpdateWithoutAnInstallationEndsWithAMessage) {
 }
 
 TEST_F(SetupWizard, AnUninstallerWithoutAWholeListRemovesNothing) {
-  ASSERT_EQ(InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
+  ASSERT_EQ(
+      InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
   const std::string whole = ReadBytes(I("uninstall"));
   WriteBytes(I("uninstall"), whole.substr(0, whole.size() - 2), 0755);
   const auto before = Snapshot(I());
@@ -163,7 +165,8 @@ TEST_F(SetupWizard, AnUninstallerWithoutAWholeListRemovesNothing) {
 }
 
 TEST_F(SetupWizard, TheUninstallerSpeaksEnglishToOthersAndCancelKeepsEverything) {
-  ASSERT_EQ(InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
+  ASSERT_EQ(
+      InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
   UseLocale("fr_FR.UTF-8");
   const auto before = Snapshot(I());
   platform::ScriptedUi ui;

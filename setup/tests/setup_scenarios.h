@@ -12,9 +12,9 @@
 #include <functional>
 
 #include "install_test_support.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/window_backend.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "platform/window/window_backend.h"
 #include "setup/files/desktop_entries.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/uninstaller/uninstall_sheet.h"
@@ -92,8 +92,8 @@ class SetupPrograms : public SetupHome {
 
 // The wizard from the welcome page to the end; `answer_overwrite` scripts
 // dialog 171 when the folder holds the recorded installation.
-inline int InstallWithWizard(const fs::path& installer, const std::string& folder,
-                             const Shot& shot, const std::string& tag, std::optional<bool> answer_overwrite) {
+inline int InstallWithWizard(const fs::path& installer, const std::string& folder, const Shot& shot,
+                             const std::string& tag, std::optional<bool> answer_overwrite) {
   platform::SteppedClock clock;
   platform::ScriptedUi ui;
   platform::ScriptedMessageBoxes boxes;
@@ -144,7 +144,8 @@ inline int UpdateWithDialog(const fs::path& installer, const Shot& shot, const s
   return code;
 }
 
-inline int RemoveWithUninstaller(const fs::path& uninstaller, const Shot& shot, const std::string& tag) {
+inline int RemoveWithUninstaller(const fs::path& uninstaller, const Shot& shot,
+                                 const std::string& tag) {
   platform::SteppedClock clock;
   platform::ScriptedUi ui;
   platform::ScriptedMessageBoxes boxes;
@@ -173,11 +174,13 @@ inline void WholeLife(SetupPrograms& t, const Shot& shot, const std::string& tag
   ASSERT_EQ(InstallWithWizard(t.installer_, folder, shot, tag, std::nullopt), 0);
   EXPECT_EQ(ReadBytes(t.I("quelmark")), "#!/bin/sh\necho started\n");
   EXPECT_FALSE(fs::exists(t.I("suite_tests")));
-  for (const fs::path& entry : {t.MenuFolder() / "Quelmark_2810.desktop", t.MenuFolder() / "uninstall.desktop", t.Desktop()})
+  for (const fs::path& entry : {t.MenuFolder() / "Quelmark_2810.desktop",
+                                t.MenuFolder() / "uninstall.desktop", t.Desktop()})
     EXPECT_EQ(DesktopFileProblems(entry), "") << entry;
   const auto list = setup::ReadUninstallListFile(t.I("uninstall"));
   ASSERT_TRUE(list);
-  EXPECT_EQ(list->paths, (std::vector<std::string>{t.Desktop().string(), t.MenuFolder().string(), t.install_}));
+  EXPECT_EQ(list->paths,
+            (std::vector<std::string>{t.Desktop().string(), t.MenuFolder().string(), t.install_}));
 
   WriteBytes(t.I("profiles/LaserConfig.ini"), "my laser");
   ASSERT_EQ(InstallWithWizard(t.installer_, folder, shot, tag, true), 0);

@@ -2,9 +2,9 @@
 // "softlng" and the program's own string table.
 #include <gtest/gtest.h>
 
-#include "platform/dialog_template.h"
-#include "platform/ini_file.h"
-#include "platform/text_codec.h"
+#include "platform/files/ini_file.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/text/text_codec.h"
 #include "setup/install/install_path.h"
 #include "setup/texts/setup_resources.h"
 #include "setup/texts/setup_texts.h"
@@ -77,7 +77,8 @@ TEST_F(SetupTexts, WithoutAMatchingFileTheChoiceStays) {
   EXPECT_EQ(setup::GetSetupText(1039), nullptr);
   EXPECT_EQ(setup::ReadSoftType(), "2810");
 
-  WriteBytes(setup::ChooseIniPath(), "[Main]\nLanguage=66569\nsoftype=4311\n");  // low 16 bits: 1033
+  WriteBytes(setup::ChooseIniPath(),
+             "[Main]\nLanguage=66569\nsoftype=4311\n");  // low 16 bits: 1033
   setup::ChooseSetupLanguage();
   ASSERT_FALSE(setup::ChosenLanguageFile().empty());
   const std::string first = setup::SetupText(1039);
@@ -133,7 +134,8 @@ TEST(InstallPath, FoldersAreCheckedAfterTheProductFolderIsAdded) {
       {"/apps/Quelmark/4311/", "/apps/Quelmark/4311/Quelmark/2810/"},
       {"/", "/Quelmark/2810/"},
   };
-  for (const auto& [typed, result] : normalised) EXPECT_EQ(setup::NormaliseInstallPath(typed, "2810"), result);
+  for (const auto& [typed, result] : normalised)
+    EXPECT_EQ(setup::NormaliseInstallPath(typed, "2810"), result);
   EXPECT_EQ(setup::DefaultInstallPath("/opt/", "4311"), "/opt/Quelmark/4311/");
   EXPECT_EQ(setup::InstallSuffix("/opt/Quelmark/4311/"), "4311");
 }

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "install_test_support.h"
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 #include "setup/files/folder_routines.h"
 #include "setup/install/uninstall_procedure.h"
 
@@ -83,12 +83,16 @@ TEST_F(UninstallProcedure, EverythingTheInstallerMadeGoesAndThenTheUninstaller) 
 
 TEST_F(UninstallProcedure, RecordsThatNameAnythingElseAreRefused) {
   WriteBytes(root_ / "foreign.txt", "keep me");
-  WriteBytes(home_ / "Desktop/mine.desktop", "[Desktop Entry]\nType=Application\nName=mine\nExec=x\n");
+  WriteBytes(home_ / "Desktop/mine.desktop",
+             "[Desktop Entry]\nType=Application\nName=mine\nExec=x\n");
   WriteBytes(home_ / "notes.txt", "home file");
-  const std::vector<std::string> records = {"/", home_.string(), (root_ / "foreign.txt").string(),
+  const std::vector<std::string> records = {"/",
+                                            home_.string(),
+                                            (root_ / "foreign.txt").string(),
                                             (home_ / "Desktop/mine.desktop").string(),
                                             (home_ / ".local/share/applications").string(),
-                                            (root_ / "apps/Quelmark/").string(), install_};
+                                            (root_ / "apps/Quelmark/").string(),
+                                            install_};
   ASSERT_EQ(setup::WriteUninstallList(I("uninstall"), records), setup::ListWrite::kWritten);
   RecordingRemoval ui;
   ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);

@@ -6,7 +6,8 @@
 
 #include "plan_support.h"
 #include "scurve_support.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
+#include "speedplan/scurve/scurve.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "cadcore/dw_string.h"
 #include "cadcore/general.h"
 #include "cadcore/object.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Node;
 class Dw_Drawing;

@@ -3,7 +3,7 @@
 // Libraries live in the system resource's list and are never copied.
 #include "cadcore/attribute.h"
 #include "cadcore/dw_string.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Font_Char;
 class Gk_Void_List;

@@ -6,9 +6,9 @@
 #include "cadcore/draw_render.h"
 #include "cadcore/dw_string.h"
 #include "cadcore/system_setting.h"
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

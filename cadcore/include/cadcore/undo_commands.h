@@ -3,9 +3,9 @@
 // change and which objects it owns (see the destructors).
 #include "cadcore/dw_string.h"
 #include "cadcore/sub_command.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object_List;
 

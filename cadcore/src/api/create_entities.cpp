@@ -17,8 +17,8 @@
 #include "cadcore/polygon.h"
 #include "cadcore/polyline.h"
 #include "cadcore/solid.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/planar/loop.h"
 
 bool api_dw_create_solid(Dw_Solid*& out, double const* c1, double const* c2, double const* c3,
                          double const* c4, int n) {

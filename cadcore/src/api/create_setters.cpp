@@ -7,9 +7,9 @@
 #include "cadcore/layer.h"
 #include "cadcore/lines.h"
 #include "cadcore/polyline.h"
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

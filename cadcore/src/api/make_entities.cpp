@@ -13,12 +13,12 @@
 #include "cadcore/make_api.h"
 #include "cadcore/solid.h"
 #include "entities/containers.h"
-#include "geomkit/edge.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
-#include "geomkit/void_list.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cadcore/drawable.h"
 #include "cadcore/hatch_type.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Gk_Qdc;
 

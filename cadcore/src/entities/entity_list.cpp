@@ -9,10 +9,10 @@
 #include "cadcore/object_list.h"
 #include "cadcore/operation.h"
 #include "cadcore/undo_redo.h"
-#include "geomkit/loop.h"
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

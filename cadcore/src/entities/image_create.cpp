@@ -11,9 +11,9 @@
 #include "cadcore/entity_readers.h"
 #include "cadcore/image.h"
 #include "cadcore/operation.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/point_set.h"
-#include "platform/message_box.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

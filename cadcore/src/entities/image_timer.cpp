@@ -4,7 +4,7 @@
 
 #include "cadcore/image.h"
 #include "cadcore/operation.h"
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "cadcore/layer.h"
 #include "cadcore/line_type.h"
 #include "cadcore/system_resource.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 #include "kernel/active_settings.h"
 
 namespace {

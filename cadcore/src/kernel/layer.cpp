@@ -2,7 +2,7 @@
 
 #include "cadcore/drawable.h"
 #include "cadcore/drawing.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 Dw_Layer::Dw_Layer() : name_("layer0"), flag_(kVisible) {}
 

@@ -4,7 +4,7 @@
 
 #include "cadcore/object_list.h"
 #include "cadcore/undo_redo.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 int m_iUserCount = 0;
 long* m_lIcolor_List = nullptr;

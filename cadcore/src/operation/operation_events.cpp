@@ -2,7 +2,7 @@
 #include "cadcore/drawable.h"
 #include "cadcore/mouse_tool.h"
 #include "cadcore/operation.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

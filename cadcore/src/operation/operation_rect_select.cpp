@@ -8,9 +8,9 @@
 #include "cadcore/entity_readers.h"
 #include "cadcore/layer.h"
 #include "cadcore/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "cadcore/operation.h"
 #include "cadcore/relation.h"
 #include "cadcore/undo_redo.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
-#include "platform/window.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "platform/window/window.h"
 
 namespace {
 

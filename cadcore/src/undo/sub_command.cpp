@@ -4,7 +4,7 @@
 #include "cadcore/object.h"
 #include "cadcore/undo_redo.h"
 #include "entities/containers.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -1,14 +1,15 @@
-// The diagnostic log "zbq.log" in the current folder. Entries keep the byte
-// form the file has always had: it was written in text mode, so every line
-// feed reaches the disk preceded by a carriage return (and "\r\n" in the
-// texts becomes CR CR LF).
+// The diagnostic log "zbq.log" in the current folder (or the test override's).
+// Entries keep the byte form the file has always had: it was written in text
+// mode, so every line feed reaches the disk preceded by a carriage return (and
+// "\r\n" in the texts becomes CR CR LF).
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <string>
 
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 #include "number_text.h"
-#include "platform/system_time.h"
+#include "platform/system/system_time.h"
 
 namespace {
 
@@ -34,10 +35,30 @@ std::string utc_stamp() {
          std::to_string(t.wSecond);
 }
 
+struct LogFolder {
+  std::mutex mutex;
+  std::filesystem::path override_folder;
+};
+
+LogFolder& log_folder() {
+  static LogFolder folder;
+  return folder;
+}
+
+std::filesystem::path log_file() {
+  std::lock_guard lock(log_folder().mutex);
+  return log_folder().override_folder / "zbq.log";
+}
+
 }  // namespace
 
+void set_log_folder_override(const std::filesystem::path& folder) {
+  std::lock_guard lock(log_folder().mutex);
+  log_folder().override_folder = folder;
+}
+
 void message_out(const char* a, const char* b, const char* c, bool stamp) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen("zbq.log", "ab"));
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(log_file().c_str(), "ab"));
   if (!file) return;
   std::string entry;
   if (stamp) entry += "--------------" + utc_stamp();

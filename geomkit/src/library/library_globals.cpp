@@ -1,8 +1,5 @@
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 
-bool g_x_dir = true;
-bool g_y_dir = true;
-bool g_x_y_jiaohuan = false;
 bool g_is_rubbering = false;
 
 Gk_Void_List g_opening_drawing_list;

@@ -1,13 +1,12 @@
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_set.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -222,18 +221,6 @@ void Gk_Pt_List::get_rect(Gk_Pt& lt, Gk_Pt& rb) const {
   }
   lt = Gk_Pt(min_x, max_y, 0.0);
   rb = Gk_Pt(max_x, min_y, 0.0);
-}
-
-double Gk_Pt_List::length() const {
-  std::vector<Gk_Pt> pts = points_of(*this);
-  // The perimeter helper reads the first point even for an empty array.
-  if (pts.empty()) return 0.0;
-  return cal_perimeter(pts.data(), static_cast<int>(pts.size()));
-}
-
-double Gk_Pt_List::area() const {
-  std::vector<Gk_Pt> pts = points_of(*this);
-  return cal_pts_area(pts.data(), static_cast<int>(pts.size()));
 }
 
 void Gk_Pt_List::draw(HDC dc, const Gk_Tran& t) const {

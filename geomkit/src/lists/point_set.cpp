@@ -1,14 +1,10 @@
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "geomkit/void_list.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "point_snap.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 
@@ -17,11 +13,6 @@ std::unique_ptr<Gk_Pt[]> copy_points(int n, const Gk_Pt* pts) {
   auto out = std::make_unique<Gk_Pt[]>(static_cast<size_t>(n));
   if (pts != nullptr) std::copy(pts, pts + n, out.get());  // n > 0 here
   return out;
-}
-
-POINT to_screen(const Gk_Pt& p, const Gk_Tran& t) {
-  Gk_Pt q = p * t;
-  return {static_cast<LONG>(q.x()), static_cast<LONG>(q.y())};
 }
 
 }  // namespace
@@ -107,32 +98,6 @@ Gk_Pt Gk_Pt_Set::end_pos() const {
 
 void Gk_Pt_Set::translate(const Gk_Tran& t) {
   for (int i = 0; i < count_; ++i) points_[i] = points_[i] * t;
-}
-
-void Gk_Pt_Set::draw(HDC dc, const Gk_Tran& t) const {
-  if (count_ == 0) return;
-  std::vector<POINT> screen(static_cast<size_t>(count_));
-  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-  ::Polyline(dc, screen.data(), count_);
-}
-
-void Gk_Pt_Set::draw(Gk_Qdc& q, const Gk_Tran& t) const {
-  if (count_ == 0) return;
-  std::vector<POINT> screen(static_cast<size_t>(count_));
-  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-  if (count_ == 2) {
-    if (screen[0].x != screen[1].x || screen[0].y != screen[1].y)
-      q.Line(screen[0].x, screen[0].y, screen[1].x, screen[1].y);
-    return;
-  }
-  q.Polyline(screen.data(), count_);
-}
-
-int Gk_Pt_Set::snap_lines(const Gk_Pt& p, double tol, Gk_Pt& out) const {
-  for (int i = 0; i + 1 < count_; ++i) {
-    if (gk_detail::snap_segment(p, points_[i], points_[i + 1], tol, out)) return i;
-  }
-  return -1;
 }
 
 // ---------------------------------------------------------------------------
@@ -225,64 +190,5 @@ void Gk_Pt_Sets::set_to_list(Gk_Void_List& out, const Gk_Tran& t) const {
     for (unsigned long i = 0; i < counts_[r]; ++i) list->add_tail(points_[start + i] * t);
     start += counts_[r];
     out.add(list.release());  // the caller owns the lists
-  }
-}
-
-bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, double tol) const {
-  return snap_mapped(p, out, nullptr, tol);
-}
-
-bool Gk_Pt_Sets::snap(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran& t, double tol) const {
-  return snap_mapped(p, out, &t, tol);
-}
-
-bool Gk_Pt_Sets::snap_mapped(const Gk_Pt& p, Gk_Pt& out, const Gk_Tran* t, double tol) const {
-  auto point = [&](unsigned long i) { return t != nullptr ? points_[i] * *t : points_[i]; };
-  unsigned long start = 0;
-  for (unsigned long r = 0; r < run_count_; ++r) {
-    const unsigned long n = counts_[r];
-    if (n == 1) {
-      const Gk_Pt q = point(start);
-      if ((q - p).len() < tol) {
-        out = q;
-        return true;
-      }
-    } else {
-      for (unsigned long i = 0; i + 1 < n; ++i) {
-        if (gk_detail::snap_segment(p, point(start + i), point(start + i + 1), tol, out))
-          return true;
-      }
-    }
-    start += n;
-  }
-  return false;
-}
-
-void Gk_Pt_Sets::draw(HDC dc, Gk_Tran t, long color) const {
-  unsigned long start = 0;
-  for (unsigned long r = 0; r < run_count_; ++r) {
-    const unsigned long n = counts_[r];
-    const Gk_Pt* run = points_.get() + start;
-    start += n;
-    if (n == 0) continue;
-    if (n == 1) {
-      LOGPEN pen{};
-      ::GetObjectA(::GetCurrentObject(dc, OBJ_PEN), sizeof(pen), &pen);
-      const POINT p = to_screen(run[0], t);
-      ::SetPixel(dc, p.x, p.y, pen.lopnColor);
-      continue;
-    }
-    std::vector<POINT> screen(n);
-    for (unsigned long i = 0; i < n; ++i) screen[i] = to_screen(run[i], t);
-    const bool closed = screen.front().x == screen.back().x && screen.front().y == screen.back().y;
-    if (filled_ && closed) {
-      platform::ScopedBrush brush(dc, static_cast<COLORREF>(color));
-      ::BeginPath(dc);
-      ::Polyline(dc, screen.data(), static_cast<int>(n));
-      ::EndPath(dc);
-      ::StrokeAndFillPath(dc);
-    } else {
-      ::Polyline(dc, screen.data(), static_cast<int>(n));
-    }
   }
 }

@@ -1,4 +1,4 @@
-#include "geomkit/contour_search.h"
+#include "geomkit/planar/contour_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 
@@ -401,10 +400,4 @@ void Gk_Search_Loops::order_result_list() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   result_list_.clear();
   for (const auto& k : keyed) result_list_.add(k.second);
-}
-
-void Gk_Search_Loops::draw_test(HDC dc, Gk_Tran& t) {
-  for (auto* p : items_of<Gk_Intersect_Point>(intersect_list_)) {
-    api_dw_draw_circle(dc, p->point() * t, 5.0, 0);
-  }
 }

@@ -2,7 +2,7 @@
 // icons, the button chosen as the ID* the suite expects.
 #include <QMessageBox>
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "platform_qt/qt_backend.h"
 #include "qt_internal.h"
 
@@ -11,14 +11,22 @@ namespace {
 
 QMessageBox::StandardButton ButtonOf(int id) {
   switch (id) {
-    case IDOK: return QMessageBox::Ok;
-    case IDCANCEL: return QMessageBox::Cancel;
-    case IDABORT: return QMessageBox::Abort;
-    case IDRETRY: return QMessageBox::Retry;
-    case IDIGNORE: return QMessageBox::Ignore;
-    case IDYES: return QMessageBox::Yes;
-    case IDNO: return QMessageBox::No;
-    default: return QMessageBox::Ok;
+    case IDOK:
+      return QMessageBox::Ok;
+    case IDCANCEL:
+      return QMessageBox::Cancel;
+    case IDABORT:
+      return QMessageBox::Abort;
+    case IDRETRY:
+      return QMessageBox::Retry;
+    case IDIGNORE:
+      return QMessageBox::Ignore;
+    case IDYES:
+      return QMessageBox::Yes;
+    case IDNO:
+      return QMessageBox::No;
+    default:
+      return QMessageBox::Ok;
   }
 }
 
@@ -27,20 +35,41 @@ QMessageBox::StandardButton ButtonOf(int id) {
 QtMessageBoxStyle QtStyleOf(UINT type) {
   QMessageBox::StandardButtons buttons;
   switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: buttons = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case MB_ABORTRETRYIGNORE: buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
-    case MB_YESNOCANCEL: buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case MB_YESNO: buttons = QMessageBox::Yes | QMessageBox::No; break;
-    case MB_RETRYCANCEL: buttons = QMessageBox::Retry | QMessageBox::Cancel; break;
-    default: buttons = QMessageBox::Ok; break;
+    case MB_OKCANCEL:
+      buttons = QMessageBox::Ok | QMessageBox::Cancel;
+      break;
+    case MB_ABORTRETRYIGNORE:
+      buttons = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+      break;
+    case MB_YESNOCANCEL:
+      buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+      break;
+    case MB_YESNO:
+      buttons = QMessageBox::Yes | QMessageBox::No;
+      break;
+    case MB_RETRYCANCEL:
+      buttons = QMessageBox::Retry | QMessageBox::Cancel;
+      break;
+    default:
+      buttons = QMessageBox::Ok;
+      break;
   }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   switch (type & MB_ICONMASK) {
-    case MB_ICONERROR: icon = QMessageBox::Critical; break;
-    case MB_ICONQUESTION: icon = QMessageBox::Question; break;
-    case MB_ICONWARNING: icon = QMessageBox::Warning; break;
-    case MB_ICONINFORMATION: icon = QMessageBox::Information; break;
-    default: break;
+    case MB_ICONERROR:
+      icon = QMessageBox::Critical;
+      break;
+    case MB_ICONQUESTION:
+      icon = QMessageBox::Question;
+      break;
+    case MB_ICONWARNING:
+      icon = QMessageBox::Warning;
+      break;
+    case MB_ICONINFORMATION:
+      icon = QMessageBox::Information;
+      break;
+    default:
+      break;
   }
   return {static_cast<int>(buttons.toInt()), static_cast<int>(icon),
           static_cast<int>(ButtonOf(DefaultMessageBoxAnswer(type)))};
@@ -48,14 +77,22 @@ QtMessageBoxStyle QtStyleOf(UINT type) {
 
 int AnswerOf(int standard_button) {
   switch (standard_button) {
-    case QMessageBox::Ok: return IDOK;
-    case QMessageBox::Cancel: return IDCANCEL;
-    case QMessageBox::Abort: return IDABORT;
-    case QMessageBox::Retry: return IDRETRY;
-    case QMessageBox::Ignore: return IDIGNORE;
-    case QMessageBox::Yes: return IDYES;
-    case QMessageBox::No: return IDNO;
-    default: return IDCANCEL;  // the box was closed
+    case QMessageBox::Ok:
+      return IDOK;
+    case QMessageBox::Cancel:
+      return IDCANCEL;
+    case QMessageBox::Abort:
+      return IDABORT;
+    case QMessageBox::Retry:
+      return IDRETRY;
+    case QMessageBox::Ignore:
+      return IDIGNORE;
+    case QMessageBox::Yes:
+      return IDYES;
+    case QMessageBox::No:
+      return IDNO;
+    default:
+      return IDCANCEL;  // the box was closed
   }
 }
 
@@ -63,8 +100,8 @@ void UseQtMessageBoxes() {
   SetMessageBoxHandler([](const MessageBoxRequest& request) {
     const QtMessageBoxStyle style = QtStyleOf(request.type);
     QMessageBox box(static_cast<QMessageBox::Icon>(style.icon), detail::Q(request.caption),
-                    detail::Q(request.text),
-                    QMessageBox::StandardButtons::fromInt(style.buttons), detail::WidgetOf(request.owner));
+                    detail::Q(request.text), QMessageBox::StandardButtons::fromInt(style.buttons),
+                    detail::WidgetOf(request.owner));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(style.default_button));
     return AnswerOf(box.exec());
   });

@@ -3,8 +3,9 @@
 #include <QImage>
 
 #include "dialog_scenarios.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform_qt/qt_backend.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -35,8 +36,8 @@ TEST_F(QtDialogs, WizardNavigation) {
 }
 
 TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
-  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(std::filesystem::temp_directory_path() /
-                                                     "quelmark_qt_file_dialog");
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
@@ -86,7 +87,7 @@ TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
 #include <QWidget>
 
 #include "loop_scenarios.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -218,8 +219,8 @@ TEST_F(QtDialogs, FrameDockPaneClosedAndReopened) {
 }
 
 TEST_F(QtDialogs, FrameLayoutSavedAndRestored) {
-  frame_scenarios::LayoutSavedAndRestored(std::filesystem::temp_directory_path() /
-                                          "quelmark_qt_layout.ini");
+  test_support::ScratchFolder const scratch;
+  frame_scenarios::LayoutSavedAndRestored(scratch / "layout.ini");
 }
 
 QAction* BarAction(QMainWindow* window, const QString& text) {

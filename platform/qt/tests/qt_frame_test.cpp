@@ -11,8 +11,9 @@
 #include <QWindow>
 
 #include "frame_scenarios.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "platform_qt/qt_backend.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -207,8 +208,8 @@ std::string ReadValue(const std::string& path, const char* section, const char* 
 // value, or one another frame saved, is ignored and the frame's keys alone
 // place the bars.
 TEST_F(QtFrameWindows, TheArrangementSurvivesARestartAndDamageIsIgnored) {
-  const auto file = std::filesystem::temp_directory_path() / "quelmark_qt_arrangement.ini";
-  std::filesystem::remove(file);
+  test_support::ScratchFolder const scratch;
+  const auto file = scratch / "arrangement.ini";
   const std::string path = file.string();
   const char* section = "CommandBars4311";
   const char* key = "QtArrangement";
@@ -262,8 +263,7 @@ TEST_F(QtFrameWindows, TheArrangementSurvivesARestartAndDamageIsIgnored) {
     EXPECT_TRUE(s.window->findChild<QDockWidget*>("pane209")->isVisible());
   }
 
-  const auto other_file = std::filesystem::temp_directory_path() / "quelmark_qt_other.ini";
-  std::filesystem::remove(other_file);
+  const auto other_file = scratch / "other.ini";
   platform::FrameDescription other = frame_scenarios::Description();
   other.docks.front().id = 1278;
   rearrange_and_save(other, other_file.string());

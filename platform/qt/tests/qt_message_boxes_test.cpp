@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {
@@ -31,16 +31,17 @@ TEST_F(QtMessageBoxes, StylesBecomeButtonsIconsAndDefaults) {
   };
   const std::vector<Case> cases = {
       {MB_OK, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
-      {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Question,
-       QMessageBox::Cancel},
+      {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Ok | QMessageBox::Cancel,
+       QMessageBox::Question, QMessageBox::Cancel},
       {MB_YESNOCANCEL | MB_ICONWARNING, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
        QMessageBox::Warning, QMessageBox::Yes},
-      {MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, QMessageBox::Yes | QMessageBox::No, QMessageBox::Critical,
-       QMessageBox::No},
-      {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Information,
-       QMessageBox::Retry},
-      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
-       QMessageBox::NoIcon, QMessageBox::Ignore},
+      {MB_YESNO | MB_ICONERROR | MB_DEFBUTTON2, QMessageBox::Yes | QMessageBox::No,
+       QMessageBox::Critical, QMessageBox::No},
+      {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry | QMessageBox::Cancel,
+       QMessageBox::Information, QMessageBox::Retry},
+      {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
+       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+       QMessageBox::Ignore},
   };
   for (const Case& c : cases) {
     const platform::qt::QtMessageBoxStyle style = platform::qt::QtStyleOf(c.type);

@@ -1,6 +1,5 @@
 // Push buttons, check boxes, radio buttons and group boxes.
 #include "control_state.h"
-#include "platform/dialog_calls.h"
 
 namespace platform::detail {
 namespace {
@@ -134,24 +133,3 @@ LRESULT StaticProc(HWND label, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 }  // namespace platform::detail
-
-BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
-  HWND b = GetDlgItem(dialog, id);
-  if (b == nullptr) return FALSE;
-  SendMessage(b, BM_SETCHECK, check, 0);
-  return TRUE;
-}
-
-UINT IsDlgButtonChecked(HWND dialog, int id) {
-  return static_cast<UINT>(SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
-}
-
-BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
-  if (dialog == nullptr) return FALSE;
-  for (HWND child : platform::ChildWindows(dialog)) {
-    const int id = GetDlgCtrlID(child);
-    if (id >= first && id <= last)
-      SendMessage(child, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
-  }
-  return TRUE;
-}

@@ -2,18 +2,11 @@
 // The window procedures of the control classes and the state they keep.
 #include <string_view>
 
-#include "platform/window_tree.h"
-#include "window_object.h"
+#include "platform/window/window_tree.h"
+#include "window/control_class.h"
+#include "window/window_object.h"
 
 namespace platform::detail {
-
-struct ControlClass {
-  std::string_view name;
-  LRESULT (*proc)(HWND, UINT, WPARAM, LPARAM);
-  std::unique_ptr<ControlData> (*make)();
-};
-// Null for a class name that is no control class (case ignored).
-const ControlClass* FindControlClass(std::string_view name);
 
 // The control's state of type T, null when the window is not such a control.
 template <class T>

@@ -1,8 +1,8 @@
 // CDialog: modal and modeless dialogs from templates.
 #include <atomic>
 
-#include "platform/dialog.h"
-#include "window_object.h"
+#include "platform/dialogs/dialog.h"
+#include "window/window_object.h"
 
 CDialog::CDialog(UINT template_id, CWnd* parent)
     : m_nIDTemplate(template_id), m_pParentWnd(parent) {}

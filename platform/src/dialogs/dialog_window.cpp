@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "dialog_state.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform::detail {
 namespace {
@@ -137,6 +137,27 @@ UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL is_signed) {
   const bool ok = digits > 0 && i == text.size() && v >= lo && v <= hi;
   if (translated) *translated = ok ? TRUE : FALSE;
   return ok ? static_cast<UINT>(static_cast<long long>(v)) : 0;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  HWND b = GetDlgItem(dialog, id);
+  if (b == nullptr) return FALSE;
+  SendMessage(b, BM_SETCHECK, check, 0);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  return static_cast<UINT>(SendMessage(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0));
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int check) {
+  if (dialog == nullptr) return FALSE;
+  for (HWND child : platform::ChildWindows(dialog)) {
+    const int id = GetDlgCtrlID(child);
+    if (id >= first && id <= last)
+      SendMessage(child, BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED, 0);
+  }
+  return TRUE;
 }
 
 HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {

@@ -2,8 +2,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/dialog.h"
-#include "window_object.h"
+#include "platform/dialogs/dialog.h"
+#include "window/window_object.h"
 
 namespace {
 

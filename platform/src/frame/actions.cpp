@@ -1,8 +1,6 @@
-#include "platform/actions.h"
+#include "platform/frame/actions.h"
 
-#include <mutex>
-
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 
@@ -98,39 +96,6 @@ bool ActionRegistry::TranslateAccelerator(const MSG& msg) {
     return true;  // a matching key is taken even when its command is grey
   }
   return false;
-}
-
-namespace {
-struct IdleHooks {
-  std::mutex mutex;
-  std::map<int, std::function<void()>> hooks;
-  int next = 1;
-};
-IdleHooks& Hooks() {
-  static IdleHooks hooks;
-  return hooks;
-}
-}  // namespace
-
-int AddIdleHook(std::function<void()> hook) {
-  std::lock_guard lock(Hooks().mutex);
-  const int handle = Hooks().next++;
-  Hooks().hooks[handle] = std::move(hook);
-  return handle;
-}
-
-void RemoveIdleHook(int handle) {
-  std::lock_guard lock(Hooks().mutex);
-  Hooks().hooks.erase(handle);
-}
-
-void RunIdleHooks() {
-  std::vector<std::function<void()>> run;
-  {
-    std::lock_guard lock(Hooks().mutex);
-    for (auto& [handle, hook] : Hooks().hooks) run.push_back(hook);
-  }
-  for (auto& hook : run) hook();
 }
 
 }  // namespace platform

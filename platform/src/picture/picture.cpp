@@ -1,6 +1,6 @@
 // The picture class: its store, loading and saving by format, frames, size,
 // colour table, pixels and alpha.
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +57,18 @@ void Picture_Store::clear_pixels() {
   alpha.shrink_to_fit();
   width = height = bpp = 0;
   trans_index = -1;
+}
+
+void Picture_Store::copy_attributes(Picture_Store const& src) {
+  type = src.type;
+  xdpi = src.xdpi;
+  ydpi = src.ydpi;
+  trans_index = src.trans_index;
+  trans_color = src.trans_color;
+  frame = src.frame;
+  num_frames = src.num_frames;
+  keep_frames = src.keep_frames;
+  jpeg_quality = src.jpeg_quality;
 }
 
 namespace {
@@ -182,15 +194,7 @@ CxImage::CxImage(const BYTE* data, DWORD size, DWORD type) : CxImage(type) {
 CxImage::CxImage(const CxImage& src, bool copy_pixels, bool, bool copy_alpha) : CxImage() {
   Picture_Store const& s = *src.store_;
   Picture_Store& d = *store_;
-  d.type = s.type;
-  d.xdpi = s.xdpi;
-  d.ydpi = s.ydpi;
-  d.trans_index = s.trans_index;
-  d.trans_color = s.trans_color;
-  d.frame = s.frame;
-  d.num_frames = s.num_frames;
-  d.keep_frames = s.keep_frames;
-  d.jpeg_quality = s.jpeg_quality;
+  d.copy_attributes(s);
   if (!copy_pixels) return;
   d.dib = s.dib;
   d.width = s.width;

@@ -10,7 +10,7 @@
 #include <numbers>
 
 #include "picture/picture_store.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -24,15 +24,7 @@ bool like(Picture_Store const& src, int w, int h, int bpp, Picture_Store& out) {
   if (!out.allocate(w, h, bpp)) return false;
   if (bpp <= 8 && bpp == src.bpp)
     std::memcpy(out.palette(), src.palette(), static_cast<std::size_t>(src.palette_entries()) * 4);
-  out.type = src.type;
-  out.xdpi = src.xdpi;
-  out.ydpi = src.ydpi;
-  out.trans_index = src.trans_index;
-  out.trans_color = src.trans_color;
-  out.frame = src.frame;
-  out.num_frames = src.num_frames;
-  out.keep_frames = src.keep_frames;
-  out.jpeg_quality = src.jpeg_quality;
+  out.copy_attributes(src);
   return true;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 // One raster: the packed bitmap (header, colour table, rows bottom-up) kept
 // in one block, so that GetDIB hands it out as it is.
@@ -56,6 +56,9 @@ struct Picture_Store {
   // left empty, `error` set) when the size is refused or memory runs out.
   bool allocate(int width, int height, int bpp);
   void clear_pixels();
+  // Everything but the pixels, the alpha channel and the retrieved frames:
+  // format, resolution, transparency, frame choice and JPEG quality.
+  void copy_attributes(Picture_Store const& src);
   // Writes the header fields from width, height, bpp and the resolution.
   void write_header();
 

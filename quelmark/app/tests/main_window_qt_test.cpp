@@ -11,15 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dialog_template.h"
-#include "platform/files.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
-#include "shell/app_state.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
-#include "shell/quelmark_app.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ class MainWindowOnQt : public ::testing::Test {
     ASSERT_TRUE(platform::qt::InstallOffscreen());
     shots_ = platform::ProgramFolder() / "screenshots";
     fs::create_directories(shots_);
-    dir_ = fs::temp_directory_path() / ("quelmark_qt_" + std::to_string(getpid()));
-    fs::remove_all(dir_);
     fs::create_directories(dir_ / "lng");
     for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
       fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
@@ -51,7 +50,6 @@ class MainWindowOnQt : public ::testing::Test {
     unsetenv("LC_ALL");
     language::ForgetLanguageFiles();
     g_language_file.clear();
-    fs::remove_all(dir_);
     platform::qt::Uninstall();
   }
   static QMainWindow* Window() {
@@ -62,7 +60,8 @@ class MainWindowOnQt : public ::testing::Test {
   static QString TopMenu(QMainWindow* w, int i) { return w->menuBar()->actions().value(i)->text(); }
 
   fs::path shots_;
-  fs::path dir_;
+  test_support::ScratchFolder scratch_{"quelmark_qt"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(MainWindowOnQt, ChineseByDefaultThenEnglishFromTheLanguageFile) {

@@ -13,11 +13,12 @@
 #include <optional>
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "platform/files.h"
-#include "platform/resources.h"
-#include "shell/app_state.h"
-#include "shell/language.h"
+#include "platform/files/files.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/resources/resources.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
 
 namespace shell_test {
 
@@ -76,11 +77,6 @@ class ScopedEnv {
 class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("shell_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     platform::SetProgramFolderOverride(dir_);
     platform::SetResourceFolderOverride(kResources);
     saved_file_ = g_language_file;
@@ -101,7 +97,6 @@ class ProgramFolderTest : public ::testing::Test {
     language::ForgetLanguageFiles();
     platform::SetProgramFolderOverride({});
     platform::SetResourceFolderOverride({});
-    fs::remove_all(dir_);
   }
 
   // The shipped language files in <program>/lng.
@@ -113,7 +108,8 @@ class ProgramFolderTest : public ::testing::Test {
   }
   fs::path Config() const { return dir_ / "Config.ini"; }
 
-  fs::path dir_;
+  test_support::ScratchFolder scratch_{"shell_test"};
+  const fs::path dir_ = scratch_.path();
 
  private:
   std::string saved_file_;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "setup/files/user_folders.h"
 #include "setup/texts/setup_texts.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "install_stage.h"
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "setup/files/desktop_entries.h"
 #include "setup/files/folder_routines.h"
 #include "setup/files/font_check.h"
@@ -36,8 +36,13 @@ bool Mentions(const std::string& text, const std::string& part) {
 // One run of the installation, step by step in the page's order.
 class InstallRun {
  public:
-  InstallRun(const SetupPackage& package, const InstallOptions& options, InstallUi& ui, InstallRecord& record)
-      : package_(package), options_(options), ui_(ui), record_(record), install_(options.install_path) {}
+  InstallRun(const SetupPackage& package, const InstallOptions& options, InstallUi& ui,
+             InstallRecord& record)
+      : package_(package),
+        options_(options),
+        ui_(ui),
+        record_(record),
+        install_(options.install_path) {}
 
   InstallOutcome Run() {
     const InstallOutcome key = OpenKey();
@@ -82,7 +87,8 @@ class InstallRun {
     if (!key_path_ || !CreateFolderTree(key_path_->parent_path().string()))
       return Fatal("no place for the uninstall key");
     key_before_ = SnapshotFile(*key_path_);
-    const int fd = open(key_path_->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd =
+        open(key_path_->c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) return Fatal("the uninstall key cannot be written");
     close(fd);
     key_opened_ = true;
@@ -164,7 +170,8 @@ class InstallRun {
     copy(s / "logo.ico", "logo.ico");
     copy(s / "Camera.cal", "model/Camera.cal");
     if (record_.fresh_install) {
-      for (const char* name : {"Config.ini", "CompanyChn.ini", "CompanyEng.ini"}) copy(s / name, name);
+      for (const char* name : {"Config.ini", "CompanyChn.ini", "CompanyEng.ini"})
+        copy(s / name, name);
       copy(s / "Camera.cal", "model/Camera.cal");
     } else {
       copy(stage_.PathFor(install_ + "Camera.cal"), "model/Camera.cal");
@@ -190,7 +197,8 @@ class InstallRun {
     std::optional<std::string> app_paths_before;
     if (app_paths) {
       app_paths_before = SnapshotFile(*app_paths);
-      if (!WriteAppPath(*app_paths, install_)) SetupLog("the program folder record cannot be written");
+      if (!WriteAppPath(*app_paths, install_))
+        SetupLog("the program folder record cannot be written");
     }
     if (!stage_.Commit()) {
       if (app_paths) RestoreFile(*app_paths, app_paths_before);

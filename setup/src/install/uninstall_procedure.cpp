@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 #include "setup/files/desktop_entries.h"
 #include "setup/files/folder_routines.h"
 #include "setup/files/install_records.h"
@@ -41,7 +41,8 @@ RecordKind KindOf(const std::string& path, const std::string& install, const std
   if (path == install && install.size() > shape.size() &&
       install.compare(install.size() - shape.size(), shape.size(), shape) == 0)
     return RecordKind::kInstallFolder;
-  if (const auto menu = ProgramsMenuFolder(); menu && path == (*menu / "Quelmark" / suffix).string())
+  if (const auto menu = ProgramsMenuFolder();
+      menu && path == (*menu / "Quelmark" / suffix).string())
     return RecordKind::kMenuFolder;
   const auto desktop = DesktopFolder();
   const fs::path p(path);
@@ -80,7 +81,8 @@ void EndMainProgram(const std::string& program, std::string* message) {
 }
 
 UninstallOutcome RunUninstall(const UninstallList& list, UninstallUi& ui) {
-  const auto key = UninstallKeyPath(platform::FindResourceString(105).value_or(""), list.key_suffix);
+  const auto key =
+      UninstallKeyPath(platform::FindResourceString(105).value_or(""), list.key_suffix);
   if (!key || !fs::is_regular_file(*key)) return UninstallOutcome::kNoKey;
   const std::string program = ReadKeyValue(*key, kUserExeValue).value_or("");
   const std::string install = ReadKeyValue(*key, kInstallPathValue).value_or("");

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "setup/package/file_io.h"
 #include "setup/package/package_seal.h"
 #include "setup/package/payload_paths.h"
@@ -35,7 +35,8 @@ class Output {
     std::vector<std::uint8_t> buffer(1 << 20);
     bool ok = true;
     while (ok && size > 0) {
-      const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
+      const std::size_t want =
+          static_cast<std::size_t>(std::min<std::uint64_t>(size, buffer.size()));
       const ssize_t got = ::read(in, buffer.data(), want);
       if (got < 0 && errno == EINTR) continue;
       ok = got > 0 && Write(buffer.data(), static_cast<std::size_t>(got), hasher);
@@ -55,8 +56,8 @@ bool Fail(std::string* error, std::string what) {
 }
 
 // Sizes the entries and checks the whole stays below 2 GiB.
-bool SizeEntries(std::uint64_t image, std::vector<PackSource>& sources,
-                 std::uint64_t* distance, std::string* error) {
+bool SizeEntries(std::uint64_t image, std::vector<PackSource>& sources, std::uint64_t* distance,
+                 std::string* error) {
   std::uint64_t data = 0;
   for (PackSource& s : sources) {
     s.entry.hasData = 0;
@@ -121,7 +122,8 @@ bool WritePackage(const fs::path& program, const std::vector<PackSource>& given,
   Output out(fd);
   SealHasher hasher;
   const std::array<std::uint8_t, kSealSize> blank{};
-  bool ok = out.CopyFile(program, image, nullptr) && out.Write(blank.data(), blank.size(), nullptr) &&
+  bool ok = out.CopyFile(program, image, nullptr) &&
+            out.Write(blank.data(), blank.size(), nullptr) &&
             WriteBody(out, sources, trailer, hasher);
   if (ok) {
     const auto seal = EncodeSeal(hasher.Final());
@@ -166,7 +168,8 @@ bool PlanPackage(const PackPlan& plan, std::vector<PackSource>* sources, std::st
 
   std::error_code ec;
   std::vector<std::string> files;
-  for (fs::recursive_directory_iterator it(plan.folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::recursive_directory_iterator it(plan.folder, ec), end; !ec && it != end;
+       it.increment(ec)) {
     if (!it->is_regular_file()) continue;
     const std::string relative = fs::relative(it->path(), plan.folder).generic_string();
     if (relative == plan.uninstaller || Excluded(plan, relative)) continue;

@@ -1,6 +1,6 @@
 #include "setup/package/payload_format.h"
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 
 namespace setup {
 namespace {

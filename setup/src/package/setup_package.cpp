@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "setup/package/file_io.h"
 #include "setup/package/package_seal.h"
 #include "setup/package/payload_paths.h"
@@ -31,18 +31,30 @@ PackageFault CheckEntryTexts(const PayloadEntry& e) {
 
 const char* PackageFaultName(PackageFault fault) {
   switch (fault) {
-    case PackageFault::kNone: return "none";
-    case PackageFault::kUnreadable: return "unreadable";
-    case PackageFault::kNoEntries: return "no entries";
-    case PackageFault::kTooManyEntries: return "too many entries";
-    case PackageFault::kDistanceOutside: return "directory distance outside the file";
-    case PackageFault::kSizesDisagree: return "sizes disagree with the directory distance";
-    case PackageFault::kDataPastEnd: return "entry data past the end";
-    case PackageFault::kUnterminatedText: return "text field without its end";
-    case PackageFault::kBadPath: return "relative path leaves the installation";
-    case PackageFault::kTargetFolder: return "target folder set";
-    case PackageFault::kNoSeal: return "no seal";
-    case PackageFault::kSealBroken: return "seal does not match";
+    case PackageFault::kNone:
+      return "none";
+    case PackageFault::kUnreadable:
+      return "unreadable";
+    case PackageFault::kNoEntries:
+      return "no entries";
+    case PackageFault::kTooManyEntries:
+      return "too many entries";
+    case PackageFault::kDistanceOutside:
+      return "directory distance outside the file";
+    case PackageFault::kSizesDisagree:
+      return "sizes disagree with the directory distance";
+    case PackageFault::kDataPastEnd:
+      return "entry data past the end";
+    case PackageFault::kUnterminatedText:
+      return "text field without its end";
+    case PackageFault::kBadPath:
+      return "relative path leaves the installation";
+    case PackageFault::kTargetFolder:
+      return "target folder set";
+    case PackageFault::kNoSeal:
+      return "no seal";
+    case PackageFault::kSealBroken:
+      return "seal does not match";
   }
   return "?";
 }
@@ -117,8 +129,8 @@ PackageFault SetupPackage::Adopt(int fd) {
   std::uint64_t left = distance - fixed;
   std::uint64_t at = directory_at + kEntrySize * n;
   for (std::size_t i = 0; i < n; ++i) {
-    const PayloadEntry e =
-        DecodeEntry(std::span<const std::uint8_t, kEntrySize>(directory.data() + i * kEntrySize, kEntrySize));
+    const PayloadEntry e = DecodeEntry(
+        std::span<const std::uint8_t, kEntrySize>(directory.data() + i * kEntrySize, kEntrySize));
     if (const PackageFault f = CheckEntryTexts(e); f != PackageFault::kNone) return fail(f);
     offsets.push_back(at);
     if (e.hasData != 0) {
@@ -176,7 +188,8 @@ bool SetupPackage::CopyEntryData(std::size_t index, int out, std::uint32_t* byte
   std::array<std::uint8_t, kCopyChunk> chunk{};
   while (*bytes_done < e.dataSize) {
     const std::size_t want = std::min<std::size_t>(kCopyChunk, e.dataSize - *bytes_done);
-    const ssize_t got = pread(fd_, chunk.data(), want, static_cast<off_t>(offsets_[index] + *bytes_done));
+    const ssize_t got =
+        pread(fd_, chunk.data(), want, static_cast<off_t>(offsets_[index] + *bytes_done));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return false;
     if (!WriteAll(out, chunk.data(), static_cast<std::size_t>(got))) return false;

@@ -1,6 +1,6 @@
 #include "setup/texts/setup_resources.h"
 
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 
 namespace setup {
 namespace embedded {

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "platform/dialog_template.h"
-#include "platform/files.h"
-#include "platform/ini_file.h"
-#include "platform/text_codec.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/text/text_codec.h"
 
 namespace setup {
 namespace {
@@ -30,10 +30,14 @@ TextState& State() {
 
 int CodePageOfLanguage(int id) {
   switch (id) {
-    case 2052: return 936;
-    case 1028: return 950;
-    case 1049: return 1251;
-    default: return 1252;
+    case 2052:
+      return 936;
+    case 1028:
+      return 950;
+    case 1049:
+      return 1251;
+    default:
+      return 1252;
   }
 }
 
@@ -105,8 +109,9 @@ int UserLanguageId() {
       std::strcmp(locale, "POSIX") == 0)
     return 2052;
   const std::string_view l(locale);
-  const bool chinese = l.substr(0, 2) == "zh" && (l.size() == 2 || l[2] == '.' ||
-                                                  l.substr(2, 3) == "_CN" || l.substr(2, 3) == "_SG");
+  const bool chinese =
+      l.substr(0, 2) == "zh" &&
+      (l.size() == 2 || l[2] == '.' || l.substr(2, 3) == "_CN" || l.substr(2, 3) == "_SG");
   return chinese ? 2052 : 1033;
 }
 
@@ -159,7 +164,8 @@ const char* GetSetupText(unsigned id) {
   if (!chosen.empty()) {
     const std::string raw = ReadValue(chosen, "String", key.c_str());
     if (!raw.empty())
-      text = platform::Utf8FromCodePage(raw, CodePageOfLanguage(ReadNumber(chosen, "Language", "Language", 0)));
+      text = platform::Utf8FromCodePage(
+          raw, CodePageOfLanguage(ReadNumber(chosen, "Language", "Language", 0)));
   }
   if (text.empty()) {
     std::optional<std::string> table = platform::FindResourceString(static_cast<int>(id));

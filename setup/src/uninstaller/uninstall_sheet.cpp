@@ -1,9 +1,9 @@
 #include "setup/uninstaller/uninstall_sheet.h"
 
-#include "platform/dialog_template.h"
-#include "platform/gdi.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/gdi/gdi.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/dialog_template.h"
 #include "setup/files/folder_routines.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/texts/setup_log.h"
@@ -81,9 +81,15 @@ BOOL CPageOneDlg::OnWizardFinish() {
 void CPageOneDlg::Status(UninstallPhase phase) {
   const bool chinese = CMPorperSheet::Of(this)->Chinese();
   switch (phase) {
-    case UninstallPhase::kReady: m_strStatus = chinese ? "准备..." : "Ready..."; break;
-    case UninstallPhase::kRemoving: m_strStatus = chinese ? "正在卸载..." : "Unloading"; break;
-    case UninstallPhase::kDone: m_strStatus = chinese ? "卸载完成" : "Uninstall is complete"; break;
+    case UninstallPhase::kReady:
+      m_strStatus = chinese ? "准备..." : "Ready...";
+      break;
+    case UninstallPhase::kRemoving:
+      m_strStatus = chinese ? "正在卸载..." : "Unloading";
+      break;
+    case UninstallPhase::kDone:
+      m_strStatus = chinese ? "卸载完成" : "Uninstall is complete";
+      break;
   }
   SetDlgItemText(1001, m_strStatus);
   GetDlgItem(1001)->UpdateWindow();

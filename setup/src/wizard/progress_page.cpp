@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 #include "setup/texts/setup_texts.h"
 #include "setup/wizard/setup_dialogs.h"
 #include "setup/wizard/setup_sheet.h"
@@ -91,7 +91,8 @@ void CPageThreeDialog::SetProgress(int position) {
 }
 
 void CPageThreeDialog::AddLine(const std::string& text) {
-  const LRESULT at = SendDlgItemMessage(1007, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  const LRESULT at =
+      SendDlgItemMessage(1007, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   if (at >= 0) SendDlgItemMessage(1007, LB_SETTOPINDEX, static_cast<WPARAM>(at));
   GetDlgItem(1007)->UpdateWindow();
 }

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/file_dialog.h"
-#include "platform/gdi.h"
-#include "platform/ini_file.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
+#include "platform/gdi/gdi.h"
 #include "setup/files/folder_routines.h"
 #include "setup/files/user_folders.h"
 #include "setup/install/install_path.h"

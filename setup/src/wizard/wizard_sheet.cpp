@@ -1,6 +1,6 @@
 #include "setup/wizard/wizard_sheet.h"
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace setup {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plan_geometry.h"
+#include "shared/plan_geometry.h"
 
 namespace speedplan_detail {
 

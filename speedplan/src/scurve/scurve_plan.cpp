@@ -2,12 +2,17 @@
 #include <cmath>
 #include <memory>
 
-#include "plan_geometry.h"
 #include "scurve/list_planner.h"
-#include "speedplan/scurve.h"
-#include "speedplan/speedplan.h"
+#include "shared/plan_geometry.h"
+#include "speedplan/planner/speedplan.h"
+#include "speedplan/scurve/scurve.h"
 
 using namespace speedplan_detail;
+
+// Here, where the S-curve list planner the class owns is a complete type.
+CSpeedplan::CSpeedplan() = default;
+
+CSpeedplan::~CSpeedplan() = default;
 
 long CSpeedplan::GetLinesnewVel_S(std::vector<MyPoint>& in, std::vector<MyPoint>& out,
                                   double& time) {

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plan_geometry.h"
-#include "speedplan/speedplan.h"
-#include "speedplan_steps.h"
+#include "shared/plan_geometry.h"
+#include "shared/speedplan_steps.h"
+#include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "path_merge.h"
-#include "plan_geometry.h"
-#include "speedplan/speedplan.h"
+#include "shared/path_merge.h"
+#include "shared/plan_geometry.h"
+#include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "plan_geometry.h"
-#include "speedplan/speedplan.h"
+#include "shared/plan_geometry.h"
+#include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
 

@@ -8,7 +8,7 @@
 #include "cadcore/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace {
 
@@ -22,11 +22,30 @@ double nearer_side(double v, double lo, double hi) {
   return std::abs(v - lo) < std::abs(v - hi) ? lo : hi;
 }
 
+// Nests of up to this many nodes (the root frame counts as one) keep the
+// band height they were given.
+constexpr int kUncappedNodes = 6000;
+
+// The base band count of a larger nest: below each node count, its bands;
+// beyond the last one, kMostBands.
+struct BandStep {
+  int nodes_below;
+  int bands;
+};
+constexpr BandStep kBandSteps[] = {{8000, 5}, {15000, 6}, {30000, 7}};
+constexpr int kMostBands = 8;
+
+int base_band_count(int node_count) {
+  for (BandStep const& s : kBandSteps)
+    if (node_count < s.nodes_below) return s.bands;
+  return kMostBands;
+}
+
 }  // namespace
 
 double CContourNest::CappedBandHeight(int nodeCount, Gk_Rect const& extents, double blockH) {
-  if (nodeCount <= 6000) return blockH;
-  int const n = nodeCount < 8000 ? 5 : nodeCount < 15000 ? 6 : nodeCount < 30000 ? 7 : 8;
+  if (nodeCount <= kUncappedNodes) return blockH;
+  int const n = base_band_count(nodeCount);
   pathorder::Box const e = pathorder::box_of(extents);
   double const w = e.maxx - e.minx;
   double const h = e.maxy - e.miny;

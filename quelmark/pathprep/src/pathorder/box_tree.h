@@ -2,6 +2,7 @@
 // A packed tree of boxes, built once over a set of items and then queried
 // for the items whose boxes overlap a box. Items are sorted into tiles
 // (sort-tile-recursive packing), so nearby boxes share nodes.
+#include <cstddef>
 #include <utility>
 #include <vector>
 

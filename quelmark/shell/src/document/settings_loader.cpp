@@ -9,14 +9,15 @@
 
 #include "cadcore/drawing.h"
 #include "cadcore/text_style.h"
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
+#include "layer_keys.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialog.h"
-#include "platform/ini_file.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/program_folder.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 int g_countUnitObjects = 0;
 
@@ -98,33 +99,7 @@ void CQuelmarkDoc::LoadVectorLayers(IniFile& ini, LayerInfo& r) {
   for (int j = 0; j < kLayerCount; ++j) {
     const std::string s = Numbered("LAYINF", j);
     const char* sec = s.c_str();
-    r.LEN = ini.ReadDouble(sec, "LEN", 0.0);
-    r.CloseDelay = ini.ReadDouble(sec, "CloseDelay", 0.0);
-    r.dLsOutDelay = ini.ReadDouble(sec, "dLsOutDelay", 0.0);
-    r.WORKSPEED = ini.ReadDouble(sec, "WORKSPEED", 150.0);
-    r.WORKACC = ini.ReadDouble(sec, "WORKACC", 1000.0);
-    r.STEP = ini.ReadDouble(sec, "STEP", 0.1);
-    r.BMPVEL = ini.ReadDouble(sec, "BMPVEL", 300.0);
-    r.BMPACC = ini.ReadDouble(sec, "BMPACC", 3000.0);
-    r.dPoLen1 = ini.ReadDouble(sec, "dPoLen1", 0.0);
-    r.dPoLen2 = ini.ReadDouble(sec, "dPoLen2", 0.0);
-    r.dStLaser1 = ini.ReadDouble(sec, "dStLaser1", 0.0);
-    r.dStLaser2 = ini.ReadDouble(sec, "dStLaser2", 0.0);
-    r.SCANMODE = ini.ReadInt(sec, "SCANMODE", 0);
-    r.SCANDIR = ini.ReadInt(sec, "SCANDIR", 0);
-    r.LASERENERGY = ini.ReadDouble(sec, "LASERENERGY", 30.0);
-    r.LASERENERGY1 = ini.ReadDouble(sec, "LASERENERGY1", 30.0);
-    r.MINLASERENERGY = ini.ReadDouble(sec, "MINLASERENERGY", 15.0);
-    r.MINLASERENERGY1 = ini.ReadDouble(sec, "MINLASERENERGY1", 15.0);
-    r.LASERBMPENERGY = ini.ReadDouble(sec, "LASERBMPENERGY", 30.0);
-    r.LASERBMPENERGY1 = ini.ReadDouble(sec, "LASERBMPENERGY1", 30.0);
-    r.dSpacLen = ini.ReadDouble(sec, "dSpacLen", 10.0);
-    r.dHolelen = ini.ReadDouble(sec, "dHolelen", 5.0);
-    r.bHoleCeter = ReadBool(ini, sec, "bHoleCeter", 0);
-    r.dHoleTime = ini.ReadDouble(sec, "dHoleTime", 100.0);
-    r.SmallHole = ReadBool(ini, sec, "SmallHole", 0);
-    r.HOLEDIA = ini.ReadDouble(sec, "HOLEDIA", 0.5);
-    r.HOLETIME = ini.ReadInt(sec, "HOLETIME", 200);
+    layer_keys::ReadLayerKeys(ini, sec, layer_keys::VectorLayerKeys(), r);
     r.layer = j;
     r.mode = kLayerModeCut;
     r.output = 1;
@@ -141,26 +116,7 @@ void CQuelmarkDoc::LoadBitmapLayers(IniFile& ini, LayerInfo& r) {
   for (int k = 0; k < kLayerCount; ++k) {
     const std::string s = Numbered("BMPLAYINF", k);
     const char* sec = s.c_str();
-    r.LEN = ini.ReadDouble(sec, "LEN", 0.0);
-    r.WORKSPEED = ini.ReadDouble(sec, "WORKSPEED", 150.0);
-    r.WORKACC = ini.ReadDouble(sec, "WORKACC", 1000.0);
-    r.SCANMODE = ini.ReadInt(sec, "SCANMODE", 0);
-    r.SCANDIR = ini.ReadInt(sec, "SCANDIR", 0);
-    r.LASERENERGY = ini.ReadDouble(sec, "LASERENERGY", 30.0);
-    r.LASERENERGY1 = ini.ReadDouble(sec, "LASERENERGY1", 30.0);
-    r.MINLASERENERGY = ini.ReadDouble(sec, "MINLASERENERGY", 15.0);
-    r.MINLASERENERGY1 = ini.ReadDouble(sec, "MINLASERENERGY1", 15.0);
-    r.STEP = ini.ReadDouble(sec, "STEP", 0.1);
-    // Whole numbers here, unlike the vector layers' keys of the same names.
-    r.LASERBMPENERGY = ini.ReadInt(sec, "LASERBMPENERGY", 30);
-    r.LASERBMPENERGY1 = ini.ReadInt(sec, "LASERBMPENERGY1", 30);
-    r.BMPVEL = ini.ReadDouble(sec, "BMPVEL", 300.0);
-    r.BMPACC = ini.ReadDouble(sec, "BMPACC", 3000.0);
-    r.dPoLen1 = ini.ReadDouble(sec, "dPoLen1", 0.0);
-    r.dPoLen2 = ini.ReadDouble(sec, "dPoLen2", 0.0);
-    r.dStLaser1 = ini.ReadDouble(sec, "dStLaser1", 0.0);
-    r.dStLaser2 = ini.ReadDouble(sec, "dStLaser2", 0.0);
-    r.SmallHole = ReadBool(ini, sec, "SmallHole", 0);
+    layer_keys::ReadLayerKeys(ini, sec, layer_keys::BitmapLayerKeys(), r);
     r.layer = k;
     r.dHoleTime = 0.0;
     r.mode = kLayerModeCut;

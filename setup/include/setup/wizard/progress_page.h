@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/property_sheet.h"
+#include "platform/dialogs/property_sheet.h"
 #include "setup/install/install_worker.h"
 
 namespace setup {

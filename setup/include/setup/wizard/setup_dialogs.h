@@ -2,7 +2,7 @@
 // The installer's two small dialogs: the question before installing over the
 // recorded installation (171) and the update dialog of an update package
 // (145).
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 namespace setup {
 

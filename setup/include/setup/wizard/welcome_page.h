@@ -4,7 +4,7 @@
 // and start-after-install options, the shortcut label and the display size.
 #include <string>
 
-#include "platform/property_sheet.h"
+#include "platform/dialogs/property_sheet.h"
 
 namespace setup {
 

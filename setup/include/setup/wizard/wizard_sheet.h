@@ -5,7 +5,7 @@
 // driven by control id.
 #include <string>
 
-#include "platform/property_sheet.h"
+#include "platform/dialogs/property_sheet.h"
 
 namespace setup {
 

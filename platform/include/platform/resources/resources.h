@@ -1,0 +1,29 @@
+#pragma once
+// Icons and bitmaps named by resource id, read from the program's resource
+// folder: resources/icons/<id>.png and resources/bitmaps/<id>.png. A program
+// checks the ones it needs at start (MissingResources) and stops with a
+// clear message instead of running on without them.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/controls/image_list.h"
+
+HICON LoadIcon(void* instance, int id);      // null when missing
+HBITMAP LoadBitmap(void* instance, int id);  // 32-bit, top-down; null when missing
+
+namespace platform {
+
+// <program folder>/resources, or the override (empty restores it).
+std::filesystem::path ResourceFolder();
+void SetResourceFolderOverride(const std::filesystem::path& folder);
+// Decodes a picture file of any format the picture class reads into
+// top-down 0xAARRGGBB pixels (opaque where the picture has no alpha).
+std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file);
+HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels);
+// The files of the listed icons and bitmaps that are missing or unreadable.
+std::vector<std::string> MissingResources(std::span<const int> icons, std::span<const int> bitmaps);
+
+}  // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/dialogs/message_box.h"
+
+#include <cstdio>
+#include <iterator>
+#include <utility>
+
+namespace platform {
+namespace {
+
+struct HandlerSlot {
+  std::mutex mutex;
+  MessageBoxHandler handler;
+};
+
+HandlerSlot& Slot() {
+  static HandlerSlot slot;
+  return slot;
+}
+
+int DefaultHandler(const MessageBoxRequest& request) {
+  const int answer = DefaultMessageBoxAnswer(request.type);
+  std::fprintf(stderr, "[message box] %s: %s (style 0x%X, answered %d)\n", request.caption.c_str(),
+               request.text.c_str(), request.type, answer);
+  return answer;
+}
+
+}  // namespace
+
+MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
+  std::lock_guard lock(Slot().mutex);
+  return std::exchange(Slot().handler, std::move(handler));
+}
+
+int DefaultMessageBoxAnswer(UINT type) {
+  static constexpr int kButtons[][3] = {
+      {IDOK, 0, 0},                       // MB_OK
+      {IDOK, IDCANCEL, 0},                // MB_OKCANCEL
+      {IDABORT, IDRETRY, IDIGNORE},       // MB_ABORTRETRYIGNORE
+      {IDYES, IDNO, IDCANCEL},            // MB_YESNOCANCEL
+      {IDYES, IDNO, 0},                   // MB_YESNO
+      {IDRETRY, IDCANCEL, 0},             // MB_RETRYCANCEL
+      {IDCANCEL, IDTRYAGAIN, IDCONTINUE}  // MB_CANCELTRYCONTINUE
+  };
+  const UINT set = type & MB_TYPEMASK;
+  if (set >= std::size(kButtons)) return IDOK;
+  const UINT index = (type & MB_DEFMASK) >> 8;
+  if (index < 3 && kButtons[set][index] != 0) return kButtons[set][index];
+  return kButtons[set][0];
+}
+
+ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers)
+    : answers_(answers.begin(), answers.end()) {
+  previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) { return Handle(r); });
+}
+
+ScriptedMessageBoxes::~ScriptedMessageBoxes() {
+  SetMessageBoxHandler(std::move(previous_));
+}
+
+void ScriptedMessageBoxes::Answer(int id) {
+  std::lock_guard lock(mutex_);
+  answers_.push_back(id);
+}
+
+std::vector<MessageBoxRequest> ScriptedMessageBoxes::Requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+std::vector<std::string> ScriptedMessageBoxes::Texts() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> texts;
+  texts.reserve(requests_.size());
+  for (const auto& r : requests_) texts.push_back(r.text);
+  return texts;
+}
+
+void ScriptedMessageBoxes::Clear() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+int ScriptedMessageBoxes::Handle(const MessageBoxRequest& request) {
+  std::lock_guard lock(mutex_);
+  requests_.push_back(request);
+  if (answers_.empty()) return DefaultMessageBoxAnswer(request.type);
+  const int answer = answers_.front();
+  answers_.pop_front();
+  return answer;
+}
+
+}  // namespace platform
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  platform::MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", type};
+  platform::MessageBoxHandler handler;
+  {
+    std::lock_guard lock(platform::Slot().mutex);
+    handler = platform::Slot().handler;
+  }
+  // Called outside the lock so a handler may itself raise a box or swap handlers.
+  return handler ? handler(request) : platform::DefaultHandler(request);
+}

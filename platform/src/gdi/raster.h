@@ -1,0 +1,47 @@
+#pragma once
+// Pixel rules of the layer, free of any DC state:
+// - A line from a to b sets max(|dx|, |dy|) pixels, a itself and never b. Along
+//   the major axis it steps one pixel at a time; the minor offset of pixel i is
+//   i * d_minor / n rounded to nearest, halves towards +infinity.
+// - Filled polygons (even-odd) cover the pixels whose centre (x + 0.5, y + 0.5)
+//   lies inside; an edge owns the centres on its left.
+// - An ellipse in the box [left, right) x [top, bottom) is the one inscribed
+//   in the box's edges; it covers the pixels whose centre lies inside it (or
+//   on it). Its outline is every such pixel with a 4-neighbour outside, its
+//   interior the rest.
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "base/function_ref.h"
+#include "platform/base/win_types.h"
+
+namespace platform::detail {
+
+// fn(x, y, i) for every pixel inside `clip`, i counting pixels from a.
+void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, std::int64_t)> fn);
+// Pixel count of the line a -> b (clipped or not).
+std::int64_t LinePixelCount(POINT a, POINT b);
+
+// Even-odd spans [x0, x1) of the figures (each closed implicitly) within clip.
+void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
+                  FunctionRef<void(int, int, int)> span);
+
+// Centre and half axes, in pixel-centre coordinates, of the ellipse in `box`.
+struct EllipseGeometry {
+  double cx, cy, ha, hb;
+};
+EllipseGeometry EllipseOf(const RECT& box);
+
+// Rows of the ellipse in `box` (normalised, non-empty) within clip: outline
+// spans and interior spans, each [x0, x1).
+void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, int)> outline,
+                  FunctionRef<void(int, int, int)> interior);
+
+// Points of cubic Bezier segments (1 + 3n control points) as a polyline.
+std::vector<POINT> FlattenBeziers(std::span<const POINT> controls);
+
+// Ordered, non-empty rectangle intersection; false when empty.
+bool IntersectRect(const RECT& a, const RECT& b, RECT* out);
+
+}  // namespace platform::detail

@@ -1,0 +1,409 @@
+// Fonts and text output through FreeType, monochrome (no antialiasing).
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "device_context.h"
+#include "gdi_objects.h"
+#include "platform/files/font_files.h"
+#include "raster.h"
+#include "text/utf8.h"
+
+namespace platform::detail {
+namespace {
+
+constexpr int kDefaultCellHeight = 16;
+constexpr double kItalicShear = 0.2;
+// Larger fonts draw at this size (pixels per em): a glyph's bitmap then stays
+// within tens of megabytes and every metric well within int.
+constexpr double kMaxPixelsPerEm = 16384;
+// Positions are worked out in doubles and kept within this distance before
+// they become integers; anything that far lies off every surface.
+constexpr double kFar = 0x1p40;
+
+// Faces opened so far, kept open for the life of the process.
+class FontEngine {
+ public:
+  static FontEngine& Get() {
+    static FontEngine engine;
+    return engine;
+  }
+  std::mutex& mutex() { return mutex_; }
+
+  FT_Face Open(const FontFile& file) {
+    if (library_ == nullptr || file.path.empty()) return nullptr;
+    const auto key = std::make_pair(file.path.string(), file.index);
+    if (auto it = faces_.find(key); it != faces_.end()) return it->second;
+    FT_Face face = nullptr;
+    if (FT_New_Face(library_, key.first.c_str(), file.index, &face) != 0) face = nullptr;
+    faces_[key] = face;
+    return face;
+  }
+
+  FT_Library library() const { return library_; }
+
+  FT_Face Resolve(const std::string& name, bool bold, bool italic) {
+    const auto key = std::make_tuple(name, bold, italic);
+    if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
+    return resolved_[key] = Open(FindFontFile(name, bold, italic));
+  }
+
+  ~FontEngine() {
+    for (auto& [key, face] : faces_)
+      if (face != nullptr) FT_Done_Face(face);
+    if (library_ != nullptr) FT_Done_FreeType(library_);
+  }
+
+ private:
+  FontEngine() {
+    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
+  }
+  std::mutex mutex_;
+  FT_Library library_ = nullptr;
+  std::map<std::pair<std::string, int>, FT_Face> faces_;
+  std::map<std::tuple<std::string, bool, bool>, FT_Face> resolved_;
+};
+
+struct Glyph {
+  FT_Face face;
+  FT_UInt index;
+  int advance;  // whole pixels along the baseline
+};
+
+// A text laid out on its baseline, before rotation and alignment.
+struct Layout {
+  std::vector<Glyph> glyphs;
+  std::int64_t width = 0;
+  int ascent = 0;
+  int descent = 0;
+  FT_F26Dot6 size_x = 0, size_y = 0;
+  bool bold_synthetic = false;
+  bool italic_synthetic = false;
+};
+
+bool SetSize(FT_Face face, FT_F26Dot6 x, FT_F26Dot6 y) {
+  return FT_Set_Char_Size(face, x, y, 72, 72) == 0;  // 72 dpi: points are pixels
+}
+
+// Windows metrics: a positive height is the cell (ascent + descent), a
+// negative one the em size; a width asks for that average character width.
+bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
+  const double asc = (os2 && os2->usWinAscent) ? os2->usWinAscent : face->ascender;
+  const double desc = (os2 && os2->usWinDescent) ? os2->usWinDescent : -face->descender;
+  if (asc + desc <= 0) return false;
+  const int height = log.lfHeight == 0 ? kDefaultCellHeight : log.lfHeight;
+  double ppem_y = height > 0 ? height * upem / (asc + desc) : -static_cast<double>(height);
+  const bool clamped = ppem_y > kMaxPixelsPerEm;
+  ppem_y = std::min(ppem_y, kMaxPixelsPerEm);
+  double ppem_x = ppem_y;
+  if (log.lfWidth > 0) {
+    const double average = (os2 && os2->xAvgCharWidth > 0) ? os2->xAvgCharWidth : upem / 2;
+    ppem_x = std::min(log.lfWidth * upem / average, kMaxPixelsPerEm);
+  }
+  layout->size_x = std::max<FT_F26Dot6>(1, std::lround(ppem_x * 64));
+  layout->size_y = std::max<FT_F26Dot6>(1, std::lround(ppem_y * 64));
+  layout->ascent = static_cast<int>(std::lround(asc * ppem_y / upem));
+  layout->descent = height > 0 && !clamped ? height - layout->ascent
+                                           : static_cast<int>(std::lround(desc * ppem_y / upem));
+  return true;
+}
+
+bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
+  FontEngine& engine = FontEngine::Get();
+  const bool bold = font.log.lfWeight >= 600, italic = font.log.lfItalic != 0;
+  FT_Face primary = engine.Resolve(font.face, bold, italic);
+  if (primary == nullptr || !Measure(primary, font.log, layout)) return false;
+  layout->bold_synthetic = bold && !(primary->style_flags & FT_STYLE_FLAG_BOLD);
+  layout->italic_synthetic = italic && !(primary->style_flags & FT_STYLE_FLAG_ITALIC);
+  // Characters the face lacks come from the CJK faces, as Windows links fonts.
+  FT_Face fallbacks[] = {engine.Resolve("宋体", false, false),
+                         engine.Resolve("黑体", false, false)};
+  for (char32_t c : text) {
+    Glyph g{primary, FT_Get_Char_Index(primary, c), 0};
+    for (FT_Face f : fallbacks) {
+      if (g.index != 0 || f == nullptr) break;
+      if (FT_UInt i = FT_Get_Char_Index(f, c); i != 0) g = Glyph{f, i, 0};
+    }
+    FT_Set_Transform(g.face, nullptr, nullptr);
+    if (!SetSize(g.face, layout->size_x, layout->size_y) ||
+        FT_Load_Glyph(g.face, g.index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
+      continue;
+    g.advance = static_cast<int>((g.face->glyph->advance.x + 32) >> 6);
+    layout->width += g.advance;
+    layout->glyphs.push_back(g);
+  }
+  return true;
+}
+
+struct Direction {
+  double c, s;  // the baseline runs along (c, -s) on the screen, y downwards
+};
+
+Direction DirectionOf(int escapement) {
+  switch (((escapement % 3600) + 3600) % 3600) {
+    case 0:
+      return {1, 0};
+    case 900:
+      return {0, 1};
+    case 1800:
+      return {-1, 0};
+    case 2700:
+      return {0, -1};
+    default: {
+      const double a = escapement * 3.14159265358979323846 / 1800;
+      return {std::cos(a), std::sin(a)};
+    }
+  }
+}
+
+std::int64_t RoundHalfAway(double v) {
+  v = std::clamp(v, -kFar, kFar);
+  return static_cast<std::int64_t>(v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5));
+}
+
+LONG SaturateToLong(std::int64_t v) {
+  return static_cast<LONG>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+struct ScreenPoint {
+  double x, y;
+};
+struct PixelPoint {
+  std::int64_t x, y;
+};
+
+// Screen point of text-space (u along the baseline, w downwards from it).
+struct Frame {
+  double ox, oy;
+  Direction d;
+  ScreenPoint Exact(double u, double w) const {
+    return {ox + u * d.c + w * d.s, oy - u * d.s + w * d.c};
+  }
+  PixelPoint At(double u, double w) const {
+    const ScreenPoint p = Exact(u, w);
+    return {RoundHalfAway(p.x), RoundHalfAway(p.y)};
+  }
+};
+
+Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, POINT ref) {
+  const UINT align = dc.text_align;
+  double du = 0, dw = 0;
+  if ((align & TA_CENTER) == TA_CENTER)
+    du = static_cast<double>(-(layout.width / 2));
+  else if (align & TA_RIGHT)
+    du = static_cast<double>(-layout.width);
+  if ((align & TA_BASELINE) == TA_BASELINE)
+    dw = 0;
+  else if (align & TA_BOTTOM)
+    dw = -layout.descent;
+  else
+    dw = layout.ascent;
+  const Direction d = DirectionOf(font.log.lfEscapement);
+  return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
+}
+
+std::int64_t FloorPixel(FT_Pos v) {
+  return v >= 0 ? v / 64 : -((-v + 63) / 64);
+}
+std::int64_t CeilPixel(FT_Pos v) {
+  return -FloorPixel(-v);
+}
+
+// Sets every pixel of the glyph whose centre it covers. Only the part of the
+// glyph that lies on the surface is rendered, so a glyph far off the surface
+// or far larger than it costs next to nothing.
+void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Frame& frame, double u,
+               std::uint32_t pixel) {
+  FT_Matrix m;
+  const double shear = layout.italic_synthetic ? kItalicShear : 0;
+  // Rotation (FreeType's y points up) after the slant.
+  m.xx = static_cast<FT_Fixed>(std::lround(frame.d.c * 65536));
+  m.xy = static_cast<FT_Fixed>(std::lround((frame.d.c * shear - frame.d.s) * 65536));
+  m.yx = static_cast<FT_Fixed>(std::lround(frame.d.s * 65536));
+  m.yy = static_cast<FT_Fixed>(std::lround((frame.d.s * shear + frame.d.c) * 65536));
+  FT_Set_Transform(g.face, &m, nullptr);
+  const bool loaded = SetSize(g.face, layout.size_x, layout.size_y) &&
+                      FT_Load_Glyph(g.face, g.index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
+  FT_Set_Transform(g.face, nullptr, nullptr);
+  if (!loaded) return;
+  FT_GlyphSlot slot = g.face->glyph;
+  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+  if (layout.bold_synthetic) FT_Outline_Embolden(&slot->outline, layout.size_y / 24);
+
+  // The outline's pixel box on the surface (its y axis points up from the pen).
+  FT_BBox box;
+  FT_Outline_Get_CBox(&slot->outline, &box);
+  const PixelPoint pen = frame.At(u, 0);
+  const std::int64_t left = std::max<std::int64_t>(pen.x + FloorPixel(box.xMin), 0);
+  const std::int64_t right = std::min<std::int64_t>(pen.x + CeilPixel(box.xMax), surface.width());
+  const std::int64_t top = std::max<std::int64_t>(pen.y - CeilPixel(box.yMax), 0);
+  const std::int64_t bottom =
+      std::min<std::int64_t>(pen.y - FloorPixel(box.yMin), surface.height());
+  if (left >= right || top >= bottom) return;
+
+  // Render that window alone: the outline moves so that the window's
+  // bottom-left corner is its origin.
+  FT_Bitmap bm{};
+  bm.width = static_cast<unsigned>(right - left);
+  bm.rows = static_cast<unsigned>(bottom - top);
+  bm.pitch = static_cast<int>((bm.width + 7) / 8);
+  bm.pixel_mode = FT_PIXEL_MODE_MONO;
+  bm.num_grays = 2;
+  std::vector<unsigned char> bits(static_cast<std::size_t>(bm.pitch) * bm.rows, 0);
+  bm.buffer = bits.data();
+  FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>((pen.x - left) * 64),
+                       static_cast<FT_Pos>((bottom - pen.y) * 64));
+  if (FT_Outline_Get_Bitmap(FontEngine::Get().library(), &slot->outline, &bm) != 0) return;
+  for (unsigned r = 0; r < bm.rows; ++r) {
+    const unsigned char* row = bm.buffer + static_cast<std::size_t>(r) * bm.pitch;
+    const int y = static_cast<int>(top) + static_cast<int>(r);
+    for (unsigned c = 0; c < bm.width; ++c) {
+      if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+      const int x = static_cast<int>(left) + static_cast<int>(c);
+      surface.Write(x, y,
+                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+    }
+  }
+}
+
+// The part of a convex polygon within [-limit, limit] on both axes (one
+// half-plane at a time).
+std::vector<ScreenPoint> ClipToSquare(std::vector<ScreenPoint> polygon, double limit) {
+  auto clip = [&](auto inside, auto cross) {
+    std::vector<ScreenPoint> out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const ScreenPoint& a = polygon[(i + polygon.size() - 1) % polygon.size()];
+      const ScreenPoint& b = polygon[i];
+      if (inside(b)) {
+        if (!inside(a)) out.push_back(cross(a, b));
+        out.push_back(b);
+      } else if (inside(a)) {
+        out.push_back(cross(a, b));
+      }
+    }
+    polygon = std::move(out);
+  };
+  for (double bound : {-limit, limit}) {
+    const bool low = bound < 0;
+    clip([&](ScreenPoint p) { return low ? p.x >= bound : p.x <= bound; },
+         [&](ScreenPoint a, ScreenPoint b) {
+           return ScreenPoint{bound, a.y + (b.y - a.y) * (bound - a.x) / (b.x - a.x)};
+         });
+    clip([&](ScreenPoint p) { return low ? p.y >= bound : p.y <= bound; },
+         [&](ScreenPoint a, ScreenPoint b) {
+           return ScreenPoint{a.x + (b.x - a.x) * (bound - a.y) / (b.y - a.y), bound};
+         });
+  }
+  return polygon;
+}
+
+void FillCell(Surface& surface, const Layout& layout, const Frame& frame, std::uint32_t pixel) {
+  const double width = static_cast<double>(layout.width);
+  // Cut to what integers can hold; a cell that reaches that far is cut well
+  // off the surface, so what it covers on the surface stays the same.
+  const std::vector<ScreenPoint> exact =
+      ClipToSquare({frame.Exact(0, -layout.ascent), frame.Exact(width, -layout.ascent),
+                    frame.Exact(width, layout.descent), frame.Exact(0, layout.descent)},
+                   0x1p30);
+  std::vector<POINT> cell;
+  for (const ScreenPoint& p : exact)
+    cell.push_back(
+        POINT{static_cast<LONG>(RoundHalfAway(p.x)), static_cast<LONG>(RoundHalfAway(p.y))});
+  PolygonSpans(std::span(&cell, 1), surface.bounds(), [&](int y, int x0, int x1) {
+    for (int x = x0; x < x1; ++x)
+      surface.Write(x, y,
+                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+  });
+}
+
+const FontObject* SelectedFont(const HDC__& dc) {
+  const FontObject* font = FindFont(dc.font);
+  return font ? font : StockFont();
+}
+
+}  // namespace
+}  // namespace platform::detail
+
+using namespace platform::detail;
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                 DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision,
+                 DWORD clip_precision, DWORD quality, DWORD pitch_and_family, const char* face) {
+  if (weight < 0 || weight > 1000) return nullptr;
+  auto font = std::make_unique<FontObject>();
+  font->face = face ? face : "";
+  if (font->face.empty())
+    font->face = (pitch_and_family & 0xF0) == FF_MODERN ? "Courier New" : "Arial";
+  LOGFONT& log = font->log;
+  log.lfHeight = height;
+  log.lfWidth = width;
+  log.lfEscapement = escapement;
+  log.lfOrientation = orientation;
+  log.lfWeight = weight;
+  log.lfItalic = italic ? 1 : 0;
+  log.lfUnderline = underline ? 1 : 0;   // kept, not drawn
+  log.lfStrikeOut = strike_out ? 1 : 0;  // kept, not drawn
+  log.lfCharSet = static_cast<BYTE>(charset);
+  log.lfOutPrecision = static_cast<BYTE>(out_precision);
+  log.lfClipPrecision = static_cast<BYTE>(clip_precision);
+  log.lfQuality = static_cast<BYTE>(quality);
+  log.lfPitchAndFamily = static_cast<BYTE>(pitch_and_family);
+  CopyFaceName(font->face, log.lfFaceName);
+  FontObject* raw = font.get();
+  AddObject(std::move(font));
+  return raw;
+}
+
+BOOL TextOut(HDC dc, int x, int y, const char* text, int bytes) {
+  HDC__* d = FindDC(dc);
+  if (d == nullptr || bytes < 0 || (text == nullptr && bytes > 0)) return FALSE;
+  const std::string_view utf8(text ? text : "", static_cast<std::size_t>(bytes));
+  const bool update_cp = d->text_align & TA_UPDATECP;
+  const POINT ref = update_cp ? d->position : POINT{x, y};
+  Record(*d, "TextOut", {ref.x, ref.y}, std::string(utf8));
+  if (d->path_state == HDC__::PathState::kOpen)
+    return FALSE;  // glyph outlines in paths: not needed
+  const FontObject& font = *SelectedFont(*d);
+  std::lock_guard lock(FontEngine::Get().mutex());
+  Layout layout;
+  if (!LayOut(font, DecodeUtf8(utf8), &layout)) return FALSE;
+  const Frame frame = FrameFor(*d, font, layout, ref);
+  if (update_cp) {
+    const double width = static_cast<double>(layout.width);
+    d->position = POINT{SaturateToLong(ref.x + RoundHalfAway(width * frame.d.c)),
+                        SaturateToLong(ref.y - RoundHalfAway(width * frame.d.s))};
+  }
+  Surface* surface = TargetSurface(*d);
+  if (surface == nullptr) return TRUE;
+  if (d->bk_mode == OPAQUE) FillCell(*surface, layout, frame, surface->PixelFromColor(d->bk_color));
+  const std::uint32_t ink = surface->PixelFromColor(d->text_color);
+  std::int64_t u = 0;
+  for (const Glyph& g : layout.glyphs) {
+    DrawGlyph(*surface, g, layout, frame, static_cast<double>(u), ink);
+    u += g.advance;
+  }
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC dc, const char* text, int bytes, SIZE* size) {
+  HDC__* d = FindDC(dc);
+  if (d == nullptr || size == nullptr || bytes < 0 || (text == nullptr && bytes > 0)) return FALSE;
+  std::lock_guard lock(FontEngine::Get().mutex());
+  Layout layout;
+  if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), &layout))
+    return FALSE;
+  *size = SIZE{SaturateToLong(layout.width),
+               SaturateToLong(std::int64_t{layout.ascent} + layout.descent)};
+  return TRUE;
+}

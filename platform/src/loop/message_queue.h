@@ -1,0 +1,9 @@
+#pragma once
+#include "platform/base/win_types.h"
+
+namespace platform::detail {
+// Waits until the queue holds something, at most `timeout_ms`.
+bool WaitForQueued(DWORD timeout_ms);
+// Puts a message back at the head of the queue (a WM_QUIT the loop peeked).
+void PostFront(const MSG& msg);
+}  // namespace platform::detail

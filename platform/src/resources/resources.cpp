@@ -1,0 +1,111 @@
+#include "platform/resources/resources.h"
+
+#include <cstring>
+#include <mutex>
+
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/picture/picture.h"
+
+namespace platform {
+namespace {
+
+struct Folder {
+  std::mutex mutex;
+  std::filesystem::path override_folder;
+};
+
+Folder& TheFolder() {
+  static Folder folder;
+  return folder;
+}
+
+std::filesystem::path IconFile(int id) {
+  return ResourceFolder() / "icons" / (std::to_string(id) + ".png");
+}
+
+std::filesystem::path BitmapFile(int id) {
+  return ResourceFolder() / "bitmaps" / (std::to_string(id) + ".png");
+}
+
+}  // namespace
+
+std::filesystem::path ResourceFolder() {
+  std::lock_guard lock(TheFolder().mutex);
+  if (!TheFolder().override_folder.empty()) return TheFolder().override_folder;
+  return ProgramFolder() / "resources";
+}
+
+void SetResourceFolderOverride(const std::filesystem::path& folder) {
+  std::lock_guard lock(TheFolder().mutex);
+  TheFolder().override_folder = folder;
+}
+
+std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file) {
+  CxImage picture;
+  if (!picture.Load(file.c_str())) return std::nullopt;
+  // Refuse sizes that would not fit the layer's surfaces.
+  const DWORD w = picture.GetWidth(), h = picture.GetHeight();
+  if (w == 0 || h == 0 || w > 16384 || h > 16384) return std::nullopt;
+  ImagePixels out;
+  out.width = static_cast<int>(w);
+  out.height = static_cast<int>(h);
+  out.argb.resize(static_cast<std::size_t>(w) * h);
+  const bool alpha = picture.AlphaIsValid();
+  // The picture counts rows from the bottom; the pixels go top-down.
+  for (DWORD y = 0; y < h; ++y) {
+    const long row = static_cast<long>(h - 1 - y);
+    for (DWORD x = 0; x < w; ++x) {
+      const RGBQUAD c = picture.GetPixelColor(static_cast<long>(x), row, false);
+      const std::uint32_t a = alpha ? picture.AlphaGet(static_cast<long>(x), row) : 0xFF;
+      out.argb[static_cast<std::size_t>(y) * w + x] =
+          static_cast<std::uint32_t>(c.rgbBlue) | (static_cast<std::uint32_t>(c.rgbGreen) << 8) |
+          (static_cast<std::uint32_t>(c.rgbRed) << 16) | (a << 24);
+    }
+  }
+  return out;
+}
+
+HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels) {
+  if (pixels.width <= 0 || pixels.height <= 0) return nullptr;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = pixels.width;
+  info.bmiHeader.biHeight = -pixels.height;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr || bits == nullptr) return bitmap;
+  // Clear pixels show as white, as on a dialog's face.
+  auto* out = static_cast<std::uint32_t*>(bits);
+  for (std::size_t i = 0; i < pixels.argb.size(); ++i) {
+    const std::uint32_t p = pixels.argb[i];
+    out[i] = (p >> 24) < 128 ? 0x00FFFFFFu : (p & 0x00FFFFFFu);
+  }
+  return bitmap;
+}
+
+std::vector<std::string> MissingResources(std::span<const int> icons,
+                                          std::span<const int> bitmaps) {
+  std::vector<std::string> missing;
+  for (int id : icons)
+    if (!LoadPicturePixels(IconFile(id))) missing.push_back(IconFile(id).string());
+  for (int id : bitmaps)
+    if (!LoadPicturePixels(BitmapFile(id))) missing.push_back(BitmapFile(id).string());
+  return missing;
+}
+
+}  // namespace platform
+
+HICON LoadIcon(void* /*instance*/, int id) {
+  using platform::IconFile;
+  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::IconFile(id));
+  return p ? CreateIconFromPixels(p->width, p->height, p->argb.data()) : nullptr;
+}
+
+HBITMAP LoadBitmap(void* /*instance*/, int id) {
+  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::BitmapFile(id));
+  return p ? platform::CreateBitmapFromPixels(*p) : nullptr;
+}

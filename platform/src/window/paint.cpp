@@ -1,0 +1,34 @@
+// Painting: BeginPaint / EndPaint and the client pixels a backend shows.
+#include "platform/window/window.h"
+#include "window_object.h"
+
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!IsWindow(window) || paint == nullptr) return nullptr;
+  paint->fErase = FALSE;
+  if (!GetUpdateRect(window, &paint->rcPaint, FALSE)) GetClientRect(window, &paint->rcPaint);
+  paint->hdc = GetDC(window);
+  return paint->hdc;
+}
+
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint) {
+  if (paint == nullptr) return FALSE;
+  ReleaseDC(window, paint->hdc);
+  ValidateRect(window, nullptr);
+  return TRUE;
+}
+
+namespace platform {
+
+std::vector<std::uint32_t> ClientPixels(HWND window, int* width, int* height) {
+  detail::Surface* s = detail::WindowSurface(window);
+  if (width) *width = s ? s->width() : 0;
+  if (height) *height = s ? s->height() : 0;
+  if (s == nullptr) return {};
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(s->width()) * s->height());
+  for (int y = 0; y < s->height(); ++y)
+    for (int x = 0; x < s->width(); ++x)
+      out[static_cast<std::size_t>(y) * s->width() + x] = 0xFF000000u | (s->Read(x, y) & 0xFFFFFF);
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#pragma once
+// The application: the start-up sequence (language, single instance,
+// document, main frame and drawing, language texts, the window shown), the
+// shut-down sequence, and the commands the application handles itself
+// (About, the service web page, help, new drawing, exit).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/win_types.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/system/single_instance.h"
+
+class CAppState;
+class CDrawingView;
+class CMotionMgr;
+class CMainFrame;
+class CQuelmarkDoc;
+
+// A later start's request reaches the running instance as this message.
+inline constexpr UINT kInstanceRequestMessage = WM_APP + 1;
+// The service web page: a setting ("CUSTOMER" "ServiceUrl" of "Config.ini").
+inline constexpr const char* kDefaultServiceUrl = "https://quelmark.example/service";
+
+class CQuelmarkApp {
+ public:
+  // Sets the kernel's per-object user-data count (13) before any kernel
+  // object of the program exists.
+  explicit CQuelmarkApp(CAppState& state);
+  CQuelmarkApp();  // on the program's state
+  ~CQuelmarkApp();
+  CQuelmarkApp(const CQuelmarkApp&) = delete;
+  CQuelmarkApp& operator=(const CQuelmarkApp&) = delete;
+
+  // `args` are the command-line arguments after the program name; `name`
+  // names the single instance (the executable's base name). FALSE ends the
+  // program at once (a later start handed over, a registration switch, the
+  // window could not be made).
+  BOOL InitInstance(const std::vector<std::string>& args, const std::string& name = "quelmark");
+  int ExitInstance();
+  // The message loop until the main window is gone; answers the exit code.
+  int Run();
+
+  void OnAppAbout();
+  void OnSoftwareUpdate();
+
+  CMainFrame* MainFrame() const { return m_frame.get(); }
+  CQuelmarkDoc* Document() const { return m_document.get(); }
+  CDrawingView* View() const { return m_view.get(); }
+  platform::SingleInstance* Instance() const { return m_instance.get(); }
+
+  int m_language = 2052;
+  int m_threadLocale = 2052;  // 2052, 1028 or 1033 by the language
+  // Where the controller link comes from (the link library's singleton in
+  // the program); asked once the start is known to be the first instance.
+  std::function<CMotionMgr*()> m_linkSource;
+
+ private:
+  bool HandleRequests(UINT message);
+  void MapCommands();
+
+  CAppState& state_;
+  std::unique_ptr<platform::SingleInstance> m_instance;
+  std::unique_ptr<CQuelmarkDoc> m_document;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::unique_ptr<CDrawingView> m_view;
+};
+
+// Loads the program's dialogs, menus and texts ("quelmark.res" in the
+// resource folder); false with the reason in `error`.
+bool LoadProgramResources(std::string* error);
+
+// The About dialog (100): the company lines from "<company file>.ini" in the
+// program folder (its name is language text 32968) and the program logo.
+class CAboutDlg : public CDialog {
+ public:
+  static constexpr UINT IDD = 100;
+  CAboutDlg();
+  BOOL OnInitDialog() override;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The main window: menu bar, five tool bars, the status bar with the
+// connection pane, and two docking panes (the machine panel on the right,
+// the processing-order list on the left). It re-applies the language texts on
+// WM_USER+4, offers InvalidateOrder to every editing command, marks the
+// running instance with a window property, keeps its bar layout in the user's
+// profile, and releases the kernel's shared lists when it is destroyed.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/frame/frame.h"
+#include "shell/panes/panes.h"
+#include "shell/state/app_state.h"
+
+class CQuelmarkDoc;
+
+// Window property of the running main window.
+inline constexpr const char* kInstanceProperty = "AFX_QUELMT4311_CPP";
+// Profile section of the saved bar layout.
+inline constexpr const char* kLayoutSection = "CommandBars4311";
+
+// Ids of the frame's parts.
+inline constexpr UINT kMenuId = 103;
+inline constexpr UINT kBarMain = 103;
+inline constexpr UINT kBarColor = 127;
+inline constexpr UINT kBarMove = 172;
+inline constexpr UINT kBarModify = 130;
+inline constexpr UINT kBarCreate = 101;
+inline constexpr UINT kPaneMachine = 1277;
+inline constexpr UINT kPaneOrder = 209;
+inline constexpr UINT kStatusConnection = 218;
+
+// The 32×32 program logo ("logo.ico" in the program folder); null when missing.
+extern HICON g_logo_icon;
+
+class CMainFrame {
+ public:
+  explicit CMainFrame(CAppState& state);
+  CMainFrame();  // on the program's state
+  ~CMainFrame();
+  CMainFrame(const CMainFrame&) = delete;
+  CMainFrame& operator=(const CMainFrame&) = delete;
+
+  // Builds the window (the framework's OnCreate); false when it could not be
+  // made.
+  bool Create();
+  HWND GetSafeHwnd() const { return m_frame ? m_frame->Window() : nullptr; }
+  platform::Frame* GetFrame() const { return m_frame.get(); }
+
+  // WM_USER+4: every language text of the frame, its bars and its panes.
+  void OnApplyLanguage();
+  // After an edit that can change the cutting order.
+  void InvalidateOrder();
+  // Command 32858: shows or hides the processing-order pane.
+  void OnManualOrder();
+  // WM_CLOSE: the instance mark goes, the bar layout is saved, the window closes.
+  void OnClose();
+  // The status-bar prompt of a command.
+  std::string GetMessageString(UINT id) const;
+
+  CMachinePanel m_machinePanel;
+  COrderListPane m_orderList;
+  // The document whose title the caption shows (set by the application).
+  CQuelmarkDoc* m_document = nullptr;
+  // Messages the frame does not handle itself go here first (the
+  // application's single-instance requests).
+  std::function<bool(UINT, WPARAM, LPARAM)> m_messageHook;
+  // The program's main window ends the message loop when it is destroyed.
+  bool m_quitOnDestroy = false;
+
+ private:
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  void MapCommands();
+  void CreateBarEdits();
+  void ApplyMenuTexts();
+  void ApplyBarTexts();
+  void OnDockAboutToShow(platform::DockPane& pane);
+  bool DrawingHolds(bool (*kind)(int id, int type)) const;
+
+  CAppState& state_;
+  std::unique_ptr<platform::Frame> m_frame;
+  std::vector<std::unique_ptr<CBarEdit>> m_edits;
+  std::vector<HICON> m_icons;  // owned
+};
+
+// What the frame is built from (menu 103 is a registered template).
+platform::FrameDescription MainFrameDescription(int select_pos);
+// The icon resource of the reference-point button for a SelectPos value.
+int ReferencePointIcon(int select_pos);
+// Every icon resource the frame shows (a program checks them at start).
+std::vector<int> MainFrameIcons();

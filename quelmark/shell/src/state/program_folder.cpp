@@ -1,0 +1,27 @@
+#include "shell/state/program_folder.h"
+
+#include <cstdlib>
+
+#include "platform/files/files.h"
+
+std::string GetExeDir() {
+  std::string folder = platform::ProgramFolder().string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
+
+std::filesystem::path ConfigIniPath() {
+  return std::filesystem::path(GetExeDir()) / "Config.ini";
+}
+
+std::filesystem::path UserProfilePath() {
+  std::filesystem::path base;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    base = config;
+  } else if (const char* home = std::getenv("HOME"); home && *home) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    base = std::filesystem::temp_directory_path();
+  }
+  return base / "quelmark" / "profile.ini";
+}
