@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/shx_library.h"
+#include "cadcore/text/shx_library.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/shx/shx_char.h"

@@ -2,8 +2,8 @@
 // record they own.
 #include <gtest/gtest.h>
 
-#include "cadcore/group.h"
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/hatch_type.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"

@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/bspline.h"
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/point_entity.h"
-#include "cadcore/polygon.h"
-#include "cadcore/polyline.h"
-#include "cadcore/solid.h"
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/curves/polygon.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/curves/solid.h"
 #include "curve_support.h"
 #include "test_support.h"
 

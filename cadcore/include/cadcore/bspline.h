@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "geomkit/lists/point_set.h"
 
 class Dw_Bspline : public Dw_Geom {

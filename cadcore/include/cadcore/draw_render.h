@@ -4,7 +4,7 @@
 // history) and the context's list of renderers with a current one.
 #include <memory>
 
-#include "cadcore/coor_lines.h"
+#include "cadcore/display/coor_lines.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/surface/qdc.h"
 #include "geomkit/values/transform.h"

@@ -1,8 +1,8 @@
 #pragma once
 // One drawing: the entity list and the table lists, the stored zoom, the file
 // name and the two insertion targets that redirect new objects.
-#include "cadcore/dw_string.h"
-#include "cadcore/object_list.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"

@@ -7,7 +7,7 @@
 // planner read from a curve.
 #include <cstdint>
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
 

@@ -5,7 +5,7 @@
 // fill engine itself works on these members from its own code.
 #include <cstdint>
 
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 

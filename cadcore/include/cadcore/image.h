@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/void_list.h"
 #include "platform/picture/picture.h"
 

@@ -4,7 +4,7 @@
 // reference never owns its block; the drawing's block list does.
 #include <memory>
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/void_list.h"
 
 class Dw_Block;

@@ -7,8 +7,8 @@
 // from this class.
 #include <cstdint>
 
-#include "cadcore/dw_string.h"
-#include "cadcore/rubber.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/tools/rubber.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/vectors.h"

@@ -3,9 +3,9 @@
 // selection, the undo recorder, the settings block and the current layer.
 // The view hands it every window message; it routes them to the active tool
 // (the first of the tool list).
-#include "cadcore/draw_render.h"
-#include "cadcore/dw_string.h"
-#include "cadcore/system_setting.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/system_setting.h"
 #include "geomkit/lists/rect.h"
 #include "geomkit/lists/void_list.h"
 #include "platform/base/win_types.h"

@@ -2,7 +2,7 @@
 // Records the changes of one drawing as named commands and plays them back.
 // Objects record themselves while a command is open; the free functions give
 // every object access to the active recorder.
-#include "cadcore/command_list.h"
+#include "cadcore/undo/command_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 

@@ -1,4 +1,4 @@
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/hatch_type.h"
 
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/loop.h"

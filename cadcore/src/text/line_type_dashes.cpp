@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/line_type.h"
+#include "cadcore/text/line_type.h"
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/planar_algorithms.h"
 

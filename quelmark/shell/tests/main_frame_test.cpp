@@ -3,10 +3,10 @@
 // kernel lists it releases.
 #include <gmock/gmock.h>
 
-#include "cadcore/drawing.h"
-#include "cadcore/group.h"
-#include "cadcore/lines.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/text/text_style.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"

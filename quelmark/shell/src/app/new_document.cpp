@@ -1,8 +1,8 @@
 // "New": an empty drawing and a fresh job state. It lives with the
 // application because it reaches the view and the main frame.
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/text/text_style.h"
 #include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"

@@ -1,6 +1,6 @@
 #include "shell/state/app_state.h"
 
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/files/ini_file.h"
 #include "platform/frame/frame.h"
