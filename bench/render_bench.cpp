@@ -8,8 +8,8 @@
 #include <random>
 
 #include "cadcore/curves/circle.h"
-#include "cadcore/kernel/drawing.h"
 #include "cadcore/curves/line.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "platform/window/window.h"
 

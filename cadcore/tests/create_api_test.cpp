@@ -11,18 +11,18 @@
 #include <cstring>
 #include <numbers>
 
-#include "cadcore/entities/block.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
-#include "cadcore/entities/group.h"
-#include "cadcore/kernel/layer.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/curves/polygon.h"
 #include "cadcore/curves/polyline.h"
 #include "cadcore/curves/solid.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/layer.h"
 #include "curve_support.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/planar/loop.h"

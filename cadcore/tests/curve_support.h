@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/undo/command_list.h"
 #include "cadcore/curves/geom.h"
+#include "cadcore/undo/command_list.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"

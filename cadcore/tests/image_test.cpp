@@ -11,8 +11,8 @@
 
 #include <jpeglib.h>
 
-#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "geomkit/lists/point_list.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"

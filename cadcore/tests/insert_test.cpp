@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "cadcore/entities/block.h"
-#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/insert.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
 #include "geomkit/lists/point_list.h"
 #include "platform/gdi/gdi.h"

@@ -8,18 +8,18 @@
 #include <memory>
 #include <numbers>
 
-#include "cadcore/entities/block.h"
+#include "cadcore/api/list_transform_rules.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/entities/block.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/entities/insert.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/curves/line.h"
 #include "cadcore/text/line_type.h"
-#include "cadcore/curves/lines.h"
-#include "cadcore/api/list_transform_rules.h"
-#include "cadcore/curves/polyline.h"
 #include "curve_support.h"
 #include "test_support.h"
 

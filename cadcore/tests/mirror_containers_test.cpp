@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/api/list_transforms.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/insert.h"
-#include "cadcore/curves/line.h"
-#include "cadcore/curves/lines.h"
-#include "cadcore/api/list_transforms.h"
 #include "curve_support.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/recording_dc.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/entities/group.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "golden_support.h"
 #include "platform/gdi/recording_dc.h"
 #include "view_support.h"

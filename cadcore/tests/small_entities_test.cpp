@@ -6,10 +6,10 @@
 #include <numbers>
 
 #include "cadcore/curves/circle.h"
-#include "cadcore/display/draw_nodes.h"
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/curves/polygon.h"
 #include "cadcore/curves/solid.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/recording_dc.h"

@@ -4,11 +4,11 @@
 
 #include "api/creation.h"
 #include "api/drawing_merge.h"
-#include "cadcore/entities/block.h"
 #include "cadcore/api/create_blocks.h"
 #include "cadcore/api/create_entities.h"
 #include "cadcore/api/create_records.h"
 #include "cadcore/api/create_setters.h"
+#include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
 
 namespace {

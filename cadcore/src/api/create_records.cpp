@@ -1,12 +1,12 @@
 // Creators of table records: text styles, layers, line types, named views.
+#include "cadcore/api/create_records.h"
 #include "api/creation.h"
 #include "cadcore/api/create_blocks.h"
 #include "cadcore/api/create_entities.h"
-#include "cadcore/api/create_records.h"
 #include "cadcore/api/create_setters.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/text/line_type.h"
 #include "cadcore/kernel/named_view.h"
+#include "cadcore/text/line_type.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/entities/block.h"
-#include "cadcore/kernel/drawing.h"
-#include "cadcore/entities/insert.h"
-#include "cadcore/kernel/layer.h"
-#include "cadcore/text/line_type.h"
 #include "cadcore/api/list_transforms.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/layer.h"
 #include "cadcore/operation/operation.h"
+#include "cadcore/text/line_type.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/containers.h"
 #include "kernel/names.h"

@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "api/creation.h"
+#include "cadcore/api/list_transform_rules.h"
+#include "cadcore/api/list_transforms.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/entities/insert.h"
-#include "cadcore/api/list_transform_rules.h"
-#include "cadcore/api/list_transforms.h"
 
 namespace {
 

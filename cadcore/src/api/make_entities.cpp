@@ -4,14 +4,14 @@
 #include <numbers>
 #include <vector>
 
+#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
-#include "cadcore/kernel/entity_readers.h"
-#include "cadcore/entities/image.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/curves/lines.h"
-#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/solid.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "entities/containers.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_list.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "cadcore/operation/operation.h"
 #include "cadcore/display/view_undo_redo.h"
+#include "cadcore/operation/operation.h"
 #include "geomkit/library/library_globals.h"
 #include "platform/window/window.h"
 

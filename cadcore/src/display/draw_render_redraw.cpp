@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/display/draw_render.h"
 #include "cadcore/api/entity_list.h"
+#include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
 #include "display/device_point.h"

@@ -1,8 +1,8 @@
 // The embedded block group.
 #include <array>
 
-#include "cadcore/kernel/drawing.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
 #include "geomkit/library/library_globals.h"

@@ -1,9 +1,9 @@
 // What the containers share, and the group.
 #include "cadcore/entities/group.h"
 
-#include "cadcore/kernel/drawing.h"
 #include "cadcore/api/entity_list.h"
 #include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "cadcore/kernel/drawing.h"
 #include "cadcore/api/entity_list.h"
-#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/operation/operation.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_set.h"

@@ -1,7 +1,7 @@
 #include "cadcore/kernel/drawable.h"
 
-#include "cadcore/kernel/draw_node.h"
 #include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/draw_node.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/text/line_type.h"

@@ -1,8 +1,8 @@
 #include "cadcore/kernel/drawing.h"
 
 #include "cadcore/entities/block.h"
-#include "cadcore/kernel/drawable.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/system_resource.h"

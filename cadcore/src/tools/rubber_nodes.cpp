@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/kernel/draw_node.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/kernel/draw_node.h"
 #include "cadcore/tools/rubber.h"
 #include "display/device_point.h"
 #include "geomkit/lists/point_list.h"

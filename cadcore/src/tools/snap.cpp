@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/kernel/drawable.h"
 #include "cadcore/curves/line.h"
-#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/kernel/drawable.h"
 #include "cadcore/operation/operation.h"
+#include "cadcore/tools/mouse_tool.h"
 #include "cadcore/tools/relation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_globals.h"

@@ -3,8 +3,8 @@
 // its members.
 #include <gmock/gmock.h>
 
-#include "cadcore/entities/group.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/dialog.h"

@@ -3,9 +3,9 @@
 // kernel lists it releases.
 #include <gmock/gmock.h>
 
-#include "cadcore/kernel/drawing.h"
-#include "cadcore/entities/group.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/text/text_style.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
