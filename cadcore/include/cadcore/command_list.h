@@ -2,6 +2,7 @@
 // An undo command (one user action: a list of sub-commands) and the history
 // of commands with the one the next undo takes back.
 #include "cadcore/sub_command.h"
+#include "geomkit/lists/intrusive_list.h"
 
 class Dw_Command {
  public:
@@ -29,6 +30,8 @@ class Dw_Command {
   void is_creating(bool v) { is_creating_ = v; }
 
  private:
+  Gk_Intrusive_List<Dw_Sub_Command> subs() const;
+
   Dw_Sub_Command* head_ = nullptr;
   Dw_Sub_Command* tail_ = nullptr;
   Dw_Command* prev_ = nullptr;
@@ -60,6 +63,7 @@ class Dw_Cmd_List {
   bool holds_any(Dw_Object_Test const& test) const;
 
  private:
+  Gk_Intrusive_List<Dw_Command> chain() { return {head_, tail_}; }
   // Deletes every command after `last` (all when null); `last` becomes the tail.
   void cut_after(Dw_Command* last);
 

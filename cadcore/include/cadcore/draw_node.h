@@ -3,6 +3,7 @@
 // it is drawn in, and the list that holds nodes.
 #include <memory>
 
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/rect.h"
 #include "geomkit/transform.h"
 #include "platform/win_types.h"
@@ -84,6 +85,8 @@ class Dw_Draw_List {
   void insert(Dw_Draw_Node*, Dw_Drawable*) {}
 
  private:
+  Gk_Intrusive_List<Dw_Draw_Node> chain() { return {head_, tail_}; }
+
   Dw_Draw_Node* head_ = nullptr;
   Dw_Draw_Node* tail_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cadcore/coor_lines.h"
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/qdc.h"
 #include "geomkit/transform.h"
 #include "geomkit/void_list.h"
@@ -179,6 +180,8 @@ class Dw_Draw_Render_List {
   void set_cur(Dw_Layout* layout);
 
  private:
+  Gk_Intrusive_List<Dw_Draw_Render> chain() { return {head_, tail_}; }
+
   Dw_Draw_Render* head_ = nullptr;
   Dw_Draw_Render* tail_ = nullptr;
   Dw_Draw_Render* cur_ = nullptr;

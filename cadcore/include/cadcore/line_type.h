@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cadcore/attribute.h"
+#include "geomkit/lists/intrusive_list.h"
 
 class Dw_Text_Style;
 class Gk_Pt_Sets;
@@ -83,6 +84,10 @@ class Dw_Linetype_Loop {
   bool remove_all();
 
  private:
+  using Ring = Gk_Intrusive_List<Dw_Linetype_Node, Gk_List_Shape::kRingUnlinkedSingle>;
+  // The element ring over the head field (read-only callers too).
+  Ring ring() const { return Ring(const_cast<Dw_Linetype_Loop*>(this)->head_); }
+
   Dw_Linetype_Node* head_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 // Intrusive doubly linked list of kernel objects. The list owns nothing:
 // destroying it leaves the members alone; the kill operations delete.
 #include "cadcore/object.h"
+#include "geomkit/lists/intrusive_list.h"
 
 class Dw_Object_List {
  public:
@@ -32,6 +33,9 @@ class Dw_Object_List {
   void kill_all();
 
  private:
+  using Chain = Gk_Intrusive_List<Dw_Object, Gk_List_Shape::kChain, std::int32_t>;
+  // The member list over this list's fields (read-only callers too).
+  Chain chain() const;
   void unlink(Dw_Object* obj);
 
   Dw_Object* head_ = nullptr;

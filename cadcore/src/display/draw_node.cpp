@@ -24,51 +24,21 @@ void Dw_Draw_Node::build_color() {
 }
 
 void Dw_Draw_List::add(Dw_Draw_Node* node) {
-  if (node == nullptr) return;
-  node->prev(tail_);
-  node->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(node);
-  else
-    head_ = node;
-  tail_ = node;
+  if (node != nullptr) chain().push_back(node);
 }
 
 void Dw_Draw_List::add_head(Dw_Draw_Node* node) {
-  if (node == nullptr) return;
-  node->next(head_);
-  node->prev(nullptr);
-  if (head_ != nullptr)
-    head_->prev(node);
-  else
-    tail_ = node;
-  head_ = node;
+  if (node != nullptr) chain().push_front(node);
 }
 
 void Dw_Draw_List::kill(Dw_Draw_Node* node) {
-  if (node == nullptr) return;
-  bool member = false;
-  for (Dw_Draw_Node* n = head_; n != nullptr && !member; n = n->next()) member = (n == node);
-  if (!member) return;
-  if (node->prev() != nullptr)
-    node->prev()->next(node->next());
-  else
-    head_ = node->next();
-  if (node->next() != nullptr)
-    node->next()->prev(node->prev());
-  else
-    tail_ = node->prev();
+  if (!chain().contains(node)) return;
+  chain().unlink(node);
   delete node;
 }
 
 void Dw_Draw_List::kill_all() {
-  Dw_Draw_Node* n = head_;
-  head_ = tail_ = nullptr;
-  while (n != nullptr) {
-    Dw_Draw_Node* following = n->next();
-    delete n;
-    n = following;
-  }
+  chain().delete_all();
 }
 
 void Dw_Draw_List::draw(HDC dc, Gk_Tran const& t) {

@@ -95,31 +95,16 @@ void Dw_Draw_Render::set_zoom_transf(Gk_Vec const& shift, double f) {
 
 void Dw_Draw_Render_List::add(Dw_Draw_Render* r) {
   if (r == nullptr) return;
-  r->prev(tail_);
-  r->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(r);
-  else
-    head_ = r;
-  tail_ = r;
+  chain().push_back(r);
   cur_ = r;
 }
 
 void Dw_Draw_Render_List::kill_all() {
-  Dw_Draw_Render* r = head_;
-  head_ = tail_ = cur_ = nullptr;
-  while (r != nullptr) {
-    Dw_Draw_Render* following = r->next();
-    delete r;
-    r = following;
-  }
+  cur_ = nullptr;
+  chain().delete_all();
 }
 
 void Dw_Draw_Render_List::set_cur(Dw_Layout* layout) {
-  for (Dw_Draw_Render* r = head_; r != nullptr; r = r->next()) {
-    if (r->layout() == layout) {
-      cur_ = r;
-      return;
-    }
-  }
+  if (Dw_Draw_Render* r = chain().find_if([&](Dw_Draw_Render& c) { return c.layout() == layout; }))
+    cur_ = r;
 }

@@ -67,36 +67,15 @@ Dw_Linetype_Node* Dw_Linetype_Node::clone() const {
 }
 
 void Dw_Linetype_Loop::add(Dw_Linetype_Node* node) {
-  if (node == nullptr) return;
-  if (head_ == nullptr) {
-    head_ = node;
-    node->next(nullptr);
-    node->prev(nullptr);
-    return;
-  }
-  Dw_Linetype_Node* last = head_->prev() != nullptr ? head_->prev() : head_;
-  node->prev(last);
-  node->next(head_);
-  last->next(node);
-  head_->prev(node);
+  if (node != nullptr) ring().push_back(node);
 }
 
 int Dw_Linetype_Loop::count() const {
-  if (head_ == nullptr) return 0;
-  int n = 1;
-  for (Dw_Linetype_Node* e = head_->next(); e != nullptr && e != head_; e = e->next()) ++n;
-  return n;
+  return static_cast<int>(ring().walk_count());
 }
 
 bool Dw_Linetype_Loop::remove_all() {
-  int n = count();
-  Dw_Linetype_Node* e = head_;
-  for (int i = 0; i < n; ++i) {
-    Dw_Linetype_Node* following = e->next();
-    delete e;
-    e = following;
-  }
-  head_ = nullptr;
+  ring().delete_all();
   return true;
 }
 
