@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 #include "geomkit/point_list.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 #include "pathorder/containment.h"
 #include "pathorder/contour_edge_index.h"
 #include "pathprep/contour_nest.h"

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/operation/operation.h"
 #include "platform/picture.h"
 
 namespace {

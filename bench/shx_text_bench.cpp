@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/shx_library.h"
+#include "cadcore/text/shx_library.h"
 #include "geomkit/point_list.h"
 #include "geomkit/shx_char.h"
 #include "geomkit/void_list.h"

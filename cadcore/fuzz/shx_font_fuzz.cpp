@@ -15,8 +15,8 @@
 #include <span>
 #include <string>
 
-#include "cadcore/shx_library.h"
-#include "cadcore/system_resource.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/system_resource.h"
 #include "geomkit/point_list.h"
 #include "geomkit/shx_char.h"
 #include "geomkit/void_list.h"

@@ -2,8 +2,8 @@
 // record they own.
 #include <gtest/gtest.h>
 
-#include "cadcore/group.h"
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/hatch_type.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/loop.h"
 #include "geomkit/point_list.h"

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/command_list.h"
-#include "cadcore/geom.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/undo/command_list.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/point_list.h"
 #include "geomkit/point_set.h"
 

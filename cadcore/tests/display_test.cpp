@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/draw_node.h"
 #include "platform/scoped_value.h"
 #include "test_support.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
 #include "geomkit/qdc.h"
 #include "platform/gdi.h"
 #include "platform/picture.h"

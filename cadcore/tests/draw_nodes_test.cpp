@@ -1,4 +1,4 @@
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 
 #include <gtest/gtest.h>
 

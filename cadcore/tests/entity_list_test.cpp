@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "cadcore/entity_list.h"
-#include "cadcore/layer.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/point_list.h"
 #include "platform/gdi.h"
 #include "test_support.h"

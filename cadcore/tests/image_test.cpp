@@ -11,8 +11,8 @@
 
 #include <jpeglib.h>
 
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "geomkit/point_list.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "cadcore/layer.h"
-#include "cadcore/named_view.h"
-#include "cadcore/object_list.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/kernel/named_view.h"
+#include "cadcore/kernel/object_list.h"
 #include "platform/scoped_value.h"
 #include "test_support.h"
 

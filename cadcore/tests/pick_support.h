@@ -3,7 +3,7 @@
 // what the test asks, and a snapshot of a window's pixels.
 #include <vector>
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 

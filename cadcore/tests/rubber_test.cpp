@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
-#include "cadcore/mouse_tool.h"
-#include "cadcore/rubber.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/tools/rubber.h"
 #include "geomkit/point_list.h"
 #include "pick_support.h"
 #include "view_support.h"

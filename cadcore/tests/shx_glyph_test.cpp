@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/shx_library.h"
+#include "cadcore/text/shx_library.h"
 #include "geomkit/point_list.h"
 #include "geomkit/void_list.h"
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/draw_render.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/qdc.h"
 #include "platform/scoped_value.h"

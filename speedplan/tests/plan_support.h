@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 #include "geomkit/point_list.h"
 #include "speedplan/speedplan.h"
 

@@ -4,9 +4,9 @@
 
 #include "api/creation.h"
 #include "api/drawing_merge.h"
-#include "cadcore/block.h"
-#include "cadcore/create_api.h"
-#include "cadcore/insert.h"
+#include "cadcore/api/create_api.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/insert.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "api/creation.h"
-#include "cadcore/create_api.h"
-#include "cadcore/layer.h"
-#include "cadcore/lines.h"
-#include "cadcore/polyline.h"
+#include "cadcore/api/create_api.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/kernel/layer.h"
 #include "geomkit/loop.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/planar_helpers.h"

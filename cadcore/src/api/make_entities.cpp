@@ -4,14 +4,14 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/bspline.h"
-#include "cadcore/circle.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/make_api.h"
-#include "cadcore/solid.h"
+#include "cadcore/api/make_api.h"
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/solid.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "entities/containers.h"
 #include "geomkit/edge.h"
 #include "geomkit/library_utils.h"

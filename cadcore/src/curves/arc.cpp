@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/circle.h"
+#include "cadcore/curves/circle.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
 #include "geomkit/draw_helpers.h"

@@ -1,4 +1,4 @@
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 #include "curves/curve_math.h"
 #include "geomkit/spline_generation.h"
 

@@ -2,7 +2,7 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/circle.h"
+#include "cadcore/curves/circle.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
 #include "geomkit/planar_helpers.h"

@@ -1,4 +1,4 @@
-#include "cadcore/ellipse.h"
+#include "cadcore/curves/ellipse.h"
 
 #include <algorithm>
 #include <cmath>

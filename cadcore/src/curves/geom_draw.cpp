@@ -2,8 +2,8 @@
 // as polylines, and the direction arrow on the memory canvas.
 #include <vector>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/kernel/draw_node.h"
 #include "curves/curve_draw.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/qdc.h"

@@ -1,4 +1,4 @@
-#include "cadcore/line.h"
+#include "cadcore/curves/line.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "cadcore/point_entity.h"
+#include "cadcore/curves/point_entity.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "cadcore/polygon.h"
+#include "cadcore/curves/polygon.h"
 
 #include <cmath>
 #include <vector>

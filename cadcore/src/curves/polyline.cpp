@@ -1,4 +1,4 @@
-#include "cadcore/polyline.h"
+#include "cadcore/curves/polyline.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "cadcore/solid.h"
+#include "cadcore/curves/solid.h"
 
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curves/curve_math.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/planar_algorithms.h"

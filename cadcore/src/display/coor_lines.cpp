@@ -1,12 +1,12 @@
 // The origin icon, the work table and the grids.
-#include "cadcore/coor_lines.h"
+#include "cadcore/display/coor_lines.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
 #include "geomkit/library_globals.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"

@@ -1,11 +1,11 @@
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "cadcore/drawable.h"
-#include "cadcore/line_type.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/text/line_type.h"
 #include "display/device_point.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/qdc.h"

@@ -1,11 +1,11 @@
 // Renderer binding, the view transforms and the renderer list.
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "cadcore/operation.h"
-#include "cadcore/view_undo_redo.h"
+#include "cadcore/display/view_undo_redo.h"
+#include "cadcore/operation/operation.h"
 #include "geomkit/library_globals.h"
 #include "platform/window.h"
 

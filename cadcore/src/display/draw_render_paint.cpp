@@ -1,11 +1,11 @@
 // The full paint of a view into its surface.
 #include <array>
 
-#include "cadcore/draw_render.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/mouse_tool.h"
-#include "cadcore/operation.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/tools/mouse_tool.h"
 #include "display/render_rules.h"
 #include "kernel/active_settings.h"
 #include "platform/gdi.h"

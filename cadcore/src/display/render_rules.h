@@ -3,7 +3,7 @@
 // the visible drawing rectangle.
 #include <algorithm>
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/rect.h"
 

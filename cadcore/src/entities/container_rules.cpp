@@ -1,7 +1,7 @@
 #include "entities/container_rules.h"
 
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/qdc.h"
 

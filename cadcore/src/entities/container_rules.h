@@ -2,8 +2,8 @@
 // Rules the container classes share, kept out of their public header.
 #include <memory>
 
-#include "cadcore/drawable.h"
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/drawable.h"
 #include "geomkit/void_list.h"
 
 class Gk_Qdc;

@@ -1,11 +1,11 @@
 // What the containers share, and the group.
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/hatch_type.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
 #include "entities/containers.h"
 #include "geomkit/draw_helpers.h"

@@ -1,4 +1,4 @@
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/hatch_type.h"
 
 #include "geomkit/loop.h"
 #include "geomkit/point_set.h"

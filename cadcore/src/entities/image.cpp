@@ -1,12 +1,12 @@
 // The picture entity: keys, loading, drawing, picking, moving and copying.
-#include "cadcore/image.h"
+#include "cadcore/entities/image.h"
 
 #include <cmath>
 #include <mutex>
 #include <numbers>
 #include <set>
 
-#include "cadcore/operation.h"
+#include "cadcore/operation/operation.h"
 #include "entities/image_timer.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/library_globals.h"

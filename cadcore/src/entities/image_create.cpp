@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/operation/operation.h"
 #include "geomkit/library_utils.h"
 #include "geomkit/point_set.h"
 #include "platform/message_box.h"

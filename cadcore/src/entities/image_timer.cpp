@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/operation/operation.h"
 #include "platform/message_loop.h"
 
 namespace {

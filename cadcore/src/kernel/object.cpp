@@ -1,9 +1,9 @@
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 
 #include <algorithm>
 
-#include "cadcore/object_list.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/void_list.h"
 
 int m_iUserCount = 0;

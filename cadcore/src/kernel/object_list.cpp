@@ -1,4 +1,4 @@
-#include "cadcore/object_list.h"
+#include "cadcore/kernel/object_list.h"
 
 Dw_Object_List::Chain Dw_Object_List::chain() const {
   auto* self = const_cast<Dw_Object_List*>(this);

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/line_type.h"
+#include "cadcore/text/line_type.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/point_set.h"
 

@@ -1,4 +1,4 @@
-#include "cadcore/shx_library.h"
+#include "cadcore/text/shx_library.h"
 
 #include <algorithm>
 #include <cstring>

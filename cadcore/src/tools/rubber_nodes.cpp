@@ -5,9 +5,9 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/group.h"
-#include "cadcore/rubber.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/tools/rubber.h"
 #include "display/device_point.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/point_list.h"

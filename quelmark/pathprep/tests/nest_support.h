@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/lines.h"
-#include "cadcore/object.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/object.h"
 #include "geomkit/point_list.h"
 #include "pathprep/contour_nest.h"
 #include "platform/scoped_value.h"

@@ -3,8 +3,8 @@
 // its members.
 #include <gmock/gmock.h>
 
-#include "cadcore/group.h"
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialog.h"
 #include "platform/ini_file.h"

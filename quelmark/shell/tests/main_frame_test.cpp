@@ -3,10 +3,10 @@
 // kernel lists it releases.
 #include <gmock/gmock.h>
 
-#include "cadcore/drawing.h"
-#include "cadcore/group.h"
-#include "cadcore/lines.h"
-#include "cadcore/text_style.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/text/text_style.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"

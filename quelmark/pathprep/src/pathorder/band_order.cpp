@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
 #include "pathprep/contour_nest.h"

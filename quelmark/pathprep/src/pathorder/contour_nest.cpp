@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cadcore/geom.h"
-#include "cadcore/object.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/kernel/object.h"
 #include "pathorder/nest_index.h"
 
 using pathorder::Box;

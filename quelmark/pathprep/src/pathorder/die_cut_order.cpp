@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
 #include "pathorder/path_edits.h"

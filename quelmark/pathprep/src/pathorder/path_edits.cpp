@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "geomkit/planar_algorithms.h"
 
 namespace pathorder {

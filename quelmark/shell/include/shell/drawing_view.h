@@ -3,7 +3,7 @@
 // the editing context with the drawing "no name" and paints it through the
 // kernel's renderer (background, grid, rulers, entities) into the frame's
 // client window, following its size.
-#include "cadcore/operation.h"
+#include "cadcore/operation/operation.h"
 #include "platform/window.h"
 
 class CDrawingView {

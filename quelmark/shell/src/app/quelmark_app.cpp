@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialog_calls.h"
 #include "platform/ini_file.h"

@@ -1,7 +1,7 @@
 // "New": an empty drawing and a fresh job state.
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/text/text_style.h"
 #include "platform/message_box.h"
 #include "shell/app_state.h"
 #include "shell/document.h"

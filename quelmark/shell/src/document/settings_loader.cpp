@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cadcore/drawing.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/text/text_style.h"
 #include "geomkit/library_globals.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialog.h"

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 #include "platform/ini_file.h"
 #include "platform/message_box.h"
 #include "platform/message_loop.h"

@@ -1,7 +1,7 @@
 #include "shell/drawing_view.h"
 
-#include "cadcore/draw_render.h"
-#include "cadcore/system_setting.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/system_setting.h"
 #include "platform/window_tree.h"
 
 CDrawingView* g_activeView = nullptr;

@@ -1,6 +1,6 @@
 #include "shell/app_state.h"
 
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/frame.h"
 #include "platform/ini_file.h"
