@@ -213,7 +213,7 @@ double dw_mirrored_angle(double phi, double alpha) {
 
 bool api_dw_mirror_entity_list(Gk_Void_List& list, Gk_Pt const& p, Gk_Uvec const& u,
                                Gk_Void_List& out) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (list.is_empty() || d == nullptr) return false;
   Dw_List_Map m;
   m.base = p;

@@ -8,7 +8,7 @@
 
 #include "cadcore/display/draw_render.h"
 #include "geomkit/library_globals.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 

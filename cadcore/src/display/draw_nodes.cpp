@@ -9,7 +9,7 @@
 #include "display/device_point.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi.h"
 #include "platform/picture.h"
 #include "platform/scoped_gdi.h"

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "cadcore/display/view_undo_redo.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/editing_context.h"
 #include "geomkit/library_globals.h"
 #include "platform/window.h"
 
@@ -17,8 +17,9 @@ Dw_Draw_Render::~Dw_Draw_Render() = default;
 
 void Dw_Draw_Render::init(Dw_Operation* op, Dw_Layout* layout) {
   operation_ = op;
-  quick_dc_.wnd(op != nullptr ? op->wnd() : nullptr);
-  drawing_ = op != nullptr ? op->drawing() : nullptr;
+  Dw_Editing_Context* context = dw_context(op);
+  quick_dc_.wnd(context != nullptr ? context->wnd() : nullptr);
+  drawing_ = context != nullptr ? context->drawing() : nullptr;
   layout_ = layout;
   if (quick_dc_.wnd() == nullptr) return;
   // The surface first: the transform needs its draw rectangle.

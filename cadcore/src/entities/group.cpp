@@ -1,19 +1,31 @@
 // What the containers share, and the group.
 #include "cadcore/entities/group.h"
 
-#include "cadcore/api/entity_list.h"
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "entities/containers.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/qdc.h"
 #include "platform/gdi.h"
 
 // ---- shared container members ------------------------------------------------------
+
+Gk_Void_List* dw_container_members(Dw_Object* obj) {
+  if (obj == nullptr) return nullptr;
+  switch (obj->object_id()) {
+    case Dw_Object::kGroup:
+    case Dw_Object::kBlockNew:
+    case Dw_Object::kEmbed:
+    case Dw_Object::kGroupAll:
+      return &static_cast<Dw_Container*>(obj)->object_list();
+    default:
+      return nullptr;
+  }
+}
 
 void Dw_Container::build_draw() {
   api_dw_get_entity_list_rect(members_, rect(), all_rect());
@@ -333,7 +345,7 @@ void Dw_Group::draw_filled(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
 void Dw_Group::back_break(Dw_Object* parent) {
   bool const recording = api_if_record_command();
   if (recording) api_get_active_undo_redo()->rec_break(this, parent);
-  if (Gk_Void_List* siblings = container_members(parent)) {
+  if (Gk_Void_List* siblings = dw_container_members(parent)) {
     int const at = siblings->find(this);
     int index = at < 0 ? siblings->count() : at;
     for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {

@@ -6,13 +6,14 @@
 #include <numbers>
 #include <set>
 
-#include "cadcore/operation/operation.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/editing_context.h"
 #include "entities/image_timer.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/library_globals.h"
 #include "geomkit/library_utils.h"
 #include "geomkit/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi.h"
 #include "platform/window.h"
 
@@ -195,7 +196,8 @@ bool Dw_Image::LoadPictureFile(char const* file) {
 
 void Dw_Image::start_timer(unsigned interval_ms) {
   HWND window = timer_window_;
-  if (window == nullptr && g_active_operation != nullptr) window = g_active_operation->wnd();
+  Dw_Editing_Context* context = dw_active_context();
+  if (window == nullptr && context != nullptr) window = context->wnd();
   stop_timer();
   if (window == nullptr) return;
   timer_window_ = window;

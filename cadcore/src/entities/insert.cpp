@@ -10,7 +10,7 @@
 #include "geomkit/draw_helpers.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 

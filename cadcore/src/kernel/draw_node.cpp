@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 Dw_Draw_Node::~Dw_Draw_Node() = default;
 

@@ -1,13 +1,10 @@
 #include "cadcore/kernel/drawable.h"
 
-#include "cadcore/display/draw_nodes.h"
 #include "cadcore/kernel/draw_node.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/text/line_type.h"
-#include "cadcore/text/system_resource.h"
 #include "geomkit/point_set.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 namespace {
 
@@ -29,14 +26,6 @@ void Dw_Drawable::draw_node(Dw_Draw_Node* node) {
   if (node == draw_node_) return;
   delete draw_node_;
   draw_node_ = node;
-}
-
-void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
-  draw_node(nullptr);
-  Dw_Line_Type* type = general_.line_type();
-  if (type == nullptr || type->pattern_length() == 0.0) return;
-  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(),
-                                   general_.line_scale(), type, this));
 }
 
 bool Dw_Drawable::all_rect_unset() const {
@@ -180,12 +169,10 @@ void Dw_Drawable::set_int(long key, long value) {
 void Dw_Drawable::set_point(long, Gk_Pt const&) {}
 
 char const* Dw_Drawable::get_string(int key) {
-  Dw_Line_Type* lt = general_.line_type();
   switch (key) {
     case -304:
-      return lt != nullptr ? lt->name() : nullptr;
     case -305:
-      return lt != nullptr ? lt->desc() : nullptr;
+      return line_type_text(key);
     case -306:
       return nullptr;
     case -310:
@@ -201,22 +188,6 @@ void Dw_Drawable::set_string(long key, char const* value) {
     select_line_type(value);
   else if (key == -311 && value != nullptr)
     string_ = value;
-}
-
-void Dw_Drawable::select_line_type(char const* name) {
-  Dw_Drawing* drawing = g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
-  if (drawing == nullptr || name == nullptr) return;
-  if (Dw_Line_Type* own = drawing->find_line_type(name, nullptr)) {
-    general_.line_type(own);
-    return;
-  }
-  Dw_Line_Type* shared = g_system_resource.find_line_type(name);
-  if (shared == nullptr) return;
-  // The drawing takes its own copy; the resource keeps its object.
-  auto* copy = new Dw_Line_Type;
-  *copy = *shared;
-  drawing->line_type_list().add_tail(copy);
-  general_.line_type(copy);
 }
 
 bool Dw_Drawable::pick(Gk_Pt const&, Gk_Pt_List&, double, Gk_Pt&, int&, int&) {

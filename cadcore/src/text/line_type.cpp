@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool Dw_Linetype_Loop::remove_all() {
 Dw_Line_Type::Dw_Line_Type() {
   double m =
       static_cast<double>(active_settings().get_long_val(Dw_System_Setting::kLineTypeMaxRepeats));
-  max_persize_ = (g_active_operation == nullptr || m < 1.0) ? 100.0 : m;
+  max_persize_ = (dw_active_context() == nullptr || m < 1.0) ? 100.0 : m;
 }
 
 Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {

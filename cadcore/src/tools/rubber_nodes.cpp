@@ -13,7 +13,7 @@
 #include "geomkit/point_list.h"
 #include "geomkit/qdc.h"
 #include "geomkit/spline_fit.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi.h"
 #include "platform/scoped_gdi.h"
 

@@ -1,30 +1,16 @@
 #pragma once
-// Queries over lists of entities: common extents, the resize handle under
-// the cursor, filling a list by selector, a preview on any device context,
-// type names, and deleting one entity through an editing context.
-#include <vector>
-
-#include "geomkit/rect.h"
+// Queries over lists of entities: common extents (the kernel's, declared in
+// entity_extents.h), the resize handle under the cursor, filling a list by
+// selector, a preview on any device context, type names, and deleting one
+// entity through an editing context.
+#include "cadcore/kernel/entity_extents.h"
 #include "geomkit/vectors.h"
 #include "platform/win_types.h"
 
-class Dw_Drawable;
 class Dw_Object;
-class Dw_Object_List;
 class Dw_Operation;
 class Gk_Void_List;
 
-// `rect` becomes the union of the entities' extents and `all` that of their
-// overall rectangles (an overall rectangle never set is first set to the
-// extents, in the entity). False, with both untouched, for an empty list.
-bool api_dw_get_entity_list_rect(Dw_Object_List& list, Gk_Rect& rect, Gk_Rect& all);
-bool api_dw_get_entity_list_rect(Gk_Void_List& list, Gk_Rect& rect, Gk_Rect& all);
-bool api_dw_get_entity_list_rect(std::vector<Dw_Drawable*> list, Gk_Rect& rect, Gk_Rect& all);
-// Union of the loops' cached rectangles; false for an empty list.
-bool api_dw_get_loop_list_rect(Gk_Void_List& loops, Gk_Rect& rect);
-// Box of every point of every Gk_Pt_List of the list; an empty list leaves
-// `rect` as it is. Always true.
-bool api_dw_get_ptlist_list_rect(Gk_Void_List& lists, Gk_Rect& rect);
 bool api_dw_delete_entity(Dw_Object* obj, Dw_Operation& op);
 // The entities drawn in a solid red pen, fitted into the w × h area centred
 // at (x, y) with a margin of 2 pixels, y up. False for no DC, no entities,

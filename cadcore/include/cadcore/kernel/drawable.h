@@ -65,12 +65,15 @@ class Dw_Drawable : public Dw_Object {
   void set_layer(Dw_String name, Dw_Drawing& d);
   void set_layer(unsigned short id, Dw_Drawing& d);
   // Drops the display node; with a dashed line type (pattern length not 0)
-  // makes the line-type node over the points instead.
+  // makes the line-type node over the points instead (display/).
   void build_draw_node_with_ltype(Gk_Pt_Set& points);
   void build_color() {}
   void build_save_flag() {}
 
  private:
+  // The line-type share (text/): the name (−304) or description (−305) of
+  // the line type, null without one; the selection by name (−304).
+  char const* line_type_text(int key);
   void select_line_type(char const* name);
   // The zero rectangle at the origin: no overall rectangle of its own yet.
   bool all_rect_unset() const;

@@ -11,7 +11,19 @@
 class Dw_Block;
 class Dw_Drawable;
 class Dw_Object;
+class Dw_Object_List;
 class Gk_Pt_Set;
+class Gk_Void_List;
+
+// Containers are never nested deeper than this; a walk stops there, so that
+// a container that holds itself cannot hang it.
+inline constexpr int kMostContainerDepth = 64;
+// Member list of a group, block group, embedded group or group of all; null
+// for any other object (and for null).
+Gk_Void_List* dw_container_members(Dw_Object* obj);
+// The entity list of a block definition (object id 7); null for any other
+// object (and for null).
+Dw_Object_List* dw_block_entities(Dw_Object* obj);
 
 // The block a single or multiple reference shows; null for other objects.
 Dw_Block* dw_insert_block(Dw_Object& reference);

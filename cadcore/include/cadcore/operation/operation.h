@@ -5,6 +5,7 @@
 // (the first of the tool list).
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/system_setting.h"
 #include "geomkit/rect.h"
 #include "geomkit/void_list.h"
@@ -17,7 +18,7 @@ class Dw_Mouse_Tool;
 class Dw_Object;
 class Dw_Undo_Redo;
 
-class Dw_Operation {
+class Dw_Operation : public Dw_Editing_Context {
  public:
   Dw_Operation();
   Dw_Operation(Dw_Operation const&) = delete;
@@ -29,7 +30,7 @@ class Dw_Operation {
   void init(HWND w, char const* name);
   void create_drawing(char const* name);
   bool close_drawing();
-  Dw_Drawing* drawing() const { return drawing_; }
+  Dw_Drawing* drawing() const override { return drawing_; }
   // Replaces the owned drawing: the old one is deleted with the selection,
   // the recorder and the renderers, which are made anew for d.
   void drawing(Dw_Drawing* d);
@@ -37,19 +38,19 @@ class Dw_Operation {
   void rebuild_draw_render_list(Dw_Drawing* d, HWND w);
   void build_draw();
 
-  HWND wnd() const { return wnd_; }
+  HWND wnd() const override { return wnd_; }
   Dw_Draw_Render_List& draw_render_list() { return draw_render_list_; }
-  Dw_Draw_Render* cur_draw_render() const { return draw_render_list_.cur(); }
+  Dw_Draw_Render* cur_draw_render() const override { return draw_render_list_.cur(); }
   Dw_Draw_Render* draw_render() const { return draw_render_list_.cur(); }
-  Gk_Void_List& mousetool_list() { return mousetool_list_; }
-  Gk_Void_List& selection() { return selection_; }
-  Dw_Undo_Redo* undo_redo() const { return undo_redo_; }
-  Dw_System_Setting& system_setting() { return system_setting_; }
-  Dw_Layer* current_layer() const { return current_layer_; }
+  Gk_Void_List& mousetool_list() override { return mousetool_list_; }
+  Gk_Void_List& selection() override { return selection_; }
+  Dw_Undo_Redo* undo_redo() const override { return undo_redo_; }
+  Dw_System_Setting& system_setting() override { return system_setting_; }
+  Dw_Layer* current_layer() const override { return current_layer_; }
   void current_layer(Dw_Layer* layer) { current_layer_ = layer; }
   bool changed() const { return changed_ != 0; }
   void changed(bool v) { changed_ = v ? 1 : 0; }
-  bool skip_image() const { return skip_image_ != 0; }
+  bool skip_image() const override { return skip_image_ != 0; }
   void skip_image(bool v) { skip_image_ = v ? 1 : 0; }
 
   // ---- events and tools (the active tool is the first of the list) ----
@@ -59,7 +60,7 @@ class Dw_Operation {
   int process_mouse_event(int msg, unsigned flags, POINT& p);
   int process_event(int msg, int x, int y, int flags);
   int process_keyboard_event(int msg, unsigned a, unsigned b, unsigned c);
-  void add_tool(Dw_Mouse_Tool* t);
+  void add_tool(Dw_Mouse_Tool* t) override;
   // A plain tool that replaces every tool of this context.
   void add_tool(int tag, Dw_String title);
 
@@ -67,17 +68,11 @@ class Dw_Operation {
   // any handling runs (a handler that switches to another tool) are deleted
   // when the outermost guard that flushes ends, never under a running
   // handler.
-  class Dispatch_Guard {
-   public:
-    Dispatch_Guard(Dw_Operation* op, bool flush);
-    ~Dispatch_Guard();
-    Dispatch_Guard(Dispatch_Guard const&) = delete;
-    Dispatch_Guard& operator=(Dispatch_Guard const&) = delete;
-
-   private:
-    Dw_Operation* op_;
-    bool flush_;
-  };
+  using Dispatch_Guard = Dw_Dispatch_Guard;
+  void enter_dispatch() override { ++dispatch_depth_; }
+  void leave_dispatch(bool flush) override;
+  // The active tool's queued rubber nodes, drawn on top of a full paint.
+  void draw_overlay(HDC dc) override;
   Dw_Mouse_Tool* get_active_tool() const;
   long get_active_tool_id() const;
   char const* get_active_tool_title() const;
@@ -85,7 +80,7 @@ class Dw_Operation {
   // Takes the active tool out of the list without deleting it.
   void pop_tool(Dw_Mouse_Tool*);
   // Deletes every tool (a tool whose handler is running: once it returns).
-  void clear_all_tools();
+  void clear_all_tools() override;
   void set_snap(int) {}
   bool get_snap_pos(Gk_Pt, Gk_Pt&, int&, Gk_Void_List&) { return false; }
 
