@@ -1,6 +1,9 @@
 // The entity creators: where they put what they make, what they refuse, and
 // the setters and look-ups beside them.
-#include "cadcore/api/create_api.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
+#include "cadcore/api/create_setters.h"
 
 #include <gtest/gtest.h>
 

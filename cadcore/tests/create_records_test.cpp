@@ -7,7 +7,9 @@
 #include <string>
 
 #include "api/pseudo_block.h"
-#include "cadcore/api/create_api.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/text/font_library.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/shp_library.h"
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
-#include "cadcore/text/ttf_library.h"
 #include "platform/files.h"
 #include "platform/scoped_value.h"
 

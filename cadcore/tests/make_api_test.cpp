@@ -1,6 +1,6 @@
 // Detached entities made or refilled by the make functions, and the list
 // helpers beside them.
-#include "cadcore/api/make_api.h"
+#include "cadcore/api/make_entities.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // constructions and deletions, and a fixture with one editing context.
 #include <gtest/gtest.h>
 
-#include "cadcore/kernel/attribute.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/scoped_value.h"

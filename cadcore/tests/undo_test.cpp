@@ -6,7 +6,7 @@
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/undo/undo_commands.h"
+#include "cadcore/undo/entity_commands.h"
 #include "test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "api/creation.h"
 #include "api/drawing_merge.h"
-#include "cadcore/api/create_api.h"
+#include "cadcore/api/create_blocks.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "api/creation.h"
-#include "cadcore/api/create_api.h"
+#include "cadcore/api/create_entities.h"
 #include "cadcore/api/entity_list.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"

@@ -1,6 +1,6 @@
 // Creators of table records: text styles, layers, line types, named views.
+#include "cadcore/api/create_records.h"
 #include "api/creation.h"
-#include "cadcore/api/create_api.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/kernel/named_view.h"
 #include "cadcore/text/line_type.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "api/creation.h"
-#include "cadcore/api/create_api.h"
+#include "cadcore/api/create_setters.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/polyline.h"
 #include "cadcore/kernel/layer.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/api/make_api.h"
+#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/line.h"

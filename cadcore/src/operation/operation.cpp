@@ -8,22 +8,6 @@ Gk_Void_List g_operation_list;
 Dw_Operation* g_active_operation = nullptr;
 Dw_Operation* g_active_operation1 = nullptr;
 
-Dw_Editing_Context* dw_context(Dw_Operation* op) {
-  return op;
-}
-
-Dw_Editing_Context* dw_active_context() {
-  return g_active_operation;
-}
-
-Dw_Editing_Context* dw_window_context(HWND window) {
-  for (Gk_Void_Node* n = g_operation_list.head(); n != nullptr; n = n->next()) {
-    auto* op = static_cast<Dw_Operation*>(n->entity());
-    if (op != nullptr && op->wnd() == window) return op;
-  }
-  return nullptr;
-}
-
 Dw_Operation::Dw_Operation() {
   g_operation_list.addIfAbsent(this);
   g_active_operation = this;

@@ -1,9 +1,9 @@
 // Sub-commands that move objects between the drawing's lists and containers.
+#include "cadcore/undo/entity_commands.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/object_list.h"
-#include "cadcore/undo/undo_commands.h"
 
 namespace {
 

@@ -3,7 +3,8 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/object.h"
-#include "cadcore/undo/undo_commands.h"
+#include "cadcore/undo/entity_commands.h"
+#include "cadcore/undo/property_commands.h"
 
 Dw_Operation* g_Undo_Redo_operation = nullptr;
 

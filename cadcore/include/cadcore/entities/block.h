@@ -1,8 +1,8 @@
 #pragma once
 // Block definition: a named group of entities kept in the drawing's block
 // list, and the three small records that name block boundaries and blocks.
-#include "cadcore/kernel/attribute.h"
 #include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "geomkit/rect.h"
 #include "geomkit/transform.h"

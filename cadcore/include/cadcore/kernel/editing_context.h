@@ -1,8 +1,9 @@
 #pragma once
 // What the folders below the editing context need of it. Dw_Operation (in
-// operation/) implements this interface; the kernel, the undo recorder,
-// text, display, the entity kinds and the tool base reach a context only
-// through it and the accessors below, never through operation.h.
+// operation/) implements this interface and defines the accessors below
+// (operation/editing_context.cpp); the kernel, the undo recorder, text,
+// display, the entity kinds and the tool base reach a context only through
+// them, never through operation.h.
 #include "platform/win_types.h"
 
 class Dw_Draw_Render;

@@ -5,9 +5,10 @@
 
 class Dw_Named_View : public Dw_Object {
  public:
-  Dw_Named_View() : name_("") {}
-  Dw_ID object_id() const override { return kNamedView; }
-  Dw_Type object_type() const override { return kViewRecord; }
+  Dw_Named_View();  // empty name, both corners at the origin
+  ~Dw_Named_View() override;
+  Dw_ID object_id() const override;
+  Dw_Type object_type() const override;
 
   Gk_Pt lt() const { return lt_; }
   void lt(Gk_Pt p) { lt_ = p; }

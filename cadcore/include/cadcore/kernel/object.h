@@ -1,7 +1,8 @@
 #pragma once
 // Root of everything the kernel keeps in a drawing: entities, table records
-// and named views. Objects live in intrusive lists (Dw_Object_List); the links
-// are inside the object, so an object is in at most one list at a time.
+// (on the Dw_Attribute base below) and named views. Objects live in
+// intrusive lists (Dw_Object_List); the links are inside the object, so an
+// object is in at most one list at a time.
 #include <cstdint>
 #include <memory>
 
@@ -155,4 +156,14 @@ class Dw_Object {
   int user_count_ = 0;  // slots allocated for this object
   std::int32_t color_index_ = 0;
   Dw_Object_List* list_ = nullptr;  // the list holding the object; compared, never followed
+};
+
+// Base of the non-drawable records a drawing keeps in its table lists
+// (layers, styles, line types, blocks, font libraries).
+class Dw_Attribute : public Dw_Object {
+ public:
+  Dw_Attribute() = default;
+  Dw_Type object_type() const override { return kTableRecord; }
+  // Records never compare unequal.
+  bool operator!=(Dw_Attribute const&) const { return false; }
 };

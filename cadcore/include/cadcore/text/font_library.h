@@ -1,8 +1,9 @@
 #pragma once
 // A loaded font (file or face), shared by every text style that names it.
-// Libraries live in the system resource's list and are never copied.
-#include "cadcore/kernel/attribute.h"
+// Libraries live in the system resource's list and are never copied. The
+// TrueType kind is declared here too; SHX and SHP have headers of their own.
 #include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 #include "geomkit/vectors.h"
 
 class Dw_Font_Char;
@@ -40,4 +41,11 @@ class Dw_Font_Library : public Dw_Attribute {
   Dw_String name_;
   Dw_String desc_;
   char file_name_[kFileNameSize] = {};
+};
+
+// TrueType font library: its outlines come from the system's font files.
+class Dw_TTF_Library : public Dw_Font_Library {
+ public:
+  Dw_TTF_Library() = default;
+  FONT_TYPE font_type() const override { return FONT_TTF; }
 };

@@ -2,7 +2,7 @@
 // Line types: a repeating dash pattern kept as a ring of elements.
 #include <cstdint>
 
-#include "cadcore/kernel/attribute.h"
+#include "cadcore/kernel/object.h"
 #include "geomkit/lists/intrusive_list.h"
 
 class Dw_Text_Style;
