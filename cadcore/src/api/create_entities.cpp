@@ -206,9 +206,9 @@ long api_dw_create_polygon(Gk_Pt const& centre, double radius, int sides) {
   if (d == nullptr) return 0;
   auto* polygon = new Dw_Polygon;
   polygon->bakup();
-  polygon->set_real(-103, radius);
-  polygon->set_int(-204, sides);
-  polygon->set_point(-3, centre);
+  polygon->set_real(kKeyRadius, radius);
+  polygon->set_int(kKeyCount, sides);
+  polygon->set_point(kKeyCentre, centre);
   dw_add_entity(*d, polygon);
   dw_redraw_created(polygon);
   return dw_as_value(polygon);

@@ -105,7 +105,7 @@ bool mirror_image(Dw_Drawable& e, Dw_List_Map const& m) {
 
 void rotate_image(Dw_Drawable& e, Dw_List_Map const& m) {
   e.translate(m.map, 1);
-  e.set_real(-102, m.angle);  // the picture itself turns
+  e.set_real(kKeyAngle, m.angle);  // the picture itself turns
   e.build_draw();
 }
 

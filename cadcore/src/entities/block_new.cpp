@@ -51,14 +51,6 @@ bool Dw_BlockNew::copy_to(Dw_Object*& target) {
   return true;
 }
 
-double Dw_BlockNew::get_real(int key) {
-  return container_get_real(key);
-}
-
-void Dw_BlockNew::set_real(long key, double value) {
-  if (key != -123) container_set_real(key, value);  // no pattern scale of its own
-}
-
 bool Dw_BlockNew::pick(Gk_Pt const& cursor, Gk_Pt_List&, double, Gk_Pt& hit, int&, int&) {
   return pick_inside(cursor, hit, true);
 }

@@ -47,19 +47,6 @@ bool Dw_Embed::copy_to(Dw_Object*& target) {
   return true;
 }
 
-double Dw_Embed::get_real(int key) {
-  return container_get_real(key);
-}
-
-void Dw_Embed::set_real(long key, double value) {
-  container_set_real(key, value);
-}
-
-void Dw_Embed::set_string(long key, char const* value) {
-  if (value == nullptr || key == -302) return;
-  Dw_Drawable::set_string(key, value);
-}
-
 bool Dw_Embed::pick(Gk_Pt const& cursor, Gk_Pt_List&, double, Gk_Pt& hit, int&, int&) {
   return pick_inside(cursor, hit, false);
 }

@@ -39,54 +39,17 @@ void Dw_Container::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
 }
 
 long Dw_Container::container_get_int(int key) {
-  switch (key) {
-    case -200:
-      return general().color();
-    case -212:
-      return general().display_width();
-    default:
-      return 0;
-  }
+  return key == kKeyDisplayWidthRead ? 0 : Dw_Drawable::get_int(key);
 }
 
 void Dw_Container::container_set_int(long key, long value) {
-  if (key == -219) {
+  if (key == kKeyBackColour) {
     back_color_ = value;
   } else {
     for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next())
       if (auto* m = static_cast<Dw_Object*>(n->entity())) m->set_int(key, value);
   }
   Dw_Drawable::set_int(key, value);
-}
-
-double Dw_Container::container_get_real(int key) {
-  switch (key) {
-    case -124:
-      return general().width();
-    case -122:
-      return general().line_scale();
-    case -110:
-      return rect().lt().y() - rect().rb().y();
-    case -109:
-      return rect().rb().x() - rect().lt().x();
-    default:
-      return 0.0;
-  }
-}
-
-void Dw_Container::container_set_real(long key, double value) {
-  switch (key) {
-    case -124:
-      general().width(value);
-      break;
-    case -122:
-      general().line_scale(value);
-      break;
-    case -114:
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
-  }
 }
 
 bool Dw_Container::pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall) {
@@ -98,26 +61,6 @@ bool Dw_Container::pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall
   hit = cursor;
   if (set_overall) all_rect() = rect();
   return true;
-}
-
-Gk_Pt Dw_Container::extents_point(int key) {
-  Gk_Pt const& lt = rect().lt();
-  Gk_Pt const& rb = rect().rb();
-  switch (key) {
-    case -9:
-      return lt;
-    case -10:
-      return rb;
-    case -13:
-      return {lt.x(), rb.y(), 0.0};
-    case -14:
-      return {rb.x(), lt.y(), 0.0};
-    case -3:
-    case -4:
-      return lt + (rb - lt) / 2.0;
-    default:
-      return {};
-  }
 }
 
 void Dw_Container::move_members(Gk_Tran const& t, short mode, bool overall) {
@@ -237,36 +180,32 @@ Dw_Drawable* Dw_Group::find_hatch() {
   return find_hatch(members_);
 }
 
-Gk_Pt Dw_Group::get_point(int key) {
-  return extents_point(key);
-}
-
 double Dw_Group::get_real(int key) {
-  if (key == -123) {
+  if (key == kKeyPatternScale) {
     Dw_Drawable* hatch = find_hatch();
-    return hatch != nullptr ? hatch->get_real(-123) : 0.0;
+    return hatch != nullptr ? hatch->get_real(kKeyPatternScale) : 0.0;
   }
-  return container_get_real(key);
+  return Dw_Drawable::get_real(key);
 }
 
 void Dw_Group::set_real(long key, double value) {
-  if (key == -123) {
-    if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(-123, value);
+  if (key == kKeyPatternScale) {
+    if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(kKeyPatternScale, value);
     return;
   }
-  container_set_real(key, value);
+  Dw_Drawable::set_real(key, value);
 }
 
 char const* Dw_Group::get_string(int key) {
-  if (key == -308) {
-    if (Dw_Drawable* hatch = find_hatch()) return hatch->get_string(-308);
+  if (key == kKeyPatternName) {
+    if (Dw_Drawable* hatch = find_hatch()) return hatch->get_string(kKeyPatternName);
   }
   return Dw_Drawable::get_string(key);
 }
 
 void Dw_Group::set_string(long key, char const* value) {
-  if (value == nullptr || key == -302) return;
-  if (key == -312 || key == -308) {
+  if (value == nullptr) return;
+  if (key == kKeyPatternText || key == kKeyPatternName) {
     if (Dw_Drawable* hatch = find_hatch()) hatch->set_string(key, value);
     return;
   }

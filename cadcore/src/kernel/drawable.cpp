@@ -106,16 +106,16 @@ Gk_Pt Dw_Drawable::get_point(int key) {
   Gk_Pt const& lt = rect_.lt();
   Gk_Pt const& rb = rect_.rb();
   switch (key) {
-    case -3:
-    case -4:
+    case kKeyCentre:
+    case kKeyMiddle:
       return lt + (rb - lt) / 2.0;
-    case -9:
+    case kKeyBoxLeftTop:
       return lt;
-    case -10:
+    case kKeyBoxRightBottom:
       return rb;
-    case -13:
+    case kKeyBoxLeftBottom:
       return {lt.x(), rb.y(), 0.0};
-    case -14:
+    case kKeyBoxRightTop:
       return {rb.x(), lt.y(), 0.0};
     default:
       return {};
@@ -124,13 +124,13 @@ Gk_Pt Dw_Drawable::get_point(int key) {
 
 double Dw_Drawable::get_real(int key) {
   switch (key) {
-    case -109:
+    case kKeyBoxWidth:
       return rect_.rb().x() - rect_.lt().x();
-    case -110:
+    case kKeyBoxHeight:
       return rect_.lt().y() - rect_.rb().y();
-    case -122:
+    case kKeyLineScale:
       return general_.line_scale();
-    case -124:
+    case kKeyWidth:
       return general_.width();
     default:
       return 0.0;
@@ -138,18 +138,18 @@ double Dw_Drawable::get_real(int key) {
 }
 
 void Dw_Drawable::set_real(long key, double value) {
-  if (key == -122)
+  if (key == kKeyLineScale)
     general_.line_scale(value);
-  else if (key == -124)
+  else if (key == kKeyWidth)
     general_.width(value);
 }
 
 long Dw_Drawable::get_int(int key) {
   switch (key) {
-    case -200:
+    case kKeyColour:
       return general_.color();
-    case -205:
-    case -212:
+    case kKeyDisplayWidthRead:
+    case kKeyDisplayWidth:
       return general_.display_width();
     default:
       return 0;
@@ -158,10 +158,10 @@ long Dw_Drawable::get_int(int key) {
 
 void Dw_Drawable::set_int(long key, long value) {
   bakup();
-  if (key == -200) {
+  if (key == kKeyColour) {
     general_.color(value);
     if (draw_node_ != nullptr) draw_node_->color(value);
-  } else if (key == -212) {
+  } else if (key == kKeyDisplayWidth) {
     general_.display_width(value);
   }
 }
@@ -170,12 +170,12 @@ void Dw_Drawable::set_point(long, Gk_Pt const&) {}
 
 char const* Dw_Drawable::get_string(int key) {
   switch (key) {
-    case -304:
-    case -305:
+    case kKeyLineTypeName:
+    case kKeyLineTypeDescription:
       return line_type_text(key);
-    case -306:
+    case kKeyNoText:
       return nullptr;
-    case -310:
+    case kKeyLayerName:
       if (Dw_Layer* layer = general_.layer()) return layer->name().ascii();
       return "~No layer";
     default:
@@ -184,9 +184,9 @@ char const* Dw_Drawable::get_string(int key) {
 }
 
 void Dw_Drawable::set_string(long key, char const* value) {
-  if (key == -304)
+  if (key == kKeyLineTypeName)
     select_line_type(value);
-  else if (key == -311 && value != nullptr)
+  else if (key == kKeyNote && value != nullptr)
     string_ = value;
 }
 

@@ -8,7 +8,7 @@
 char const* Dw_Drawable::line_type_text(int key) {
   Dw_Line_Type* type = general_.line_type();
   if (type == nullptr) return nullptr;
-  return key == -304 ? type->name() : type->desc();
+  return key == kKeyLineTypeName ? type->name() : type->desc();
 }
 
 void Dw_Drawable::select_line_type(char const* name) {

@@ -61,6 +61,17 @@ class Dw_Geom : public Dw_Drawable {
   void spare_word(std::int32_t w) { spare_word_ = w; }
 
  protected:
+  // The vertex keys of a point run: an index ≥ 0, kKeyStart the first and
+  // kKeyEnd the last point. False for any other key; an index outside the
+  // run reads the origin.
+  static bool vertex_point(Gk_Pt_Set const& run, int key, Gk_Pt& out);
+  // Sets the point of a vertex key; false for any other key. An index
+  // outside the run, or an end of an empty run, changes nothing.
+  static bool set_vertex_point(Gk_Pt_Set& run, long key, Gk_Pt const& value);
+  // The length (open: no closing segment) and the area of the contour;
+  // other keys get the drawable's answer.
+  double contour_real(int key);
+
   // The combined path as stored, without the lazy rebuild of edge_New.
   Gk_Pt_Set& stored_path() { return edge_new_; }
   // Maps the combined path and each lead of two points or more (a one-point

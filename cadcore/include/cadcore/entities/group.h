@@ -28,21 +28,16 @@ class Dw_Container : public Dw_Drawable {
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
 
  protected:
-  // −200 colour, −212 display width, anything else 0.
+  // The group, block group and embedded container answer the points and
+  // reals of every drawable. Their integers: the colour and the display
+  // width (not its read-only key), anything else 0.
   long container_get_int(int key);
-  // −219 the background colour; other keys to every member first. Then the
-  // drawable's own handling.
+  // The background colour (kKeyBackColour); other keys to every member
+  // first. Then the drawable's own handling.
   void container_set_int(long key, long value);
-  // −124 width, −122 line-type scale, −110/−109 the extents' height and
-  // width, anything else 0.
-  double container_get_real(int key);
-  // −124 width, −122 line-type scale; −114 is read-only; anything else to
-  // the drawable.
-  void container_set_real(long key, double value);
   // A hit anywhere in the extents (borders included); the hit is the cursor
   // and, with `set_overall`, the overall rectangle becomes the extents.
   bool pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall);
-  Gk_Pt extents_point(int key);
   // Moves the base point and every member (rebuilt); mode 1 also maps the
   // extents and, with `overall`, the overall rectangle.
   void move_members(Gk_Tran const& t, short mode, bool overall);
@@ -68,13 +63,12 @@ class Dw_Group : public Dw_Container {
   Dw_ID object_id() const override { return kGroup; }
   Dw_Type object_type() const override { return kContainer; }
   bool copy_to(Dw_Object*& target) override;
-  Gk_Pt get_point(int key) override;
+  // The pattern keys go to the first hatch member; a null text is ignored.
   double get_real(int key) override;
   long get_int(int key) override { return container_get_int(key); }
   char const* get_string(int key) override;
   void set_real(long key, double value) override;
   void set_int(long key, long value) override { container_set_int(key, value); }
-  void set_point(long, Gk_Pt const&) override {}
   void set_string(long key, char const* value) override;
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
@@ -136,12 +130,8 @@ class Dw_BlockNew : public Dw_Container {
   Dw_ID object_id() const override { return kBlockNew; }
   Dw_Type object_type() const override { return kContainer; }
   bool copy_to(Dw_Object*& target) override;
-  Gk_Pt get_point(int key) override { return extents_point(key); }
-  double get_real(int key) override;
   long get_int(int key) override { return container_get_int(key); }
-  void set_real(long key, double value) override;
   void set_int(long key, long value) override { container_set_int(key, value); }
-  void set_point(long, Gk_Pt const&) override {}
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
   // Member groups of one colour index fill as one path.
@@ -181,13 +171,8 @@ class Dw_Embed : public Dw_Container {
   Dw_ID object_id() const override { return kEmbed; }
   Dw_Type object_type() const override { return kContainer; }
   bool copy_to(Dw_Object*& target) override;
-  Gk_Pt get_point(int key) override { return extents_point(key); }
-  double get_real(int key) override;
   long get_int(int key) override { return container_get_int(key); }
-  void set_real(long key, double value) override;
   void set_int(long key, long value) override { container_set_int(key, value); }
-  void set_point(long, Gk_Pt const&) override {}
-  void set_string(long key, char const* value) override;
   // Inside the extents; the overall rectangle is left alone.
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
@@ -216,7 +201,6 @@ class Dw_GroupAll : public Dw_Container {
   Dw_ID object_id() const override { return kGroupAll; }
   Dw_Type object_type() const override { return kGroupOfAll; }
   bool copy_to(Dw_Object*& target) override;
-  void set_point(long, Gk_Pt const&) override {}
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
   void draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) override;

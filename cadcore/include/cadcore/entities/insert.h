@@ -29,7 +29,7 @@ class Dw_Insert : public Dw_Drawable {
   Gk_Pt get_point(int key) override;
   double get_real(int key) override;
   long get_int(int key) override;
-  // −309 the block's name; null without a block.
+  // kKeyBlockName: the block's name, null without a block.
   char const* get_string(int key) override;
   void set_real(long key, double value) override;
   void set_int(long key, long value) override;

@@ -71,8 +71,8 @@ class Dw_Drawable : public Dw_Object {
   void build_save_flag() {}
 
  private:
-  // The line-type share (text/): the name (−304) or description (−305) of
-  // the line type, null without one; the selection by name (−304).
+  // The line-type share (text/): the name or description of the line type,
+  // null without one; the selection by name.
   char const* line_type_text(int key);
   void select_line_type(char const* name);
   // The zero rectangle at the origin: no overall rectangle of its own yet.

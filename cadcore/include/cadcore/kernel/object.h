@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "cadcore/kernel/property_keys.h"
 #include "geomkit/vectors.h"
 
 class Dw_Object_List;
