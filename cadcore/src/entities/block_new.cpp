@@ -19,11 +19,7 @@ Dw_BlockNew& Dw_BlockNew::operator=(Dw_BlockNew const& other) {
 }
 
 void Dw_BlockNew::copy_fields(Dw_BlockNew const& other) {
-  Dw_Object* self = this;
-  const_cast<Dw_BlockNew&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   scale_ = other.scale_;
   angle_ = other.angle_;
   flag_ = other.flag_;

@@ -38,6 +38,13 @@ void Dw_Container::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
     api_dw_draw_point(dc, corner * t, 0, 3, 1);
 }
 
+void Dw_Container::assign_container(Dw_Container const& other) {
+  assign_drawable(other);
+  members_ = other.members_;
+  base_ = other.base_;
+  back_color_ = other.back_color_;
+}
+
 long Dw_Container::container_get_int(int key) {
   return key == kKeyDisplayWidthRead ? 0 : Dw_Drawable::get_int(key);
 }
@@ -118,11 +125,7 @@ Dw_Group& Dw_Group::operator=(Dw_Group const& other) {
 }
 
 void Dw_Group::copy_fields(Dw_Group const& other) {
-  Dw_Object* self = this;
-  const_cast<Dw_Group&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   fill_display_ = other.fill_display_;
   hatch_type_ =
       other.hatch_type_ != nullptr ? std::make_unique<Dw_Hatch_Type>(*other.hatch_type_) : nullptr;

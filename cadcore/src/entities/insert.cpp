@@ -39,8 +39,7 @@ Dw_Insert::Dw_Insert(Dw_Insert const& other) : Dw_Drawable() {
 
 Dw_Insert& Dw_Insert::operator=(Dw_Insert const& other) {
   if (this == &other) return *this;
-  Dw_Object* self = this;
-  const_cast<Dw_Insert&>(other).Dw_Drawable::copy_to(self);
+  assign_drawable(other);
   point_ = other.point_;
   angle_ = other.angle_;
   std::copy_n(other.scale_, 3, scale_);

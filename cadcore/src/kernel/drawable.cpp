@@ -91,6 +91,12 @@ void Dw_Drawable::set_layer(unsigned short id, Dw_Drawing& d) {
   }
 }
 
+void Dw_Drawable::assign_drawable(Dw_Drawable const& other) {
+  Dw_Object* self = this;
+  // copy_to only writes into its target; it is not const for the overrides.
+  const_cast<Dw_Drawable&>(other).Dw_Drawable::copy_to(self);
+}
+
 bool Dw_Drawable::copy_to(Dw_Object*& target) {
   if (target == nullptr || !target->is_drawable()) return false;
   auto* t = static_cast<Dw_Drawable*>(target);

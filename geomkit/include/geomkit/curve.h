@@ -108,6 +108,9 @@ class CCurve {
   virtual int offset(double distance, const CPoint3& n, CCurve*& result);
   virtual int accept(CCurveVisitor& visitor);
   virtual int accept_shape(CCurveVisitor& visitor);
+  // hook_a, hook_b and hook_c are reserved slots: no curve gives them a
+  // meaning, they only answer a fixed result. They hold their places so
+  // that the slots after them keep the positions the interface fixes.
   virtual int hook_a(void*, void*, void*) { return 0; }
   virtual int check_min_radius(double r) const;
   virtual int start_point(CPoint3& p) const { return eval_point(start_param(), p); }
@@ -122,10 +125,10 @@ class CCurve {
                        double& max_neg, double& min_neg) const;
   // Parameters above 1e-9 along the line-kind curve where it meets this one.
   virtual int intersect_line(const CCurve& line, CRealArray& list) const;
-  virtual int hook_b(void*, void*, void*) { return -1; }
+  virtual int hook_b(void*, void*, void*) { return -1; }  // reserved, see hook_a
   // Splits off the part up to the first corner; see CNURBS.
   virtual int split_at_corner(int& count, CCurve*& part);
-  virtual int hook_c(void*) { return 0; }
+  virtual int hook_c(void*) { return 0; }  // reserved, see hook_a
 
   // A lower bound of the distance from p to the part of the curve around
   // t (0 when nothing better is known); closest_point skips seeds whose

@@ -28,6 +28,10 @@ class Dw_Container : public Dw_Drawable {
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
 
  protected:
+  // The one assignment of the containers: the drawable part, the member
+  // list (the same members), the base point and the background colour. Each
+  // kind then takes over its own fields.
+  void assign_container(Dw_Container const& other);
   // The group, block group and embedded container answer the points and
   // reals of every drawable. Their integers: the colour and the display
   // width (not its read-only key), anything else 0.

@@ -70,6 +70,12 @@ class Dw_Drawable : public Dw_Object {
   void build_color() {}
   void build_save_flag() {}
 
+ protected:
+  // Takes over the drawable part of another entity (attributes, rectangles,
+  // owner, closed flag and the object part): the first step of every
+  // entity's assignment.
+  void assign_drawable(Dw_Drawable const& other);
+
  private:
   // The line-type share (text/): the name or description of the line type,
   // null without one; the selection by name.
