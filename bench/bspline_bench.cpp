@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cadcore/curves/bspline.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 
 namespace {
 

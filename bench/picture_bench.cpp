@@ -6,7 +6,7 @@
 
 #include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 namespace {
 

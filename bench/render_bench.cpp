@@ -11,7 +11,7 @@
 #include "cadcore/curves/line.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

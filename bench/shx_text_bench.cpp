@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "cadcore/text/shx_library.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/shx/shx_char.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/system_resource.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
-#include "platform/files.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/shx/shx_char.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/hatch_type.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/loop.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

@@ -8,9 +8,9 @@
 
 #include "cadcore/display/draw_render.h"
 #include "cadcore/operation/operation.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 #include "view_support.h"
 
 namespace {

@@ -24,8 +24,8 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/layer.h"
 #include "curve_support.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/planar/loop.h"
 #include "test_support.h"
 
 namespace {

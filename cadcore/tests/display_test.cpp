@@ -2,7 +2,7 @@
 
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/draw_node.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

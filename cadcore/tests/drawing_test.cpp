@@ -7,7 +7,7 @@
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "cadcore/api/entity_list.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

@@ -7,8 +7,8 @@
 
 #include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_readers.h"
-#include "geomkit/point_list.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "scratch_folder.h"
 #include "view_support.h"
 

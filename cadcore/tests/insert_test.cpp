@@ -8,8 +8,8 @@
 #include "cadcore/entities/insert.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

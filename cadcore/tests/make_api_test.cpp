@@ -18,7 +18,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "curve_support.h"
-#include "geomkit/edge.h"
+#include "geomkit/planar/edge.h"
 #include "test_support.h"
 
 namespace {

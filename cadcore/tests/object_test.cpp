@@ -5,7 +5,7 @@
 #include "cadcore/kernel/layer.h"
 #include "cadcore/kernel/named_view.h"
 #include "cadcore/kernel/object_list.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

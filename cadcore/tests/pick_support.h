@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cadcore/kernel/drawable.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 // Picked whenever the snap pass asks: reports `hit` and `code`. Its box is
 // the rectangle of lt and rb.

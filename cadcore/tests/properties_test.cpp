@@ -5,7 +5,7 @@
 #include "cadcore/kernel/layer.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/system_resource.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

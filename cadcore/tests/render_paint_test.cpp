@@ -10,7 +10,7 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
 #include "golden_support.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 #include "view_support.h"
 
 namespace {

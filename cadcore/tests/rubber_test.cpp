@@ -7,7 +7,7 @@
 
 #include "cadcore/tools/mouse_tool.h"
 #include "cadcore/tools/rubber.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "pick_support.h"
 #include "view_support.h"
 

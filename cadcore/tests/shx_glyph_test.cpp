@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cadcore/text/shx_library.h"
-#include "geomkit/point_list.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

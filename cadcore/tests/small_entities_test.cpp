@@ -11,8 +11,8 @@
 #include "cadcore/curves/solid.h"
 #include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "cadcore/tools/relation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "pick_support.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "view_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 
 // A line-like entity with one value of its own; clones through copy_to.
 class TestEntity : public Dw_Drawable {

@@ -11,10 +11,10 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/scoped_value.h"
-#include "platform/window.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/base/scoped_value.h"
+#include "platform/window/window.h"
 
 // A polyline entity: its display node is the polyline, its extents the box.
 class TestShape : public Dw_Drawable {

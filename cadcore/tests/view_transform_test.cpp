@@ -2,8 +2,8 @@
 
 #include "cadcore/display/view_undo_redo.h"
 #include "cadcore/kernel/layer.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 #include "view_support.h"
 
 namespace {

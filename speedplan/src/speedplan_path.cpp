@@ -1,4 +1,4 @@
-#include "speedplan/speedplan_path.h"
+#include "speedplan/path/speedplan_path.h"
 
 #include "cadcore/curves/geom.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
-#include "geomkit/point_list.h"
-#include "speedplan/speedplan.h"
+#include "geomkit/lists/point_list.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace plantest {
 

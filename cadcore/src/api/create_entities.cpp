@@ -17,8 +17,8 @@
 #include "cadcore/curves/polyline.h"
 #include "cadcore/curves/solid.h"
 #include "cadcore/entities/group.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/planar/loop.h"
 
 bool api_dw_create_solid(Dw_Solid*& out, double const* c1, double const* c2, double const* c3,
                          double const* c4, int n) {

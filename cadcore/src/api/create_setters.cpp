@@ -7,9 +7,9 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/polyline.h"
 #include "cadcore/kernel/layer.h"
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/loop.h"
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

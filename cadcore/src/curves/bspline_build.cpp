@@ -6,7 +6,7 @@
 
 #include "cadcore/curves/bspline.h"
 #include "curves/curve_math.h"
-#include "geomkit/spline_generation.h"
+#include "geomkit/curves/spline_generation.h"
 
 namespace {
 

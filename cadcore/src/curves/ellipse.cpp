@@ -7,7 +7,7 @@
 
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

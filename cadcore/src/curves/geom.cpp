@@ -2,7 +2,7 @@
 
 #include "cadcore/kernel/entity_readers.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 Dw_Geom::Dw_Geom() : Dw_Drawable(nullptr) {}
 

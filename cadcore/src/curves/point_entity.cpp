@@ -4,9 +4,9 @@
 
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/scoped_gdi.h"
 
 bool Dw_Point::copy_to(Dw_Object*& target) {
   if (target == nullptr) {

@@ -8,8 +8,8 @@
 #include "cadcore/display/draw_nodes.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

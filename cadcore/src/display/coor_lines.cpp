@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "cadcore/display/draw_render.h"
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "kernel/active_context.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

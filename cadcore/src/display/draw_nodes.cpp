@@ -7,12 +7,12 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/text/line_type.h"
 #include "display/device_point.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/qdc.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
-#include "platform/gdi.h"
-#include "platform/picture.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/picture/picture.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

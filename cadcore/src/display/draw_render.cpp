@@ -6,8 +6,8 @@
 
 #include "cadcore/display/view_undo_redo.h"
 #include "cadcore/kernel/editing_context.h"
-#include "geomkit/library_globals.h"
-#include "platform/window.h"
+#include "geomkit/library/library_globals.h"
+#include "platform/window/window.h"
 
 Dw_Draw_Render::Dw_Draw_Render() : view_undo_redo_(std::make_unique<Dw_View_Undo_Redo>()) {
   view_undo_redo_->init(this);

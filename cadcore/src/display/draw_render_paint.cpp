@@ -7,8 +7,8 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "display/render_rules.h"
 #include "kernel/active_context.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 using display_detail::as_drawable;
 using display_detail::is_visible;

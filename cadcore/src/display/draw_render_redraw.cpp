@@ -8,9 +8,9 @@
 #include "cadcore/kernel/system_setting.h"
 #include "display/device_point.h"
 #include "display/render_rules.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 
 using display_detail::as_drawable;
 using display_detail::is_visible;

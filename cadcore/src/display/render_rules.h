@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "cadcore/kernel/drawable.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/rect.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/rect.h"
 
 namespace display_detail {
 

@@ -6,9 +6,9 @@
 
 #include "cadcore/display/coor_lines.h"
 #include "cadcore/display/draw_render.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 Dw_BlockNew::Dw_BlockNew(Dw_BlockNew const& other) : Dw_Container() {
   copy_fields(other);

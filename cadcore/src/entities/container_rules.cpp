@@ -1,8 +1,8 @@
 #include "entities/container_rules.h"
 
 #include "cadcore/kernel/drawing.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
 
 void delete_members_outside_drawing(Gk_Void_List& members) {

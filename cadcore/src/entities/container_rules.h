@@ -4,7 +4,7 @@
 
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/drawable.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Gk_Qdc;
 

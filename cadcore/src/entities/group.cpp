@@ -7,10 +7,10 @@
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 // ---- shared container members ------------------------------------------------------
 

@@ -9,13 +9,13 @@
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/editing_context.h"
 #include "entities/image_timer.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

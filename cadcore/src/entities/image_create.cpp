@@ -10,10 +10,10 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/entity_readers.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/point_set.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_set.h"
 #include "kernel/active_context.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

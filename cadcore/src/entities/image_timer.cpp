@@ -4,7 +4,7 @@
 
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/editing_context.h"
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "cadcore/kernel/draw_node.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/layer.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 #include "kernel/active_context.h"
 
 namespace {

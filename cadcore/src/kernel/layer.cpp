@@ -2,7 +2,7 @@
 
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 Dw_Layer::Dw_Layer() : name_("layer0"), flag_(kVisible) {}
 

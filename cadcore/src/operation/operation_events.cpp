@@ -2,7 +2,7 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/tools/mouse_tool.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "font_files.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/shx/shx_char.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/lists/void_list.h"
 #include "kernel/names.h"
 
 namespace {

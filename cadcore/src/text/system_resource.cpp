@@ -10,7 +10,7 @@
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/text_style.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 #include "kernel/names.h"
 #include "text/font_files.h"
 

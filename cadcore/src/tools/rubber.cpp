@@ -2,11 +2,11 @@
 #include "cadcore/tools/rubber.h"
 
 #include "cadcore/display/draw_render.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/point_list.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/point_list.h"
 #include "kernel/active_context.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

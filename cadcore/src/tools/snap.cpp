@@ -10,10 +10,10 @@
 #include "cadcore/tools/mouse_tool.h"
 #include "cadcore/tools/relation.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "kernel/active_context.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

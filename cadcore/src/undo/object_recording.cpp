@@ -3,7 +3,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 void Dw_Object::lose(Dw_Object_List& list) {
   if (api_if_record_command()) {

@@ -4,7 +4,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "geomkit/lists/intrusive_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_Set;
 

@@ -18,8 +18,8 @@
 #include <span>
 
 #include "geomkit/lists/intrusive_list.h"
-#include "geomkit/point_list.h"
-#include "geomkit/vectors.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/values/vectors.h"
 
 class Gk_Shx_Char_List;
 class Gk_Void_List;

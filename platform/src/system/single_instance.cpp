@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "platform/system/single_instance.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,7 +15,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // Setters and helpers beside the creators of create_entities.h.
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Drawable;
 class Dw_Polyline;

@@ -4,8 +4,8 @@
 // selector, a preview on any device context, type names, and deleting one
 // entity through an editing context.
 #include "cadcore/kernel/entity_extents.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Object;
 class Dw_Operation;

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cadcore/curves/geom.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 
 class Dw_Bspline : public Dw_Geom {
  public:

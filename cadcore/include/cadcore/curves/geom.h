@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "cadcore/kernel/drawable.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
 
 class Dw_Geom : public Dw_Drawable {
  public:

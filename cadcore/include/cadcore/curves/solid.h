@@ -3,7 +3,7 @@
 // point-set part; the contour is a copy of them made by build_draw (not
 // closed by a repeated point).
 #include "cadcore/curves/geom.h"
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 
 class Dw_Solid : public Dw_Geom, public Gk_Pt_Set {
  public:

@@ -6,10 +6,10 @@
 
 #include "cadcore/display/coor_lines.h"
 #include "geomkit/lists/intrusive_list.h"
-#include "geomkit/qdc.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/surface/qdc.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

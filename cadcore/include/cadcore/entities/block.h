@@ -4,8 +4,8 @@
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
 
 class Dw_Drawing;
 class Gk_Void_List;

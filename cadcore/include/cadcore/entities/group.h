@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "cadcore/kernel/drawable.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Hatch_Type;
 

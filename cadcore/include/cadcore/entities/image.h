@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cadcore/kernel/drawable.h"
-#include "geomkit/void_list.h"
-#include "platform/picture.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/picture/picture.h"
 
 class Dw_Drawing;
 class Dw_Operation;

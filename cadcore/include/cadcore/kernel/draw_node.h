@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "geomkit/lists/intrusive_list.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Gk_Qdc;

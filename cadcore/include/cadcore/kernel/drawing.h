@@ -5,10 +5,10 @@
 // line-type and text-style look-ups with those (text/).
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Block;
 class Dw_Group;

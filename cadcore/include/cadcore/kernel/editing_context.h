@@ -4,7 +4,7 @@
 // (operation/editing_context.cpp); the kernel, the undo recorder, text,
 // display, the entity kinds and the tool base reach a context only through
 // them, never through operation.h.
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 class Dw_Drawing;

@@ -2,7 +2,7 @@
 // Common extents of lists of entities, loops and point lists.
 #include <vector>
 
-#include "geomkit/rect.h"
+#include "geomkit/lists/rect.h"
 
 class Dw_Drawable;
 class Dw_Object_List;

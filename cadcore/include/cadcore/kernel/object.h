@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "cadcore/kernel/property_keys.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object_List;
 class Gk_Tran;

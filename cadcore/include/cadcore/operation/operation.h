@@ -7,9 +7,9 @@
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/system_setting.h"
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

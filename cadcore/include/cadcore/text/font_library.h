@@ -4,7 +4,7 @@
 // TrueType kind is declared here too; SHX and SHP have headers of their own.
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Font_Char;
 class Gk_Void_List;

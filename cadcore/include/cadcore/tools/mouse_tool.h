@@ -9,10 +9,10 @@
 
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/tools/rubber.h"
-#include "geomkit/point_list.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/values/vectors.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 class Dw_Drawable;

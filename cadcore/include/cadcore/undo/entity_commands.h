@@ -4,7 +4,7 @@
 // back and re-apply one change and which objects it owns (see the
 // destructors).
 #include "cadcore/undo/sub_command.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Object_List;
 

@@ -3,8 +3,8 @@
 // Objects record themselves while a command is open; the free functions give
 // every object access to the active recorder.
 #include "cadcore/undo/command_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object;
 class Dw_Object_List;

@@ -8,7 +8,7 @@
 #include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include "cadcore/curves/geom.h"
 #include "pathorder/path_edits.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "cadcore/curves/geom.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace pathorder {
 

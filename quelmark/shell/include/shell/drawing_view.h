@@ -4,7 +4,7 @@
 // kernel's renderer (background, grid, rulers, entities) into the frame's
 // client window, following its size.
 #include "cadcore/operation/operation.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 class CDrawingView {
  public:

@@ -1,4 +1,4 @@
-#include "shell/main_frame.h"
+#include "shell/frame/main_frame.h"
 
 #include <filesystem>
 
@@ -6,13 +6,13 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
-#include "platform/ini_file.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/program_folder.h"
+#include "platform/files/ini_file.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/language/language.h"
+#include "shell/state/program_folder.h"
 
 HICON g_logo_icon = nullptr;
 
