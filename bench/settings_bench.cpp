@@ -9,8 +9,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
-#include "shell/state/app_state.h"
 #include "shell/document/document.h"
+#include "shell/state/app_state.h"
 #include "shell/state/passwords.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include "cadcore/text/shx_library.h"
 #include "geomkit/lists/point_list.h"
-#include "geomkit/shx/shx_char.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/system_resource.h"
 #include "geomkit/lists/point_list.h"
-#include "geomkit/shx/shx_char.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
 #include "platform/files/files.h"
 
 namespace {

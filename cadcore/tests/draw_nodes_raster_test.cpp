@@ -9,8 +9,8 @@
 #include "cadcore/text/line_type.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
-#include "platform/picture/picture.h"
 #include "platform/gdi/recording_dc.h"
+#include "platform/picture/picture.h"
 #include "test_support.h"
 
 namespace {

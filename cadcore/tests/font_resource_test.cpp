@@ -15,8 +15,8 @@
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
-#include "platform/files/files.h"
 #include "platform/base/scoped_value.h"
+#include "platform/files/files.h"
 #include "scratch_folder.h"
 
 namespace {

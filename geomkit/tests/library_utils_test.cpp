@@ -13,8 +13,8 @@
 #include <string>
 
 #include "library/win_version.h"
-#include "platform/files/files.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
 #include "platform/system/system_time.h"
 
 namespace fs = std::filesystem;

@@ -10,8 +10,8 @@
 
 #include "geom_expect.h"
 #include "geomkit/lists/point_list.h"
-#include "geomkit/values/transform.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
 #include "platform/gdi/recording_dc.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 #include "geom_expect.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "geomkit/lists/point_set.h"
+#include "platform/base/scoped_value.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
-#include "platform/base/scoped_value.h"
 #include "platform/window/window.h"
 #include "qdc_test_surface.h"
 

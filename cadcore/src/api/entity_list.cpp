@@ -9,8 +9,8 @@
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
-#include "geomkit/planar/loop.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/planar/loop.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
 

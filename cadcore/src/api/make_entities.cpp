@@ -12,12 +12,12 @@
 #include "cadcore/curves/solid.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_readers.h"
-#include "geomkit/planar/edge.h"
 #include "geomkit/library/library_utils.h"
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "cadcore/curves/circle.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <new>
 
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 
 Dw_Lines::Dw_Lines(int n) {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 bool Dw_Polygon::copy_to(Dw_Object*& target) {
   if (target == nullptr) {

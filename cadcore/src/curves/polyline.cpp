@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 
 Dw_Polyline::Dw_Polyline(bool closed, unsigned long count, Dw_Pline_Pos* vertices)
     : closed_(closed), count_(vertices != nullptr ? count : 0), pline_pos_(vertices) {}

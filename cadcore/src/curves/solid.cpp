@@ -4,8 +4,8 @@
 
 #include "cadcore/display/draw_nodes.h"
 #include "curves/curve_math.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 
 Dw_Solid::Dw_Solid(int n) : Gk_Pt_Set(n) {}
 

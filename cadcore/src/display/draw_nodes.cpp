@@ -11,8 +11,8 @@
 #include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
-#include "platform/picture/picture.h"
 #include "platform/gdi/scoped_gdi.h"
+#include "platform/picture/picture.h"
 
 namespace {
 

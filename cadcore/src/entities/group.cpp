@@ -7,8 +7,8 @@
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/library/library_globals.h"
+#include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
 

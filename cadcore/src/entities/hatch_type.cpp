@@ -1,7 +1,7 @@
 #include "cadcore/entities/hatch_type.h"
 
-#include "geomkit/planar/loop.h"
 #include "geomkit/lists/point_set.h"
+#include "geomkit/planar/loop.h"
 
 namespace {
 

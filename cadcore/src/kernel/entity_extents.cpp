@@ -4,9 +4,9 @@
 
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/object_list.h"
-#include "geomkit/planar/loop.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/planar/loop.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "cadcore/kernel/layer.h"
 #include "cadcore/operation/operation.h"
 #include "geomkit/library/library_globals.h"
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "cadcore/text/line_type.h"
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

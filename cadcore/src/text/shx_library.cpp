@@ -10,9 +10,9 @@
 
 #include "font_files.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/shx/shx_char.h"
 #include "geomkit/values/transform.h"
-#include "geomkit/lists/void_list.h"
 #include "kernel/names.h"
 
 namespace {

@@ -12,9 +12,9 @@
 
 #include <functional>
 
+#include "geomkit/lists/void_list.h"
 #include "geomkit/planar/edge.h"
 #include "geomkit/planar/loop.h"
-#include "geomkit/lists/void_list.h"
 #include "platform/base/win_types.h"
 
 class Gk_Intersect_Point {

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "geomkit/lists/point_set.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "geomkit/lists/void_list.h"
 
 class Gk_Intersect_Point;
 

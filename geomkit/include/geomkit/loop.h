@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/planar/edge.h"
 #include "geomkit/lists/intrusive_list.h"
 #include "geomkit/lists/rect.h"
+#include "geomkit/planar/edge.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 #include "platform/base/win_types.h"

@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "platform/gdi/gdi.h"
 
 namespace {

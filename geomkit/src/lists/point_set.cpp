@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "geomkit/lists/point_list.h"
-#include "geomkit/surface/qdc.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "point_snap.h"

@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geomkit/surface/draw_helpers.h"
-#include "geomkit/planar/planar_algorithms.h"
-#include "geomkit/planar/planar_helpers.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
-#include "geomkit/lists/point_list.h"
 #include "geomkit/planar/polyline_offset.h"
-#include "geomkit/lists/void_list.h"
 #include "planar_math.h"
 #include "platform/gdi/gdi.h"
 

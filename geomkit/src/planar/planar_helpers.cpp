@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

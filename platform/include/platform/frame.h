@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame/actions.h"
 #include "platform/files/ini_file.h"
+#include "platform/frame/actions.h"
 #include "platform/menus/menu.h"
 
 namespace platform {

@@ -23,8 +23,8 @@
 #include <QTreeWidget>
 
 #include "platform/controls/control_view.h"
-#include "platform/dialogs/dialog_calls.h"
 #include "platform/controls/user_input.h"
+#include "platform/dialogs/dialog_calls.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/window/window.h"
 

@@ -6,14 +6,14 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialogs/dialog.h"
-#include "platform/files/ini_file.h"
-#include "platform/dialogs/message_box.h"
 #include "platform/base/scoped_value.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
 #include "platform/window/window_backend.h"
+#include "shell/app/upgrade_prompt.h"
 #include "shell/state/app_state.h"
 #include "shell/state/passwords.h"
-#include "shell/app/upgrade_prompt.h"
 #include "shell_test_support.h"
 
 namespace {

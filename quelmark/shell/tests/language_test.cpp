@@ -2,10 +2,10 @@
 // lookups and the translation of dialogs.
 #include <gmock/gmock.h>
 
-#include "platform/dialogs/dialog_calls.h"
-#include "platform/gdi/gdi.h"
-#include "platform/files/ini_file.h"
 #include "platform/base/scoped_value.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/files/ini_file.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text_codec.h"
 #include "shell/language/language.h"
 #include "shell_test_support.h"

@@ -8,8 +8,8 @@
 #include <clocale>
 
 #include "geomkit/library/library_globals.h"
-#include "platform/files/ini_file.h"
 #include "platform/base/scoped_value.h"
+#include "platform/files/ini_file.h"
 #include "shell/document/document.h"
 #include "shell/state/passwords.h"
 #include "shell_test_support.h"

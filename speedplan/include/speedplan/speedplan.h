@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "geomkit/values/vectors.h"
-#include "speedplan/scurve/scurve.h"
 #include "speedplan/path/speedplan_path.h"
 #include "speedplan/path/speedplan_records.h"
+#include "speedplan/scurve/scurve.h"
 
 class Dw_Drawable;
 namespace speedplan_detail {

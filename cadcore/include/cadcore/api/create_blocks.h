@@ -2,8 +2,8 @@
 // Creating blocks and block references in the drawing of the active editing
 // context, and moving a whole drawing into another as one block. None of
 // them opens an undo command.
-#include "geomkit/values/vectors.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Block;
 class Dw_Drawing;

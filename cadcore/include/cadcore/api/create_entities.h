@@ -13,8 +13,8 @@
 //
 // Texts, dimensions, tolerances, dimension styles, hatches and B-splines
 // come with their classes.
-#include "geomkit/values/vectors.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Bspline;
 class Dw_Line;

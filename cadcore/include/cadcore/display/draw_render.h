@@ -6,9 +6,9 @@
 
 #include "cadcore/display/coor_lines.h"
 #include "geomkit/lists/intrusive_list.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/surface/qdc.h"
 #include "geomkit/values/transform.h"
-#include "geomkit/lists/void_list.h"
 #include "platform/base/win_types.h"
 
 class Dw_Drawable;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "cadcore/kernel/dw_string.h"
-#include "geomkit/values/transform.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
 
 class Dw_Hatch_Type {
  public:

@@ -5,9 +5,9 @@
 // line-type and text-style look-ups with those (text/).
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object_list.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "geomkit/lists/void_list.h"
 #include "platform/base/win_types.h"
 
 class Dw_Block;

@@ -10,8 +10,8 @@
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/tools/rubber.h"
 #include "geomkit/lists/point_list.h"
-#include "geomkit/values/vectors.h"
 #include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 #include "platform/base/win_types.h"
 
 class Dw_Draw_Render;

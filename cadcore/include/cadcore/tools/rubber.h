@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
+#include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "geomkit/lists/void_list.h"
 #include "platform/base/win_types.h"
 
 class Dw_Draw_Node;

@@ -3,9 +3,9 @@
 // of transforms.
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/undo/sub_command.h"
+#include "geomkit/lists/void_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
-#include "geomkit/lists/void_list.h"
 
 class Dw_Long_Cmd : public Dw_Sub_Command {
  public:

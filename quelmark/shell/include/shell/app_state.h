@@ -19,8 +19,8 @@
 #include "geomkit/lists/rect.h"
 #include "geomkit/lists/void_list.h"
 #include "motionlink/controller_records.h"
-#include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/options/path_sort_param.h"
+#include "pathprep/pathorder/contour_nest.h"
 #include "platform/base/win_types.h"
 
 class CFileModule;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/frame/frame.h"
-#include "shell/state/app_state.h"
 #include "shell/panes/panes.h"
+#include "shell/state/app_state.h"
 
 class CQuelmarkDoc;
 

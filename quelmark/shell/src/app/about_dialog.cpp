@@ -3,10 +3,10 @@
 
 #include "platform/dialogs/controls.h"
 #include "platform/files/ini_file.h"
-#include "shell/language/language.h"
-#include "shell/frame/main_frame.h"
-#include "shell/state/program_folder.h"
 #include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/program_folder.h"
 
 namespace {
 

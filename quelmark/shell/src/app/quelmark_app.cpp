@@ -10,11 +10,11 @@
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/system/url_opener.h"
-#include "shell/state/app_state.h"
 #include "shell/document/document.h"
-#include "shell/panes/drawing_view.h"
-#include "shell/language/language.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/text/text_style.h"
 #include "platform/dialogs/message_box.h"
-#include "shell/state/app_state.h"
 #include "shell/document/document.h"
-#include "shell/panes/drawing_view.h"
-#include "shell/language/language.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/app_state.h"
 
 BOOL CQuelmarkDoc::OnNewDocument() {
   if (g_activeView != nullptr && g_activeView->m_simulating) {

@@ -14,8 +14,8 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/state/app_state.h"
 #include "shell/document/document.h"
+#include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 
 int g_countUnitObjects = 0;

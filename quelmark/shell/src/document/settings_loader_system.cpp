@@ -5,8 +5,8 @@
 
 #include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/state/app_state.h"
 #include "shell/document/document.h"
+#include "shell/state/app_state.h"
 #include "shell/state/passwords.h"
 
 using namespace settings_reading;

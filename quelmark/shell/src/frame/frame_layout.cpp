@@ -3,8 +3,8 @@
 #include <initializer_list>
 
 #include "platform/resources/dialog_template.h"
-#include "shell/language/language.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
-#include "platform/files/ini_file.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
 #include "shell/state/program_folder.h"
 
 HICON g_logo_icon = nullptr;

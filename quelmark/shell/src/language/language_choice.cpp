@@ -6,8 +6,8 @@
 
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
-#include "shell/state/app_state.h"
 #include "shell/language/language.h"
+#include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 
 namespace fs = std::filesystem;

@@ -2,8 +2,8 @@
 
 #include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/frame/frame.h"
 #include "platform/files/ini_file.h"
+#include "platform/frame/frame.h"
 #include "shell/state/passwords.h"
 #include "shell/state/program_folder.h"
 
