@@ -46,8 +46,8 @@ std::filesystem::path& fonts_root() {
 
 void prepare_fonts_folder() {
   static bool done = [] {
-    char name[] = "/tmp/shx_fuzz_XXXXXX";
-    if (mkdtemp(name) == nullptr) std::abort();
+    std::string name = (std::filesystem::temp_directory_path() / "shx_fuzz_XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) std::abort();
     const std::filesystem::path root = fonts_root() = name;
     std::atexit([] {
       std::error_code ec;

@@ -10,7 +10,6 @@
 #include "cadcore/api/create_blocks.h"
 #include "cadcore/api/create_entities.h"
 #include "cadcore/api/create_records.h"
-#include "cadcore/api/create_setters.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"

@@ -17,6 +17,7 @@
 #include "cadcore/text/text_style.h"
 #include "platform/base/scoped_value.h"
 #include "platform/files/files.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -70,9 +71,6 @@ Bytes shapes_font(int above, int below) {
 class DwFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("cadcore_fonts_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(root_ / "fonts");
     fs::create_directories(root_ / "support");
     platform::SetProgramFolderOverride(root_);
@@ -82,7 +80,6 @@ class DwFontTest : public ::testing::Test {
     g_system_resource.free();
     platform::SetProgramFolderOverride({});
     g_system_resource.init_dir();
-    fs::remove_all(root_);
   }
   void write(fs::path const& rel, Bytes const& b) {
     std::ofstream f(root_ / rel, std::ios::binary);
@@ -91,7 +88,8 @@ class DwFontTest : public ::testing::Test {
   int font_count() { return g_system_resource.fontlib_list().count(); }
 
   platform::ScopedValue<int> user_count_{m_iUserCount, 13};
-  fs::path root_;
+  Dw_Scratch_Folder scratch_{"cadcore_fonts"};
+  fs::path const& root_ = scratch_.path();
 };
 
 TEST_F(DwFontTest, FoldersFollowTheProgramFolder) {

@@ -2,8 +2,6 @@
 // rotation, the frame timer and the JPEG export of curves.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -16,6 +14,7 @@
 #include "geomkit/lists/point_list.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
+#include "scratch_folder.h"
 #include "view_support.h"
 
 namespace {
@@ -24,22 +23,13 @@ std::string fixture(char const* name) {
   return std::string(QUELMARK_TEST_DATA) + "/pictures/" + name;
 }
 
-// A scratch folder of this process, removed with the fixture.
+// A scratch folder of the test's own, removed with the fixture.
 class Scratch {
  public:
-  Scratch()
-      : dir_(std::filesystem::temp_directory_path() /
-             ("quelmark_image_" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(dir_);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  std::string path(char const* name) const { return (dir_ / name).string(); }
+  std::string path(char const* name) const { return (folder_ / name).string(); }
 
  private:
-  std::filesystem::path dir_;
+  Dw_Scratch_Folder folder_{"cadcore_image"};
 };
 
 class Pictures : public DwViewTest {

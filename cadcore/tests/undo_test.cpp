@@ -7,7 +7,6 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/undo/entity_commands.h"
-#include "cadcore/undo/property_commands.h"
 #include "test_support.h"
 
 namespace {

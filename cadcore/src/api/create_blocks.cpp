@@ -5,9 +5,6 @@
 #include "api/creation.h"
 #include "api/drawing_merge.h"
 #include "cadcore/api/create_blocks.h"
-#include "cadcore/api/create_entities.h"
-#include "cadcore/api/create_records.h"
-#include "cadcore/api/create_setters.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
 
@@ -30,7 +27,7 @@ Dw_Insert* make_insert(Dw_Drawing& d, char const* block, Gk_Pt const& pos, doubl
 }  // namespace
 
 bool api_dw_create_block(Dw_Block*& out, char const* name, double const* base) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return false;
   out = new Dw_Block(base != nullptr ? Gk_Pt(base) : Gk_Pt(), Dw_String(or_empty(name)),
                      Dw_String(" "));
@@ -39,7 +36,7 @@ bool api_dw_create_block(Dw_Block*& out, char const* name, double const* base) {
 }
 
 bool api_dw_end_block(Dw_Block*& blk) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return false;
   d->temp_block(nullptr);
   if (blk != nullptr && !d->block_list().contains(blk)) d->block_list().add_tail(blk);
@@ -70,7 +67,7 @@ long api_dw_create_block(char const* name, char const* desc, Gk_Pt const& base,
 
 bool api_dw_create_insert(Dw_Insert*& out, double const* pos, double sx, double sy, double sz,
                           double angle, char const* block) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return false;
   out = make_insert(*d, block, pos != nullptr ? Gk_Pt(pos) : Gk_Pt(), sx, sy, sz, angle);
   d->add_object(out);
@@ -79,7 +76,7 @@ bool api_dw_create_insert(Dw_Insert*& out, double const* pos, double sx, double 
 
 long api_dw_create_insert(char const* block, Gk_Pt const& pos, double sx, double sy, double sz,
                           double angle, bool add) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   Dw_Insert* insert = make_insert(*d, block, pos, sx, sy, sz, angle);
   if (add) d->add_object(insert);

@@ -5,10 +5,7 @@
 #include <vector>
 
 #include "api/creation.h"
-#include "cadcore/api/create_blocks.h"
 #include "cadcore/api/create_entities.h"
-#include "cadcore/api/create_records.h"
-#include "cadcore/api/create_setters.h"
 #include "cadcore/api/entity_list.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
@@ -25,7 +22,7 @@
 
 bool api_dw_create_solid(Dw_Solid*& out, double const* c1, double const* c2, double const* c3,
                          double const* c4, int n) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || n < 4 || c1 == nullptr || c2 == nullptr || c3 == nullptr || c4 == nullptr)
     return false;
   auto* solid = new Dw_Solid(n);
@@ -36,7 +33,7 @@ bool api_dw_create_solid(Dw_Solid*& out, double const* c1, double const* c2, dou
 }
 
 long api_dw_create_solid(double* x, double* y, int n) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || x == nullptr || y == nullptr || n < 1) return 0;
   Gk_Loop loop;
   for (int i = 0; i < n; ++i) loop.add(Gk_Pt(x[i], y[i], 0.0));
@@ -44,20 +41,20 @@ long api_dw_create_solid(double* x, double* y, int n) {
 }
 
 long api_dw_create_solid(Gk_Loop* loop) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || loop == nullptr) return 0;
   return dw_as_value(dw_add_entity(*d, new Dw_Solid(*loop)));
 }
 
 bool api_dw_create_point(Dw_Point*& out, double const* xyz) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || xyz == nullptr) return false;
   out = dw_add_entity(*d, new Dw_Point(Gk_Pt(xyz)));
   return true;
 }
 
 long api_dw_create_point(Gk_Pt const& p, unsigned short style, double size) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   auto* point = new Dw_Point(p);
   point->point_type(style);
@@ -66,7 +63,7 @@ long api_dw_create_point(Gk_Pt const& p, unsigned short style, double size) {
 }
 
 bool api_dw_create_line(Dw_Line*& out, Gk_Pt const& start, Gk_Pt const& end) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return false;
   if (same_point(start, end, resabs)) {
     set_last_error_msg("创建Dw_Line,起点终点相等!");
@@ -77,14 +74,14 @@ bool api_dw_create_line(Dw_Line*& out, Gk_Pt const& start, Gk_Pt const& end) {
 }
 
 bool api_dw_create_line(Dw_Line*& out, double const* start, double const* end) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || start == nullptr || end == nullptr) return false;
   out = dw_add_entity(*d, new Dw_Line(start, end), false);
   return true;
 }
 
 long api_dw_create_lines(double* x, double* y, long n) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || x == nullptr || y == nullptr || n < 1 || n > INT32_MAX) return 0;
   auto* lines = new Dw_Lines(static_cast<int>(n));
   for (long i = 0; i < n; ++i) lines->points()[i] = Gk_Pt(x[i], y[i], 0.0);
@@ -92,27 +89,27 @@ long api_dw_create_lines(double* x, double* y, long n) {
 }
 
 bool api_dw_create_lines(Dw_Lines*& out, int n) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || n < 0) return false;
   out = dw_add_entity(*d, new Dw_Lines(n), false);
   return true;
 }
 
 long api_dw_create_arc(double const* centre, double radius, double start, double end) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || centre == nullptr) return 0;
   return dw_as_value(dw_add_entity(*d, new Dw_Arc(Gk_Pt(centre), radius, start, end)));
 }
 
 long api_dw_create_circle(double x, double y, double radius) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   return dw_as_value(dw_add_entity(*d, new Dw_Circle(Gk_Pt(x, y, 0.0), radius)));
 }
 
 long api_dw_create_bspline(Gk_Pt const* fit, int n, double sx, double sy, double sz, double ex,
                            double ey, double ez) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || fit == nullptr || n <= 1) return 0;
   auto* spline = new Dw_Bspline();
   spline->starttangent(sx, sy, sz);
@@ -123,7 +120,7 @@ long api_dw_create_bspline(Gk_Pt const* fit, int n, double sx, double sy, double
 
 long api_dw_create_bspline(short degree, Gk_Pt const* ctrl, int n, double* knots, int k, double sx,
                            double sy, double sz, double ex, double ey, double ez) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || ctrl == nullptr || n <= 1) return 0;
   auto* spline = new Dw_Bspline();
   spline->degree(degree);
@@ -138,21 +135,21 @@ long api_dw_create_bspline(short degree, Gk_Pt const* ctrl, int n, double* knots
 }
 
 long api_dw_create_ellipse(Gk_Pt& centre, double major, double minor, double angle) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   return dw_as_value(dw_add_entity(*d, new Dw_Ellipse(centre, major, minor, angle)));
 }
 
 long api_dw_create_ellipse_arc(Gk_Pt& centre, double major, double minor, double angle,
                                double start, double end, Gk_Pt begin, Gk_Pt finish) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   return dw_as_value(dw_add_entity(
       *d, new Dw_Ellipse_Arc(centre, major, minor, angle, start, end, begin, finish)));
 }
 
 long api_dw_create_rect(double x1, double y1, double x2, double y2) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   Gk_Pt const corners[5] = {
       {x1, y1, 0.0}, {x2, y1, 0.0}, {x2, y2, 0.0}, {x1, y2, 0.0}, {x1, y1, 0.0}};
@@ -162,7 +159,7 @@ long api_dw_create_rect(double x1, double y1, double x2, double y2) {
 }
 
 bool api_dw_create_polyline(Dw_Polyline*& out, int n, bool closed) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || n < 0) return false;
   auto* pl = new Dw_Polyline(closed, static_cast<unsigned long>(n), new Dw_Pline_Pos[n]());
   pl->fittype(0);
@@ -172,7 +169,7 @@ bool api_dw_create_polyline(Dw_Polyline*& out, int n, bool closed) {
 }
 
 long api_dw_create_polyline(int n, Gk_Pt* pts, double* a, double* b, double* c, int closed) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || n < 0 || (n > 0 && pts == nullptr)) return 0;
   auto* vertices = new Dw_Pline_Pos[n]();
   for (int i = 0; i < n; ++i) {
@@ -186,7 +183,7 @@ long api_dw_create_polyline(int n, Gk_Pt* pts, double* a, double* b, double* c, 
 }
 
 long api_dw_create_group(char*, Gk_Void_List& entities) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || entities.is_empty()) return 0;
   Gk_Rect extents, overall;
   api_dw_get_entity_list_rect(entities, extents, overall);
@@ -205,13 +202,13 @@ long api_dw_create_group(char*, Gk_Void_List& entities) {
 }
 
 long api_dw_create_polygon(Gk_Pt const& centre, double radius, int sides) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   auto* polygon = new Dw_Polygon;
   polygon->bakup();
-  polygon->set_real(-103, radius);
-  polygon->set_int(-204, sides);
-  polygon->set_point(-3, centre);
+  polygon->set_real(kKeyRadius, radius);
+  polygon->set_int(kKeyCount, sides);
+  polygon->set_point(kKeyCentre, centre);
   dw_add_entity(*d, polygon);
   dw_redraw_created(polygon);
   return dw_as_value(polygon);

@@ -1,9 +1,6 @@
 // Creators of table records: text styles, layers, line types, named views.
 #include "cadcore/api/create_records.h"
 #include "api/creation.h"
-#include "cadcore/api/create_blocks.h"
-#include "cadcore/api/create_entities.h"
-#include "cadcore/api/create_setters.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/kernel/named_view.h"
 #include "cadcore/text/line_type.h"
@@ -33,7 +30,7 @@ bool api_dw_create_text_style(Dw_Text_Style*& out, char* name, char* font, char*
 
 bool api_dw_create_layer(Dw_Layer*& out, char const* name, long color, unsigned short, bool visible,
                          bool locked, bool frozen) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr || name == nullptr) return false;
   if (Dw_Layer* existing = d->find_layer(name)) {
     out = existing;
@@ -52,7 +49,7 @@ bool api_dw_create_layer(Dw_Layer*& out, char const* name, long color, unsigned 
 long api_dw_create_line_type(Dw_Line_Type*& lt, char* name, char* desc, double length, int n,
                              double* len, double* scale, double* rot, double* x, double* y,
                              short* f1, short* f2) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   if (lt == nullptr) lt = new Dw_Line_Type();
   lt->name(name != nullptr ? name : "");
@@ -68,7 +65,7 @@ long api_dw_create_line_type(Dw_Line_Type*& lt, char* name, char* desc, double l
 }
 
 long api_dw_create_viewport(Dw_Named_View*& v, char* name) {
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   if (d == nullptr) return 0;
   if (v == nullptr) v = new Dw_Named_View();
   v->name() = name != nullptr ? name : "";

@@ -3,9 +3,6 @@
 #include <cmath>
 
 #include "api/creation.h"
-#include "cadcore/api/create_blocks.h"
-#include "cadcore/api/create_entities.h"
-#include "cadcore/api/create_records.h"
 #include "cadcore/api/create_setters.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/polyline.h"
@@ -75,7 +72,7 @@ bool api_dw_set_ptset_pos(Dw_Drawable*& e, int i, double x, double y, double z) 
 bool api_set_drawable_prop(Dw_Drawable*& e, long color, long, long layer) {
   if (e == nullptr) return false;
   e->general().color(color);
-  Dw_Drawing* d = dw_active_drawing();
+  Dw_Drawing* d = active_drawing();
   e->general().layer(d != nullptr && layer >= 0 ? d->find_layer(static_cast<unsigned long>(layer))
                                                 : nullptr);
   return true;
@@ -83,7 +80,7 @@ bool api_set_drawable_prop(Dw_Drawable*& e, long color, long, long layer) {
 
 long api_dw_get_color_byindex(short index, short layer) {
   if (index == -1 || index == 256) {
-    Dw_Drawing* d = dw_active_drawing();
+    Dw_Drawing* d = active_drawing();
     Dw_Layer* l =
         d != nullptr && layer >= 0 ? d->find_layer(static_cast<unsigned long>(layer)) : nullptr;
     if (l != nullptr) return static_cast<long>(l->color());

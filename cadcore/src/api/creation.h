@@ -4,11 +4,7 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
-
-// The drawing of the active editing context; null without one.
-inline Dw_Drawing* dw_active_drawing() {
-  return g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
-}
+#include "kernel/active_context.h"
 
 // The entity's address in the value form of the creators.
 inline long dw_as_value(void const* p) {

@@ -9,11 +9,11 @@
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/undo/undo_redo.h"
-#include "entities/containers.h"
 #include "kernel/names.h"
 
 namespace {
@@ -82,7 +82,7 @@ void Dw_Reference_Adopter::adopt_at(Dw_Drawable& e, int depth) {
     auto& insert = static_cast<Dw_Insert&>(e);
     insert.block(block(insert.block()));
   }
-  if (Gk_Void_List* members = container_members(&e)) adopt_members(*members, depth + 1);
+  if (Gk_Void_List* members = dw_container_members(&e)) adopt_members(*members, depth + 1);
 }
 
 void Dw_Reference_Adopter::adopt_members(Gk_Void_List& members, int depth) {

@@ -12,7 +12,6 @@
 #include "cadcore/curves/solid.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_readers.h"
-#include "entities/containers.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
@@ -186,7 +185,7 @@ void segments_of(Gk_Void_List& entities, Gk_Void_List& out, int depth) {
         break;
       }
       case Dw_Object::kGroup:
-        segments_of(*container_members(o), out, depth + 1);
+        segments_of(*dw_container_members(o), out, depth + 1);
         break;
       default:
         break;

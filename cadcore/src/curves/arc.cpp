@@ -70,11 +70,11 @@ Gk_Pt Dw_Arc::middle_point() const {
 
 Gk_Pt Dw_Arc::get_point(int key) {
   switch (key) {
-    case -1:
+    case kKeyStart:
       return start_;
-    case -2:
+    case kKeyEnd:
       return end_;
-    case -4:
+    case kKeyMiddle:
       return middle_point();
     default:
       return Dw_Circle::get_point(key);
@@ -84,15 +84,15 @@ Gk_Pt Dw_Arc::get_point(int key) {
 double Dw_Arc::get_real(int key) {
   double const r = radius();
   switch (key) {
-    case -100:
+    case kKeyLength:
       return sweep() * r;
-    case -101:
+    case kKeyArea:
       return r * r / 2.0 * (sweep() - std::sin(sweep()));
-    case -102:
+    case kKeyAngle:
       return sweep();
-    case -120:
+    case kKeyStartAngle:
       return start_angle_;
-    case -121:
+    case kKeyEndAngle:
       return end_angle_;
     default:
       return Dw_Circle::get_real(key);
@@ -100,9 +100,9 @@ double Dw_Arc::get_real(int key) {
 }
 
 void Dw_Arc::set_real(long key, double value) {
-  if (key == -120)
+  if (key == kKeyStartAngle)
     start_angle_ = value;
-  else if (key == -121)
+  else if (key == kKeyEndAngle)
     end_angle_ = value;
   else
     Dw_Circle::set_real(key, value);
@@ -124,7 +124,7 @@ bool Dw_Arc::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit
 
 void Dw_Arc::build_draw() {
   build_start_end_pos();
-  int const n = curve_math::clamped_count(get_real(-100) * 5.0, 15, 800);
+  int const n = curve_math::clamped_count(get_real(kKeyLength) * 5.0, 15, 800);
   std::vector<Gk_Pt> pts(static_cast<size_t>(n));
   Gk_Pt* p = pts.data();
   arc_to_ptset(center(), radius(), start_, end_, static_cast<unsigned long>(n), p);

@@ -73,9 +73,9 @@ bool Dw_Bspline::copy_to(Dw_Object*& target) {
 Gk_Pt Dw_Bspline::get_point(int key) {
   if (key >= 0 && key < fitpts_.count()) return fitpts_[key];
   switch (key) {
-    case -15:
+    case kKeyStartTangent:
       return {starttangent_.x(), starttangent_.y(), starttangent_.z()};
-    case -16:
+    case kKeyEndTangent:
       return {endtangent_.x(), endtangent_.y(), endtangent_.z()};
     default:
       return Dw_Geom::get_point(key);
@@ -83,22 +83,14 @@ Gk_Pt Dw_Bspline::get_point(int key) {
 }
 
 double Dw_Bspline::get_real(int key) {
-  Gk_Pt_Set const& c = segment_set();
-  switch (key) {
-    case -100:
-      return curve_math::open_length(c);
-    case -101:
-      return cal_pts_area(c.points(), c.count());
-    default:
-      return Dw_Geom::get_real(key);
-  }
+  return contour_real(key);
 }
 
 long Dw_Bspline::get_int(int key) {
   switch (key) {
-    case -209:
+    case kKeyFitCount:
       return fitpts_.count();
-    case -210:
+    case kKeyControlCount:
       return ctlpts_.count();
     default:
       return Dw_Geom::get_int(key);

@@ -28,16 +28,16 @@ bool Dw_Circle::copy_to(Dw_Object*& target) {
 }
 
 Gk_Pt Dw_Circle::get_point(int key) {
-  return key == -3 ? center_ : Dw_Geom::get_point(key);
+  return key == kKeyCentre ? center_ : Dw_Geom::get_point(key);
 }
 
 double Dw_Circle::get_real(int key) {
   switch (key) {
-    case -100:
+    case kKeyLength:
       return 2.0 * std::numbers::pi * radius_;
-    case -101:
+    case kKeyArea:
       return std::numbers::pi * radius_ * radius_;
-    case -103:
+    case kKeyRadius:
       return radius_;
     default:
       return Dw_Geom::get_real(key);
@@ -45,14 +45,14 @@ double Dw_Circle::get_real(int key) {
 }
 
 void Dw_Circle::set_real(long key, double value) {
-  if (key == -103)
+  if (key == kKeyRadius)
     radius_ = value;
   else
     Dw_Geom::set_real(key, value);
 }
 
 void Dw_Circle::set_point(long key, Gk_Pt const& value) {
-  if (key == -3) center_ = value;
+  if (key == kKeyCentre) center_ = value;
 }
 
 bool Dw_Circle::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit, int& code,

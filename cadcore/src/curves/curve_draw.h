@@ -1,7 +1,7 @@
 #pragma once
 // Drawing helpers shared by the curve entities.
 #include "geomkit/surface/draw_helpers.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/base/win_types.h"
 
 namespace curve_draw {

@@ -85,20 +85,20 @@ bool Dw_Ellipse::copy_to(Dw_Object*& target) {
 }
 
 Gk_Pt Dw_Ellipse::get_point(int key) {
-  return key == -3 ? center_ : Dw_Geom::get_point(key);
+  return key == kKeyCentre ? center_ : Dw_Geom::get_point(key);
 }
 
 double Dw_Ellipse::get_real(int key) {
   switch (key) {
-    case -100:
+    case kKeyLength:
       return std::numbers::pi * (major_ + minor_);
-    case -101:
+    case kKeyArea:
       return std::numbers::pi * major_ * minor_;
-    case -102:
+    case kKeyAngle:
       return angle_;
-    case -103:
+    case kKeyRadius:
       return minor_;
-    case -104:
+    case kKeyMajorRadius:
       return major_;
     default:
       return Dw_Geom::get_real(key);
@@ -106,18 +106,18 @@ double Dw_Ellipse::get_real(int key) {
 }
 
 void Dw_Ellipse::set_real(long key, double value) {
-  if (key == -102)
+  if (key == kKeyAngle)
     angle_ = value;
-  else if (key == -103)
+  else if (key == kKeyRadius)
     minor_ = value;
-  else if (key == -104)
+  else if (key == kKeyMajorRadius)
     major_ = value;
   else
     Dw_Geom::set_real(key, value);
 }
 
 void Dw_Ellipse::set_point(long key, Gk_Pt const& value) {
-  if (key == -3) center_ = value;
+  if (key == kKeyCentre) center_ = value;
 }
 
 bool Dw_Ellipse::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit, int& code,
@@ -133,7 +133,7 @@ bool Dw_Ellipse::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt&
 }
 
 void Dw_Ellipse::build_draw() {
-  int const n = curve_math::clamped_count(get_real(-100) * 5.0, 40, 800);
+  int const n = curve_math::clamped_count(get_real(kKeyLength) * 5.0, 40, 800);
   double const step = TWO_PI / n;
   std::vector<Gk_Pt> pts;
   pts.reserve(static_cast<size_t>(n) + 1);

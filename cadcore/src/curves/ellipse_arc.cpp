@@ -58,21 +58,21 @@ bool Dw_Ellipse_Arc::copy_to(Dw_Object*& target) {
 
 Gk_Pt Dw_Ellipse_Arc::get_point(int key) {
   // The stored angles are taken as parameters here, as stored drawings expect.
-  if (key == -1) return get_para_pos(start_angle_);
-  if (key == -2) return get_para_pos(end_angle_);
-  if (key == -3) return center();
+  if (key == kKeyStart) return get_para_pos(start_angle_);
+  if (key == kKeyEnd) return get_para_pos(end_angle_);
+  if (key == kKeyCentre) return center();
   return Dw_Geom::get_point(key);
 }
 
 double Dw_Ellipse_Arc::get_real(int key) {
   switch (key) {
-    case -102:
-    case -103:
-    case -104:
+    case kKeyAngle:
+    case kKeyRadius:
+    case kKeyMajorRadius:
       return Dw_Ellipse::get_real(key);
-    case -120:
+    case kKeyStartAngle:
       return start_angle_;
-    case -121:
+    case kKeyEndAngle:
       return end_angle_;
     default:
       return Dw_Geom::get_real(key);

@@ -2,6 +2,7 @@
 
 #include "cadcore/kernel/entity_readers.h"
 #include "curves/curve_math.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 Dw_Geom::Dw_Geom() : Dw_Drawable(nullptr) {}
 
@@ -52,6 +53,43 @@ bool Dw_Geom::get_ptlist_by_params(double, double, Gk_Pt_List&) {
 }
 bool Dw_Geom::build_by_param(Dw_Geom*&, double, double) {
   return true;
+}
+
+// ---- property keys shared by the curves ---------------------------------------
+
+bool Dw_Geom::vertex_point(Gk_Pt_Set const& run, int key, Gk_Pt& out) {
+  if (key >= 0)
+    out = key < run.count() ? run[key] : Gk_Pt();
+  else if (key == kKeyStart)
+    out = run.start_pos();
+  else if (key == kKeyEnd)
+    out = run.end_pos();
+  else
+    return false;
+  return true;
+}
+
+bool Dw_Geom::set_vertex_point(Gk_Pt_Set& run, long key, Gk_Pt const& value) {
+  int const n = run.count();
+  if (key >= 0) {
+    if (key < n) run.points()[key] = value;
+  } else if (key == kKeyStart || key == kKeyEnd) {
+    if (n > 0) run.points()[key == kKeyStart ? 0 : n - 1] = value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+double Dw_Geom::contour_real(int key) {
+  switch (key) {
+    case kKeyLength:
+      return curve_math::open_length(segment_set_);
+    case kKeyArea:
+      return cal_pts_area(segment_set_.points(), segment_set_.count());
+    default:
+      return Dw_Drawable::get_real(key);
+  }
 }
 
 // ---- lead operations ---------------------------------------------------------

@@ -35,12 +35,12 @@ bool Dw_Line::copy_to(Dw_Object*& target) {
 Gk_Pt Dw_Line::get_point(int key) {
   switch (key) {
     case 0:
-    case -1:
+    case kKeyStart:
       return points_[0];
     case 1:
-    case -2:
+    case kKeyEnd:
       return points_[1];
-    case -4:
+    case kKeyMiddle:
       return points_[0] + (points_[1] - points_[0]) / 2.0;
     default:
       // Other indexes are past the two points: the base's neutral answer.
@@ -50,27 +50,25 @@ Gk_Pt Dw_Line::get_point(int key) {
 
 double Dw_Line::get_real(int key) {
   switch (key) {
-    case -100:
+    case kKeyLength:
       return curve_math::dist(points_[0], points_[1]);
-    case -102:
+    case kKeyAngle:
       return curve_math::direction_angle(points_[1] - points_[0]);
-    case -114:
-      return 0.0;
     default:
       return Dw_Geom::get_real(key);
   }
 }
 
 long Dw_Line::get_int(int key) {
-  return key == -204 ? 2 : Dw_Geom::get_int(key);
+  return key == kKeyCount ? 2 : Dw_Geom::get_int(key);
 }
 
 void Dw_Line::set_real(long key, double value) {
   modify_real(static_cast<int>(key), value);
   Gk_Vec const d = points_[1] - points_[0];
-  if (key == -100) {
+  if (key == kKeyLength) {
     points_[1] = points_[0] + normalise(d) * value;
-  } else if (key == -102) {
+  } else if (key == kKeyAngle) {
     points_[1] = points_[0] + Gk_Vec(std::cos(value), std::sin(value), 0.0) * d.len();
   } else {
     Dw_Geom::set_real(key, value);
@@ -80,9 +78,9 @@ void Dw_Line::set_real(long key, double value) {
 
 void Dw_Line::set_point(long key, Gk_Pt const& value) {
   modify_point(static_cast<int>(key), value);
-  if (key == -1)
+  if (key == kKeyStart)
     points_[0] = value;
-  else if (key == -2)
+  else if (key == kKeyEnd)
     points_[1] = value;
   UpEdgeNew();
 }

@@ -52,46 +52,23 @@ Gk_Pt Dw_Lines::end() {
 }
 
 Gk_Pt Dw_Lines::get_point(int key) {
-  Gk_Pt_Set const& v = segment_set();
-  if (key >= 0) return key < v.count() ? v[key] : Gk_Pt();
-  switch (key) {
-    case -1:
-      return v.start_pos();
-    case -2:
-      return v.end_pos();
-    default:
-      return Dw_Geom::get_point(key);  // -3 and -4: centre of the extents
-  }
+  Gk_Pt p;
+  return vertex_point(segment_set(), key, p) ? p : Dw_Geom::get_point(key);
 }
 
 double Dw_Lines::get_real(int key) {
   Gk_Pt_Set const& v = segment_set();
-  switch (key) {
-    case -100:
-      return curve_math::open_length(v);
-    case -101:
-      return cal_pts_area(v.points(), v.count());
-    case -102:
-      return v.count() >= 2 ? curve_math::direction_angle(v[1] - v[0]) : 0.0;
-    default:
-      return Dw_Geom::get_real(key);
-  }
+  if (key == kKeyAngle) return v.count() >= 2 ? curve_math::direction_angle(v[1] - v[0]) : 0.0;
+  return contour_real(key);
 }
 
 long Dw_Lines::get_int(int key) {
-  return key == -204 ? count() : Dw_Geom::get_int(key);
+  return key == kKeyCount ? count() : Dw_Geom::get_int(key);
 }
 
 void Dw_Lines::set_point(long key, Gk_Pt const& value) {
   modify_point(static_cast<int>(key), value);
-  Gk_Pt_Set& v = segment_set();
-  int const n = v.count();
-  if (key >= 0 && key < n)
-    v.points()[key] = value;
-  else if (key == -1 && n > 0)
-    v.points()[0] = value;
-  else if (key == -2 && n > 0)
-    v.points()[n - 1] = value;
+  set_vertex_point(segment_set(), key, value);
   UpEdgeNew();
 }
 

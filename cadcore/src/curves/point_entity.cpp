@@ -31,22 +31,22 @@ void Dw_Point::set_point(long, Gk_Pt const& value) {
 }
 
 double Dw_Point::get_real(int key) {
-  return key == -125 ? size_ : Dw_Geom::get_real(key);
+  return key == kKeyPointSize ? size_ : Dw_Geom::get_real(key);
 }
 
 void Dw_Point::set_real(long key, double value) {
-  if (key == -125)
+  if (key == kKeyPointSize)
     size_ = value;
   else
     Dw_Geom::set_real(key, value);
 }
 
 long Dw_Point::get_int(int key) {
-  return key == -213 ? point_type_ : Dw_Geom::get_int(key);
+  return key == kKeyPointStyle ? point_type_ : Dw_Geom::get_int(key);
 }
 
 void Dw_Point::set_int(long key, long value) {
-  if (key == -213)
+  if (key == kKeyPointStyle)
     point_type_ = static_cast<unsigned short>(value);
   else
     Dw_Geom::set_int(key, value);

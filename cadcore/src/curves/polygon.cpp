@@ -15,29 +15,29 @@ bool Dw_Polygon::copy_to(Dw_Object*& target) {
   }
   auto* p = static_cast<Dw_Polygon*>(target);
   // Through the target's setters, which record their backups.
-  p->set_int(-204, count_);
-  p->set_point(-3, center_);
-  p->set_real(-103, radius_);
+  p->set_int(kKeyCount, count_);
+  p->set_point(kKeyCentre, center_);
+  p->set_real(kKeyRadius, radius_);
   p->placement_ = placement_;
   Dw_Geom::copy_to(target);
   return true;
 }
 
 Gk_Pt Dw_Polygon::get_point(int key) {
-  return key == -3 ? center_ : Dw_Geom::get_point(key);
+  return key == kKeyCentre ? center_ : Dw_Geom::get_point(key);
 }
 
 double Dw_Polygon::get_real(int key) {
-  return key == -103 ? radius_ : Dw_Geom::get_real(key);
+  return key == kKeyRadius ? radius_ : Dw_Geom::get_real(key);
 }
 
 long Dw_Polygon::get_int(int key) {
-  return key == -204 ? count_ : Dw_Geom::get_int(key);
+  return key == kKeyCount ? count_ : Dw_Geom::get_int(key);
 }
 
 void Dw_Polygon::set_real(long key, double value) {
   bakup();
-  if (key == -103)
+  if (key == kKeyRadius)
     radius_ = value;
   else
     Dw_Geom::set_real(key, value);
@@ -45,7 +45,7 @@ void Dw_Polygon::set_real(long key, double value) {
 
 void Dw_Polygon::set_int(long key, long value) {
   bakup();
-  if (key == -204)
+  if (key == kKeyCount)
     count_ = static_cast<int>(value);
   else
     Dw_Geom::set_int(key, value);
@@ -53,7 +53,7 @@ void Dw_Polygon::set_int(long key, long value) {
 
 void Dw_Polygon::set_point(long key, Gk_Pt const& value) {
   bakup();
-  if (key == -3) center_ = value;
+  if (key == kKeyCentre) center_ = value;
 }
 
 bool Dw_Polygon::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit, int& code,

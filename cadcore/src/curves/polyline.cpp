@@ -51,36 +51,26 @@ bool Dw_Polyline::copy_to(Dw_Object*& target) {
 
 Gk_Pt Dw_Polyline::get_point(int key) {
   if (key >= 0) return static_cast<unsigned long>(key) < count_ ? pline_pos_[key].pt : Gk_Pt();
-  if (key == -1) return count_ > 0 ? pline_pos_[0].pt : Gk_Pt();
-  if (key == -2) return count_ > 0 ? pline_pos_[count_ - 1].pt : Gk_Pt();
+  if (key == kKeyStart) return count_ > 0 ? pline_pos_[0].pt : Gk_Pt();
+  if (key == kKeyEnd) return count_ > 0 ? pline_pos_[count_ - 1].pt : Gk_Pt();
   return Dw_Geom::get_point(key);
 }
 
 double Dw_Polyline::get_real(int key) {
-  Gk_Pt_Set const& c = segment_set();
-  switch (key) {
-    case -100:
-      return curve_math::open_length(c);
-    case -101:
-      return cal_pts_area(c.points(), c.count());
-    case -105:
-      return global_width_;
-    default:
-      return Dw_Geom::get_real(key);
-  }
+  return key == kKeyGlobalWidth ? global_width_ : contour_real(key);
 }
 
 long Dw_Polyline::get_int(int key) {
-  return key == -204 ? static_cast<long>(count_) : Dw_Geom::get_int(key);
+  return key == kKeyCount ? static_cast<long>(count_) : Dw_Geom::get_int(key);
 }
 
 void Dw_Polyline::set_point(long key, Gk_Pt const& value) {
   Dw_Pline_Pos* v = nullptr;
   if (key >= 0 && static_cast<unsigned long>(key) < count_)
     v = &pline_pos_[key];
-  else if (key == -1 && count_ > 0)
+  else if (key == kKeyStart && count_ > 0)
     v = &pline_pos_[0];
-  else if (key == -2 && count_ > 0)
+  else if (key == kKeyEnd && count_ > 0)
     v = &pline_pos_[count_ - 1];
   if (v == nullptr) return;
   v->pt.set_x(value.x());

@@ -38,35 +38,26 @@ bool Dw_Solid::copy_to(Dw_Object*& target) {
 }
 
 Gk_Pt Dw_Solid::get_point(int key) {
-  int const n = count();
-  if (key >= 0) return key < n ? points()[key] : Gk_Pt();
-  if (key == -1) return start_pos();
-  if (key == -2) return end_pos();
-  return Dw_Geom::get_point(key);
+  Gk_Pt p;
+  return vertex_point(*this, key, p) ? p : Dw_Geom::get_point(key);
 }
 
 void Dw_Solid::set_point(long key, Gk_Pt const& value) {
-  int const n = count();
-  if (key >= 0 && key < n)
-    points()[key] = value;
-  else if (key == -1 && n > 0)
-    points()[0] = value;
-  else if (key == -2 && n > 0)
-    points()[n - 1] = value;
+  set_vertex_point(*this, key, value);
 }
 
 double Dw_Solid::get_real(int key) {
   Gk_Pt const* c = points();
   int const n = count();
   switch (key) {
-    case -100: {
+    case kKeyLength: {
       double perimeter = 0.0;
       for (int i = 0; i < n; ++i) perimeter += curve_math::dist(c[i], c[(i + 1) % n]);
       return perimeter;
     }
-    case -101:
+    case kKeyArea:
       return cal_pts_area(c, n);
-    case -102:
+    case kKeyAngle:
       return n >= 2 ? curve_math::direction_angle(c[1] - c[0]) : 0.0;
     default:
       return Dw_Geom::get_real(key);
@@ -74,7 +65,7 @@ double Dw_Solid::get_real(int key) {
 }
 
 long Dw_Solid::get_int(int key) {
-  return key == -204 ? count() : Dw_Geom::get_int(key);
+  return key == kKeyCount ? count() : Dw_Geom::get_int(key);
 }
 
 bool Dw_Solid::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit, int& code,

@@ -8,7 +8,7 @@
 
 #include "cadcore/display/draw_render.h"
 #include "geomkit/library/library_globals.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 

@@ -9,7 +9,7 @@
 #include "display/device_point.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/surface/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "platform/picture/picture.h"

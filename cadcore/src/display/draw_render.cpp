@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "cadcore/display/view_undo_redo.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/editing_context.h"
 #include "geomkit/library/library_globals.h"
 #include "platform/window/window.h"
 
@@ -17,8 +17,9 @@ Dw_Draw_Render::~Dw_Draw_Render() = default;
 
 void Dw_Draw_Render::init(Dw_Operation* op, Dw_Layout* layout) {
   operation_ = op;
-  quick_dc_.wnd(op != nullptr ? op->wnd() : nullptr);
-  drawing_ = op != nullptr ? op->drawing() : nullptr;
+  Dw_Editing_Context* context = dw_context(op);
+  quick_dc_.wnd(context != nullptr ? context->wnd() : nullptr);
+  drawing_ = context != nullptr ? context->drawing() : nullptr;
   layout_ = layout;
   if (quick_dc_.wnd() == nullptr) return;
   // The surface first: the transform needs its draw rectangle.
@@ -95,31 +96,16 @@ void Dw_Draw_Render::set_zoom_transf(Gk_Vec const& shift, double f) {
 
 void Dw_Draw_Render_List::add(Dw_Draw_Render* r) {
   if (r == nullptr) return;
-  r->prev(tail_);
-  r->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(r);
-  else
-    head_ = r;
-  tail_ = r;
+  chain().push_back(r);
   cur_ = r;
 }
 
 void Dw_Draw_Render_List::kill_all() {
-  Dw_Draw_Render* r = head_;
-  head_ = tail_ = cur_ = nullptr;
-  while (r != nullptr) {
-    Dw_Draw_Render* following = r->next();
-    delete r;
-    r = following;
-  }
+  cur_ = nullptr;
+  chain().delete_all();
 }
 
 void Dw_Draw_Render_List::set_cur(Dw_Layout* layout) {
-  for (Dw_Draw_Render* r = head_; r != nullptr; r = r->next()) {
-    if (r->layout() == layout) {
-      cur_ = r;
-      return;
-    }
-  }
+  if (Dw_Draw_Render* r = chain().find_if([&](Dw_Draw_Render& c) { return c.layout() == layout; }))
+    cur_ = r;
 }

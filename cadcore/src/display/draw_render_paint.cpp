@@ -1,13 +1,12 @@
 // The full paint of a view into its surface.
 #include <array>
 
-#include "cadcore/api/entity_list.h"
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/operation/operation.h"
-#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/kernel/editing_context.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "display/render_rules.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 
@@ -40,7 +39,8 @@ class BrushKeeper {
 }  // namespace
 
 Dw_System_Setting const& Dw_Draw_Render::settings() const {
-  return operation_ != nullptr ? operation_->system_setting() : active_settings();
+  Dw_Editing_Context* context = dw_context(operation_);
+  return context != nullptr ? context->system_setting() : active_settings();
 }
 
 Dw_Object_List* Dw_Draw_Render::entity_source() const {
@@ -67,8 +67,7 @@ void Dw_Draw_Render::draw(HDC dc) {
   draw_entities(drawing_to_screen_);
   draw_select_list(drawing_to_screen_, quick_dc_);
   draw_array_preview();
-  if (operation_ != nullptr)
-    if (Dw_Mouse_Tool* tool = operation_->get_active_tool()) tool->rubber().draw_no_xor(mem);
+  if (Dw_Editing_Context* context = dw_context(operation_)) context->draw_overlay(mem);
   coor_lines_.draw_rule(mem, drawing_to_screen_, *this);
   quick_dc_.bitblt(dc);
 }
@@ -132,7 +131,8 @@ void Dw_Draw_Render::draw_select_list(Gk_Tran& t, Gk_Qdc& qdc) {
 }
 
 void Dw_Draw_Render::select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once) {
-  if (operation_ == nullptr || operation_->selection().is_empty()) return;
+  Dw_Editing_Context* context = dw_context(operation_);
+  if (context == nullptr || context->selection().is_empty()) return;
   auto const colour =
       static_cast<COLORREF>(settings().get_long_val(Dw_System_Setting::kSelectedColour));
   HDC const mem = qdc.GetDC();
@@ -140,7 +140,7 @@ void Dw_Draw_Render::select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once) {
   {
     platform::ScopedPen pen(mem, PS_SOLID, 1, colour);
     qdc.SetColor(colour, true);
-    for (Gk_Void_Node* n = operation_->selection().head(); n != nullptr; n = n->next()) {
+    for (Gk_Void_Node* n = context->selection().head(); n != nullptr; n = n->next()) {
       auto* e = static_cast<Dw_Drawable*>(n->entity());
       if (e == nullptr || !overlaps(e->all_rect(), qdc.draw_rect())) continue;
       e->draw(nullptr, qdc, t);

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/api/entity_list.h"
 #include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/system_setting.h"
 #include "display/device_point.h"
 #include "display/render_rules.h"
 #include "platform/gdi/gdi.h"

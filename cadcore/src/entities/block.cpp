@@ -4,7 +4,6 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
-#include "entities/containers.h"
 
 Dw_Block::Dw_Block() : name_("Block"), desc_("DESC") {}
 
@@ -92,7 +91,7 @@ void collect_members(Gk_Void_List& members, Dw_Block const* block, Gk_Void_List&
 
 void collect(Dw_Object* o, Dw_Block const* block, Gk_Void_List& out, int depth) {
   if (shows(o, block)) out.addIfAbsent(o);
-  if (Gk_Void_List* inner = container_members(o)) collect_members(*inner, block, out, depth + 1);
+  if (Gk_Void_List* inner = dw_container_members(o)) collect_members(*inner, block, out, depth + 1);
 }
 
 void collect_members(Gk_Void_List& members, Dw_Block const* block, Gk_Void_List& out, int depth) {
@@ -151,4 +150,9 @@ Dw_Block_Name& Dw_Block_Name::operator=(Dw_Block_Name const& other) {
   name_ = other.name_;
   block_ = other.block_;
   return *this;
+}
+
+Dw_Object_List* dw_block_entities(Dw_Object* obj) {
+  if (obj == nullptr || obj->object_id() != Dw_Object::kBlock) return nullptr;
+  return &static_cast<Dw_Block*>(obj)->object_list();
 }

@@ -19,11 +19,7 @@ Dw_BlockNew& Dw_BlockNew::operator=(Dw_BlockNew const& other) {
 }
 
 void Dw_BlockNew::copy_fields(Dw_BlockNew const& other) {
-  Dw_Object* self = this;
-  const_cast<Dw_BlockNew&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   scale_ = other.scale_;
   angle_ = other.angle_;
   flag_ = other.flag_;
@@ -49,14 +45,6 @@ bool Dw_BlockNew::copy_to(Dw_Object*& target) {
   t->angle_ = angle_;
   Dw_Drawable::copy_to(target);
   return true;
-}
-
-double Dw_BlockNew::get_real(int key) {
-  return container_get_real(key);
-}
-
-void Dw_BlockNew::set_real(long key, double value) {
-  if (key != -123) container_set_real(key, value);  // no pattern scale of its own
 }
 
 bool Dw_BlockNew::pick(Gk_Pt const& cursor, Gk_Pt_List&, double, Gk_Pt& hit, int&, int&) {

@@ -1,12 +1,12 @@
 #include "entities/container_rules.h"
 
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/operation/operation.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
+#include "kernel/active_context.h"
 
 void delete_members_outside_drawing(Gk_Void_List& members) {
-  Dw_Drawing* drawing = g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
+  Dw_Drawing* drawing = active_drawing();
   if (drawing == nullptr) return;
   Gk_Void_List doomed;
   for (Gk_Void_Node* n = members.head(); n != nullptr; n = n->next()) {
@@ -29,7 +29,7 @@ void draw_extents_outline(Dw_Drawable& e, HDC dc, Gk_Tran const& t, long colour)
 }
 
 void hand_back_to_drawing(Gk_Void_List& members) {
-  Dw_Drawing* drawing = g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
+  Dw_Drawing* drawing = active_drawing();
   for (Gk_Void_Node* n = members.head(); n != nullptr; n = n->next()) {
     auto* m = static_cast<Dw_Object*>(n->entity());
     if (m == nullptr) continue;

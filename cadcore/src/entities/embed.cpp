@@ -10,11 +10,7 @@ Dw_Embed::Dw_Embed(Dw_Embed const& other) : Dw_Container() {
 
 Dw_Embed& Dw_Embed::operator=(Dw_Embed const& other) {
   if (this == &other) return *this;
-  Dw_Object* self = this;
-  const_cast<Dw_Embed&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   value1_ = other.value1_;
   second_list_ = other.second_list_;
   value2_ = other.value2_;
@@ -47,19 +43,6 @@ bool Dw_Embed::copy_to(Dw_Object*& target) {
   return true;
 }
 
-double Dw_Embed::get_real(int key) {
-  return container_get_real(key);
-}
-
-void Dw_Embed::set_real(long key, double value) {
-  container_set_real(key, value);
-}
-
-void Dw_Embed::set_string(long key, char const* value) {
-  if (value == nullptr || key == -302) return;
-  Dw_Drawable::set_string(key, value);
-}
-
 bool Dw_Embed::pick(Gk_Pt const& cursor, Gk_Pt_List&, double, Gk_Pt& hit, int&, int&) {
   return pick_inside(cursor, hit, false);
 }
@@ -76,11 +59,7 @@ Dw_GroupAll::Dw_GroupAll(Dw_GroupAll const& other) : Dw_Container() {
 
 Dw_GroupAll& Dw_GroupAll::operator=(Dw_GroupAll const& other) {
   if (this == &other) return *this;
-  Dw_Object* self = this;
-  const_cast<Dw_GroupAll&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   value1_ = other.value1_;
   second_list_ = other.second_list_;
   value2_ = other.value2_;

@@ -1,19 +1,31 @@
 // What the containers share, and the group.
 #include "cadcore/entities/group.h"
 
-#include "cadcore/api/entity_list.h"
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "entities/containers.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
 
 // ---- shared container members ------------------------------------------------------
+
+Gk_Void_List* dw_container_members(Dw_Object* obj) {
+  if (obj == nullptr) return nullptr;
+  switch (obj->object_id()) {
+    case Dw_Object::kGroup:
+    case Dw_Object::kBlockNew:
+    case Dw_Object::kEmbed:
+    case Dw_Object::kGroupAll:
+      return &static_cast<Dw_Container*>(obj)->object_list();
+    default:
+      return nullptr;
+  }
+}
 
 void Dw_Container::build_draw() {
   api_dw_get_entity_list_rect(members_, rect(), all_rect());
@@ -26,55 +38,25 @@ void Dw_Container::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
     api_dw_draw_point(dc, corner * t, 0, 3, 1);
 }
 
+void Dw_Container::assign_container(Dw_Container const& other) {
+  assign_drawable(other);
+  members_ = other.members_;
+  base_ = other.base_;
+  back_color_ = other.back_color_;
+}
+
 long Dw_Container::container_get_int(int key) {
-  switch (key) {
-    case -200:
-      return general().color();
-    case -212:
-      return general().display_width();
-    default:
-      return 0;
-  }
+  return key == kKeyDisplayWidthRead ? 0 : Dw_Drawable::get_int(key);
 }
 
 void Dw_Container::container_set_int(long key, long value) {
-  if (key == -219) {
+  if (key == kKeyBackColour) {
     back_color_ = value;
   } else {
     for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next())
       if (auto* m = static_cast<Dw_Object*>(n->entity())) m->set_int(key, value);
   }
   Dw_Drawable::set_int(key, value);
-}
-
-double Dw_Container::container_get_real(int key) {
-  switch (key) {
-    case -124:
-      return general().width();
-    case -122:
-      return general().line_scale();
-    case -110:
-      return rect().lt().y() - rect().rb().y();
-    case -109:
-      return rect().rb().x() - rect().lt().x();
-    default:
-      return 0.0;
-  }
-}
-
-void Dw_Container::container_set_real(long key, double value) {
-  switch (key) {
-    case -124:
-      general().width(value);
-      break;
-    case -122:
-      general().line_scale(value);
-      break;
-    case -114:
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
-  }
 }
 
 bool Dw_Container::pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall) {
@@ -86,26 +68,6 @@ bool Dw_Container::pick_inside(Gk_Pt const& cursor, Gk_Pt& hit, bool set_overall
   hit = cursor;
   if (set_overall) all_rect() = rect();
   return true;
-}
-
-Gk_Pt Dw_Container::extents_point(int key) {
-  Gk_Pt const& lt = rect().lt();
-  Gk_Pt const& rb = rect().rb();
-  switch (key) {
-    case -9:
-      return lt;
-    case -10:
-      return rb;
-    case -13:
-      return {lt.x(), rb.y(), 0.0};
-    case -14:
-      return {rb.x(), lt.y(), 0.0};
-    case -3:
-    case -4:
-      return lt + (rb - lt) / 2.0;
-    default:
-      return {};
-  }
 }
 
 void Dw_Container::move_members(Gk_Tran const& t, short mode, bool overall) {
@@ -163,11 +125,7 @@ Dw_Group& Dw_Group::operator=(Dw_Group const& other) {
 }
 
 void Dw_Group::copy_fields(Dw_Group const& other) {
-  Dw_Object* self = this;
-  const_cast<Dw_Group&>(other).Dw_Drawable::copy_to(self);
-  members_ = other.members_;
-  base_ = other.base_;
-  back_color_ = other.back_color_;
+  assign_container(other);
   fill_display_ = other.fill_display_;
   hatch_type_ =
       other.hatch_type_ != nullptr ? std::make_unique<Dw_Hatch_Type>(*other.hatch_type_) : nullptr;
@@ -225,36 +183,32 @@ Dw_Drawable* Dw_Group::find_hatch() {
   return find_hatch(members_);
 }
 
-Gk_Pt Dw_Group::get_point(int key) {
-  return extents_point(key);
-}
-
 double Dw_Group::get_real(int key) {
-  if (key == -123) {
+  if (key == kKeyPatternScale) {
     Dw_Drawable* hatch = find_hatch();
-    return hatch != nullptr ? hatch->get_real(-123) : 0.0;
+    return hatch != nullptr ? hatch->get_real(kKeyPatternScale) : 0.0;
   }
-  return container_get_real(key);
+  return Dw_Drawable::get_real(key);
 }
 
 void Dw_Group::set_real(long key, double value) {
-  if (key == -123) {
-    if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(-123, value);
+  if (key == kKeyPatternScale) {
+    if (Dw_Drawable* hatch = find_hatch()) hatch->set_real(kKeyPatternScale, value);
     return;
   }
-  container_set_real(key, value);
+  Dw_Drawable::set_real(key, value);
 }
 
 char const* Dw_Group::get_string(int key) {
-  if (key == -308) {
-    if (Dw_Drawable* hatch = find_hatch()) return hatch->get_string(-308);
+  if (key == kKeyPatternName) {
+    if (Dw_Drawable* hatch = find_hatch()) return hatch->get_string(kKeyPatternName);
   }
   return Dw_Drawable::get_string(key);
 }
 
 void Dw_Group::set_string(long key, char const* value) {
-  if (value == nullptr || key == -302) return;
-  if (key == -312 || key == -308) {
+  if (value == nullptr) return;
+  if (key == kKeyPatternText || key == kKeyPatternName) {
     if (Dw_Drawable* hatch = find_hatch()) hatch->set_string(key, value);
     return;
   }
@@ -333,7 +287,7 @@ void Dw_Group::draw_filled(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
 void Dw_Group::back_break(Dw_Object* parent) {
   bool const recording = api_if_record_command();
   if (recording) api_get_active_undo_redo()->rec_break(this, parent);
-  if (Gk_Void_List* siblings = container_members(parent)) {
+  if (Gk_Void_List* siblings = dw_container_members(parent)) {
     int const at = siblings->find(this);
     int index = at < 0 ? siblings->count() : at;
     for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {

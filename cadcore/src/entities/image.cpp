@@ -6,13 +6,14 @@
 #include <numbers>
 #include <set>
 
-#include "cadcore/operation/operation.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/editing_context.h"
 #include "entities/image_timer.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
@@ -59,12 +60,8 @@ Gk_Pt Dw_Image::rt() const {
 
 Gk_Pt Dw_Image::get_point(int key) {
   switch (key) {
-    case -3:
+    case kKeyCentre:
       return centre_;
-    case -9:
-      return rect().lt();
-    case -10:
-      return rect().rb();
     default:
       return Dw_Drawable::get_point(key);
   }
@@ -72,11 +69,11 @@ Gk_Pt Dw_Image::get_point(int key) {
 
 double Dw_Image::get_real(int key) {
   switch (key) {
-    case -110:
+    case kKeyBoxHeight:
       return height_;
-    case -109:
+    case kKeyBoxWidth:
       return width_;
-    case -102:
+    case kKeyAngle:
       return angle_;
     default:
       return Dw_Drawable::get_real(key);
@@ -85,11 +82,11 @@ double Dw_Image::get_real(int key) {
 
 long Dw_Image::get_int(int key) {
   switch (key) {
-    case -208:
+    case kKeyAlpha:
       return alpha_;
-    case -207:
+    case kKeyBitmapWidth:
       return GetBmpWidth();
-    case -206:
+    case kKeyBitmapHeight:
       return GetBmpHeight();
     default:
       return Dw_Drawable::get_int(key);
@@ -97,11 +94,11 @@ long Dw_Image::get_int(int key) {
 }
 
 void Dw_Image::set_point(long key, Gk_Pt const& value) {
-  if (key == -6) centre_ = value;
+  if (key == kKeyInsertion) centre_ = value;
 }
 
 void Dw_Image::set_real(long key, double value) {
-  if (key == -102)
+  if (key == kKeyAngle)
     rotate_picture(value);
   else
     Dw_Drawable::set_real(key, value);
@@ -121,16 +118,16 @@ void Dw_Image::rotate_picture(double angle) {
 
 void Dw_Image::set_int(long key, long value) {
   switch (key) {
-    case -220:
+    case kKeyFrameInterval:
       if (!frames_.empty() && value > 0) start_timer(static_cast<unsigned>(value));
       return;
-    case -216:
+    case kKeyTransparentCorner:
       if (picture_ != nullptr) {
         picture_->SetTransIndex(picture_->GetPixelIndex(0, 0));
         picture_->SetTransColor(picture_->GetPixelColor(0, 0, true));
       }
       break;
-    case -208:
+    case kKeyAlpha:
       if (picture_ != nullptr) {
         if (!picture_->AlphaIsValid()) picture_->AlphaCreate();
         picture_->AlphaSet(static_cast<BYTE>(value));
@@ -143,7 +140,7 @@ void Dw_Image::set_int(long key, long value) {
 }
 
 void Dw_Image::set_string(long key, char const* value) {
-  if (key != -300) {
+  if (key != kKeyFileName) {
     Dw_Drawable::set_string(key, value);
     return;
   }
@@ -195,7 +192,8 @@ bool Dw_Image::LoadPictureFile(char const* file) {
 
 void Dw_Image::start_timer(unsigned interval_ms) {
   HWND window = timer_window_;
-  if (window == nullptr && g_active_operation != nullptr) window = g_active_operation->wnd();
+  Dw_Editing_Context* context = dw_active_context();
+  if (window == nullptr && context != nullptr) window = context->wnd();
   stop_timer();
   if (window == nullptr) return;
   timer_window_ = window;

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <memory>
 
-#include "cadcore/api/entity_list.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/entity_readers.h"
-#include "cadcore/operation/operation.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_set.h"
+#include "kernel/active_context.h"
 #include "platform/dialogs/message_box.h"
 
 namespace {
@@ -35,10 +35,6 @@ bool same_text_ignoring_case(char const* a, char const* b) {
         std::tolower(static_cast<unsigned char>(*b)))
       return false;
   return *a == *b;
-}
-
-Dw_Drawing* active_drawing() {
-  return g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
 }
 
 // A picture decoded from the file, or null when it cannot be read.
@@ -177,12 +173,13 @@ std::unique_ptr<Dw_Image> image_from_file(char const* file, Gk_Pt pos) {
 }  // namespace
 
 Dw_Image* api_dw_create_image(Dw_Operation& op, char const* file, Gk_Pt pos) {
-  if (op.drawing() == nullptr) return nullptr;
+  Dw_Drawing* drawing = dw_context(&op)->drawing();
+  if (drawing == nullptr) return nullptr;
   std::unique_ptr<Dw_Image> image = image_from_file(file, pos);
   if (image == nullptr) return nullptr;
   image->build_draw();
   Dw_Image* made = image.release();
-  op.drawing()->add_object(made);
+  drawing->add_object(made);
   return made;
 }
 
@@ -210,11 +207,12 @@ Dw_Image* api_dw_create_image(Dw_Operation& op, char const* file, Gk_Pt pos, dou
   }
   image->image(picture.release());
   if (mode != 1 && mode != 2) return image.release();  // the caller's
-  if (op.drawing() == nullptr) return nullptr;
+  Dw_Drawing* drawing = dw_context(&op)->drawing();
+  if (drawing == nullptr) return nullptr;
   image->center(pos);
   image->build_draw();
   Dw_Image* made = image.release();
-  op.drawing()->add_object(made);
+  drawing->add_object(made);
   return made;
 }
 

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "cadcore/entities/image.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/editing_context.h"
 #include "platform/loop/message_loop.h"
 
 namespace {
@@ -32,9 +32,6 @@ void image_timer_stop(Dw_Image* image, HWND window) {
 }
 
 Dw_Draw_Render* image_timer_render(HWND window) {
-  for (Gk_Void_Node* n = g_operation_list.head(); n != nullptr; n = n->next()) {
-    auto* op = static_cast<Dw_Operation*>(n->entity());
-    if (op != nullptr && op->wnd() == window) return op->cur_draw_render();
-  }
-  return nullptr;
+  Dw_Editing_Context* context = dw_window_context(window);
+  return context != nullptr ? context->cur_draw_render() : nullptr;
 }

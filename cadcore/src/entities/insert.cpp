@@ -11,7 +11,7 @@
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 
@@ -41,8 +41,7 @@ Dw_Insert::Dw_Insert(Dw_Insert const& other) : Dw_Drawable() {
 
 Dw_Insert& Dw_Insert::operator=(Dw_Insert const& other) {
   if (this == &other) return *this;
-  Dw_Object* self = this;
-  const_cast<Dw_Insert&>(other).Dw_Drawable::copy_to(self);
+  assign_drawable(other);
   point_ = other.point_;
   angle_ = other.angle_;
   std::copy_n(other.scale_, 3, scale_);
@@ -83,18 +82,18 @@ bool Dw_Insert::block_usable() const {
 // ---- property keys ---------------------------------------------------------------
 
 Gk_Pt Dw_Insert::get_point(int key) {
-  return key == -6 ? point_ : Dw_Drawable::get_point(key);
+  return key == kKeyInsertion ? point_ : Dw_Drawable::get_point(key);
 }
 
 double Dw_Insert::get_real(int key) {
   switch (key) {
-    case -102:
+    case kKeyAngle:
       return angle_;
-    case -106:
+    case kKeyScaleX:
       return scale_[0];
-    case -107:
+    case kKeyScaleY:
       return scale_[1];
-    case -108:
+    case kKeyScaleZ:
       return scale_[2];
     default:
       return Dw_Drawable::get_real(key);
@@ -102,23 +101,23 @@ double Dw_Insert::get_real(int key) {
 }
 
 long Dw_Insert::get_int(int key) {
-  return key == -217 ? (display_flag_ ? 1 : 0) : Dw_Drawable::get_int(key);
+  return key == kKeyShowFlag ? (display_flag_ ? 1 : 0) : Dw_Drawable::get_int(key);
 }
 
 char const* Dw_Insert::get_string(int key) {
-  if (key != -309) return Dw_Drawable::get_string(key);
+  if (key != kKeyBlockName) return Dw_Drawable::get_string(key);
   return block_ != nullptr ? block_->name().ascii() : nullptr;
 }
 
 void Dw_Insert::set_real(long key, double value) {
   switch (key) {
-    case -102:
+    case kKeyAngle:
       angle_ = value;
       break;
-    case -106:
-    case -107:
-    case -108:
-      scale_[-106 - key] = value;
+    case kKeyScaleX:
+    case kKeyScaleY:
+    case kKeyScaleZ:
+      scale_[kKeyScaleX - key] = value;
       break;
     default:
       Dw_Drawable::set_real(key, value);
@@ -126,16 +125,16 @@ void Dw_Insert::set_real(long key, double value) {
 }
 
 void Dw_Insert::set_int(long key, long value) {
-  if (key == -217) {
+  if (key == kKeyShowFlag) {
     display_flag_ = value == 1;
     return;
   }
-  if (key == -219) back_color_ = value;
+  if (key == kKeyBackColour) back_color_ = value;
   Dw_Drawable::set_int(key, value);
 }
 
 void Dw_Insert::set_point(long key, Gk_Pt const& value) {
-  if (key == -6) point_ = value;
+  if (key == kKeyInsertion) point_ = value;
 }
 
 // ---- geometry --------------------------------------------------------------------

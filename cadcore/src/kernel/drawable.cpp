@@ -1,13 +1,10 @@
 #include "cadcore/kernel/drawable.h"
 
-#include "cadcore/display/draw_nodes.h"
 #include "cadcore/kernel/draw_node.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/text/line_type.h"
-#include "cadcore/text/system_resource.h"
 #include "geomkit/lists/point_set.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 namespace {
 
@@ -29,14 +26,6 @@ void Dw_Drawable::draw_node(Dw_Draw_Node* node) {
   if (node == draw_node_) return;
   delete draw_node_;
   draw_node_ = node;
-}
-
-void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
-  draw_node(nullptr);
-  Dw_Line_Type* type = general_.line_type();
-  if (type == nullptr || type->pattern_length() == 0.0) return;
-  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(),
-                                   general_.line_scale(), type, this));
 }
 
 bool Dw_Drawable::all_rect_unset() const {
@@ -102,6 +91,12 @@ void Dw_Drawable::set_layer(unsigned short id, Dw_Drawing& d) {
   }
 }
 
+void Dw_Drawable::assign_drawable(Dw_Drawable const& other) {
+  Dw_Object* self = this;
+  // copy_to only writes into its target; it is not const for the overrides.
+  const_cast<Dw_Drawable&>(other).Dw_Drawable::copy_to(self);
+}
+
 bool Dw_Drawable::copy_to(Dw_Object*& target) {
   if (target == nullptr || !target->is_drawable()) return false;
   auto* t = static_cast<Dw_Drawable*>(target);
@@ -117,16 +112,16 @@ Gk_Pt Dw_Drawable::get_point(int key) {
   Gk_Pt const& lt = rect_.lt();
   Gk_Pt const& rb = rect_.rb();
   switch (key) {
-    case -3:
-    case -4:
+    case kKeyCentre:
+    case kKeyMiddle:
       return lt + (rb - lt) / 2.0;
-    case -9:
+    case kKeyBoxLeftTop:
       return lt;
-    case -10:
+    case kKeyBoxRightBottom:
       return rb;
-    case -13:
+    case kKeyBoxLeftBottom:
       return {lt.x(), rb.y(), 0.0};
-    case -14:
+    case kKeyBoxRightTop:
       return {rb.x(), lt.y(), 0.0};
     default:
       return {};
@@ -135,13 +130,13 @@ Gk_Pt Dw_Drawable::get_point(int key) {
 
 double Dw_Drawable::get_real(int key) {
   switch (key) {
-    case -109:
+    case kKeyBoxWidth:
       return rect_.rb().x() - rect_.lt().x();
-    case -110:
+    case kKeyBoxHeight:
       return rect_.lt().y() - rect_.rb().y();
-    case -122:
+    case kKeyLineScale:
       return general_.line_scale();
-    case -124:
+    case kKeyWidth:
       return general_.width();
     default:
       return 0.0;
@@ -149,18 +144,18 @@ double Dw_Drawable::get_real(int key) {
 }
 
 void Dw_Drawable::set_real(long key, double value) {
-  if (key == -122)
+  if (key == kKeyLineScale)
     general_.line_scale(value);
-  else if (key == -124)
+  else if (key == kKeyWidth)
     general_.width(value);
 }
 
 long Dw_Drawable::get_int(int key) {
   switch (key) {
-    case -200:
+    case kKeyColour:
       return general_.color();
-    case -205:
-    case -212:
+    case kKeyDisplayWidthRead:
+    case kKeyDisplayWidth:
       return general_.display_width();
     default:
       return 0;
@@ -169,10 +164,10 @@ long Dw_Drawable::get_int(int key) {
 
 void Dw_Drawable::set_int(long key, long value) {
   bakup();
-  if (key == -200) {
+  if (key == kKeyColour) {
     general_.color(value);
     if (draw_node_ != nullptr) draw_node_->color(value);
-  } else if (key == -212) {
+  } else if (key == kKeyDisplayWidth) {
     general_.display_width(value);
   }
 }
@@ -180,15 +175,13 @@ void Dw_Drawable::set_int(long key, long value) {
 void Dw_Drawable::set_point(long, Gk_Pt const&) {}
 
 char const* Dw_Drawable::get_string(int key) {
-  Dw_Line_Type* lt = general_.line_type();
   switch (key) {
-    case -304:
-      return lt != nullptr ? lt->name() : nullptr;
-    case -305:
-      return lt != nullptr ? lt->desc() : nullptr;
-    case -306:
+    case kKeyLineTypeName:
+    case kKeyLineTypeDescription:
+      return line_type_text(key);
+    case kKeyNoText:
       return nullptr;
-    case -310:
+    case kKeyLayerName:
       if (Dw_Layer* layer = general_.layer()) return layer->name().ascii();
       return "~No layer";
     default:
@@ -197,26 +190,10 @@ char const* Dw_Drawable::get_string(int key) {
 }
 
 void Dw_Drawable::set_string(long key, char const* value) {
-  if (key == -304)
+  if (key == kKeyLineTypeName)
     select_line_type(value);
-  else if (key == -311 && value != nullptr)
+  else if (key == kKeyNote && value != nullptr)
     string_ = value;
-}
-
-void Dw_Drawable::select_line_type(char const* name) {
-  Dw_Drawing* drawing = g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;
-  if (drawing == nullptr || name == nullptr) return;
-  if (Dw_Line_Type* own = drawing->find_line_type(name, nullptr)) {
-    general_.line_type(own);
-    return;
-  }
-  Dw_Line_Type* shared = g_system_resource.find_line_type(name);
-  if (shared == nullptr) return;
-  // The drawing takes its own copy; the resource keeps its object.
-  auto* copy = new Dw_Line_Type;
-  *copy = *shared;
-  drawing->line_type_list().add_tail(copy);
-  general_.line_type(copy);
 }
 
 bool Dw_Drawable::pick(Gk_Pt const&, Gk_Pt_List&, double, Gk_Pt&, int&, int&) {

@@ -1,12 +1,6 @@
 #include "cadcore/kernel/drawing.h"
 
-#include "cadcore/entities/block.h"
-#include "cadcore/entities/group.h"
-#include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/layer.h"
-#include "cadcore/text/line_type.h"
-#include "cadcore/text/system_resource.h"
-#include "cadcore/text/text_style.h"
 #include "kernel/names.h"
 
 Gk_Void_List g_temp_list;
@@ -26,38 +20,6 @@ Dw_Drawing::~Dw_Drawing() {
   line_type_list_.kill_all();
 }
 
-Dw_Object_List& Dw_Drawing::get_active_object_list() {
-  return temp_block_ != nullptr ? temp_block_->object_list() : object_list_;
-}
-
-void Dw_Drawing::add_object(Dw_Object* obj) {
-  if (open_group_ != nullptr) {
-    open_group_->object_list().add(obj);
-    open_group_->countdown(open_group_->countdown() - 1);
-    if (open_group_->countdown() <= 0) open_group_ = nullptr;
-    return;
-  }
-  if (temp_block_ != nullptr) {
-    temp_block_->object_list().add_tail(obj);
-    return;
-  }
-  object_list_.add_tail(obj);
-  g_temp_list.add(obj);
-}
-
-void Dw_Drawing::add_object_merge(Dw_Object* obj) {
-  get_active_object_list().add_tail(obj);
-}
-
-Dw_Block* Dw_Drawing::find_block(char const* name) {
-  for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next()) {
-    if (o->object_id() != Dw_Object::kBlock) continue;
-    auto* block = static_cast<Dw_Block*>(o);
-    if (same_name(block->name().ascii(), name)) return block;
-  }
-  return nullptr;
-}
-
 Dw_Layer* Dw_Drawing::find_layer(char const* name) {
   for (Dw_Object* o = layer_list_.get_head(); o != nullptr; o = o->next()) {
     if (o->object_id() != Dw_Object::kLayer) continue;
@@ -70,49 +32,6 @@ Dw_Layer* Dw_Drawing::find_layer(char const* name) {
 Dw_Layer* Dw_Drawing::find_layer(unsigned long n) {
   if (n >= static_cast<unsigned long>(layer_list_.count())) return nullptr;
   return static_cast<Dw_Layer*>(layer_list_.get(static_cast<int>(n)));
-}
-
-Dw_Line_Type* Dw_Drawing::find_line_type(char const* name, Dw_Layer* layer) {
-  if (name == nullptr) return nullptr;
-  if (layer != nullptr && same_name(name, "bylayer")) return layer->line_type();
-  for (Dw_Object* o = line_type_list_.get_head(); o != nullptr; o = o->next()) {
-    if (o->object_id() != Dw_Object::kLineType) continue;
-    auto* type = static_cast<Dw_Line_Type*>(o);
-    if (same_name(type->name(), name)) return type;
-  }
-  return nullptr;
-}
-
-Dw_Text_Style* Dw_Drawing::find_text_style(char const* name) {
-  if (same_name(name, "DEFAULT_STYLE")) return g_text_style;
-  for (Dw_Object* o = g_system_resource.text_style_list().get_head(); o != nullptr; o = o->next()) {
-    auto* style = static_cast<Dw_Text_Style*>(o);
-    if (same_name(style->name().ascii(), name)) return style;
-  }
-  return nullptr;
-}
-
-void Dw_Drawing::build_draw() {
-  // Blocks first: inserts draw from their blocks' display data.
-  for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next())
-    if (o->object_id() == Dw_Object::kBlock) static_cast<Dw_Block*>(o)->build_draw();
-  for (Dw_Object* o = object_list_.get_head(); o != nullptr; o = o->next()) {
-    if (!o->is_drawable()) continue;
-    auto* d = static_cast<Dw_Drawable*>(o);
-    if (Dw_Layer* layer = d->general().layer(); layer != nullptr && !layer->visibility())
-      d->flag(0);
-    d->build_draw();
-  }
-}
-
-void Dw_Drawing::build_layer(Dw_Layer* layer) {
-  if (layer == nullptr) return;  // entities without a layer would match
-  Dw_Object_List& list = get_active_object_list();
-  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
-    if (!o->is_drawable()) continue;
-    auto* d = static_cast<Dw_Drawable*>(o);
-    if (d->general().layer() == layer) d->flag(layer->visibility() ? 1 : 0);
-  }
 }
 
 void Dw_Drawing::fo_position(Gk_Pt& p) {

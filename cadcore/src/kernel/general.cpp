@@ -1,7 +1,7 @@
 #include "cadcore/kernel/general.h"
 
 #include "cadcore/kernel/drawable.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 Dw_General::Dw_General() {
   Dw_System_Setting const& s = active_settings();
@@ -10,7 +10,8 @@ Dw_General::Dw_General() {
   line_scale_ = s.get_real_val(Dw_System_Setting::kEntityLineScale);
   width_ = s.get_real_val(Dw_System_Setting::kEntityWidth);
   thickness_ = s.get_real_val(Dw_System_Setting::kEntityThickness);
-  layer_ = g_active_operation != nullptr ? g_active_operation->current_layer() : nullptr;
+  Dw_Editing_Context* context = dw_active_context();
+  layer_ = context != nullptr ? context->current_layer() : nullptr;
 }
 
 bool Dw_General::copy_to(Dw_Object*& target) {

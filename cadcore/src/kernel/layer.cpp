@@ -26,7 +26,7 @@ Dw_Layer& Dw_Layer::operator=(Dw_Layer const& other) {
 }
 
 char const* Dw_Layer::get_string(int key) {
-  if (key == -310) return name_.ascii();
+  if (key == kKeyLayerName) return name_.ascii();
   return nullptr;
 }
 

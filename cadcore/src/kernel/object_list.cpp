@@ -1,44 +1,28 @@
 #include "cadcore/kernel/object_list.h"
 
+Dw_Object_List::Chain Dw_Object_List::chain() const {
+  auto* self = const_cast<Dw_Object_List*>(this);
+  return Chain(self->head_, self->tail_, &self->count_);
+}
+
 Dw_Object* Dw_Object_List::get(int i) const {
-  if (i < 0) return nullptr;
-  Dw_Object* o = head_;
-  for (; o != nullptr && i > 0; --i) o = o->next();
-  return o;
+  return chain().at(i);
 }
 
 long Dw_Object_List::find(Dw_Object const* obj) const {
-  if (obj == nullptr) return -1;
-  long i = 0;
-  for (Dw_Object* o = head_; o != nullptr; o = o->next(), ++i)
-    if (o == obj) return i;
-  return -1;
+  return obj != nullptr ? chain().index_of(obj) : -1;
 }
 
 void Dw_Object_List::add_tail(Dw_Object* obj) {
   if (obj == nullptr || obj == tail_) return;
-  obj->prev(tail_);
-  obj->next(nullptr);
+  chain().push_back(obj);
   obj->list_ = this;
-  if (tail_ != nullptr)
-    tail_->next(obj);
-  else
-    head_ = obj;
-  tail_ = obj;
-  ++count_;
 }
 
 void Dw_Object_List::add_head(Dw_Object* obj) {
   if (obj == nullptr || obj == head_) return;
-  obj->next(head_);
-  obj->prev(nullptr);
+  chain().push_front(obj);
   obj->list_ = this;
-  if (head_ != nullptr)
-    head_->prev(obj);
-  else
-    tail_ = obj;
-  head_ = obj;
-  ++count_;
 }
 
 void Dw_Object_List::insert(Dw_Object* obj, Dw_Object* before) {
@@ -47,13 +31,8 @@ void Dw_Object_List::insert(Dw_Object* obj, Dw_Object* before) {
     return;
   }
   if (obj == nullptr) return;
-  Dw_Object* after = before->prev();
-  obj->prev(after);
-  obj->next(before);
+  chain().insert_before(obj, before);
   obj->list_ = this;
-  if (after != nullptr) after->next(obj);
-  before->prev(obj);
-  ++count_;
 }
 
 void Dw_Object_List::insert(Dw_Object* obj, int index) {
@@ -65,22 +44,9 @@ void Dw_Object_List::insert(Dw_Object* obj, int index) {
 }
 
 void Dw_Object_List::unlink(Dw_Object* obj) {
-  Dw_Object* p = obj->prev();
-  Dw_Object* n = obj->next();
   if (obj->list_ == this) obj->list_ = nullptr;
-  if (p != nullptr)
-    p->next(n);
-  else
-    head_ = n;
-  if (n != nullptr)
-    n->prev(p);
-  else
-    tail_ = p;
-  --count_;
-  if (count_ <= 0) {
-    head_ = tail_ = nullptr;
-    count_ = 0;
-  }
+  chain().unlink(obj);
+  if (count_ <= 0) chain().clear();
 }
 
 bool Dw_Object_List::remove(Dw_Object* obj) {
@@ -92,8 +58,7 @@ bool Dw_Object_List::remove(Dw_Object* obj) {
 }
 
 bool Dw_Object_List::remove_all() {
-  head_ = tail_ = nullptr;
-  count_ = 0;
+  chain().clear();
   return true;
 }
 

@@ -18,14 +18,12 @@ Gk_Pt Dw_Operation::client_to_drawing(int x, int y) const {
   return r != nullptr ? p * r->screen_to_drawing() : p;
 }
 
-Dw_Operation::Dispatch_Guard::Dispatch_Guard(Dw_Operation* op, bool flush)
-    : op_(op), flush_(flush) {
-  if (op_ != nullptr) ++op_->dispatch_depth_;
+void Dw_Operation::leave_dispatch(bool flush) {
+  if (--dispatch_depth_ == 0 && flush) delete_retired_tools();
 }
 
-Dw_Operation::Dispatch_Guard::~Dispatch_Guard() {
-  if (op_ == nullptr) return;
-  if (--op_->dispatch_depth_ == 0 && flush_) op_->delete_retired_tools();
+void Dw_Operation::draw_overlay(HDC dc) {
+  if (Dw_Mouse_Tool* tool = get_active_tool()) tool->rubber().draw_no_xor(dc);
 }
 
 void Dw_Operation::delete_retired_tools() {

@@ -7,7 +7,6 @@
 #include "cadcore/kernel/layer.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
-#include "entities/containers.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ void walk_members(Gk_Void_List& members, F const& f, int depth) {
     auto* o = static_cast<Dw_Object*>(n->entity());
     if (o == nullptr) continue;
     f(o);
-    if (Gk_Void_List* inner = container_members(o)) walk_members(*inner, f, depth + 1);
+    if (Gk_Void_List* inner = dw_container_members(o)) walk_members(*inner, f, depth + 1);
   }
 }
 
@@ -35,7 +34,7 @@ template <typename F>
 void walk(Dw_Object_List& list, F const& f) {
   for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
     f(o);
-    if (Gk_Void_List* inner = container_members(o)) walk_members(*inner, f, 1);
+    if (Gk_Void_List* inner = dw_container_members(o)) walk_members(*inner, f, 1);
   }
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 
 namespace {
 
@@ -67,43 +67,22 @@ Dw_Linetype_Node* Dw_Linetype_Node::clone() const {
 }
 
 void Dw_Linetype_Loop::add(Dw_Linetype_Node* node) {
-  if (node == nullptr) return;
-  if (head_ == nullptr) {
-    head_ = node;
-    node->next(nullptr);
-    node->prev(nullptr);
-    return;
-  }
-  Dw_Linetype_Node* last = head_->prev() != nullptr ? head_->prev() : head_;
-  node->prev(last);
-  node->next(head_);
-  last->next(node);
-  head_->prev(node);
+  if (node != nullptr) ring().push_back(node);
 }
 
 int Dw_Linetype_Loop::count() const {
-  if (head_ == nullptr) return 0;
-  int n = 1;
-  for (Dw_Linetype_Node* e = head_->next(); e != nullptr && e != head_; e = e->next()) ++n;
-  return n;
+  return static_cast<int>(ring().walk_count());
 }
 
 bool Dw_Linetype_Loop::remove_all() {
-  int n = count();
-  Dw_Linetype_Node* e = head_;
-  for (int i = 0; i < n; ++i) {
-    Dw_Linetype_Node* following = e->next();
-    delete e;
-    e = following;
-  }
-  head_ = nullptr;
+  ring().delete_all();
   return true;
 }
 
 Dw_Line_Type::Dw_Line_Type() {
   double m =
       static_cast<double>(active_settings().get_long_val(Dw_System_Setting::kLineTypeMaxRepeats));
-  max_persize_ = (g_active_operation == nullptr || m < 1.0) ? 100.0 : m;
+  max_persize_ = (dw_active_context() == nullptr || m < 1.0) ? 100.0 : m;
 }
 
 Dw_Line_Type& Dw_Line_Type::operator=(Dw_Line_Type const& other) {

@@ -1,7 +1,8 @@
 #include "cadcore/tools/mouse_tool.h"
 
+#include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawable.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/tools/relation.h"
 
 void (*g_mouse_event_callback_prev)(int, int, double, double) = nullptr;
@@ -12,22 +13,24 @@ Dw_Mouse_Tool::Dw_Mouse_Tool() = default;
 
 Dw_Mouse_Tool::Dw_Mouse_Tool(long tag, Dw_String title, Dw_Operation* operation)
     : operation_(operation), title_(title), tag_(static_cast<std::int32_t>(tag)) {
-  if (operation_ == nullptr) return;
-  operation_->clear_all_tools();
-  operation_->add_tool(this);
+  Dw_Editing_Context* context = dw_context(operation_);
+  if (context == nullptr) return;
+  context->clear_all_tools();
+  context->add_tool(this);
   cur_pos_ = Gk_Pt();
-  bind_render(operation_->cur_draw_render());
+  bind_render(context->cur_draw_render());
   is_snap_ = false;
 }
 
 Dw_Mouse_Tool::~Dw_Mouse_Tool() {
   snap_stop();
-  if (operation_ != nullptr) operation_->mousetool_list().removeValue(this);
+  if (Dw_Editing_Context* context = dw_context(operation_))
+    context->mousetool_list().removeValue(this);
 }
 
 int Dw_Mouse_Tool::process_mouse_event(int message, int x, int y, Gk_Pt const& point, int flags) {
   // A handler that replaces this tool leaves it alive until the dispatch ends.
-  Dw_Operation::Dispatch_Guard guard(operation_, false);
+  Dw_Dispatch_Guard guard(dw_context(operation_), false);
   mouse_x_ = x;
   mouse_y_ = y;
   cur_pos_ = Gk_Pt(point.x(), point.y(), 0.0);
@@ -143,11 +146,13 @@ void Dw_Mouse_Tool::highlight_relation() {
 }
 
 Dw_Drawing* Dw_Mouse_Tool::drawing() const {
-  return operation_ != nullptr ? operation_->drawing() : nullptr;
+  Dw_Editing_Context* context = dw_context(operation_);
+  return context != nullptr ? context->drawing() : nullptr;
 }
 
 Dw_Draw_Render* Dw_Mouse_Tool::draw_render() const {
-  return operation_ != nullptr ? operation_->cur_draw_render() : nullptr;
+  Dw_Editing_Context* context = dw_context(operation_);
+  return context != nullptr ? context->cur_draw_render() : nullptr;
 }
 
 void Dw_Mouse_Tool::bind_render(Dw_Draw_Render* r) {

@@ -2,10 +2,9 @@
 #include "cadcore/tools/rubber.h"
 
 #include "cadcore/display/draw_render.h"
-#include "cadcore/operation/operation.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/lists/point_list.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 
@@ -13,7 +12,8 @@ namespace {
 
 // The settings the rubber writes: those of the active context, if any.
 Dw_System_Setting* writable_settings() {
-  return g_active_operation != nullptr ? &g_active_operation->system_setting() : nullptr;
+  Dw_Editing_Context* context = dw_active_context();
+  return context != nullptr ? &context->system_setting() : nullptr;
 }
 
 }  // namespace

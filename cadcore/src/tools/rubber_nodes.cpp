@@ -13,7 +13,7 @@
 #include "geomkit/splines/spline_fit.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
-#include "kernel/active_settings.h"
+#include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/scoped_gdi.h"
 

@@ -3,23 +3,26 @@
 #include <cmath>
 
 #include "cadcore/curves/line.h"
+#include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawable.h"
-#include "cadcore/operation/operation.h"
+#include "cadcore/kernel/editing_context.h"
+#include "cadcore/kernel/system_setting.h"
 #include "cadcore/tools/mouse_tool.h"
 #include "cadcore/tools/relation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/planar/planar_algorithms.h"
+#include "kernel/active_context.h"
 #include "platform/window/window.h"
 
 namespace {
 
 // Drawing units per pixel of the view at `aperture` pixels.
-double tolerance_of(Dw_Operation& op) {
-  Dw_Draw_Render* render = op.cur_draw_render();
+double tolerance_of(Dw_Editing_Context* context) {
+  Dw_Draw_Render* render = context != nullptr ? context->cur_draw_render() : nullptr;
   if (render == nullptr) return 0.0;
   double const aperture =
-      static_cast<double>(op.system_setting().get_long_val(Dw_System_Setting::kSnapAperture));
+      static_cast<double>(context->system_setting().get_long_val(Dw_System_Setting::kSnapAperture));
   return aperture * render->screen_to_drawing().scaling();
 }
 
@@ -55,7 +58,7 @@ bool line_of(void* entity, Gk_Pt& start, Gk_Uvec& dir, Gk_Pt& end) {
 }  // namespace
 
 double api_dw_get_snap_tol() {
-  return g_Undo_Redo_operation != nullptr ? tolerance_of(*g_Undo_Redo_operation) : 0.0;
+  return tolerance_of(dw_context(g_Undo_Redo_operation));
 }
 
 void Dw_Mouse_Tool::clear_relation_list(Gk_Void_List& relations) {
@@ -78,18 +81,18 @@ void Dw_Mouse_Tool::process_snap(Gk_Pt const&) {
 
 void Dw_Mouse_Tool::create_relation() {
   snap_rubber_.reset();
+  Dw_Editing_Context* context = dw_context(operation_);
   Dw_Draw_Render* render = draw_render();
-  if (operation_ == nullptr || render == nullptr) return;
-  double const t = tolerance_of(*operation_);
+  if (context == nullptr || render == nullptr) return;
+  double const t = tolerance_of(context);
   bool const locked_too =
-      g_active_operation != nullptr && g_active_operation->system_setting().get_bool_val(
-                                           Dw_System_Setting::kSnapLockedEntities) != 0;
+      active_settings().get_bool_val(Dw_System_Setting::kSnapLockedEntities) != 0;
   for (Gk_Void_Node* n = render->display_list().head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e == nullptr || !near_box(*e, cur_pos_, t)) continue;
     if (!e->general().visibility()) continue;
     if (e->general().lock() && !locked_too) continue;
-    if (e->object_id() == Dw_Object::kImage && operation_->skip_image() && !ctrl_or_shift_down())
+    if (e->object_id() == Dw_Object::kImage && context->skip_image() && !ctrl_or_shift_down())
       continue;
     Gk_Pt hit;
     // Containers answer a hit inside their box without a code: that is a
@@ -97,7 +100,7 @@ void Dw_Mouse_Tool::create_relation() {
     int code = Dw_Relation::kInsideArea;
     int index = 0;
     if (!e->pick(cur_pos_, pos_list_, t, hit, code, index)) continue;
-    auto* r = new Dw_Relation(static_cast<unsigned short>(code), operation_->drawing());
+    auto* r = new Dw_Relation(static_cast<unsigned short>(code), context->drawing());
     r->ent_list().add(e);
     r->ret_pos(hit);
     deal_with_relation(r);
@@ -114,7 +117,7 @@ void Dw_Mouse_Tool::create_relation() {
     }
   }
 
-  Dw_System_Setting const& s = operation_->system_setting();
+  Dw_System_Setting const& s = context->system_setting();
   snap_rubber_.draw_begin();
   int const old_style = snap_rubber_.set_style(2);
   if (s.get_snap_val(Dw_System_Setting::kTrackHorizontal) != 0) add_hor_relation();
@@ -225,7 +228,9 @@ class Snap_Probe : public Dw_Mouse_Tool {
 
 bool api_get_snap_pos(Dw_Draw_Render& render, Gk_Pt pt, Gk_Pt& out, int& type, Gk_Void_List& ents) {
   Dw_Operation* op = render.operation();
-  if (op == nullptr || op->cur_draw_render() != &render || render.display_list().is_empty())
+  Dw_Editing_Context* context = dw_context(op);
+  if (context == nullptr || context->cur_draw_render() != &render ||
+      render.display_list().is_empty())
     return false;
   Snap_Probe tool;
   tool.operation(op);

@@ -10,15 +10,13 @@ Dw_Command::~Dw_Command() {
   kill_all_sub_command();
 }
 
+Gk_Intrusive_List<Dw_Sub_Command> Dw_Command::subs() const {
+  auto* self = const_cast<Dw_Command*>(this);
+  return {self->head_, self->tail_};
+}
+
 void Dw_Command::add(Dw_Sub_Command* sub) {
-  if (sub == nullptr) return;
-  sub->prev(tail_);
-  sub->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(sub);
-  else
-    head_ = sub;
-  tail_ = sub;
+  if (sub != nullptr) subs().push_back(sub);
 }
 
 void Dw_Command::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
@@ -26,23 +24,15 @@ void Dw_Command::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
 }
 
 void Dw_Command::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
-  for (Dw_Sub_Command* s = head_; s != nullptr; s = s->next()) s->redo(drawing, changed);
+  subs().for_each([&](Dw_Sub_Command& s) { s.redo(drawing, changed); });
 }
 
 void Dw_Command::kill_all_sub_command() {
-  Dw_Sub_Command* s = head_;
-  head_ = tail_ = nullptr;
-  while (s != nullptr) {
-    Dw_Sub_Command* following = s->next();
-    delete s;  // destructors do not throw: one failing cannot stop the rest
-    s = following;
-  }
+  subs().delete_all();  // destructors do not throw: one failing cannot stop the rest
 }
 
 bool Dw_Command::holds_any(Dw_Object_Test const& test) const {
-  for (Dw_Sub_Command* s = head_; s != nullptr; s = s->next())
-    if (s->holds_any(test)) return true;
-  return false;
+  return subs().find_if([&](Dw_Sub_Command const& s) { return s.holds_any(test); }) != nullptr;
 }
 
 Dw_Cmd_List::~Dw_Cmd_List() {
@@ -51,13 +41,7 @@ Dw_Cmd_List::~Dw_Cmd_List() {
 
 void Dw_Cmd_List::add(Dw_Command* c) {
   if (c == nullptr) return;
-  c->prev(tail_);
-  c->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(c);
-  else
-    head_ = c;
-  tail_ = c;
+  chain().push_back(c);
   cur_ = c;
 }
 
@@ -75,13 +59,9 @@ void Dw_Cmd_List::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
 
 void Dw_Cmd_List::cut_after(Dw_Command* last) {
   Dw_Command* c = last != nullptr ? last->next() : head_;
-  if (last != nullptr)
-    last->next(nullptr);
-  else
-    head_ = nullptr;
-  tail_ = last;
   while (c != nullptr) {
     Dw_Command* following = c->next();
+    chain().unlink(c);
     delete c;
     c = following;
   }

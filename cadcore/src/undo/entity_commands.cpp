@@ -1,11 +1,9 @@
 // Sub-commands that move objects between the drawing's lists and containers.
 #include "cadcore/undo/entity_commands.h"
-#include "cadcore/entities/block.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/object_list.h"
-#include "cadcore/undo/property_commands.h"
-#include "entities/containers.h"
 
 namespace {
 
@@ -16,17 +14,16 @@ bool is_container(Dw_Object* o) {
 
 // Takes obj out of its owner's member list; false when it was not there.
 bool remove_from_owner(Dw_Object* owner, Dw_Object* obj) {
-  if (Gk_Void_List* members = container_members(owner)) return members->removeValue(obj);
-  if (owner->object_id() == Dw_Object::kBlock)
-    return static_cast<Dw_Block*>(owner)->object_list().remove(obj);
+  if (Gk_Void_List* members = dw_container_members(owner)) return members->removeValue(obj);
+  if (Dw_Object_List* entities = dw_block_entities(owner)) return entities->remove(obj);
   return false;
 }
 
 void add_to_owner(Dw_Object* owner, Dw_Object* obj) {
-  if (Gk_Void_List* members = container_members(owner))
+  if (Gk_Void_List* members = dw_container_members(owner))
     members->add(obj);
-  else if (owner->object_id() == Dw_Object::kBlock)
-    static_cast<Dw_Block*>(owner)->object_list().add_tail(obj);
+  else if (Dw_Object_List* entities = dw_block_entities(owner))
+    entities->add_tail(obj);
 }
 
 // Takes obj out of the owner's member list, or out of the list without owner.
@@ -53,7 +50,7 @@ bool is_orphan(Dw_Object_List* list, Dw_Object* o) {
 
 template <typename F>
 void for_each_member(Dw_Object* container, F f) {
-  Gk_Void_List* members = container_members(container);
+  Gk_Void_List* members = dw_container_members(container);
   if (members == nullptr) return;
   Gk_Void_List copy(*members);  // f may change the member list
   for (Gk_Void_Node* n = copy.head(); n != nullptr; n = n->next())
@@ -73,7 +70,7 @@ Dw_Create_Cmd::~Dw_Create_Cmd() {
   if (alive_ != 0 || object_ == nullptr || !taken_out_) return;
   // A block group's members went back where it was; a group keeps its own
   // and frees those that are not in the drawing when it dies.
-  if (object_->object_id() == Dw_Object::kBlockNew) container_members(object_)->clear();
+  if (object_->object_id() == Dw_Object::kBlockNew) dw_container_members(object_)->clear();
   if (is_orphan(list_, object_)) delete object_;
 }
 
@@ -195,7 +192,7 @@ Dw_Break_Cmd::~Dw_Break_Cmd() {
   // While the break is in force the members live in the drawing, not in the
   // group; once undone they are the group's own again and must stay listed.
   if (broken_ && container_ != nullptr && container_->object_id() == Dw_Object::kGroup)
-    container_members(container_)->clear();
+    dw_container_members(container_)->clear();
 }
 
 void Dw_Break_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {

@@ -1,7 +1,6 @@
 // Sub-commands that replay a property change through the generic keys.
 #include "cadcore/undo/property_commands.h"
 #include "cadcore/kernel/drawable.h"
-#include "cadcore/undo/entity_commands.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "cadcore/undo/sub_command.h"
 
-#include "cadcore/entities/block.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/object.h"
+#include "cadcore/kernel/object_list.h"
 #include "cadcore/undo/undo_redo.h"
-#include "entities/containers.h"
 #include "geomkit/lists/void_list.h"
 
 namespace {
@@ -11,13 +11,13 @@ namespace {
 bool passes(Dw_Object* obj, Dw_Object_Test const& test, int depth) {
   if (obj == nullptr) return false;
   if (test(obj)) return true;
-  if (depth > 64) return false;  // never nested that deep; a cycle must not hang us
-  if (Gk_Void_List* members = container_members(obj)) {
+  if (depth > kMostContainerDepth)
+    return false;  // never nested that deep; a cycle must not hang us
+  if (Gk_Void_List* members = dw_container_members(obj)) {
     for (Gk_Void_Node* n = members->head(); n != nullptr; n = n->next())
       if (passes(static_cast<Dw_Object*>(n->entity()), test, depth + 1)) return true;
-  } else if (obj->object_id() == Dw_Object::kBlock) {
-    for (Dw_Object* o = static_cast<Dw_Block*>(obj)->object_list().get_head(); o != nullptr;
-         o = o->next())
+  } else if (Dw_Object_List* entities = dw_block_entities(obj)) {
+    for (Dw_Object* o = entities->get_head(); o != nullptr; o = o->next())
       if (passes(o, test, depth + 1)) return true;
   }
   return false;

@@ -1,15 +1,16 @@
 #include "cadcore/undo/undo_redo.h"
 
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/object.h"
-#include "cadcore/operation/operation.h"
 #include "cadcore/undo/entity_commands.h"
 #include "cadcore/undo/property_commands.h"
 
 Dw_Operation* g_Undo_Redo_operation = nullptr;
 
 Dw_Undo_Redo* api_get_active_undo_redo() {
-  return g_Undo_Redo_operation != nullptr ? g_Undo_Redo_operation->undo_redo() : nullptr;
+  Dw_Editing_Context* context = dw_context(g_Undo_Redo_operation);
+  return context != nullptr ? context->undo_redo() : nullptr;
 }
 
 bool api_if_record_command() {

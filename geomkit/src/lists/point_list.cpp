@@ -42,30 +42,14 @@ Gk_Pt_List::~Gk_Pt_List() {
   kill_all();
 }
 
-void Gk_Pt_List::link_tail(Gk_Pt_Node* node) {
-  node->set_next(nullptr);
-  node->set_prev(tail_);
-  if (tail_ != nullptr)
-    tail_->set_next(node);
-  else
-    head_ = node;
-  tail_ = node;
-  ++count_;
+Gk_Pt_List::Chain Gk_Pt_List::chain() const {
+  auto* self = const_cast<Gk_Pt_List*>(this);
+  return Chain(self->head_, self->tail_, &self->count_);
 }
 
 void Gk_Pt_List::unlink_and_delete(Gk_Pt_Node* node) {
-  Gk_Pt_Node* prev = node->prev();
-  Gk_Pt_Node* next = node->next();
-  if (prev != nullptr)
-    prev->set_next(next);
-  else
-    head_ = next;
-  if (next != nullptr)
-    next->set_prev(prev);
-  else
-    tail_ = prev;
+  chain().unlink(node);
   delete node;
-  --count_;
 }
 
 void Gk_Pt_List::rebuild_from(const Gk_Pt* pts, int n) {
@@ -74,11 +58,11 @@ void Gk_Pt_List::rebuild_from(const Gk_Pt* pts, int n) {
 }
 
 void Gk_Pt_List::add_tail(const Gk_Pt& p) {
-  link_tail(new Gk_Pt_Node(p));
+  chain().push_back(new Gk_Pt_Node(p));
 }
 
 void Gk_Pt_List::add_tail(Gk_Pt_Node* node) {
-  if (node != nullptr) link_tail(node);
+  if (node != nullptr) chain().push_back(node);
 }
 
 void Gk_Pt_List::add_if_absent(const Gk_Pt& p) {
@@ -106,17 +90,7 @@ void Gk_Pt_List::add_ptset0(const Gk_Pt_Set& src) {
 }
 
 void Gk_Pt_List::insert(const Gk_Pt& p, int i) {
-  Gk_Pt_Node* at = get(i);
-  if (at == nullptr) return;
-  auto* node = new Gk_Pt_Node(p);
-  node->set_next(at);
-  node->set_prev(at->prev());
-  if (at->prev() != nullptr)
-    at->prev()->set_next(node);
-  else
-    head_ = node;
-  at->set_prev(node);
-  ++count_;
+  if (Gk_Pt_Node* at = get(i)) chain().insert_before(new Gk_Pt_Node(p), at);
 }
 
 bool Gk_Pt_List::insert_merge_Pt(const Gk_Pt& p, int flag) {
@@ -131,11 +105,7 @@ bool Gk_Pt_List::insert_merge_Pt(const Gk_Pt& p, int flag) {
     if (std::fabs(cross) >= 0.00001) continue;
     auto* node = new Gk_Pt_Node(p);
     node->flag(flag);
-    node->set_prev(a);
-    node->set_next(b);
-    a->set_next(node);
-    b->set_prev(node);
-    ++count_;
+    chain().insert_before(node, b);
     break;
   }
   return true;
@@ -184,10 +154,7 @@ void Gk_Pt_List::translate(const Gk_Tran& t) {
 }
 
 Gk_Pt_Node* Gk_Pt_List::get(int i) const {
-  if (i < 0 || i >= count_) return nullptr;
-  Gk_Pt_Node* n = head_;
-  for (int k = 0; k < i && n != nullptr; ++k) n = n->next();
-  return n;
+  return i < count_ ? chain().at(i) : nullptr;
 }
 
 int Gk_Pt_List::find(const Gk_Pt& p, double) const {
@@ -199,10 +166,7 @@ int Gk_Pt_List::find(const Gk_Pt& p, double) const {
 }
 
 Gk_Pt_Node* Gk_Pt_List::find_flag(int f) const {
-  for (Gk_Pt_Node* n = head_; n != nullptr; n = n->next()) {
-    if (n->flag() == f) return n;
-  }
-  return nullptr;
+  return chain().find_if([f](Gk_Pt_Node const& n) { return n.flag() == f; });
 }
 
 void Gk_Pt_List::get_rect(Gk_Pt& lt, Gk_Pt& rb) const {
@@ -258,14 +222,7 @@ bool Gk_Pt_List::kill_ptnode(int i) {
 }
 
 void Gk_Pt_List::kill_all() {
-  Gk_Pt_Node* n = head_;
-  while (n != nullptr) {
-    Gk_Pt_Node* next = n->next();
-    delete n;
-    n = next;
-  }
-  head_ = tail_ = nullptr;
-  count_ = 0;
+  chain().delete_all();
 }
 
 int Gk_Pt_List::copy_to(Gk_Pt_List& dest) const {
@@ -274,7 +231,7 @@ int Gk_Pt_List::copy_to(Gk_Pt_List& dest) const {
   for (int i = 0; i < n && node != nullptr; ++i, node = node->next()) {
     auto* copy = new Gk_Pt_Node(node->point());
     copy->flag(node->flag());
-    dest.link_tail(copy);
+    dest.add_tail(copy);
   }
   return 1;
 }

@@ -1,7 +1,6 @@
 #include "geomkit/lists/void_list.h"
 
 #include <new>
-#include <utility>
 
 Gk_Void_List::Gk_Void_List(const Gk_Void_List& src) {
   append(src);
@@ -20,23 +19,17 @@ Gk_Void_List::~Gk_Void_List() {
   emptyYourself();
 }
 
+Gk_Void_List::Chain Gk_Void_List::chain() const {
+  auto* self = const_cast<Gk_Void_List*>(this);
+  return Chain(self->head_, self->tail_, &self->count_);
+}
+
 void Gk_Void_List::emptyYourself() {
-  Gk_Void_Node* n = head_;
-  while (n != nullptr) {
-    Gk_Void_Node* next = n->next();
-    delete n;
-    n = next;
-  }
-  head_ = nullptr;
-  tail_ = nullptr;
-  count_ = 0;
+  chain().delete_all();
 }
 
 Gk_Void_Node* Gk_Void_List::node_at(int i) const {
-  if (i < 0 || i > count_ - 1) return nullptr;
-  Gk_Void_Node* n = head_;
-  for (; i > 0 && n != nullptr; --i) n = n->next();
-  return n;
+  return i < count_ ? chain().at(i) : nullptr;
 }
 
 bool Gk_Void_List::contains(void* p) const {
@@ -64,74 +57,31 @@ void* Gk_Void_List::get(int i) const {
   return n ? n->entity() : nullptr;
 }
 
-// Links a fresh node in front of `before`, or at the tail when `before` is null.
-void Gk_Void_List::link_before(Gk_Void_Node* node, Gk_Void_Node* before) {
-  if (before == nullptr) {
-    node->previous(tail_);
-    node->next(nullptr);
-    if (tail_)
-      tail_->next(node);
-    else
-      head_ = node;
-    tail_ = node;
-  } else {
-    Gk_Void_Node* prev = before->previous();
-    node->previous(prev);
-    node->next(before);
-    before->previous(node);
-    if (prev)
-      prev->next(node);
-    else
-      head_ = node;
-  }
-  ++count_;
-}
-
-void Gk_Void_List::unlink(Gk_Void_Node* node) {
-  Gk_Void_Node* prev = node->previous();
-  Gk_Void_Node* next = node->next();
-  if (prev)
-    prev->next(next);
-  else
-    head_ = next;
-  if (next)
-    next->previous(prev);
-  else
-    tail_ = prev;
-  --count_;
+// A fresh node for p in front of `before`, or at the tail when `before` is null.
+bool Gk_Void_List::link(void* p, Gk_Void_Node* before) {
+  auto* node = new (std::nothrow) Gk_Void_Node(p);
+  if (node == nullptr) return false;
+  chain().insert_before(node, before);
+  return true;
 }
 
 bool Gk_Void_List::add(void* p) {
-  auto* node = new (std::nothrow) Gk_Void_Node(p);
-  if (node == nullptr) return false;
-  link_before(node, nullptr);
-  return true;
+  return link(p, nullptr);
 }
 
 bool Gk_Void_List::addHead(void* p) {
-  auto* node = new (std::nothrow) Gk_Void_Node(p);
-  if (node == nullptr) return false;
-  link_before(node, head_);
-  return true;
+  return link(p, head_);
 }
 
 bool Gk_Void_List::insert(void* p, int i) {
   // A negative index would link a node in front of the head without
   // making it the head; refuse it rather than corrupt the list.
   if (i < 0) return false;
-  if (i > count_ - 1) return add(p);
-  auto* node = new (std::nothrow) Gk_Void_Node(p);
-  if (node == nullptr) return false;
-  link_before(node, node_at(i));
-  return true;
+  return link(p, node_at(i));  // past the end: null, the tail end
 }
 
 bool Gk_Void_List::insert(void* p, Gk_Void_Node* before) {
-  if (before == nullptr) return false;
-  auto* node = new (std::nothrow) Gk_Void_Node(p);
-  if (node == nullptr) return false;
-  link_before(node, before);
-  return true;
+  return before != nullptr && link(p, before);
 }
 
 bool Gk_Void_List::put(void* p, int i) {
@@ -143,26 +93,21 @@ bool Gk_Void_List::put(void* p, int i) {
 bool Gk_Void_List::removeAt(int i) {
   Gk_Void_Node* n = node_at(i);
   if (n == nullptr) return false;
-  unlink(n);
-  delete n;
+  remove_node(n);
   return true;
 }
 
 bool Gk_Void_List::removeValue(void* p) {
-  for (Gk_Void_Node* n = head_; n != nullptr; n = n->next()) {
-    if (n->entity() == p) {
-      unlink(n);
-      delete n;
-      return true;
-    }
-  }
-  return false;
+  Gk_Void_Node* n = chain().find_if([p](Gk_Void_Node const& node) { return node.entity() == p; });
+  if (n == nullptr) return false;
+  remove_node(n);
+  return true;
 }
 
 Gk_Void_Node* Gk_Void_List::remove_node(Gk_Void_Node* node) {
   if (node == nullptr) return nullptr;
   Gk_Void_Node* next = node->next();
-  unlink(node);
+  chain().unlink(node);
   delete node;
   return next;
 }
@@ -187,12 +132,5 @@ void Gk_Void_List::append(const Gk_Void_List& src) {
 }
 
 void Gk_Void_List::reverse() {
-  for (Gk_Void_Node* n = head_; n != nullptr;) {
-    Gk_Void_Node* next = n->next();
-    Gk_Void_Node* prev = n->previous();
-    n->next(prev);
-    n->previous(next);
-    n = next;
-  }
-  std::swap(head_, tail_);
+  chain().reverse();
 }

@@ -18,14 +18,8 @@ namespace {
 // comes back to head or meets a missing link.
 template <class F>
 void for_each_node(Gk_Loop_Node* head, F&& f) {
-  for (Gk_Loop_Node* n = head; n != nullptr;) {
-    Gk_Loop_Node* next = n->next();  // f may delete n
-    f(n);
-    if (next == head) {
-      break;
-    }
-    n = next;
-  }
+  Gk_Intrusive_List<Gk_Loop_Node, Gk_List_Shape::kRing, long>(head).for_each(
+      [&](Gk_Loop_Node& n) { f(&n); });
 }
 
 void extent(const std::vector<Gk_Pt>& pts, Gk_Pt& lt, Gk_Pt& rb) {
@@ -197,66 +191,24 @@ void Gk_Loop::add(const Gk_Pt& p) {
 }
 
 void Gk_Loop::add(Gk_Loop_Node* node) {
-  if (node == nullptr) {
-    return;
-  }
-  if (head_ == nullptr) {
-    node->next(node);
-    node->prev(node);
-    head_ = node;
-  } else {
-    link_before(node, head_);
-  }
-  ++count_;
+  if (node != nullptr) ring().push_back(node);
 }
 
 void Gk_Loop::insert(Gk_Loop_Node* node, Gk_Loop_Node* before) {
-  if (node == nullptr) {
-    return;
-  }
-  if (before == nullptr) {
-    // Nothing to go in front of: an empty loop gets its only node, a
-    // non-empty one keeps its ring and gets node at the end.
-    add(node);
-    return;
-  }
-  link_before(node, before);
-  if (before == head_) {
-    head_ = node;
-  }
-  ++count_;
-}
-
-void Gk_Loop::link_before(Gk_Loop_Node* node, Gk_Loop_Node* before) {
-  Gk_Loop_Node* pred = before->prev() != nullptr ? before->prev() : before;
-  node->prev(pred);
-  node->next(before);
-  pred->next(node);
-  before->prev(node);
+  // Without a node to go in front of, an empty loop gets its only node and
+  // a non-empty one gets node at the end.
+  if (node != nullptr) ring().insert_before(node, before);
 }
 
 void Gk_Loop::kill_head() {
-  if (head_ == nullptr) {
-    return;
+  if (Gk_Loop_Node* old = head_) {
+    ring().unlink(old);
+    delete old;
   }
-  Gk_Loop_Node* old = head_;
-  Gk_Loop_Node* next = old->next();
-  if (next == nullptr || next == old) {
-    head_ = nullptr;
-  } else {
-    Gk_Loop_Node* prev = old->prev() != nullptr ? old->prev() : next;
-    prev->next(next);
-    next->prev(prev);
-    head_ = next;
-  }
-  delete old;
-  --count_;
 }
 
 void Gk_Loop::kill_all() {
-  for_each_node(head_, [](Gk_Loop_Node* n) { delete n; });
-  head_ = nullptr;
-  count_ = 0;
+  ring().delete_all();
 }
 
 Gk_Loop_Node* Gk_Loop::find_point(const Gk_Pt& p, int& index) const {

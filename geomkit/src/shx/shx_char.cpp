@@ -114,15 +114,13 @@ void Gk_Shx_Char::add_shx_char_to_list(Gk_Void_List& out, Gk_Pt& advance, Gk_Shx
 
 // ---- the font's list ----------------------------------------------------------
 
+Gk_Shx_Char_List::Chain Gk_Shx_Char_List::chain() const {
+  auto* self = const_cast<Gk_Shx_Char_List*>(this);
+  return Chain(self->head_, self->tail_);
+}
+
 void Gk_Shx_Char_List::add_shx_char(Gk_Shx_Char* c) {
-  if (c == nullptr) return;
-  c->prev(tail_);
-  c->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(c);
-  else
-    head_ = c;
-  tail_ = c;
+  if (c != nullptr) chain().push_back(c);
 }
 
 Gk_Shx_Char* Gk_Shx_Char_List::create_shx_char(unsigned long number, unsigned short n) {
@@ -133,18 +131,11 @@ Gk_Shx_Char* Gk_Shx_Char_List::create_shx_char(unsigned long number, unsigned sh
 }
 
 Gk_Shx_Char* Gk_Shx_Char_List::find(unsigned long n) const {
-  for (Gk_Shx_Char* c = head_; c != nullptr; c = c->next())
-    if (c->index() == n) return c;
-  return nullptr;
+  return chain().find_if([n](Gk_Shx_Char const& c) { return c.index() == n; });
 }
 
 void Gk_Shx_Char_List::kill_all() {
-  for (Gk_Shx_Char* c = head_; c != nullptr;) {
-    Gk_Shx_Char* next = c->next();
-    delete c;
-    c = next;
-  }
-  head_ = tail_ = nullptr;
+  chain().delete_all();
 }
 
 bool Gk_Shx_Char_List::save(const char*) const {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-
 #include "geomkit/library/library_globals.h"
 #include "geomkit/values/vectors.h"
 #include "platform/base/win_types.h"

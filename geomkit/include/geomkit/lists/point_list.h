@@ -5,6 +5,7 @@
 // order of both classes is part of the interface. A list owns its nodes.
 #pragma once
 
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 #include "platform/base/win_types.h"
@@ -37,6 +38,14 @@ class Gk_Pt_Node {
   Gk_Pt_Node* next_ = nullptr;  // towards the tail
   Gk_Pt_Node* prev_ = nullptr;  // towards the head
   int flag_ = 0;
+};
+
+template <>
+struct Gk_Node_Links<Gk_Pt_Node> {
+  static Gk_Pt_Node* next(Gk_Pt_Node const& n) { return n.next(); }
+  static Gk_Pt_Node* prev(Gk_Pt_Node const& n) { return n.prev(); }
+  static void next(Gk_Pt_Node& n, Gk_Pt_Node* v) { n.set_next(v); }
+  static void prev(Gk_Pt_Node& n, Gk_Pt_Node* v) { n.set_prev(v); }
 };
 
 class Gk_Pt_List {
@@ -113,7 +122,9 @@ class Gk_Pt_List {
   double get_para(const Gk_Pt&) const { return 0.0; }
 
  private:
-  void link_tail(Gk_Pt_Node* node);
+  using Chain = Gk_Intrusive_List<Gk_Pt_Node>;
+  // The node list over this list's fields (read-only callers too).
+  Chain chain() const;
   void unlink_and_delete(Gk_Pt_Node* node);
   void rebuild_from(const Gk_Pt* pts, int n);
 

@@ -5,6 +5,8 @@
 // the head or by node.
 #pragma once
 
+#include "geomkit/lists/intrusive_list.h"
+
 class Gk_Void_Node {
  public:
   Gk_Void_Node() = default;
@@ -24,6 +26,14 @@ class Gk_Void_Node {
 };
 
 static_assert(sizeof(Gk_Void_Node) == 3 * sizeof(void*));
+
+template <>
+struct Gk_Node_Links<Gk_Void_Node> {
+  static Gk_Void_Node* next(Gk_Void_Node const& n) { return n.next(); }
+  static Gk_Void_Node* prev(Gk_Void_Node const& n) { return n.previous(); }
+  static void next(Gk_Void_Node& n, Gk_Void_Node* v) { n.next(v); }
+  static void prev(Gk_Void_Node& n, Gk_Void_Node* v) { n.previous(v); }
+};
 
 class Gk_Void_List {
  public:
@@ -75,9 +85,11 @@ class Gk_Void_List {
   void reverse();
 
  private:
+  using Chain = Gk_Intrusive_List<Gk_Void_Node>;
+  // The node list over this list's fields (read-only callers too).
+  Chain chain() const;
   Gk_Void_Node* node_at(int i) const;
-  void link_before(Gk_Void_Node* node, Gk_Void_Node* before);
-  void unlink(Gk_Void_Node* node);
+  bool link(void* p, Gk_Void_Node* before);
 
   Gk_Void_Node* head_ = nullptr;
   Gk_Void_Node* tail_ = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/lists/rect.h"
 #include "geomkit/planar/edge.h"
 #include "geomkit/values/transform.h"
@@ -133,9 +134,10 @@ class Gk_Loop : public Gk_Edge {
   bool offset(double d, Gk_Loop& out) const;
 
  private:
+  using Ring = Gk_Intrusive_List<Gk_Loop_Node, Gk_List_Shape::kRing, long>;
+  Ring ring() { return Ring(head_, &count_); }
   // The ring's points from the head, with the head again when close is true.
   std::vector<Gk_Pt> ring_points(bool close) const;
-  void link_before(Gk_Loop_Node* node, Gk_Loop_Node* before);
 
   Gk_Loop_Node* head_ = nullptr;
   std::unique_ptr<Gk_Rect> rect_;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <span>
 
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/values/vectors.h"
 
@@ -162,6 +163,10 @@ class Gk_Shx_Char_List {
   bool save(const char* path) const;
 
  private:
+  using Chain = Gk_Intrusive_List<Gk_Shx_Char>;
+  // The shape list over this list's fields (read-only callers too).
+  Chain chain() const;
+
   Gk_Shx_Char* head_ = nullptr;
   Gk_Shx_Char* tail_ = nullptr;
 };

@@ -5,7 +5,6 @@
 // by tests (SteppedClock); the Qt backend drives the same queue from its
 // event loop.
 #include <functional>
-
 #include "platform/window/window_tree.h"
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);

@@ -1,0 +1,92 @@
+#pragma once
+// Base of every curve and area entity: the tessellated contour and the
+// lead model of laser cutting. A lead-in runs onto the contour and ends at
+// the lead point, a lead-out leaves from it; the combined cutting path is the
+// lead-in, the contour restarted at the lead point, then the lead-out. That
+// combined path is the only geometry the job builders and the velocity
+// planner read from a curve.
+#include <cstdint>
+
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+
+class Dw_Geom : public Dw_Drawable {
+ public:
+  Dw_Geom();
+  ~Dw_Geom() override;
+
+  Dw_Type object_type() const override { return kGeometry; }
+  // Copies leads, contour, combined path and the spare word into an existing
+  // target, then the drawable part.
+  bool copy_to(Dw_Object*& target) override;
+  // The display node when there is one, else lead-in, contour and lead-out.
+  void draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) override;
+  // Mode 1 also moves the contour, the combined path and the leads.
+  void translate(Gk_Tran const& t, short mode) override;
+
+  // Parametric slots; a curve that has a parameter overrides them.
+  virtual double get_param(Gk_Pt const& p);
+  virtual Gk_Pt get_point_by_param(double t);
+  virtual bool get_ptlist_by_params(double t1, double t2, Gk_Pt_List& out);
+  virtual bool build_by_param(Dw_Geom*& out, double t1, double t2);
+
+  // Closed when the contour has more than two points and its ends lie less
+  // than 0.01 apart; stored in the drawable's closed flag.
+  bool SetClosed();
+  bool IsClosed() const { return Dw_Drawable::closed() != 0; }
+
+  Gk_Pt_Set& segment_set() { return segment_set_; }
+  Gk_Pt_Set& edge() { return segment_set_; }
+  Gk_Pt_Set& start_edge() { return start_edge_; }
+  Gk_Pt_Set& end_edge() { return end_edge_; }
+  Gk_Pt_Set const& segment_set() const { return segment_set_; }
+
+  // The combined cutting path; an empty one is rebuilt first when the
+  // contour has points (and stays empty while the leads do not fit).
+  Gk_Pt_Set& edge_New();
+  // 0 no lead, 1 lead-in only, 2 lead-out only, 3 both.
+  int GetLineInfo() const;
+  // Replaces each lead whose list is not empty, then rebuilds the combined
+  // path; false (nothing recorded) when both lists are empty.
+  bool SetStartAndEndEdge(Gk_Pt_List lead_in, Gk_Pt_List lead_out);
+  // Empties the flagged leads; false when no flag is set or there is no lead.
+  bool DeleteStartAndEndEdge(bool lead_in, bool lead_out);
+  // Rebuilds the combined path from the leads and the contour; false, with
+  // the path left empty, when the lead point does not lie on the contour.
+  bool UpEdgeNew();
+
+  std::int32_t spare_word() const { return spare_word_; }
+  void spare_word(std::int32_t w) { spare_word_ = w; }
+
+ protected:
+  // The vertex keys of a point run: an index ≥ 0, kKeyStart the first and
+  // kKeyEnd the last point. False for any other key; an index outside the
+  // run reads the origin.
+  static bool vertex_point(Gk_Pt_Set const& run, int key, Gk_Pt& out);
+  // Sets the point of a vertex key; false for any other key. An index
+  // outside the run, or an end of an empty run, changes nothing.
+  static bool set_vertex_point(Gk_Pt_Set& run, long key, Gk_Pt const& value);
+  // The length (open: no closing segment) and the area of the contour;
+  // other keys get the drawable's answer.
+  double contour_real(int key);
+
+  // The combined path as stored, without the lazy rebuild of edge_New.
+  Gk_Pt_Set& stored_path() { return edge_new_; }
+  // Maps the combined path and both leads (a one-point lead too: it is the
+  // lead point of its entity).
+  void translate_lead_paths(Gk_Tran const& t);
+  // Bounding box of the contour widened by each lead of two points or more.
+  Gk_Rect contour_and_leads_box() const;
+
+ private:
+  void draw_edge(Gk_Pt_Set const& set, HDC dc, Gk_Tran const& t) const;
+  void draw_edge(Gk_Pt_Set const& set, Gk_Qdc& qdc, Gk_Tran const& t) const;
+  void draw_direction(Gk_Qdc& qdc, Gk_Tran const& t);
+
+  Gk_Pt_Set start_edge_;
+  Gk_Pt_Set segment_set_;
+  Gk_Pt_Set edge_new_;
+  Gk_Pt_Set end_edge_;
+  std::int32_t spare_word_ = 0;
+};

@@ -1,0 +1,97 @@
+#pragma once
+// The recorded changes that move objects: creation, deletion, grouping,
+// exploding and breaking containers, and recolouring. Each knows how to take
+// back and re-apply one change and which objects it owns (see the
+// destructors).
+#include "cadcore/undo/sub_command.h"
+#include "geomkit/lists/void_list.h"
+
+class Dw_Object_List;
+
+// Creation of an object; while undone (not alive) the command owns it.
+class Dw_Create_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Create_Cmd(Dw_Object_List* list, Dw_Object* object, Dw_Object* owner);
+  ~Dw_Create_Cmd() override;
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  bool holds_any(Dw_Object_Test const& test) const override;
+  bool alive() const { return alive_ != 0; }
+
+ private:
+  Dw_Object_List* list_;
+  Dw_Object* object_;
+  int alive_ = 1;
+  Dw_Object* owner_;
+  bool taken_out_ = false;  // undo took the object out of its list
+};
+
+// Deletion of an object; while the deletion is in force the command owns it.
+class Dw_Delete_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object);
+  ~Dw_Delete_Cmd() override;
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  bool holds_any(Dw_Object_Test const& test) const override;
+  bool deleted() const { return deleted_ != 0; }
+
+ private:
+  Dw_Object_List* list_;
+  Dw_Object* object_;
+  int deleted_ = 1;
+};
+
+// Objects moved from the object list into a group's member list.
+class Dw_Make_Group_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members, Gk_Void_List const& members);
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+
+ private:
+  Dw_Object_List* list_;
+  Gk_Void_List* group_members_;
+  Gk_Void_List members_;
+};
+
+// A group's members put into the object list.
+class Dw_Explode_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Explode_Cmd(Dw_Object_List* list, Dw_Object* group);
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+
+ private:
+  Dw_Object_List* list_;
+  Dw_Object* group_;
+};
+
+class Dw_Color_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Color_Cmd(Dw_Object_List* list, Dw_Object* object, int old_index, int new_index);
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+
+ private:
+  void apply(int index);
+  [[maybe_unused]] Dw_Object_List* list_;  // recorded; recolouring needs only the object
+  Dw_Object* object_;
+  int old_index_;
+  int new_index_;
+};
+
+// A container (group or block entity) broken up into its members.
+class Dw_Break_Cmd : public Dw_Sub_Command {
+ public:
+  Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner);
+  ~Dw_Break_Cmd() override;
+  void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+
+ private:
+  Dw_Object_List* list_;
+  Dw_Object* container_;
+  Dw_Object* owner_;
+  bool broken_ = true;  // the break is in force
+};
