@@ -202,6 +202,8 @@ TEST_F(ShpCompiler, MissingSourcesAndHeadersAreLogged) {
   Dw_Shp_Library missing("none.shp");
   write("short.shp", std::string("*0,4,only one line\n"));
   Dw_Shp_Library short_head("short.shp");
+  // The resource list keeps a shape-source library even when it read nothing.
+  Dw_Font_Library* kept = g_system_resource.load_font("none.shp");
   ASSERT_EQ(::chdir(cwd), 0);
   EXPECT_EQ(missing.char_list().count(), 0);
   EXPECT_EQ(short_head.char_list().count(), 0);
@@ -212,8 +214,6 @@ TEST_F(ShpCompiler, MissingSourcesAndHeadersAreLogged) {
       << text;
   EXPECT_NE(text.find("Error open the shp file: " + (fonts() / "short.shp").string()),
             std::string::npos);
-  // The resource list keeps a shape-source library even when it read nothing.
-  Dw_Font_Library* kept = g_system_resource.load_font("none.shp");
   ASSERT_NE(kept, nullptr);
   EXPECT_EQ(kept->font_type(), FONT_SHP);
 }

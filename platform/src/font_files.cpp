@@ -28,6 +28,9 @@ constexpr WindowsFace kWindowsFaces[] = {
     {"Arial", "ARIAL.TTF", "Liberation Sans"},
     {"Times New Roman", "TIMES.TTF", "Liberation Serif"},
     {"Courier New", "COUR.TTF", "Liberation Mono"},
+    // Before SimSun: a face only begun by a looked-up name is answered by the
+    // last value that begins with it.
+    {"Simsun (Founder Extended)", "SURSONG.TTF", kSong},
     {"宋体 & 新宋体", "SIMSUN.TTC", kSong},
     {"SimSun & NSimSun", "SIMSUN.TTC", kSong},
     {"黑体", "SIMHEI.TTF", kHei},
@@ -50,7 +53,6 @@ constexpr WindowsFace kWindowsFaces[] = {
     {"STLiti", "STLITI.TTF", kSong},
     {"FZYaoTi", "FZYTK.TTF", kHei},
     {"FZShuTi", "FZSTK.TTF", kSong},
-    {"Simsun (Founder Extended)", "SURSONG.TTF", kSong},
 };
 
 // Face names and file names compare folding ASCII letters only: the bytes of
