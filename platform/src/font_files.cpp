@@ -204,7 +204,38 @@ std::vector<FontRegistryValue> InstalledRows() {
   return rows;
 }
 
+// The installed file a name stands for, by its own name or as a Windows
+// file's stand-in; looked up once per name (the mutex is held).
+FontFile InstalledFileByName(std::string_view file_name) {
+  static std::map<std::string, FontFile> found;
+  std::string key(file_name);
+  for (char& c : key) c = FoldAscii(c);
+  if (auto it = found.find(key); it != found.end()) return it->second;
+  FontFile result;
+  for (const InstalledFace& f : InstalledFaces()) {
+    if (SameText(f.path.filename().string(), file_name)) {
+      result.path = f.path;
+      result.family = f.full_name;
+      break;
+    }
+  }
+  for (const WindowsFace& f : kWindowsFaces)
+    if (result.path.empty() && SameText(f.file, file_name)) result = MatchFamily(f.family, false, false);
+  return found[key] = result;
+}
+
 }  // namespace
+
+FontFile FindFontFileByName(std::string_view file_name) {
+  FontFile result;
+  if (!IsPlainName(file_name)) return result;
+  std::lock_guard lock(FontconfigMutex());
+  StartFontconfig();
+  // The private folder is read each time: a user may put a font there.
+  result.path = FileInFolder(PrivateFolder(), file_name);
+  if (!result.path.empty()) return result;
+  return InstalledFileByName(file_name);
+}
 
 std::string SubstituteFace(std::string_view face) {
   if (face.empty()) return std::string(kDefaultFamily);
@@ -237,24 +268,6 @@ std::filesystem::path PrivateFontFolder() {
   return PrivateFolder();
 }
 
-FontFile FindFontFileByName(std::string_view file_name) {
-  FontFile result;
-  if (!IsPlainName(file_name)) return result;
-  std::lock_guard lock(FontconfigMutex());
-  StartFontconfig();
-  result.path = FileInFolder(PrivateFolder(), file_name);
-  if (!result.path.empty()) return result;
-  for (const InstalledFace& f : InstalledFaces()) {
-    if (SameText(f.path.filename().string(), file_name)) {
-      result.path = f.path;
-      result.family = f.full_name;
-      return result;
-    }
-  }
-  for (const WindowsFace& f : kWindowsFaces)
-    if (SameText(f.file, file_name)) return MatchFamily(f.family, false, false);
-  return result;
-}
 
 FontFile FindFontFile(std::string_view face, bool bold, bool italic) {
   if (IsFontFileName(face)) {

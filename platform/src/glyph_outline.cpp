@@ -194,6 +194,20 @@ GLYPHMETRICS Metrics(const FT_GlyphSlot slot, const FT_Matrix& m) {
   return gm;
 }
 
+// The last outline made: programs ask for its size, then for the outline.
+struct LastOutline {
+  FT_Face face = nullptr;
+  FT_F26Dot6 size_x = 0, size_y = 0;
+  FT_UInt index = 0;
+  FT_Matrix matrix{};
+  GLYPHMETRICS metrics{};
+  std::vector<std::uint8_t> bytes;
+  bool Same(FT_Face f, const FontSize& s, FT_UInt i, const FT_Matrix& m) const {
+    return face == f && size_x == s.size_x && size_y == s.size_y && index == i &&
+           matrix.xx == m.xx && matrix.xy == m.xy && matrix.yx == m.yx && matrix.yy == m.yy;
+  }
+};
+
 }  // namespace
 }  // namespace platform::detail
 
@@ -216,18 +230,26 @@ DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWO
   FontSize fs;
   if (face == nullptr || !MeasureFont(face, font.log, &fs)) return GDI_ERROR;
   const FT_UInt index = FT_Get_Char_Index(face, character);
-  FT_Set_Transform(face, nullptr, nullptr);
-  if (index == 0 || !SetFaceSize(face, fs.size_x, fs.size_y) ||
-      FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
-      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
-    return GDI_ERROR;
-  FT_Outline& outline = face->glyph->outline;
+  if (index == 0) return GDI_ERROR;
   const FT_Matrix m{FixedValue(matrix->eM11), FixedValue(matrix->eM21), FixedValue(matrix->eM12),
                     FixedValue(matrix->eM22)};
-  if (m.xx != 0x10000 || m.xy != 0 || m.yx != 0 || m.yy != 0x10000) FT_Outline_Transform(&outline, &m);
-  if (metrics != nullptr) *metrics = Metrics(face->glyph, m);
+  static LastOutline last;
+  if (!last.Same(face, fs, index, m)) {
+    last.face = nullptr;
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (!SetFaceSize(face, fs.size_x, fs.size_y) ||
+        FT_Load_Glyph(face, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+        face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+      return GDI_ERROR;
+    FT_Outline& outline = face->glyph->outline;
+    if (m.xx != 0x10000 || m.xy != 0 || m.yx != 0 || m.yy != 0x10000)
+      FT_Outline_Transform(&outline, &m);
+    last = LastOutline{face, fs.size_x, fs.size_y, index, m, Metrics(face->glyph, m),
+                       NativeOutline(outline)};
+  }
+  if (metrics != nullptr) *metrics = last.metrics;
   if (format == GGO_METRICS) return 0;
-  const std::vector<std::uint8_t> bytes = NativeOutline(outline);
+  const std::vector<std::uint8_t>& bytes = last.bytes;
   if (buffer == nullptr || size == 0) return static_cast<DWORD>(bytes.size());
   if (size < bytes.size()) return GDI_ERROR;
   if (!bytes.empty()) std::memcpy(buffer, bytes.data(), bytes.size());

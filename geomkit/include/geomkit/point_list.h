@@ -5,6 +5,8 @@
 // order of both classes is part of the interface. A list owns its nodes.
 #pragma once
 
+#include <cstddef>
+
 #include "geomkit/transform.h"
 #include "geomkit/vectors.h"
 #include "platform/win_types.h"
@@ -31,6 +33,11 @@ class Gk_Pt_Node {
 
   int flag() const { return flag_; }
   void flag(int f) { flag_ = f; }
+
+  // Nodes come from per-thread lists of free nodes (text strokes and dashes
+  // make and drop millions of them); sanitizer builds use the plain heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size);
 
  private:
   Gk_Pt point_;
