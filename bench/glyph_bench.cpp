@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/freetype_text.h"
-#include "cadcore/shx_library.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
-#include "cadcore/ttf_library.h"
-#include "geomkit/point_list.h"
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
-#include "platform/text_codec.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/freetype_text.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/text/text_codec.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "cadcore/ttf_outline.h"
-#include "geomkit/void_list.h"
-#include "geomkit/point_list.h"
+#include "cadcore/text/ttf_outline.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // An unaligned copy, as a buffer from anywhere may be.

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "cadcore/font_char.h"
-#include "cadcore/shp_library.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/shp_library.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

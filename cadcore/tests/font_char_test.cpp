@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/font_char.h"
-#include "cadcore/font_library.h"
-#include "cadcore/shp_status.h"
-#include "geomkit/transform.h"
-#include "platform/recording_dc.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/shp_status.h"
+#include "geomkit/values/transform.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

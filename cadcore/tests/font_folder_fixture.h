@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/system_resource.h"
-#include "platform/files.h"
+#include "cadcore/text/system_resource.h"
+#include "platform/files/files.h"
 
 class FontFolderTest : public ::testing::Test {
  protected:

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/font_file_lookup.h"
-#include "cadcore/freetype_text.h"
-#include "cadcore/text_style.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/text/font_file_lookup.h"
+#include "cadcore/text/freetype_text.h"
+#include "cadcore/text/text_style.h"
 #include "font_folder_fixture.h"
-#include "geomkit/rect.h"
-#include "platform/font_files.h"
+#include "geomkit/lists/rect.h"
+#include "platform/files/font_files.h"
 
 namespace {
 

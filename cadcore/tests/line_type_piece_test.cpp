@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "cadcore/line_type.h"
-#include "geomkit/point_list.h"
+#include "cadcore/text/line_type.h"
+#include "geomkit/lists/point_list.h"
 
 namespace {
 

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/font_char.h"
-#include "cadcore/shp_library.h"
-#include "cadcore/shx_library.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/shp_library.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 #include "font_folder_fixture.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 #include "real_font_files.h"
 
 namespace {

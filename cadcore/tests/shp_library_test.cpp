@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/font_char.h"
-#include "cadcore/shp_library.h"
-#include "cadcore/system_resource.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/shp_library.h"
+#include "cadcore/text/system_resource.h"
 #include "font_folder_fixture.h"
 
 namespace {

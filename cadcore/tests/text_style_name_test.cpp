@@ -1,11 +1,11 @@
 // Style names of a drawing and the styles they stand for.
 #include <gtest/gtest.h>
 
-#include "cadcore/drawing.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
-#include "cadcore/text_style_name.h"
-#include "platform/scoped_value.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
+#include "cadcore/text/text_style_name.h"
+#include "platform/base/scoped_value.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/system_resource.h"
-#include "cadcore/ttf_library.h"
-#include "cadcore/ttf_outline.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/ttf_outline.h"
 #include "font_folder_fixture.h"
-#include "geomkit/point_list.h"
-#include "platform/font_files.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
-#include "platform/window.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/files/font_files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 
 namespace {
 

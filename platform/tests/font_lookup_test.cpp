@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 
 namespace {
 

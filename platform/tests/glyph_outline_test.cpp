@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/font_files.h"
-#include "platform/gdi.h"
-#include "platform/glyph_outline.h"
-#include "platform/recording_dc.h"
-#include "platform/text_codec.h"
-#include "platform/window.h"
+#include "platform/files/font_files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/glyph_outline.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/text/text_codec.h"
+#include "platform/window/window.h"
 
 namespace {
 

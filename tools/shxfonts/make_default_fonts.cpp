@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 #include "shxfonts/gbk_codes.h"
 #include "shxfonts/outline_strokes.h"
 #include "shxfonts/shx_writer.h"

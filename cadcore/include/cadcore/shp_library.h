@@ -8,10 +8,10 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "cadcore/font_library.h"
-#include "cadcore/object_list.h"
-#include "cadcore/shp_status.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/shp_status.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Shp_Library : public Dw_Font_Library {
  public:

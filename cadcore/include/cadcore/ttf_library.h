@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <unordered_map>
 
-#include "cadcore/font_library.h"
-#include "geomkit/void_list.h"
+#include "cadcore/text/font_library.h"
+#include "geomkit/lists/void_list.h"
 
 // One cached glyph: its strokes (owned Gk_Pt_List*) in glyph units, y up,
 // and its end position (x: the outline's largest x).

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/glyph_outline.h"
+#include "platform/gdi/glyph_outline.h"
 
 inline std::int32_t fixed_bits(FIXED f) {
   std::int32_t v = 0;

@@ -1,9 +1,9 @@
-#include "cadcore/font_char.h"
+#include "cadcore/text/font_char.h"
 
 #include <vector>
 
-#include "geomkit/transform.h"
-#include "platform/gdi.h"
+#include "geomkit/values/transform.h"
+#include "platform/gdi/gdi.h"
 
 Dw_Font_Char::~Dw_Font_Char() {
   free_strokes();

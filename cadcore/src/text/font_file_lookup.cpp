@@ -1,11 +1,11 @@
-#include "cadcore/font_file_lookup.h"
+#include "cadcore/text/font_file_lookup.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 
 namespace {
 

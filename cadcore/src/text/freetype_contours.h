@@ -7,6 +7,6 @@
 
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 void outline_to_runs(FT_Outline const& outline, int pieces, std::vector<std::vector<Gk_Pt>>& runs);

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 
 class Freetype_Faces {
  public:

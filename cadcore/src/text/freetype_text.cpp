@@ -6,15 +6,15 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/font_library.h"
-#include "cadcore/freetype_text.h"
-#include "cadcore/system_setting.h"
-#include "cadcore/text_style.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/system_setting.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/freetype_text.h"
+#include "cadcore/text/text_style.h"
 #include "freetype_contours.h"
 #include "freetype_faces.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/rect.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/rect.h"
 #include "kernel/active_settings.h"
 
 namespace {

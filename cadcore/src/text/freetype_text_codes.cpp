@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "cadcore/freetype_text.h"
+#include "cadcore/text/freetype_text.h"
 
 namespace {
 

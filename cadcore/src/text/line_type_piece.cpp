@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/line_type.h"
-#include "geomkit/point_list.h"
+#include "cadcore/text/line_type.h"
+#include "geomkit/lists/point_list.h"
 
 namespace {
 

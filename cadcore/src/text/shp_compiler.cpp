@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/font_char.h"
-#include "cadcore/shp_library.h"
-#include "geomkit/shape_moves.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/shp_library.h"
+#include "geomkit/shx/shape_moves.h"
 #include "shp_tokens.h"
 
 namespace {

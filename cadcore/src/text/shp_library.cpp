@@ -1,7 +1,7 @@
 // Reading an SHP source: the information lines, the sub-shape pass and the
 // records, each record's code lines joined into one text. Lines and texts
 // may be of any length.
-#include "cadcore/shp_library.h"
+#include "cadcore/text/shp_library.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/font_char.h"
-#include "cadcore/system_resource.h"
+#include "cadcore/text/font_char.h"
+#include "cadcore/text/system_resource.h"
 #include "font_files.h"
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 #include "shp_tokens.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "cadcore/shp_status.h"
+#include "cadcore/text/shp_status.h"
 
 #include <cstdlib>
 
-#include "cadcore/font_char.h"
+#include "cadcore/text/font_char.h"
 
 Dw_Sub_Shp::Dw_Sub_Shp(char const* number_text) : number_text_(number_text ? number_text : "") {
   number_ = static_cast<short>(std::atoi(number_text_.c_str()));

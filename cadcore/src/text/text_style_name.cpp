@@ -1,6 +1,6 @@
-#include "cadcore/text_style_name.h"
+#include "cadcore/text/text_style_name.h"
 
-#include "cadcore/drawing.h"
+#include "cadcore/kernel/drawing.h"
 
 Dw_Text_Style_Name::Dw_Text_Style_Name() : name_("Text Style") {}
 

@@ -1,14 +1,14 @@
 // 16.16 fixed point and the flattening of one run of a glyph outline.
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
-#include "cadcore/ttf_outline.h"
+#include "cadcore/text/ttf_outline.h"
 #include "fixed_point.h"
-#include "geomkit/point_list.h"
-#include "geomkit/spline_ctrl.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/splines/spline_ctrl.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "cadcore/ttf_library.h"
+#include "cadcore/text/font_library.h"
 
 #include <memory>
 
-#include "cadcore/ttf_outline.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "cadcore/text/ttf_outline.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/ttf_outline.h"
+#include "cadcore/text/ttf_outline.h"
 #include "fixed_point.h"
-#include "geomkit/point_list.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // later lists); a node freed on another thread joins that thread's list.
 #include <new>
 
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "geomkit/shape_moves.h"
+#include "geomkit/shx/shape_moves.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/shx_char.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

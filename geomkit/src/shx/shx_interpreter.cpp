@@ -3,8 +3,8 @@
 // runs past the shape's end stops the shape there.
 #include <span>
 
-#include "geomkit/shape_moves.h"
-#include "geomkit/shx_char.h"
+#include "geomkit/shx/shape_moves.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Glyph outlines of the selected font as GGO_NATIVE records.
-#include "platform/glyph_outline.h"
+#include "platform/gdi/glyph_outline.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -16,7 +16,7 @@
 #include "device_context.h"
 #include "font_engine.h"
 #include "gdi_objects.h"
-#include "platform/text_codec.h"
+#include "platform/text/text_codec.h"
 #include "utf8.h"
 
 namespace platform::detail {

@@ -5,9 +5,9 @@
 // the glyph cache turns into strokes.
 #include <vector>
 
-#include "geomkit/vectors.h"
-#include "platform/glyph_outline.h"
-#include "platform/win_types.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
+#include "platform/gdi/glyph_outline.h"
 
 class Gk_Pt_List;
 class Gk_Void_List;

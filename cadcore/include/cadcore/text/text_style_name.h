@@ -1,7 +1,7 @@
 #pragma once
 // A style name of a drawing and the style it stands for there.
-#include "cadcore/attribute.h"
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Drawing;
 class Dw_Text_Style;

@@ -2,10 +2,10 @@
 // One compiled stroke glyph of a shape-source font: its strokes as the
 // compiler collects them, the same strokes as runs of points, and the pen
 // position after the glyph.
-#include "cadcore/attribute.h"
-#include "geomkit/point_set.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "cadcore/kernel/object.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Font_Char : public Dw_Attribute {
  public:

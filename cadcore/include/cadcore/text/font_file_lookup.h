@@ -1,7 +1,7 @@
 #pragma once
 // Font files by face name, from the rows of the registry's two Fonts keys
 // (the platform's tables stand behind them). Face names and rows are UTF-8.
-#include "platform/registry_keys.h"
+#include "platform/base/registry_keys.h"
 
 // Value enumeration of one open key at a time (kept between calls): a
 // non-empty key opens root\key and answers its first value; an empty key, or

@@ -19,8 +19,8 @@
 // from 0x80 to 0xFF is a single byte of that code page.
 #include <cstddef>
 
-#include "platform/gdi.h"  // GDI_ERROR
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
+#include "platform/gdi/gdi.h"  // GDI_ERROR
 
 struct FIXED {
   WORD fract;

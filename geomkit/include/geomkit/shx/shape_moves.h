@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 // The move of a vector of that length in direction d (0..15, of the sixteen
 // directions at 22.5°), stretched to the square's edge: 1 / max(|cos|, |sin|)

@@ -11,8 +11,8 @@
 #include <tuple>
 #include <utility>
 
-#include "platform/font_files.h"
-#include "platform/gdi.h"
+#include "platform/files/font_files.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform::detail {
 

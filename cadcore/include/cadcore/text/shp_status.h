@@ -3,7 +3,7 @@
 // (a record that other records draw with code 7) and the pen.
 #include <string>
 
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Font_Char;
 

@@ -6,7 +6,7 @@
 // scaled, slanted, turned, placed, aligned and mirrored as the style says.
 #include <string>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Draw_Lines_Sets;
 class Dw_Text_Style;
