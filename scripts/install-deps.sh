@@ -11,6 +11,9 @@ packages=(
   # drawing layer: text rendering, fonts, PNG dumps; picture codecs
   libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev libgif-dev libtiff-dev
   fonts-liberation fonts-arphic-uming fonts-wqy-zenhei
+  # stroke fonts the build turns into the default SHX fonts and the tests into
+  # theirs (Hershey, LibreCAD); a CFF face for the outline tests
+  hershey-fonts-data librecad-data fonts-urw-base35
   # window backend: Qt 6 Widgets, and the platform plugins (offscreen for tests)
   qt6-base-dev qt6-qpa-plugins
   # controller link: USB backend

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/text/font_library.h"
+#include "cadcore/text/ttf_library.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/shp_library.h"
 #include "cadcore/text/shx_library.h"

@@ -120,6 +120,15 @@ TEST(SplineCtrl, OpenCurveEndsOnTheEndControlPoints) {
   // Outputs are accumulated.
   s.bspline2D(4, 4, 2, b.data(), p.data());
   EXPECT_EQ(p[2].x(), 8);
+
+  // The parameter summed in steps of 2/49 passes its end by a rounding
+  // error: the last sample still lands on the last control point.
+  for (int samples : {50, 200, 8}) {
+    std::vector<Gk_Pt> q(static_cast<std::size_t>(samples) + 1);
+    s.bspline2D(4, 3, samples, b.data(), q.data());
+    EXPECT_EQ(q[static_cast<std::size_t>(samples)].x(), 4) << samples;
+    EXPECT_EQ(q[static_cast<std::size_t>(samples)].y(), 0) << samples;
+  }
 }
 
 TEST(SplineCtrl, PresetKnotsServeOneCall) {

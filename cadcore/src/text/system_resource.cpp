@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "cadcore/text/font_library.h"
+#include "cadcore/text/ttf_library.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/shp_library.h"
 #include "cadcore/text/shx_library.h"
@@ -12,6 +12,7 @@
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_utils.h"
 #include "kernel/names.h"
+#include "platform/files/font_files.h"
 #include "text/font_files.h"
 
 Dw_System_Resource g_system_resource;
@@ -57,6 +58,8 @@ bool Dw_System_Resource::init_dir() {
   store_dir(get_system_dir, system_dir_);
   store_dir(get_fonts_dir, fonts_dir_);
   store_dir(get_support_dir, support_dir_);
+  // TrueType files named by drawings are looked for in the fonts folder first.
+  platform::SetPrivateFontFolder(fonts_dir_);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "geomkit/library/library_utils.h"
 #include "number_text.h"
@@ -52,9 +53,9 @@ std::filesystem::path log_file() {
 
 }  // namespace
 
-void set_log_folder_override(const std::filesystem::path& folder) {
+std::filesystem::path set_log_folder_override(const std::filesystem::path& folder) {
   std::lock_guard lock(log_folder().mutex);
-  log_folder().override_folder = folder;
+  return std::exchange(log_folder().override_folder, folder);
 }
 
 void message_out(const char* a, const char* b, const char* c, bool stamp) {

@@ -1,20 +1,12 @@
 // The byte program of a shape, one command at a time. Shape bytes come from
 // font files, so every operand is read through a bounds check: a command that
 // runs past the shape's end stops the shape there.
-#include <array>
-#include <cmath>
-#include <numbers>
 #include <span>
 
-#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/shx/shape_moves.h"
 #include "geomkit/shx/shx_char.h"
 
 namespace {
-
-// Bulge unit: a bulge byte b raises the arc's middle b / 254 of the chord.
-constexpr double kBulgeUnit = 0.003937007874015748;
-// Vector components smaller than this are exactly 0.
-constexpr double kVectorZero = 1e-6;
 
 // The bytes of one shape read in order; a read past the end fails.
 class Shape_Reader {
@@ -94,67 +86,18 @@ std::size_t command_length(std::span<const unsigned char> b, std::size_t at) {
   return end > n ? 0 : end - at;
 }
 
-Gk_Pt turned(const Gk_Pt& p, const Gk_Pt& c, double angle) {
-  const double cs = std::cos(angle), sn = std::sin(angle);
-  const double x = p.x() - c.x(), y = p.y() - c.y();
-  return {c.x() + x * cs - y * sn, c.y() + x * sn + y * cs, 0.0};
-}
-
-// Up to 15 octants of two chords each.
-using Arc_Points = std::array<Gk_Pt, 30>;
-
 // The chord ends of an octant arc of radius r starting at p: counter-
 // clockwise for o >= 0, from octant o >> 4 (of o + 128 when negative), o & 15
-// octants (0 meaning 8), each as two chords of 22.5°.
-int octant_points(const Gk_Pt& p, double r, int o, Arc_Points& out) {
+// octants (0 meaning 8).
+int octant_points(const Gk_Pt& p, double r, int o, Shape_Arc_Points& out) {
   const bool ccw = o >= 0;
   if (!ccw) o += 128;
-  const int s = o >> 4;
-  const int chords = 2 * ((o & 15) == 0 ? 8 : (o & 15));
-  const Gk_Pt centre = p - UNIT_DIR16[2 * s] * r;
-  for (int j = 1; j <= chords; ++j) {
-    const int k = ccw ? (2 * s + j) % 16 : ((2 * s - j) % 16 + 16) % 16;
-    out[j - 1] = centre + UNIT_DIR16[k] * r;
-  }
-  return chords;
-}
-
-// The four chord ends of the bulge arc from s to e (a positive bulge turns
-// counter-clockwise); just e when the bulge is 0 or no circle passes through
-// the three points.
-int bulge_points(const Gk_Pt& s, const Gk_Pt& e, int bulge, Arc_Points& out) {
-  Gk_Pt centre;
-  double radius = 0.0;
-  bool round = bulge != 0;
-  if (round) {
-    const Gk_Vec chord = e - s;
-    const double h = chord.len() * bulge * kBulgeUnit;
-    const Gk_Pt top = interpolate(0.5, s, e) + normalise(chord * Gk_Vec(0.0, 0.0, 1.0)) * h;
-    round = api_dw_get_3ptcircle(s, e, top, centre, radius);
-  }
-  if (!round) {
-    out[0] = e;
-    return 1;
-  }
-  const Gk_Pt& from = bulge < 0 ? e : s;
-  const Gk_Pt& to = bulge < 0 ? s : e;
-  const double sweep = angle_between(from - centre, to - centre, Gk_Uvec(0.0, 0.0, 1.0));
-  for (int k = 1; k < 5; ++k) {
-    const int step = bulge < 0 ? 4 - k : k;  // counted back from e when turned round
-    out[k - 1] = turned(from, centre, step * sweep / 4.0);
-  }
-  return 4;
+  return shape_octant_arc(p, r, o >> 4, (o & 15) == 0 ? 8 : (o & 15), ccw, out);
 }
 
 // The move of a vector code: length b >> 4 in direction b & 15.
 Gk_Vec vector_move(unsigned code) {
-  const int len = static_cast<int>(code >> 4);
-  const int d = static_cast<int>(code & 15);
-  const double angle = d * std::numbers::pi / 8.0;
-  double dx = len * std::cos(angle), dy = len * std::sin(angle);
-  if (std::fabs(dx) < kVectorZero) dx = 0.0;
-  if (std::fabs(dy) < kVectorZero) dy = 0.0;
-  return Gk_Vec(dx, dy, 0.0) * SHX_LENGTH_FACTOR[d];
+  return shape_vector_move(static_cast<int>(code >> 4), static_cast<int>(code & 15));
 }
 
 }  // namespace
@@ -173,16 +116,16 @@ void Gk_Shx_Char::move_by(double dx, double dy) {
 }
 
 void Gk_Shx_Char::octant_arc(unsigned radius, int octants) {
-  Arc_Points p;
+  Shape_Arc_Points p;
   const int n = octant_points(Gk_Pt(pos_[0], pos_[1], 0.0), radius * scale_, octants, p);
   if (!spend(n)) return;
   for (int k = 0; k < n; ++k) add_pos(p[k].x(), p[k].y());
 }
 
 void Gk_Shx_Char::bulge_arc(int dx, int dy, int bulge) {
-  Arc_Points p;
+  Shape_Arc_Points p;
   const Gk_Pt s(pos_[0], pos_[1], 0.0);
-  const int n = bulge_points(s, s + Gk_Vec(dx * scale_, dy * scale_, 0.0), bulge, p);
+  const int n = shape_bulge_arc(s, s + Gk_Vec(dx * scale_, dy * scale_, 0.0), bulge, p);
   if (!spend(n)) return;
   for (int k = 0; k < n; ++k) add_pos(p[k].x(), p[k].y());
 }

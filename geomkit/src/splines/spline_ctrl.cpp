@@ -1,15 +1,18 @@
 #include "geomkit/splines/spline_ctrl.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
-// A parameter this close below its end value is taken as the end, so that
-// the last sample lands exactly on the last control point.
+// A parameter this close to its end value is taken as the end, so that the
+// last sample lands exactly on the last control point: the parameter is
+// summed step by step and may pass the end by a rounding error, where every
+// basis function is 0.
 constexpr double kEndSnap = 5e-6;
 
 double snapped(double t, double end) {
-  return t < end && end - t < kEndSnap ? end : t;
+  return std::fabs(end - t) < kEndSnap ? end : t;
 }
 
 }  // namespace

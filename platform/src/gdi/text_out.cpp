@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "device_context.h"
+#include "font_engine.h"
 #include "gdi_objects.h"
 #include "platform/files/font_files.h"
 #include "raster.h"
@@ -21,57 +22,10 @@
 namespace platform::detail {
 namespace {
 
-constexpr int kDefaultCellHeight = 16;
 constexpr double kItalicShear = 0.2;
-// Larger fonts draw at this size (pixels per em): a glyph's bitmap then stays
-// within tens of megabytes and every metric well within int.
-constexpr double kMaxPixelsPerEm = 16384;
 // Positions are worked out in doubles and kept within this distance before
 // they become integers; anything that far lies off every surface.
 constexpr double kFar = 0x1p40;
-
-// Faces opened so far, kept open for the life of the process.
-class FontEngine {
- public:
-  static FontEngine& Get() {
-    static FontEngine engine;
-    return engine;
-  }
-  std::mutex& mutex() { return mutex_; }
-
-  FT_Face Open(const FontFile& file) {
-    if (library_ == nullptr || file.path.empty()) return nullptr;
-    const auto key = std::make_pair(file.path.string(), file.index);
-    if (auto it = faces_.find(key); it != faces_.end()) return it->second;
-    FT_Face face = nullptr;
-    if (FT_New_Face(library_, key.first.c_str(), file.index, &face) != 0) face = nullptr;
-    faces_[key] = face;
-    return face;
-  }
-
-  FT_Library library() const { return library_; }
-
-  FT_Face Resolve(const std::string& name, bool bold, bool italic) {
-    const auto key = std::make_tuple(name, bold, italic);
-    if (auto it = resolved_.find(key); it != resolved_.end()) return it->second;
-    return resolved_[key] = Open(FindFontFile(name, bold, italic));
-  }
-
-  ~FontEngine() {
-    for (auto& [key, face] : faces_)
-      if (face != nullptr) FT_Done_Face(face);
-    if (library_ != nullptr) FT_Done_FreeType(library_);
-  }
-
- private:
-  FontEngine() {
-    if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  }
-  std::mutex mutex_;
-  FT_Library library_ = nullptr;
-  std::map<std::pair<std::string, int>, FT_Face> faces_;
-  std::map<std::tuple<std::string, bool, bool>, FT_Face> resolved_;
-};
 
 struct Glyph {
   FT_Face face;
@@ -91,31 +45,16 @@ struct Layout {
 };
 
 bool SetSize(FT_Face face, FT_F26Dot6 x, FT_F26Dot6 y) {
-  return FT_Set_Char_Size(face, x, y, 72, 72) == 0;  // 72 dpi: points are pixels
+  return SetFaceSize(face, x, y);
 }
 
-// Windows metrics: a positive height is the cell (ascent + descent), a
-// negative one the em size; a width asks for that average character width.
 bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  const double upem = face->units_per_EM > 0 ? face->units_per_EM : 1000;
-  const double asc = (os2 && os2->usWinAscent) ? os2->usWinAscent : face->ascender;
-  const double desc = (os2 && os2->usWinDescent) ? os2->usWinDescent : -face->descender;
-  if (asc + desc <= 0) return false;
-  const int height = log.lfHeight == 0 ? kDefaultCellHeight : log.lfHeight;
-  double ppem_y = height > 0 ? height * upem / (asc + desc) : -static_cast<double>(height);
-  const bool clamped = ppem_y > kMaxPixelsPerEm;
-  ppem_y = std::min(ppem_y, kMaxPixelsPerEm);
-  double ppem_x = ppem_y;
-  if (log.lfWidth > 0) {
-    const double average = (os2 && os2->xAvgCharWidth > 0) ? os2->xAvgCharWidth : upem / 2;
-    ppem_x = std::min(log.lfWidth * upem / average, kMaxPixelsPerEm);
-  }
-  layout->size_x = std::max<FT_F26Dot6>(1, std::lround(ppem_x * 64));
-  layout->size_y = std::max<FT_F26Dot6>(1, std::lround(ppem_y * 64));
-  layout->ascent = static_cast<int>(std::lround(asc * ppem_y / upem));
-  layout->descent = height > 0 && !clamped ? height - layout->ascent
-                                           : static_cast<int>(std::lround(desc * ppem_y / upem));
+  FontSize size;
+  if (!MeasureFont(face, log, &size)) return false;
+  layout->size_x = size.size_x;
+  layout->size_y = size.size_y;
+  layout->ascent = size.ascent;
+  layout->descent = size.descent;
   return true;
 }
 

@@ -120,7 +120,14 @@ int InvalidateCount(HWND window) {
   return w ? w->invalidate_count : 0;
 }
 
+// The log of the screen's DCs (GetDC of no window).
+GdiCallLog*& ScreenCallLog() {
+  static GdiCallLog* log = nullptr;
+  return log;
+}
+
 void SetWindowCallLog(HWND window, GdiCallLog* log) {
+  if (window == nullptr) ScreenCallLog() = log;
   if (HWND__* w = FindWindow(window)) w->call_log = log;
 }
 
@@ -184,7 +191,11 @@ BOOL ScreenToClient(HWND window, POINT* point) {
 }
 
 HDC GetDC(HWND window) {
-  if (window == nullptr) return NewDC(HDC__::Kind::kNull, nullptr);
+  if (window == nullptr) {
+    HDC dc = NewDC(HDC__::Kind::kNull, nullptr);
+    FindDC(dc)->log = platform::ScreenCallLog();
+    return dc;
+  }
   HWND__* w = FindWindow(window);
   if (w == nullptr) return nullptr;
   HDC dc = NewDC(HDC__::Kind::kWindow, window);

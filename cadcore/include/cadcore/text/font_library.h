@@ -1,7 +1,7 @@
 #pragma once
 // A loaded font (file or face), shared by every text style that names it.
-// Libraries live in the system resource's list and are never copied. The
-// TrueType kind is declared here too; SHX and SHP have headers of their own.
+// Libraries live in the system resource's list and are never copied. Each
+// kind (SHX, SHP, TrueType) has a header of its own.
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object.h"
 #include "geomkit/values/vectors.h"
@@ -41,11 +41,4 @@ class Dw_Font_Library : public Dw_Attribute {
   Dw_String name_;
   Dw_String desc_;
   char file_name_[kFileNameSize] = {};
-};
-
-// TrueType font library: its outlines come from the system's font files.
-class Dw_TTF_Library : public Dw_Font_Library {
- public:
-  Dw_TTF_Library() = default;
-  FONT_TYPE font_type() const override { return FONT_TTF; }
 };

@@ -6,6 +6,7 @@
 #include "geomkit/lists/intrusive_list.h"
 
 class Dw_Text_Style;
+class Gk_Pt_List;
 class Gk_Pt_Sets;
 class Gk_Shx_Char;
 class Gk_Pt;
@@ -112,6 +113,12 @@ class Dw_Line_Type : public Dw_Attribute {
   // pattern not longer than 0 at that scale, a polyline shorter than one
   // pattern, or more than max_persize repeats.
   bool render_line_type(Gk_Pt const* points, int n, double scale, Gk_Pt_Sets& out) const;
+  // The piece of the polyline from `from` (on one of its segments) over
+  // `distance`: from, the vertices passed, the point reached. True when the
+  // distance was covered before the polyline's last vertex, or the piece
+  // holds more than one point at its end.
+  bool get_point_of_pts(Gk_Pt const* points, long n, Gk_Pt const& from, double distance,
+                        Gk_Pt_List& piece) const;
 
   char const* name() const { return name_; }
   void name(char const* text);

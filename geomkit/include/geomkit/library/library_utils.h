@@ -30,8 +30,9 @@ void message_out(const char* a, const char* b, const char* c, bool stamp);
 // b = the point as "x:%.4f  y:%.4f  z:%.4f".
 void message_out(const char* a, const Gk_Pt& p, const char* c, bool stamp);
 // While set, "zbq.log" goes into this folder instead of the current one
-// (tests); an empty path restores the current folder.
-void set_log_folder_override(const std::filesystem::path& folder);
+// (tests); an empty path restores the current folder. Answers the folder set
+// before, so a caller can put it back.
+std::filesystem::path set_log_folder_override(const std::filesystem::path& folder);
 
 // Modal OK box without owner showing text followed by the value.
 void message_box(const char* text, double v, const char* caption);  // "%s%.4f"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geomkit/lists/intrusive_list.h"
+#include <cstddef>
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 #include "platform/base/win_types.h"
@@ -32,6 +33,11 @@ class Gk_Pt_Node {
 
   int flag() const { return flag_; }
   void flag(int f) { flag_ = f; }
+
+  // Nodes come from per-thread lists of free nodes (text strokes and dashes
+  // make and drop millions of them); sanitizer builds use the plain heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* node, std::size_t size);
 
  private:
   Gk_Pt point_;

@@ -69,7 +69,8 @@ class GdiCallLog {
 };
 
 // Attaches `log` (null detaches) to one DC, or to every DC that GetDC hands out
-// for `window` from now on. The log must outlive the attachment.
+// for `window` from now on (a null window: the screen's DCs). The log must
+// outlive the attachment.
 void SetCallLog(HDC dc, GdiCallLog* log);
 void SetWindowCallLog(HWND window, GdiCallLog* log);
 
