@@ -10,6 +10,7 @@
 #include "geomkit/polyline_offset.h"
 #include "geomkit/void_list.h"
 #include "planar_math.h"
+#include "ring_index.h"
 #include "platform/gdi.h"
 
 namespace {
@@ -59,55 +60,6 @@ int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring) {
   extent(closed_ring, lt, rb);
   return classify(p, closed_ring, lt, rb);
 }
-
-// The edges of a closed ring bucketed by their y range, for many point
-// tests against one ring. Answers exactly as classify: the on-edge test only
-// concerns edges whose box holds the point and the crossing parity only
-// edges whose y range holds it, and both are found in the point's bucket.
-class RingIndex {
- public:
-  RingIndex(const std::vector<Gk_Pt>& closed_ring, const Gk_Pt& lt, const Gk_Pt& rb)
-      : ring_(closed_ring), lt_(lt), rb_(rb) {
-    const size_t edges = ring_.size() > 1 ? ring_.size() - 1 : 0;
-    buckets_.resize(std::max<size_t>(edges, 1));
-    y0_ = rb.y();
-    h_ = (lt.y() - rb.y()) / static_cast<double>(buckets_.size());
-    for (size_t i = 0; i < edges; ++i) {
-      const double lo = std::min(ring_[i].y(), ring_[i + 1].y());
-      const double hi = std::max(ring_[i].y(), ring_[i + 1].y());
-      for (size_t b = bucket(lo); b <= bucket(hi); ++b) buckets_[b].push_back(i);
-    }
-  }
-
-  int classify(const Gk_Pt& p) const {
-    if (ring_.empty()) return 0;
-    if (p.x() < lt_.x() || p.x() > rb_.x() || p.y() < rb_.y() || p.y() > lt_.y()) return 0;
-    bool inside = false;
-    for (size_t i : buckets_[bucket(p.y())]) {
-      const Gk_Pt& a = ring_[i];
-      const Gk_Pt& b = ring_[i + 1];
-      if (gk_planar::on_segment_xy(p, a, b)) return 2;
-      if ((a.y() > p.y()) != (b.y() > p.y())) {
-        const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-        if (p.x() < x) inside = !inside;
-      }
-    }
-    return inside ? 1 : 0;
-  }
-
- private:
-  size_t bucket(double y) const {
-    if (!(h_ > 0.0)) return 0;
-    const double k = std::floor((y - y0_) / h_);
-    return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(buckets_.size() - 1)));
-  }
-
-  const std::vector<Gk_Pt>& ring_;
-  Gk_Pt lt_, rb_;
-  double y0_ = 0.0;
-  double h_ = 0.0;
-  std::vector<std::vector<size_t>> buckets_;
-};
 
 // A mapped coordinate truncated towards zero, kept inside the int range.
 int to_pixel(double v) {
@@ -358,7 +310,7 @@ int Gk_Loop::is_in_loop(const Gk_Loop& other) const {
   const std::vector<Gk_Pt> others = other.ring_points(true);
   Gk_Pt lt, rb;
   extent(others, lt, rb);
-  const RingIndex index(others, lt, rb);
+  const gk_planar::RingIndex index(others, lt, rb);
   bool all_in = true;
   for_each_node(head_, [&](Gk_Loop_Node* n) {
     const Gk_Loop_Node* next = n->next() != nullptr ? n->next() : head_;

@@ -11,6 +11,10 @@
 #include "geomkit/planar_helpers.h"
 #include "geomkit/point_list.h"
 #include "geomkit/point_set.h"
+#include "crossing_graph.h"
+#include "loop_rings.h"
+#include "planar_math.h"
+#include "ring_index.h"
 
 namespace {
 
@@ -131,6 +135,88 @@ Gk_Pt part_probe(const std::vector<Gk_Pt>& part) {
   return part[i] + (part[i + 1] - part[i]) / 2.0;
 }
 
+using gk_planar::CrossingGraph;
+
+// Point-in-loop answers (as is_pt_in_loop gives them) for the midpoints of
+// the graph's edges, taken as is_in_loop and cut_loop_by_loops take them
+// (from + (to − from) / 2 along the edge's direction), each worked out once
+// per loop. An edge that is a whole segment of the loop itself is on it
+// whenever its own segment says so, without a search of the loop.
+class EdgeMidpoints {
+ public:
+  explicit EdgeMidpoints(const CrossingGraph& graph) : graph_(graph) {}
+
+  // A loop to test against; ring is its ring in the graph, or −1.
+  int add(const Gk_Loop& loop, int ring) {
+    auto t = std::make_unique<Target>();
+    t->closed = ring_of(loop);
+    if (!t->closed.empty()) t->closed.push_back(t->closed.front());
+    if (!t->closed.empty()) {
+      api_dw_get_rect_pos(static_cast<int>(t->closed.size()), t->closed.data(), t->lt, t->rb);
+    }
+    t->ring = ring;
+    targets_.push_back(std::move(t));
+    return static_cast<int>(targets_.size()) - 1;
+  }
+  // Whether the boxes of the loop and of the points given can meet (else
+  // every answer is 0).
+  bool may_hold(int target, const Gk_Pt& lt, const Gk_Pt& rb) const {
+    const Target& t = *targets_[target];
+    return !t.closed.empty() && lt.x() <= t.rb.x() && rb.x() >= t.lt.x() && rb.y() <= t.lt.y() &&
+           lt.y() >= t.rb.y();
+  }
+  int classify(int target, int rel) {
+    Target& t = *targets_[target];
+    if (t.answers.empty()) {
+      t.answers.assign(static_cast<size_t>(graph_.relation_count()), -1);
+      if (!t.closed.empty()) t.index = std::make_unique<gk_planar::RingIndex>(t.closed, t.lt, t.rb);
+    }
+    signed char& answer = t.answers[static_cast<size_t>(rel)];
+    if (answer < 0) answer = static_cast<signed char>(work_out(t, rel));
+    return answer;
+  }
+  // is_in_loop of the face's loop against the target.
+  bool face_within(int target, const CrossingGraph::Face& face) {
+    for (int rel : face.relations) {
+      if (classify(target, rel) == 0) return false;
+    }
+    return true;
+  }
+  // Whether the midpoint of some edge of the face lies strictly inside.
+  bool face_enters(int target, const CrossingGraph::Face& face) {
+    for (int rel : face.relations) {
+      if (classify(target, rel) == 1) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Target {
+    std::vector<Gk_Pt> closed;
+    Gk_Pt lt, rb;
+    int ring = -1;
+    std::unique_ptr<gk_planar::RingIndex> index;
+    std::vector<signed char> answers;
+  };
+
+  int work_out(const Target& t, int rel) const {
+    if (t.index == nullptr) return 0;
+    const int from = graph_.from_node(rel), to = graph_.to_node(rel);
+    const Gk_Pt& a = graph_.node_point(from);
+    const Gk_Pt mid = a + (graph_.node_point(to) - a) / 2.0;
+    const int seg = graph_.segment_of(rel);
+    const gk_planar::LoopRings& rings = graph_.rings();
+    if (rings.ring_of(seg) == t.ring && !graph_.is_crossing(from) && !graph_.is_crossing(to) &&
+        gk_planar::on_segment_xy(mid, rings.point(seg), rings.point(rings.next(seg)))) {
+      return 2;
+    }
+    return t.index->classify(mid);
+  }
+
+  const CrossingGraph& graph_;
+  std::vector<std::unique_ptr<Target>> targets_;
+};
+
 bool same_ring(const Gk_Loop& a, const Gk_Loop& b) {
   if (a.count() != b.count()) return false;
   int index = 0;
@@ -185,6 +271,16 @@ int Gk_Loop::intersection(const Gk_Loop& other, Gk_Void_List& out) const {
 }
 
 Gk_Loop* Gk_Loop::create_union_loop(const Gk_Loop& other) const {
+  const gk_planar::LoopRings rings({&other, this});
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    Gk_Loop* outline = nullptr;
+    graph.search(CrossingGraph::Walk::kMax, [&](const CrossingGraph::Face& face) {
+      outline = graph.make_loop(face.nodes);
+      return true;  // only the first outline is wanted
+    });
+    return outline;
+  }
   Gk_Search_Loops search;
   search.input_list().add(const_cast<Gk_Loop*>(&other));
   search.input_list().add(const_cast<Gk_Loop*>(this));
@@ -197,6 +293,20 @@ Gk_Loop* Gk_Loop::create_union_loop(const Gk_Loop& other) const {
 
 Gk_Loop* Gk_Loop::cut_by_loop(const Gk_Loop& other) const {
   Gk_Loop cutter(other);
+  const gk_planar::LoopRings rings({&cutter, this});
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    // The first face inside this loop and not inside the cutter.
+    EdgeMidpoints midpoints(graph);
+    const int mine = midpoints.add(*this, 1), theirs = midpoints.add(cutter, 0);
+    Gk_Loop* face_found = nullptr;
+    graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
+      if (!midpoints.face_within(mine, face) || midpoints.face_within(theirs, face)) return false;
+      face_found = graph.make_loop(face.nodes);
+      return true;
+    });
+    return face_found;
+  }
   Gk_Search_Loops search;
   search.input_list().add(&cutter);
   search.input_list().add(const_cast<Gk_Loop*>(this));
@@ -244,17 +354,58 @@ bool segment_loop_intersection(const Gk_Pt& a, const Gk_Pt& b, const Gk_Pt* pts,
   return true;
 }
 
+namespace {
+
+// cut_loop_by_loops over the crossing graph of loop and the cutters that
+// meet it (inputs, in that order): every face with no edge midpoint
+// strictly inside any cutter and one strictly inside loop, in the search's
+// order.
+void cut_faces(CrossingGraph& graph, const Gk_Loop& loop, Gk_Void_List& cutters,
+               const std::vector<const Gk_Loop*>& inputs, Gk_Void_List& out) {
+  EdgeMidpoints midpoints(graph);
+  const int subject = midpoints.add(loop, 0);
+  std::vector<int> knives;
+  for (Gk_Void_Node* n = cutters.head(); n != nullptr; n = n->next()) {
+    const auto* c = static_cast<const Gk_Loop*>(n->entity());
+    if (c == nullptr) continue;
+    const auto ring = std::find(inputs.begin() + 1, inputs.end(), c);
+    knives.push_back(midpoints.add(*c, ring != inputs.end() ? static_cast<int>(ring - inputs.begin()) : -1));
+  }
+  graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
+    Gk_Pt lt = graph.node_point(face.nodes.front()), rb = lt;
+    for (int node : face.nodes) {
+      const Gk_Pt& p = graph.node_point(node);
+      lt = Gk_Pt(std::min(lt.x(), p.x()), std::max(lt.y(), p.y()), 0.0);
+      rb = Gk_Pt(std::max(rb.x(), p.x()), std::min(rb.y(), p.y()), 0.0);
+    }
+    for (int knife : knives) {
+      if (midpoints.may_hold(knife, lt, rb) && midpoints.face_enters(knife, face)) return false;
+    }
+    if (midpoints.face_enters(subject, face)) out.add(graph.make_loop(face.nodes));
+    return false;
+  });
+}
+
+}  // namespace
+
 bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) {
   if (cutters.is_empty()) {
     out.add(new Gk_Loop(loop));
     return true;
   }
-  Gk_Search_Loops search;
-  search.input_list().add(&loop);
+  std::vector<const Gk_Loop*> inputs{&loop};
   for (Gk_Void_Node* n = cutters.head(); n != nullptr; n = n->next()) {
     auto* c = static_cast<Gk_Loop*>(n->entity());
-    if (c != nullptr && loop.is_intersection(*c)) search.input_list().add(c);
+    if (c != nullptr && loop.is_intersection(*c)) inputs.push_back(c);
   }
+  const gk_planar::LoopRings rings(inputs);
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    cut_faces(graph, loop, cutters, inputs, out);
+    return true;
+  }
+  Gk_Search_Loops search;
+  for (const Gk_Loop* input : inputs) search.input_list().add(const_cast<Gk_Loop*>(input));
   search.loop2segments();
   search.init();
   search.search_min_loops();
