@@ -9,9 +9,10 @@
 #include <random>
 #include <vector>
 
-#include "planar/crossing_graph.h"
 #include "geomkit/contour_search.h"
 #include "geomkit/loop.h"
+#include "geomkit/planar_helpers.h"
+#include "planar/crossing_graph.h"
 #include "planar/loop_rings.h"
 
 namespace {
@@ -97,8 +98,8 @@ bool graph_takes(const std::vector<const Gk_Loop*>& loops) {
 
 // A star-shaped ring of n vertices about (cx, cy), radii r·(1 ± wobble),
 // wound either way; with twist > 0 it crosses itself.
-Gk_Loop star(std::mt19937& rng, int n, double cx, double cy, double r, double wobble, bool clockwise,
-             double twist = 0.0) {
+Gk_Loop star(std::mt19937& rng, int n, double cx, double cy, double r, double wobble,
+             bool clockwise, double twist = 0.0) {
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   std::vector<Gk_Pt> pts;
   for (int i = 0; i < n; ++i) {
@@ -110,17 +111,79 @@ Gk_Loop star(std::mt19937& rng, int n, double cx, double cy, double r, double wo
   return Gk_Loop(pts.data(), n);
 }
 
+// A ring of axis-parallel edges: a staircase up the right side and back
+// along the top, then down the left; steps on a half-unit grid from (x, y).
+Gk_Loop staircase(std::mt19937& rng, double x, double y, int steps) {
+  std::uniform_int_distribution<int> step(1, 4);
+  std::vector<Gk_Pt> pts{{x, y, 0}};
+  double cx = x, cy = y;
+  for (int i = 0; i < steps; ++i) {
+    cx += 0.5 * step(rng);
+    pts.emplace_back(cx, cy, 0.0);
+    cy += 0.5 * step(rng);
+    pts.emplace_back(cx, cy, 0.0);
+  }
+  pts.emplace_back(x, cy, 0.0);
+  return Gk_Loop(pts.data(), static_cast<int>(pts.size()));
+}
+
+// Vertices of a star scaled by 1 + s about its centre: edges nearly on the
+// star's own (s = 1e-6 is about 1e-5 off).
+Gk_Loop scaled(const Gk_Loop& loop, double s) {
+  std::vector<Gk_Pt> pts;
+  Gk_Loop_Node* n = loop.head();
+  for (long i = 0; i < loop.count(); ++i, n = n->next()) {
+    pts.emplace_back(n->point().x() * (1.0 + s), n->point().y() * (1.0 + s), 0.0);
+  }
+  return Gk_Loop(pts.data(), static_cast<int>(pts.size()));
+}
+
 struct Case {
   Gk_Loop a, b, c;
 };
 
 Case random_case(std::mt19937& rng, int trial) {
   std::uniform_real_distribution<double> u(-1.0, 1.0);
+  if (trial % 7 == 5) {  // axis-parallel edges, vertical runs on both
+    return {staircase(rng, 0.0, 0.0, 3 + trial % 9), staircase(rng, 1.25, -1.25, 3 + trial % 5),
+            staircase(rng, 2.75, 0.75, 2)};
+  }
   const int n = 3 + static_cast<int>((u(rng) + 1.0) * (trial % 4 == 0 ? 150 : 12));
   const bool cw = trial % 3 == 1;
-  return {star(rng, n, 0, 0, 10, 0.5, cw, trial % 5 == 4 ? 2.5 : 0.0),
-          star(rng, 3 + n / 2, 6 * u(rng), 6 * u(rng), 7, 0.6, trial % 2 == 1),
+  Gk_Loop a = star(rng, n, 0, 0, 10, 0.5, cw, trial % 5 == 4 ? 2.5 : 0.0);
+  if (trial % 7 == 6) {  // nearly on top of each other
+    Gk_Loop b = scaled(a, 1e-6);
+    return {std::move(a), std::move(b),
+            star(rng, 5 + n / 3, 8 * u(rng), 8 * u(rng), 4, 0.4, false)};
+  }
+  return {std::move(a), star(rng, 3 + n / 2, 6 * u(rng), 6 * u(rng), 7, 0.6, trial % 2 == 1),
           star(rng, 5 + n / 3, 8 * u(rng), 8 * u(rng), 4, 0.4, false)};
+}
+
+// is_intersection by its definition: a vertex of one strictly inside the
+// other, or any edge of one meeting any edge of the other.
+bool meets_by_definition(const Gk_Loop& a, const Gk_Loop& b) {
+  Gk_Pt alt, arb, blt, brb;
+  a.get_rect_pos(alt, arb);
+  b.get_rect_pos(blt, brb);
+  if (!(arb.x() > blt.x() && alt.y() > brb.y())) return false;
+  const auto pa = points(&a), pb = points(&b);
+  for (const Gk_Pt& p : pb) {
+    if (a.is_pt_in_loop(p) == 1) return true;
+  }
+  for (const Gk_Pt& p : pa) {
+    if (b.is_pt_in_loop(p) == 1) return true;
+  }
+  for (size_t i = 0; i < pa.size(); ++i) {
+    for (size_t j = 0; j < pb.size(); ++j) {
+      Gk_Pt x;
+      if (two_segments_intersection(pa[i], pa[(i + 1) % pa.size()], pb[j], pb[(j + 1) % pb.size()],
+                                    x)) {
+        return true;
+      }
+    }
+  }
+  return false;
 }
 
 TEST(LoopBooleansGraph, UnionCutAndFacesAreTheContourSearchsLoops) {
@@ -129,6 +192,8 @@ TEST(LoopBooleansGraph, UnionCutAndFacesAreTheContourSearchsLoops) {
   for (int trial = 0; trial < 400; ++trial) {
     Case k = random_case(rng, trial);
     taken += graph_takes({&k.b, &k.a}) ? 1 : 0;
+    EXPECT_EQ(k.a.is_intersection(k.b), meets_by_definition(k.a, k.b)) << "trial " << trial;
+    EXPECT_EQ(k.c.is_intersection(k.a), meets_by_definition(k.c, k.a)) << "trial " << trial;
     std::unique_ptr<Gk_Loop> u(k.a.create_union_loop(k.b));
     expect_same(u.get(), search_union(k.a, k.b).get(), "union", trial);
     std::unique_ptr<Gk_Loop> c(k.a.cut_by_loop(k.b));
@@ -145,7 +210,7 @@ TEST(LoopBooleansGraph, UnionCutAndFacesAreTheContourSearchsLoops) {
       expect_same(face.get(), want[static_cast<size_t>(i)].get(), "faces", trial);
     }
   }
-  EXPECT_GT(taken, 390);  // the graph served nearly all of them
+  EXPECT_GT(taken, 300);  // the graph served most of them
 }
 
 // Shapes the graph refuses (the contour search answers for them): touching

@@ -292,8 +292,9 @@ class IntervalSearch {
   bool take_end(const CPoint3& end) {
     CPoint3 q;
     if (c_.eval_point(part_.hi, q) != kCurveOk) return false;
-    if (vec_distance(q, end) <= kCurveTol * (1.0 + vec_length(end)))
+    if (vec_distance(q, end) <= kCurveTol * (1.0 + vec_length(end))) {
       return nearest_.take(part_.hi, q);
+    }
     const double inside = part_.hi - tiny_;
     return c_.eval_point(inside, q) == kCurveOk && nearest_.take(inside, q);
   }

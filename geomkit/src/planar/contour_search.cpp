@@ -6,12 +6,12 @@
 #include <unordered_set>
 #include <vector>
 
+#include "contour_rules.h"
 #include "geomkit/draw_helpers.h"
 #include "geomkit/planar_algorithms.h"
 #include "geomkit/planar_helpers.h"
 #include "geomkit/point_list.h"
 #include "geomkit/point_set.h"
-#include "contour_rules.h"
 
 namespace {
 
@@ -270,7 +270,9 @@ void Gk_Search_Loops::order_add_remove_error_intersect_points() {
     const auto rels = items_of<Gk_Intersect_Relation>(p->relations());
     for (size_t i = 0; i < rels.size(); ++i) {
       if (!gk_planar::in_start_range(rels[i]->angle())) continue;
-      if (i + 1 == rels.size() || gk_planar::in_start_range(rels[i + 1]->angle())) rels[i]->state(-1);
+      if (i + 1 == rels.size() || gk_planar::in_start_range(rels[i + 1]->angle())) {
+        rels[i]->state(-1);
+      }
       break;
     }
   }

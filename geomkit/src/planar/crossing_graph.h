@@ -19,9 +19,10 @@ namespace gk_planar {
 
 class CrossingGraph {
  public:
-  // Relation 2·p + d leaves position p of a ring's marked sequence
-  // forwards (d = 0) or backwards (d = 1); every edge between two
-  // neighbouring points has one relation each way.
+  // Each ring becomes a sequence of positions: every vertex followed by
+  // the crossings on its segment in order along it. Relation 2·p + d
+  // leaves position p forwards (d = 0) or backwards (d = 1): every edge
+  // between neighbouring points has one relation each way.
   struct Face {
     const std::vector<int>& nodes;      // the points of the loop found, in order
     const std::vector<int>& relations;  // the edge after each of them
@@ -42,15 +43,26 @@ class CrossingGraph {
   const LoopRings& rings() const { return rings_; }
   // Points 0 .. rings().size() − 1 are the vertices, then the crossings;
   // all lie in z = 0, as the search's own points do.
-  const Gk_Pt& node_point(int node) const { return node_pts_[node]; }
   bool is_crossing(int node) const { return node >= rings_.size(); }
+  const Gk_Pt& node_point(int node) const {
+    return is_crossing(node) ? crossings_[node - rings_.size()].at : rings_.point(node);
+  }
   int from_node(int rel) const { return seq_[rel / 2]; }
   int to_node(int rel) const { return seq_[target(rel)]; }
   // The segment (of rings()) that carries the edge of rel.
-  int segment_of(int rel) const {
-    return seg_of_pos_[rel % 2 == 0 ? rel / 2 : prev_[rel / 2]];
+  int segment_of(int rel) const;
+  // The run of edges between two crossings (or the whole ring) that holds
+  // the edge of rel: an index below chain_count().
+  int chain_of(int rel) const;
+  int chain_count() const {
+    return static_cast<int>(crossing_positions_.size()) + rings_.ring_count();
   }
+  // Whether a midpoint of segment seg (taken either way) may lie on a
+  // segment of ring: where none does, the midpoints of a run of edges
+  // crossing nothing lie all inside that ring or all outside it.
+  bool midpoint_near(int seg, int ring) const;
   int relation_count() const { return 2 * static_cast<int>(seq_.size()); }
+  int node_count() const { return rings_.size() + static_cast<int>(crossings_.size()); }
   // A new loop of the points of nodes, as the search makes its result loops.
   Gk_Loop* make_loop(const std::vector<int>& nodes) const;
 
@@ -58,6 +70,11 @@ class CrossingGraph {
   struct Crossing {
     int s, t;  // segments, s < t in the search's order
     Gk_Pt at;
+    int pos[2] = {-1, -1};  // its positions, on segment seg[i] of ring[i]
+    int seg[2] = {-1, -1};
+    int ring[2] = {-1, -1};
+    int rels[4] = {};  // the relations leaving it, in angle order
+    double angles[4] = {};
   };
 
   bool check_rings(double margin) const;
@@ -65,30 +82,40 @@ class CrossingGraph {
   bool crossings_apart(double margin) const;
   bool mark_rings();
   bool order_crossing_relations();
-  int target(int rel) const { return rel % 2 == 0 ? next_[rel / 2] : prev_[rel / 2]; }
-  // The relations leaving node in the search's angle order (2 or 4).
-  int relations_of(int node, int* rels);
-  bool walk(Walk kind, int p0, int r0, const std::function<bool(const Face&)>& found,
-            bool& stop);
+  int ring_of_position(int p) const { return pos_ring_[p]; }
+  int next_position(int p) const {
+    const int r = pos_ring_[p];
+    return p + 1 < ring_pos_[r + 1] ? p + 1 : ring_pos_[r];
+  }
+  int prev_position(int p) const {
+    const int r = pos_ring_[p];
+    return p > ring_pos_[r] ? p - 1 : ring_pos_[r + 1] - 1;
+  }
+  int target(int rel) const {
+    return rel % 2 == 0 ? next_position(rel / 2) : prev_position(rel / 2);
+  }
+  int vertex_position(int v) const;
+  // The relations leaving node in the search's angle order (2 or 4), with
+  // their angles.
+  int relations_of(int node, int pos, int* rels, double* angles) const;
+  bool walk(Walk kind, int p0, int r0, const std::function<bool(const Face&)>& found, bool& stop);
+  void use_all_relations(int pos);
 
   const LoopRings& rings_;
   std::vector<Crossing> crossings_;
-  std::vector<Gk_Pt> node_pts_;
-  // The marked sequences: ring by ring, each vertex followed by the
-  // crossings on its segment in order along it.
-  std::vector<int> seq_;
-  std::vector<int> next_, prev_;
-  std::vector<int> seg_of_pos_;      // the segment whose edge starts at each position
-  std::vector<int> node_pos_;        // a position of each node (a crossing's first)
-  std::vector<int> crossing_pos2_;   // a crossing's second position
-  std::vector<int> crossing_rels_;   // four per crossing, in angle order
-  std::vector<double> crossing_angles_;
-  std::vector<double> vertex_angles_;  // two per vertex (forwards, backwards), NaN until needed
-  std::vector<unsigned char> used_;    // relation states: 1 once a loop has used it
-  // Walk scratch.
+  std::vector<int> seq_;                   // the node at each position
+  std::vector<int> pos_ring_;              // the ring of each position
+  std::vector<int> ring_pos_;              // the first position of each ring, and the end
+  std::vector<int> on_segment_;            // the segment of every crossing position, ascending
+  std::vector<int> crossing_positions_;    // ascending
+  std::vector<std::pair<int, int>> near_;  // segment, ring: see midpoint_near
+  std::vector<unsigned char> used_;        // relation states: 1 once a loop has used it
+  // Walk scratch: the path (positions, relations), and per crossing the
+  // walk and index it was last put on the path with, and the walk that last
+  // left it by each relation.
   std::vector<int> path_nodes_, path_rels_, face_nodes_, face_rels_;
-  std::vector<int> node_stamp_, node_index_, rel_stamp_;
-  int stamp_ = 0;
+  std::vector<int> crossing_index_, crossing_walked_;
+  int walk_id_ = 0;
 };
 
 }  // namespace gk_planar

@@ -9,9 +9,11 @@
 #include "geomkit/point_list.h"
 #include "geomkit/polyline_offset.h"
 #include "geomkit/void_list.h"
+#include "loop_rings.h"
 #include "planar_math.h"
-#include "ring_index.h"
 #include "platform/gdi.h"
+#include "ring_index.h"
+#include "segment_index.h"
 
 namespace {
 
@@ -327,29 +329,40 @@ bool Gk_Loop::is_intersection(const Gk_Loop& other) const {
   if (!(rb.x() > other_lt.x() && lt.y() > other_rb.y())) {
     return false;
   }
-  const std::vector<Gk_Pt> mine = ring_points(true);
-  const std::vector<Gk_Pt> theirs = other.ring_points(true);
-  for (size_t i = 0; i + 1 < theirs.size(); ++i) {
-    if (classify(theirs[i], mine) == 1) {
+  // A vertex of one strictly inside the other, else an edge of one
+  // meeting an edge of the other (the closing edges included). The rings'
+  // monotone chains find the edges that matter for each point and the
+  // pairs of edges that come near each other.
+  const gk_planar::LoopRings rings({this, &other});
+  for (int v = rings.begin(1); v < rings.end(1); ++v) {
+    if (rings.classify(0, rings.point(v)) == 1) {
       return true;
     }
   }
-  for (size_t i = 0; i + 1 < mine.size(); ++i) {
-    if (classify(mine[i], theirs) == 1) {
+  for (int v = rings.begin(0); v < rings.end(0); ++v) {
+    if (rings.classify(1, rings.point(v)) == 1) {
       return true;
     }
   }
-  // Every edge of one against every edge of the other (the closing edges
-  // are the last pairs of the closed rings).
-  for (size_t i = 0; i + 1 < mine.size(); ++i) {
-    for (size_t j = 0; j + 1 < theirs.size(); ++j) {
-      Gk_Pt x;
-      if (two_segments_intersection(mine[i], mine[i + 1], theirs[j], theirs[j + 1], x)) {
-        return true;
+  auto meet = [&](int s, int t) {
+    Gk_Pt x;
+    return two_segments_intersection(rings.point(s), rings.point(rings.next(s)), rings.point(t),
+                                     rings.point(rings.next(t)), x);
+  };
+  if (rings.end(0) - rings.begin(0) < 3 || rings.end(1) - rings.begin(1) < 3) {
+    // Rings this short have no chains: every pair.
+    for (int s = rings.begin(0); s < rings.end(0); ++s) {
+      for (int t = rings.begin(1); t < rings.end(1); ++t) {
+        if (meet(s, t)) {
+          return true;
+        }
       }
     }
+    return false;
   }
-  return false;
+  const double margin = gk_planar::box_margin(rings.scale());
+  return !rings.for_each_near_pair(
+      margin, [&](int s, int t) { return rings.ring_of(s) == rings.ring_of(t) || !meet(s, t); });
 }
 
 bool Gk_Loop::interact(const Gk_Pt* pts, int n, Gk_Pt_List& out, bool closed) const {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "crossing_graph.h"
 #include "geomkit/contour_search.h"
 #include "geomkit/library_utils.h"
 #include "geomkit/loop.h"
@@ -11,7 +12,6 @@
 #include "geomkit/planar_helpers.h"
 #include "geomkit/point_list.h"
 #include "geomkit/point_set.h"
-#include "crossing_graph.h"
 #include "loop_rings.h"
 #include "planar_math.h"
 #include "ring_index.h"
@@ -139,9 +139,11 @@ using gk_planar::CrossingGraph;
 
 // Point-in-loop answers (as is_pt_in_loop gives them) for the midpoints of
 // the graph's edges, taken as is_in_loop and cut_loop_by_loops take them
-// (from + (to − from) / 2 along the edge's direction), each worked out once
-// per loop. An edge that is a whole segment of the loop itself is on it
-// whenever its own segment says so, without a search of the loop.
+// (from + (to − from) / 2 along the edge's direction). A run of whole
+// segments between two crossings is classified once against another loop
+// of the graph, unless a midpoint of it may lie on that loop; an edge that
+// is a whole segment of the loop itself is on it whenever its own segment
+// says so; every other edge is classified once per loop.
 class EdgeMidpoints {
  public:
   explicit EdgeMidpoints(const CrossingGraph& graph) : graph_(graph) {}
@@ -149,10 +151,17 @@ class EdgeMidpoints {
   // A loop to test against; ring is its ring in the graph, or −1.
   int add(const Gk_Loop& loop, int ring) {
     auto t = std::make_unique<Target>();
-    t->closed = ring_of(loop);
-    if (!t->closed.empty()) t->closed.push_back(t->closed.front());
-    if (!t->closed.empty()) {
-      api_dw_get_rect_pos(static_cast<int>(t->closed.size()), t->closed.data(), t->lt, t->rb);
+    const gk_planar::LoopRings& rings = graph_.rings();
+    if (ring >= 0) {  // the graph's rings answer for it
+      t->empty = rings.end(ring) == rings.begin(ring);
+      rings.extent(ring, t->lt, t->rb);
+    } else {
+      t->closed = ring_of(loop);
+      t->empty = t->closed.empty();
+      if (!t->empty) {
+        t->closed.push_back(t->closed.front());
+        api_dw_get_rect_pos(static_cast<int>(t->closed.size()), t->closed.data(), t->lt, t->rb);
+      }
     }
     t->ring = ring;
     targets_.push_back(std::move(t));
@@ -162,54 +171,85 @@ class EdgeMidpoints {
   // every answer is 0).
   bool may_hold(int target, const Gk_Pt& lt, const Gk_Pt& rb) const {
     const Target& t = *targets_[target];
-    return !t.closed.empty() && lt.x() <= t.rb.x() && rb.x() >= t.lt.x() && rb.y() <= t.lt.y() &&
+    return !t.empty && lt.x() <= t.rb.x() && rb.x() >= t.lt.x() && rb.y() <= t.lt.y() &&
            lt.y() >= t.rb.y();
-  }
-  int classify(int target, int rel) {
-    Target& t = *targets_[target];
-    if (t.answers.empty()) {
-      t.answers.assign(static_cast<size_t>(graph_.relation_count()), -1);
-      if (!t.closed.empty()) t.index = std::make_unique<gk_planar::RingIndex>(t.closed, t.lt, t.rb);
-    }
-    signed char& answer = t.answers[static_cast<size_t>(rel)];
-    if (answer < 0) answer = static_cast<signed char>(work_out(t, rel));
-    return answer;
   }
   // is_in_loop of the face's loop against the target.
   bool face_within(int target, const CrossingGraph::Face& face) {
-    for (int rel : face.relations) {
-      if (classify(target, rel) == 0) return false;
-    }
-    return true;
+    return !any_edge(target, face, 0);
   }
   // Whether the midpoint of some edge of the face lies strictly inside.
   bool face_enters(int target, const CrossingGraph::Face& face) {
-    for (int rel : face.relations) {
-      if (classify(target, rel) == 1) return true;
+    return any_edge(target, face, 1);
+  }
+
+ private:
+  // Classifications by scan before a loop outside the graph gets an index.
+  static constexpr int kScans = 4;
+
+  struct Target {
+    std::vector<Gk_Pt> closed;  // of a loop outside the graph
+    Gk_Pt lt, rb;
+    bool empty = true;
+    int ring = -1;
+    int scans = 0;
+    std::unique_ptr<gk_planar::RingIndex> index;
+    std::vector<signed char> answers, chain_answers;
+  };
+
+  // Whether the answer for the midpoint of some edge of the face is
+  // wanted. The edges go by runs: between two crossings they lie on one
+  // ring and in one chain.
+  bool any_edge(int target, const CrossingGraph::Face& face, int wanted) {
+    Target& t = *targets_[target];
+    if (t.empty) return wanted == 0;
+    const size_t n = face.relations.size();
+    for (size_t i = 0; i < n;) {
+      const int ring = graph_.rings().ring_of(graph_.segment_of(face.relations[i]));
+      const bool other = t.ring >= 0 && ring != t.ring;
+      const int chain = other ? graph_.chain_of(face.relations[i]) : -1;
+      do {
+        if (classify(t, face.relations[i], ring, chain) == wanted) return true;
+      } while (!graph_.is_crossing(graph_.to_node(face.relations[i++])) && i < n);
     }
     return false;
   }
 
- private:
-  struct Target {
-    std::vector<Gk_Pt> closed;
-    Gk_Pt lt, rb;
-    int ring = -1;
-    std::unique_ptr<gk_planar::RingIndex> index;
-    std::vector<signed char> answers;
-  };
-
-  int work_out(const Target& t, int rel) const {
-    if (t.index == nullptr) return 0;
+  // One edge of ring's chain (−1 when the target is not another ring of
+  // the graph).
+  int classify(Target& t, int rel, int ring, int chain) {
     const int from = graph_.from_node(rel), to = graph_.to_node(rel);
     const Gk_Pt& a = graph_.node_point(from);
     const Gk_Pt mid = a + (graph_.node_point(to) - a) / 2.0;
-    const int seg = graph_.segment_of(rel);
+    const bool whole = !graph_.is_crossing(from) && !graph_.is_crossing(to);
+    // The segment of a whole edge starts at its earlier vertex.
+    const int seg = whole ? (rel % 2 == 0 ? from : to) : graph_.segment_of(rel);
     const gk_planar::LoopRings& rings = graph_.rings();
-    if (rings.ring_of(seg) == t.ring && !graph_.is_crossing(from) && !graph_.is_crossing(to) &&
+    if (whole && ring == t.ring &&
         gk_planar::on_segment_xy(mid, rings.point(seg), rings.point(rings.next(seg)))) {
       return 2;
     }
+    signed char* answer = nullptr;
+    if (whole && chain >= 0 && !graph_.midpoint_near(seg, t.ring)) {
+      if (t.chain_answers.empty()) {
+        t.chain_answers.assign(static_cast<size_t>(graph_.chain_count()), -1);
+      }
+      answer = &t.chain_answers[static_cast<size_t>(chain)];
+    } else {
+      if (t.answers.empty()) t.answers.assign(static_cast<size_t>(graph_.relation_count()), -1);
+      answer = &t.answers[static_cast<size_t>(rel)];
+    }
+    if (*answer < 0) *answer = static_cast<signed char>(work_out(t, mid));
+    return *answer;
+  }
+
+  int work_out(Target& t, const Gk_Pt& mid) const {
+    if (t.ring >= 0) return graph_.rings().classify(t.ring, mid);
+    if (t.index == nullptr && t.scans < kScans) {
+      ++t.scans;
+      return gk_planar::RingIndex::classify_by_scan(mid, t.closed, t.lt, t.rb);
+    }
+    if (t.index == nullptr) t.index = std::make_unique<gk_planar::RingIndex>(t.closed, t.lt, t.rb);
     return t.index->classify(mid);
   }
 
@@ -292,13 +332,15 @@ Gk_Loop* Gk_Loop::create_union_loop(const Gk_Loop& other) const {
 }
 
 Gk_Loop* Gk_Loop::cut_by_loop(const Gk_Loop& other) const {
-  Gk_Loop cutter(other);
-  const gk_planar::LoopRings rings({&cutter, this});
+  // The search runs on a copy of the cutter, which leaves out points
+  // repeated within resabs; the graph takes no such points, so the cutter
+  // itself serves it.
+  const gk_planar::LoopRings rings({&other, this});
   CrossingGraph graph(rings);
   if (graph.build()) {
     // The first face inside this loop and not inside the cutter.
     EdgeMidpoints midpoints(graph);
-    const int mine = midpoints.add(*this, 1), theirs = midpoints.add(cutter, 0);
+    const int mine = midpoints.add(*this, 1), theirs = midpoints.add(other, 0);
     Gk_Loop* face_found = nullptr;
     graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
       if (!midpoints.face_within(mine, face) || midpoints.face_within(theirs, face)) return false;
@@ -307,6 +349,7 @@ Gk_Loop* Gk_Loop::cut_by_loop(const Gk_Loop& other) const {
     });
     return face_found;
   }
+  Gk_Loop cutter(other);
   Gk_Search_Loops search;
   search.input_list().add(&cutter);
   search.input_list().add(const_cast<Gk_Loop*>(this));
@@ -369,7 +412,8 @@ void cut_faces(CrossingGraph& graph, const Gk_Loop& loop, Gk_Void_List& cutters,
     const auto* c = static_cast<const Gk_Loop*>(n->entity());
     if (c == nullptr) continue;
     const auto ring = std::find(inputs.begin() + 1, inputs.end(), c);
-    knives.push_back(midpoints.add(*c, ring != inputs.end() ? static_cast<int>(ring - inputs.begin()) : -1));
+    knives.push_back(
+        midpoints.add(*c, ring != inputs.end() ? static_cast<int>(ring - inputs.begin()) : -1));
   }
   graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
     Gk_Pt lt = graph.node_point(face.nodes.front()), rb = lt;

@@ -31,6 +31,26 @@ class LoopRings {
   // The largest coordinate magnitude (for tolerances that follow the scale).
   double scale() const { return scale_; }
 
+  // Runs of segments first .. last of one ring whose vertices (first ..
+  // last) are monotone in y and strictly monotone in x; a vertical segment
+  // is a run of its own.
+  struct Chain {
+    int first;
+    int last;
+  };
+  const std::vector<Chain>& chains() const { return chains_; }
+
+  // is_pt_in_loop of p against ring r: 2 on it, 1 inside, 0 outside. The
+  // same tests of the same edges, but only of those whose y range holds p:
+  // a binary search in each chain that reaches p's height finds them.
+  int classify(int ring, const Gk_Pt& p) const;
+  // The ring's extent, as get_rect_pos gives it: lt = (x0, y1), rb = (x1, y0).
+  void extent(int ring, Gk_Pt& lt, Gk_Pt& rb) const {
+    const double* box = &extent_[4 * static_cast<size_t>(ring)];
+    lt = Gk_Pt(box[0], box[3], 0.0);
+    rb = Gk_Pt(box[2], box[1], 0.0);
+  }
+
   // Calls near(s, t) for every pair of segments s < t that share no vertex
   // and whose boxes, grown by margin, overlap; near answers false to stop,
   // and so does this. Segments of one monotone chain are not paired: they
@@ -39,12 +59,8 @@ class LoopRings {
   bool for_each_near_pair(double margin, Near&& near) const;
 
  private:
-  // Segments first .. last of one ring, monotone in x and in y: the box of
-  // any run of them is the box of its end points.
-  struct Chain {
-    int first;
-    int last;
-  };
+  // The box of any run of segments of a chain is the box of its end
+  // points.
   struct Span {
     int first;
     int last;
@@ -59,6 +75,8 @@ class LoopRings {
   std::vector<int> ring_;
   std::vector<int> first_{0};
   std::vector<Chain> chains_;
+  std::vector<int> ring_chains_{0};  // the chains of ring r: ring_chains_[r] .. [r + 1] − 1
+  std::vector<double> extent_;       // x0, y0, x1, y1 of each ring
   double scale_ = 0.0;
 };
 

@@ -46,14 +46,21 @@ class RingIndex {
     bool inside = false;
     const size_t b = bucket(p.y());
     for (size_t k = first_[b]; k < first_[b + 1]; ++k) {
-      const size_t i = edges_[k];
-      const Gk_Pt& a = ring_[i];
-      const Gk_Pt& b = ring_[i + 1];
-      if (gk_planar::on_segment_xy(p, a, b)) return 2;
-      if ((a.y() > p.y()) != (b.y() > p.y())) {
-        const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-        if (p.x() < x) inside = !inside;
-      }
+      if (edge_says(p, ring_[edges_[k]], ring_[edges_[k] + 1], inside)) return 2;
+    }
+    return inside ? 1 : 0;
+  }
+
+  // The same answer from every edge, without an index: cheaper for a few
+  // points (the on-edge and parity tests look at edges of the point's
+  // bucket only because no other edge can answer).
+  static int classify_by_scan(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring,
+                              const Gk_Pt& lt, const Gk_Pt& rb) {
+    if (closed_ring.empty()) return 0;
+    if (p.x() < lt.x() || p.x() > rb.x() || p.y() < rb.y() || p.y() > lt.y()) return 0;
+    bool inside = false;
+    for (size_t i = 0; i + 1 < closed_ring.size(); ++i) {
+      if (edge_says(p, closed_ring[i], closed_ring[i + 1], inside)) return 2;
     }
     return inside ? 1 : 0;
   }
@@ -63,6 +70,16 @@ class RingIndex {
     if (!(h_ > 0.0)) return 0;
     const double k = std::floor((y - y0_) / h_);
     return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(buckets_ - 1)));
+  }
+  // True when p is on a–b; else flips inside when a–b crosses the ray from
+  // p towards +x.
+  static bool edge_says(const Gk_Pt& p, const Gk_Pt& a, const Gk_Pt& b, bool& inside) {
+    if (gk_planar::on_segment_xy(p, a, b)) return true;
+    if ((a.y() > p.y()) != (b.y() > p.y())) {
+      const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
+      if (p.x() < x) inside = !inside;
+    }
+    return false;
   }
   std::pair<size_t, size_t> bucket_range(size_t edge) const {
     const double a = ring_[edge].y(), b = ring_[edge + 1].y();
