@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "geomkit/contour_search.h"
+#include "geomkit/edge.h"
 #include "geomkit/loop.h"
+#include "geomkit/planar_algorithms.h"
 #include "geomkit/planar_helpers.h"
+#include "geomkit/transform.h"
 #include "planar/crossing_graph.h"
 #include "planar/loop_rings.h"
 
@@ -247,6 +251,92 @@ TEST(LoopBooleansGraph, TouchingShapesGoToTheContourSearch) {
   EXPECT_TRUE(graph_takes({&through, &base}));
   std::unique_ptr<Gk_Loop> u(base.create_union_loop(through));
   expect_same(u.get(), search_union(base, through).get(), "union", 100);
+}
+
+// Hatch lines as cut_segment_by_loops cuts each across the whole extent,
+// kept by their midpoints as is_pt_in_loop places them.
+std::vector<Gk_Segment> hatch_line_by_line(Gk_Void_List& loops, double angle, double spacing) {
+  if (std::fabs(angle - std::numbers::pi / 4.0) < resabs ||
+      std::fabs(angle - 3.0 * std::numbers::pi / 4.0) < resabs) {
+    angle += 0.00001;
+  }
+  const Gk_Tran turn(rotation(HALF_PI - angle, Gk_Vec(0.0, 0.0, 1.0)), Gk_Vec(0.0, 0.0, 0.0), 1.0,
+                     true, false, false);
+  std::vector<std::unique_ptr<Gk_Loop>> copies;
+  Gk_Void_List copy_list;
+  for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
+    copies.push_back(std::make_unique<Gk_Loop>(*static_cast<Gk_Loop*>(n->entity())));
+    copies.back()->translate(turn);
+    copy_list.add(copies.back().get());
+  }
+  Gk_Pt lt, rb;
+  api_dw_get_loops_rect_pos(copy_list, lt, rb);
+  std::vector<Gk_Loop*> holes;
+  for (auto& c : copies) {
+    for (auto& d : copies) {
+      if (copies.size() > 1 && c != d && c->is_in_loop(*d) == 1) {
+        holes.push_back(c.get());
+        break;
+      }
+    }
+  }
+  Gk_Void_List parts;
+  for (long i = 0; i < static_cast<long>(std::trunc((rb.x() - lt.x()) / spacing) + 1.0); ++i) {
+    const double x = lt.x() + i * spacing;
+    cut_segment_by_loops(Gk_Pt(x, rb.y(), 0.0), Gk_Pt(x, lt.y(), 0.0), copy_list, parts);
+  }
+  Gk_Tran back = turn.inverse();
+  std::vector<Gk_Segment> kept;
+  for (Gk_Void_Node* n = parts.head(); n != nullptr; n = n->next()) {
+    std::unique_ptr<Gk_Segment> s(static_cast<Gk_Segment*>(n->entity()));
+    const Gk_Pt mid = s->middle_pos();
+    bool keep = false;
+    for (const auto& c : copies) keep = keep || c->is_pt_in_loop(mid) != 0;
+    for (Gk_Loop* hole : holes) keep = keep && hole->is_pt_in_loop(mid) == 0;
+    if (!keep) continue;
+    s->translate(back);
+    kept.push_back(*s);
+  }
+  return kept;
+}
+
+// Hatching sweeps the edges along the lines and classifies through the
+// rings' chains: the same pieces, bit for bit, as cutting each line by every
+// edge and testing every piece against every loop.
+TEST(LoopBooleansGraph, HatchLinesAreThoseOfTheLineByLineCut) {
+  const auto here = std::filesystem::current_path();
+  const auto scratch = std::filesystem::temp_directory_path() / "quelmark_hatch_sweep_test";
+  std::filesystem::create_directories(scratch);
+  std::filesystem::current_path(scratch);  // the hole test logs each piece
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (int trial = 0; trial < 40; ++trial) {
+    Gk_Loop outer =
+        star(rng, 5 + trial * 3, 0, 0, 10, 0.3, trial % 2 == 1, trial % 5 == 4 ? 2.5 : 0.0);
+    Gk_Loop hole = star(rng, 4 + trial, 1, 1, 3, 0.2, false);
+    Gk_Loop apart = star(rng, 7, 30, 0, 4, 0.4, false);
+    Gk_Void_List loops;
+    loops.add(&outer);
+    if (trial % 3 != 0) loops.add(&hole);
+    if (trial % 4 == 1) loops.add(&apart);
+    const double angle =
+        trial % 6 == 0 ? HALF_PI : (trial % 6 == 1 ? std::numbers::pi / 4.0 : u(rng) * 3.0);
+    const double spacing = 0.2 + u(rng);
+    Gk_Void_List out;
+    cut_segments_by_loops(loops, angle, spacing, out);
+    const auto want = hatch_line_by_line(loops, angle, spacing);
+    ASSERT_EQ(out.count(), static_cast<int>(want.size())) << "trial " << trial;
+    int i = 0;
+    for (Gk_Void_Node* n = out.head(); n != nullptr; n = n->next(), ++i) {
+      std::unique_ptr<Gk_Segment> s(static_cast<Gk_Segment*>(n->entity()));
+      const Gk_Segment& w = want[static_cast<size_t>(i)];
+      EXPECT_TRUE(s->start().x() == w.start().x() && s->start().y() == w.start().y() &&
+                  s->end().x() == w.end().x() && s->end().y() == w.end().y())
+          << "trial " << trial << ", piece " << i;
+    }
+  }
+  std::filesystem::current_path(here);
+  std::filesystem::remove_all(scratch);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "loop_rings.h"
 #include "planar_math.h"
 #include "ring_index.h"
+#include "segment_index.h"
 
 namespace {
 
@@ -471,7 +472,13 @@ bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) 
   return true;
 }
 
-bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, Gk_Void_List& out) {
+namespace {
+
+// a–b split at its crossings with the edges that each_edge(f) hands to f
+// (as f(p, q), in the order of the loops and their edges), as new segments
+// appended to out in order.
+template <class EachEdge>
+void split_at_crossings(const Gk_Pt& a, const Gk_Pt& b, EachEdge&& each_edge, Gk_Void_List& out) {
   std::vector<Gk_Pt> pts;
   auto place = [&](const Gk_Pt& p) {
     // Rounding can put a crossing a hair before the end point it equals:
@@ -486,14 +493,55 @@ bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, G
   };
   place(a);
   place(b);
-  for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
-    const std::vector<Gk_Pt> ring = ring_of(*static_cast<Gk_Loop*>(n->entity()));
-    for (size_t i = 0; i < ring.size(); ++i) {
-      Gk_Pt x;
-      if (two_segments_intersection(a, b, ring[i], ring[(i + 1) % ring.size()], x)) place(x);
-    }
-  }
+  each_edge([&](const Gk_Pt& p, const Gk_Pt& q) {
+    Gk_Pt x;
+    if (two_segments_intersection(a, b, p, q, x)) place(x);
+  });
   for (size_t i = 0; i + 1 < pts.size(); ++i) out.add(new Gk_Segment(pts[i], pts[i + 1]));
+}
+
+// The vertical hatch lines x = x0 + i·spacing (i < lines) from y0 to y1
+// split at the rings' edges, as cut_segment_by_loops splits each. Only the
+// edges that reach a line's x (within the end point tolerance) can meet it:
+// a sweep along x keeps those, and they are taken in the loops' order.
+void split_hatch_lines(const gk_planar::LoopRings& rings, double x0, double spacing, long lines,
+                       double y0, double y1, Gk_Void_List& out) {
+  const double margin = gk_planar::box_margin(rings.scale());
+  auto low = [&](int e) { return std::fmin(rings.point(e).x(), rings.point(rings.next(e)).x()); };
+  auto high = [&](int e) { return std::fmax(rings.point(e).x(), rings.point(rings.next(e)).x()); };
+  std::vector<int> by_low(static_cast<size_t>(rings.size()));
+  for (int e = 0; e < rings.size(); ++e) by_low[e] = e;
+  std::sort(by_low.begin(), by_low.end(), [&](int a, int b) { return low(a) < low(b); });
+  std::vector<int> active;
+  size_t next = 0;
+  for (long i = 0; i < lines; ++i) {
+    const double x = x0 + i * spacing;
+    for (; next < by_low.size() && low(by_low[next]) - margin <= x; ++next) {
+      active.push_back(by_low[next]);
+    }
+    std::erase_if(active, [&](int e) { return high(e) + margin < x; });
+    std::sort(active.begin(), active.end());
+    split_at_crossings(
+        Gk_Pt(x, y0, 0.0), Gk_Pt(x, y1, 0.0),
+        [&](auto&& f) {
+          for (int e : active) f(rings.point(e), rings.point(rings.next(e)));
+        },
+        out);
+  }
+}
+
+}  // namespace
+
+bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, Gk_Void_List& out) {
+  split_at_crossings(
+      a, b,
+      [&](auto&& f) {
+        for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
+          const std::vector<Gk_Pt> ring = ring_of(*static_cast<Gk_Loop*>(n->entity()));
+          for (size_t i = 0; i < ring.size(); ++i) f(ring[i], ring[(i + 1) % ring.size()]);
+        }
+      },
+      out);
   return false;
 }
 
@@ -514,33 +562,33 @@ void cut_segments_by_loops(Gk_Void_List& loops, double angle, double spacing, Gk
   }
   Gk_Pt lt, rb;
   if (!api_dw_get_loops_rect_pos(copy_list, lt, rb)) return;
-  std::vector<Gk_Loop*> holes;
+  std::vector<int> holes;  // rings of the copies below
   if (copies.size() > 1) {
-    for (auto& c : copies) {
+    for (size_t c = 0; c < copies.size(); ++c) {
       for (auto& d : copies) {
-        if (c != d && c->is_in_loop(*d) == 1) {
-          holes.push_back(c.get());
+        if (copies[c] != d && copies[c]->is_in_loop(*d) == 1) {
+          holes.push_back(static_cast<int>(c));
           break;
         }
       }
     }
   }
+  std::vector<const Gk_Loop*> rings_of_copies;
+  for (const auto& c : copies) rings_of_copies.push_back(c.get());
+  const gk_planar::LoopRings rings(rings_of_copies);
   const double lines = std::trunc((rb.x() - lt.x()) / spacing) + 1.0;
   Gk_Void_List parts;
-  for (long i = 0; i < static_cast<long>(lines); ++i) {
-    const double x = lt.x() + i * spacing;
-    cut_segment_by_loops(Gk_Pt(x, rb.y(), 0.0), Gk_Pt(x, lt.y(), 0.0), copy_list, parts);
-  }
+  split_hatch_lines(rings, lt.x(), spacing, static_cast<long>(lines), rb.y(), lt.y(), parts);
   Gk_Tran back = turn.inverse();  // lines move only through a non-const transform
   for (Gk_Void_Node* n = parts.head(); n != nullptr; n = n->next()) {
     auto* s = static_cast<Gk_Segment*>(n->entity());
     const Gk_Pt mid = s->middle_pos();
-    bool keep = std::any_of(copies.begin(), copies.end(),
-                            [&](const auto& c) { return c->is_pt_in_loop(mid) != 0; });
-    for (Gk_Loop* hole : holes) {
+    bool keep = false;
+    for (int r = 0; r < rings.ring_count() && !keep; ++r) keep = rings.classify(r, mid) != 0;
+    for (int hole : holes) {
       if (!keep) break;
       message_out("中点", mid, "", false);
-      keep = hole->is_pt_in_loop(mid) == 0;
+      keep = rings.classify(hole, mid) == 0;
     }
     if (!keep) {
       delete s;
