@@ -463,7 +463,8 @@ bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) 
       const Gk_Pt mid = ring[(i + ring.size() - 1) % ring.size()] +
                         (ring[i] - ring[(i + ring.size() - 1) % ring.size()]) / 2.0;
       for (Gk_Void_Node* c = cutters.head(); c != nullptr && !in_cutter; c = c->next()) {
-        in_cutter = static_cast<Gk_Loop*>(c->entity())->is_pt_in_loop(mid) == 1;
+        const auto* cutter = static_cast<Gk_Loop*>(c->entity());
+        in_cutter = cutter != nullptr && cutter->is_pt_in_loop(mid) == 1;
       }
       in_loop = in_loop || loop.is_pt_in_loop(mid) == 1;
     }
