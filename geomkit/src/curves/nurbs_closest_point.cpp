@@ -358,11 +358,16 @@ int nurbs_closest_point(const CNURBS& c, NearestCandidate& nearest) {
     return kCurveNotProvided;
   }
   std::vector<KnotPart> parts;
+  parts.reserve(static_cast<size_t>(c.control_count()));
   const int s = knot_parts(c, nearest.target(), parts);
   if (s != kCurveOk) return s;
   // The nearest-looking interval first; then those its answer leaves in,
   // by their bounds.
-  auto by_bound = [](const KnotPart& a, const KnotPart& b) { return a.bound_sq < b.bound_sq; };
+  // (The intervals come in the order of their parameters, which breaks
+  // ties.)
+  auto by_bound = [](const KnotPart& a, const KnotPart& b) {
+    return a.bound_sq != b.bound_sq ? a.bound_sq < b.bound_sq : a.lo < b.lo;
+  };
   bool done = false;
   if (!parts.empty()) {
     const auto first = std::min_element(parts.begin(), parts.end(), by_bound);
@@ -370,7 +375,7 @@ int nurbs_closest_point(const CNURBS& c, NearestCandidate& nearest) {
     first->bound_sq = DBL_MAX;
   }
   std::erase_if(parts, [&](const KnotPart& part) { return part.bound_sq >= nearest.best(); });
-  std::stable_sort(parts.begin(), parts.end(), by_bound);
+  std::sort(parts.begin(), parts.end(), by_bound);
   for (const KnotPart& part : parts) {
     if (done || part.bound_sq >= nearest.best()) break;
     done = search_knot_part(c, part, nearest);
