@@ -329,21 +329,12 @@ bool Gk_Loop::is_intersection(const Gk_Loop& other) const {
   if (!(rb.x() > other_lt.x() && lt.y() > other_rb.y())) {
     return false;
   }
-  // A vertex of one strictly inside the other, else an edge of one
-  // meeting an edge of the other (the closing edges included). The rings'
-  // monotone chains find the edges that matter for each point and the
-  // pairs of edges that come near each other.
+  // An edge of one meeting an edge of the other (the closing edges
+  // included), else a vertex of one strictly inside the other: the answer
+  // is the same in either order, and crossing loops are told by their
+  // edges soonest. The rings' monotone chains find the pairs of edges that
+  // come near each other and the edges that matter for each point.
   const gk_planar::LoopRings rings({this, &other});
-  for (int v = rings.begin(1); v < rings.end(1); ++v) {
-    if (rings.classify(0, rings.point(v)) == 1) {
-      return true;
-    }
-  }
-  for (int v = rings.begin(0); v < rings.end(0); ++v) {
-    if (rings.classify(1, rings.point(v)) == 1) {
-      return true;
-    }
-  }
   auto meet = [&](int s, int t) {
     Gk_Pt x;
     return two_segments_intersection(rings.point(s), rings.point(rings.next(s)), rings.point(t),
@@ -358,11 +349,22 @@ bool Gk_Loop::is_intersection(const Gk_Loop& other) const {
         }
       }
     }
-    return false;
+  } else if (!rings.for_each_near_pair(gk_planar::box_margin(rings.scale()), [&](int s, int t) {
+               return rings.ring_of(s) == rings.ring_of(t) || !meet(s, t);
+             })) {
+    return true;
   }
-  const double margin = gk_planar::box_margin(rings.scale());
-  return !rings.for_each_near_pair(
-      margin, [&](int s, int t) { return rings.ring_of(s) == rings.ring_of(t) || !meet(s, t); });
+  for (int v = rings.begin(1); v < rings.end(1); ++v) {
+    if (rings.classify(0, rings.point(v)) == 1) {
+      return true;
+    }
+  }
+  for (int v = rings.begin(0); v < rings.end(0); ++v) {
+    if (rings.classify(1, rings.point(v)) == 1) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool Gk_Loop::interact(const Gk_Pt* pts, int n, Gk_Pt_List& out, bool closed) const {

@@ -220,11 +220,15 @@ class EdgeMidpoints {
   // the graph).
   int classify(Target& t, int rel, int ring, int chain) {
     const int from = graph_.from_node(rel), to = graph_.to_node(rel);
-    const Gk_Pt& a = graph_.node_point(from);
-    const Gk_Pt mid = a + (graph_.node_point(to) - a) / 2.0;
     const bool whole = !graph_.is_crossing(from) && !graph_.is_crossing(to);
     // The segment of a whole edge starts at its earlier vertex.
     const int seg = whole ? (rel % 2 == 0 ? from : to) : graph_.segment_of(rel);
+    if (whole && chain >= 0 && !t.chain_answers.empty() &&
+        t.chain_answers[static_cast<size_t>(chain)] >= 0 && !graph_.midpoint_near(seg, t.ring)) {
+      return t.chain_answers[static_cast<size_t>(chain)];  // the run's answer is known
+    }
+    const Gk_Pt& a = graph_.node_point(from);
+    const Gk_Pt mid = a + (graph_.node_point(to) - a) / 2.0;
     const gk_planar::LoopRings& rings = graph_.rings();
     if (whole && ring == t.ring &&
         gk_planar::on_segment_xy(mid, rings.point(seg), rings.point(rings.next(seg)))) {

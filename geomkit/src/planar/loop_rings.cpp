@@ -1,5 +1,6 @@
 #include "loop_rings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "planar_math.h"
@@ -24,11 +25,11 @@ LoopRings::LoopRings(const std::vector<const Gk_Loop*>& loops) {
         const Gk_Pt& p = n->point();
         pts_.push_back(p);
         ring_.push_back(ring);
-        scale_ = std::fmax(scale_, std::fmax(std::fabs(p.x()), std::fabs(p.y())));
-        x0 = std::fmin(x0, p.x());
-        x1 = std::fmax(x1, p.x());
-        y0 = std::fmin(y0, p.y());
-        y1 = std::fmax(y1, p.y());
+        scale_ = std::max({scale_, std::fabs(p.x()), std::fabs(p.y())});
+        x0 = std::min(x0, p.x());
+        x1 = std::max(x1, p.x());
+        y0 = std::min(y0, p.y());
+        y1 = std::max(y1, p.y());
       }
     }
     extent_.insert(extent_.end(), {x0, y0, x1, y1});
