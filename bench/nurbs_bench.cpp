@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <random>
 
-#include "cadcore/circle.h"
-#include "cadcore/drawing.h"
-#include "cadcore/line.h"
-#include "cadcore/operation.h"
-#include "platform/window.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/contour_search.h"
-#include "geomkit/edge.h"
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/transform.h"
+#include "geomkit/planar/contour_search.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/values/transform.h"
 #include "planar/crossing_graph.h"
 #include "planar/loop_rings.h"
 

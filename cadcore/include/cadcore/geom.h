@@ -7,9 +7,9 @@
 // planner read from a curve.
 #include <cstdint>
 
-#include "cadcore/drawable.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
 
 class Dw_Geom : public Dw_Drawable {
  public:

@@ -2,13 +2,13 @@
 // as polylines, and the direction arrow on the memory canvas.
 #include <vector>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/kernel/draw_node.h"
 #include "curves/curve_draw.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 void Dw_Geom::draw_edge(Gk_Pt_Set const& set, HDC dc, Gk_Tran const& t) const {
   if (set.count() < 2) return;

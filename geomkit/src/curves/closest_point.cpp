@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/curve_solvers.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_solvers.h"
+#include "geomkit/curves/nurbs.h"
 #include "nearest_candidate.h"
 
 int CCurve::closest_point(const CPoint3& p, double threshold, double excluded, CPoint3& foot,

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "geomkit/knot_vector.h"
+#include "geomkit/curves/knot_vector.h"
 
 // Calls f(span, lo, hi) for every non-empty piece [lo, hi] of a knot
 // interval [knot(span), knot(span + 1)] inside [a, b], in order; stops at

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "geomkit/curve.h"
+#include "geomkit/curves/curve.h"
 
 class CNURBS;
 

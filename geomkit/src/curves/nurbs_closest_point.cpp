@@ -11,8 +11,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkit/curve_solvers.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_solvers.h"
+#include "geomkit/curves/nurbs.h"
 #include "knot_intervals.h"
 #include "nearest_candidate.h"
 #include "osculating.h"

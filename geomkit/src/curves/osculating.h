@@ -3,7 +3,7 @@
 // once per step and builds the frame from them).
 #pragma once
 
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 
 // Point, unit tangent, signed curvature about n and speed from d[0] = C,
 // d[1] = C', d[2] = C'' (see CCurve::eval_frame).

@@ -2,7 +2,7 @@
 // (not exported).
 #pragma once
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace gk_planar {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "contour_rules.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_helpers.h"
 #include "planar_math.h"
 #include "segment_index.h"
 

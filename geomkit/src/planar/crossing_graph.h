@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 #include "loop_rings.h"
 
 namespace gk_planar {

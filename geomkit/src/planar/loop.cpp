@@ -1,17 +1,17 @@
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/polyline_offset.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/planar/polyline_offset.h"
 #include "loop_rings.h"
 #include "planar_math.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "ring_index.h"
 #include "segment_index.h"
 

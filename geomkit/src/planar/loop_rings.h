@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "geomkit/loop.h"
-#include "geomkit/vectors.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/values/vectors.h"
 
 namespace gk_planar {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 #include "planar_math.h"
 
 namespace gk_planar {
