@@ -1,6 +1,9 @@
 // Union and cut of two overlapping contours through this library, GEOS and
 // Clipper, side by side on the same seeded inputs (1,000 and 10,000 vertices
 // each). The reference libraries get their input forms outside the timing.
+// The cut of the first contour by the second leaves two faces: cut_by_loop
+// answers the first of them, cut_loop_by_loops both, as GEOS and Clipper do;
+// the faces counter says how many each run made.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 #include <clipper.hpp>
@@ -10,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "geomkit/planar/contour_search.h"
 #include "geomkit/planar/loop.h"
 
 namespace {
@@ -55,13 +59,36 @@ void BM_Cut_Geomkit(benchmark::State& state) {
   const Inputs in(static_cast<int>(state.range(0)));
   const Gk_Loop a(in.a.data(), static_cast<int>(in.a.size()));
   const Gk_Loop b(in.b.data(), static_cast<int>(in.b.size()));
+  int faces = 0;
   for (auto _ : state) {
     std::unique_ptr<Gk_Loop> c(a.cut_by_loop(b));
     benchmark::DoNotOptimize(c.get());
+    faces = c != nullptr ? 1 : 0;
   }
   state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+  state.counters["faces"] = faces;
 }
 BENCHMARK(BM_Cut_Geomkit)->Apply(args);
+
+void BM_CutFaces_Geomkit(benchmark::State& state) {
+  const Inputs in(static_cast<int>(state.range(0)));
+  Gk_Loop a(in.a.data(), static_cast<int>(in.a.size()));
+  Gk_Loop b(in.b.data(), static_cast<int>(in.b.size()));
+  Gk_Void_List cutters;
+  cutters.add(&b);
+  int faces = 0;
+  for (auto _ : state) {
+    Gk_Void_List out;
+    cut_loop_by_loops(a, cutters, out);
+    faces = out.count();
+    for (Gk_Void_Node* n = out.head(); n != nullptr; n = n->next()) {
+      delete static_cast<Gk_Loop*>(n->entity());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+  state.counters["faces"] = faces;
+}
+BENCHMARK(BM_CutFaces_Geomkit)->Apply(args);
 
 ClipperLib::Path to_clipper(const std::vector<Gk_Pt>& pts) {
   ClipperLib::Path path;
@@ -74,6 +101,7 @@ ClipperLib::Path to_clipper(const std::vector<Gk_Pt>& pts) {
 void clipper_run(benchmark::State& state, ClipperLib::ClipType type) {
   const Inputs in(static_cast<int>(state.range(0)));
   const auto a = to_clipper(in.a), b = to_clipper(in.b);
+  size_t faces = 0;
   for (auto _ : state) {
     ClipperLib::Clipper c;
     c.AddPath(a, ClipperLib::ptSubject, true);
@@ -81,8 +109,10 @@ void clipper_run(benchmark::State& state, ClipperLib::ClipType type) {
     ClipperLib::Paths out;
     c.Execute(type, out);
     benchmark::DoNotOptimize(out.data());
+    faces = out.size();
   }
   state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+  state.counters["faces"] = static_cast<double>(faces);
 }
 
 void BM_Union_Clipper(benchmark::State& state) {
@@ -130,12 +160,15 @@ BENCHMARK(BM_Union_Geos)->Apply(args);
 
 void BM_Cut_Geos(benchmark::State& state) {
   const GeosPair g(Inputs(static_cast<int>(state.range(0))));
+  int faces = 0;
   for (auto _ : state) {
     GEOSGeometry* r = GEOSDifference_r(g.ctx, g.a, g.b);
     benchmark::DoNotOptimize(r);
+    faces = GEOSGetNumGeometries_r(g.ctx, r);
     GEOSGeom_destroy_r(g.ctx, r);
   }
   state.SetItemsProcessed(state.iterations() * 2 * state.range(0));
+  state.counters["faces"] = faces;
 }
 BENCHMARK(BM_Cut_Geos)->Apply(args);
 

@@ -1,6 +1,8 @@
 // NURBS evaluation, closest point and tessellation through this library and
 // SISL, side by side on the same seeded curves (points or queries per
-// second in the items_per_second column).
+// second in the items_per_second column). SISL's closest point is timed
+// both as its global search (s1957) and as its local one (s1774) started at
+// the parameter each query was made from; ours is always global.
 #include <benchmark/benchmark.h>
 #include <sisl.h>
 
@@ -116,6 +118,23 @@ void BM_ClosestOurs(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(qs.size()));
 }
 
+void BM_ClosestSislLocal(benchmark::State& state) {
+  auto c = make(state.range(0) != 0);
+  const auto qs = queries(*c->ours, 64);
+  const auto guesses = params(*c->ours, 64);
+  const double a = c->ours->start_param(), b = c->ours->end_param();
+  for (auto _ : state) {
+    for (size_t i = 0; i < qs.size(); ++i) {
+      double point[3] = {qs[i].x, qs[i].y, qs[i].z};
+      double t = 0;
+      int stat = 0;
+      s1774(c->sisl, point, 3, 1e-9, a, b, guesses[i], &t, &stat);
+      benchmark::DoNotOptimize(t);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(qs.size()));
+}
+
 void BM_ClosestSisl(benchmark::State& state) {
   auto c = make(state.range(0) != 0);
   const auto qs = queries(*c->ours, 64);
@@ -172,5 +191,6 @@ BENCHMARK(BM_EvalOurs)->Arg(0)->Arg(1);
 BENCHMARK(BM_EvalSisl)->Arg(0)->Arg(1);
 BENCHMARK(BM_ClosestOurs)->Arg(0)->Arg(1);
 BENCHMARK(BM_ClosestSisl)->Arg(0)->Arg(1);
+BENCHMARK(BM_ClosestSislLocal)->Arg(0)->Arg(1);
 BENCHMARK(BM_TessellateOurs)->Arg(0)->Arg(1);
 BENCHMARK(BM_TessellateSisl)->Arg(0)->Arg(1);

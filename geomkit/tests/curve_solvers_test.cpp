@@ -157,6 +157,120 @@ TEST(CurveSolvers, ClosestPointMatchesSislAndDenseSampling) {
   EXPECT_GT(agreed, 100);
 }
 
+// The nearest point of c to p by brute force: the distance at dense
+// samples, each local minimum of them refined by golden sections between
+// its neighbours.
+double brute_force_distance(const CCurve& c, const CPoint3& p, int samples) {
+  const double a = c.start_param(), b = c.end_param();
+  auto dist = [&](double t) {
+    CPoint3 q;
+    c.eval_point(t, q);
+    return vec_distance(p, q);
+  };
+  std::vector<double> d(static_cast<size_t>(samples) + 1);
+  for (int k = 0; k <= samples; ++k) d[k] = dist(a + (b - a) * k / samples);
+  double best = std::fmin(d.front(), d.back());
+  const double golden = (std::sqrt(5.0) - 1.0) / 2.0;
+  for (int k = 1; k < samples; ++k) {
+    if (d[k] > d[k - 1] || d[k] > d[k + 1]) continue;
+    double lo = a + (b - a) * (k - 1) / samples, hi = a + (b - a) * (k + 1) / samples;
+    for (int i = 0; i < 80; ++i) {
+      const double x1 = hi - golden * (hi - lo), x2 = lo + golden * (hi - lo);
+      (dist(x1) < dist(x2) ? hi : lo) = dist(x1) < dist(x2) ? x2 : x1;
+    }
+    best = std::fmin(best, dist((lo + hi) / 2.0));
+  }
+  return best;
+}
+
+// The search from every seed without pruning: the break parameters and a
+// projection from each seed parameter. A pruned search never finds less.
+double every_seed_distance(const CCurve& c, const CPoint3& p) {
+  double best = kCurveInfinity;
+  CRealArray* breaks = nullptr;
+  if (c.break_params(1, breaks) == kCurveOk) {
+    for (int i = 0; i < breaks->count(); ++i) {
+      CPoint3 q;
+      c.eval_point((*breaks)[i], q);
+      best = std::fmin(best, vec_distance(p, q));
+    }
+  }
+  delete breaks;
+  CRealArray seeds;
+  c.sample_params(seeds);
+  for (int i = 0; i < seeds.count(); ++i) {
+    CPoint3 foot;
+    double t = 0.0, dsq = 0.0;
+    if (c.closest_point_from(p, seeds[i], foot, t, dsq) == kCurveOk) {
+      best = std::fmin(best, std::sqrt(dsq));
+    }
+  }
+  return best;
+}
+
+// Seeded random curves of degree 1 to 5, clamped and periodic, plain and
+// rational, with uneven knots (some doubled, which breaks a polyline): the
+// nearest point is the
+// global one (never farther than brute force nor than a projection from
+// every seed), on the curve at its parameter; points on the curve are
+// found there.
+TEST(CurveSolvers, ClosestPointIsGlobalOnRandomCurves) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> u(-5.0, 5.0), unit(0.0, 1.0);
+  for (int trial = 0; trial < 48; ++trial) {
+    const int degree = 1 + trial % 5;
+    const bool periodic = trial % 3 == 2;
+    const bool rational = trial % 2 == 1;
+    const int n = degree + 2 + static_cast<int>(unit(rng) * 8);
+    std::vector<double> knots;
+    if (periodic) {
+      for (double k = 0.0; static_cast<int>(knots.size()) <= n; k += 0.3 + unit(rng)) {
+        knots.push_back(k);
+      }
+    } else {
+      knots = curvetest::clamped_uniform(degree, n);
+      for (int i = degree + 1; i < n; ++i) {
+        knots[i] = knots[i - 1] + (unit(rng) < 0.2 ? 0.0 : 0.3 + unit(rng));
+      }
+      const double end = knots[n - 1] + 0.3 + unit(rng);
+      for (int i = n; i <= n + degree; ++i) knots[i] = end;
+    }
+    std::vector<CPoint3> ctrl;
+    std::vector<double> weights;
+    for (int i = 0; i < n; ++i) {
+      ctrl.push_back({u(rng), u(rng), 0.0});
+      if (rational) weights.push_back(0.3 + 2.0 * unit(rng));
+    }
+    auto c = make_curve(degree, knots, ctrl, weights);
+    ASSERT_EQ(c->period() != 0.0, periodic) << "trial " << trial;
+    for (int i = 0; i < 8; ++i) {
+      const CPoint3 p{1.4 * u(rng), 1.4 * u(rng), 0.0};
+      CPoint3 foot, at;
+      double t = 0.0, d = 0.0;
+      ASSERT_EQ(c->closest_point(p, 1e-9, kCurveInfinity, foot, t, d), kCurveOk);
+      const double brute = brute_force_distance(*c, p, 6000);
+      EXPECT_LE(d, brute + 1e-9) << "trial " << trial << " point " << i;
+      EXPECT_LE(d, every_seed_distance(*c, p) + 1e-9) << "trial " << trial << " point " << i;
+      ASSERT_EQ(c->eval_point(t, at), kCurveOk);
+      EXPECT_LT(vec_distance(at, foot), 1e-12) << "trial " << trial << " point " << i;
+      EXPECT_NEAR(d, vec_distance(p, foot), 1e-12);
+    }
+    const double on = c->start_param() + unit(rng) * (c->end_param() - c->start_param());
+    CPoint3 q, foot;
+    c->eval_point(on, q);
+    double t = 0.0, d = 0.0;
+    ASSERT_EQ(c->closest_point(q, 1e-9, kCurveInfinity, foot, t, d), kCurveOk);
+    EXPECT_LT(d, 1e-9) << "trial " << trial;
+  }
+  // From the centre of an arc every point is as near: one answer, at the
+  // radius.
+  auto arc = curvetest::arc_curve({1, 2, 0}, 3.0, 10.0, 3);
+  CPoint3 foot;
+  double t = 0.0, d = 0.0;
+  ASSERT_EQ(arc->closest_point({1, 2, 0}, 1e-9, kCurveInfinity, foot, t, d), kCurveOk);
+  EXPECT_NEAR(d, 3.0, 1e-12);
+}
+
 TEST(CurveSolvers, SeedsViewsAndRays) {
   auto c = make_curve(3, {0, 0, 0, 0, 1, 2, 2, 2, 2},
                       {{0, 0, 0}, {1, 1, 0}, {2, 1, 0}, {3, 0, 0}, {4, 1, 0}});

@@ -7,29 +7,18 @@
 #include <vector>
 
 #include "geomkit/curves/curve_solvers.h"
+#include "geomkit/curves/nurbs.h"
+#include "nearest_candidate.h"
 
 int CCurve::closest_point(const CPoint3& p, double threshold, double excluded, CPoint3& foot,
                           double& t, double& distance) const {
-  double best = DBL_MAX;
-  const double thr_sq = threshold * threshold;
-  auto consider = [&](double u, const CPoint3& q) {
-    const CPoint3 d = q - p;
-    const double dsq = vec_dot(d, d);
-    if (dsq < best && std::fabs(u - excluded) > kCurveMergeTol) {
-      best = dsq;
-      foot = q;
-      t = u;
-    }
-    return best < thr_sq;
-  };
+  NearestCandidate nearest(p, threshold, excluded);
   bool done = false;
-  CRealArray* breaks = nullptr;
-  int s = break_params(1, breaks);
+  int s = nearest.take_breaks(*this, done);
   if (s != kCurveOk) return s;
-  std::unique_ptr<CRealArray> owned(breaks);
-  for (int i = 0; i < breaks->count() && !done; ++i) {
-    CPoint3 q;
-    if (eval_point((*breaks)[i], q) == kCurveOk) done = consider((*breaks)[i], q);
+  if (const auto* nurbs = dynamic_cast<const CNURBS*>(this); nurbs != nullptr && !done) {
+    s = nurbs_closest_point(*nurbs, nearest);
+    if (s != kCurveNotProvided) return s != kCurveOk ? s : nearest.answer(foot, t, distance);
   }
   CRealArray seeds;
   s = done ? kCurveOk : sample_params(seeds);
@@ -42,18 +31,13 @@ int CCurve::closest_point(const CPoint3& p, double threshold, double excluded, C
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [bound, seed] : order) {
     if (done) break;
-    if (bound * bound >= best) continue;
+    if (bound * bound >= nearest.best()) continue;
     CPointProjection pb(this, p, threshold);
     if (solve_newton(pb, seed) != kCurveOk) continue;
     CPoint3 q;
-    if (eval_point(pb.t, q) == kCurveOk) done = consider(pb.t, q);
+    if (eval_point(pb.t, q) == kCurveOk) done = nearest.take(pb.t, q);
   }
-  if (best == DBL_MAX) {
-    distance = kCurveInfinity;
-    return kCurveNoResult;
-  }
-  distance = std::sqrt(best);
-  return kCurveOk;
+  return nearest.answer(foot, t, distance);
 }
 
 int CCurve::closest_point_from(const CPoint3& p, double t0, CPoint3& foot, double& t,

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "geomkit/curves/curve_solvers.h"
+#include "osculating.h"
 
 CCurveVisitor::~CCurveVisitor() = default;
 int CCurveVisitor::visit_curve(CCurve&) {
@@ -24,6 +25,11 @@ int CCurve::eval_frame(double t, const CPoint3& n, CPoint3& p, CPoint3& tangent,
   CPoint3 d[3];
   const int s = eval_derivs(t, 2, d);
   if (s != kCurveOk) return s;
+  return frame_of_derivs(d, n, p, tangent, curvature, speed);
+}
+
+int frame_of_derivs(const CPoint3* d, const CPoint3& n, CPoint3& p, CPoint3& tangent,
+                    double& curvature, double* speed) {
   p = d[0];
   const double v = vec_length(d[1]);
   if (speed != nullptr) *speed = v;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "geomkit/curves/curve_solvers.h"
+#include "osculating.h"
 
 CCurveFunction::CCurveFunction(const CCurve* c)
     : start(c != nullptr ? c->start_param() : 0.0),
@@ -111,6 +112,11 @@ int osculating_frame(const CCurve& curve, double t, COsculatingFrame& f) {
   double k = 0.0;
   const int s = curve.eval_frame(t, kCurveNormal, f.point, f.tangent, k, &f.speed);
   if (s != kCurveOk) return s;
+  set_osculating_circle(f, k);
+  return kCurveOk;
+}
+
+void set_osculating_circle(COsculatingFrame& f, double k) {
   if (std::fabs(f.speed * k) > 0.001) {
     f.radius = 1.0 / k;
     f.centre = f.point + f.radius * vec_perp(f.tangent);
@@ -122,7 +128,6 @@ int osculating_frame(const CCurve& curve, double t, COsculatingFrame& f) {
     f.speed = 0.0;
     f.centre = f.point;
   }
-  return kCurveOk;
 }
 
 CNewtonProblem::~CNewtonProblem() = default;

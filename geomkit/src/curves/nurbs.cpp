@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "knot_intervals.h"
+
 CNURBS::CNURBS() = default;
 
 CNURBS::CNURBS(CKnotVector* knots, CPointArray* points, CRealArray* weights, int& status)
@@ -200,16 +202,12 @@ int CNURBS::sample_params(CRealArray& list, const double* a_in, const double* b_
     s = list.append(knot(0) - L / 2.0);
     if (s == kCurveOk) s = list.append(knot(0));
   }
-  int span = 0;
-  if (s == kCurveOk) s = knots_->find_span(a, span);
-  // Every knot interval from the one holding a up to b; bounded by the
-  // knots passed (a few periods at most for a periodic curve).
-  const int limit = span + 20 * (m + p + 1);
-  for (int i = span; s == kCurveOk && i < limit && knot(i) < b; ++i) {
-    const double lo = std::fmax(knot(i), a);
-    const double hi = std::fmin(knot(i + 1), b);
-    if (!(hi > lo)) continue;
-    for (int j = 1; j <= p && s == kCurveOk; ++j) s = list.append(lo + j * (hi - lo) / (p + 1));
+  if (s == kCurveOk) {
+    s = for_each_knot_interval(*knots_, m, a, b, [&](int, double lo, double hi) {
+      int r = kCurveOk;
+      for (int j = 1; j <= p && r == kCurveOk; ++j) r = list.append(lo + j * (hi - lo) / (p + 1));
+      return r;
+    });
   }
   if (s == kCurveOk && !periodic && b > knot(m)) {
     s = list.append(knot(m));

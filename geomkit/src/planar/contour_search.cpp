@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "contour_rules.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
 #include "geomkit/planar/planar_algorithms.h"
@@ -26,10 +27,6 @@ std::vector<T*> items_of(const Gk_Void_List& list) {
 void refill(Gk_Void_List& list, const std::vector<Gk_Intersect_Point*>& items) {
   list.clear();
   for (auto* p : items) list.add(p);
-}
-
-bool in_start_range(double angle) {
-  return angle >= HALF_PI && angle < THREE_HALF_PI;
 }
 
 // Finds points within resabs of a position among the points made so far:
@@ -79,14 +76,16 @@ Gk_Intersect_Point::~Gk_Intersect_Point() {
   for (auto* r : items_of<Gk_Intersect_Relation>(relations_)) delete r;
 }
 
-Gk_Intersect_Relation::Gk_Intersect_Relation(Gk_Intersect_Point* from, Gk_Intersect_Point* to)
-    : from_(from), to_(to) {
+double gk_planar::relation_angle(const Gk_Pt& from, const Gk_Pt& to) {
   static const Gk_Uvec x_axis(1.0, 0.0, 0.0);
   static const Gk_Uvec z_axis(0.0, 0.0, 1.0);
-  const Gk_Vec d = to->point() - from->point();
-  angle_ = angle_between(x_axis, Gk_Vec(d.x(), d.y(), 0.0), z_axis);
-  if (std::fabs(angle_ - TWO_PI) < 1e-6 || angle_ >= TWO_PI) angle_ = 0.0;
+  const Gk_Vec d = to - from;
+  const double angle = angle_between(x_axis, Gk_Vec(d.x(), d.y(), 0.0), z_axis);
+  return std::fabs(angle - TWO_PI) < 1e-6 || angle >= TWO_PI ? 0.0 : angle;
 }
+
+Gk_Intersect_Relation::Gk_Intersect_Relation(Gk_Intersect_Point* from, Gk_Intersect_Point* to)
+    : from_(from), to_(to), angle_(gk_planar::relation_angle(from->point(), to->point())) {}
 
 Gk_Intersect_Relation::~Gk_Intersect_Relation() = default;
 
@@ -269,8 +268,10 @@ void Gk_Search_Loops::order_add_remove_error_intersect_points() {
   for (auto* p : pts) {
     const auto rels = items_of<Gk_Intersect_Relation>(p->relations());
     for (size_t i = 0; i < rels.size(); ++i) {
-      if (!in_start_range(rels[i]->angle())) continue;
-      if (i + 1 == rels.size() || in_start_range(rels[i + 1]->angle())) rels[i]->state(-1);
+      if (!gk_planar::in_start_range(rels[i]->angle())) continue;
+      if (i + 1 == rels.size() || gk_planar::in_start_range(rels[i + 1]->angle())) {
+        rels[i]->state(-1);
+      }
       break;
     }
   }
@@ -299,7 +300,7 @@ void Gk_Search_Loops::search_loops(Walk kind, int max_results,
       // A relation marked as no start still starts a walk while no loop
       // has used it: at the rightmost corner of a contour it is often the
       // only way round the outside.
-      if (!in_start_range(r->angle()) || r->state() == 1) continue;
+      if (!gk_planar::in_start_range(r->angle()) || r->state() == 1) continue;
       const int had = result_list_.count();
       walk(p, r, kind);
       if (result_list_.count() == had) continue;

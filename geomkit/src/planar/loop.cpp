@@ -9,8 +9,11 @@
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
 #include "geomkit/planar/polyline_offset.h"
+#include "loop_rings.h"
 #include "planar_math.h"
 #include "platform/gdi/gdi.h"
+#include "ring_index.h"
+#include "segment_index.h"
 
 namespace {
 
@@ -53,55 +56,6 @@ int classify(const Gk_Pt& p, const std::vector<Gk_Pt>& closed_ring) {
   extent(closed_ring, lt, rb);
   return classify(p, closed_ring, lt, rb);
 }
-
-// The edges of a closed ring bucketed by their y range, for many point
-// tests against one ring. Answers exactly as classify: the on-edge test only
-// concerns edges whose box holds the point and the crossing parity only
-// edges whose y range holds it, and both are found in the point's bucket.
-class RingIndex {
- public:
-  RingIndex(const std::vector<Gk_Pt>& closed_ring, const Gk_Pt& lt, const Gk_Pt& rb)
-      : ring_(closed_ring), lt_(lt), rb_(rb) {
-    const size_t edges = ring_.size() > 1 ? ring_.size() - 1 : 0;
-    buckets_.resize(std::max<size_t>(edges, 1));
-    y0_ = rb.y();
-    h_ = (lt.y() - rb.y()) / static_cast<double>(buckets_.size());
-    for (size_t i = 0; i < edges; ++i) {
-      const double lo = std::min(ring_[i].y(), ring_[i + 1].y());
-      const double hi = std::max(ring_[i].y(), ring_[i + 1].y());
-      for (size_t b = bucket(lo); b <= bucket(hi); ++b) buckets_[b].push_back(i);
-    }
-  }
-
-  int classify(const Gk_Pt& p) const {
-    if (ring_.empty()) return 0;
-    if (p.x() < lt_.x() || p.x() > rb_.x() || p.y() < rb_.y() || p.y() > lt_.y()) return 0;
-    bool inside = false;
-    for (size_t i : buckets_[bucket(p.y())]) {
-      const Gk_Pt& a = ring_[i];
-      const Gk_Pt& b = ring_[i + 1];
-      if (gk_planar::on_segment_xy(p, a, b)) return 2;
-      if ((a.y() > p.y()) != (b.y() > p.y())) {
-        const double x = a.x() + (p.y() - a.y()) * (b.x() - a.x()) / (b.y() - a.y());
-        if (p.x() < x) inside = !inside;
-      }
-    }
-    return inside ? 1 : 0;
-  }
-
- private:
-  size_t bucket(double y) const {
-    if (!(h_ > 0.0)) return 0;
-    const double k = std::floor((y - y0_) / h_);
-    return static_cast<size_t>(std::clamp(k, 0.0, static_cast<double>(buckets_.size() - 1)));
-  }
-
-  const std::vector<Gk_Pt>& ring_;
-  Gk_Pt lt_, rb_;
-  double y0_ = 0.0;
-  double h_ = 0.0;
-  std::vector<std::vector<size_t>> buckets_;
-};
 
 // A mapped coordinate truncated towards zero, kept inside the int range.
 int to_pixel(double v) {
@@ -310,7 +264,7 @@ int Gk_Loop::is_in_loop(const Gk_Loop& other) const {
   const std::vector<Gk_Pt> others = other.ring_points(true);
   Gk_Pt lt, rb;
   extent(others, lt, rb);
-  const RingIndex index(others, lt, rb);
+  const gk_planar::RingIndex index(others, lt, rb);
   bool all_in = true;
   for_each_node(head_, [&](Gk_Loop_Node* n) {
     const Gk_Loop_Node* next = n->next() != nullptr ? n->next() : head_;
@@ -327,26 +281,39 @@ bool Gk_Loop::is_intersection(const Gk_Loop& other) const {
   if (!(rb.x() > other_lt.x() && lt.y() > other_rb.y())) {
     return false;
   }
-  const std::vector<Gk_Pt> mine = ring_points(true);
-  const std::vector<Gk_Pt> theirs = other.ring_points(true);
-  for (size_t i = 0; i + 1 < theirs.size(); ++i) {
-    if (classify(theirs[i], mine) == 1) {
-      return true;
-    }
-  }
-  for (size_t i = 0; i + 1 < mine.size(); ++i) {
-    if (classify(mine[i], theirs) == 1) {
-      return true;
-    }
-  }
-  // Every edge of one against every edge of the other (the closing edges
-  // are the last pairs of the closed rings).
-  for (size_t i = 0; i + 1 < mine.size(); ++i) {
-    for (size_t j = 0; j + 1 < theirs.size(); ++j) {
-      Gk_Pt x;
-      if (two_segments_intersection(mine[i], mine[i + 1], theirs[j], theirs[j + 1], x)) {
-        return true;
+  // An edge of one meeting an edge of the other (the closing edges
+  // included), else a vertex of one strictly inside the other: the answer
+  // is the same in either order, and crossing loops are told by their
+  // edges soonest. The rings' monotone chains find the pairs of edges that
+  // come near each other and the edges that matter for each point.
+  const gk_planar::LoopRings rings({this, &other});
+  auto meet = [&](int s, int t) {
+    Gk_Pt x;
+    return two_segments_intersection(rings.point(s), rings.point(rings.next(s)), rings.point(t),
+                                     rings.point(rings.next(t)), x);
+  };
+  if (rings.end(0) - rings.begin(0) < 3 || rings.end(1) - rings.begin(1) < 3) {
+    // Rings this short have no chains: every pair.
+    for (int s = rings.begin(0); s < rings.end(0); ++s) {
+      for (int t = rings.begin(1); t < rings.end(1); ++t) {
+        if (meet(s, t)) {
+          return true;
+        }
       }
+    }
+  } else if (!rings.for_each_near_pair(gk_planar::box_margin(rings.scale()), [&](int s, int t) {
+               return rings.ring_of(s) == rings.ring_of(t) || !meet(s, t);
+             })) {
+    return true;
+  }
+  for (int v = rings.begin(1); v < rings.end(1); ++v) {
+    if (rings.classify(0, rings.point(v)) == 1) {
+      return true;
+    }
+  }
+  for (int v = rings.begin(0); v < rings.end(0); ++v) {
+    if (rings.classify(1, rings.point(v)) == 1) {
+      return true;
     }
   }
   return false;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "crossing_graph.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
@@ -11,6 +12,10 @@
 #include "geomkit/planar/loop.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
+#include "loop_rings.h"
+#include "planar_math.h"
+#include "ring_index.h"
+#include "segment_index.h"
 
 namespace {
 
@@ -131,6 +136,132 @@ Gk_Pt part_probe(const std::vector<Gk_Pt>& part) {
   return part[i] + (part[i + 1] - part[i]) / 2.0;
 }
 
+using gk_planar::CrossingGraph;
+
+// Point-in-loop answers (as is_pt_in_loop gives them) for the midpoints of
+// the graph's edges, taken as is_in_loop and cut_loop_by_loops take them
+// (from + (to − from) / 2 along the edge's direction). A run of whole
+// segments between two crossings is classified once against another loop
+// of the graph, unless a midpoint of it may lie on that loop; an edge that
+// is a whole segment of the loop itself is on it whenever its own segment
+// says so; every other edge is classified once per loop.
+class EdgeMidpoints {
+ public:
+  explicit EdgeMidpoints(const CrossingGraph& graph) : graph_(graph) {}
+
+  // A loop to test against; ring is its ring in the graph, or −1.
+  int add(const Gk_Loop& loop, int ring) {
+    auto t = std::make_unique<Target>();
+    const gk_planar::LoopRings& rings = graph_.rings();
+    if (ring >= 0) {  // the graph's rings answer for it
+      t->empty = rings.end(ring) == rings.begin(ring);
+      rings.extent(ring, t->lt, t->rb);
+    } else {
+      t->closed = ring_of(loop);
+      t->empty = t->closed.empty();
+      if (!t->empty) {
+        t->closed.push_back(t->closed.front());
+        api_dw_get_rect_pos(static_cast<int>(t->closed.size()), t->closed.data(), t->lt, t->rb);
+      }
+    }
+    t->ring = ring;
+    targets_.push_back(std::move(t));
+    return static_cast<int>(targets_.size()) - 1;
+  }
+  // Whether the boxes of the loop and of the points given can meet (else
+  // every answer is 0).
+  bool may_hold(int target, const Gk_Pt& lt, const Gk_Pt& rb) const {
+    const Target& t = *targets_[target];
+    return !t.empty && lt.x() <= t.rb.x() && rb.x() >= t.lt.x() && rb.y() <= t.lt.y() &&
+           lt.y() >= t.rb.y();
+  }
+  // is_in_loop of the face's loop against the target.
+  bool face_within(int target, const CrossingGraph::Face& face) {
+    return !any_edge(target, face, 0);
+  }
+  // Whether the midpoint of some edge of the face lies strictly inside.
+  bool face_enters(int target, const CrossingGraph::Face& face) {
+    return any_edge(target, face, 1);
+  }
+
+ private:
+  // Classifications by scan before a loop outside the graph gets an index.
+  static constexpr int kScans = 4;
+
+  struct Target {
+    std::vector<Gk_Pt> closed;  // of a loop outside the graph
+    Gk_Pt lt, rb;
+    bool empty = true;
+    int ring = -1;
+    int scans = 0;
+    std::unique_ptr<gk_planar::RingIndex> index;
+    std::vector<signed char> answers, chain_answers;
+  };
+
+  // Whether the answer for the midpoint of some edge of the face is
+  // wanted. The edges go by runs: between two crossings they lie on one
+  // ring and in one chain.
+  bool any_edge(int target, const CrossingGraph::Face& face, int wanted) {
+    Target& t = *targets_[target];
+    if (t.empty) return wanted == 0;
+    const size_t n = face.relations.size();
+    for (size_t i = 0; i < n;) {
+      const int ring = graph_.rings().ring_of(graph_.segment_of(face.relations[i]));
+      const bool other = t.ring >= 0 && ring != t.ring;
+      const int chain = other ? graph_.chain_of(face.relations[i]) : -1;
+      do {
+        if (classify(t, face.relations[i], ring, chain) == wanted) return true;
+      } while (!graph_.is_crossing(graph_.to_node(face.relations[i++])) && i < n);
+    }
+    return false;
+  }
+
+  // One edge of ring's chain (−1 when the target is not another ring of
+  // the graph).
+  int classify(Target& t, int rel, int ring, int chain) {
+    const int from = graph_.from_node(rel), to = graph_.to_node(rel);
+    const bool whole = !graph_.is_crossing(from) && !graph_.is_crossing(to);
+    // The segment of a whole edge starts at its earlier vertex.
+    const int seg = whole ? (rel % 2 == 0 ? from : to) : graph_.segment_of(rel);
+    if (whole && chain >= 0 && !t.chain_answers.empty() &&
+        t.chain_answers[static_cast<size_t>(chain)] >= 0 && !graph_.midpoint_near(seg, t.ring)) {
+      return t.chain_answers[static_cast<size_t>(chain)];  // the run's answer is known
+    }
+    const Gk_Pt& a = graph_.node_point(from);
+    const Gk_Pt mid = a + (graph_.node_point(to) - a) / 2.0;
+    const gk_planar::LoopRings& rings = graph_.rings();
+    if (whole && ring == t.ring &&
+        gk_planar::on_segment_xy(mid, rings.point(seg), rings.point(rings.next(seg)))) {
+      return 2;
+    }
+    signed char* answer = nullptr;
+    if (whole && chain >= 0 && !graph_.midpoint_near(seg, t.ring)) {
+      if (t.chain_answers.empty()) {
+        t.chain_answers.assign(static_cast<size_t>(graph_.chain_count()), -1);
+      }
+      answer = &t.chain_answers[static_cast<size_t>(chain)];
+    } else {
+      if (t.answers.empty()) t.answers.assign(static_cast<size_t>(graph_.relation_count()), -1);
+      answer = &t.answers[static_cast<size_t>(rel)];
+    }
+    if (*answer < 0) *answer = static_cast<signed char>(work_out(t, mid));
+    return *answer;
+  }
+
+  int work_out(Target& t, const Gk_Pt& mid) const {
+    if (t.ring >= 0) return graph_.rings().classify(t.ring, mid);
+    if (t.index == nullptr && t.scans < kScans) {
+      ++t.scans;
+      return gk_planar::RingIndex::classify_by_scan(mid, t.closed, t.lt, t.rb);
+    }
+    if (t.index == nullptr) t.index = std::make_unique<gk_planar::RingIndex>(t.closed, t.lt, t.rb);
+    return t.index->classify(mid);
+  }
+
+  const CrossingGraph& graph_;
+  std::vector<std::unique_ptr<Target>> targets_;
+};
+
 bool same_ring(const Gk_Loop& a, const Gk_Loop& b) {
   if (a.count() != b.count()) return false;
   int index = 0;
@@ -185,6 +316,16 @@ int Gk_Loop::intersection(const Gk_Loop& other, Gk_Void_List& out) const {
 }
 
 Gk_Loop* Gk_Loop::create_union_loop(const Gk_Loop& other) const {
+  const gk_planar::LoopRings rings({&other, this});
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    Gk_Loop* outline = nullptr;
+    graph.search(CrossingGraph::Walk::kMax, [&](const CrossingGraph::Face& face) {
+      outline = graph.make_loop(face.nodes);
+      return true;  // only the first outline is wanted
+    });
+    return outline;
+  }
   Gk_Search_Loops search;
   search.input_list().add(const_cast<Gk_Loop*>(&other));
   search.input_list().add(const_cast<Gk_Loop*>(this));
@@ -196,6 +337,23 @@ Gk_Loop* Gk_Loop::create_union_loop(const Gk_Loop& other) const {
 }
 
 Gk_Loop* Gk_Loop::cut_by_loop(const Gk_Loop& other) const {
+  // The search runs on a copy of the cutter, which leaves out points
+  // repeated within resabs; the graph takes no such points, so the cutter
+  // itself serves it.
+  const gk_planar::LoopRings rings({&other, this});
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    // The first face inside this loop and not inside the cutter.
+    EdgeMidpoints midpoints(graph);
+    const int mine = midpoints.add(*this, 1), theirs = midpoints.add(other, 0);
+    Gk_Loop* face_found = nullptr;
+    graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
+      if (!midpoints.face_within(mine, face) || midpoints.face_within(theirs, face)) return false;
+      face_found = graph.make_loop(face.nodes);
+      return true;
+    });
+    return face_found;
+  }
   Gk_Loop cutter(other);
   Gk_Search_Loops search;
   search.input_list().add(&cutter);
@@ -244,17 +402,59 @@ bool segment_loop_intersection(const Gk_Pt& a, const Gk_Pt& b, const Gk_Pt* pts,
   return true;
 }
 
+namespace {
+
+// cut_loop_by_loops over the crossing graph of loop and the cutters that
+// meet it (inputs, in that order): every face with no edge midpoint
+// strictly inside any cutter and one strictly inside loop, in the search's
+// order.
+void cut_faces(CrossingGraph& graph, const Gk_Loop& loop, Gk_Void_List& cutters,
+               const std::vector<const Gk_Loop*>& inputs, Gk_Void_List& out) {
+  EdgeMidpoints midpoints(graph);
+  const int subject = midpoints.add(loop, 0);
+  std::vector<int> knives;
+  for (Gk_Void_Node* n = cutters.head(); n != nullptr; n = n->next()) {
+    const auto* c = static_cast<const Gk_Loop*>(n->entity());
+    if (c == nullptr) continue;
+    const auto ring = std::find(inputs.begin() + 1, inputs.end(), c);
+    knives.push_back(
+        midpoints.add(*c, ring != inputs.end() ? static_cast<int>(ring - inputs.begin()) : -1));
+  }
+  graph.search(CrossingGraph::Walk::kMin, [&](const CrossingGraph::Face& face) {
+    Gk_Pt lt = graph.node_point(face.nodes.front()), rb = lt;
+    for (int node : face.nodes) {
+      const Gk_Pt& p = graph.node_point(node);
+      lt = Gk_Pt(std::min(lt.x(), p.x()), std::max(lt.y(), p.y()), 0.0);
+      rb = Gk_Pt(std::max(rb.x(), p.x()), std::min(rb.y(), p.y()), 0.0);
+    }
+    for (int knife : knives) {
+      if (midpoints.may_hold(knife, lt, rb) && midpoints.face_enters(knife, face)) return false;
+    }
+    if (midpoints.face_enters(subject, face)) out.add(graph.make_loop(face.nodes));
+    return false;
+  });
+}
+
+}  // namespace
+
 bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) {
   if (cutters.is_empty()) {
     out.add(new Gk_Loop(loop));
     return true;
   }
-  Gk_Search_Loops search;
-  search.input_list().add(&loop);
+  std::vector<const Gk_Loop*> inputs{&loop};
   for (Gk_Void_Node* n = cutters.head(); n != nullptr; n = n->next()) {
     auto* c = static_cast<Gk_Loop*>(n->entity());
-    if (c != nullptr && loop.is_intersection(*c)) search.input_list().add(c);
+    if (c != nullptr && loop.is_intersection(*c)) inputs.push_back(c);
   }
+  const gk_planar::LoopRings rings(inputs);
+  CrossingGraph graph(rings);
+  if (graph.build()) {
+    cut_faces(graph, loop, cutters, inputs, out);
+    return true;
+  }
+  Gk_Search_Loops search;
+  for (const Gk_Loop* input : inputs) search.input_list().add(const_cast<Gk_Loop*>(input));
   search.loop2segments();
   search.init();
   search.search_min_loops();
@@ -267,7 +467,8 @@ bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) 
       const Gk_Pt mid = ring[(i + ring.size() - 1) % ring.size()] +
                         (ring[i] - ring[(i + ring.size() - 1) % ring.size()]) / 2.0;
       for (Gk_Void_Node* c = cutters.head(); c != nullptr && !in_cutter; c = c->next()) {
-        in_cutter = static_cast<Gk_Loop*>(c->entity())->is_pt_in_loop(mid) == 1;
+        const auto* cutter = static_cast<Gk_Loop*>(c->entity());
+        in_cutter = cutter != nullptr && cutter->is_pt_in_loop(mid) == 1;
       }
       in_loop = in_loop || loop.is_pt_in_loop(mid) == 1;
     }
@@ -276,7 +477,13 @@ bool cut_loop_by_loops(Gk_Loop& loop, Gk_Void_List& cutters, Gk_Void_List& out) 
   return true;
 }
 
-bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, Gk_Void_List& out) {
+namespace {
+
+// a–b split at its crossings with the edges that each_edge(f) hands to f
+// (as f(p, q), in the order of the loops and their edges), as new segments
+// appended to out in order.
+template <class EachEdge>
+void split_at_crossings(const Gk_Pt& a, const Gk_Pt& b, EachEdge&& each_edge, Gk_Void_List& out) {
   std::vector<Gk_Pt> pts;
   auto place = [&](const Gk_Pt& p) {
     // Rounding can put a crossing a hair before the end point it equals:
@@ -291,14 +498,55 @@ bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, G
   };
   place(a);
   place(b);
-  for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
-    const std::vector<Gk_Pt> ring = ring_of(*static_cast<Gk_Loop*>(n->entity()));
-    for (size_t i = 0; i < ring.size(); ++i) {
-      Gk_Pt x;
-      if (two_segments_intersection(a, b, ring[i], ring[(i + 1) % ring.size()], x)) place(x);
-    }
-  }
+  each_edge([&](const Gk_Pt& p, const Gk_Pt& q) {
+    Gk_Pt x;
+    if (two_segments_intersection(a, b, p, q, x)) place(x);
+  });
   for (size_t i = 0; i + 1 < pts.size(); ++i) out.add(new Gk_Segment(pts[i], pts[i + 1]));
+}
+
+// The vertical hatch lines x = x0 + i·spacing (i < lines) from y0 to y1
+// split at the rings' edges, as cut_segment_by_loops splits each. Only the
+// edges that reach a line's x (within the end point tolerance) can meet it:
+// a sweep along x keeps those, and they are taken in the loops' order.
+void split_hatch_lines(const gk_planar::LoopRings& rings, double x0, double spacing, long lines,
+                       double y0, double y1, Gk_Void_List& out) {
+  const double margin = gk_planar::box_margin(rings.scale());
+  auto low = [&](int e) { return std::fmin(rings.point(e).x(), rings.point(rings.next(e)).x()); };
+  auto high = [&](int e) { return std::fmax(rings.point(e).x(), rings.point(rings.next(e)).x()); };
+  std::vector<int> by_low(static_cast<size_t>(rings.size()));
+  for (int e = 0; e < rings.size(); ++e) by_low[e] = e;
+  std::sort(by_low.begin(), by_low.end(), [&](int a, int b) { return low(a) < low(b); });
+  std::vector<int> active;
+  size_t next = 0;
+  for (long i = 0; i < lines; ++i) {
+    const double x = x0 + i * spacing;
+    for (; next < by_low.size() && low(by_low[next]) - margin <= x; ++next) {
+      active.push_back(by_low[next]);
+    }
+    std::erase_if(active, [&](int e) { return high(e) + margin < x; });
+    std::sort(active.begin(), active.end());
+    split_at_crossings(
+        Gk_Pt(x, y0, 0.0), Gk_Pt(x, y1, 0.0),
+        [&](auto&& f) {
+          for (int e : active) f(rings.point(e), rings.point(rings.next(e)));
+        },
+        out);
+  }
+}
+
+}  // namespace
+
+bool cut_segment_by_loops(const Gk_Pt& a, const Gk_Pt& b, Gk_Void_List& loops, Gk_Void_List& out) {
+  split_at_crossings(
+      a, b,
+      [&](auto&& f) {
+        for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
+          const std::vector<Gk_Pt> ring = ring_of(*static_cast<Gk_Loop*>(n->entity()));
+          for (size_t i = 0; i < ring.size(); ++i) f(ring[i], ring[(i + 1) % ring.size()]);
+        }
+      },
+      out);
   return false;
 }
 
@@ -319,33 +567,33 @@ void cut_segments_by_loops(Gk_Void_List& loops, double angle, double spacing, Gk
   }
   Gk_Pt lt, rb;
   if (!api_dw_get_loops_rect_pos(copy_list, lt, rb)) return;
-  std::vector<Gk_Loop*> holes;
+  std::vector<int> holes;  // rings of the copies below
   if (copies.size() > 1) {
-    for (auto& c : copies) {
+    for (size_t c = 0; c < copies.size(); ++c) {
       for (auto& d : copies) {
-        if (c != d && c->is_in_loop(*d) == 1) {
-          holes.push_back(c.get());
+        if (copies[c] != d && copies[c]->is_in_loop(*d) == 1) {
+          holes.push_back(static_cast<int>(c));
           break;
         }
       }
     }
   }
+  std::vector<const Gk_Loop*> rings_of_copies;
+  for (const auto& c : copies) rings_of_copies.push_back(c.get());
+  const gk_planar::LoopRings rings(rings_of_copies);
   const double lines = std::trunc((rb.x() - lt.x()) / spacing) + 1.0;
   Gk_Void_List parts;
-  for (long i = 0; i < static_cast<long>(lines); ++i) {
-    const double x = lt.x() + i * spacing;
-    cut_segment_by_loops(Gk_Pt(x, rb.y(), 0.0), Gk_Pt(x, lt.y(), 0.0), copy_list, parts);
-  }
+  split_hatch_lines(rings, lt.x(), spacing, static_cast<long>(lines), rb.y(), lt.y(), parts);
   Gk_Tran back = turn.inverse();  // lines move only through a non-const transform
   for (Gk_Void_Node* n = parts.head(); n != nullptr; n = n->next()) {
     auto* s = static_cast<Gk_Segment*>(n->entity());
     const Gk_Pt mid = s->middle_pos();
-    bool keep = std::any_of(copies.begin(), copies.end(),
-                            [&](const auto& c) { return c->is_pt_in_loop(mid) != 0; });
-    for (Gk_Loop* hole : holes) {
+    bool keep = false;
+    for (int r = 0; r < rings.ring_count() && !keep; ++r) keep = rings.classify(r, mid) != 0;
+    for (int hole : holes) {
       if (!keep) break;
       message_out("中点", mid, "", false);
-      keep = hole->is_pt_in_loop(mid) == 0;
+      keep = rings.classify(hole, mid) == 0;
     }
     if (!keep) {
       delete s;
