@@ -53,6 +53,7 @@ struct LayerInfo {
   double tail[4] = {0.0, 0.0, 0.0, 0.0};
 };
 static_assert(sizeof(LayerInfo) == 264, "the layer record keeps the size job files carry");
+static_assert(offsetof(LayerInfo, mode) == 32 && offsetof(LayerInfo, pause) == 136);
 static_assert(offsetof(LayerInfo, LASERENERGY) == 40 && offsetof(LayerInfo, SCANMODE) == 112 &&
               offsetof(LayerInfo, CloseDelay) == 144 && offsetof(LayerInfo, HOLETIME) == 220 &&
               offsetof(LayerInfo, tail) == 232);
