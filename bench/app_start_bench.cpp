@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -165,6 +166,33 @@ void BM_ProgramLaterStart(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgramLaterStart)->UseManualTime()->Iterations(1)->Repetitions(15)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// Anchor and program started in turns, so that both meet the same load:
+// the medians of each and their ratio.
+void BM_LaterStartAgainstAnchor(benchmark::State& state) {
+  if (!fs::exists(Copy().Settings())) Run(Copy().Program());
+  std::vector<double> anchor, program;
+  for (auto _ : state) {
+    const Start a = Run(START_ANCHOR);
+    const Start p = Run(Copy().Program());
+    if (!a.ok || !p.ok) {
+      state.SkipWithError("a start did not report a painted window");
+      return;
+    }
+    anchor.push_back(a.painted_ms);
+    program.push_back(p.painted_ms);
+    state.SetIterationTime(p.painted_ms * 1e-3);
+  }
+  const auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["anchor_ms"] = median(anchor);
+  state.counters["program_ms"] = median(program);
+  state.counters["ratio"] = median(program) / median(anchor);
+}
+BENCHMARK(BM_LaterStartAgainstAnchor)->UseManualTime()->Iterations(21)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ProgramFirstStart(benchmark::State& state) {
   Measure(state, Copy().Program(), true);

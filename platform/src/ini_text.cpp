@@ -150,7 +150,25 @@ std::string IniDocument::Text() const {
 
 std::optional<std::string> IniLookUp(std::string_view text, std::string_view section,
                                      std::string_view key) {
-  return IniDocument(text).LookUp(section, key);
+  // The lines as IniDocument splits them, walked in place: a read outside a
+  // batch parses the whole file each time, so it makes no copies of it.
+  bool inside = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (auto name = SectionName(line)) {
+      if (inside) return std::nullopt;  // only the first section of that name counts
+      inside = SameName(*name, section);
+    } else if (inside) {
+      auto kv = ParseKey(line);
+      if (kv && SameName(kv->key, key)) return std::string(kv->value);
+    }
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+  }
+  return std::nullopt;
 }
 
 std::string IniStore(std::string_view text, std::string_view section, std::string_view key,

@@ -1,6 +1,9 @@
 #include "surface.h"
 
+#include <sys/mman.h>
+
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -54,7 +57,8 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
   if (bytes > kMaxSurfaceBytes) return nullptr;
 
   std::unique_ptr<Surface> s(new Surface());
-  s->memory_ = std::make_unique<std::uint8_t[]>(bytes);  // zero-filled
+  s->memory_.reset(TakeMemory(static_cast<std::size_t>(bytes)));
+  if (s->memory_ == nullptr) return nullptr;
   s->width_ = width;
   s->height_ = height;
   s->stride_ = static_cast<int>(stride);
@@ -72,6 +76,28 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
       break;
   }
   return s;
+}
+
+namespace {
+
+// Pixel memory of this size or more goes into huge pages where the system
+// gives them on request: a window-sized canvas then costs a couple of page
+// faults instead of a thousand.
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+std::uint8_t* Surface::TakeMemory(std::size_t bytes) {
+  if (bytes < kHugePage) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p == nullptr) return nullptr;
+  (void)madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without it, plain pages
+  return static_cast<std::uint8_t*>(std::memset(p, 0, bytes));
+}
+
+void Surface::FreeMemory::operator()(std::uint8_t* p) const {
+  std::free(p);
 }
 
 std::uint32_t Surface::PixelFromColor(COLORREF color) const {
