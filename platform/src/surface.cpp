@@ -1,11 +1,11 @@
 #include "surface.h"
 
-#include <sys/mman.h>
-
 #include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/memory_hints.h"
 
 namespace platform::detail {
 namespace {
@@ -78,21 +78,14 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
   return s;
 }
 
-namespace {
-
-// Pixel memory of this size or more goes into huge pages where the system
-// gives them on request: a window-sized canvas then costs a couple of page
-// faults instead of a thousand.
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-}  // namespace
-
 std::uint8_t* Surface::TakeMemory(std::size_t bytes) {
-  if (bytes < kHugePage) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-  const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
+  // A window-sized canvas in huge pages costs a couple of page faults
+  // instead of a thousand.
+  if (bytes < 2 * kHugePageBytes) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  void* p = std::aligned_alloc(kHugePageBytes, rounded);
   if (p == nullptr) return nullptr;
-  (void)madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without it, plain pages
+  PreferHugePages(p, rounded);
   return static_cast<std::uint8_t*>(std::memset(p, 0, bytes));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "plan_geometry.h"
+#include "platform/memory_hints.h"
 #include "speedplan/speedplan.h"
 #include "speedplan_steps.h"
 
@@ -232,7 +233,7 @@ long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* 
     const int steps = Rounded(corners[i]) ? ArcSteps(radii[i], M_PI - corners[i].angle * kDeg) : 0;
     records += 2 + static_cast<std::size_t>(std::max(steps - 1, 0));
   }
-  out.reserve(out.size() + records);
+  platform::ReserveLarge(out, out.size() + records);
   for (int i = 1; i < m - 1; ++i) Fillet(c, i, corners[i], radii[i], vs, k, out);
   if (no < 2) {
     if (!out.empty() && Within(out.back(), c[m - 1], 0.05)) out.pop_back();

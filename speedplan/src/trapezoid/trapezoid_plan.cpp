@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "plan_geometry.h"
+#include "platform/memory_hints.h"
 #include "speedplan/speedplan.h"
 
 using namespace speedplan_detail;
@@ -277,7 +278,7 @@ long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& o
   std::vector<char>& kind = work_kind_;
   kind.clear();
   const std::size_t expected = in.size() + in.size() / 2 + 16;
-  f.reserve(expected);
+  platform::ReserveLarge(f, expected);
   kind.reserve(expected);
   std::size_t last_unreachable = 0;
   bool unreachable = false;
