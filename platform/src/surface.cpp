@@ -81,7 +81,7 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
 std::uint8_t* Surface::TakeMemory(std::size_t bytes) {
   // A window-sized canvas in huge pages costs a couple of page faults
   // instead of a thousand.
-  if (bytes < 2 * kHugePageBytes) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  if (bytes < kHugePageBytes) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
   const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
   void* p = std::aligned_alloc(kHugePageBytes, rounded);
   if (p == nullptr) return nullptr;
