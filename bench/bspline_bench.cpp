@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/bspline.h"
-#include "geomkit/point_list.h"
+#include "cadcore/curves/bspline.h"
+#include "geomkit/lists/point_list.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/circle.h"
-#include "cadcore/lines.h"
-#include "cadcore/polyline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/polyline.h"
 
 namespace {
 

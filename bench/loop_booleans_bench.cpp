@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 
 namespace {
 

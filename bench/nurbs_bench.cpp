@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/polyline_offset.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <random>
 #include <vector>
 
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 #include "pathorder/containment.h"
 #include "pathorder/contour_edge_index.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace {
 

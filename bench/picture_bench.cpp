@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
-#include "platform/picture.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/operation/operation.h"
+#include "platform/picture/picture.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

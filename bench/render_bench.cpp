@@ -13,12 +13,12 @@
 #include <cairo.h>
 #endif
 
-#include "cadcore/circle.h"
-#include "cadcore/geom.h"
-#include "cadcore/drawing.h"
-#include "cadcore/line.h"
-#include "cadcore/operation.h"
-#include "platform/window.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "platform/window/window.h"
 
 namespace {
 

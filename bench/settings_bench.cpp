@@ -7,11 +7,11 @@
 
 #include <filesystem>
 
-#include "platform/files.h"
-#include "platform/ini_file.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/passwords.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/shx_library.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
+#include "cadcore/text/shx_library.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

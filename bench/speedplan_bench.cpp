@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/transform.h"
+#include "geomkit/values/transform.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "cadcore/line_type.h"
+#include "cadcore/text/line_type.h"
 
 namespace {
 

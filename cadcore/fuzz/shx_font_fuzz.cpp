@@ -15,12 +15,12 @@
 #include <span>
 #include <string>
 
-#include "cadcore/shx_library.h"
-#include "cadcore/system_resource.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
-#include "platform/files.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/system_resource.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
+#include "platform/files/files.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // independent evaluation of the same curve) and from fit points, the fall
 // backs when the generators refuse, keys, picks, copies, transforms and the
 // cutting path of a closed spline.
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

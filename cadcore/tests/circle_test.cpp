@@ -1,5 +1,5 @@
 // Circles and arcs: tessellation counts, keys, picks and transforms.
-#include "cadcore/circle.h"
+#include "cadcore/curves/circle.h"
 
 #include <gtest/gtest.h>
 

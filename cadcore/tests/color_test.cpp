@@ -1,5 +1,5 @@
 // Colours, palettes and the mapping between colours and palette indices.
-#include "cadcore/color.h"
+#include "cadcore/colour/color.h"
 
 #include <gtest/gtest.h>
 

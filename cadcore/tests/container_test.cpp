@@ -2,14 +2,14 @@
 // record they own.
 #include <gtest/gtest.h>
 
-#include "cadcore/group.h"
-#include "cadcore/hatch_type.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/loop.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/hatch_type.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

@@ -1,4 +1,4 @@
-#include "cadcore/coor_lines.h"
+#include "cadcore/display/coor_lines.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_render.h"
-#include "cadcore/operation.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
-#include "platform/window.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/operation/operation.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 #include "view_support.h"
 
 namespace {

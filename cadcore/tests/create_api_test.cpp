@@ -1,6 +1,9 @@
 // The entity creators: where they put what they make, what they refuse, and
 // the setters and look-ups beside them.
-#include "cadcore/create_api.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
+#include "cadcore/api/create_setters.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +11,21 @@
 #include <cstring>
 #include <numbers>
 
-#include "cadcore/block.h"
-#include "cadcore/bspline.h"
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/group.h"
-#include "cadcore/layer.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/point_entity.h"
-#include "cadcore/polygon.h"
-#include "cadcore/polyline.h"
-#include "cadcore/solid.h"
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/curves/polygon.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/curves/solid.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/layer.h"
 #include "curve_support.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/planar/loop.h"
 #include "test_support.h"
 
 namespace {

@@ -7,15 +7,18 @@
 #include <string>
 
 #include "api/pseudo_block.h"
-#include "cadcore/block.h"
-#include "cadcore/circle.h"
-#include "cadcore/create_api.h"
-#include "cadcore/insert.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/named_view.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
+#include "cadcore/api/create_setters.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/kernel/named_view.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 #include "test_support.h"
 
 namespace {

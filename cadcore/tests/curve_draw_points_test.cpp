@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/lines.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/lines.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

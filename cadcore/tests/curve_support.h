@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/command_list.h"
-#include "cadcore/geom.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/undo/command_list.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
 
 using Lines = std::vector<std::string>;
 using XY = std::pair<double, double>;

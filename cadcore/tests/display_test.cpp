@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/draw_render.h"
-#include "platform/scoped_value.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/draw_node.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

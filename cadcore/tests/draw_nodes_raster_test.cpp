@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
-#include "platform/picture.h"
-#include "platform/recording_dc.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/picture/picture.h"
 #include "test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

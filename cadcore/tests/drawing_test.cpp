@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "cadcore/block.h"
-#include "cadcore/group.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/named_view.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
-#include "platform/scoped_value.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/kernel/named_view.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

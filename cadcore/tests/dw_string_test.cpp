@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
 
 TEST(DwString, NullAndEmptyTextAreEmpty) {
   for (Dw_String const& s :

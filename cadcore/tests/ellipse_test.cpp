@@ -1,6 +1,6 @@
 // Ellipses and elliptic arcs: tessellation, keys, the three-point
 // construction and how the shape follows a transform.
-#include "cadcore/ellipse.h"
+#include "cadcore/curves/ellipse.h"
 
 #include <gtest/gtest.h>
 

@@ -4,11 +4,11 @@
 
 #include <cstring>
 
-#include "cadcore/entity_list.h"
-#include "cadcore/layer.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/line_type.h"
-#include "cadcore/shp_library.h"
-#include "cadcore/shx_library.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
-#include "cadcore/ttf_library.h"
-#include "platform/files.h"
-#include "platform/scoped_value.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/shp_library.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
+#include "platform/base/scoped_value.h"
+#include "platform/files/files.h"
 
 namespace {
 

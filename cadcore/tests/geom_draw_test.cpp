@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

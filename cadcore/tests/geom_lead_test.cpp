@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "cadcore/entity_readers.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "curve_support.h"
 #include "test_support.h"
 

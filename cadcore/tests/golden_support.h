@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/surface_dump.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/surface_dump.h"
+#include "platform/window/window.h"
 
 inline ::testing::AssertionResult matches_golden(HWND wnd, std::string const& name) {
   std::filesystem::path const golden = std::filesystem::path(QUELMARK_TEST_DATA) / name;

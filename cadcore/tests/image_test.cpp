@@ -11,11 +11,11 @@
 
 #include <jpeglib.h>
 
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
-#include "geomkit/point_list.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "view_support.h"
 
 namespace {

@@ -3,13 +3,13 @@
 
 #include <numbers>
 
-#include "cadcore/block.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/group.h"
-#include "cadcore/insert.h"
-#include "cadcore/layer.h"
-#include "geomkit/point_list.h"
-#include "platform/gdi.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/gdi/gdi.h"
 #include "test_support.h"
 #include "view_support.h"
 

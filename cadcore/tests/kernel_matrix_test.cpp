@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "cadcore/kernel_matrix.h"
+#include "cadcore/matrices/kernel_matrix.h"
 
 namespace {
 

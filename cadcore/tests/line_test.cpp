@@ -1,15 +1,15 @@
 // The line segment with its unbounded variants.
-#include "cadcore/line.h"
+#include "cadcore/curves/line.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

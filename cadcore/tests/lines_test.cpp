@@ -1,13 +1,13 @@
 // The point-list polyline: keys, picks, vertex edits and the combined path
 // they keep.
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-#include "cadcore/line.h"
+#include "cadcore/curves/line.h"
 #include "curve_support.h"
 #include "test_support.h"
 

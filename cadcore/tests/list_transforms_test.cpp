@@ -1,6 +1,6 @@
 // Mirroring, rotating and scaling lists of entities kind by kind, the hook a
 // later kind installs its rules in, and moving layers between drawings.
-#include "cadcore/list_transforms.h"
+#include "cadcore/api/list_transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +8,18 @@
 #include <memory>
 #include <numbers>
 
-#include "cadcore/block.h"
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/group.h"
-#include "cadcore/image.h"
-#include "cadcore/insert.h"
-#include "cadcore/layer.h"
-#include "cadcore/line.h"
-#include "cadcore/line_type.h"
-#include "cadcore/lines.h"
-#include "cadcore/list_transform_rules.h"
-#include "cadcore/polyline.h"
+#include "cadcore/api/list_transform_rules.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
 #include "curve_support.h"
 #include "test_support.h"
 

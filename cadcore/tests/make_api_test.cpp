@@ -1,6 +1,6 @@
 // Detached entities made or refilled by the make functions, and the list
 // helpers beside them.
-#include "cadcore/make_api.h"
+#include "cadcore/api/make_entities.h"
 
 #include <gtest/gtest.h>
 
@@ -8,17 +8,17 @@
 #include <numbers>
 #include <string>
 
-#include "cadcore/bspline.h"
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/group.h"
-#include "cadcore/image.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/point_entity.h"
-#include "cadcore/solid.h"
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/curves/solid.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "curve_support.h"
-#include "geomkit/edge.h"
+#include "geomkit/planar/edge.h"
 #include "test_support.h"
 
 namespace {

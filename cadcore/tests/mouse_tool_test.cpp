@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/mouse_tool.h"
-#include "cadcore/relation.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/tools/relation.h"
 #include "pick_support.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "view_support.h"
 
 namespace {

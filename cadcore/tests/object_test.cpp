@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "cadcore/layer.h"
-#include "cadcore/named_view.h"
-#include "cadcore/object_list.h"
-#include "platform/scoped_value.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/kernel/named_view.h"
+#include "cadcore/kernel/object_list.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "cadcore/block.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/layer.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/undo/undo_redo.h"
 #include "view_support.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/mouse_tool.h"
+#include "cadcore/tools/mouse_tool.h"
 #include "view_support.h"
 
 namespace {

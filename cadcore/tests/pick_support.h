@@ -3,9 +3,9 @@
 // what the test asks, and a snapshot of a window's pixels.
 #include <vector>
 
-#include "cadcore/drawable.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "cadcore/kernel/drawable.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 // Picked whenever the snap pass asks: reports `hit` and `code`. Its box is
 // the rectangle of lt and rb.

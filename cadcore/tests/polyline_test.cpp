@@ -1,6 +1,6 @@
 // The bulge polyline: arc flattening, bands of width with mitred joints, its
 // keys and copies.
-#include "cadcore/polyline.h"
+#include "cadcore/curves/polyline.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/draw_nodes.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/system_resource.h"
-#include "platform/scoped_value.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "platform/base/scoped_value.h"
 #include "test_support.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "cadcore/entity_readers.h"
-#include "cadcore/layer.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
 #include "view_support.h"
 
 namespace {

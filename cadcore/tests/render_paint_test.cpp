@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/group.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "golden_support.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 #include "view_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <limits>
 #include <string>
 
-#include "cadcore/mouse_tool.h"
-#include "cadcore/rubber.h"
-#include "geomkit/point_list.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/tools/rubber.h"
+#include "geomkit/lists/point_list.h"
 #include "pick_support.h"
 #include "view_support.h"
 

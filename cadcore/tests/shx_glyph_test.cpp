@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/shx_library.h"
-#include "geomkit/point_list.h"
-#include "geomkit/void_list.h"
+#include "cadcore/text/shx_library.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 #include <memory>
 #include <numbers>
 
-#include "cadcore/circle.h"
-#include "cadcore/draw_nodes.h"
-#include "cadcore/point_entity.h"
-#include "cadcore/polygon.h"
-#include "cadcore/solid.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/curves/polygon.h"
+#include "cadcore/curves/solid.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curve_support.h"
-#include "geomkit/qdc.h"
-#include "platform/recording_dc.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 #include "test_support.h"
 
 namespace {

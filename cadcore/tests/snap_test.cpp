@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/line.h"
-#include "cadcore/mouse_tool.h"
-#include "cadcore/relation.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/tools/relation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "pick_support.h"
-#include "platform/scoped_value.h"
+#include "platform/base/scoped_value.h"
 #include "view_support.h"
 
 namespace {

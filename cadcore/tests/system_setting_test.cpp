@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "cadcore/system_setting.h"
+#include "cadcore/kernel/system_setting.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 // constructions and deletions, and a fixture with one editing context.
 #include <gtest/gtest.h>
 
-#include "cadcore/attribute.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
-#include "platform/scoped_value.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
+#include "platform/base/scoped_value.h"
 
 // A line-like entity with one value of its own; clones through copy_to.
 class TestEntity : public Dw_Drawable {

@@ -3,10 +3,11 @@
 // entity is freed exactly once (run it under the sanitizers).
 #include <gtest/gtest.h>
 
-#include "cadcore/block.h"
-#include "cadcore/group.h"
-#include "cadcore/layer.h"
-#include "cadcore/undo_commands.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/undo/entity_commands.h"
+#include "cadcore/undo/property_commands.h"
 #include "test_support.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "cadcore/view_undo_redo.h"
+#include "cadcore/display/view_undo_redo.h"
 
 #include <gtest/gtest.h>
 
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
 
 namespace {
 

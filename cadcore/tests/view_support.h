@@ -6,15 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/draw_render.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/scoped_value.h"
-#include "platform/window.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/base/scoped_value.h"
+#include "platform/window/window.h"
 
 // A polyline entity: its display node is the polyline, its extents the box.
 class TestShape : public Dw_Drawable {

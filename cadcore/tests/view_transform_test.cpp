@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "cadcore/layer.h"
-#include "cadcore/view_undo_redo.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "cadcore/display/view_undo_redo.h"
+#include "cadcore/kernel/layer.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 #include "view_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <span>
 #include <vector>
 
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/bspline_fit.h"
+#include "geomkit/curves/bspline_fit.h"
 
 namespace {
 

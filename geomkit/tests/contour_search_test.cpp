@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geom_expect.h"
-#include "geomkit/contour_search.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/contour_search.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/curve_arrays.h"
-#include "geomkit/curve_maps.h"
-#include "geomkit/curve_matrices.h"
+#include "geomkit/curves/curve_arrays.h"
+#include "geomkit/curves/curve_maps.h"
+#include "geomkit/curves/curve_matrices.h"
 
 namespace {
 

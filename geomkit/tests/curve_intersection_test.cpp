@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/curve_intersection.h"
+#include "geomkit/curves/curve_intersection.h"
 
 namespace {
 

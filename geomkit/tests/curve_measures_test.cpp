@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/curve_measures.h"
+#include "geomkit/curves/curve_measures.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 #include "sisl_reference.h"
 
 namespace {

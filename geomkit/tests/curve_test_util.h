@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace curvetest {
 

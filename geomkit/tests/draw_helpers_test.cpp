@@ -1,4 +1,4 @@
-#include "geomkit/draw_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 
 using Lines = std::vector<std::string>;
 

@@ -1,12 +1,12 @@
-#include "geomkit/edge.h"
+#include "geomkit/planar/edge.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/loop.h"
-#include "geomkit/transform.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/values/transform.h"
 
 #include "geom_expect.h"
 

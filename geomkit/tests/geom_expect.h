@@ -5,8 +5,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/loop.h"
-#include "geomkit/vectors.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/values/vectors.h"
 
 namespace gktest {
 

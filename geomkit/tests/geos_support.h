@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace gktest {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "curve_test_util.h"
-#include "geomkit/knot_vector.h"
+#include "geomkit/curves/knot_vector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <string>
 
 #include "library/win_version.h"
-#include "platform/files.h"
-#include "platform/message_box.h"
-#include "platform/system_time.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/system/system_time.h"
 
 namespace fs = std::filesystem;
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/contour_search.h"
-#include "geomkit/loop.h"
+#include "geomkit/planar/contour_search.h"
+#include "geomkit/planar/loop.h"
 #include "geos_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "geom_expect.h"
-#include "geomkit/point_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
-#include "platform/recording_dc.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

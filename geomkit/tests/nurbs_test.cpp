@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 #include "sisl_reference.h"
 
 namespace {

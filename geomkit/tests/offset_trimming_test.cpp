@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

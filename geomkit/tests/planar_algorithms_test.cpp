@@ -1,4 +1,4 @@
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/point_list.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
 
 #include "geom_expect.h"
 

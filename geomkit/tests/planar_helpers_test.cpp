@@ -1,4 +1,4 @@
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 #include "geom_expect.h"
 

@@ -1,4 +1,4 @@
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/point_set.h"
-#include "platform/recording_dc.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

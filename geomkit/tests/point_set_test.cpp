@@ -1,4 +1,4 @@
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/point_list.h"
-#include "geomkit/void_list.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

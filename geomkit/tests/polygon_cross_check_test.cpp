@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/polyline_offset.h"
 #include "geos_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/polyline_offset.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

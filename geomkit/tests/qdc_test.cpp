@@ -1,4 +1,4 @@
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/point_set.h"
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
-#include "platform/scoped_value.h"
-#include "platform/window.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/base/scoped_value.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 #include "qdc_test_surface.h"
 
 namespace {

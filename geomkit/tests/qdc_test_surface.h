@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 inline constexpr COLORREF kRed = 0x000000FF;  // 0x00BBGGRR
 

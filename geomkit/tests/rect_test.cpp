@@ -1,11 +1,11 @@
-#include "geomkit/rect.h"
+#include "geomkit/lists/rect.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 
 namespace {
 

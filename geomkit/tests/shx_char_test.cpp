@@ -1,7 +1,7 @@
 // SHX shape programs assembled by hand, one command family at a time, and
 // the bad programs a font file can carry: truncated operands, subshapes that
 // call themselves, chains deeper than the nesting limit.
-#include "geomkit/shx_char.h"
+#include "geomkit/shx/shx_char.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

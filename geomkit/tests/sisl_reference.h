@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace curvetest {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkit/spline_ctrl.h"
-#include "geomkit/spline_fit.h"
+#include "geomkit/splines/spline_ctrl.h"
+#include "geomkit/splines/spline_fit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "curve_test_util.h"
-#include "geomkit/spline_generation.h"
+#include "geomkit/curves/spline_generation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 #include <gtest/gtest.h>
 

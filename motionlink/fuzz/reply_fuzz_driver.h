@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace replyfuzz {
 

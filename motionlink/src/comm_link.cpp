@@ -4,7 +4,7 @@
 #include "link_test_options.h"
 #include "link_timing.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "status_names.h"
 #include "udp_link.h"
 #include "usbport/hx_usb.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "link_timing.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 enum class CMotionMgr::Heard {
   kReply,      // a reply to this request, with everything the command reads

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "command_exchange.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "usbport/hx_usb.h"
 
 long CMotionMgr::UpdateContronlSys(const std::string& path, const ProgressCallback& bar,

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/files.h"
-#include "platform/ini_file.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
 
 namespace {
 

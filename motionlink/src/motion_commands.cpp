@@ -7,7 +7,7 @@
 
 #include "command_exchange.h"
 #include "link_timing.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <mutex>
 
 #include "link_test_options.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "udp_link.h"
 #include "usbport/hx_usb.h"
 

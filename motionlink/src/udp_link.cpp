@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace motionlink {
 namespace {

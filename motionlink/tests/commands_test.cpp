@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "link_test_support.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

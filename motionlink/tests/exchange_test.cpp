@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "link_test_support.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

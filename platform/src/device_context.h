@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 #include "surface.h"
 
 struct HDC__ {

@@ -1,4 +1,4 @@
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 
 #include <fontconfig/fontconfig.h>
 

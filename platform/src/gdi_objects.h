@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "surface.h"
 
 namespace platform::detail {

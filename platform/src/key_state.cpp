@@ -1,7 +1,7 @@
 #include <array>
 #include <atomic>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Timers, the loop that dispatches queued messages, capture and cursors.
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "message_queue.h"
-#include "platform/actions.h"
-#include "platform/window_backend.h"
+#include "platform/frame/actions.h"
+#include "platform/window/window_backend.h"
 #include "window_object.h"
 
 namespace platform {

@@ -5,9 +5,9 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/message_loop.h"
-#include "platform/window.h"
-#include "platform/window_backend.h"
+#include "platform/loop/message_loop.h"
+#include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 #include "window_object.h"
 
 namespace platform::detail {

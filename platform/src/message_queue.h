@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace platform::detail {
 // Waits until the queue holds something, at most `timeout_ms`.

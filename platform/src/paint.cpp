@@ -1,5 +1,5 @@
 // Painting: BeginPaint / EndPaint and the client pixels a backend shows.
-#include "platform/window.h"
+#include "platform/window/window.h"
 #include "window_object.h"
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "function_ref.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace platform::detail {
 

@@ -1,10 +1,10 @@
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 
 #include <cstdio>
 #include <string_view>
 
 #include "device_context.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 namespace {

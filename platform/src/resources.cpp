@@ -1,11 +1,11 @@
-#include "platform/resources.h"
+#include "platform/resources/resources.h"
 
 #include <cstring>
 #include <mutex>
 
-#include "platform/files.h"
-#include "platform/gdi.h"
-#include "platform/picture.h"
+#include "platform/files/files.h"
+#include "platform/gdi/gdi.h"
+#include "platform/picture/picture.h"
 
 namespace platform {
 namespace {

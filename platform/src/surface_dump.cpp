@@ -1,4 +1,4 @@
-#include "platform/surface_dump.h"
+#include "platform/gdi/surface_dump.h"
 
 #include <png.h>
 

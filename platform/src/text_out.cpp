@@ -14,7 +14,7 @@
 
 #include "device_context.h"
 #include "gdi_objects.h"
-#include "platform/font_files.h"
+#include "platform/files/font_files.h"
 #include "raster.h"
 #include "utf8.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/recording_dc.h"
-#include "platform/window.h"
-#include "platform/window_tree.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "surface.h"
 
 namespace platform::detail {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "controls/control_procs.h"
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 #include "window_object.h"
 
 namespace platform::detail {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/common_dialogs.h"
-#include "platform/controls.h"
-#include "platform/message_box.h"
-#include "platform/property_sheet.h"
+#include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/controls.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/dialogs/property_sheet.h"
 
 namespace dialog_scenarios {
 

@@ -1,8 +1,8 @@
 // The dialog scenarios on the headless backend, and the model's own rules.
 #include "dialog_scenarios.h"
-#include "platform/menu.h"
-#include "platform/text_codec.h"
-#include "platform/user_input.h"
+#include "platform/controls/user_input.h"
+#include "platform/menus/menu.h"
+#include "platform/text/text_codec.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/frame.h"
-#include "platform/message_loop.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
 
 namespace frame_scenarios {
 

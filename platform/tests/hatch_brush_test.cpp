@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pixel_test_util.h"
-#include "platform/recording_dc.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 
 namespace loop_scenarios {
 

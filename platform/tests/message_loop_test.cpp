@@ -1,5 +1,5 @@
 #include "loop_scenarios.h"
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/surface_dump.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/gdi/surface_dump.h"
 
 namespace platform::testing {
 

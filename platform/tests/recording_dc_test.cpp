@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "pixel_test_util.h"
-#include "platform/recording_dc.h"
-#include "platform/window.h"
+#include "platform/gdi/recording_dc.h"
+#include "platform/window/window.h"
 
 namespace {
 

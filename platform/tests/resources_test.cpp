@@ -3,8 +3,8 @@
 
 #include <fstream>
 
-#include "platform/resources.h"
-#include "platform/surface_dump.h"
+#include "platform/gdi/surface_dump.h"
+#include "platform/resources/resources.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/message_loop.h"
-#include "platform/single_instance.h"
+#include "platform/loop/message_loop.h"
+#include "platform/system/single_instance.h"
 
 extern char** environ;
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "pixel_test_util.h"
-#include "platform/os_version.h"
-#include "platform/system_time.h"
-#include "platform/url_opener.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
+#include "platform/system/os_version.h"
+#include "platform/system/system_time.h"
+#include "platform/system/url_opener.h"
 
 namespace {
 

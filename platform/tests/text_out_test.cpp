@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "pixel_test_util.h"
-#include "platform/font_files.h"
-#include "platform/recording_dc.h"
+#include "platform/files/font_files.h"
+#include "platform/gdi/recording_dc.h"
 
 namespace {
 

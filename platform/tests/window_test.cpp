@@ -3,9 +3,9 @@
 
 #include <thread>
 
-#include "platform/gdi.h"
-#include "platform/window.h"
-#include "platform/window_tree.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 
 namespace {
 

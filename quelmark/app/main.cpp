@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/resources.h"
+#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
-#include "shell/main_frame.h"
-#include "shell/quelmark_app.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
 
 int main(int argc, char** argv) {
   if (!platform::qt::Install(argc, argv)) {

@@ -2,8 +2,8 @@
 #include <cmath>
 
 #include "plan_geometry.h"
-#include "speedplan/dense_matrix.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/dense_matrix.h"
+#include "speedplan/planner/speedplan.h"
 
 bool CSpeedplan::least_square_circle_fit(const dpoint2D* points, int n, dpoint2D& centre, double& r,
                                          double tol) const {

@@ -1,4 +1,4 @@
-#include "speedplan/dense_matrix.h"
+#include "speedplan/planner/dense_matrix.h"
 
 #include <cmath>
 #include <new>

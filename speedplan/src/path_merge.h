@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_records.h"
 
 namespace speedplan_detail {
 

@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/vectors.h"
-#include "speedplan/speedplan_records.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/values/vectors.h"
+#include "speedplan/path/speedplan_records.h"
 
 namespace speedplan_detail {
 

@@ -1,9 +1,9 @@
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 #include <cmath>
 #include <utility>
 
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 #include "scurve/list_planner.h"
 
 CSpeedplan::CSpeedplan() = default;

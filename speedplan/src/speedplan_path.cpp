@@ -1,6 +1,6 @@
-#include "speedplan/speedplan_path.h"
+#include "speedplan/path/speedplan_path.h"
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "speedplan/speedplan_path.h"
+#include "speedplan/path/speedplan_path.h"
 
 namespace speedplan_detail {
 

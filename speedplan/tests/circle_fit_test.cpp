@@ -5,8 +5,8 @@
 #include <random>
 
 #include "plan_support.h"
-#include "speedplan/dense_matrix.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/dense_matrix.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace {
 

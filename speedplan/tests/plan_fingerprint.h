@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace planprint {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/lines.h"
-#include "geomkit/point_list.h"
-#include "speedplan/speedplan.h"
+#include "cadcore/curves/lines.h"
+#include "geomkit/lists/point_list.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace plantest {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "scurve_support.h"
-#include "speedplan/scurve.h"
+#include "speedplan/scurve/scurve.h"
 
 namespace {
 

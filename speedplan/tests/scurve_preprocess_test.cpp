@@ -5,7 +5,7 @@
 #include <random>
 
 #include "plan_support.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace {
 

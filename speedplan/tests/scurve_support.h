@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_records.h"
 
 namespace plantest {
 

@@ -6,7 +6,7 @@
 
 #include "plan_support.h"
 #include "scurve_support.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace {
 

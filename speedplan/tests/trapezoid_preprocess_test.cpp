@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plan_support.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Base of the non-drawable records a drawing keeps in its table lists
 // (layers, styles, line types, blocks, font libraries).
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Attribute : public Dw_Object {
  public:

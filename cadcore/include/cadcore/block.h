@@ -1,11 +1,11 @@
 #pragma once
 // Block definition: a named group of entities kept in the drawing's block
 // list, and the three small records that name block boundaries and blocks.
-#include "cadcore/attribute.h"
-#include "cadcore/dw_string.h"
-#include "cadcore/object_list.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/kernel/object_list.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
 
 class Dw_Drawing;
 class Gk_Void_List;

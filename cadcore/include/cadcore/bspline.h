@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "cadcore/geom.h"
-#include "geomkit/point_set.h"
+#include "cadcore/curves/geom.h"
+#include "geomkit/lists/point_set.h"
 
 class Dw_Bspline : public Dw_Geom {
  public:

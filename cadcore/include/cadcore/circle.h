@@ -2,7 +2,7 @@
 // Circular entities. A circle tessellates into a closed polygon whose point
 // count follows its circumference; an arc runs counter-clockwise from its
 // start angle to its end angle.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Circle : public Dw_Geom {
  public:

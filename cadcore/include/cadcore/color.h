@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "cadcore/attribute.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_RGB {
  public:

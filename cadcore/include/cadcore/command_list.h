@@ -1,7 +1,7 @@
 #pragma once
 // An undo command (one user action: a list of sub-commands) and the history
 // of commands with the one the next undo takes back.
-#include "cadcore/sub_command.h"
+#include "cadcore/undo/sub_command.h"
 
 class Dw_Command {
  public:

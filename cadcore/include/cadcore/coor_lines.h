@@ -5,9 +5,9 @@
 // and grid members directly, so they stay public.
 #include <memory>
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 

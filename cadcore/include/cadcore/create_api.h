@@ -12,8 +12,8 @@
 //
 // Texts, dimensions, tolerances, dimension styles, hatches and B-splines
 // come with their classes.
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Arc;
 class Dw_Block;

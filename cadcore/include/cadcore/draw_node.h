@@ -3,9 +3,9 @@
 // it is drawn in, and the list that holds nodes.
 #include <memory>
 
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Gk_Qdc;

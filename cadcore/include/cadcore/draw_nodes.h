@@ -2,8 +2,8 @@
 // The kinds of display node: point runs, filled polygons, a picture, a
 // transformed sub-node and a group of sub-nodes. Geometry is kept in drawing
 // units and mapped through the view transform at every draw.
-#include "cadcore/draw_node.h"
-#include "geomkit/point_set.h"
+#include "cadcore/kernel/draw_node.h"
+#include "geomkit/lists/point_set.h"
 
 class CxImage;
 class Dw_Line_Type;

@@ -4,11 +4,11 @@
 // history) and the context's list of renderers with a current one.
 #include <memory>
 
-#include "cadcore/coor_lines.h"
-#include "geomkit/qdc.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "cadcore/display/coor_lines.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/surface/qdc.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

@@ -3,12 +3,12 @@
 // owner, the display node built from the geometry and two extent rectangles.
 #include <cstdint>
 
-#include "cadcore/dw_string.h"
-#include "cadcore/general.h"
-#include "cadcore/object.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/general.h"
+#include "cadcore/kernel/object.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Node;
 class Dw_Drawing;

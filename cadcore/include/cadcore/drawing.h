@@ -1,12 +1,12 @@
 #pragma once
 // One drawing: the entity list and the table lists, the stored zoom, the file
 // name and the two insertion targets that redirect new objects.
-#include "cadcore/dw_string.h"
-#include "cadcore/object_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Block;
 class Dw_Group;

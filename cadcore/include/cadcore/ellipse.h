@@ -2,7 +2,7 @@
 // Ellipses and elliptic arcs: centre, the two semi-axes and the rotation of
 // the major axis. An arc's angles are polar angles about the centre measured
 // from the major axis; it runs counter-clockwise from start to end.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Ellipse : public Dw_Geom {
  public:

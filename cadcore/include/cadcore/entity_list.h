@@ -4,9 +4,9 @@
 // type names, and deleting one entity through an editing context.
 #include <vector>
 
-#include "geomkit/rect.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Object;

@@ -6,7 +6,7 @@
 // kind cannot be asked (and is treated as the rules for that case say).
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Block;
 class Dw_Drawable;

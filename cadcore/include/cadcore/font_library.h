@@ -1,9 +1,9 @@
 #pragma once
 // A loaded font (file or face), shared by every text style that names it.
 // Libraries live in the system resource's list and are never copied.
-#include "cadcore/attribute.h"
-#include "cadcore/dw_string.h"
-#include "geomkit/vectors.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Font_Char;
 class Gk_Void_List;

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "cadcore/drawable.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
 
 class Dw_Geom : public Dw_Drawable {
  public:

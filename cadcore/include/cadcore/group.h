@@ -4,8 +4,8 @@
 // hold pointers; see the destructors for which members they delete.
 #include <memory>
 
-#include "cadcore/drawable.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Hatch_Type;
 

@@ -5,9 +5,9 @@
 // fill engine itself works on these members from its own code.
 #include <cstdint>
 
-#include "cadcore/dw_string.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/dw_string.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
 
 class Dw_Hatch_Type {
  public:

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/drawable.h"
-#include "geomkit/void_list.h"
-#include "platform/picture.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/picture/picture.h"
 
 class Dw_Drawing;
 class Dw_Operation;

@@ -4,8 +4,8 @@
 // reference never owns its block; the drawing's block list does.
 #include <memory>
 
-#include "cadcore/drawable.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Block;
 class Dw_Drawing;

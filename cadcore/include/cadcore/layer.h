@@ -2,8 +2,8 @@
 // Layer records and the small layer-name record.
 #include <cstdint>
 
-#include "cadcore/attribute.h"
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Line_Type;
 class Dw_Drawing;

@@ -1,7 +1,7 @@
 #pragma once
 // The straight entities: a line segment, and the ray and construction line
 // that are stored and transformed like it but never built, drawn or picked.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Line : public Dw_Geom {
  public:

@@ -2,7 +2,7 @@
 // Line types: a repeating dash pattern kept as a ring of elements.
 #include <cstdint>
 
-#include "cadcore/attribute.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Text_Style;
 class Gk_Pt_Sets;

@@ -2,7 +2,7 @@
 // The point-list polyline: its vertices are the curve's contour itself. The
 // entity the importers, the text explosions and the path preparation make
 // most; the start-point and add-point tools edit its vertices.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Lines : public Dw_Geom {
  public:

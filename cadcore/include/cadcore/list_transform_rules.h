@@ -5,8 +5,8 @@
 // without a rule is left as it is (its mirrored copy goes to the caller's
 // list only): the kinds built later (texts, multi-line and trace texts,
 // tolerances, dimensions, hatches) install their rules here when they come.
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Drawable;
 

@@ -2,7 +2,7 @@
 // Mirroring, rotating and scaling lists of entities with the care each kind
 // needs beyond a point transform (the rules in list_transform_rules.h), and
 // moving a layer's entities from one drawing into another.
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Drawing;
 class Gk_Void_List;

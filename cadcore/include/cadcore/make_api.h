@@ -8,8 +8,8 @@
 // records nothing.
 //
 // The spline and text makers come with their classes.
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Arc;
 class Dw_Bspline;

@@ -7,12 +7,12 @@
 // from this class.
 #include <cstdint>
 
-#include "cadcore/dw_string.h"
-#include "cadcore/rubber.h"
-#include "geomkit/point_list.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/tools/rubber.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 class Dw_Drawable;

@@ -1,7 +1,7 @@
 #pragma once
 // A named view: a stored window onto the drawing.
-#include "cadcore/dw_string.h"
-#include "cadcore/object.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Named_View : public Dw_Object {
  public:

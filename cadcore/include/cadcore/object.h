@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object_List;
 class Gk_Tran;

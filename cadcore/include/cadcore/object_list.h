@@ -1,7 +1,7 @@
 #pragma once
 // Intrusive doubly linked list of kernel objects. The list owns nothing:
 // destroying it leaves the members alone; the kill operations delete.
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Object_List {
  public:

@@ -3,12 +3,12 @@
 // selection, the undo recorder, the settings block and the current layer.
 // The view hands it every window message; it routes them to the active tool
 // (the first of the tool list).
-#include "cadcore/draw_render.h"
-#include "cadcore/dw_string.h"
-#include "cadcore/system_setting.h"
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/system_setting.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
+#include "platform/base/win_types.h"
 
 class Dw_Drawable;
 class Dw_Drawing;

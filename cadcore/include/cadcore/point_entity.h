@@ -1,7 +1,7 @@
 #pragma once
 // The point entity: a marker at one position. Its contour is that single
 // position, so its cutting path is one point plus any leads.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Point : public Dw_Geom {
  public:

@@ -2,7 +2,7 @@
 // The regular polygon: a point count (the closing point included, so one
 // side fewer), the centre, the circumscribed radius and a placement applied
 // about the centre. Its setters record an undo backup first.
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 class Dw_Polygon : public Dw_Geom {
  public:

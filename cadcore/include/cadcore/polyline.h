@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 // One vertex. The bulge is the tangent of a quarter of the arc's included
 // angle: positive runs counter-clockwise to the next vertex, negative

@@ -3,8 +3,8 @@
 // lower codes being the stronger snaps), the entities involved and the hit.
 #include <cstdint>
 
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Drawing;
 class Dw_Rubber;

@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Node;
 class Dw_Draw_Render;

@@ -3,7 +3,7 @@
 // glyphs belongs to the shape compiler; the library yields no strokes for text.
 #include <cstdint>
 
-#include "cadcore/font_library.h"
+#include "cadcore/text/font_library.h"
 
 class Dw_Shp_Library : public Dw_Font_Library {
  public:

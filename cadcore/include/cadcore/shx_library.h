@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cadcore/font_library.h"
+#include "cadcore/text/font_library.h"
 
 class Dw_Shx_Library : public Dw_Font_Library {
  public:

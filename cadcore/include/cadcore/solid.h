@@ -2,8 +2,8 @@
 // The filled area given by its corners. The corners live in the solid's own
 // point-set part; the contour is a copy of them made by build_draw (not
 // closed by a repeated point).
-#include "cadcore/geom.h"
-#include "geomkit/loop.h"
+#include "cadcore/curves/geom.h"
+#include "geomkit/planar/loop.h"
 
 class Dw_Solid : public Dw_Geom, public Gk_Pt_Set {
  public:

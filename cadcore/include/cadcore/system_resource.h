@@ -1,8 +1,8 @@
 #pragma once
 // Process-wide store of what drawings share: the library's folders, loaded
 // font libraries, line types, hatch types and text styles.
-#include "cadcore/object_list.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/object_list.h"
+#include "geomkit/lists/void_list.h"
 
 class Dw_Font_Library;
 class Dw_Line_Type;

@@ -3,7 +3,7 @@
 // index. Indexes and defaults are an interface shared with the main program.
 #include <cstdint>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_System_Setting {
  public:

@@ -1,8 +1,8 @@
 #pragma once
 // Text style: fonts, height, width factor, slant, rotation, spacing and flags
 // shared by the texts that use it.
-#include "cadcore/attribute.h"
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/kernel/object.h"
 
 class Dw_Font_Library;
 

@@ -1,6 +1,6 @@
 #pragma once
 // TrueType font library: its outlines come from the system's font files.
-#include "cadcore/font_library.h"
+#include "cadcore/text/font_library.h"
 
 class Dw_TTF_Library : public Dw_Font_Library {
  public:

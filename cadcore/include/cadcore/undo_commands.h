@@ -1,11 +1,11 @@
 #pragma once
 // The kinds of recorded change. Each knows how to take back and re-apply one
 // change and which objects it owns (see the destructors).
-#include "cadcore/dw_string.h"
-#include "cadcore/sub_command.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/dw_string.h"
+#include "cadcore/undo/sub_command.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object_List;
 

@@ -2,9 +2,9 @@
 // Records the changes of one drawing as named commands and plays them back.
 // Objects record themselves while a command is open; the free functions give
 // every object access to the active recorder.
-#include "cadcore/command_list.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "cadcore/undo/command_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Object;
 class Dw_Object_List;

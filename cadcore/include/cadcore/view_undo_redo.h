@@ -1,8 +1,8 @@
 #pragma once
 // A renderer's short history of zoom transforms, newest first, with a cursor
 // on the view being shown.
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
 
 class Dw_Draw_Render;
 

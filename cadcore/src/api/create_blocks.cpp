@@ -4,9 +4,12 @@
 
 #include "api/creation.h"
 #include "api/drawing_merge.h"
-#include "cadcore/block.h"
-#include "cadcore/create_api.h"
-#include "cadcore/insert.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
+#include "cadcore/api/create_setters.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/insert.h"
 
 namespace {
 

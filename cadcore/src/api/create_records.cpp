@@ -1,11 +1,14 @@
 // Creators of table records: text styles, layers, line types, named views.
+#include "cadcore/api/create_records.h"
 #include "api/creation.h"
-#include "cadcore/create_api.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/named_view.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_setters.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/kernel/named_view.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 
 namespace {
 

@@ -3,13 +3,16 @@
 #include <cmath>
 
 #include "api/creation.h"
-#include "cadcore/create_api.h"
-#include "cadcore/layer.h"
-#include "cadcore/lines.h"
-#include "cadcore/polyline.h"
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "cadcore/api/create_blocks.h"
+#include "cadcore/api/create_entities.h"
+#include "cadcore/api/create_records.h"
+#include "cadcore/api/create_setters.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/kernel/layer.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

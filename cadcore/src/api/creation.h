@@ -1,9 +1,9 @@
 #pragma once
 // What the creators share: the drawing they create into and the last steps
 // of the common road.
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
 
 // The drawing of the active editing context; null without one.
 inline Dw_Drawing* dw_active_drawing() {

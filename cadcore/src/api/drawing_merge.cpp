@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "cadcore/block.h"
-#include "cadcore/drawing.h"
-#include "cadcore/insert.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/list_transforms.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/api/list_transforms.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/containers.h"
 #include "kernel/names.h"
 

@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "api/creation.h"
-#include "cadcore/circle.h"
-#include "cadcore/ellipse.h"
-#include "cadcore/group.h"
-#include "cadcore/image.h"
-#include "cadcore/insert.h"
-#include "cadcore/list_transform_rules.h"
-#include "cadcore/list_transforms.h"
+#include "cadcore/api/list_transform_rules.h"
+#include "cadcore/api/list_transforms.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/ellipse.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/entities/insert.h"
 
 namespace {
 

@@ -4,21 +4,21 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/bspline.h"
-#include "cadcore/circle.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/make_api.h"
-#include "cadcore/solid.h"
+#include "cadcore/api/make_entities.h"
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/solid.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "entities/containers.h"
-#include "geomkit/edge.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
-#include "geomkit/void_list.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

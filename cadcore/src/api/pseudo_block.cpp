@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "cadcore/drawing.h"
+#include "cadcore/kernel/drawing.h"
 
 std::string dw_pseudo_block_name(Dw_Drawing* d, std::tm const& utc) {
   static std::atomic<unsigned long> counter{0};

@@ -1,4 +1,4 @@
-#include "cadcore/color.h"
+#include "cadcore/colour/color.h"
 
 #include <algorithm>
 #include <atomic>

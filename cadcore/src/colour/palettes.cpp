@@ -1,7 +1,7 @@
 // The two built-in palettes, made once on first use.
 #include <array>
 
-#include "cadcore/color.h"
+#include "cadcore/colour/color.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/circle.h"
+#include "cadcore/curves/circle.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 namespace {
 

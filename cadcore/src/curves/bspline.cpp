@@ -1,4 +1,4 @@
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <new>
 
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/bspline.h"
+#include "cadcore/curves/bspline.h"
 #include "curves/curve_math.h"
-#include "geomkit/spline_generation.h"
+#include "geomkit/curves/spline_generation.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/circle.h"
+#include "cadcore/curves/circle.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_helpers.h"
 
 Dw_Circle::Dw_Circle(Gk_Pt const& centre, double radius) : center_(centre), radius_(radius) {}
 

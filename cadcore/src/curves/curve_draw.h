@@ -1,8 +1,8 @@
 #pragma once
 // Drawing helpers shared by the curve entities.
-#include "geomkit/draw_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 #include "kernel/active_settings.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace curve_draw {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geomkit/point_set.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 namespace curve_math {
 

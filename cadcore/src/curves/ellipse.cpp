@@ -1,4 +1,4 @@
-#include "cadcore/ellipse.h"
+#include "cadcore/curves/ellipse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/ellipse.h"
+#include "cadcore/curves/ellipse.h"
 #include "curves/curve_math.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
-#include "cadcore/entity_readers.h"
+#include "cadcore/kernel/entity_readers.h"
 #include "curves/curve_math.h"
 
 Dw_Geom::Dw_Geom() : Dw_Drawable(nullptr) {}

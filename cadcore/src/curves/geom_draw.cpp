@@ -13,13 +13,13 @@
 #include <memory>
 #include <vector>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/kernel/draw_node.h"
 #include "curves/curve_draw.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

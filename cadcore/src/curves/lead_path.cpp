@@ -3,7 +3,7 @@
 // its first), so a walk that wraps around skips point 0.
 #include <vector>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "curves/curve_math.h"
 
 namespace {

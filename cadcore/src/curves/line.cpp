@@ -1,11 +1,11 @@
-#include "cadcore/line.h"
+#include "cadcore/curves/line.h"
 
 #include <cmath>
 #include <utility>
 
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 
 Dw_Line::Dw_Line(Gk_Pt start, Gk_Pt end) : points_{start, end} {}
 

@@ -1,11 +1,11 @@
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 
 #include <vector>
 
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/qdc.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 
 Dw_Lines::Dw_Lines(int n) {
   segment_set().init(n);

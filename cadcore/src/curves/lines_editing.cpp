@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
 #include "curves/curve_math.h"
 
 namespace {

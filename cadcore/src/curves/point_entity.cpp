@@ -1,12 +1,12 @@
-#include "cadcore/point_entity.h"
+#include "cadcore/curves/point_entity.h"
 
 #include <cmath>
 
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/scoped_gdi.h"
 
 bool Dw_Point::copy_to(Dw_Object*& target) {
   if (target == nullptr) {

@@ -1,11 +1,11 @@
-#include "cadcore/polygon.h"
+#include "cadcore/curves/polygon.h"
 
 #include <cmath>
 #include <vector>
 
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 bool Dw_Polygon::copy_to(Dw_Object*& target) {
   if (target == nullptr) {

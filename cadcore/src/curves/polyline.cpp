@@ -1,10 +1,10 @@
-#include "cadcore/polyline.h"
+#include "cadcore/curves/polyline.h"
 
 #include <algorithm>
 
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 
 Dw_Polyline::Dw_Polyline(bool closed, unsigned long count, Dw_Pline_Pos* vertices)
     : closed_(closed), count_(vertices != nullptr ? count : 0), pline_pos_(vertices) {}

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/polyline.h"
+#include "cadcore/curves/polyline.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curves/curve_draw.h"
 #include "curves/curve_math.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "cadcore/solid.h"
+#include "cadcore/curves/solid.h"
 
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 #include "curves/curve_math.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
 
 Dw_Solid::Dw_Solid(int n) : Gk_Pt_Set(n) {}
 

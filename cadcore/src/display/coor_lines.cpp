@@ -1,16 +1,16 @@
 // The origin icon, the work table and the grids.
-#include "cadcore/coor_lines.h"
+#include "cadcore/display/coor_lines.h"
 
 #include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "cadcore/draw_render.h"
-#include "geomkit/library_globals.h"
+#include "cadcore/display/draw_render.h"
+#include "geomkit/library/library_globals.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 // conversion to an integer overflows.
 #include <cmath>
 
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 namespace display_detail {
 

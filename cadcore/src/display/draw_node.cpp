@@ -1,4 +1,4 @@
-#include "cadcore/draw_node.h"
+#include "cadcore/kernel/draw_node.h"
 
 #include <cstdlib>
 

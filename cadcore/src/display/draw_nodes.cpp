@@ -1,18 +1,18 @@
-#include "cadcore/draw_nodes.h"
+#include "cadcore/display/draw_nodes.h"
 
 #include <cmath>
 #include <optional>
 #include <vector>
 
-#include "cadcore/drawable.h"
-#include "cadcore/line_type.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/text/line_type.h"
 #include "display/device_point.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/qdc.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/picture.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/picture/picture.h"
 
 namespace {
 

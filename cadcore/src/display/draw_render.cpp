@@ -1,13 +1,13 @@
 // Renderer binding, the view transforms and the renderer list.
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "cadcore/operation.h"
-#include "cadcore/view_undo_redo.h"
-#include "geomkit/library_globals.h"
-#include "platform/window.h"
+#include "cadcore/display/view_undo_redo.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/library/library_globals.h"
+#include "platform/window/window.h"
 
 Dw_Draw_Render::Dw_Draw_Render() : view_undo_redo_(std::make_unique<Dw_View_Undo_Redo>()) {
   view_undo_redo_->init(this);

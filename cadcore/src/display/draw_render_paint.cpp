@@ -1,15 +1,15 @@
 // The full paint of a view into its surface.
 #include <array>
 
-#include "cadcore/draw_render.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/mouse_tool.h"
-#include "cadcore/operation.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/tools/mouse_tool.h"
 #include "display/render_rules.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 using display_detail::as_drawable;
 using display_detail::is_visible;

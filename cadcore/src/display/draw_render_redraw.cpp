@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/draw_render.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/object_list.h"
-#include "cadcore/operation.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/operation/operation.h"
 #include "display/device_point.h"
 #include "display/render_rules.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 
 using display_detail::as_drawable;
 using display_detail::is_visible;

@@ -3,9 +3,9 @@
 // the visible drawing rectangle.
 #include <algorithm>
 
-#include "cadcore/drawable.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/rect.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/rect.h"
 
 namespace display_detail {
 

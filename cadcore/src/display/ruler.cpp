@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "cadcore/coor_lines.h"
-#include "cadcore/draw_render.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "cadcore/display/coor_lines.h"
+#include "cadcore/display/draw_render.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

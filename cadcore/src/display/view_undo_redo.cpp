@@ -1,6 +1,6 @@
-#include "cadcore/view_undo_redo.h"
+#include "cadcore/display/view_undo_redo.h"
 
-#include "cadcore/draw_render.h"
+#include "cadcore/display/draw_render.h"
 
 Dw_View_Undo_Redo::Dw_View_Undo_Redo() : list_(new Gk_Void_List) {}
 

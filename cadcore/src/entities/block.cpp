@@ -1,9 +1,9 @@
-#include "cadcore/block.h"
+#include "cadcore/entities/block.h"
 
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/layer.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
 #include "entities/containers.h"
 
 Dw_Block::Dw_Block() : name_("Block"), desc_("DESC") {}

@@ -1,13 +1,13 @@
 // The embedded block group.
 #include <array>
 
-#include "cadcore/drawing.h"
-#include "cadcore/group.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 Dw_BlockNew::Dw_BlockNew(Dw_BlockNew const& other) : Dw_Container() {
   copy_fields(other);

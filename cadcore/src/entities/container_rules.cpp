@@ -1,9 +1,9 @@
 #include "entities/container_rules.h"
 
-#include "cadcore/drawing.h"
-#include "cadcore/operation.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/qdc.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 
 void delete_members_outside_drawing(Gk_Void_List& members) {
   Dw_Drawing* drawing = g_active_operation != nullptr ? g_active_operation->drawing() : nullptr;

@@ -2,9 +2,9 @@
 // Rules the container classes share, kept out of their public header.
 #include <memory>
 
-#include "cadcore/drawable.h"
-#include "cadcore/hatch_type.h"
-#include "geomkit/void_list.h"
+#include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/drawable.h"
+#include "geomkit/lists/void_list.h"
 
 class Gk_Qdc;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 
 // Containers are never nested deeper than this; a walk stops there, so that
 // a container that holds itself cannot hang it.

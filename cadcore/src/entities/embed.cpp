@@ -1,5 +1,5 @@
 // The embedded container and the group of all.
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 #include "entities/container_rules.h"
 
 // ---- embedded container ------------------------------------------------------------

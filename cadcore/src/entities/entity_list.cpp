@@ -1,18 +1,18 @@
-#include "cadcore/entity_list.h"
+#include "cadcore/api/entity_list.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/object_list.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/loop.h"
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
 // What the containers share, and the group.
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/hatch_type.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/container_rules.h"
 #include "entities/containers.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
 
 // ---- shared container members ------------------------------------------------------
 

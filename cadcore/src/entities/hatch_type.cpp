@@ -1,7 +1,7 @@
-#include "cadcore/hatch_type.h"
+#include "cadcore/entities/hatch_type.h"
 
-#include "geomkit/loop.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/loop.h"
 
 namespace {
 

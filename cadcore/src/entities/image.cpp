@@ -1,20 +1,20 @@
 // The picture entity: keys, loading, drawing, picking, moving and copying.
-#include "cadcore/image.h"
+#include "cadcore/entities/image.h"
 
 #include <cmath>
 #include <mutex>
 #include <numbers>
 #include <set>
 
-#include "cadcore/operation.h"
+#include "cadcore/operation/operation.h"
 #include "entities/image_timer.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/qdc.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <cstring>
 #include <memory>
 
-#include "cadcore/drawing.h"
-#include "cadcore/entity_list.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/point_set.h"
-#include "platform/message_box.h"
+#include "cadcore/api/entity_list.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // engraving samples and its packed bitmap.
 #include <cmath>
 
-#include "cadcore/image.h"
+#include "cadcore/entities/image.h"
 
 long Dw_Image::GetBmpWidth() const {
   return picture_ != nullptr ? static_cast<long>(picture_->GetWidth()) : 0;

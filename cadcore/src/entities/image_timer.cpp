@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "cadcore/image.h"
-#include "cadcore/operation.h"
-#include "platform/message_loop.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/operation/operation.h"
+#include "platform/loop/message_loop.h"
 
 namespace {
 

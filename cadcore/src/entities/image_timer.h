@@ -2,7 +2,7 @@
 // The frame timers of animated pictures: one window timer per image, its
 // identifier the image's address. A tick reaches only an image that is
 // still registered, so a late tick never touches a deleted one.
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class Dw_Draw_Render;
 class Dw_Image;

@@ -1,18 +1,18 @@
-#include "cadcore/insert.h"
+#include "cadcore/entities/insert.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/block.h"
-#include "cadcore/draw_node.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_readers.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/qdc.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "cadcore/operation.h"
+#include "cadcore/operation/operation.h"
 
 // The settings of the active editing context, or the default block while no
 // context exists (importers and tests make entities headless).

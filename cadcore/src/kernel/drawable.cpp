@@ -1,12 +1,12 @@
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 
-#include "cadcore/draw_node.h"
-#include "cadcore/draw_nodes.h"
-#include "cadcore/drawing.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/system_resource.h"
-#include "geomkit/point_set.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "geomkit/lists/point_set.h"
 #include "kernel/active_settings.h"
 
 namespace {

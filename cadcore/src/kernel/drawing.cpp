@@ -1,12 +1,12 @@
-#include "cadcore/drawing.h"
+#include "cadcore/kernel/drawing.h"
 
-#include "cadcore/block.h"
-#include "cadcore/drawable.h"
-#include "cadcore/group.h"
-#include "cadcore/layer.h"
-#include "cadcore/line_type.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 #include "kernel/names.h"
 
 Gk_Void_List g_temp_list;

@@ -1,4 +1,4 @@
-#include "cadcore/dw_string.h"
+#include "cadcore/kernel/dw_string.h"
 
 #include <algorithm>
 #include <cstring>

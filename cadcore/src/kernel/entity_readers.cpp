@@ -1,4 +1,4 @@
-#include "cadcore/entity_readers.h"
+#include "cadcore/kernel/entity_readers.h"
 
 Dw_Entity_Readers& dw_entity_readers() {
   static Dw_Entity_Readers readers;

@@ -1,6 +1,6 @@
-#include "cadcore/general.h"
+#include "cadcore/kernel/general.h"
 
-#include "cadcore/drawable.h"
+#include "cadcore/kernel/drawable.h"
 #include "kernel/active_settings.h"
 
 Dw_General::Dw_General() {

@@ -1,8 +1,8 @@
-#include "cadcore/layer.h"
+#include "cadcore/kernel/layer.h"
 
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "geomkit/lists/void_list.h"
 
 Dw_Layer::Dw_Layer() : name_("layer0"), flag_(kVisible) {}
 

@@ -1,10 +1,10 @@
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 
 #include <algorithm>
 
-#include "cadcore/object_list.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/void_list.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/lists/void_list.h"
 
 int m_iUserCount = 0;
 long* m_lIcolor_List = nullptr;

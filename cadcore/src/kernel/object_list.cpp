@@ -1,4 +1,4 @@
-#include "cadcore/object_list.h"
+#include "cadcore/kernel/object_list.h"
 
 Dw_Object* Dw_Object_List::get(int i) const {
   if (i < 0) return nullptr;

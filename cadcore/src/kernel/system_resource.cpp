@@ -1,16 +1,16 @@
-#include "cadcore/system_resource.h"
+#include "cadcore/text/system_resource.h"
 
 #include <cstring>
 #include <memory>
 #include <string>
 
-#include "cadcore/line_type.h"
-#include "cadcore/shp_library.h"
-#include "cadcore/shx_library.h"
-#include "cadcore/text_style.h"
-#include "cadcore/ttf_library.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/library_utils.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/line_type.h"
+#include "cadcore/text/shp_library.h"
+#include "cadcore/text/shx_library.h"
+#include "cadcore/text/text_style.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/library/library_utils.h"
 #include "kernel/names.h"
 #include "text/font_files.h"
 

@@ -1,4 +1,4 @@
-#include "cadcore/system_setting.h"
+#include "cadcore/kernel/system_setting.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "cadcore/kernel_matrix.h"
+#include "cadcore/matrices/kernel_matrix.h"
 
 #include <algorithm>
 

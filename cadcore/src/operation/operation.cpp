@@ -1,8 +1,8 @@
-#include "cadcore/operation.h"
+#include "cadcore/operation/operation.h"
 
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/undo/undo_redo.h"
 
 Gk_Void_List g_operation_list;
 Dw_Operation* g_active_operation = nullptr;

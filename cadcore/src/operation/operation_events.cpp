@@ -1,8 +1,8 @@
 // Routing window messages to the active tool, and the tool list.
-#include "cadcore/drawable.h"
-#include "cadcore/mouse_tool.h"
-#include "cadcore/operation.h"
-#include "platform/window.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "platform/window/window.h"
 
 namespace {
 

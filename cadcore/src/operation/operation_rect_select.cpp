@@ -2,15 +2,15 @@
 // crossing selection also what the box cuts, decided per kind of entity.
 #include <vector>
 
-#include "cadcore/draw_nodes.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/layer.h"
-#include "cadcore/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
+#include "cadcore/display/draw_nodes.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

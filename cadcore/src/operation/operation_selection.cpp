@@ -1,12 +1,12 @@
 // The selection and deleting entities, layers' entities and blocks.
-#include "cadcore/block.h"
-#include "cadcore/draw_node.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/entity_readers.h"
-#include "cadcore/layer.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/layer.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/containers.h"
 
 namespace {

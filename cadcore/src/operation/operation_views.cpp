@@ -1,6 +1,6 @@
 // The view members: each acts on the current renderer.
-#include "cadcore/operation.h"
-#include "cadcore/view_undo_redo.h"
+#include "cadcore/display/view_undo_redo.h"
+#include "cadcore/operation/operation.h"
 
 void Dw_Operation::draw(HDC dc) {
   if (Dw_Draw_Render* r = cur_draw_render()) r->draw(dc);

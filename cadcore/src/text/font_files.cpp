@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "cadcore/system_resource.h"
+#include "cadcore/text/system_resource.h"
 #include "kernel/names.h"
 
 bool is_plain_file_name(std::string_view name) {

@@ -1,4 +1,4 @@
-#include "cadcore/font_library.h"
+#include "cadcore/text/font_library.h"
 
 #include <cstring>
 

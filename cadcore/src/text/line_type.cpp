@@ -1,4 +1,4 @@
-#include "cadcore/line_type.h"
+#include "cadcore/text/line_type.h"
 
 #include <charconv>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/line_type.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_set.h"
+#include "cadcore/text/line_type.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 

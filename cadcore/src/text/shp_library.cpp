@@ -1,4 +1,4 @@
-#include "cadcore/shp_library.h"
+#include "cadcore/text/shp_library.h"
 
 Dw_Shp_Library::Dw_Shp_Library(char const* file_name) {
   this->file_name(file_name);

@@ -1,4 +1,4 @@
-#include "cadcore/shx_library.h"
+#include "cadcore/text/shx_library.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "font_files.h"
-#include "geomkit/point_list.h"
-#include "geomkit/shx_char.h"
-#include "geomkit/transform.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
+#include "geomkit/values/transform.h"
 #include "kernel/names.h"
 
 namespace {

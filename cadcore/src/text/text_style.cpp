@@ -1,9 +1,9 @@
-#include "cadcore/text_style.h"
+#include "cadcore/text/text_style.h"
 
 #include <cstring>
 
-#include "cadcore/font_library.h"
-#include "cadcore/system_resource.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/system_resource.h"
 
 Dw_Text_Style* g_text_style = nullptr;
 char g_default_fname[Dw_Text_Style::kFontNameSize] = "txt.shx";

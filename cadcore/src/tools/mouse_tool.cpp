@@ -1,8 +1,8 @@
-#include "cadcore/mouse_tool.h"
+#include "cadcore/tools/mouse_tool.h"
 
-#include "cadcore/drawable.h"
-#include "cadcore/operation.h"
-#include "cadcore/relation.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/tools/relation.h"
 
 void (*g_mouse_event_callback_prev)(int, int, double, double) = nullptr;
 void (*g_mouse_event_callback)(int, int, double, double) = nullptr;

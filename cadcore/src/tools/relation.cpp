@@ -1,8 +1,8 @@
-#include "cadcore/relation.h"
+#include "cadcore/tools/relation.h"
 
-#include "cadcore/line.h"
-#include "cadcore/lines.h"
-#include "cadcore/rubber.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/tools/rubber.h"
 
 bool Dw_Relation::is_same(Dw_Relation& other) {
   return type_ == other.type_ && ent_list_.count() == other.ent_list_.count() &&

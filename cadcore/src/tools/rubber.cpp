@@ -1,13 +1,13 @@
 // The rubber band: frames of preview shapes shown with NOT-XOR.
-#include "cadcore/rubber.h"
+#include "cadcore/tools/rubber.h"
 
-#include "cadcore/draw_render.h"
-#include "cadcore/operation.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/point_list.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/operation/operation.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/lists/point_list.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/window.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
 
 namespace {
 

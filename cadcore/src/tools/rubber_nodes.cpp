@@ -5,17 +5,17 @@
 #include <numbers>
 #include <vector>
 
-#include "cadcore/draw_node.h"
-#include "cadcore/group.h"
-#include "cadcore/rubber.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/draw_node.h"
+#include "cadcore/tools/rubber.h"
 #include "display/device_point.h"
-#include "geomkit/draw_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "geomkit/spline_fit.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/splines/spline_fit.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_settings.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 

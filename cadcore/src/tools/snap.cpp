@@ -2,15 +2,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "cadcore/drawable.h"
-#include "cadcore/line.h"
-#include "cadcore/mouse_tool.h"
-#include "cadcore/operation.h"
-#include "cadcore/relation.h"
-#include "cadcore/undo_redo.h"
-#include "geomkit/library_globals.h"
-#include "geomkit/planar_algorithms.h"
-#include "platform/window.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/tools/mouse_tool.h"
+#include "cadcore/tools/relation.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "platform/window/window.h"
 
 namespace {
 

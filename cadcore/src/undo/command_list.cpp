@@ -1,4 +1,4 @@
-#include "cadcore/command_list.h"
+#include "cadcore/undo/command_list.h"
 
 #include <cstring>
 

@@ -1,9 +1,10 @@
 // Sub-commands that move objects between the drawing's lists and containers.
-#include "cadcore/block.h"
-#include "cadcore/drawable.h"
-#include "cadcore/drawing.h"
-#include "cadcore/object_list.h"
-#include "cadcore/undo_commands.h"
+#include "cadcore/undo/entity_commands.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object_list.h"
+#include "cadcore/undo/property_commands.h"
 #include "entities/containers.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // Sub-commands that replay a property change through the generic keys.
-#include "cadcore/drawable.h"
-#include "cadcore/undo_commands.h"
+#include "cadcore/undo/property_commands.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/undo/entity_commands.h"
 
 namespace {
 

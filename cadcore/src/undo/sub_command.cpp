@@ -1,10 +1,10 @@
-#include "cadcore/sub_command.h"
+#include "cadcore/undo/sub_command.h"
 
-#include "cadcore/block.h"
-#include "cadcore/object.h"
-#include "cadcore/undo_redo.h"
+#include "cadcore/entities/block.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/undo/undo_redo.h"
 #include "entities/containers.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
-#include "cadcore/undo_redo.h"
+#include "cadcore/undo/undo_redo.h"
 
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/operation.h"
-#include "cadcore/undo_commands.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/entity_commands.h"
+#include "cadcore/undo/property_commands.h"
 
 Dw_Operation* g_Undo_Redo_operation = nullptr;
 

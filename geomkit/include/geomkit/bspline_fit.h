@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class CBSpline_fit {
  public:

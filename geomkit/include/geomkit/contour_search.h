@@ -12,10 +12,10 @@
 
 #include <functional>
 
-#include "geomkit/edge.h"
-#include "geomkit/loop.h"
-#include "geomkit/void_list.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/planar/loop.h"
+#include "platform/base/win_types.h"
 
 class Gk_Intersect_Point {
  public:

@@ -5,8 +5,8 @@
 // are taken about a normal, (0, 0, 1) unless the caller passes one.
 #pragma once
 
-#include "geomkit/curve_arrays.h"
-#include "geomkit/curve_maps.h"
+#include "geomkit/curves/curve_arrays.h"
+#include "geomkit/curves/curve_maps.h"
 
 class CCurve;
 class CCurveFunction;

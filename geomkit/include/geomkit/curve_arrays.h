@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "geomkit/curve_values.h"
+#include "geomkit/curves/curve_values.h"
 
 // Byte cursor for write(): every field goes out little-endian at p, which
 // advances.

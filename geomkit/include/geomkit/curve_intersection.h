@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 
 class CCurvePairProblem {
  public:

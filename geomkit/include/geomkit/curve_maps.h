@@ -2,7 +2,7 @@
 // tessellation hands its points to.
 #pragma once
 
-#include "geomkit/curve_arrays.h"
+#include "geomkit/curves/curve_arrays.h"
 
 // P' = M·P + t with M row by row; a new map is the identity.
 class CAffineMap {

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "geomkit/curve_arrays.h"
+#include "geomkit/curves/curve_arrays.h"
 
 class CMatrix {
  public:

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "geomkit/curve_solvers.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_solvers.h"
+#include "geomkit/curves/nurbs.h"
 
 // |C'(t)| in the x-y plane.
 class CSpeedFunction : public CCurveFunction {

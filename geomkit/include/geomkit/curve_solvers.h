@@ -4,7 +4,7 @@
 // kCurveNoResult when it finds nothing.
 #pragma once
 
-#include "geomkit/curve.h"
+#include "geomkit/curves/curve.h"
 
 // A scalar function of a curve parameter with its root finder.
 class CCurveFunction {

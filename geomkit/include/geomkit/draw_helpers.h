@@ -7,9 +7,9 @@
 // back whatever they change.
 #pragma once
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 // Five blue pixels: the point and its four neighbours.
 void api_dw_draw_point(HDC dc, Gk_Pt p);

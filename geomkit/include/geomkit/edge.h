@@ -6,10 +6,10 @@
 // are part of the interface: do not reorder them.
 #pragma once
 
-#include "geomkit/point_set.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
 
 class Gk_Intersect_Point;
 

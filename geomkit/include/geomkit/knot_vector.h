@@ -4,7 +4,7 @@
 // u_p differs from u_0 is periodic. Also evaluates the B-spline basis.
 #pragma once
 
-#include "geomkit/curve_arrays.h"
+#include "geomkit/curves/curve_arrays.h"
 
 class CKnotVector : public CRealArray {
  public:

@@ -5,7 +5,7 @@
 // the user-interface thread writes them.
 #pragma once
 
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
 
 // false mirrors the drawing in x on screen.
 extern bool g_x_dir;

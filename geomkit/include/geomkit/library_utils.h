@@ -3,9 +3,9 @@
 // last-error text, text copies and version queries.
 #pragma once
 
-#include "geomkit/library_globals.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/library/library_globals.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 // Size of the buffers the folder functions fill, terminator included. A
 // folder that does not fit is refused (false, empty text), never cut.

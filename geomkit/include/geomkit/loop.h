@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/edge.h"
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/planar/edge.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 class Gk_Void_List;

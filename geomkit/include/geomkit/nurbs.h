@@ -3,8 +3,8 @@
 // multiplied by their weights.
 #pragma once
 
-#include "geomkit/curve.h"
-#include "geomkit/knot_vector.h"
+#include "geomkit/curves/curve.h"
+#include "geomkit/curves/knot_vector.h"
 
 class CNURBS : public CCurve {
  public:

@@ -7,7 +7,7 @@
 // otherwise, and results built from scratch have z = 0.
 #pragma once
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Gk_Pt_List;
 class Gk_Void_List;

@@ -5,8 +5,8 @@
 // The tests work in the XY plane; z is ignored unless stated.
 #pragma once
 
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 

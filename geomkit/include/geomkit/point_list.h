@@ -5,9 +5,9 @@
 // order of both classes is part of the interface. A list owns its nodes.
 #pragma once
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_Set;
 

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Pt_List;
 class Gk_Qdc;

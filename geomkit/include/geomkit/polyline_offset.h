@@ -2,7 +2,7 @@
 // of the moved segments cut away.
 #pragma once
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 // One moved segment of api_dw_offset_pts_new. A mark is −1 while that end is
 // free and 1 once it has been joined to the neighbouring record.

@@ -12,9 +12,9 @@
 
 #include <memory>
 
-#include "geomkit/rect.h"
-#include "geomkit/transform.h"
-#include "platform/win_types.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/transform.h"
+#include "platform/base/win_types.h"
 
 // Hooks of bitblt; nothing in the suite sets them, so the defaults hold.
 extern bool g_is_show_cross;                         // draw a centre cross before copying

@@ -9,9 +9,9 @@
 // order is part of the interface.
 #pragma once
 
-#include "geomkit/transform.h"
-#include "geomkit/vectors.h"
-#include "platform/win_types.h"
+#include "geomkit/values/transform.h"
+#include "geomkit/values/vectors.h"
+#include "platform/base/win_types.h"
 
 class Gk_Rect {
  public:

@@ -17,8 +17,8 @@
 #include <memory>
 #include <span>
 
-#include "geomkit/point_list.h"
-#include "geomkit/vectors.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/values/vectors.h"
 
 class Gk_Shx_Char_List;
 class Gk_Void_List;

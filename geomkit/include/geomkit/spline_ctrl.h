@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class CSpline_Ctrl {
  public:

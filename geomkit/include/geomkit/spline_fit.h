@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class Spline_fit {
  public:

@@ -9,7 +9,7 @@
 // delete[]; after a failure none is left allocated and the counts are 0.
 #pragma once
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 int gr_splinegen_status(int library_status);
 

@@ -7,7 +7,7 @@
 // never multiplied through.
 #pragma once
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 class matrix {
  public:

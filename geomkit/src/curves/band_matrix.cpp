@@ -2,7 +2,7 @@
 #include <cmath>
 #include <new>
 
-#include "geomkit/curve_matrices.h"
+#include "geomkit/curves/curve_matrices.h"
 #include "matrix_solve.h"
 
 CBandMatrix::CBandMatrix(int n, int w, int& status) {

@@ -1,6 +1,6 @@
 #include <vector>
 
-#include "geomkit/curve_matrices.h"
+#include "geomkit/curves/curve_matrices.h"
 #include "matrix_solve.h"
 
 CBorderedMatrix::CBorderedMatrix(CBandMatrix* band, int k, int& status)

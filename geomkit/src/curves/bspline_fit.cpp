@@ -1,4 +1,4 @@
-#include "geomkit/bspline_fit.h"
+#include "geomkit/curves/bspline_fit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 
 int CCurve::closest_point(const CPoint3& p, double threshold, double excluded, CPoint3& foot,
                           double& t, double& distance) const {

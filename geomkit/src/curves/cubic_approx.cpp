@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 int CCurve::cubic_error(double t, double h, double e, CPoint3* q, double& err) const {
   for (int i = 2; i <= 8; i += 2) {

@@ -1,10 +1,10 @@
 // Default behaviour of every curve, and the transformed and offset views.
-#include "geomkit/curve.h"
+#include "geomkit/curves/curve.h"
 
 #include <cmath>
 #include <new>
 
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 
 CCurveVisitor::~CCurveVisitor() = default;
 int CCurveVisitor::visit_curve(CCurve&) {

@@ -1,4 +1,4 @@
-#include "geomkit/curve_arrays.h"
+#include "geomkit/curves/curve_arrays.h"
 
 #include <algorithm>
 #include <bit>

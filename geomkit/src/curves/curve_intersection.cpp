@@ -1,5 +1,5 @@
 // Intersections of two curves and fillet trim parameters.
-#include "geomkit/curve_intersection.h"
+#include "geomkit/curves/curve_intersection.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "geomkit/curve_maps.h"
+#include "geomkit/curves/curve_maps.h"
 
 #include <algorithm>
 #include <cmath>

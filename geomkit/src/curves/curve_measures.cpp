@@ -1,6 +1,6 @@
 // Integrals along curves: length, signed area, the arc-length view; and the
 // transformed copy.
-#include "geomkit/curve_measures.h"
+#include "geomkit/curves/curve_measures.h"
 
 #include <cmath>
 #include <memory>

@@ -2,7 +2,7 @@
 // circles.
 #include <cmath>
 
-#include "geomkit/curve_intersection.h"
+#include "geomkit/curves/curve_intersection.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geomkit/curve.h"
+#include "geomkit/curves/curve.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geomkit/curve_values.h"
+#include "geomkit/curves/curve_values.h"
 
 int vec_normalize(const CPoint3& v, CPoint3& out) {
   const double len = vec_length(v);

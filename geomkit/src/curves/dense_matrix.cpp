@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkit/curve_matrices.h"
+#include "geomkit/curves/curve_matrices.h"
 #include "matrix_solve.h"
 
 CMatrix::~CMatrix() = default;

@@ -1,4 +1,4 @@
-#include "geomkit/knot_vector.h"
+#include "geomkit/curves/knot_vector.h"
 
 #include <cmath>
 #include <new>

@@ -1,7 +1,7 @@
 // Scalar roots along a curve and the one-curve Newton driver.
 #include <cmath>
 
-#include "geomkit/curve_solvers.h"
+#include "geomkit/curves/curve_solvers.h"
 
 CCurveFunction::CCurveFunction(const CCurve* c)
     : start(c != nullptr ? c->start_param() : 0.0),

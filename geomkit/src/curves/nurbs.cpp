@@ -1,5 +1,5 @@
 // CNURBS: construction, validation, queries and simple edits.
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 #include <cmath>
 #include <memory>

@@ -1,7 +1,7 @@
 // CNURBS evaluation: de Boor for points, the basis for derivatives.
 #include <cmath>
 
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/nurbs.h"
 
 int CNURBS::span_basis(double t, int& span, double* n, double* dn, double* d2n) const {
   if (knots_ == nullptr || points_ == nullptr || points_->count() == 0) return kCurveBadArgument;

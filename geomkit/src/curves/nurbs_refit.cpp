@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "geomkit/curve_matrices.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_matrices.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geomkit/curve_solvers.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_solvers.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace {
 

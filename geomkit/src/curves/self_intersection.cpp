@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkit/curve_intersection.h"
-#include "geomkit/nurbs.h"
+#include "geomkit/curves/curve_intersection.h"
+#include "geomkit/curves/nurbs.h"
 
 namespace {
 

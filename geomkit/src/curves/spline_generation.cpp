@@ -1,8 +1,8 @@
 // Spline entry points: fit and tessellate through CNURBS, with the small
 // status codes the kernel's spline entity understands.
-#include "geomkit/spline_generation.h"
+#include "geomkit/curves/spline_generation.h"
 
-#include "geomkit/curve_matrices.h"
+#include "geomkit/curves/curve_matrices.h"
 
 #include <algorithm>
 #include <cmath>

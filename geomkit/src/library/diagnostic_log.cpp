@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 #include "number_text.h"
-#include "platform/system_time.h"
+#include "platform/system/system_time.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "geomkit/library_utils.h"
-#include "platform/files.h"
-#include "platform/font_files.h"
+#include "geomkit/library/library_utils.h"
+#include "platform/files/files.h"
+#include "platform/files/font_files.h"
 
 namespace {
 

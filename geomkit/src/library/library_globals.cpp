@@ -1,4 +1,4 @@
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 
 bool g_x_dir = true;
 bool g_y_dir = true;

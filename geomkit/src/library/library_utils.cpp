@@ -1,6 +1,6 @@
 // Message boxes, file-name helpers, the last-error text, text copies and
 // version queries.
-#include "geomkit/library_utils.h"
+#include "geomkit/library/library_utils.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "number_text.h"
-#include "platform/message_box.h"
-#include "platform/os_version.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/os_version.h"
 #include "win_version.h"
 
 namespace {

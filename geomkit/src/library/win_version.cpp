@@ -1,6 +1,6 @@
 #include "win_version.h"
 
-#include "platform/os_version.h"
+#include "platform/system/os_version.h"
 
 namespace gk_detail {
 

@@ -1,7 +1,7 @@
 // The suite's Windows version codes.
 #pragma once
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 namespace gk_detail {
 

@@ -1,13 +1,13 @@
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_set.h"
-#include "platform/gdi.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_set.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "geomkit/point_list.h"
-#include "geomkit/qdc.h"
-#include "geomkit/void_list.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "point_snap.h"
 
 namespace {

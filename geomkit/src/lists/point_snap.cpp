@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace gk_detail {
 

@@ -1,7 +1,7 @@
 // Snapping one segment to a point, shared by the point sets and lists.
 #pragma once
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace gk_detail {
 

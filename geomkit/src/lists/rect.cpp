@@ -1,9 +1,9 @@
-#include "geomkit/rect.h"
+#include "geomkit/lists/rect.h"
 
 #include <algorithm>
 #include <numbers>
 
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/planar/polyline_offset.h"
 #include "planar_math.h"
 #include "segment_index.h"
 

@@ -1,7 +1,7 @@
 // Circles and ellipses through given points.
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

@@ -1,4 +1,4 @@
-#include "geomkit/contour_search.h"
+#include "geomkit/planar/contour_search.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geomkit/draw_helpers.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "geomkit/edge.h"
+#include "geomkit/planar/edge.h"
 
 #include <cmath>
 
-#include "geomkit/contour_search.h"
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/contour_search.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 // --- Gk_Edge: the defaults of an edge that answers nothing ---------------

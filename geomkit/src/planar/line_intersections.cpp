@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

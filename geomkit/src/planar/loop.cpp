@@ -1,16 +1,16 @@
-#include "geomkit/loop.h"
+#include "geomkit/planar/loop.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/polyline_offset.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
+#include "geomkit/planar/polyline_offset.h"
 #include "planar_math.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/contour_search.h"
-#include "geomkit/library_utils.h"
-#include "geomkit/loop.h"
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/planar_helpers.h"
-#include "geomkit/point_list.h"
-#include "geomkit/point_set.h"
+#include "geomkit/library/library_utils.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/planar/contour_search.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/planar/planar_helpers.h"
 
 namespace {
 

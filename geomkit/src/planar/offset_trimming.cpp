@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 #include "segment_index.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/polyline_offset.h"
 
 namespace gk_offset {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

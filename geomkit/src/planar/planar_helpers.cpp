@@ -1,11 +1,11 @@
-#include "geomkit/planar_helpers.h"
+#include "geomkit/planar/planar_helpers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/point_list.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

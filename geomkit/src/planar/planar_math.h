@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace gk_planar {
 

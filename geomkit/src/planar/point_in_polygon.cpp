@@ -1,5 +1,5 @@
 // Point on a polyline and point inside a polygon.
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

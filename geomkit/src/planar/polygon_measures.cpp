@@ -4,8 +4,8 @@
 #include <new>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

@@ -1,11 +1,11 @@
 // Offset by records per segment, joined at the crossings of their moved lines.
-#include "geomkit/polyline_offset.h"
+#include "geomkit/planar/polyline_offset.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "offset_trimming.h"
 #include "planar_math.h"
 

@@ -1,7 +1,7 @@
 // Widening a polyline into a closed outline.
 #include <vector>
 
-#include "geomkit/planar_algorithms.h"
+#include "geomkit/planar/planar_algorithms.h"
 #include "planar_math.h"
 
 using namespace gk_planar;

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace gk_planar {
 

@@ -2,8 +2,8 @@
 // program itself is read in shx_interpreter.cpp.
 #include <cmath>
 
-#include "geomkit/shx_char.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/shx/shx_char.h"
 
 Gk_Shx_Char::Gk_Shx_Char() = default;
 

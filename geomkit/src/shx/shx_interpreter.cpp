@@ -6,8 +6,8 @@
 #include <numbers>
 #include <span>
 
-#include "geomkit/planar_algorithms.h"
-#include "geomkit/shx_char.h"
+#include "geomkit/planar/planar_algorithms.h"
+#include "geomkit/shx/shx_char.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "geomkit/spline_ctrl.h"
+#include "geomkit/splines/spline_ctrl.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "geomkit/spline_fit.h"
+#include "geomkit/splines/spline_fit.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // Markers, lines, arcs, circles, rectangles and triangles.
-#include "geomkit/draw_helpers.h"
+#include "geomkit/surface/draw_helpers.h"
 
 #include <array>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
 
-#include "geomkit/point_set.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/lists/point_set.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "geomkit/draw_helpers.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
+#include "geomkit/surface/draw_helpers.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "surface/device_pixels.h"
 
 namespace {

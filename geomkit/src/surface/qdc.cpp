@@ -6,10 +6,10 @@
 #include <limits>
 #include <new>
 
-#include "geomkit/qdc.h"
-#include "platform/gdi.h"
-#include "platform/scoped_gdi.h"
-#include "platform/window.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+#include "platform/window/window.h"
 #include "qdc_palette.h"
 
 bool g_is_show_cross = false;

@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 
 namespace {
 

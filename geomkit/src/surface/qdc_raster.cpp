@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-#include "geomkit/qdc.h"
+#include "geomkit/surface/qdc.h"
 
 // ---------------------------------------------------------------------------
 // Per-depth primitives. Rows are stored bottom-up.

@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "geomkit/transform.h"
+#include "geomkit/values/transform.h"
 #include "row_product.h"
 
 matrix::matrix(const Gk_Vec& r0, const Gk_Vec& r1, const Gk_Vec& r2) {

@@ -3,7 +3,7 @@
 // functions.
 #pragma once
 
-#include "geomkit/transform.h"
+#include "geomkit/values/transform.h"
 
 inline Gk_Vec row_product(double x, double y, double z, const matrix& m) {
   return {x * m.element(0, 0) + y * m.element(1, 0) + z * m.element(2, 0),

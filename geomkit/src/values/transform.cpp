@@ -1,4 +1,4 @@
-#include "geomkit/transform.h"
+#include "geomkit/values/transform.h"
 #include "row_product.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 #include <algorithm>
 #include <cmath>

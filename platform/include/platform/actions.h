@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 
 // Notification codes of command-bar controls (the edit commit and the button).
 inline constexpr int kBarButtonNotify = 100;

@@ -2,8 +2,8 @@
 // The file dialog class: an open or save dialog whose child panel (a dialog
 // template, or an empty panel) is the object itself, so the panel's controls
 // are this object's dialog items and its handlers get the CDN_* notifications.
-#include "platform/dialog.h"
-#include "platform/file_dialog.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/file_dialog.h"
 
 class CFileDialog : public CDialog {
  public:

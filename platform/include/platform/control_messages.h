@@ -1,7 +1,7 @@
 #pragma once
 // Messages, notification codes and records of the standard and common
 // controls, with their Windows values. Texts in the records are UTF-8.
-#include "platform/window_styles.h"
+#include "platform/window/window_styles.h"
 
 struct HTREEITEM__;
 using HTREEITEM = HTREEITEM__*;

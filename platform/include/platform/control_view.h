@@ -3,7 +3,7 @@
 // for owner data and callback cells, colours after custom drawing.
 #include <string>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace platform {
 int ListViewRowCount(HWND list);

@@ -3,8 +3,8 @@
 // messages, bound to a dialog's control with DDX_Control or SubclassDlgItem.
 #include <string>
 
-#include "platform/dialog.h"
-#include "platform/image_list.h"
+#include "platform/controls/image_list.h"
+#include "platform/dialogs/dialog.h"
 
 class CStatic : public CWnd {
  public:

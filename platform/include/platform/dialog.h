@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/dialog_calls.h"
+#include "platform/dialogs/dialog_calls.h"
 
 class CDataExchange;
 

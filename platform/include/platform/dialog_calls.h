@@ -3,8 +3,8 @@
 // Windows-named calls on dialog items.
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "platform/window_backend.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/window/window_backend.h"
 
 // Answers TRUE when it handled the message (WM_INITDIALOG: TRUE to let the
 // dialog set the focus). Unhandled messages get the dialog's default handling.

@@ -33,7 +33,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/window_styles.h"
+#include "platform/window/window_styles.h"
 
 namespace platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 inline constexpr DWORD OFN_READONLY = 0x00000001;
 inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/actions.h"
-#include "platform/ini_file.h"
-#include "platform/menu.h"
+#include "platform/files/ini_file.h"
+#include "platform/frame/actions.h"
+#include "platform/menus/menu.h"
 
 namespace platform {
 

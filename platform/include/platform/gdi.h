@@ -12,7 +12,7 @@
 // Text given to these calls is UTF-8.
 #include <cstdint>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // ---- objects ------------------------------------------------------------------
 inline constexpr int PS_SOLID = 0;

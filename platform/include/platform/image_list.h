@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/control_messages.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/control_messages.h"
 
 inline constexpr UINT ILC_MASK = 0x0001;
 inline constexpr UINT ILC_COLOR24 = 0x0018;

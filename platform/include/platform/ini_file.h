@@ -17,7 +17,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class IniFile {
  public:

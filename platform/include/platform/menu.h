@@ -4,8 +4,8 @@
 // window backend (scripted in tests).
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "platform/window_backend.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/window/window_backend.h"
 
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_ENABLED = 0x0000;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Shows `text` (UTF-8) with `caption`; `type` is a MB_* combination. Answers
 // the ID* of the button chosen.

@@ -4,7 +4,7 @@
 // that runs the loop, in order. The headless clock can be held and stepped
 // by tests (SteppedClock); the Qt backend drives the same queue from its
 // event loop.
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 inline constexpr DWORD INFINITE = 0xFFFFFFFF;

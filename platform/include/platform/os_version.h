@@ -1,7 +1,7 @@
 #pragma once
 // The Windows version probe. There is no Windows underneath, so the answer is
 // fixed: Windows NT 6.1, build 7601.
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 inline constexpr DWORD VER_PLATFORM_WIN32s = 0;
 inline constexpr DWORD VER_PLATFORM_WIN32_WINDOWS = 1;

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // Format codes, by file-name extension (0: not known).
 enum : DWORD {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/controls.h"
+#include "platform/dialogs/controls.h"
 
 inline constexpr int ID_APPLY_NOW = 0x3021;
 inline constexpr int ID_WIZBACK = 0x3023;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/image_list.h"
+#include "platform/controls/image_list.h"
 
 HICON LoadIcon(void* instance, int id);      // null when missing
 HBITMAP LoadBitmap(void* instance, int id);  // 32-bit, top-down; null when missing

@@ -1,7 +1,7 @@
 #pragma once
 // A pen or brush made and selected into a DC for one scope; the previous
 // object is selected back and the new one deleted when the scope ends.
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 

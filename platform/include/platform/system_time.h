@@ -1,6 +1,6 @@
 #pragma once
 // System time (UTC) with an override for tests.
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 struct SYSTEMTIME {
   WORD wYear;

@@ -5,7 +5,7 @@
 // share one set of rules.
 #include <string>
 
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 
 namespace platform::user {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // ---- Windows-named calls ------------------------------------------------------
 BOOL IsWindow(HWND window);

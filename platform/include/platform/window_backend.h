@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 
 class IniFile;
 

@@ -1,7 +1,7 @@
 #pragma once
 // Window, dialog and control styles with their Windows values (templates and
 // the suite's code combine them by value).
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 // ---- windows -------------------------------------------------------------------
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/control_messages.h"
-#include "platform/window.h"
+#include "platform/window/control_messages.h"
+#include "platform/window/window.h"
 
 using LONG_PTR = std::intptr_t;
 struct HMENU__;

@@ -18,7 +18,7 @@
 #include <optional>
 
 #include "frame_arrangement.h"
-#include "platform/frame.h"
+#include "platform/frame/frame.h"
 #include "qt_driver.h"
 #include "qt_internal.h"
 

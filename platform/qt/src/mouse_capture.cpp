@@ -6,7 +6,7 @@
 // being hidden takes capture away, as the window system would.
 #include <QApplication>
 
-#include "platform/message_loop.h"
+#include "platform/loop/message_loop.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {

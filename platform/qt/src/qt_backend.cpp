@@ -14,13 +14,13 @@
 #include <QTimer>
 #include <unordered_map>
 
-#include "platform/actions.h"
-#include "platform/dialog_calls.h"
-#include "platform/file_dialog.h"
-#include "platform/gdi.h"
-#include "platform/menu.h"
-#include "platform/message_loop.h"
-#include "platform/user_input.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/frame/actions.h"
+#include "platform/gdi/gdi.h"
+#include "platform/loop/message_loop.h"
+#include "platform/menus/menu.h"
 #include "qt_driver.h"
 #include "qt_internal.h"
 

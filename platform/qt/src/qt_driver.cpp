@@ -20,7 +20,7 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "platform/dialog_calls.h"
+#include "platform/dialogs/dialog_calls.h"
 #include "platform_qt/qt_backend.h"
 #include "qt_internal.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QMenu>
 
-#include "platform/file_dialog.h"
-#include "platform/menu.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/menus/menu.h"
 
 namespace platform::qt {
 std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu);

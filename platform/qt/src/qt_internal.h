@@ -9,8 +9,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "platform/image_list.h"
-#include "platform/window_backend.h"
+#include "platform/controls/image_list.h"
+#include "platform/window/window_backend.h"
 
 namespace platform::qt::detail {
 

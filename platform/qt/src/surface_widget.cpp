@@ -6,8 +6,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "platform/frame.h"
-#include "platform/message_loop.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {

@@ -22,9 +22,9 @@
 #include <QTreeView>
 #include <QTreeWidget>
 
-#include "platform/control_view.h"
-#include "platform/dialog_calls.h"
-#include "platform/user_input.h"
+#include "platform/controls/control_view.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/dialog_calls.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "dialog_scenarios.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
 #include <QWidget>
 
 #include "loop_scenarios.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

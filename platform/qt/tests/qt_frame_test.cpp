@@ -11,7 +11,7 @@
 #include <QWindow>
 
 #include "frame_scenarios.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {

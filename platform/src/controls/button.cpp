@@ -1,6 +1,6 @@
 // Push buttons, check boxes, radio buttons and group boxes.
 #include "control_state.h"
-#include "platform/dialog_calls.h"
+#include "platform/dialogs/dialog_calls.h"
 
 namespace platform::detail {
 namespace {

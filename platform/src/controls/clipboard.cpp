@@ -1,4 +1,4 @@
-#include "platform/clipboard.h"
+#include "platform/controls/clipboard.h"
 
 #include <mutex>
 

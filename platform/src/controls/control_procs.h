@@ -2,7 +2,7 @@
 // The window procedures of the control classes and the state they keep.
 #include <string_view>
 
-#include "platform/window_tree.h"
+#include "platform/window/window_tree.h"
 #include "window_object.h"
 
 namespace platform::detail {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "control_procs.h"
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace platform::detail {
 

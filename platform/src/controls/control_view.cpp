@@ -1,4 +1,4 @@
-#include "platform/control_view.h"
+#include "platform/controls/control_view.h"
 
 #include "control_state.h"
 

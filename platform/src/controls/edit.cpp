@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "control_state.h"
-#include "platform/clipboard.h"
+#include "platform/controls/clipboard.h"
 
 namespace platform::detail {
 namespace {

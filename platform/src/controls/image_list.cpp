@@ -1,4 +1,4 @@
-#include "platform/image_list.h"
+#include "platform/controls/image_list.h"
 
 #include <memory>
 #include <mutex>

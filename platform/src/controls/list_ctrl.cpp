@@ -1,5 +1,5 @@
 // The CListCtrl calls that need more than one message.
-#include "platform/controls.h"
+#include "platform/dialogs/controls.h"
 
 int CListCtrl::InsertColumn(int index, const std::string& heading, int format, int width,
                             int sub_item) {

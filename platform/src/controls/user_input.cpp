@@ -1,5 +1,5 @@
 // What a person does to the controls, with the notifications that follow.
-#include "platform/user_input.h"
+#include "platform/controls/user_input.h"
 
 #include <algorithm>
 

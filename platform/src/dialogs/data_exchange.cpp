@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "controls/control_state.h"
-#include "platform/dialog.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
 
 namespace platform {
 

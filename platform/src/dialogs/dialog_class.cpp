@@ -1,7 +1,7 @@
 // CDialog: modal and modeless dialogs from templates.
 #include <atomic>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "window_object.h"
 
 CDialog::CDialog(UINT template_id, CWnd* parent)

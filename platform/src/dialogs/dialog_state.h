@@ -1,6 +1,6 @@
 #pragma once
 #include "controls/control_procs.h"
-#include "platform/dialog_calls.h"
+#include "platform/dialogs/dialog_calls.h"
 
 namespace platform::detail {
 

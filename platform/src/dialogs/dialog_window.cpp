@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "dialog_state.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform::detail {
 namespace {

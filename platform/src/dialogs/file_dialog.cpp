@@ -1,5 +1,5 @@
 // File dialog sessions, the headless file-dialog driver and the folder browser.
-#include "platform/file_dialog.h"
+#include "platform/dialogs/file_dialog.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -7,7 +7,7 @@
 
 #include "controls/control_procs.h"
 #include "dialog_state.h"
-#include "platform/message_box.h"
+#include "platform/dialogs/message_box.h"
 
 struct ITEMIDLIST {
   std::string path;

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/common_dialogs.h"
+#include "platform/dialogs/common_dialogs.h"
 
 CFileDialog::CFileDialog(BOOL open, const char* default_ext, const char* file_name, DWORD flags,
                          const char* filter, CWnd* parent)

@@ -2,8 +2,8 @@
 #include <charconv>
 
 #include "controls/control_state.h"
-#include "platform/dialog_calls.h"
-#include "platform/user_input.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/dialog_calls.h"
 
 namespace platform {
 namespace {

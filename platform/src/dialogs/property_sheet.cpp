@@ -1,5 +1,5 @@
 // Property sheets and wizards over pages that are child dialogs.
-#include "platform/property_sheet.h"
+#include "platform/dialogs/property_sheet.h"
 
 #include <algorithm>
 

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <utility>
 
-#include "platform/dialog_template.h"
-#include "platform/text_codec.h"
-#include "platform/window_tree.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/text/text_codec.h"
+#include "platform/window/window_tree.h"
 
 namespace platform {
 namespace {

@@ -5,7 +5,7 @@
 #include <mutex>
 #include <sstream>
 
-#include "platform/dialog_template.h"
+#include "platform/resources/dialog_template.h"
 
 namespace platform {
 namespace {

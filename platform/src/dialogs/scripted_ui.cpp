@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace platform {
 namespace {

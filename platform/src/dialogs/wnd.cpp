@@ -2,7 +2,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 #include "window_object.h"
 
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/actions.h"
+#include "platform/frame/actions.h"
 
 #include <mutex>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 

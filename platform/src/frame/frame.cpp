@@ -1,10 +1,10 @@
 // The main frame model: bars, status panes, docking panes, layout.
-#include "platform/frame.h"
+#include "platform/frame/frame.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace platform {
 namespace {

@@ -1,5 +1,5 @@
 // Menus as a model: items with text, command, state and sub-menus.
-#include "platform/menu.h"
+#include "platform/menus/menu.h"
 
 #include <algorithm>
 #include <memory>

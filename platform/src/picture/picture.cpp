@@ -1,6 +1,6 @@
 // The picture class: its store, loading and saving by format, frames, size,
 // colour table, pixels and alpha.
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 #include <cstdio>
 #include <cstring>

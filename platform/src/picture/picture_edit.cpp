@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "picture/picture_store.h"
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 

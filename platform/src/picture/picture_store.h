@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/picture/picture.h"
 
 // One raster: the packed bitmap (header, colour table, rows bottom-up) kept
 // in one block, so that GetDIB hands it out as it is.

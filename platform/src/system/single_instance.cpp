@@ -1,4 +1,4 @@
-#include "platform/single_instance.h"
+#include "platform/system/single_instance.h"
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -11,11 +11,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <mutex>
 #include <thread>
+#include <utility>
 
-#include "platform/window.h"
+#include "platform/window/window.h"
 
 namespace platform {
 namespace {

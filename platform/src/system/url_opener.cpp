@@ -1,4 +1,4 @@
-#include "platform/url_opener.h"
+#include "platform/system/url_opener.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

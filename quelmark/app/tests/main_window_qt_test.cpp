@@ -11,15 +11,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/dialog_template.h"
-#include "platform/files.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/dialog_template.h"
+#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
-#include "shell/app_state.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
-#include "shell/quelmark_app.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
 
 namespace {
 

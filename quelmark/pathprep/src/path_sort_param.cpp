@@ -1,4 +1,4 @@
-#include "pathprep/path_sort_param.h"
+#include "pathprep/options/path_sort_param.h"
 
 std::uint8_t Bjianxi = 0;
 

@@ -1,6 +1,6 @@
 // The containment tree: the point test, containment of two contours,
 // insertion level by level, parity by walking, and the candidate queries.
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 #include <gtest/gtest.h>
 

@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "cadcore/lines.h"
-#include "cadcore/object.h"
-#include "geomkit/point_list.h"
-#include "pathprep/contour_nest.h"
-#include "platform/scoped_value.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/object.h"
+#include "geomkit/lists/point_list.h"
+#include "pathprep/pathorder/contour_nest.h"
+#include "platform/base/scoped_value.h"
 
 using Ring = std::vector<Gk_Pt>;
 

@@ -3,17 +3,17 @@
 // its members.
 #include <gmock/gmock.h>
 
-#include "cadcore/group.h"
-#include "cadcore/lines.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialog.h"
-#include "platform/ini_file.h"
-#include "platform/message_box.h"
-#include "platform/scoped_value.h"
-#include "platform/window_backend.h"
-#include "shell/app_state.h"
-#include "shell/passwords.h"
-#include "shell/upgrade_prompt.h"
+#include "platform/base/scoped_value.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
+#include "platform/window/window_backend.h"
+#include "shell/app/upgrade_prompt.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 #include "shell_test_support.h"
 
 namespace {

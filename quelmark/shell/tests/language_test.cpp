@@ -2,12 +2,12 @@
 // lookups and the translation of dialogs.
 #include <gmock/gmock.h>
 
-#include "platform/dialog_calls.h"
-#include "platform/gdi.h"
-#include "platform/ini_file.h"
-#include "platform/scoped_value.h"
-#include "platform/text_codec.h"
-#include "shell/language.h"
+#include "platform/base/scoped_value.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/files/ini_file.h"
+#include "platform/gdi/gdi.h"
+#include "platform/text/text_codec.h"
+#include "shell/language/language.h"
 #include "shell_test_support.h"
 
 namespace {

@@ -3,19 +3,19 @@
 // kernel lists it releases.
 #include <gmock/gmock.h>
 
-#include "cadcore/drawing.h"
-#include "cadcore/group.h"
-#include "cadcore/lines.h"
-#include "cadcore/text_style.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/text/text_style.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/menu.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
-#include "platform/scoped_value.h"
-#include "shell/drawing_view.h"
-#include "shell/main_frame.h"
-#include "shell/program_folder.h"
+#include "platform/base/scoped_value.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "platform/menus/menu.h"
+#include "platform/resources/resources.h"
+#include "shell/frame/main_frame.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/program_folder.h"
 #include "shell_test_support.h"
 
 namespace {

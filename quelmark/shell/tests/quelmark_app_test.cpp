@@ -9,17 +9,17 @@
 #include <future>
 #include <thread>
 
-#include "geomkit/library_globals.h"
+#include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialog_calls.h"
-#include "platform/message_loop.h"
-#include "platform/scoped_value.h"
-#include "platform/url_opener.h"
-#include "platform/window_backend.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/main_frame.h"
-#include "shell/quelmark_app.h"
+#include "platform/base/scoped_value.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/loop/message_loop.h"
+#include "platform/system/url_opener.h"
+#include "platform/window/window_backend.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/panes/drawing_view.h"
 #include "shell_test_support.h"
 
 extern char** environ;

@@ -7,11 +7,11 @@
 
 #include <clocale>
 
-#include "geomkit/library_globals.h"
-#include "platform/ini_file.h"
-#include "platform/scoped_value.h"
-#include "shell/document.h"
-#include "shell/passwords.h"
+#include "geomkit/library/library_globals.h"
+#include "platform/base/scoped_value.h"
+#include "platform/files/ini_file.h"
+#include "shell/document/document.h"
+#include "shell/state/passwords.h"
 #include "shell_test_support.h"
 
 namespace {

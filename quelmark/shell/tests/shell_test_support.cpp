@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/passwords.h"
+#include "shell/state/passwords.h"
 
 namespace shell_test {
 

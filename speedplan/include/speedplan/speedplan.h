@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "geomkit/vectors.h"
-#include "speedplan/scurve.h"
-#include "speedplan/speedplan_path.h"
-#include "speedplan/speedplan_records.h"
+#include "geomkit/values/vectors.h"
+#include "speedplan/path/speedplan_path.h"
+#include "speedplan/path/speedplan_records.h"
+#include "speedplan/scurve/scurve.h"
 
 class Dw_Drawable;
 namespace speedplan_detail {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_records.h"
 
 class Dw_Drawable;
 

@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "speedplan/scurve.h"
-#include "speedplan/speedplan_records.h"
+#include "speedplan/path/speedplan_records.h"
+#include "speedplan/scurve/scurve.h"
 
 namespace speedplan_detail {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "speedplan/scurve.h"
+#include "speedplan/scurve/scurve.h"
 
 namespace speedplan_detail {
 

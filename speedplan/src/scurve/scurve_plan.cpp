@@ -4,8 +4,8 @@
 
 #include "plan_geometry.h"
 #include "scurve/list_planner.h"
-#include "speedplan/scurve.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
+#include "speedplan/scurve/scurve.h"
 
 using namespace speedplan_detail;
 

@@ -6,7 +6,7 @@
 
 #include "plan_geometry.h"
 #include "platform/memory_hints.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 #include "speedplan_steps.h"
 
 using namespace speedplan_detail;

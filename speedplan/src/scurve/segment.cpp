@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "scurve/ramp_model.h"
-#include "speedplan/scurve.h"
+#include "speedplan/scurve/scurve.h"
 
 using speedplan_detail::RampModel;
 

@@ -5,7 +5,7 @@
 
 #include "path_merge.h"
 #include "plan_geometry.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plan_geometry.h"
-#include "speedplan/speedplan.h"
+#include "speedplan/planner/speedplan.h"
 #include "speedplan_steps.h"
 
 using namespace speedplan_detail;

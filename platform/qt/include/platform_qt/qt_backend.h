@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/window_backend.h"
+#include "platform/window/window_backend.h"
 
 namespace platform::qt {
 

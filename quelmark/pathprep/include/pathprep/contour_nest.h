@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/rect.h"
-#include "geomkit/vectors.h"
-#include "pathprep/path_sort_param.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/values/vectors.h"
+#include "pathprep/options/path_sort_param.h"
 
 class Dw_Geom;
 class Gk_Pt_Set;

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "pathorder/nest_index.h"
 #include "pathorder/point_in_contour.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 using pathorder::EdgeHit;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 
 namespace pathorder {
 

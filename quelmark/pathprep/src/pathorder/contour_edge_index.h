@@ -5,7 +5,7 @@
 // exactly as CContourNest::PointInContour does.
 #include <vector>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 #include "pathorder/point_in_contour.h"
 
 namespace pathorder {

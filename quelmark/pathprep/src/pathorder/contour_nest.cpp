@@ -1,9 +1,9 @@
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 #include <algorithm>
 
-#include "cadcore/geom.h"
-#include "cadcore/object.h"
+#include "cadcore/curves/geom.h"
+#include "cadcore/kernel/object.h"
 #include "pathorder/nest_index.h"
 
 using pathorder::Box;

@@ -2,9 +2,9 @@
 // where the head is after it.
 #include <cstddef>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "pathorder/path_edits.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
 namespace {

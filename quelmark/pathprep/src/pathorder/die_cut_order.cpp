@@ -7,11 +7,11 @@
 #include <cstddef>
 #include <utility>
 
-#include "cadcore/geom.h"
+#include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
 #include "pathorder/path_edits.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
 namespace {

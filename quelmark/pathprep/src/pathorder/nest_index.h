@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "geomkit/rect.h"
+#include "geomkit/lists/rect.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/contour_edge_index.h"
-#include "pathprep/contour_nest.h"
+#include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
 

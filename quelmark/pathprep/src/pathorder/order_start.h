@@ -1,8 +1,8 @@
 #pragma once
 // Where an ordering puts the head first.
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 #include "pathorder/box_tree.h"
-#include "pathprep/path_sort_param.h"
+#include "pathprep/options/path_sort_param.h"
 
 namespace pathorder {
 

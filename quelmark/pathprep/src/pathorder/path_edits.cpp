@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "cadcore/geom.h"
-#include "geomkit/planar_algorithms.h"
+#include "cadcore/curves/geom.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace pathorder {
 

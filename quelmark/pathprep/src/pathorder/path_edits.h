@@ -2,8 +2,8 @@
 // Edits of a contour's combined cutting path made by the orderings: a closed
 // path restarted at another vertex, a path reversed, the cutting direction of
 // a closed path chosen from the approach. The contour itself is not changed.
-#include "geomkit/point_set.h"
-#include "geomkit/vectors.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Geom;
 

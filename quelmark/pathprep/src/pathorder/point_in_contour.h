@@ -5,7 +5,7 @@
 // ask this function.
 #include <algorithm>
 
-#include "geomkit/vectors.h"
+#include "geomkit/values/vectors.h"
 
 namespace pathorder {
 

@@ -16,12 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "geomkit/rect.h"
-#include "geomkit/void_list.h"
+#include "geomkit/lists/rect.h"
+#include "geomkit/lists/void_list.h"
 #include "motionlink/controller_records.h"
-#include "pathprep/contour_nest.h"
-#include "pathprep/path_sort_param.h"
-#include "platform/win_types.h"
+#include "pathprep/options/path_sort_param.h"
+#include "pathprep/pathorder/contour_nest.h"
+#include "platform/base/win_types.h"
 
 class CFileModule;
 class CMainFrame;

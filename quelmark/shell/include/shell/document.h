@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cnc/file_module.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
 
 class CAppState;
 class CDialog;

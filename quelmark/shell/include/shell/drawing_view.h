@@ -3,8 +3,8 @@
 // the editing context with the drawing "no name" and paints it through the
 // kernel's renderer (background, grid, rulers, entities) into the frame's
 // client window, following its size.
-#include "cadcore/operation.h"
-#include "platform/window.h"
+#include "cadcore/operation/operation.h"
+#include "platform/window/window.h"
 
 class CDrawingView {
  public:

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/gdi.h"
-#include "platform/window_tree.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window_tree.h"
 
 class CAppState;
 

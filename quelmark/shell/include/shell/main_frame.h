@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/frame.h"
-#include "shell/app_state.h"
-#include "shell/panes.h"
+#include "platform/frame/frame.h"
+#include "shell/panes/panes.h"
+#include "shell/state/app_state.h"
 
 class CQuelmarkDoc;
 

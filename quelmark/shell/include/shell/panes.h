@@ -4,8 +4,8 @@
 // are built they are the bare dialogs: the panel publishes its window and
 // takes its language texts, the order list shows the entities in cutting
 // order.
-#include "platform/controls.h"
-#include "platform/dialog.h"
+#include "platform/dialogs/controls.h"
+#include "platform/dialogs/dialog.h"
 
 class CAppState;
 

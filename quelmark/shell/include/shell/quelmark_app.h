@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog.h"
-#include "platform/single_instance.h"
-#include "platform/win_types.h"
+#include "platform/base/win_types.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/system/single_instance.h"
 
 class CAppState;
 class CDrawingView;

@@ -2,7 +2,7 @@
 // The upgrade prompt (dialog 297): offered after a controller's parameters
 // were read when its firmware is older than the program expects; its check
 // box stops further offers.
-#include "platform/dialog.h"
+#include "platform/dialogs/dialog.h"
 
 class CUpgradePromptDlg : public CDialog {
  public:

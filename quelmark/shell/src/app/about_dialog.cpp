@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <string_view>
 
-#include "platform/controls.h"
-#include "platform/ini_file.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
-#include "shell/program_folder.h"
-#include "shell/quelmark_app.h"
+#include "platform/dialogs/controls.h"
+#include "platform/files/ini_file.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/program_folder.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/program_folder.h"
+#include "shell/state/program_folder.h"
 
 #include <cstdlib>
 
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 std::string GetExeDir() {
   std::string folder = platform::ProgramFolder().string();

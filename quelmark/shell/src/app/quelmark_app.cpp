@@ -1,23 +1,23 @@
-#include "shell/quelmark_app.h"
+#include "shell/app/quelmark_app.h"
 
 #include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <thread>
 
-#include "cadcore/object.h"
+#include "cadcore/kernel/object.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialog_calls.h"
-#include "platform/ini_file.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
-#include "platform/url_opener.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
-#include "shell/program_folder.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/files/ini_file.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/system/url_opener.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 namespace {
 

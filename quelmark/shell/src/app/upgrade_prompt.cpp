@@ -1,6 +1,6 @@
-#include "shell/upgrade_prompt.h"
+#include "shell/app/upgrade_prompt.h"
 
-#include "shell/language.h"
+#include "shell/language/language.h"
 
 CUpgradePromptDlg::CUpgradePromptDlg(CWnd* parent) : CDialog(IDD, parent) {
   // Cancel keeps the box's state too: it decides whether to ask again.

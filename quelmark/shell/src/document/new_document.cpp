@@ -1,13 +1,13 @@
 // "New": an empty drawing and a fresh job state.
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/text_style.h"
-#include "platform/message_box.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/text/text_style.h"
+#include "platform/dialogs/message_box.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/app_state.h"
 
 BOOL CQuelmarkDoc::OnNewDocument() {
   if (g_activeView != nullptr && g_activeView->m_simulating) {

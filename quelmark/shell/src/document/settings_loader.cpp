@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cadcore/drawing.h"
-#include "cadcore/text_style.h"
-#include "geomkit/library_globals.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/text/text_style.h"
+#include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/dialog.h"
-#include "platform/ini_file.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/program_folder.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 int g_countUnitObjects = 0;
 

@@ -3,11 +3,11 @@
 // controller was read.
 #include <algorithm>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 #include "settings_reading.h"
-#include "shell/app_state.h"
-#include "shell/document.h"
-#include "shell/passwords.h"
+#include "shell/document/document.h"
+#include "shell/state/app_state.h"
+#include "shell/state/passwords.h"
 
 using namespace settings_reading;
 

@@ -2,7 +2,7 @@
 // Small helpers of the settings loader.
 #include <string>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace settings_reading {
 

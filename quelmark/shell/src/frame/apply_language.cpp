@@ -1,9 +1,9 @@
 // WM_USER+4: the language texts of the frame, its menu, bars and panes.
-#include "platform/menu.h"
-#include "shell/document.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
+#include "platform/menus/menu.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
 
 namespace {
 

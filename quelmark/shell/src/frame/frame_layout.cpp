@@ -2,9 +2,9 @@
 // the status panes and the two docking panes.
 #include <initializer_list>
 
-#include "platform/dialog_template.h"
-#include "shell/language.h"
-#include "shell/main_frame.h"
+#include "platform/resources/dialog_template.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 
 namespace {
 

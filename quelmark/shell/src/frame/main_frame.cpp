@@ -1,19 +1,19 @@
-#include "shell/main_frame.h"
+#include "shell/frame/main_frame.h"
 
 #include <filesystem>
 
-#include "cadcore/drawing.h"
-#include "cadcore/object.h"
-#include "cadcore/system_resource.h"
-#include "cadcore/text_style.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/ini_file.h"
-#include "platform/message_box.h"
-#include "platform/message_loop.h"
-#include "platform/resources.h"
-#include "shell/drawing_view.h"
-#include "shell/language.h"
-#include "shell/program_folder.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "shell/language/language.h"
+#include "shell/panes/drawing_view.h"
+#include "shell/state/program_folder.h"
 
 HICON g_logo_icon = nullptr;
 

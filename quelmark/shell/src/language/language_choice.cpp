@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/ini_file.h"
-#include "shell/app_state.h"
-#include "shell/language.h"
-#include "shell/program_folder.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <mutex>
 
-#include "platform/text_codec.h"
-#include "shell/language.h"
+#include "platform/text/text_codec.h"
+#include "shell/language/language.h"
 
 namespace language {
 namespace {

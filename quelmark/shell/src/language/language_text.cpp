@@ -1,8 +1,8 @@
 // Text lookups in the active language file and the translation of dialogs.
 #include <string>
 
-#include "platform/dialog_template.h"
-#include "shell/language.h"
+#include "platform/resources/dialog_template.h"
+#include "shell/language/language.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "shell/drawing_view.h"
+#include "shell/panes/drawing_view.h"
 
-#include "cadcore/draw_render.h"
-#include "cadcore/system_setting.h"
-#include "platform/window_tree.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/system_setting.h"
+#include "platform/window/window_tree.h"
 
 CDrawingView* g_activeView = nullptr;
 

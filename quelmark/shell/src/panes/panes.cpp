@@ -1,7 +1,7 @@
-#include "shell/panes.h"
+#include "shell/panes/panes.h"
 
-#include "shell/app_state.h"
-#include "shell/language.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
 
 CMachinePanel::CMachinePanel(CAppState& state) : CDialog(IDD), state_(state) {
   MapMessage(WM_USER + 4, [this](WPARAM, LPARAM) -> LRESULT {

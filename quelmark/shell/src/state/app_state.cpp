@@ -1,11 +1,11 @@
-#include "shell/app_state.h"
+#include "shell/state/app_state.h"
 
-#include "cadcore/group.h"
+#include "cadcore/entities/group.h"
 #include "motionlink/motion_mgr.h"
-#include "platform/frame.h"
-#include "platform/ini_file.h"
-#include "shell/passwords.h"
-#include "shell/program_folder.h"
+#include "platform/files/ini_file.h"
+#include "platform/frame/frame.h"
+#include "shell/state/passwords.h"
+#include "shell/state/program_folder.h"
 
 CAppState g_appState;
 

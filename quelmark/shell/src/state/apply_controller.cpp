@@ -3,12 +3,12 @@
 #include <filesystem>
 
 #include "motionlink/motion_mgr.h"
-#include "platform/files.h"
-#include "platform/ini_file.h"
-#include "platform/message_box.h"
-#include "shell/app_state.h"
-#include "shell/program_folder.h"
-#include "shell/upgrade_prompt.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
+#include "shell/app/upgrade_prompt.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "shell/passwords.h"
+#include "shell/state/passwords.h"
 
 #include <sodium.h>
 
 #include <mutex>
 #include <vector>
 
-#include "platform/ini_file.h"
+#include "platform/files/ini_file.h"
 
 namespace {
 
