@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/memory_hints.h"
+#include "platform/base/memory_hints.h"
 
 namespace platform::detail {
 namespace {

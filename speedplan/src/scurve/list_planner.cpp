@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "plan_geometry.h"
-#include "platform/memory_hints.h"
+#include "platform/base/memory_hints.h"
 
 namespace speedplan_detail {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "plan_geometry.h"
-#include "platform/memory_hints.h"
+#include "platform/base/memory_hints.h"
 #include "speedplan/planner/speedplan.h"
 #include "speedplan_steps.h"
 

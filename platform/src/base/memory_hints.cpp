@@ -1,4 +1,4 @@
-#include "platform/memory_hints.h"
+#include "platform/base/memory_hints.h"
 
 #include <sys/mman.h>
 
