@@ -22,6 +22,8 @@ packages=(
   libgeos-dev libpolyclipping-dev
   # test and benchmark reference for NURBS curves
   libsisl-dev
+  # benchmark-only reference of the view's paint (render_bench runs without it)
+  libcairo2-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
   # a German locale for the test that settings keep C-locale numbers

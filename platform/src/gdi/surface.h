@@ -78,7 +78,12 @@ class Surface {
   Surface() = default;
   std::uint8_t* Address(int x, int y) const;
 
-  std::unique_ptr<std::uint8_t[]> memory_;
+  // Zeroed pixel memory of that many bytes, and its release.
+  static std::uint8_t* TakeMemory(std::size_t bytes);
+  struct FreeMemory {
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;

@@ -7,6 +7,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/text/text_style.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
@@ -251,6 +252,30 @@ TEST_F(MainFrameTest, TheViewPaintsTheEmptyDrawingIntoTheClient) {
   EXPECT_GT(white, w * h / 2) << "the white background of the drawing";
   EXPECT_LT(white, w * h) << "rulers and grid drawn on it";
   EXPECT_TRUE(view.m_operation.drawing()->filename() == "no name");
+}
+
+TEST_F(MainFrameTest, TheConnectionPaneFollowsTheLink) {
+  MakeFrame();
+  CMotionMgr link;
+  link.m_linkText = "NET:192.168.1.20";
+  struct Case {
+    CMotionMgr* link;
+    bool open;
+    std::string text;
+    COLORREF background, colour;
+  };
+  for (const Case& c : {Case{&link, true, "NET:192.168.1.20", RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 255)},
+                        Case{&link, false, " 设备未连接 ", RGB(255, 255, 0), RGB(255, 0, 0)},
+                        Case{nullptr, false, " 设备未连接 ", RGB(255, 255, 0), RGB(255, 0, 0)}}) {
+    link.m_isOpen = c.open;
+    state_.m_pMotion = c.link;
+    frame_->ShowConnection();
+    const platform::StatusPane* pane = Frame().FindPane(kStatusConnection);
+    EXPECT_EQ(pane->text, c.text);
+    EXPECT_EQ(pane->background, c.background) << c.text;
+    EXPECT_EQ(pane->text_color, c.colour) << c.text;
+  }
+  state_.m_pMotion = nullptr;
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
                    32796, 32784, kSeparator, 32860, 32865, 32908, 32902, 32937})));
 
   description.panes.push_back(Pane(0, GetLangString(57345), true));
-  platform::StatusPane connection = Pane(kStatusConnection, " 设备未连接 ");
+  platform::StatusPane connection = Pane(kStatusConnection, kNotConnectedText);
   connection.tooltip = "Application Logo";
   connection.background = RGB(255, 255, 0);
   connection.text_color = RGB(255, 0, 0);

@@ -6,6 +6,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
@@ -127,6 +128,18 @@ void CMainFrame::MapCommands() {
   for (auto [key, command] :
        {std::pair<WORD, UINT>{'N', 57600}, {'O', 57601}, {'S', 57603}, {'Z', 57643}, {'Y', 57644}})
     actions.AddAccelerator({FVIRTKEY | FCONTROL, key, command});
+}
+
+void CMainFrame::ShowConnection() {
+  if (m_frame == nullptr) return;
+  const CMotionMgr* link = state_.m_pMotion;
+  if (link != nullptr && link->m_isOpen) {
+    m_frame->SetPaneText(kStatusConnection, link->m_linkText);
+    m_frame->SetPaneColors(kStatusConnection, RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 0xFF));
+  } else {
+    m_frame->SetPaneText(kStatusConnection, kNotConnectedText);
+    m_frame->SetPaneColors(kStatusConnection, RGB(255, 255, 0), RGB(255, 0, 0));
+  }
 }
 
 LRESULT CMainFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -11,6 +11,7 @@
 class CAppState;
 class CDialog;
 class IniFile;
+struct _SysParamSet;
 
 class CQuelmarkDoc {
  public:
@@ -28,6 +29,11 @@ class CQuelmarkDoc {
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }
   void SetTitle(const std::string& title) { m_title = title; }
+
+  // A controller that answered after the document was made (the program
+  // finds its link while the window shows): its parameter record, read whole
+  // and valid, is applied as the constructor applies an open link's.
+  void OnControllerFound(const _SysParamSet& record);
 
   // One data value of the "BmpParameter" and "CircleParameter" tables: the
   // text before the first blank is the first number, the rest the second;
@@ -61,6 +67,9 @@ class CQuelmarkDoc {
   void LoadPathAndPreview(IniFile& ini);
   void LoadHeadsAndLimits(IniFile& ini);
   void PrefillRecord();
+  // What the machine's parameters decide: continuous cutting off for two
+  // heads in work style 3, and the axis directions by the origin corner.
+  void ApplyMachineLayout();
 
   CAppState& state_;
   bool m_modified = false;

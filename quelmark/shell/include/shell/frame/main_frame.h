@@ -31,6 +31,8 @@ inline constexpr UINT kBarCreate = 101;
 inline constexpr UINT kPaneMachine = 1277;
 inline constexpr UINT kPaneOrder = 209;
 inline constexpr UINT kStatusConnection = 218;
+// The connection pane's text while no controller is connected.
+inline constexpr const char* kNotConnectedText = " 设备未连接 ";
 
 // The 32×32 program logo ("logo.ico" in the program folder); null when missing.
 extern HICON g_logo_icon;
@@ -59,6 +61,10 @@ class CMainFrame {
   void OnClose();
   // The status-bar prompt of a command.
   std::string GetMessageString(UINT id) const;
+  // The connection pane as the controller link stands: the link's
+  // connection text in blue on grey while it is open, kNotConnectedText in
+  // red on yellow while it is not.
+  void ShowConnection();
 
   CMachinePanel m_machinePanel;
   COrderListPane m_orderList;
