@@ -8,6 +8,7 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
+  InstallSettingsCommands(*app.MainFrame());
   app.Run();
   return app.ExitInstance();
 }

@@ -22,4 +22,8 @@ class CFileModule {
   bool m_bGroupFill = false;             // fill display of groups read from job files
   double m_dFilterTol = 0.2;             // duplicate-filter tolerance, mm
   Dw_Operation* m_pOperation = nullptr;  // the editing context readers work in
+  // The grid of the last layout made (columns, rows); a layout exists while
+  // both are at least 1.
+  int m_layoutColumns = 0;
+  int m_layoutRows = 0;
 };
