@@ -67,8 +67,8 @@ void CPasswordDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-bool AskAccessPassword(bool vendor, CWnd* parent) {
-  CPasswordDlg dialog(parent);
+bool AskAccessPassword(CAppState& state, bool vendor, CWnd* parent) {
+  CPasswordDlg dialog(state, parent);
   dialog.m_vendorMode = vendor;
   return dialog.DoModal() == IDOK;
 }

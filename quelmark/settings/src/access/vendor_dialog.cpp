@@ -60,8 +60,8 @@ void CVendorParamDlg::OnOK() {
   EndDialog(IDOK);
 }
 
-void RunVendorLimits(CWnd* parent) {
-  if (!AskAccessPassword(true, parent)) return;
-  CVendorParamDlg dialog(parent);
+void RunVendorLimits(CAppState& state, CWnd* parent) {
+  if (!AskAccessPassword(state, true, parent)) return;
+  CVendorParamDlg dialog(state, parent);
   dialog.DoModal();
 }

@@ -99,8 +99,8 @@ void FillDropList(CWnd& dialog, int id, std::initializer_list<int> text_ids, int
 
 namespace settings {
 
-bool LayoutPresent() {
-  const CFileModule* module = g_appState.m_pFileModule;
+bool LayoutPresent(const CAppState& state) {
+  const CFileModule* module = state.m_pFileModule;
   if (module == nullptr || module->m_layoutColumns < 1 || module->m_layoutRows < 1) return false;
   if (g_activeView == nullptr || g_activeView->m_operation.drawing() == nullptr) return false;
   constexpr int kLayoutSlot = 6;
@@ -111,8 +111,8 @@ bool LayoutPresent() {
   return false;
 }
 
-bool LinkOpen() {
-  return g_appState.m_pMotion != nullptr && g_appState.m_pMotion->m_isOpen;
+bool LinkOpen(const CAppState& state) {
+  return state.m_pMotion != nullptr && state.m_pMotion->m_isOpen;
 }
 
 void PostToView(UINT message) {

@@ -62,7 +62,7 @@ CMachineParamPage::CMachineParamPage(CAppState& state) : CDialog(IDD, nullptr), 
   for (int drive = 0; drive < 4; ++drive)
     MapCommand(static_cast<UINT>(kCalculators[drive]), [this, drive] { OnCalculator(drive); });
   MapCommand(kDualHead, [this] {
-    if (!settings::LayoutPresent()) return;
+    if (!settings::LayoutPresent(state_)) return;
     settings::ShowText(this, 33083);
     CheckDlgButton(kDualHead, BST_CHECKED);
   });
@@ -130,9 +130,9 @@ BOOL CMachineParamPage::OnInitDialog() {
                        kZAcc, kFrameSpeed, kHomeSpeed, kPowerOff, kPwm, kSpotPower, kSpotTime,
                        kMaxPower, kPreExcite1, kPreExcite2, kStepLength});
 
-  if (settings::LinkOpen()) {
+  if (settings::LinkOpen(state_)) {
     _SysParamSet read = s.m_sysParam;
-    if (ReportControllerResult(s.m_pMotion->GetSysPara(read)) == 0 && read.IsValid()) {
+    if (ReportControllerResult(state_, s.m_pMotion->GetSysPara(read)) == 0 && read.IsValid()) {
       s.m_sysParam = read;
       FillFromRecord(read);
       s.ApplyControllerParams(s.m_sysParam, true);
@@ -362,13 +362,13 @@ void CMachineParamPage::WriteConfig() {
 
 bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   if (!ReadControls() || !Validate()) return false;
-  if (ask_password && !AskAccessPassword(false, this)) return false;
+  if (ask_password && !AskAccessPassword(state_, false, this)) return false;
   CAppState& s = state_;
-  if (settings::LinkOpen()) {
+  if (settings::LinkOpen(state_)) {
     // Only a whole, valid record replaces the program's copy: the fields
     // the page does not edit come from it.
     _SysParamSet read = s.m_sysParam;
-    if (ReportControllerResult(s.m_pMotion->GetSysPara(read)) == 0 && read.IsValid())
+    if (ReportControllerResult(state_, s.m_pMotion->GetSysPara(read)) == 0 && read.IsValid())
       s.m_sysParam = read;
   }
   const int old_origin = s.m_iPos;
@@ -382,13 +382,13 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   settings::PostToView(WM_USER + 3);
   s.m_sysParam.dualHead = static_cast<std::uint8_t>(s.m_iMulEnable);
   s.m_sysParam.dualHeadMinDistUm = static_cast<std::uint32_t>(std::max(0.0, s.m_dMinDis * 1000.0));
-  if (send && settings::LinkOpen()) {
+  if (send && settings::LinkOpen(state_)) {
     if (!s.m_sysParam.IsValid()) {
       // No valid record came from the controller: nothing is sent.
       settings::ShowPlain(this, kBusy);
       return false;
     }
-    if (ReportControllerResult(s.m_pMotion->SetSysPara(s.m_sysParam)) != 0) {
+    if (ReportControllerResult(state_, s.m_pMotion->SetSysPara(s.m_sysParam)) != 0) {
       OnReadDevice();
       settings::ShowPlain(this, kBusy);
       return false;
@@ -452,7 +452,7 @@ _SysParamSet CMachineParamPage::BuildRecord() {
 void CMachineParamPage::OnReadDevice() {
   if (state_.m_pMotion == nullptr) return;
   _SysParamSet read = m_workRecord;
-  if (ReportControllerResult(state_.m_pMotion->GetSysPara(read)) != 0 || !read.IsValid()) return;
+  if (ReportControllerResult(state_, state_.m_pMotion->GetSysPara(read)) != 0 || !read.IsValid()) return;
   m_workRecord = read;
   state_.m_sysParam = read;
   FillFromRecord(read);
@@ -491,12 +491,12 @@ void CMachineParamPage::OnImport() {
 }
 
 void CMachineParamPage::OnBackup() {
-  if (!AskAccessPassword(false, this) || state_.m_pMotion == nullptr) return;
+  if (!AskAccessPassword(state_, false, this) || state_.m_pMotion == nullptr) return;
   settings::ShowText(this, state_.m_pMotion->SysParaBackup() == 1 ? 33058 : 33059);
 }
 
 void CMachineParamPage::OnRestore() {
-  if (!AskAccessPassword(false, this) || state_.m_pMotion == nullptr) return;
+  if (!AskAccessPassword(state_, false, this) || state_.m_pMotion == nullptr) return;
   if (state_.m_pMotion->SysParaRestore() != 1) return settings::ShowText(this, 33061);
   settings::ShowText(this, 33060);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));

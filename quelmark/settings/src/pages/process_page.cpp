@@ -78,7 +78,7 @@ void CProcessParamPage::Enable(int id, bool on) {
 }
 
 bool CProcessParamPage::DualHead() const {
-  if (settings::LinkOpen()) return state_.m_sysParam.dualHead == 1;
+  if (settings::LinkOpen(state_)) return state_.m_sysParam.dualHead == 1;
   return state_.m_iMulEnable == 1;
 }
 
@@ -178,7 +178,7 @@ void CProcessParamPage::ApplyPreset(int index) {
 }
 
 void CProcessParamPage::OnModeRadio(int id) {
-  if (settings::LayoutPresent()) {
+  if (settings::LayoutPresent(state_)) {
     settings::ShowText(this, 33083);
     OnSmartSplit();
     return;

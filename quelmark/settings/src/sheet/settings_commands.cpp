@@ -13,11 +13,11 @@ void InstallSettingsCommands(CMainFrame& frame) {
   actions.OnCommand(kCommandSysParams, [owner] {
     const int hatch = g_appState.m_iHatchSolid;
     CWnd* parent = CWnd::FromHandle(owner->GetSafeHwnd());
-    owner->m_sysParamPage = RunSysParamSheet(owner->m_sysParamPage, parent);
+    owner->m_sysParamPage = RunSysParamSheet(g_appState, owner->m_sysParamPage, parent);
     // A changed fill display reaches the drawing at once.
     if (g_appState.m_iHatchSolid != hatch && g_activeView != nullptr) g_activeView->Invalidate();
   });
   actions.OnCommand(kCommandVendorLimits, [owner] {
-    RunVendorLimits(CWnd::FromHandle(owner->GetSafeHwnd()));
+    RunVendorLimits(g_appState, CWnd::FromHandle(owner->GetSafeHwnd()));
   });
 }

@@ -127,7 +127,7 @@ void CSysParamDlg::OnApply() {
 }
 
 void CSysParamDlg::OnOK() {
-  if (!AskAccessPassword(false, this)) return;
+  if (!AskAccessPassword(state_, false, this)) return;
   state_.m_bOrderValid = false;
   CWaitCursor wait;
   int failed = -1;
@@ -168,8 +168,8 @@ LRESULT CSysParamDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   return CDialog::WindowProc(message, wparam, lparam);
 }
 
-int RunSysParamSheet(int remembered, CWnd* parent) {
-  CSysParamDlg sheet(parent);
+int RunSysParamSheet(CAppState& state, int remembered, CWnd* parent) {
+  CSysParamDlg sheet(state, parent);
   sheet.m_currentPage = remembered;
   sheet.DoModal();
   return sheet.m_currentPage;

@@ -27,9 +27,9 @@ constexpr std::array<int, 74> MakeTable() {
 }
 constexpr std::array<int, 74> kTextIds = MakeTable();
 
-void SetConnected(bool connected) {
+void SetConnected(CAppState& state, bool connected) {
   if (g_activeView != nullptr) g_activeView->m_connected = connected;
-  if (g_appState.m_pMotion != nullptr) g_appState.m_pMotion->m_isOpen = connected;
+  if (state.m_pMotion != nullptr) state.m_pMotion->m_isOpen = connected;
 }
 
 void Show(int text_id) {
@@ -45,13 +45,17 @@ int ControllerResultTextId(long code) {
 }
 
 long ReportControllerResult(long code) {
+  return ReportControllerResult(g_appState, code);
+}
+
+long ReportControllerResult(CAppState& state, long code) {
   if (code == 0 || code == 3 || code >= 74) {
-    SetConnected(true);
+    SetConnected(state, true);
   } else if (code > 0) {
     Show(ControllerResultTextId(code));
   } else {
     Show(kCommunicationFailure);
-    SetConnected(false);
+    SetConnected(state, false);
   }
   return code;
 }

@@ -385,7 +385,8 @@ LRESULT CEditListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   // The header's right click: offered to the parent with the column under it.
-  if (header_ == nullptr && m_hWnd != nullptr) {
+  if (!header_tried_ && m_hWnd != nullptr) {
+    header_tried_ = true;
     if (CHeaderCtrl* header = GetHeaderCtrl(); header != nullptr && header->m_hWnd != nullptr) {
       header_ = header->m_hWnd;
       HWND list = m_hWnd;

@@ -27,4 +27,4 @@ class CPasswordDlg : public CDialog {
 };
 
 // Runs the question in user or vendor mode; true when it was answered.
-bool AskAccessPassword(bool vendor, CWnd* parent = nullptr);
+bool AskAccessPassword(CAppState& state, bool vendor, CWnd* parent = nullptr);

@@ -22,4 +22,4 @@ class CVendorParamDlg : public CDialog {
 };
 
 // Command 32941: the vendor password, then the limits.
-void RunVendorLimits(CWnd* parent = nullptr);
+void RunVendorLimits(CAppState& state, CWnd* parent = nullptr);

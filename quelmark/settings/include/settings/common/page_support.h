@@ -7,6 +7,8 @@
 #include "platform/dialogs/dialog.h"
 #include "platform/files/ini_file.h"
 
+class CAppState;
+
 namespace settings {
 
 // The program's "Config.ini".
@@ -44,9 +46,9 @@ namespace settings {
 // A layout made by the layout function is in the drawing: the file module's
 // layout grid has a column and a row, and an entity carries a layout copy
 // number above 0.
-bool LayoutPresent();
+bool LayoutPresent(const CAppState& state);
 // The controller link is open.
-bool LinkOpen();
+bool LinkOpen(const CAppState& state);
 // Posts a message to the drawing view, when there is one.
 void PostToView(UINT message);
 void RepaintView();

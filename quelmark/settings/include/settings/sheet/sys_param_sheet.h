@@ -48,4 +48,4 @@ class CSysParamDlg : public CDialog {
 
 // Command 32816: runs the sheet on the page `remembered` names and answers
 // the page that was shown when it closed.
-int RunSysParamSheet(int remembered, CWnd* parent = nullptr);
+int RunSysParamSheet(CAppState& state, int remembered, CWnd* parent = nullptr);

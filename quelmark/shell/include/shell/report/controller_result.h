@@ -8,8 +8,12 @@
 // language text and leave the flags. A negative code shows "communication
 // failure" and marks both not connected.
 
+class CAppState;
+
 // Answers `code` unchanged.
 long ReportControllerResult(long code);
+// The same with the link of `state`.
+long ReportControllerResult(CAppState& state, long code);
 
 // The language text id the reporter shows for a code of 1..73 (the code
 // itself for the codes without a text of their own).

@@ -180,6 +180,7 @@ class CEditListCtrl : public CListCtrl {
   std::string m_emptyText;
   platform::WindowHandler header_previous_;
   HWND header_ = nullptr;
+  bool header_tried_ = false;
 };
 
 // Cuts a tool-tip text to at most `characters` UTF-8 characters, never
