@@ -44,7 +44,8 @@ std::string CutTooltip(const std::string& text, int characters) {
 CEditListCtrl::CEditListCtrl() : m_info(std::make_unique<CListCellInfo>()) {}
 
 CEditListCtrl::~CEditListCtrl() {
-  if (m_edit != nullptr && IsWindow(m_edit->m_hWnd)) m_edit->EndEdit(false, 0);
+  // An open box goes without a notification: the parent may be gone.
+  if (m_edit != nullptr) m_edit->DestroyWindow();
   if (header_ != nullptr && IsWindow(header_) && header_previous_)
     platform::SubclassWindow(header_, header_previous_);
 }
@@ -353,6 +354,9 @@ LRESULT CEditListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_MOUSEMOVE:
       return 0;
+    case WM_DESTROY:
+      if (m_edit != nullptr) m_edit->DestroyWindow();
+      break;
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lparam);
       if (header != nullptr && header->code == TTN_NEEDTEXT) {

@@ -61,5 +61,6 @@ LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void CListCellEdit::PostNcDestroy() {
+  list_->ForgetEdit(this);
   delete this;
 }

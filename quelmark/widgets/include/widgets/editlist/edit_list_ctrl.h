@@ -158,6 +158,10 @@ class CEditListCtrl : public CListCtrl {
   // Called by the edit box when it ended.
   void OnEditEnded(CListCellEdit* edit, bool commit, int key, const std::string& text);
   bool HasFocus() const;
+  // The box is gone (destroyed with the list, or ended).
+  void ForgetEdit(CListCellEdit* edit) {
+    if (m_edit == edit) m_edit = nullptr;
+  }
 
  private:
   LRESULT OnKeyDown(WPARAM key);
