@@ -5,7 +5,7 @@
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/controls.h"
 #include "platform/dialogs/message_box.h"
