@@ -8,8 +8,10 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
 
 int main(int argc, char** argv) {
   if (!platform::qt::Install(argc, argv)) {
@@ -33,6 +35,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
+  InstallSettingsCommands(*app.MainFrame(), g_appState);
   app.Run();
   return app.ExitInstance();
 }

@@ -2,7 +2,9 @@
 
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/system_setting.h"
+#include "geomkit/values/axis_flags.h"
 #include "platform/window/window_tree.h"
+#include "shell/state/app_state.h"
 
 CDrawingView* g_activeView = nullptr;
 
@@ -28,6 +30,21 @@ bool CDrawingView::Create(HWND window) {
   return true;
 }
 
+void CDrawingView::ApplySettings() {
+  // The axis senses follow the origin corner (0 top left, 1 top right,
+  // 2 bottom left, 3 bottom right).
+  const int corner = g_appState.m_iPos;
+  if (corner >= 0 && corner <= 3) {
+    g_x_dir = corner == 0 || corner == 2;
+    g_y_dir = corner >= 2;
+  }
+  if (!m_tableFitted) {
+    if (Dw_Draw_Render* render = m_operation.cur_draw_render()) render->compute_transf();
+    m_tableFitted = true;
+  }
+  Invalidate();
+}
+
 void CDrawingView::Invalidate() {
   m_operation.redraw_all();
 }
@@ -44,6 +61,9 @@ LRESULT CDrawingView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lp
       EndPaint(window, &paint);
       return 0;
     }
+    case kViewSettingsChanged:
+      ApplySettings();
+      return 0;
     case WM_SIZE:
       if (Dw_Draw_Render* render = m_operation.cur_draw_render()) {
         render->quick_dc().resize();

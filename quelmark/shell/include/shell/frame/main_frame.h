@@ -73,6 +73,8 @@ class CMainFrame {
   // Messages the frame does not handle itself go here first (the
   // application's single-instance requests).
   std::function<bool(UINT, WPARAM, LPARAM)> m_messageHook;
+  // The page the system-parameter sheet showed when it last closed.
+  int m_sysParamPage = 0;
   // The program's main window ends the message loop when it is destroyed.
   bool m_quitOnDestroy = false;
 

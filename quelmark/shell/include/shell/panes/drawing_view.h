@@ -6,6 +6,10 @@
 #include "cadcore/operation/operation.h"
 #include "platform/window/window.h"
 
+// WM_USER+3 asks the view to take the work table, the axis directions and
+// the zoom from the program's settings again.
+inline constexpr UINT kViewSettingsChanged = WM_USER + 3;
+
 class CDrawingView {
  public:
   CDrawingView();
@@ -18,12 +22,18 @@ class CDrawingView {
   bool Create(HWND window);
   HWND GetSafeHwnd() const { return m_hWnd; }
   void Invalidate();
+  // WM_USER+3: axis senses from the origin corner, the table fitted again
+  // when asked, then a repaint.
+  void ApplySettings();
 
   HWND m_hWnd = nullptr;
   Dw_Operation m_operation;
   bool m_manualOrder = false;  // the order-list pane is open
   bool m_connected = false;    // a controller is connected
   bool m_simulating = false;   // a job simulation runs
+  // Cleared when the origin corner changed: the next paint fits the work
+  // table into the window again.
+  bool m_tableFitted = false;
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
