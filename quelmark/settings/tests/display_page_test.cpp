@@ -90,7 +90,7 @@ TEST_F(DisplayPageTest, ALanguageChangeActivatesTheFileAndTellsEveryWindow) {
   platform::PumpMessages();
   EXPECT_EQ(Value("JIEMIAN", "LANGUAGE"), std::to_string(english));
   EXPECT_EQ(state_.m_language, 1033);
-  EXPECT_STREQ(GetMessageText(33177), "Resetting the settings failed!");
+  EXPECT_STREQ(GetLangString(33177), "Resetting the settings failed!");
   EXPECT_EQ(heard, listeners);
   // The page itself takes the new texts when it hears the change.
   page_.SendMessage(WM_USER + 4);

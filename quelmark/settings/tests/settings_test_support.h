@@ -105,7 +105,7 @@ class SettingsTest : public ::testing::Test {
       d.Click(1288);
     });
   }
-  std::string Lang(int id) const { return GetMessageText(id); }
+  std::string Lang(int id) const { return GetLangString(id); }
 
   test_support::ScratchFolder scratch_{"settings_test"};
   const fs::path dir_ = scratch_.path();

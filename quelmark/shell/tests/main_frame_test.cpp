@@ -177,6 +177,19 @@ TEST_F(MainFrameTest, ALanguageFileSetsMenuCaptionsTitlesAndPromptsByIdAndMissin
   EXPECT_EQ(frame.GetMessageString(61204), "Travail");
 }
 
+TEST_F(MainFrameTest, CommandPromptsComeFromTheBarsWhereStringEntriesAreMessages) {
+  CopyShippedLanguages();
+  SelectLanguage(2052);
+  CMainFrame& frame = MakeFrame();
+  // 32835 is both the horizontal-centre command and the controller's "wrong
+  // mode" message; the status prompt is the command's, the string the message.
+  EXPECT_EQ(frame.GetMessageString(32835), "水平居中");
+  EXPECT_STREQ(GetLangString(32835), "模式不对,切换至脱机模式!");
+  // The read-out panes keep the program's own width texts.
+  ASSERT_NE(Frame().FindPane(32829), nullptr);
+  EXPECT_NE(Frame().FindPane(32829)->text.find("000.000"), std::string::npos);
+}
+
 TEST_F(MainFrameTest, TheBarLayoutSurvivesARestartThroughTheProfile) {
   MakeFrame();
   Frame().SetBarVisible(kBarMove, false);

@@ -60,7 +60,7 @@ void CPasswordDlg::OnOK() {
     // that the file does not keep it.
     settings::ShowText(this, kNotStored);
   } else {
-    ShowCountdown(GetMessageText(kChanged), 3, this);
+    ShowCountdown(GetLangString(kChanged), 3, this);
   }
   m_password.clear();
   m_newPassword.clear();

@@ -70,11 +70,11 @@ void ShowPlain(CWnd* owner, const std::string& text) {
 }
 
 void ShowText(CWnd* owner, int text_id) {
-  ShowPlain(owner, GetMessageText(text_id));
+  ShowPlain(owner, GetLangString(text_id));
 }
 
 void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail) {
-  ShowPlain(&dialog, std::string(GetMessageText(text_id)) + tail);
+  ShowPlain(&dialog, std::string(GetLangString(text_id)) + tail);
   if (CWnd* field = dialog.GetDlgItem(id)) {
     field->SetFocus();
     field->SendMessage(EM_SETSEL, 0, -1);
@@ -89,7 +89,7 @@ void FillDropList(CWnd& dialog, int id, std::initializer_list<int> text_ids, int
   HWND list = GetDlgItem(dialog.m_hWnd, id);
   SendMessage(list, CB_RESETCONTENT, 0, 0);
   for (int text : text_ids) {
-    const std::string s = GetMessageText(text);
+    const std::string s = GetLangString(text);
     SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
   }
   SendMessage(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);

@@ -72,7 +72,7 @@ void CEngraveParamPage::SetHeadings() {
   auto set = [](CEditListCtrl& list, int column, int text) {
     LVCOLUMN col{};
     col.mask = LVCF_TEXT;
-    std::string s = GetMessageText(text);
+    std::string s = GetLangString(text);
     col.pszText = s.data();
     list.SetColumn(column, &col);
   };

@@ -461,7 +461,7 @@ void CMachineParamPage::OnReadDevice() {
 
 void CMachineParamPage::OnExport() {
   if (!OnApply(false, true)) return;
-  const std::string filter = GetMessageText(33119);
+  const std::string filter = GetLangString(33119);
   CFileDialog dialog(FALSE, "sys", "para", OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, filter.c_str(),
                      this);
   if (dialog.DoModal() != IDOK) return;
@@ -473,7 +473,7 @@ void CMachineParamPage::OnExport() {
 }
 
 void CMachineParamPage::OnImport() {
-  const std::string filter = GetMessageText(33119);
+  const std::string filter = GetLangString(33119);
   CFileDialog dialog(TRUE, "para", "*.sys", OFN_HIDEREADONLY, filter.c_str(), this);
   if (dialog.DoModal() != IDOK) return;
   std::ifstream in(dialog.GetPathName(), std::ios::binary);

@@ -25,7 +25,7 @@ CSysParamDlg::CSysParamDlg(CAppState& state, CWnd* parent)
 }
 
 void CSysParamDlg::LoadTree() {
-  for (std::size_t i = 0; i < kItemTextIds.size(); ++i) m_itemTexts[i] = GetMessageText(kItemTextIds[i]);
+  for (std::size_t i = 0; i < kItemTextIds.size(); ++i) m_itemTexts[i] = GetLangString(kItemTextIds[i]);
   m_tree.DeleteAllItems();
   for (const std::string& text : m_itemTexts) m_tree.InsertItem(text);
 }

@@ -145,8 +145,13 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
   connection.text_color = RGB(255, 0, 0);
   connection.button = true;
   description.panes.push_back(connection);
-  for (UINT id : {59142u, 59143u, 61205u, 32829u, 32831u})
+  for (UINT id : {59142u, 59143u, 61205u})
     description.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
+  // The two read-outs take their widths from the program's own texts; the
+  // language file's entries of those numbers are messages.
+  for (UINT id : {32829u, 32831u})
+    description.panes.push_back(
+        Pane(id, platform::FindResourceString(static_cast<int>(id)).value_or("")));
 
   const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
                       platform::kPaneNoMove;

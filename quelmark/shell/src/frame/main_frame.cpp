@@ -185,6 +185,14 @@ void CMainFrame::OnClose() {
 }
 
 std::string CMainFrame::GetMessageString(UINT id) const {
+  // A command's prompt as its menu or tool bar gives it: [String] entries of
+  // some command numbers are controller messages, not prompts.
+  const std::string key = std::to_string(id);
+  for (const char* section : {"103", "101", "127", "130", "172"}) {
+    std::string prompt;
+    ReadLangValue(prompt, key.c_str(), section);
+    if (!prompt.empty()) return prompt;
+  }
   return GetLangString(static_cast<int>(id));
 }
 

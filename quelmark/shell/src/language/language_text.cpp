@@ -47,15 +47,6 @@ const char* GetLangString(int identifier) {
   return SharedText().c_str();
 }
 
-const char* GetMessageText(int identifier) {
-  const std::string key = std::to_string(static_cast<unsigned>(identifier));
-  if (const std::string* text = ActiveValue("Message", key)) {
-    SharedText() = *text;
-    return SharedText().c_str();
-  }
-  return GetLangString(identifier);
-}
-
 const char* ReadLangText(const char* key, const char* fallback) {
   const std::string* text = key != nullptr ? ActiveValue("Text", key) : nullptr;
   if (text == nullptr) return fallback;

@@ -33,7 +33,7 @@ void SetConnected(CAppState& state, bool connected) {
 }
 
 void Show(int text_id) {
-  const std::string text = GetMessageText(text_id);
+  const std::string text = GetLangString(text_id);
   MessageBox(g_activeView != nullptr ? g_activeView->GetSafeHwnd() : nullptr, text.c_str(), "",
              MB_OK);
 }

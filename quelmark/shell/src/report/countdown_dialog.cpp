@@ -37,7 +37,7 @@ LRESULT CCountdownDlg::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void CCountdownDlg::OnTick() {
   if (m_nTicks % 10 == 1) {
-    SetDlgItemText(IDOK, std::string(GetMessageText(kOkText)) + "(" + std::to_string(m_nSeconds) + ")");
+    SetDlgItemText(IDOK, std::string(GetLangString(kOkText)) + "(" + std::to_string(m_nSeconds) + ")");
     if (m_nSeconds == 0) {
       ::KillTimer(m_hWnd, kTimer);
       EndDialog(IDOK);

@@ -52,10 +52,6 @@ void SaveLanguageChoice(int identifier);
 // resource string, else "0". The text lives in one shared buffer that the
 // next GetLangString or ReadLangText replaces.
 const char* GetLangString(int identifier);
-// A message text: the active file's [Message] entry for `identifier` (where
-// messages whose numbers the command prompts of [String] already use are
-// kept), else GetLangString. The same shared buffer.
-const char* GetMessageText(int identifier);
 // The active file's [Text] value of `key` (shared buffer), else `fallback`.
 const char* ReadLangText(const char* key, const char* fallback);
 // Sets `text` to the active file's value of `section`/`key` when it is not
