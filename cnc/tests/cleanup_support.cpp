@@ -68,7 +68,15 @@ Outcome CleanupTest::close(const std::vector<Dw_Drawable*>& input, bool close_op
   for (Dw_Drawable* e : input) in.add(e);
   module.CloseAll(in, added, removed, close_open);
   pool.adopt_made(added, removed);
-  return Outcome{list_entities(added), list_entities(removed)};
+  return Outcome{list_entities(added), list_entities(removed), 0};
+}
+
+Outcome CleanupTest::clear(const std::vector<Dw_Drawable*>& input) {
+  Gk_Void_List in, added, removed;
+  for (Dw_Drawable* e : input) in.add(e);
+  const long count = module.Clearselect(in, added, removed);
+  pool.adopt_made(added, removed);
+  return Outcome{list_entities(added), list_entities(removed), count};
 }
 
 namespace {

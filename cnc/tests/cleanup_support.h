@@ -54,11 +54,13 @@ class EntityPool {
 struct Outcome {
   std::vector<Dw_Drawable*> added;
   std::vector<Dw_Drawable*> removed;
+  long count = 0;  // Clearselect's answer
 };
 
 class CleanupTest : public ModuleTest {
  protected:
   Outcome close(const std::vector<Dw_Drawable*>& input, bool close_open = false);
+  Outcome clear(const std::vector<Dw_Drawable*>& input);
 
   EntityPool pool;
 };

@@ -202,6 +202,14 @@ class CFileModule {
   // the point (bounds included); -1 when none does.
   int AsptInNest(Gk_Pt& point, Grid_rect_Nested* grid, int cells);
 
+  // Removes retraced stretches (a polyline that runs out and comes back
+  // over its own vertices) and the stretches of a curve that lie on an
+  // earlier one (within the filter tolerance m_dFilterTol, raised to 0.0001
+  // and stored when smaller). Reads only curves with a contour; points,
+  // blocks and every other kind are skipped. Answers the number of
+  // coinciding segments cut out.
+  long Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed);
+
  private:
   // The table this module made and frees; null in copies and in a module
   // made while another one held the table.
