@@ -79,6 +79,14 @@ Outcome CleanupTest::clear(const std::vector<Dw_Drawable*>& input) {
   return Outcome{list_entities(added), list_entities(removed), count};
 }
 
+Outcome CleanupTest::smooth(const std::vector<Dw_Drawable*>& input, double coefficient) {
+  Gk_Void_List in, added, removed;
+  for (Dw_Drawable* e : input) in.add(e);
+  module.Smooth(in, added, removed, coefficient);
+  pool.adopt_made(added, removed);
+  return Outcome{list_entities(added), list_entities(removed), 0};
+}
+
 namespace {
 
 void draw_contours(HDC dc, const std::vector<Dw_Drawable*>& entities, const Gk_Rect& box,

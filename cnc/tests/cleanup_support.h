@@ -61,6 +61,7 @@ class CleanupTest : public ModuleTest {
  protected:
   Outcome close(const std::vector<Dw_Drawable*>& input, bool close_open = false);
   Outcome clear(const std::vector<Dw_Drawable*>& input);
+  Outcome smooth(const std::vector<Dw_Drawable*>& input, double coefficient = 0.12);
 
   EntityPool pool;
 };

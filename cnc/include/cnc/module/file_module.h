@@ -53,6 +53,7 @@
 class Dw_Drawable;
 class Dw_Geom;
 class Dw_Operation;
+class Gk_Pt_List;
 class Gk_Void_List;
 struct Grid_rect_Nested;
 
@@ -209,8 +210,23 @@ class CFileModule {
   // blocks and every other kind are skipped. Answers the number of
   // coinciding segments cut out.
   long Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed);
+  // Replaces every line and polyline by a thinned polyline whose runs
+  // between corners become B-spline curves of the coefficient's order and
+  // density (the import uses 0.12), scaled back to the source's size;
+  // lines whose width plus height is below 0.5 are dropped. Does nothing
+  // when the input holds a picture or a hatch. Sets m_dSmoothDrop.
+  void Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+              double coefficient);
 
  private:
+  // The steps of Smooth: runs between corners of a polyline smoothed into
+  // `out` (always true); the angle at b in degrees, 180 straight on and 0
+  // for a reversal; one run resampled and sampled as a B-spline into `out`
+  // (always 1).
+  bool LinesSmooth(Gk_Pt_List& in, Gk_Pt_List& out, double coefficient);
+  static double GetAngle(Gk_Pt a, Gk_Pt b, Gk_Pt c);
+  long SmoothDstData(std::vector<Gk_Pt>& run, Gk_Pt_List& out, double coefficient);
+
   // The table this module made and frees; null in copies and in a module
   // made while another one held the table.
   std::unique_ptr<long[]> m_ownColours;
