@@ -1,6 +1,7 @@
 // The index of points by position against a scan over all of them: the
 // lowest accepted id near a point, on both sides of the tolerance, with
-// several points per id, groups, erasing, far and non-finite coordinates.
+// several points per id, groups, erasing and dropping the lowest ids, far
+// and non-finite coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -52,10 +53,17 @@ TEST(NearPointIndex, AnswersTheLowestNearIdAScanFinds) {
       all.push_back(Stored{p, id, group, true});
       index.insert(p, id, group);
     }
+    std::int64_t dropped = -1;
     for (int step = 0; step < 600; ++step) {
+      if (step % 50 == 49) {
+        // Everything below an id goes for good.
+        dropped += static_cast<std::int64_t>(rng() % 12);
+        index.drop_below(dropped);
+        for (Stored& s : all) s.in = s.in && s.id >= dropped;
+      }
       if (step % 3 == 0) {
         Stored& s = all[rng() % all.size()];
-        if (s.in) index.erase(s.p, s.id, s.group);
+        index.erase(s.p, s.id, s.group);  // erasing twice changes nothing
         s.in = false;
       }
       // Queries at stored points moved by amounts around the tolerance.
@@ -79,6 +87,9 @@ TEST(NearPointIndex, BothPointsOfAnIdInOneCellAreKept) {
   index.erase(Gk_Pt(0.2, 0.2, 0), 7);
   EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), -1);
   EXPECT_EQ(index.first(Gk_Pt(1.05, 1.05, 0), 0), 7);
+  // Put back after a query: found again, not shadowed by its erased copy.
+  index.insert(Gk_Pt(0.2, 0.2, 0), 7);
+  EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), 7);
 }
 
 TEST(NearPointIndex, NothingIsNearWithoutAToleranceOrAFiniteNumber) {

@@ -17,8 +17,8 @@ void ContourCloser::all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& 
     Dw_Drawable* start = pending[d];
     if (!this->pending(start)) continue;
     // Only later pieces are candidates; the start keeps its own mark.
-    ends.take_out(d);
-    Chain chain = chain_of(*curve_contour(start));
+    ends.index().drop_below(static_cast<std::int64_t>(d) + 1);
+    Chain chain = chain_of(piece_contour(start));
     const GrowResult grown = grow_by_lowest(
         chain, start->GetColor(), ends.index(), tol,
         [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },

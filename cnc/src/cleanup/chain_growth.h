@@ -70,7 +70,8 @@ double ends_extent(const Pieces& pieces, ContourOf&& contour_of) {
 class PendingEnds {
  public:
   PendingEnds(double tol, const std::vector<Dw_Drawable*>& pieces, const ContourCloser& closer)
-      : pieces_(pieces), index_(tol, ends_extent(pieces, curve_contour)) {
+      : pieces_(pieces), index_(tol, ends_extent(pieces, [](Dw_Drawable* e) { return &piece_contour(e); })) {
+    index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (closer.pending(pieces[i])) put(i, true);
     }
@@ -78,12 +79,12 @@ class PendingEnds {
   NearPointIndex& index() { return index_; }
   void take_out(std::size_t i) { put(i, false); }
   const Gk_Pt_Set& contour(std::int64_t id) const {
-    return *curve_contour(pieces_[static_cast<std::size_t>(id)]);
+    return piece_contour(pieces_[static_cast<std::size_t>(id)]);
   }
 
  private:
   void put(std::size_t i, bool in) {
-    const Gk_Pt_Set& c = *curve_contour(pieces_[i]);
+    const Gk_Pt_Set& c = piece_contour(pieces_[i]);
     const int group = pieces_[i]->GetColor();
     const auto id = static_cast<std::int64_t>(i);
     for (const Gk_Pt& p : {c[0], c[c.count() - 1]}) {

@@ -72,7 +72,7 @@ void ContourCloser::keep(Dw_Drawable* e) {
 }
 
 void ContourCloser::unjoined(Dw_Drawable* start) {
-  const Gk_Pt_Set& c = *curve_contour(start);
+  const Gk_Pt_Set& c = piece_contour(start);
   const int n = c.count();
   if (n == 2) {
     // A segment is never closed on itself; one shorter than the tolerance
@@ -100,7 +100,7 @@ void ContourCloser::finish_chain(Dw_Drawable* start, const Chain& chain, Slots s
 }
 
 void ContourCloser::close_single(Dw_Drawable* piece) {
-  const Gk_Pt_Set& c = *curve_contour(piece);
+  const Gk_Pt_Set& c = piece_contour(piece);
   std::vector<Gk_Pt> closed(c.points(), c.points() + c.count());
   closed.push_back(c[0]);
   out_.add(make_lines(closed, piece, Slots::kLeave));

@@ -51,7 +51,7 @@ void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
   // the pieces whose ends meet its own; only a piece that meets none is
   // sorted by its own ends.
   const auto contour_at = [&curves](std::int64_t id) -> const Gk_Pt_Set& {
-    return *curve_contour(curves[static_cast<std::size_t>(id)]);
+    return piece_contour(curves[static_cast<std::size_t>(id)]);
   };
   std::vector<char> gap(curves.size(), 0);
   bool any_gap = false;
@@ -63,7 +63,8 @@ void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
   std::vector<Dw_Drawable*> replaced(curves.size(), nullptr);
   std::vector<char> absorbed(curves.size(), 0);
   if (any_gap) {
-    NearPointIndex index(kJoinTol, ends_extent(curves, curve_contour));
+    NearPointIndex index(kJoinTol, ends_extent(curves, [](Dw_Drawable* e) { return &piece_contour(e); }));
+    index.reserve(2 * curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i) {
       const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
       if (!open_ended(c)) continue;
@@ -86,16 +87,16 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
   Dw_Drawable* start = curves[at];
   const int colour = start->GetColor();
   const auto take_out = [&](std::size_t i) {
-    const Gk_Pt_Set& c = *curve_contour(curves[i]);
+    const Gk_Pt_Set& c = piece_contour(curves[i]);
     index.erase(c[0], static_cast<std::int64_t>(i), colour);
     index.erase(c[c.count() - 1], static_cast<std::int64_t>(i), colour);
   };
   take_out(at);
-  Chain chain = chain_of(*curve_contour(start));
+  Chain chain = chain_of(piece_contour(start));
   const GrowResult grown = grow_by_lowest(
       chain, colour, index, kJoinTol,
       [&curves](std::int64_t id) -> const Gk_Pt_Set& {
-        return *curve_contour(curves[static_cast<std::size_t>(id)]);
+        return piece_contour(curves[static_cast<std::size_t>(id)]);
       },
       [&](std::int64_t id) {
         const auto i = static_cast<std::size_t>(id);
@@ -113,7 +114,7 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
 }
 
 void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) {
-  Gk_Pt_Set& c = *curve_contour(e);
+  Gk_Pt_Set& c = piece_contour(e);
   const int n = c.count();
   if (n < 2) {
     discard(e);
@@ -161,7 +162,7 @@ void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_Lis
   for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
     auto* e = static_cast<Dw_Drawable*>(node->entity());
     if (e == nullptr || !closing_kind(e)) continue;
-    const Gk_Pt_Set& c = *curve_contour(e);
+    const Gk_Pt_Set& c = piece_contour(e);
     if (finite_points(c.points(), c.count())) curves.push_back(e);
   }
   ContourCloser closer(m_dCloseTol, close_open);

@@ -85,19 +85,23 @@ class OverlapWalker {
   OverlapWalker(std::vector<WorkItem> work, double tol, OutputLists& out)
       : work_(std::move(work)), tol_(tol), out_(out), index_(tol, extent()) {
     for (const WorkItem& w : work_) {
-      const Gk_Pt_Set& c = *curve_contour(w.entity);
+      const Gk_Pt_Set& c = piece_contour(w.entity);
       const bool closed =
           c.count() > 2 && std::hypot(c[0].x() - c[c.count() - 1].x(),
                                       c[0].y() - c[c.count() - 1].y()) < kClosedGap;
       curves_.push_back(Candidate{c.points(), c.count(), closed});
       compared_.push_back(0);
     }
-    for (std::size_t i = 0; i < work_.size(); ++i) put(i, true);
+    std::size_t points = 0;
+    for (const Candidate& c : curves_) points += static_cast<std::size_t>(c.n);
+    index_.reserve(points);
+    for (std::size_t i = 0; i < work_.size(); ++i) put(i);
   }
 
   long run() {
     for (std::size_t i = 0; i < work_.size(); ++i) {
-      put(i, false);  // only later curves are compared against
+      // Only later curves are compared against.
+      index_.drop_below(static_cast<std::int64_t>(i + 1) << kVertexBits);
       walk(i);
     }
     return count_;
@@ -113,7 +117,7 @@ class OverlapWalker {
   double extent() const {
     double e = 0.0;
     for (const WorkItem& w : work_) {
-      const Gk_Pt_Set& c = *curve_contour(w.entity);
+      const Gk_Pt_Set& c = piece_contour(w.entity);
       for (int i = 0; i < c.count(); ++i) {
         for (double v : {std::fabs(c[i].x()), std::fabs(c[i].y())}) {
           if (v > e) e = v;
@@ -123,15 +127,9 @@ class OverlapWalker {
     return e;
   }
 
-  void put(std::size_t i, bool in) {
+  void put(std::size_t i) {
     const Candidate& c = curves_[i];
-    for (int v = 0; v < c.n; ++v) {
-      const std::int64_t id = (static_cast<std::int64_t>(i) << kVertexBits) | v;
-      if (in)
-        index_.insert(c.p[v], id);
-      else
-        index_.erase(c.p[v], id);
-    }
+    for (int v = 0; v < c.n; ++v) index_.insert(c.p[v], (static_cast<std::int64_t>(i) << kVertexBits) | v);
   }
 
   // The first (candidate, vertex), in work-list and vertex order, that

@@ -12,7 +12,7 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
   std::size_t i = 0;
   while (i < open.size()) {
     Dw_Drawable* start = open[i];
-    const Gk_Pt_Set& first = *curve_contour(start);
+    const Gk_Pt_Set& first = piece_contour(start);
     Gk_Pt ends[2] = {first[0], first[first.count() - 1]};
     Chain chain;
     int joined = 0;
@@ -21,7 +21,7 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
     while (j < open.size()) {
       Dw_Drawable* piece = open[j];
       if (piece->GetColor() != start->GetColor()) break;
-      const Gk_Pt_Set& c = *curve_contour(piece);
+      const Gk_Pt_Set& c = piece_contour(piece);
       const int state = end_state(ends, c, tol, false);
       if (state < 0) break;
       if (joined == 0) chain = chain_of(first);

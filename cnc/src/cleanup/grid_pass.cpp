@@ -5,6 +5,7 @@
 // the listing margin (T + 0.1) exceeds what a lookup can need (T + 0.01),
 // so that piece is the lowest pending one of the colour meeting the point:
 // the ends index answers it, and the cell only has to list it.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -55,9 +56,9 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
     Dw_Drawable* start = pending[s];
     if (!this->pending(start)) continue;
     clear_pending(start);
-    ends.take_out(s);
+    ends.index().drop_below(static_cast<std::int64_t>(s) + 1);
     const int colour = start->GetColor();
-    Chain chain = chain_of(*curve_contour(start));
+    Chain chain = chain_of(piece_contour(start));
     // One join at the chain's start (backwards) or end; false when the
     // point's cell lists no piece that meets it. A point outside every
     // cell finds nothing: the chain is finished all the same.
@@ -109,21 +110,47 @@ void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending,
   const Gk_Pt corner = extents.lt();
   const double w = (extents.rb().x() - corner.x()) / n;
   const double h = (extents.rb().y() - corner.y()) / n;  // row 0 is the top row
-  const double margin = tol + cleanup::kCellListMargin;
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c) {
-      Grid_rect_Nested& cell = grid[r * n + c];
-      cell.rect.set_two_points(Gk_Pt(corner.x() + c * w, corner.y() + r * h, 0.0),
-                               Gk_Pt(corner.x() + (c + 1) * w, corner.y() + (r + 1) * h, 0.0));
-      for (Dw_Drawable* e : pieces) {
-        const Gk_Pt_Set& contour = *cleanup::curve_contour(e);
-        if (cell.rect.pt_in_rect(contour[0], margin) ||
-            cell.rect.pt_in_rect(contour[contour.count() - 1], margin))
-          cell.objects.push_back(e);
-      }
-      cell.count = static_cast<int>(cell.objects.size());
+      grid[r * n + c].rect.set_two_points(
+          Gk_Pt(corner.x() + c * w, corner.y() + r * h, 0.0),
+          Gk_Pt(corner.x() + (c + 1) * w, corner.y() + (r + 1) * h, 0.0));
     }
   }
+  // A piece is listed in every cell whose rectangle, widened by the margin,
+  // holds its first or its last vertex. The rows and columns worth testing
+  // follow from the point's position; the test itself is the rectangle's.
+  const double margin = tol + cleanup::kCellListMargin;
+  const auto lines_near = [n](double v, double start, double step, double m, int& lo, int& hi) {
+    if (!(std::fabs(step) > 0.0)) {
+      lo = 0;
+      hi = n - 1;
+      return;
+    }
+    const double a = (v - m - start) / step;
+    const double b = (v + m - start) / step;
+    lo = static_cast<int>(std::clamp(std::floor(std::min(a, b)) - 1, 0.0, n - 1.0));
+    hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n - 1.0));
+  };
+  std::vector<int> listed;
+  for (Dw_Drawable* e : pieces) {
+    const Gk_Pt_Set& contour = cleanup::piece_contour(e);
+    listed.clear();
+    for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) {
+      int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+      lines_near(p.x(), corner.x(), w, margin, c0, c1);
+      lines_near(p.y(), corner.y(), h, margin, r0, r1);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          if (grid[r * n + c].rect.pt_in_rect(p, margin)) listed.push_back(r * n + c);
+        }
+      }
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (int cell : listed) grid[cell].objects.push_back(e);
+  }
+  for (int i = 0; i < cells; ++i) grid[i].count = static_cast<int>(grid[i].objects.size());
 }
 
 void CFileModule::PreNestObj(double tol, std::vector<Dw_Drawable*>& pending,

@@ -24,6 +24,11 @@ namespace cleanup {
 // The contour of a curve entity (its tessellated point set); null for an
 // entity that is not a curve.
 Gk_Pt_Set* curve_contour(Dw_Drawable* e);
+// The contour of an entity known to be a curve (it passed curve_contour
+// when it came in).
+inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
+  return static_cast<Dw_Geom*>(e)->segment_set();
+}
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
 

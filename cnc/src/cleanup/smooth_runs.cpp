@@ -27,7 +27,9 @@ void copy_run(const Points& run, Points& out) {
 // smallest gap m from the last one taken, with points every h inserted
 // towards a point farther than h; the run's last point closes it.
 Points control_points(const Points& run, double h, double m) {
-  Points control{run.front()};
+  Points control;
+  control.reserve(run.size() + 1);
+  control.push_back(run.front());
   Gk_Pt e = run.front();
   for (std::size_t i = 1; i < run.size(); ++i) {
     const Gk_Pt& p = run[i];
@@ -123,6 +125,7 @@ void smooth_run(const Points& run, Points& out, double a) {
     B[static_cast<std::size_t>(i) + 1] = dpoint2D(control[static_cast<std::size_t>(i)].x(),
                                                   control[static_cast<std::size_t>(i)].y());
   std::vector<dpoint2D> P(static_cast<std::size_t>(s) + 1);
+  out.reserve(out.size() + static_cast<std::size_t>(s) + 1);
   bspline_sample(static_cast<int>(c), static_cast<int>(k), static_cast<int>(s), B, P);
   for (long i = 1; i <= s; ++i) {
     const dpoint2D& q = P[static_cast<std::size_t>(i)];

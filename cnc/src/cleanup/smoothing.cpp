@@ -29,7 +29,9 @@ constexpr double kSharpHigh = 150.0;
 // the last inner vertex looked at (the second vertex of a segment).
 Points thinned(const Gk_Pt* p, int n, double a, double size, Gk_Pt& last_inner) {
   const double axis_step = a * size / 300.0;
-  Points kept{p[0]};
+  Points kept;
+  kept.reserve(static_cast<std::size_t>(n));
+  kept.push_back(p[0]);
   Gk_Pt last = p[0];
   last_inner = p[n - 1];
   for (int i = 1; i <= n - 2; ++i) {
