@@ -3,11 +3,13 @@
 // take at most about four times as long as the quarter.
 // - CloseAll on a shuffled lattice of separate unit segments (141 x 141
 //   cells, 40,044 segments: the grid road) and on shuffled arcs of circles
-//   (3,000 circles of 10 arcs: the all-pairs road).
+//   (3,000 circles of 10 arcs: the all-pairs road); the grid pass alone on
+//   the lattice.
 // - Clearselect on segments present twice (20,000 pairs) and on two
 //   overlapping polylines of 100,000 vertices.
 // - Smooth of 1,000 stitch runs of 1,000 points (of 250 at a quarter).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,15 +20,26 @@
 
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/lines.h"
+#include "cnc/cleanup/grid_rect_nested.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/void_list.h"
 
 namespace {
 
+// Keep freed memory in the heap between iterations, as a long-running
+// program does: otherwise every iteration pays the system for fresh pages
+// again, and large blocks more than small ones.
+const bool kHeapKept = [] {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
+
 // Full size and a quarter, after a warm-up that touches the memory the
-// operation needs (the first touch of fresh pages costs more than the work).
+// operation needs (the first touch of fresh pages costs more than the work),
+// timed over enough runs that the heap has settled.
 void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1)->Arg(4)->MinWarmUpTime(0.3)->Unit(benchmark::kMillisecond);
+  b->Arg(1)->Arg(4)->MinWarmUpTime(1.0)->MinTime(2.0)->Unit(benchmark::kMillisecond);
 }
 
 // Entities a benchmark owns, handed to an operation as its input list.
@@ -113,6 +126,29 @@ void BM_CloseLatticeGridRoad(benchmark::State& state) {
   run_close(state, state.range(0) == 1 ? *full : *quarter);
 }
 BENCHMARK(BM_CloseLatticeGridRoad)->Apply(sizes);
+
+// The grid pass alone on both lattices: a quarter of the lattice is below
+// the piece count at which CloseAll takes the grid road, so this is where
+// the road's own growth shows.
+void BM_GridPassLattice(benchmark::State& state) {
+  static const std::unique_ptr<Input> full = lattice(141);
+  static const std::unique_ptr<Input> quarter = lattice(70);
+  Input& in = state.range(0) == 1 ? *full : *quarter;
+  std::vector<Dw_Drawable*> pending;
+  for (const auto& e : in.owned) pending.push_back(e.get());
+  CFileModule module;
+  for (auto _ : state) {
+    Gk_Void_List added, removed;
+    std::vector<Grid_rect_Nested> grid(100);
+    module.ObjToNest(module.m_dCloseTol, pending, grid.data(), 10);
+    module.PreNestObj(module.m_dCloseTol, pending, grid.data(), added, removed, 100, false);
+    state.PauseTiming();
+    free_made(in, added, removed);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * in.list.size());
+}
+BENCHMARK(BM_GridPassLattice)->Apply(sizes);
 
 void BM_CloseArcsAllPairsRoad(benchmark::State& state) {
   static const std::unique_ptr<Input> full = circle_arcs(3000);

@@ -7,6 +7,7 @@
 // the ends index answers it, and the cell only has to list it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 
 #include "cadcore/api/entity_list.h"
@@ -29,18 +30,21 @@ int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells) {
 
 namespace {
 
-// Which pending pieces (by number) each cell lists.
-std::vector<std::vector<char>> cell_listings(const std::vector<Dw_Drawable*>& pending,
-                                             const Grid_rect_Nested* grid, int cells) {
-  std::unordered_map<const Dw_Drawable*, std::size_t> number;
-  for (std::size_t i = 0; i < pending.size(); ++i) number.emplace(pending[i], i);
-  std::vector<std::vector<char>> listed(static_cast<std::size_t>(cells),
-                                        std::vector<char>(pending.size(), 0));
+// Which pending pieces (by number, ascending) each cell lists.
+std::vector<std::vector<std::int64_t>> cell_listings(const std::vector<Dw_Drawable*>& pending,
+                                                     const Grid_rect_Nested* grid, int cells) {
+  std::unordered_map<const Dw_Drawable*, std::int64_t> number;
+  number.reserve(pending.size());
+  for (std::size_t i = 0; i < pending.size(); ++i)
+    number.emplace(pending[i], static_cast<std::int64_t>(i));
+  std::vector<std::vector<std::int64_t>> listed(static_cast<std::size_t>(cells));
   for (int c = 0; c < cells; ++c) {
+    std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(c)];
     for (const Dw_Drawable* e : grid[c].objects) {
       const auto it = number.find(e);
-      if (it != number.end()) listed[static_cast<std::size_t>(c)][it->second] = 1;
+      if (it != number.end()) in_cell.push_back(it->second);
     }
+    std::sort(in_cell.begin(), in_cell.end());
   }
   return listed;
 }
@@ -50,7 +54,7 @@ std::vector<std::vector<char>> cell_listings(const std::vector<Dw_Drawable*>& pe
 void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pending,
                               const Grid_rect_Nested* grid, int cells) {
   if (grid == nullptr || cells < 1) return;
-  const std::vector<std::vector<char>> listed = cell_listings(pending, grid, cells);
+  const std::vector<std::vector<std::int64_t>> listed = cell_listings(pending, grid, cells);
   PendingEnds ends(tol, pending, *this);
   for (std::size_t s = 0; s < pending.size(); ++s) {
     Dw_Drawable* start = pending[s];
@@ -66,9 +70,10 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
       const Gk_Pt at = backwards ? chain.front() : chain.back();
       const int cell = grid_cell_of(at, grid, cells);
       if (cell < 0) return false;
-      const std::vector<char>& in_cell = listed[static_cast<std::size_t>(cell)];
-      const std::int64_t id = ends.index().first(
-          at, colour, [&in_cell](std::int64_t i) { return in_cell[static_cast<std::size_t>(i)] != 0; });
+      const std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(cell)];
+      const std::int64_t id = ends.index().first(at, colour, [&in_cell](std::int64_t i) {
+        return std::binary_search(in_cell.begin(), in_cell.end(), i);
+      });
       if (id < 0) return false;
       const Gk_Pt_Set& c = ends.contour(id);
       const int state = end_state(&at, c, tol, true);

@@ -125,7 +125,6 @@ void smooth_run(const Points& run, Points& out, double a) {
     B[static_cast<std::size_t>(i) + 1] = dpoint2D(control[static_cast<std::size_t>(i)].x(),
                                                   control[static_cast<std::size_t>(i)].y());
   std::vector<dpoint2D> P(static_cast<std::size_t>(s) + 1);
-  out.reserve(out.size() + static_cast<std::size_t>(s) + 1);
   bspline_sample(static_cast<int>(c), static_cast<int>(k), static_cast<int>(s), B, P);
   for (long i = 1; i <= s; ++i) {
     const dpoint2D& q = P[static_cast<std::size_t>(i)];
