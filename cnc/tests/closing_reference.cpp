@@ -390,6 +390,8 @@ RefResult Reference::run(const std::vector<Dw_Drawable*>& input) {
   } else if (open.size() == 1 && close_open_) {
     add(make(closed_copy(open[0]->e.points), open[0], false));
     discard(open[0]);
+  } else if (open.size() == 1) {
+    keep(open[0]);  // a made chain among them goes to the new list
   }
   RefResult out;
   out.grid_road = grid_road_;

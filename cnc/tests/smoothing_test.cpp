@@ -175,6 +175,17 @@ TEST_F(Smoothing, ReplacesBlockGroupsByRebuiltCopiesAndLeavesOtherKinds) {
   EXPECT_EQ(r.added[0]->object_id(), Dw_Object::kBlockNew) << "copies go first";
   EXPECT_NE(r.added[0], block);
   auto* copy = static_cast<Dw_BlockNew*>(r.added[0]);
+  // Without a drawing a block leaves its members to whoever made them.
+  struct FreeMembers {
+    std::vector<Dw_BlockNew*> blocks;
+    ~FreeMembers() {
+      for (Dw_BlockNew* b : blocks) {
+        for (Gk_Void_Node* n = b->object_list().head(); n != nullptr; n = n->next())
+          delete static_cast<Dw_Object*>(n->entity());
+        b->object_list().clear();
+      }
+    }
+  } free_members{{block, copy}};
   ASSERT_EQ(copy->object_list().size(), 1);
   EXPECT_NE(copy->object_list().first(), member);
   EXPECT_TRUE(same_points(contour_points(static_cast<Dw_Drawable*>(copy->object_list().first())),

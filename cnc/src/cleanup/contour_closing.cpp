@@ -178,8 +178,13 @@ void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_Lis
     } else {
       closer.all_pairs_pass(m_dCloseTol, pending);
     }
-  } else if (open.size() == 1 && close_open) {
-    closer.close_single(open.front());
+  } else if (open.size() == 1) {
+    // The one open piece may be a chain of near-closed pieces made above:
+    // left alone it stays, which for a made chain means the new list.
+    if (close_open)
+      closer.close_single(open.front());
+    else
+      closer.keep(open.front());
   }
   closer.size_filter();
   closer.out().finish(added, removed);
