@@ -411,7 +411,12 @@ TEST_F(ContourClosing, ALatticeOfSeparateSegmentsBecomesClosedChains) {
   }
   EXPECT_NEAR(length, static_cast<double>(r.removed.size()), 1e-9) << "each segment once";
   EXPECT_GT(closed, 0u);
-  EXPECT_TRUE(render_contours("closing_lattice.png", r.added));
+  // The segments that stayed as they were are drawn in the second colour.
+  std::vector<Dw_Drawable*> stayed;
+  for (Dw_Drawable* e : in) {
+    if (std::find(r.removed.begin(), r.removed.end(), e) == r.removed.end()) stayed.push_back(e);
+  }
+  EXPECT_TRUE(render_contours("closing_lattice.png", r.added, stayed));
 }
 
 }  // namespace
