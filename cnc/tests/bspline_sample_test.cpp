@@ -1,9 +1,11 @@
 // The B-spline sampling helpers: knots, the basis and the samples' ends.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "cnc/base/bspline_sample.h"
+#include "geomkit/splines/spline_ctrl.h"
 
 namespace {
 
@@ -62,6 +64,35 @@ TEST(BsplineSampleTest, ShortArraysAndBadCountsWriteNothing) {
   std::vector<dpoint2D> one(2);
   EXPECT_TRUE(bspline_sample(2, 2, 1, B, one));
   EXPECT_EQ(one[1].x, 0.0) << "one sample is the start";
+}
+
+// The geometry library's evaluator runs the whole recursion over every
+// basis value at every sample; the sampler works only the values of the
+// knot span that holds the sample, and must give the same numbers.
+TEST(BsplineSampleTest, SamplesEqualTheFullRecursionBitForBit) {
+  std::mt19937 rng(7101);
+  std::uniform_real_distribution<double> coord(-50, 50);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(rng() % 40);
+    const int k = 1 + static_cast<int>(rng() % 6);  // above n too
+    const int m = 1 + static_cast<int>(rng() % 200);
+    std::vector<dpoint2D> B(static_cast<std::size_t>(n) + 1);
+    std::vector<Gk_Pt> control(static_cast<std::size_t>(n) + 1);
+    for (int i = 1; i <= n; ++i) {
+      B[static_cast<std::size_t>(i)] = dpoint2D(coord(rng), coord(rng));
+      control[static_cast<std::size_t>(i)] =
+          Gk_Pt(B[static_cast<std::size_t>(i)].x, B[static_cast<std::size_t>(i)].y, 0);
+    }
+    std::vector<dpoint2D> P(static_cast<std::size_t>(m) + 1);
+    ASSERT_TRUE(bspline_sample(n, k, m, B, P));
+    std::vector<Gk_Pt> full(static_cast<std::size_t>(m) + 1);
+    CSpline_Ctrl().bspline2D(n, k, m, control.data(), full.data());
+    for (int s = 1; s <= m; ++s) {
+      ASSERT_EQ(P[static_cast<std::size_t>(s)].x, full[static_cast<std::size_t>(s)].x())
+          << "n " << n << " k " << k << " m " << m << " sample " << s;
+      ASSERT_EQ(P[static_cast<std::size_t>(s)].y, full[static_cast<std::size_t>(s)].y());
+    }
+  }
 }
 
 }  // namespace

@@ -48,10 +48,14 @@
 #include "cnc/base/array_layout.h"
 #include "cnc/base/layer_info.h"
 #include "cnc/base/read_report.h"
+#include "geomkit/values/vectors.h"
 
 class Dw_Drawable;
+class Dw_Geom;
 class Dw_Operation;
+class Gk_Pt_List;
 class Gk_Void_List;
+struct Grid_rect_Nested;
 
 // Colour of a free layer slot (16..45) in the colour table.
 inline constexpr long kFreeColourSlot = 0;
@@ -147,9 +151,82 @@ class CFileModule {
 
   // ---- HPGL, cutter text, Illustrator and PDF, DST ----
 
-  // ---- contour closing, duplicate removal and smoothing ----
+  // ---- contour closing, duplicate removal and smoothing (cleanup/) ----
+  // Each reads an input list of entities and leaves the drawing alone: it
+  // appends the detached polylines it makes to `added` and the entities to
+  // discard (from the drawing, or made by the call) to `removed`; the
+  // caller adds and deletes them inside its undo command. No entity ends in
+  // both lists, and an entity's flag bytes are never used as marks.
+
+  // Turns open curves (arcs, splines, circles, ellipses and their arcs,
+  // lines, polylines, polygons) into closed contours with the close
+  // tolerance T = m_dCloseTol: a curve whose ends lie within T is closed in
+  // place (its last vertex moves onto the first, recorded when a command is
+  // open) or, with two or three vertices, removed or cut to its first
+  // segment; open pieces of one colour index are chained end to end and a
+  // chain whose ends meet is closed. With close_open every piece still open
+  // at the end is closed too. New entities smaller than T both ways are
+  // removed. A curve whose ends lie within T but that meets other pieces
+  // end to end is chained with them first, so a contour drawn as pieces
+  // shorter than T survives whole. Other kinds, and curves with a
+  // coordinate that is not a number, are left alone.
+  void CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+                bool close_open);
+  // How a piece meets a chain within tol (|dx| < tol and |dy| < tol):
+  // ends[0] is the chain's start, ends[1] its end. With `single` only
+  // ends[0] is tried: 0 it meets the piece's first vertex, 1 its last.
+  // Otherwise, the first that holds: the end meets the first vertex 0, the
+  // end meets the last 1, the start meets the first 2, the start meets the
+  // last 3. -1 when nothing meets (or no piece).
+  int GetObjState(Gk_Pt* ends, Dw_Geom* piece, double tol, bool single);
+  // The passes of CloseAll, each callable on its own; marks (pending,
+  // made here) last for one call, so a call on its own takes every piece
+  // for a pending input entity.
+  // Joins runs of consecutive pieces of `open` whose ends meet within tol;
+  // what stays open goes to `pending` in the order its runs end.
+  void PreColseObj(double tol, std::vector<Dw_Drawable*>& open, std::vector<Dw_Drawable*>& pending,
+                   Gk_Void_List& added, Gk_Void_List& removed);
+  // Each pending piece in order grows by the lowest later piece of its
+  // colour index with an end within tol of one of the chain's ends.
+  void PreSelectObj(double tol, std::vector<Dw_Drawable*>& pending, Gk_Void_List& added,
+                    Gk_Void_List& removed, bool close_open);
+  // Lists the pending pieces in the n x n cells over their extents by their
+  // ends (cells widened by tol + 0.1), in pending order; `grid` holds n x n.
+  void ObjToNest(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid, int n);
+  // Each pending piece in order grows backwards, then forwards, by the
+  // first piece listed in the cell of the chain's start (end) that meets it
+  // within tol; a chain whose ends meet within 0.01 is closed. `grid` must
+  // be ObjToNest's over the same pieces.
+  void PreNestObj(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,
+                  Gk_Void_List& added, Gk_Void_List& removed, int cells, bool close_open);
+  // The first cell, in index order, whose rectangle widened by 0.01 holds
+  // the point (bounds included); -1 when none does.
+  int AsptInNest(Gk_Pt& point, Grid_rect_Nested* grid, int cells);
+
+  // Removes retraced stretches (a polyline that runs out and comes back
+  // over its own vertices) and the stretches of a curve that lie on an
+  // earlier one (within the filter tolerance m_dFilterTol, raised to 0.0001
+  // and stored when smaller). Reads only curves with a contour; points,
+  // blocks and every other kind are skipped. Answers the number of
+  // coinciding segments cut out.
+  long Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed);
+  // Replaces every line and polyline by a thinned polyline whose runs
+  // between corners become B-spline curves of the coefficient's order and
+  // density (the import uses 0.12), scaled back to the source's size;
+  // lines whose width plus height is below 0.5 are dropped. Does nothing
+  // when the input holds a picture or a hatch. Sets m_dSmoothDrop.
+  void Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+              double coefficient);
 
  private:
+  // The steps of Smooth: runs between corners of a polyline smoothed into
+  // `out` (always true); the angle at b in degrees, 180 straight on and 0
+  // for a reversal; one run resampled and sampled as a B-spline into `out`
+  // (always 1).
+  bool LinesSmooth(Gk_Pt_List& in, Gk_Pt_List& out, double coefficient);
+  static double GetAngle(Gk_Pt a, Gk_Pt b, Gk_Pt c);
+  long SmoothDstData(std::vector<Gk_Pt>& run, Gk_Pt_List& out, double coefficient);
+
   // The table this module made and frees; null in copies and in a module
   // made while another one held the table.
   std::unique_ptr<long[]> m_ownColours;
