@@ -30,7 +30,14 @@ void report(Dw_Scan_Fill_Fault fault, char const* text) {
   if (Dw_Scan_Fill_Report const& sink = report_sink()) sink(fault, text);
 }
 
-using Loops = std::vector<std::unique_ptr<Gk_Loop>>;
+// The working outlines of one call: the input's vertices in ring order,
+// each point dropped that repeats the one before it (as Gk_Loop::add does).
+using Outline = std::vector<Gk_Pt>;
+using Outlines = std::vector<Outline>;
+
+void add_point(Outline& outline, Gk_Pt const& p) {
+  if (outline.empty() || !same_point(outline.back(), p, resabs)) outline.push_back(p);
+}
 
 struct Scan_Setup {
   std::int32_t degrees = 0;
@@ -81,33 +88,43 @@ Gk_Tran turn_about(Gk_Pt const& centre, std::int32_t degrees) {
          translate_transf(to_centre);
 }
 
-// Union of the loops' boxes; false when no loop has one.
-bool union_box(Loops const& loops, Gk_Pt& lt, Gk_Pt& rb) {
-  bool any = false;
-  for (auto const& loop : loops) {
-    Gk_Rect const* r = loop->rect();
-    if (r == nullptr) continue;
-    if (!any) {
-      lt = r->lt();
-      rb = r->rb();
-      any = true;
-      continue;
+// Union of the outlines' boxes (an empty outline's box is the origin, as an
+// empty loop's is); false without outlines.
+bool union_box(Outlines const& outlines, Gk_Pt& lt, Gk_Pt& rb) {
+  if (outlines.empty()) return false;
+  double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+  bool first = true;
+  for (Outline const& o : outlines) {
+    double lo_x = 0, hi_x = 0, lo_y = 0, hi_y = 0;
+    if (!o.empty()) {
+      lo_x = hi_x = o[0].x();
+      lo_y = hi_y = o[0].y();
+      for (Gk_Pt const& p : o) {
+        lo_x = std::min(lo_x, p.x());
+        hi_x = std::max(hi_x, p.x());
+        lo_y = std::min(lo_y, p.y());
+        hi_y = std::max(hi_y, p.y());
+      }
     }
-    lt = Gk_Pt(std::min(lt.x(), r->lt().x()), std::max(lt.y(), r->lt().y()), 0.0);
-    rb = Gk_Pt(std::max(rb.x(), r->rb().x()), std::min(rb.y(), r->rb().y()), 0.0);
+    if (first) {
+      min_x = lo_x, max_x = hi_x, min_y = lo_y, max_y = hi_y;
+      first = false;
+    } else {
+      min_x = std::min(min_x, lo_x), max_x = std::max(max_x, hi_x);
+      min_y = std::min(min_y, lo_y), max_y = std::max(max_y, hi_y);
+    }
   }
-  return any;
+  lt = Gk_Pt(min_x, max_y, 0.0);
+  rb = Gk_Pt(max_x, min_y, 0.0);
+  return true;
 }
 
 // Whether every vertex is a number within the fill's limits.
-bool within_limits(Loops const& loops) {
-  for (auto const& loop : loops) {
-    Gk_Loop_Node* n = loop->head();
-    for (long i = 0; n != nullptr && i < loop->count(); ++i, n = n->next())
-      if (!(std::fabs(n->point().x()) <= kScanFillLimit) ||
-          !(std::fabs(n->point().y()) <= kScanFillLimit))
+bool within_limits(Outlines const& outlines) {
+  for (Outline const& o : outlines)
+    for (Gk_Pt const& p : o)
+      if (!(std::fabs(p.x()) <= kScanFillLimit) || !(std::fabs(p.y()) <= kScanFillLimit))
         return false;
-  }
   return true;
 }
 
@@ -122,7 +139,7 @@ struct Live_Side {
 // as drawing points, turned back.
 class Scan_Fill {
  public:
-  Scan_Fill(Loops& loops, Scan_Setup setup) : loops_(loops), setup_(setup) {}
+  Scan_Fill(Outlines& outlines, Scan_Setup setup) : outlines_(outlines), setup_(setup) {}
 
   // Turns the outlines and builds their sides; false, reported, when they
   // reach too far or need too many lines.
@@ -135,7 +152,7 @@ class Scan_Fill {
  private:
   void build_sides(Dw_Hatch_Type& pattern);
 
-  Loops& loops_;
+  Outlines& outlines_;
   Scan_Setup setup_;
   Gk_Tran back_;
   std::int64_t bottom_ = 0;
@@ -145,20 +162,18 @@ class Scan_Fill {
 
 bool Scan_Fill::prepare(Dw_Hatch_Type& pattern) {
   Gk_Pt lt, rb;
-  if (turned() && union_box(loops_, lt, rb)) {
-    Gk_Pt const centre((lt.x() + rb.x()) / 2.0, (lt.y() + rb.y()) / 2.0, (lt.z() + rb.z()) / 2.0);
+  if (turned() && union_box(outlines_, lt, rb)) {
+    Gk_Pt const centre((lt.x() + rb.x()) / 2.0, (lt.y() + rb.y()) / 2.0, 0.0);
     Gk_Tran const forward = turn_about(centre, setup_.degrees);
-    for (auto& loop : loops_) {
-      loop->translate(forward);
-      loop->build_rect();
-    }
+    for (Outline& o : outlines_)
+      for (Gk_Pt& p : o) p = p * forward;
     back_ = turn_about(centre, -setup_.degrees);
   }
-  if (!within_limits(loops_)) {
+  if (!within_limits(outlines_)) {
     report(Dw_Scan_Fill_Fault::kOutOfRange, "坐标超出范围!");
     return false;
   }
-  if (!union_box(loops_, lt, rb)) return true;  // no outline at all: no line
+  if (!union_box(outlines_, lt, rb)) return true;  // no outline at all: no line
   bottom_ = static_cast<std::int64_t>(rb.y() * kFixedOne);
   std::int64_t const top = static_cast<std::int64_t>(lt.y() * kFixedOne);
   line_count_ = (top - bottom_) / setup_.spacing + 1;
@@ -173,13 +188,15 @@ bool Scan_Fill::prepare(Dw_Hatch_Type& pattern) {
 
 void Scan_Fill::build_sides(Dw_Hatch_Type& pattern) {
   std::vector<MyPoint_X> points;
-  for (auto const& loop : loops_) {
-    if (loop->count() < 3) continue;
+  std::size_t total = 0;
+  for (Outline const& o : outlines_) total += o.size();
+  sides_.reserve(total);
+  for (Outline const& o : outlines_) {
+    if (o.size() < 3) continue;
     points.clear();
-    Gk_Loop_Node* n = loop->head();
-    for (long i = 0; n != nullptr && i < loop->count(); ++i, n = n->next())
-      points.push_back({static_cast<std::int64_t>(n->point().x() * kFixedOne),
-                        static_cast<std::int64_t>(n->point().y() * kFixedOne)});
+    for (Gk_Pt const& p : o)
+      points.push_back({static_cast<std::int64_t>(p.x() * kFixedOne),
+                        static_cast<std::int64_t>(p.y() * kFixedOne)});
     SIDE_TABLE table;
     int const count = static_cast<int>(points.size());
     pattern.GetRect(table.left, table.top, table.right, table.bottom, points.data(), count);
@@ -230,13 +247,13 @@ void Scan_Fill::run(Emit&& emit) {
 
 // The fill steps both engines share once their outlines are made.
 template <typename Emit>
-void fill_outlines(Dw_Hatch_Type& pattern, Loops& loops, Scan_Setup setup, Emit&& emit) {
+void fill_outlines(Dw_Hatch_Type& pattern, Outlines& outlines, Scan_Setup setup, Emit&& emit) {
   Dw_Hatch_Type::Fill_Values& values = pattern.fill_values();
   values.turned = setup.degrees != 0 ? 1 : 0;
   values.fixed_one = kFixedFactor;
   values.fixed_scale = setup.spacing;
   values.degrees = setup.degrees;
-  Scan_Fill fill(loops, setup);
+  Scan_Fill fill(outlines, setup);
   if (!fill.prepare(pattern)) return;
   fill.run([&](std::vector<Gk_Pt>& points) { emit(points, fill.turned(), fill.back()); });
 }
@@ -254,7 +271,7 @@ bool Dw_Hatch_Type::render_GeomObj_to_ptsets_list_My(Gk_Void_List& entities, Gk_
   if (entities.is_empty()) return false;
   Scan_Setup setup;
   if (!checked_setup(scale(), angle(), setup)) return true;
-  Loops loops;
+  Outlines outlines;
   for (Gk_Void_Node* node = entities.head(); node != nullptr; node = node->next()) {
     auto* geom = dynamic_cast<Dw_Geom*>(static_cast<Dw_Object*>(node->entity()));
     if (geom == nullptr) continue;
@@ -263,12 +280,11 @@ bool Dw_Hatch_Type::render_GeomObj_to_ptsets_list_My(Gk_Void_List& entities, Gk_
     Gk_Pt_Set const& contour = geom->segment_set();
     int const n = contour.count();
     int const take = geom->SetClosed() ? n - 1 : n;
-    auto loop = std::make_unique<Gk_Loop>();
-    for (int i = 0; i < take; ++i) loop->add(contour[i]);
-    loop->build_rect();
-    loops.push_back(std::move(loop));
+    Outline& outline = outlines.emplace_back();
+    outline.reserve(static_cast<std::size_t>(std::max(take, 0)));
+    for (int i = 0; i < take; ++i) add_point(outline, contour[i]);
   }
-  fill_outlines(*this, loops, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
+  fill_outlines(*this, outlines, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
     if (turned)
       for (Gk_Pt& p : points) p = p * back;
     lines.add(new Gk_Pt_Set(static_cast<int>(points.size()), points.data()));
@@ -281,16 +297,16 @@ bool Dw_Hatch_Type::render_loops_to_ptsets_list_My(Gk_Void_List& input, Gk_Void_
   if (input.is_empty()) return false;
   Scan_Setup setup;
   if (!checked_setup(scale(), angle(), setup)) return true;
-  Loops loops;
+  Outlines outlines;
   for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
     auto const* source = static_cast<Gk_Loop const*>(node->entity());
-    auto loop = std::make_unique<Gk_Loop>();
-    Gk_Loop_Node* n = source != nullptr ? source->head() : nullptr;
-    for (long i = 0; n != nullptr && i < source->count(); ++i, n = n->next()) loop->add(n->point());
-    loop->build_rect();
-    loops.push_back(std::move(loop));
+    Outline& outline = outlines.emplace_back();
+    if (source == nullptr) continue;
+    outline.reserve(static_cast<std::size_t>(source->count()));
+    Gk_Loop_Node* n = source->head();
+    for (long i = 0; n != nullptr && i < source->count(); ++i, n = n->next()) add_point(outline, n->point());
   }
-  fill_outlines(*this, loops, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
+  fill_outlines(*this, outlines, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
     unsigned long const count = points.size();
     auto* run = new Gk_Pt_Sets(1, &count, points.data());
     if (turned) run->translate(back);

@@ -2,8 +2,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
-#include <vector>
 
 #include "annotation/scan_fill_detail.h"
 #include "cadcore/annotation/scan_fill.h"
@@ -40,15 +38,19 @@ std::int64_t next_level(MyPoint_X const* p, int n, int at) {
 }  // namespace
 
 long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
-  std::vector<SIDE> out;
+  // Horizontal sides never count: the array holds exactly the others.
+  count = 0;
+  for (int i = 0; p != nullptr && i < n; ++i) count += p[i].y != p[(i + 1) % n].y ? 1 : 0;
+  sides = new SIDE[static_cast<std::size_t>(count)];
+  int at = 0;
   for (int i = 0; p != nullptr && i < n; ++i) {
     MyPoint_X const& a = p[i];
     MyPoint_X const& b = p[(i + 1) % n];
-    if (a.y == b.y) continue;  // horizontal sides never count
+    if (a.y == b.y) continue;
     // Single precision, as the fill has always worked; the products are
     // exact, their difference too.
     float const dy = static_cast<float>(b.y - a.y);
-    SIDE s{};
+    SIDE& s = sides[at++];
     s.start_x = a.x;
     s.start_y = a.y;
     s.k = static_cast<float>(b.x - a.x) / dy;
@@ -67,11 +69,7 @@ long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
       s.end_x = b.x;
       s.end_y = b.y;
     }
-    out.push_back(s);
   }
-  count = static_cast<int>(out.size());
-  sides = new SIDE[out.size()];
-  for (std::size_t i = 0; i < out.size(); ++i) sides[i] = out[i];
   return 1;
 }
 

@@ -77,6 +77,7 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
   }
   Painter painter(*d);
+  if (painter.DrawPlainLine(from, to)) return TRUE;
   painter.StrokeLine(from, to);
   painter.Commit();
   return TRUE;

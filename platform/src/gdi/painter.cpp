@@ -88,6 +88,14 @@ void Painter::StrokeLine(POINT a, POINT b) {
   phase_ += LinePixelCount(a, b);
 }
 
+bool Painter::DrawPlainLine(POINT a, POINT b) {
+  if (!draws() || style_ != PS_SOLID || width_ != 1 || !marks_.empty()) return false;
+  RasterLine(a, b, clip_, [&](int x, int y, std::int64_t) {
+    if (ClipAllows(region_, x, y)) surface_->Apply(x, y, pen_pixel_, rop_);
+  });
+  return true;
+}
+
 void Painter::StrokePolyline(std::span<const POINT> points, bool closed) {
   for (std::size_t i = 0; i + 1 < points.size(); ++i) StrokeLine(points[i], points[i + 1]);
   if (closed && points.size() > 1) StrokeLine(points.back(), points.front());

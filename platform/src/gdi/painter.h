@@ -30,6 +30,11 @@ class Painter {
 
   // Dash patterns run on along consecutive segments of one figure.
   void StrokeLine(POINT a, POINT b);
+  // A line of a plain pen (solid, one pixel) written at once, for calls
+  // that fill nothing: the same pixels in the same order as StrokeLine and
+  // Commit, without collecting them first. False (nothing drawn) for any
+  // other pen.
+  bool DrawPlainLine(POINT a, POINT b);
   void StrokePolyline(std::span<const POINT> points, bool closed);
   // Ellipse or arc outline pixels; `start_angle` orders them for dash patterns.
   void StrokeRing(const RECT& box, bool partial, double start_angle, double sweep, bool clockwise);
