@@ -47,8 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (sets->pts_count() < 2) std::abort();
     for (unsigned long i = 0; i < sets->pts_count(); ++i) {
       Gk_Pt const& p = sets->points()[i];
-      if (!(p.x() > -1e-6 && p.x() < 10 + 1e-6 && p.y() > -1e-6 && p.y() < 10 + 1e-6))
-        std::abort();
+      if (!(p.x() > -1e-6 && p.x() < 10 + 1e-6 && p.y() > -1e-6 && p.y() < 10 + 1e-6)) std::abort();
     }
     delete sets;
   }

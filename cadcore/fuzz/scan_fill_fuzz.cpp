@@ -76,9 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (odd_reports > 1 || refusals > 1 || (refusals == 1 && !lines.is_empty())) std::abort();
 
   bool odd = false;
-  double const a = std::trunc(std::isfinite(pattern.angle()) ? std::fmod(pattern.angle(), 360.0)
-                                                              : 0.0) *
-                   3.14159265358979323846 / 180.0;
+  double const a =
+      std::trunc(std::isfinite(pattern.angle()) ? std::fmod(pattern.angle(), 360.0) : 0.0) *
+      3.14159265358979323846 / 180.0;
   double const ux = std::cos(a), uy = -std::sin(a);
   for (Gk_Void_Node* n = lines.head(); n != nullptr; n = n->next()) {
     auto* sets = static_cast<Gk_Pt_Sets*>(n->entity());

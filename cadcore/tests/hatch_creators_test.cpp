@@ -92,8 +92,8 @@ TEST_F(HatchCreators, TheSecondFormTakesNameLinesScaleAndDegrees) {
 
 TEST_F(HatchCreators, TurningAHatchTurnsItsLinesWithIt) {
   struct Case {
-    double turn;      // radians
-    double degrees;   // the pattern angle after it, from 0
+    double turn;     // radians
+    double degrees;  // the pattern angle after it, from 0
   };
   for (Case const& c : {Case{std::numbers::pi / 6, 330.0}, Case{std::numbers::pi / 2, 270.0},
                         Case{-std::numbers::pi / 4, 45.0}, Case{2 * std::numbers::pi, 0.0}}) {

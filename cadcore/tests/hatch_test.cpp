@@ -235,8 +235,8 @@ TEST_F(HatchPixels, LinesSolidAndGradientLeaveTheHoleOfARingEmpty) {
     const char* name;
     bool solid, gradient;
   };
-  for (Mode const& m : {Mode{"lines", false, false}, Mode{"solid", true, false},
-                        Mode{"gradient", false, true}}) {
+  for (Mode const& m :
+       {Mode{"lines", false, false}, Mode{"solid", true, false}, Mode{"gradient", false, true}}) {
     clear();
     ring->set_solidfill(m.solid);
     ring->is_gradient(m.gradient);
@@ -261,11 +261,11 @@ TEST_F(HatchPixels, GradientKinds) {
   };
   // Probes (0: not looked at): the left edge and the middle of a row, the
   // top edge. Without a name, or with one of no kind, it runs across.
-  for (Kind const& k : {Kind{"CYLINDER", kRed, kBlue, 0}, Kind{"INVCYLINDER", kBlue, kRed, 0},
-                        Kind{"HEMISPHERICAL", 0, 0, kRed}, Kind{"CURVED", 0, 0, kRed},
-                        Kind{"INVHEMISPHERICAL", 0, 0, kBlue}, Kind{"INVCURVED", 0, 0, kBlue},
-                        Kind{nullptr, kRed, 0, 0}, Kind{"SPHERICAL", kRed, 0, 0},
-                        Kind{"cylinder", kRed, 0, 0}}) {
+  for (Kind const& k :
+       {Kind{"CYLINDER", kRed, kBlue, 0}, Kind{"INVCYLINDER", kBlue, kRed, 0},
+        Kind{"HEMISPHERICAL", 0, 0, kRed}, Kind{"CURVED", 0, 0, kRed},
+        Kind{"INVHEMISPHERICAL", 0, 0, kBlue}, Kind{"INVCURVED", 0, 0, kBlue},
+        Kind{nullptr, kRed, 0, 0}, Kind{"SPHERICAL", kRed, 0, 0}, Kind{"cylinder", kRed, 0, 0}}) {
     std::string const what = k.name != nullptr ? k.name : "no name";
     clear();
     auto fresh = std::make_unique<Dw_Hatch>(*h);

@@ -92,19 +92,26 @@ TEST(PatternEngine, VerticesAndSidesOnALine) {
   };
   std::vector<Case> const cases = {
       {"passing across two vertices: each once",
-       {{5, 0, 0}, {10, 5, 0}, {5, 10, 0}, {0, 5, 0}}, 5, {{0, 5, 0}, {10, 5, 0}}},
+       {{5, 0, 0}, {10, 5, 0}, {5, 10, 0}, {0, 5, 0}},
+       5,
+       {{0, 5, 0}, {10, 5, 0}}},
       {"only touching a vertex: nothing", {{5, 0, 0}, {10, 5, 0}, {5, 10, 0}, {0, 5, 0}}, 10, {}},
       {"passing across along a side: one of its ends",
-       {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {6, 5, 0}, {6, 8, 0}, {0, 8, 0}}, 5,
+       {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {6, 5, 0}, {6, 8, 0}, {0, 8, 0}},
+       5,
        {{0, 5, 0}, {10, 5, 0}}},
       {"a notch whose floor lies on the line: only the outer sides",
        {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {7, 8, 0}, {7, 5, 0}, {3, 5, 0}, {3, 8, 0}, {0, 8, 0}},
-       5, {{0, 5, 0}, {10, 5, 0}}},
+       5,
+       {{0, 5, 0}, {10, 5, 0}}},
       {"a notch whose corners touch the line from above: only the outer sides",
        {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {7, 8, 0}, {5, 6, 0}, {3, 8, 0}, {0, 8, 0}},
-       6, {{0, 6, 0}, {10, 6, 0}}},
+       6,
+       {{0, 6, 0}, {10, 6, 0}}},
       {"staying below a side it runs along: nothing",
-       {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {6, 5, 0}, {6, 8, 0}, {0, 8, 0}}, 8, {}},
+       {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}, {6, 5, 0}, {6, 8, 0}, {0, 8, 0}},
+       8,
+       {}},
   };
   for (Case const& c : cases) {
     Loops loops{c.ring};
@@ -143,10 +150,10 @@ TEST(PatternEngine, ARingGivesFourCrossingsThroughItsHole) {
 
 TEST(PatternEngine, MalformedOrEmptyFamiliesGiveNoLines) {
   Loops square{rectangle(0, 0, 10, 10)};
-  for (const char* bad : {"0,0,0,0", "a,0,0,0,1", "0,0,0,0,1,x", "0,,0,0,1", "0,0,0,0,1,",
-                          "0,0,0,0,inf", "0,0,0,1,0" /* no step across */,
-                          "0,0,0,0,1,0" /* dots only: no length */,
-                          "0,0,0,0,1e-9" /* more lines than a family lays */})
+  for (const char* bad :
+       {"0,0,0,0", "a,0,0,0,1", "0,0,0,0,1,x", "0,,0,0,1", "0,0,0,0,1,", "0,0,0,0,inf",
+        "0,0,0,1,0" /* no step across */, "0,0,0,0,1,0" /* dots only: no length */,
+        "0,0,0,0,1e-9" /* more lines than a family lays */})
     EXPECT_TRUE(pattern_fill({bad}, square.list()).empty()) << bad;
   // The good lines around a bad one still count.
   EXPECT_EQ(pattern_fill({"0,0,0,0", "90, 0,0, 0,1"}, square.list()).size(), 9u);

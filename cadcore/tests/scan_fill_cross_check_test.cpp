@@ -179,8 +179,8 @@ bool check_case(Geos const& geos, int seed) {
       if (p.to - p.from >= kGraze) theirs.push_back(p);
     std::sort(theirs.begin(), theirs.end(),
               [](Piece const& l, Piece const& r) { return l.from < r.from; });
-    EXPECT_EQ(mine.size(), theirs.size()) << "seed " << seed << ", line through ("
-                                          << line[0].x() << ", " << line[0].y() << ")";
+    EXPECT_EQ(mine.size(), theirs.size())
+        << "seed " << seed << ", line through (" << line[0].x() << ", " << line[0].y() << ")";
     if (mine.size() != theirs.size()) continue;
     for (std::size_t j = 0; j < mine.size(); ++j) {
       EXPECT_NEAR(mine[j].from, theirs[j].from, kTolerance) << "seed " << seed << ", piece " << j;
@@ -203,7 +203,8 @@ bool check_case(Geos const& geos, int seed) {
 TEST(ScanFillCrossCheck, RandomPolygonsWithHolesAgreeWithGeos) {
   Geos geos;
   int checked = 0;
-  for (int seed = 1; seed <= 3000 && !HasFailure(); ++seed) checked += check_case(geos, seed) ? 1 : 0;
+  for (int seed = 1; seed <= 3000 && !HasFailure(); ++seed)
+    checked += check_case(geos, seed) ? 1 : 0;
   EXPECT_GT(checked, 200) << "too few cases with steep enough sides";
 }
 

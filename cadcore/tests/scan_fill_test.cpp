@@ -90,24 +90,36 @@ TEST(ScanFill, KnownOutlines) {
   struct Case {
     const char* name;
     std::vector<Points> rings;
-    double y;                     // the line looked at
+    double y;                       // the line looked at
     std::vector<double> crossings;  // its x values
   };
   std::vector<Case> const cases = {
       {"a ring: the line through the hole meets four sides",
-       {rectangle(0, 0, 10, 10), rectangle(3, 3, 7, 7)}, 5, {0, 3, 7, 10}},
+       {rectangle(0, 0, 10, 10), rectangle(3, 3, 7, 7)},
+       5,
+       {0, 3, 7, 10}},
       {"an apex on a line counts twice", {{{0, 0, 0}, {10, 0, 0}, {5, 7, 0}}}, 7, {5, 5}},
-      {"the base of a triangle counts its two ends", {{{0, 0, 0}, {10, 0, 0}, {5, 7, 0}}}, 0, {0, 10}},
+      {"the base of a triangle counts its two ends",
+       {{{0, 0, 0}, {10, 0, 0}, {5, 7, 0}}},
+       0,
+       {0, 10}},
       {"a vertex the outline rises through counts once",
-       {{{0, 0, 0}, {10, 0, 0}, {12, 5, 0}, {10, 10, 0}, {0, 10, 0}}}, 5, {0, 12}},
+       {{{0, 0, 0}, {10, 0, 0}, {12, 5, 0}, {10, 10, 0}, {0, 10, 0}}},
+       5,
+       {0, 12}},
       {"a horizontal run the outline rises through counts once",
-       {{{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {12, 4, 0}, {12, 10, 0}, {0, 10, 0}}}, 4, {0, 12}},
+       {{{0, 0, 0}, {10, 0, 0}, {10, 4, 0}, {12, 4, 0}, {12, 10, 0}, {0, 10, 0}}},
+       4,
+       {0, 12}},
       {"a flat top counts its two ends",
-       {{{0, 0, 0}, {10, 0, 0}, {8, 6, 0}, {2, 6, 0}}}, 6, {2, 8}},
-      {"a bottom vertex counts twice",
-       {{{0, 10, 0}, {5, 2, 0}, {10, 10, 0}}}, 2, {5, 5}},
+       {{{0, 0, 0}, {10, 0, 0}, {8, 6, 0}, {2, 6, 0}}},
+       6,
+       {2, 8}},
+      {"a bottom vertex counts twice", {{{0, 10, 0}, {5, 2, 0}, {10, 10, 0}}}, 2, {5, 5}},
       {"overlapping outlines leave the overlap out",
-       {rectangle(0, 0, 6, 6), rectangle(4, 2, 10, 8)}, 3, {0, 4, 6, 10}},
+       {rectangle(0, 0, 6, 6), rectangle(4, 2, 10, 8)},
+       3,
+       {0, 4, 6, 10}},
   };
   for (Case const& c : cases) {
     Loops loops;
@@ -185,7 +197,10 @@ TEST(ScanFill, RefusesASpacingUnderOneFixedUnitOrOutlinesOutOfRange) {
       {"an angle that is not a number", 1.0, nan, rectangle(0, 0, 1, 1),
        Dw_Scan_Fill_Fault::kBadAngle},
       {"beyond 300,000", 1.0, 0, rectangle(0, 0, 300001, 1), Dw_Scan_Fill_Fault::kOutOfRange},
-      {"a vertex that is not a number", 1.0, 0, {{0, 0, 0}, {1, nan, 0}, {1, 1, 0}},
+      {"a vertex that is not a number",
+       1.0,
+       0,
+       {{0, 0, 0}, {1, nan, 0}, {1, 1, 0}},
        Dw_Scan_Fill_Fault::kOutOfRange},
       {"more lines than a call lays", 0.0001, 0, rectangle(0, 0, 1, 200),
        Dw_Scan_Fill_Fault::kTooManyLines},

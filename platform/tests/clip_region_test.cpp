@@ -155,14 +155,15 @@ std::vector<DrawCall> DrawCalls() {
       {"TextOut",
        [](DibSurface& s, HDC) {
          SetBkColor(s.dc(), kBlack);  // the opaque cell covers the surface
-         HFONT font = CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0,
-                                  "Arial");
+         HFONT font =
+             CreateFontA(-40, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "Arial");
          HGDIOBJ old = SelectObject(s.dc(), font);
          TextOutA(s.dc(), -2, -8, "WWW", 3);
          SelectObject(s.dc(), old);
          DeleteObject(font);
        }},
-      {"BitBlt", [](DibSurface& s, HDC source) { BitBlt(s.dc(), 0, 0, 16, 12, source, 0, 0, SRCCOPY); }},
+      {"BitBlt",
+       [](DibSurface& s, HDC source) { BitBlt(s.dc(), 0, 0, 16, 12, source, 0, 0, SRCCOPY); }},
       {"StretchBlt",
        [](DibSurface& s, HDC source) {
          StretchBlt(s.dc(), 0, 0, 16, 12, source, 0, 0, 8, 6, SRCCOPY);
@@ -195,28 +196,35 @@ TEST(PlatformClipRegion, EveryDrawingCallKeepsInsideTheClip) {
   }
 }
 
-TEST(PlatformClipRegion, ARingClipKeepsItsHoleForFillsAndBlits) {
+TEST(PlatformClipRegion, ARingClipKeepsItsHoleForEveryCall) {
+  // The ring (1, 1)-(15, 11) around the hole (5, 4)-(11, 8).
+  Rows want(12, std::string(16, '.'));
+  for (int y = 1; y < 11; ++y)
+    for (int x = 1; x < 15; ++x)
+      if (!(y >= 4 && y < 8 && x >= 5 && x < 11))
+        want[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '#';
+  DibSurface source(16, 12, 32);
+  FillAll(source, 16, 12, kBlack);
+  for (DrawCall const& call : DrawCalls()) {
+    DibSurface s(16, 12, 24);
+    HRGN ring = MakeRegion(
+        {{{1, 1}, {15, 1}, {15, 11}, {1, 11}}, {{5, 4}, {11, 4}, {11, 8}, {5, 8}}}, ALTERNATE);
+    SelectClipRgn(s.dc(), ring);
+    DeleteObject(ring);
+    call.draw(s, source.dc());
+    EXPECT_EQ(s.Rows(), want) << call.name;
+  }
+}
+
+TEST(PlatformClipRegion, ABlitWithinOneSurfaceKeepsToTheClip) {
   DibSurface s(12, 12, 32);
-  HRGN ring = MakeRegion(
-      {{{1, 1}, {11, 1}, {11, 11}, {1, 11}}, {{4, 4}, {8, 4}, {8, 8}, {4, 8}}}, ALTERNATE);
-  SelectClipRgn(s.dc(), ring);
-  DeleteObject(ring);
-  FillAll(s, 12, 12, kBlack);
-  Rows const want = {"............", ".##########.", ".##########.", ".##########.",
-                     ".###....###.", ".###....###.", ".###....###.", ".###....###.",
-                     ".##########.", ".##########.", ".##########.", "............"};
-  EXPECT_EQ(s.Rows(), want);
-  // A blit within the same surface keeps to the clip as well.
-  SelectClipRgn(s.dc(), nullptr);
-  FillAll(s, 12, 12, kWhite);
-  ring = MakeRegion({{{4, 4}, {8, 4}, {8, 8}, {4, 8}}}, ALTERNATE);
+  HRGN square = MakeRegion({{{4, 4}, {8, 4}, {8, 8}, {4, 8}}}, ALTERNATE);
   RECT const corner{0, 0, 2, 2};
   HBRUSH red = CreateSolidBrush(kRed);
   FillRect(s.dc(), &corner, red);
   DeleteObject(red);
-  SelectClipRgn(s.dc(), ring);
-  DeleteObject(ring);
-  StretchBlt(s.dc(), 0, 0, 12, 12, s.dc(), 0, 0, 2, 2, SRCCOPY);  // refused on its own source
+  SelectClipRgn(s.dc(), square);
+  DeleteObject(square);
   BitBlt(s.dc(), 4, 4, 6, 6, s.dc(), 0, 0, SRCCOPY);
   Rows const copied = {"rr..........", "rr..........", "............", "............",
                        "....rr......", "....rr......", "............", "............",
@@ -238,11 +246,11 @@ TEST(PlatformClipRegion, TheRecordingDcLogsClipsAndGradients) {
               ::testing::ElementsAre("SelectClipRgn(region(winding;0,0,5,0,5,5;1,1,2,1,2,2))",
                                      "GradientFill(0,0,65280,0,0,10,4,0,0,65280,0,1,1)",
                                      "SelectClipRgn(null)", "LineTo(3,3)"));
-  EXPECT_THAT(rec.DrawingLines(true),
-              ::testing::ElementsAre(
-                  "GradientFill(0,0,65280,0,0,10,4,0,0,65280,0,1,1) pen(0,0,0x000000) "
-                  "brush(solid,0xFFFFFF) rop=13 clipped",
-                  "LineTo(3,3) pen(0,0,0x000000) brush(solid,0xFFFFFF) rop=13"));
+  EXPECT_THAT(
+      rec.DrawingLines(true),
+      ::testing::ElementsAre("GradientFill(0,0,65280,0,0,10,4,0,0,65280,0,1,1) pen(0,0,0x000000) "
+                             "brush(solid,0xFFFFFF) rop=13 clipped",
+                             "LineTo(3,3) pen(0,0,0x000000) brush(solid,0xFFFFFF) rop=13"));
 }
 
 }  // namespace

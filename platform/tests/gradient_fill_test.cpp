@@ -9,8 +9,12 @@ using platform::testing::kBlue;
 using platform::testing::kRed;
 
 TRIVERTEX Vertex(LONG x, LONG y, COLORREF c) {
-  return {x, y, static_cast<COLOR16>(GetRValue(c) << 8), static_cast<COLOR16>(GetGValue(c) << 8),
-          static_cast<COLOR16>(GetBValue(c) << 8), 0};
+  return {x,
+          y,
+          static_cast<COLOR16>(GetRValue(c) << 8),
+          static_cast<COLOR16>(GetGValue(c) << 8),
+          static_cast<COLOR16>(GetBValue(c) << 8),
+          0};
 }
 
 TEST(PlatformGradientFill, RectanglesRunFromTheLowerVertexAlongTheirAxis) {
@@ -28,8 +32,12 @@ TEST(PlatformGradientFill, RectanglesRunFromTheLowerVertexAlongTheirAxis) {
        Vertex(0, 0, kRed),
        Vertex(10, 4, kBlue),
        GRADIENT_FILL_RECT_H,
-       {{0, 0, kRed}, {0, 3, kRed}, {5, 2, RGB(127, 0, 127)}, {9, 1, RGB(25, 0, 229)},
-        {10, 1, RGB(255, 255, 255)}, {3, 4, RGB(255, 255, 255)}}},
+       {{0, 0, kRed},
+        {0, 3, kRed},
+        {5, 2, RGB(127, 0, 127)},
+        {9, 1, RGB(25, 0, 229)},
+        {10, 1, RGB(255, 255, 255)},
+        {3, 4, RGB(255, 255, 255)}}},
       {"horizontal, vertices the other way round",
        Vertex(10, 4, kBlue),
        Vertex(0, 0, kRed),
@@ -39,9 +47,15 @@ TEST(PlatformGradientFill, RectanglesRunFromTheLowerVertexAlongTheirAxis) {
        Vertex(0, 0, kRed),
        Vertex(4, 10, kBlue),
        GRADIENT_FILL_RECT_V,
-       {{0, 0, kRed}, {3, 0, kRed}, {2, 5, RGB(127, 0, 127)}, {1, 9, RGB(25, 0, 229)},
+       {{0, 0, kRed},
+        {3, 0, kRed},
+        {2, 5, RGB(127, 0, 127)},
+        {1, 9, RGB(25, 0, 229)},
         {4, 5, RGB(255, 255, 255)}}},
-      {"empty", Vertex(3, 0, kRed), Vertex(3, 10, kBlue), GRADIENT_FILL_RECT_H,
+      {"empty",
+       Vertex(3, 0, kRed),
+       Vertex(3, 10, kBlue),
+       GRADIENT_FILL_RECT_H,
        {{3, 0, RGB(255, 255, 255)}, {2, 5, RGB(255, 255, 255)}}},
   };
   for (int depth : {24, 32}) {

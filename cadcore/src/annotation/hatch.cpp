@@ -17,7 +17,8 @@ namespace {
 
 template <typename T>
 void delete_entries(Gk_Void_List& list) {
-  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) delete static_cast<T*>(n->entity());
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next())
+    delete static_cast<T*>(n->entity());
   list.clear();
 }
 
@@ -317,8 +318,8 @@ char* Dw_Hatch::GetLoopData() {
   std::string text;
   char number[64];
   auto put = [&](double v) {
-    auto const [end, error] = std::to_chars(number, number + sizeof number, v,
-                                            std::chars_format::fixed, 3);
+    auto const [end, error] =
+        std::to_chars(number, number + sizeof number, v, std::chars_format::fixed, 3);
     text.append(number, error == std::errc() ? end : number);
   };
   for (Gk_Void_Node* n = loop_list_.head(); n != nullptr; n = n->next()) {

@@ -48,10 +48,12 @@ std::vector<std::string_view> fields(std::string_view text) {
 }  // namespace
 
 std::string line_text(Dw_String const& line) {
-  if (char const* bytes = line.ascii()) return std::string(bytes, static_cast<std::size_t>(line.length()));
+  if (char const* bytes = line.ascii())
+    return std::string(bytes, static_cast<std::size_t>(line.length()));
   std::string out;
   if (char16_t const* wide = line.unicode())
-    for (int i = 0; i < line.length(); ++i) out.push_back(wide[i] < 0x80 ? static_cast<char>(wide[i]) : '?');
+    for (int i = 0; i < line.length(); ++i)
+      out.push_back(wide[i] < 0x80 ? static_cast<char>(wide[i]) : '?');
   return out;
 }
 

@@ -71,6 +71,5 @@ void Dw_Hatch_Type::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t, Dw_Drawable* owner) {
     colour = ~colour & 0xFFFFFF;
   platform::ScopedPen pen(dc, selected ? PS_DOT : PS_SOLID, 1, static_cast<COLORREF>(colour));
   for (Gk_Void_Node* n = ptsets_list().head(); n != nullptr; n = n->next())
-    if (auto const* lines = static_cast<Gk_Pt_Sets const*>(n->entity()))
-      lines->draw(dc, t, colour);
+    if (auto const* lines = static_cast<Gk_Pt_Sets const*>(n->entity())) lines->draw(dc, t, colour);
 }

@@ -113,10 +113,9 @@ double Dw_Hatch_Type::get_max_length(Gk_Void_List& loops) {
 
 bool Dw_Hatch_Type::is_on_segment_My(Gk_Pt& p, Gk_Pt& a, Gk_Pt& b) {
   constexpr double kEdge = 0.0001;
-  bool const in_box = p.x() >= std::min(a.x(), b.x()) - kEdge &&
-                      p.x() <= std::max(a.x(), b.x()) + kEdge &&
-                      p.y() >= std::min(a.y(), b.y()) - kEdge &&
-                      p.y() <= std::max(a.y(), b.y()) + kEdge;
+  bool const in_box =
+      p.x() >= std::min(a.x(), b.x()) - kEdge && p.x() <= std::max(a.x(), b.x()) + kEdge &&
+      p.y() >= std::min(a.y(), b.y()) - kEdge && p.y() <= std::max(a.y(), b.y()) + kEdge;
   if (!in_box) return false;
   Gk_Vec const ap = p - a, ab = b - a;
   return std::fabs(ap.x() * ab.y() - ap.y() * ab.x()) < 1e-6;
@@ -164,8 +163,8 @@ void Dw_Hatch_Type::GetInteractPt(Gk_Pt segment[2], Gk_Pt_List& out, Gk_Loop* lo
   bool meets_box = false;
   for (int i = 0; i < 4 && !meets_box; ++i) {
     Gk_Pt hit;
-    meets_box = two_segments_intersection_My(segment[0], segment[1], corners[i],
-                                             corners[(i + 1) % 4], hit);
+    meets_box =
+        two_segments_intersection_My(segment[0], segment[1], corners[i], corners[(i + 1) % 4], hit);
   }
   if (!meets_box) return;
 
@@ -250,7 +249,8 @@ bool Dw_Hatch_Type::render_loops_to_ptsets_list(Gk_Void_List& loops, Gk_Void_Lis
       Gk_Pt_List crossings;
       GetInteractPt(segment, crossings, static_cast<Gk_Loop*>(l->entity()));
       if (crossings.count() < 2) continue;  // a loop only touched
-      for (Gk_Pt_Node* p = crossings.head(); p != nullptr; p = p->next()) kept.push_back(p->point());
+      for (Gk_Pt_Node* p = crossings.head(); p != nullptr; p = p->next())
+        kept.push_back(p->point());
     }
     if (kept.size() < 2) continue;
     // In order from the segment's first point towards its last.

@@ -70,10 +70,18 @@ bool checked_setup(double scale, double angle, Scan_Setup& out) {
 Gk_Tran turn_about(Gk_Pt const& centre, std::int32_t degrees) {
   double c = 0.0, s = 0.0;
   switch (((degrees % 360) + 360) % 360) {
-    case 0: c = 1.0; break;
-    case 90: s = 1.0; break;
-    case 180: c = -1.0; break;
-    case 270: s = -1.0; break;
+    case 0:
+      c = 1.0;
+      break;
+    case 90:
+      s = 1.0;
+      break;
+    case 180:
+      c = -1.0;
+      break;
+    case 270:
+      s = -1.0;
+      break;
     default: {
       double const radians = degrees * std::numbers::pi / 180.0;
       c = std::cos(radians);
@@ -267,7 +275,7 @@ Dw_Scan_Fill_Report dw_set_scan_fill_report(Dw_Scan_Fill_Report sink) {
 }
 
 bool Dw_Hatch_Type::render_GeomObj_to_ptsets_list_My(Gk_Void_List& entities, Gk_Void_List&,
-                                                      Gk_Void_List& lines, int) {
+                                                     Gk_Void_List& lines, int) {
   if (entities.is_empty()) return false;
   Scan_Setup setup;
   if (!checked_setup(scale(), angle(), setup)) return true;
@@ -284,16 +292,17 @@ bool Dw_Hatch_Type::render_GeomObj_to_ptsets_list_My(Gk_Void_List& entities, Gk_
     outline.reserve(static_cast<std::size_t>(std::max(take, 0)));
     for (int i = 0; i < take; ++i) add_point(outline, contour[i]);
   }
-  fill_outlines(*this, outlines, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
-    if (turned)
-      for (Gk_Pt& p : points) p = p * back;
-    lines.add(new Gk_Pt_Set(static_cast<int>(points.size()), points.data()));
-  });
+  fill_outlines(*this, outlines, setup,
+                [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
+                  if (turned)
+                    for (Gk_Pt& p : points) p = p * back;
+                  lines.add(new Gk_Pt_Set(static_cast<int>(points.size()), points.data()));
+                });
   return true;
 }
 
 bool Dw_Hatch_Type::render_loops_to_ptsets_list_My(Gk_Void_List& input, Gk_Void_List&,
-                                                    Gk_Void_List& lines, int) {
+                                                   Gk_Void_List& lines, int) {
   if (input.is_empty()) return false;
   Scan_Setup setup;
   if (!checked_setup(scale(), angle(), setup)) return true;
@@ -304,13 +313,15 @@ bool Dw_Hatch_Type::render_loops_to_ptsets_list_My(Gk_Void_List& input, Gk_Void_
     if (source == nullptr) continue;
     outline.reserve(static_cast<std::size_t>(source->count()));
     Gk_Loop_Node* n = source->head();
-    for (long i = 0; n != nullptr && i < source->count(); ++i, n = n->next()) add_point(outline, n->point());
+    for (long i = 0; n != nullptr && i < source->count(); ++i, n = n->next())
+      add_point(outline, n->point());
   }
-  fill_outlines(*this, outlines, setup, [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
-    unsigned long const count = points.size();
-    auto* run = new Gk_Pt_Sets(1, &count, points.data());
-    if (turned) run->translate(back);
-    lines.add(run);
-  });
+  fill_outlines(*this, outlines, setup,
+                [&](std::vector<Gk_Pt>& points, bool turned, Gk_Tran const& back) {
+                  unsigned long const count = points.size();
+                  auto* run = new Gk_Pt_Sets(1, &count, points.data());
+                  if (turned) run->translate(back);
+                  lines.add(run);
+                });
   return true;
 }

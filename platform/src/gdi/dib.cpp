@@ -134,8 +134,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, in
                      from->PixelAddress(static_cast<int>(a + shift_x), src_row), bytes);
         return;
       }
-      for (int cx = a; cx < b; ++cx)
-        copier.Copy(static_cast<int>(cx + shift_x), src_row, cx, row);
+      for (int cx = a; cx < b; ++cx) copier.Copy(static_cast<int>(cx + shift_x), src_row, cx, row);
     };
     if (clip == nullptr)
       copy_run(static_cast<int>(x0), static_cast<int>(x1));

@@ -74,8 +74,8 @@ BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const v
     args.insert(args.end(), {v.x, v.y, v.Red, v.Green, v.Blue});
   }
   for (ULONG i = 0; i < mesh_count; ++i)
-    args.insert(args.end(), {static_cast<long>(rects[i].UpperLeft),
-                             static_cast<long>(rects[i].LowerRight)});
+    args.insert(args.end(),
+                {static_cast<long>(rects[i].UpperLeft), static_cast<long>(rects[i].LowerRight)});
   args.push_back(static_cast<long>(mode));
   Record(*d, "GradientFill", std::move(args));
   Surface* s = TargetSurface(*d);

@@ -107,7 +107,7 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
   struct Edge {
     std::int64_t x1, y1, x2, y2;
     int direction;  // +1 downwards on the surface, -1 upwards
-  };  // y1 < y2
+  };                // y1 < y2
   std::vector<Edge> edges;
   std::int64_t ymin = INT64_MAX, ymax = INT64_MIN;
   for (const auto& figure : figures) {

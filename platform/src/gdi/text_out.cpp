@@ -265,8 +265,8 @@ void FillCell(Surface& surface, const ClipMask* clip, const Layout& layout, cons
   PolygonSpans(std::span(&cell, 1), surface.bounds(), [&](int y, int x0, int x1) {
     for (int x = x0; x < x1; ++x)
       if (ClipAllows(clip, x, y))
-        surface.Write(x, y,
-                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+        surface.Write(
+            x, y, (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
   });
 }
 

@@ -40,11 +40,11 @@ struct SIDE_TABLE {
 
 // What a fill refuses, and the one thing it reports while it still fills.
 enum class Dw_Scan_Fill_Fault {
-  kOddCrossings,    // some scan line met the outlines an odd number of times
-  kBadSpacing,      // the spacing is below 1/10000 unit (or not a number, or huge)
-  kBadAngle,        // the angle is not a number
-  kOutOfRange,      // an outline reaches beyond +-300,000 units
-  kTooManyLines,    // more scan lines than kMostScanLines
+  kOddCrossings,  // some scan line met the outlines an odd number of times
+  kBadSpacing,    // the spacing is below 1/10000 unit (or not a number, or huge)
+  kBadAngle,      // the angle is not a number
+  kOutOfRange,    // an outline reaches beyond +-300,000 units
+  kTooManyLines,  // more scan lines than kMostScanLines
 };
 
 // Every refused call and every call with odd crossings reports once through

@@ -78,5 +78,5 @@ long api_dw_create_hatch(Gk_Void_List& loops, char const* pattern, double scale,
 // whose pattern is named `name`, holds the definition lines `lines` (char*
 // each: angle, x0, y0, dx, dy[, dashes]) and has the scale and the angle in
 // degrees. 0, nothing made, without loops.
-long api_dw_create_hatch(Gk_Void_List& loops, Gk_Void_List& lines, char const* name,
-                         double scale, double angle);
+long api_dw_create_hatch(Gk_Void_List& loops, Gk_Void_List& lines, char const* name, double scale,
+                         double angle);

@@ -134,8 +134,8 @@ class Dw_Hatch_Type {
   // pattern_engine.cpp for vertices and sides on the segment).
   void GetInteractPt(Gk_Pt segment[2], Gk_Pt_List& out, Gk_Loop* loop);
   // The crossing of segments a-b and c-d; false when they do not meet.
-  bool two_segments_intersection_My(Gk_Pt const& a, Gk_Pt const& b, Gk_Pt const& c,
-                                    Gk_Pt const& d, Gk_Pt& out);
+  bool two_segments_intersection_My(Gk_Pt const& a, Gk_Pt const& b, Gk_Pt const& c, Gk_Pt const& d,
+                                    Gk_Pt& out);
   // Whether p lies on segment a-b.
   bool is_on_segment_My(Gk_Pt& p, Gk_Pt& a, Gk_Pt& b);
 
