@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "annotation/scan_fill_detail.h"
@@ -142,12 +143,67 @@ struct Live_Side {
   double k, c;
 };
 
+// The working arrays of a call. A ring of 10,000 vertices needs some
+// hundred kilobytes of them; had every call its own, each would map fresh
+// pages and fault them in again, more work than the scan itself. So a
+// thread keeps one set and reuses it; a fill started while another runs on
+// the same thread (from within a report) takes a set of its own.
+struct Scan_Work {
+  std::vector<MyPoint_X> points;
+  std::vector<SIDE> table;
+  std::vector<Live_Side> sides;  // by their lower y
+  std::vector<Live_Side> live;
+  std::vector<std::int64_t> crossings;
+  std::vector<Gk_Pt> line;
+
+  // What an unusually large fill grew is given back after it.
+  void trim() {
+    constexpr std::size_t kKeptBytes = std::size_t{4} << 20;
+    auto drop = [](auto& v) {
+      if (v.capacity() * sizeof(v[0]) > kKeptBytes)
+        std::vector<std::decay_t<decltype(v[0])>>().swap(v);
+    };
+    drop(points), drop(table), drop(sides), drop(live), drop(crossings), drop(line);
+  }
+};
+
+class Scan_Work_Lease {
+ public:
+  Scan_Work_Lease() {
+    if (!kept_busy_) {
+      kept_busy_ = true;
+      work_ = &kept_;
+    } else {
+      own_ = std::make_unique<Scan_Work>();
+      work_ = own_.get();
+    }
+  }
+  ~Scan_Work_Lease() {
+    if (work_ != &kept_) return;
+    kept_.trim();
+    kept_busy_ = false;
+  }
+  Scan_Work_Lease(Scan_Work_Lease const&) = delete;
+  Scan_Work_Lease& operator=(Scan_Work_Lease const&) = delete;
+  Scan_Work& work() { return *work_; }
+
+ private:
+  static thread_local Scan_Work kept_;
+  static thread_local bool kept_busy_;
+  std::unique_ptr<Scan_Work> own_;
+  Scan_Work* work_ = nullptr;
+};
+
+thread_local Scan_Work Scan_Work_Lease::kept_;
+thread_local bool Scan_Work_Lease::kept_busy_ = false;
+
 // One call of a fill after its outlines are made: turns them, builds the
 // side tables and lays the lines; `emit` takes the crossings of each line
 // as drawing points, turned back.
 class Scan_Fill {
  public:
-  Scan_Fill(Outlines& outlines, Scan_Setup setup) : outlines_(outlines), setup_(setup) {}
+  Scan_Fill(Outlines& outlines, Scan_Setup setup, Scan_Work& work)
+      : outlines_(outlines), setup_(setup), work_(work) {}
 
   // Turns the outlines and builds their sides; false, reported, when they
   // reach too far or need too many lines.
@@ -162,10 +218,10 @@ class Scan_Fill {
 
   Outlines& outlines_;
   Scan_Setup setup_;
+  Scan_Work& work_;
   Gk_Tran back_;
   std::int64_t bottom_ = 0;
   std::int64_t line_count_ = 0;
-  std::vector<Live_Side> sides_;  // by their lower y
 };
 
 bool Scan_Fill::prepare(Dw_Hatch_Type& pattern) {
@@ -195,10 +251,12 @@ bool Scan_Fill::prepare(Dw_Hatch_Type& pattern) {
 }
 
 void Scan_Fill::build_sides(Dw_Hatch_Type& pattern) {
-  std::vector<MyPoint_X> points;
+  std::vector<MyPoint_X>& points = work_.points;
+  std::vector<Live_Side>& sides = work_.sides;
   std::size_t total = 0;
   for (Outline const& o : outlines_) total += o.size();
-  sides_.reserve(total);
+  sides.clear();
+  sides.reserve(total);
   for (Outline const& o : outlines_) {
     if (o.size() < 3) continue;
     points.clear();
@@ -208,33 +266,36 @@ void Scan_Fill::build_sides(Dw_Hatch_Type& pattern) {
     SIDE_TABLE table;
     int const count = static_cast<int>(points.size());
     pattern.GetRect(table.left, table.top, table.right, table.bottom, points.data(), count);
-    int sides = 0;
-    pattern.GetSides(points.data(), count, table.sides, sides);
-    table.count = sides;
-    std::unique_ptr<SIDE[]> const owned(table.sides);
+    // GetSides' records, written into the kept array instead of a new one.
+    table.count = scan_fill_detail::count_sides(points.data(), count);
+    work_.table.resize(static_cast<std::size_t>(table.count));
+    table.sides = work_.table.data();
+    scan_fill_detail::fill_sides(points.data(), count, table.sides);
     // Every side lies within its table's rows, so the sides of all tables
     // are scanned together, ordered by their lower y: each line sees the
     // sides it meets and no others, the same crossings in the same sort.
     for (int i = 0; i < table.count; ++i) {
       SIDE const& s = table.sides[i];
-      sides_.push_back({std::min(s.start_y, s.end_y), std::max(s.start_y, s.end_y),
-                        static_cast<double>(s.k), static_cast<double>(s.c)});
+      sides.push_back({std::min(s.start_y, s.end_y), std::max(s.start_y, s.end_y),
+                       static_cast<double>(s.k), static_cast<double>(s.c)});
     }
   }
-  std::sort(sides_.begin(), sides_.end(),
+  std::sort(sides.begin(), sides.end(),
             [](Live_Side const& a, Live_Side const& b) { return a.low < b.low; });
 }
 
 template <typename Emit>
 void Scan_Fill::run(Emit&& emit) {
-  std::vector<Live_Side> live;
-  std::vector<std::int64_t> crossings;
-  std::vector<Gk_Pt> points;
+  std::vector<Live_Side> const& sides = work_.sides;
+  std::vector<Live_Side>& live = work_.live;
+  std::vector<std::int64_t>& crossings = work_.crossings;
+  std::vector<Gk_Pt>& points = work_.line;
+  live.clear();
   std::size_t next = 0;
   bool odd_reported = false;
   for (std::int64_t i = 0; i < line_count_; ++i) {
     std::int64_t const y = bottom_ + i * setup_.spacing;
-    for (; next < sides_.size() && sides_[next].low <= y; ++next) live.push_back(sides_[next]);
+    for (; next < sides.size() && sides[next].low <= y; ++next) live.push_back(sides[next]);
     std::erase_if(live, [y](Live_Side const& s) { return s.high < y; });
     crossings.clear();
     for (Live_Side const& s : live)
@@ -261,7 +322,8 @@ void fill_outlines(Dw_Hatch_Type& pattern, Outlines& outlines, Scan_Setup setup,
   values.fixed_one = kFixedFactor;
   values.fixed_scale = setup.spacing;
   values.degrees = setup.degrees;
-  Scan_Fill fill(outlines, setup);
+  Scan_Work_Lease lease;
+  Scan_Fill fill(outlines, setup, lease.work());
   if (!fill.prepare(pattern)) return;
   fill.run([&](std::vector<Gk_Pt>& points) { emit(points, fill.turned(), fill.back()); });
 }

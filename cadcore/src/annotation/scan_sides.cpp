@@ -37,11 +37,15 @@ std::int64_t next_level(MyPoint_X const* p, int n, int at) {
 
 }  // namespace
 
-long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
-  // Horizontal sides never count: the array holds exactly the others.
-  count = 0;
+namespace scan_fill_detail {
+
+int count_sides(MyPoint_X const* p, int n) {
+  int count = 0;
   for (int i = 0; p != nullptr && i < n; ++i) count += p[i].y != p[(i + 1) % n].y ? 1 : 0;
-  sides = new SIDE[static_cast<std::size_t>(count)];
+  return count;
+}
+
+void fill_sides(MyPoint_X const* p, int n, SIDE* out) {
   int at = 0;
   for (int i = 0; p != nullptr && i < n; ++i) {
     MyPoint_X const& a = p[i];
@@ -50,7 +54,7 @@ long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
     // Single precision, as the fill has always worked; the products are
     // exact, their difference too.
     float const dy = static_cast<float>(b.y - a.y);
-    SIDE& s = sides[at++];
+    SIDE& s = out[at++];
     s.start_x = a.x;
     s.start_y = a.y;
     s.k = static_cast<float>(b.x - a.x) / dy;
@@ -70,6 +74,15 @@ long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
       s.end_y = b.y;
     }
   }
+}
+
+}  // namespace scan_fill_detail
+
+long Dw_Hatch_Type::GetSides(MyPoint_X* p, int n, SIDE*& sides, int& count) {
+  // Horizontal sides never count: the array holds exactly the others.
+  count = scan_fill_detail::count_sides(p, n);
+  sides = new SIDE[static_cast<std::size_t>(count)];
+  scan_fill_detail::fill_sides(p, n, sides);
   return 1;
 }
 
