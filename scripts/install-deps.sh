@@ -20,6 +20,8 @@ packages=(
   libusb-1.0-0-dev
   # test-only reference geometry libraries
   libgeos-dev libpolyclipping-dev
+  # test-only: regenerates the hatch pattern reference table (ezdxf's hatching)
+  python3-ezdxf
   # test and benchmark reference for NURBS curves
   libsisl-dev
   # benchmark-only reference of the view's paint (render_bench runs without it)

@@ -139,33 +139,6 @@ COLORREF Surface::ColorFromPixel(std::uint32_t pixel) const {
   }
 }
 
-std::uint8_t* Surface::Address(int x, int y) const {
-  const int row = top_down_ ? y : height_ - 1 - y;
-  return memory_.get() + static_cast<std::size_t>(row) * stride_ +
-         static_cast<std::size_t>(x) * (format_.depth / 8);
-}
-
-std::uint32_t Surface::Read(int x, int y) const {
-  const std::uint8_t* p = Address(x, y);
-  switch (format_.depth) {
-    case 8:
-      return p[0];
-    case 16:
-      return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-    case 24:
-      return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-    default:
-      return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-             (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-  }
-}
-
-void Surface::Write(int x, int y, std::uint32_t pixel) {
-  std::uint8_t* p = Address(x, y);
-  const int bytes = format_.depth / 8;
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
-}
-
 void Surface::Fill(std::uint8_t byte) {
   std::memset(memory_.get(), byte, size_bytes());
 }
