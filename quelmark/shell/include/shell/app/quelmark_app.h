@@ -13,7 +13,7 @@
 #include "platform/system/single_instance.h"
 
 class CAppState;
-class CDrawingView;
+class CViewInterface;
 class CMotionMgr;
 class CMainFrame;
 class CQuelmarkDoc;
@@ -47,7 +47,7 @@ class CQuelmarkApp {
 
   CMainFrame* MainFrame() const { return m_frame.get(); }
   CQuelmarkDoc* Document() const { return m_document.get(); }
-  CDrawingView* View() const { return m_view.get(); }
+  CViewInterface* View() const { return m_view.get(); }
   platform::SingleInstance* Instance() const { return m_instance.get(); }
 
   int m_language = 2052;
@@ -55,16 +55,20 @@ class CQuelmarkApp {
   // Where the controller link comes from (the link library's singleton in
   // the program); asked once the start is known to be the first instance.
   std::function<CMotionMgr*()> m_linkSource;
+  // Makes the drawing view (the program gives the view library's); without
+  // one the frame's client area stays empty and the view's commands grey.
+  std::function<std::unique_ptr<CViewInterface>(CQuelmarkDoc&, CAppState&)> m_viewFactory;
 
  private:
   bool HandleRequests(UINT message);
   void MapCommands();
+  void MapDocumentCommands();
 
   CAppState& state_;
   std::unique_ptr<platform::SingleInstance> m_instance;
   std::unique_ptr<CQuelmarkDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CDrawingView> m_view;
+  std::unique_ptr<CViewInterface> m_view;
 };
 
 // Loads the program's dialogs, menus and texts ("quelmark.res" in the
