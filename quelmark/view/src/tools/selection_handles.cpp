@@ -6,6 +6,7 @@
 #include "cadcore/operation/operation.h"
 #include "cadcore/tools/mouse_tool.h"
 #include "cadcore/tools/relation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/values/axis_flags.h"
 
@@ -39,6 +40,8 @@ double PixelLength(Dw_Operation& op) {
 
 int HandleUnder(Dw_Operation& op, const Gk_Pt& point) {
   if (op.selection().is_empty()) return kNoHandle;
+  // The kernel measures the handles in the view of the recording context.
+  g_Undo_Redo_operation = &op;
   return api_dw_get_entity_list_rect_relation(op.selection(), point,
                                               kHandlePixels * PixelLength(op));
 }
