@@ -17,6 +17,7 @@
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/files/font_files.h"
 #include "platform/frame/actions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/loop/message_loop.h"
@@ -350,6 +351,8 @@ QWidget* WidgetOf(HWND window) {
 bool Install(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
+  // Qt's font database keeps fontconfig's caches until the very end.
+  ShareFontconfig();
   SetWindowBackend(&Backend());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.
   static bool idle_connected = false;

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -78,10 +79,18 @@ std::mutex& FontconfigMutex() {
   return mutex;
 }
 
-// Releases fontconfig's configuration at exit so leak checkers stay quiet.
+std::atomic<bool>& FontconfigShared() {
+  static std::atomic<bool> shared{false};
+  return shared;
+}
+
+// Releases fontconfig's configuration at exit so leak checkers stay quiet,
+// unless another library still uses it.
 struct FontconfigSession {
   FontconfigSession() { FcInit(); }
-  ~FontconfigSession() { FcFini(); }
+  ~FontconfigSession() {
+    if (!FontconfigShared().load()) FcFini();
+  }
 };
 
 void StartFontconfig() {
@@ -286,6 +295,10 @@ const std::vector<FontRegistryValue>& FontRegistryValues(FontRegistryKey key) {
   static const std::vector<FontRegistryValue> nt = WindowsNtRows();
   static const std::vector<FontRegistryValue> installed = InstalledRows();
   return key == FontRegistryKey::kWindowsNt ? nt : installed;
+}
+
+void ShareFontconfig() {
+  FontconfigShared().store(true);
 }
 
 }  // namespace platform

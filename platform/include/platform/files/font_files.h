@@ -57,4 +57,9 @@ enum class FontRegistryKey {
 };
 const std::vector<FontRegistryValue>& FontRegistryValues(FontRegistryKey key);
 
+// Another library of the process (the Qt backend) uses fontconfig too and
+// may still hold its caches when the process ends: the layer then leaves
+// fontconfig as it is at exit instead of releasing it (which would abort).
+void ShareFontconfig();
+
 }  // namespace platform

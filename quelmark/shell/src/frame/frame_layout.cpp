@@ -151,8 +151,12 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
   connection.text_color = RGB(255, 0, 0);
   connection.button = true;
   description.panes.push_back(connection);
-  for (UINT id : {59142u, 59143u, 61205u, 32834u, 32829u, 32831u})
-    description.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
+  for (UINT id : {59142u, 59143u, 61205u, 32834u, 32829u, 32831u}) {
+    // The selected count's pane takes the width of its caption and a count.
+    std::string text = id == 32834u ? std::string(GetLangString(32936)) + "0000"
+                                    : std::string(GetLangString(static_cast<int>(id)));
+    description.panes.push_back(Pane(id, std::move(text)));
+  }
 
   const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
                       platform::kPaneNoMove;

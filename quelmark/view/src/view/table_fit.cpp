@@ -48,6 +48,7 @@ void CQuelmarkView::FitTable() {
   Dw_Coor_Lines& rulers = render->coor_lines();
   rulers.grid_mode = state_.m_iNet;
   rulers.SetRulePara(20, 0xFF0000, 255, 12, 10, 6, 3, 8);
+  rulers.ruler_wnd = m_hWnd;
   rulers.table_width = static_cast<int>(w);
   rulers.table_height = static_cast<int>(h);
   rulers.grid_step_x = state_.m_iNetJiange;
