@@ -311,4 +311,32 @@ TEST_F(SelectToolTest, PanningWaitsForAFifthOfAMillimetreAndZoomIgnoresTheDirect
   EXPECT_EQ(Op().get_active_tool_id(), kSelectToolTag);
 }
 
+TEST_F(SelectToolTest, TheDragPreviewShowsWhereTheSelectionGoes) {
+  Dw_Lines* r = AddRect(0, 0, 40, 40);
+  Paint();
+  Op().add_entity_to_selection(r, false);
+  tool_->RefreshHandles();
+  platform::ClearMessageQueue();
+  Event(WM_MOUSEMOVE, Gk_Pt(40, 10, 0));  // on the edge, away from its handle
+  Event(WM_LBUTTONDOWN, Gk_Pt(40, 10, 0));
+  Event(WM_MOUSEMOVE, Gk_Pt(50, 15, 0));
+  EXPECT_GE(Posted(WM_USER + 2), 1) << "the read-outs follow the drag";
+  EXPECT_NEAR(state_.m_selectionBox.lt().x(), 10, 1e-9);
+  EXPECT_NEAR(r->points()[0].x(), 0, 1e-9) << "nothing changes before the release";
+  Event(WM_LBUTTONUP, Gk_Pt(50, 15, 0));
+  EXPECT_NEAR(r->points()[0].x(), 10, 1e-9);
+}
+
+TEST_F(SelectToolTest, WithStartPointsAClickOnAVertexRestartsTheContour) {
+  document_->m_showStartPoints = true;
+  Dw_Lines* r = AddRect(0, 0, 40, 40);
+  Paint();
+  Op().add_entity_to_selection(r, false);
+  Event(WM_MOUSEMOVE, Gk_Pt(40, 40, 0));
+  Event(WM_LBUTTONDOWN, Gk_Pt(40, 40, 0));
+  Event(WM_LBUTTONUP, Gk_Pt(40, 40, 0));
+  EXPECT_NEAR(r->points()[0].x(), 40, 1e-9);
+  EXPECT_NEAR(r->points()[0].y(), 40, 1e-9) << "the vertex is the first point now";
+}
+
 }  // namespace

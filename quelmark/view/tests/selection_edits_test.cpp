@@ -8,6 +8,7 @@
 #include "cadcore/undo/undo_redo.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "view/commands/insert_picture.h"
 #include "view/commands/reference_point.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/view_tool.h"
@@ -228,6 +229,40 @@ TEST_F(SelectionEditsTest, TheRotateCommandRefusesPictures) {
   view_->OnRotateTool();
   EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre("不能操作位图"));
   EXPECT_FALSE(Frame().Actions().Update(32865).enabled) << "grey until the rotate tool exists";
+}
+
+TEST_F(SelectionEditsTest, ScalingAnArrayCellKeepsTheLayoutInStep) {
+  document_->m_templateGroup = 1;
+  Dw_Lines* tmpl = AddRect(0, 0, 10, 10);
+  Dw_Lines* cell = AddRect(20, 0, 30, 10);
+  for (auto [l, column] : {std::pair{tmpl, 0}, std::pair{cell, 1}}) {
+    l->user_data()[6] = 2;
+    l->user_data()[7] = 0;
+    l->user_data()[8] = column;
+  }
+  CFileModule& module = document_->m_fileModule;
+  module.m_iArrayRows = 1;
+  module.m_iArrayCols = 2;
+  module.m_ArrayLayout.vTemplateObj = {tmpl};
+  module.m_ArrayLayout.dColGap = 10;
+  module.m_ArrayLayout.dRowGap = 4;
+  Op().add_entity_to_selection(tmpl, false);
+  Frame().CommitEdit(32803, "20");
+  EXPECT_DOUBLE_EQ(Extents(tmpl).width(), 20.0);
+  EXPECT_DOUBLE_EQ(Extents(cell).width(), 20.0) << "the other cell scales with the template";
+  EXPECT_EQ(Op().selection().count(), 1) << "the template alone stays selected";
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dCellWidth, 20.0);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dColGap, 20.0);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dRowGap, 4.0);
+  EXPECT_TRUE(CQuelmarkView::UnionExtents({}).width() == 0.0) << "no entity: an empty rectangle";
+  const Gk_Rect both = CQuelmarkView::UnionExtents({tmpl, cell});
+  EXPECT_DOUBLE_EQ(both.width(), Extents(cell).rb().x() - Extents(tmpl).lt().x());
+}
+
+TEST_F(SelectionEditsTest, OnlyMetafilesArePlacedAsPictures) {
+  EXPECT_EQ(InsertWmfPicture("picture.png", Gk_Pt(0, 0, 0)), nullptr);
+  EXPECT_EQ(InsertWmfPicture((scratch_.path() / "missing.wmf").c_str(), Gk_Pt(0, 0, 0)), nullptr);
+  EXPECT_TRUE(Drawing().object_list().is_empty());
 }
 
 }  // namespace

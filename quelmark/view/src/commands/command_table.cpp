@@ -64,11 +64,11 @@ void MapSelectionCommands(platform::ActionRegistry& a) {
   Notify(a, 32803, kBarEditCommit, &CQuelmarkView::OnEditWidth);
   Notify(a, 32805, kBarEditCommit, &CQuelmarkView::OnEditHeight);
   Notify(a, 32806, kBarButtonNotify, &CQuelmarkView::OnKeepRatio);
-  // The position tool bar and the selection commands want a selection; the
-  // keep-ratio and reference-point buttons always work.
-  a.OnUpdateRange(32797, 32814, [](CommandUi& ui) {
-    ui.Enable(ui.id == 32806 || ui.id == 32797 || HasSelection());
-  });
+  // The position edits want a selection; the keep-ratio button always
+  // works. (The tool bar's other commands come with their own handlers.)
+  for (UINT id : {32799u, 32801u, 32803u, 32805u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
+  a.OnUpdate(32806, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
   Run(a, 32885, &CQuelmarkView::OnSelectAll);
   Run(a, 32887, &CQuelmarkView::OnSelectNone);
   Run(a, 32886, &CQuelmarkView::OnInvertSelection);

@@ -8,6 +8,7 @@
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/system_setting.h"
 #include "geomkit/surface/qdc.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
@@ -34,6 +35,12 @@ CQuelmarkView::CQuelmarkView(CQuelmarkDoc& document, CAppState& state)
     : document_(document), state_(state) {}
 
 CQuelmarkView::~CQuelmarkView() {
+  for (CDialog** dialog : {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg}) {
+    if (*dialog == nullptr) continue;
+    if ((*dialog)->m_hWnd != nullptr) (*dialog)->DestroyWindow();
+    delete *dialog;
+    *dialog = nullptr;
+  }
   m_operation.clear_all_tools();
   m_operation.clear_selectlist(false);
   if (g_active_operation1 == &m_operation) g_active_operation1 = nullptr;
