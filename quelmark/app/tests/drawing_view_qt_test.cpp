@@ -1,4 +1,5 @@
-// The program on Qt's offscreen platform with a small drawing: a person
+// The program, put together as main() does, on Qt's offscreen platform with
+// a small drawing: a person
 // selects a rectangle, drags a handle to scale it, turns the wheel and
 // takes the drag back with Ctrl+Z, all through the widgets of the real
 // frame; a screenshot of the result is left for people to look at.
@@ -20,6 +21,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -45,8 +47,8 @@ class DrawingViewOnQt : public ::testing::Test {
     platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
     setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
     setenv("LC_ALL", "C", 1);
-    std::string error;
-    ASSERT_TRUE(LoadProgramResources(&error)) << error;
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
   }
   void TearDown() override {
     platform::ClearMessageQueue();
@@ -93,9 +95,7 @@ class DrawingViewOnQt : public ::testing::Test {
 TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   CAppState state;
   CQuelmarkApp app(state);
-  app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& s) {
-    return std::make_unique<CQuelmarkView>(document, s);
-  };
+  SetUpApplication(app);
   ASSERT_TRUE(app.InitInstance({}, "quelmark-view-qt-" + std::to_string(getpid())));
   Settle();
   view_ = g_pActiveView;
