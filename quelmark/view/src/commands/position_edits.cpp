@@ -8,7 +8,6 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
-#include "cadcore/undo/undo_redo.h"
 #include "cnc/base/leading_number.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/values/axis_flags.h"
@@ -44,14 +43,6 @@ void SetEdit(CBarEdit* edit, const std::string& text) {
 
 void MapRect(Gk_Rect& r, const Gk_Tran& t) {
   r.set_two_points(r.lt() * t, r.rb() * t);
-}
-
-void RecordTransform(Dw_Operation& op, const Gk_Tran& forward) {
-  Dw_Undo_Redo* recorder = op.undo_redo();
-  if (recorder == nullptr) return;
-  Gk_Tran back = forward.inverse();
-  Gk_Tran redo = forward;
-  recorder->rec_tran(op.selection(), back, redo, 1);
 }
 
 }  // namespace
@@ -91,7 +82,7 @@ void CQuelmarkView::OnEditY() {
 void CQuelmarkView::MoveSelection(const Gk_Vec& by, const char* command) {
   const Gk_Tran t = translate_transf(by);
   m_operation.rec_cmd_begin(command);
-  RecordTransform(m_operation, t);
+  RecordSelectionTransform(m_operation, t);
   for (Gk_Void_Node* n = m_operation.selection().head(); n != nullptr; n = n->next())
     static_cast<Dw_Drawable*>(n->entity())->translate(t, 1);
   m_operation.rec_cmd_end();
@@ -146,7 +137,7 @@ void CQuelmarkView::ScaleSelection(bool width_edit) {
     m_operation.add_entity_to_selection(static_cast<Dw_Drawable*>(n->entity()), false);
 
   m_operation.rec_cmd_begin(width_edit ? "WIDTH_X" : "HEIGHT_Y");
-  RecordTransform(m_operation, m);
+  RecordSelectionTransform(m_operation, m);
   for (Gk_Void_Node* n = selection.head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e->object_id() == Dw_Object::kImage) static_cast<Dw_Image*>(e)->scale_factors(sx, sy);

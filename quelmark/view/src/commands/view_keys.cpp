@@ -5,7 +5,6 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/undo/undo_redo.h"
 #include "geomkit/values/axis_flags.h"
 #include "platform/window/window.h"
 #include "shell/document/document.h"
@@ -13,6 +12,7 @@
 #include "shell/state/app_state.h"
 #include "view/tools/array_cells.h"
 #include "view/tools/select_tool.h"
+#include "view/tools/selection_handles.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -127,11 +127,7 @@ void CQuelmarkView::OnDeleteKey() {
 void CQuelmarkView::OnMoveKey(UINT key, double step) {
   const Gk_Tran t = translate_transf(ArrowStep(key, step));
   m_operation.rec_cmd_begin("key_move");
-  if (Dw_Undo_Redo* recorder = m_operation.undo_redo()) {
-    Gk_Tran forward = t;
-    Gk_Tran back = t.inverse();
-    recorder->rec_tran(m_operation.selection(), back, forward, 1);
-  }
+  RecordSelectionTransform(m_operation, t);
   for (Gk_Void_Node* n = m_operation.selection().head(); n != nullptr; n = n->next())
     static_cast<Dw_Drawable*>(n->entity())->translate(t, 1);
   // The other cells of the moved arrays follow, not recorded.

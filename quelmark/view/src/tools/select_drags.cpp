@@ -15,7 +15,6 @@
 #include "cadcore/kernel/property_keys.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/tools/relation.h"
-#include "cadcore/undo/undo_redo.h"
 #include "shell/document/document.h"
 #include "shell/state/app_state.h"
 #include "view/tools/array_cells.h"
@@ -89,14 +88,6 @@ bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& c
   return true;
 }
 
-void RecordTransform(Dw_Operation& op, Gk_Tran const& forward) {
-  Dw_Undo_Redo* recorder = op.undo_redo();
-  if (recorder == nullptr) return;
-  Gk_Tran back = forward.inverse();
-  Gk_Tran redo = forward;
-  recorder->rec_tran(op.selection(), back, redo, 1);
-}
-
 }  // namespace
 
 bool CSelectTool::ReleaseDrag() {
@@ -115,7 +106,7 @@ bool CSelectTool::ReleaseDrag() {
     AddArrayGroups();
     if (!HandleTransform(move, grab, grab_type, cursor)) {
       operation_->changed(true);
-      RecordTransform(*operation_, move);
+      RecordSelectionTransform(*operation_, move);
       for (Gk_Void_Node* n = operation_->selection().head(); n != nullptr; n = n->next())
         static_cast<Dw_Drawable*>(n->entity())->translate(move, 1);
     }
@@ -154,13 +145,13 @@ bool CSelectTool::HandleTransform(const Gk_Tran& move, const Gk_Pt& grab, int gr
   bool handled = false;
   if (grab_type == kHandleCentre) {
     api_dw_translate_list(operation_->selection(), move);
-    RecordTransform(*operation_, move);
+    RecordSelectionTransform(*operation_, move);
     handled = true;
   } else if (IsScaleHandle(grab_type)) {
     const HandleScale s = ScaleForHandle(grab_type, operation_->select_box(), cursor);
     if (s.sx >= kMinFactor && s.sy >= kMinFactor) {
       api_dw_scale_entity_list(operation_->selection(), s.anchor, s.sx, s.sy);
-      RecordTransform(*operation_, ScaleAbout(s.anchor, s.sx, s.sy));
+      RecordSelectionTransform(*operation_, ScaleAbout(s.anchor, s.sx, s.sy));
     }
     handled = true;
   }

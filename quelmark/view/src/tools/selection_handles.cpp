@@ -144,3 +144,11 @@ void DrawHandleMarkers(HDC dc, const Gk_Rect& frame, const Gk_Tran& to_screen) {
   for (const Gk_Pt& p : HandlePoints(frame)) api_dw_draw_point(dc, p * to_screen, 0, 3, 1);
   api_dw_draw_point(dc, BoxCentre(frame) * to_screen, 3, 3, 1);
 }
+
+void RecordSelectionTransform(Dw_Operation& op, const Gk_Tran& forward) {
+  Dw_Undo_Redo* recorder = op.undo_redo();
+  if (recorder == nullptr) return;
+  Gk_Tran back = forward.inverse();
+  Gk_Tran redo = forward;
+  recorder->rec_tran(op.selection(), back, redo, 1);
+}

@@ -57,6 +57,10 @@ struct HandleScale {
 HandleScale ScaleForHandle(int code, const Gk_Rect& box, const Gk_Pt& cursor);
 // Translation by -anchor, scale (sx, sy, 1), translation back.
 Gk_Tran ScaleAbout(const Gk_Pt& anchor, double sx, double sy);
+// Records in the context's open undo command that the selection is about to
+// be transformed by `forward` (undo applies its inverse); nothing without a
+// recorder.
+void RecordSelectionTransform(Dw_Operation& op, const Gk_Tran& forward);
 
 // The four corners and four edge midpoints of a rectangle, and its centre.
 std::array<Gk_Pt, 8> HandlePoints(const Gk_Rect& r);
