@@ -5,19 +5,17 @@
 // mapped to the window as the paint maps them) without antialiasing.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
+#include <cmath>
 #include <vector>
 #ifdef RENDER_BENCH_CAIRO
 #include <cairo.h>
 #endif
 
-#include "cadcore/curves/circle.h"
 #include "cadcore/curves/geom.h"
-#include "cadcore/curves/line.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
+#include "large_drawing.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -30,24 +28,7 @@ class LargeView {
     op_ = std::make_unique<Dw_Operation>();
     op_->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
     op_->init(wnd_, "bench");
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> at(0.0, 1000.0);
-    std::uniform_real_distribution<double> step(-20.0, 20.0);
-    Dw_Drawing& drawing = *op_->drawing();
-    for (int i = 0; i < 100000; ++i) {
-      Gk_Pt const a(at(random), at(random), 0.0);
-      auto* line = new Dw_Line(a, a + Gk_Vec(step(random), step(random), 0.0));
-      line->general().display_color(0x00C000);
-      line->build_draw();
-      drawing.object_list().add_tail(line);
-    }
-    for (int i = 0; i < 10000; ++i) {
-      auto* arc =
-          new Dw_Arc(Gk_Pt(at(random), at(random), 0.0), 5.0 + std::fabs(step(random)), 0.0, 4.0);
-      arc->general().display_color(0x0000FF);
-      arc->build_draw();
-      drawing.object_list().add_tail(arc);
-    }
+    FillLargeDrawing(*op_->drawing());
     // The bottom-left corner of the drawing near the window's, as the view
     // places it.
     op_->cur_draw_render()->SetOriPt(POINT{20, 1060});

@@ -285,34 +285,9 @@ class QtBackend final : public WindowBackend {
   }
 
   void SetCursorShape(int idc) override {
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (idc) {
-      case IDC_IBEAM:
-        shape = Qt::IBeamCursor;
-        break;
-      case IDC_WAIT:
-        shape = Qt::WaitCursor;
-        break;
-      case IDC_CROSS:
-        shape = Qt::CrossCursor;
-        break;
-      case IDC_SIZEALL:
-        shape = Qt::SizeAllCursor;
-        break;
-      case IDC_SIZEWE:
-        shape = Qt::SizeHorCursor;
-        break;
-      case IDC_SIZENS:
-        shape = Qt::SizeVerCursor;
-        break;
-      case IDC_HAND:
-        shape = Qt::PointingHandCursor;
-        break;
-      default:
-        break;
-    }
+    const QCursor cursor = CursorOf(idc);
     for (auto& [window, widget] : widgets_)
-      if (widget && widget->isWindow()) widget->setCursor(shape);
+      if (widget && widget->isWindow()) widget->setCursor(cursor);
   }
 
   void SetWaitCursor(bool on) override {

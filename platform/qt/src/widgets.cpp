@@ -619,6 +619,15 @@ void Sync(HWND h, QWidget* w, WindowChange change) {
     case WindowChange::kPixels:
       w->update();
       break;
+    case WindowChange::kCursor: {
+      const LONG_PTR cursor = GetClassLongPtr(h, GCLP_HCURSOR);
+      if (cursor == 0) {
+        w->unsetCursor();
+      } else {
+        w->setCursor(CursorOf(static_cast<int>(cursor)));
+      }
+      break;
+    }
     case WindowChange::kDrawn:
       // A control drawn into through a DC (a preview area) shows those pixels.
       if (auto* l = qobject_cast<QLabel*>(w)) {

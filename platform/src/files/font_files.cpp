@@ -2,9 +2,8 @@
 
 #include <fontconfig/fontconfig.h>
 
-#include <atomic>
-
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <system_error>

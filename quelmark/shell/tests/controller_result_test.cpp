@@ -1,11 +1,11 @@
 // The controller result reporter and the countdown box.
 #include <gmock/gmock.h>
 
+#include "bare_view.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/report/controller_result.h"
 #include "shell/report/countdown_dialog.h"
 #include "shell_test_support.h"
@@ -56,16 +56,17 @@ TEST_F(ReporterTest, CodesWithoutATextShowTheLookupsFallback) {
 }
 
 TEST_F(ReporterTest, ALostLinkShowsTheFailureAndClearsBothFlags) {
-  CDrawingView view;
-  view.m_connected = true;
-  CDrawingView* saved = g_activeView;
-  g_activeView = &view;
+  shell_test::BareView view(state_);
+  view.connected = true;
+  state_.m_pView = &view;
   link_.m_isOpen = true;
   EXPECT_EQ(ReportControllerResult(state_, -1), -1);
   EXPECT_FALSE(link_.m_isOpen);
-  EXPECT_FALSE(view.m_connected);
+  EXPECT_FALSE(view.connected);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("通讯故障!"));
-  g_activeView = saved;
+  EXPECT_EQ(ReportControllerResult(state_, 0), 0);
+  EXPECT_TRUE(view.connected);
+  state_.m_pView = nullptr;
 }
 
 class CountdownTest : public shell_test::ProgramFolderTest {

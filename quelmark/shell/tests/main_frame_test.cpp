@@ -14,8 +14,8 @@
 #include "platform/menus/menu.h"
 #include "platform/resources/resources.h"
 #include "shell/frame/main_frame.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/program_folder.h"
+#include "bare_view.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -45,8 +45,8 @@ class MainFrameTest : public shell_test::ProgramFolderTest {
     EXPECT_TRUE(frame_->Create());
     return *frame_;
   }
-  CDrawingView& MakeView() {
-    view_ = std::make_unique<CDrawingView>();
+  shell_test::BareView& MakeView() {
+    view_ = std::make_unique<shell_test::BareView>(state_);
     EXPECT_TRUE(view_->Create(frame_->GetFrame()->Client()));
     return *view_;
   }
@@ -67,7 +67,7 @@ class MainFrameTest : public shell_test::ProgramFolderTest {
   std::unique_ptr<ScopedEnv> config_home_;
   CAppState state_;
   std::unique_ptr<CMainFrame> frame_;
-  std::unique_ptr<CDrawingView> view_;
+  std::unique_ptr<shell_test::BareView> view_;
 };
 
 TEST_F(MainFrameTest, BarsPanesAndDocksCarryTheirIds) {
@@ -101,7 +101,8 @@ TEST_F(MainFrameTest, BarsPanesAndDocksCarryTheirIds) {
 
   std::vector<UINT> panes;
   for (const platform::StatusPane& p : Frame().Panes()) panes.push_back(p.id);
-  EXPECT_THAT(panes, ElementsAre(0u, 218u, 59142u, 59143u, 61205u, 32829u, 32831u));
+  EXPECT_THAT(panes, ElementsAre(0u, 217u, 218u, 59142u, 59143u, 61205u, 32834u, 32829u, 32831u));
+  EXPECT_EQ(Frame().FindControl(32873, kBarCreate)->icon, 239) << "the layer button";
   const platform::StatusPane* connection = Frame().FindPane(kStatusConnection);
   EXPECT_EQ(connection->text, " 设备未连接 ");
   EXPECT_EQ(connection->background, RGB(255, 255, 0));
@@ -208,19 +209,19 @@ TEST_F(MainFrameTest, TheBarLayoutSurvivesARestartThroughTheProfile) {
 
 TEST_F(MainFrameTest, ManualOrderOpensTheListAndEditsCloseIt) {
   MakeFrame();
-  CDrawingView& view = MakeView();
+  shell_test::BareView& view = MakeView();
   platform::ScriptedMessageBoxes boxes;
   state_.m_orderedEntities = {nullptr, nullptr};
   Frame().ChooseMenuCommand(32858);
   EXPECT_FALSE(Frame().IsDockClosed(kPaneOrder));
-  EXPECT_TRUE(view.m_manualOrder);
+  EXPECT_TRUE(view.show_order);
   EXPECT_EQ(
       SendDlgItemMessage(frame_->m_orderList.m_hWnd, COrderListPane::kList, LB_GETCOUNT, 0, 0), 2);
   state_.m_bOrderValid = true;
   state_.m_bReclassify = false;
   frame_->InvalidateOrder();
   EXPECT_TRUE(Frame().IsDockClosed(kPaneOrder));
-  EXPECT_FALSE(view.m_manualOrder);
+  EXPECT_FALSE(view.show_order);
   EXPECT_FALSE(state_.m_bOrderValid);
   EXPECT_TRUE(state_.m_bReclassify);
 
@@ -246,25 +247,6 @@ TEST_F(MainFrameTest, DestructionReleasesTheKernelsSharedLists) {
   EXPECT_EQ(g_text_style, nullptr);
   EXPECT_EQ(state_.m_pMainFrame, nullptr);
   EXPECT_EQ(state_.m_pEditX, nullptr);
-}
-
-TEST_F(MainFrameTest, TheViewPaintsTheEmptyDrawingIntoTheClient) {
-  MakeFrame();
-  CDrawingView& view = MakeView();
-  EXPECT_EQ(g_activeView, &view);
-  HWND client = view.GetSafeHwnd();
-  platform::SetClientSize(client, 400, 300);
-  ASSERT_TRUE(GetUpdateRect(client, nullptr, FALSE));
-  SendMessage(client, WM_PAINT, 0, 0);
-  int w = 0, h = 0;
-  const std::vector<std::uint32_t> pixels = platform::ClientPixels(client, &w, &h);
-  ASSERT_EQ(w, 400);
-  ASSERT_EQ(h, 300);
-  int white = 0;
-  for (std::uint32_t p : pixels) white += (p & 0xFFFFFF) == 0xFFFFFF;
-  EXPECT_GT(white, w * h / 2) << "the white background of the drawing";
-  EXPECT_LT(white, w * h) << "rulers and grid drawn on it";
-  EXPECT_TRUE(view.m_operation.drawing()->filename() == "no name");
 }
 
 TEST_F(MainFrameTest, TheConnectionPaneFollowsTheLink) {

@@ -18,7 +18,7 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
-#include "shell/panes/drawing_view.h"
+#include "bare_view.h"
 #include "shell_test_support.h"
 
 extern char** environ;
@@ -45,6 +45,9 @@ class QuelmarkAppTest : public shell_test::ProgramFolderTest {
   }
   CQuelmarkApp& Start(const std::vector<std::string>& args = {}, bool expect = true) {
     app_ = std::make_unique<CQuelmarkApp>(state_);
+    app_->m_viewFactory = [](CQuelmarkDoc&, CAppState& state) {
+      return std::make_unique<shell_test::BareView>(state);
+    };
     EXPECT_EQ(app_->InitInstance(args, InstanceName()), expect ? TRUE : FALSE);
     return *app_;
   }
@@ -75,8 +78,8 @@ TEST_F(QuelmarkAppTest, AFirstStartWritesTheFactorySettingsAndShowsTheDrawingInC
   char caption[64] = {};
   GetMenuString(app.MainFrame()->GetFrame()->Menu(), 0, caption, sizeof caption, MF_BYPOSITION);
   EXPECT_STREQ(caption, "文件(&F)");
-  EXPECT_EQ(g_activeView, app.View());
-  EXPECT_EQ(app.View()->m_operation.drawing()->object_list().get_head(), nullptr) << "empty";
+  EXPECT_EQ(state_.m_pView, app.View());
+  EXPECT_EQ(app.View()->Operation().drawing()->object_list().get_head(), nullptr) << "empty";
 
   // "New" keeps the program running on a fresh empty drawing.
   app.MainFrame()->GetFrame()->ChooseMenuCommand(57600);

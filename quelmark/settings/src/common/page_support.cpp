@@ -5,14 +5,15 @@
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
 #include "cnc/module/file_module.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/controls.h"
 #include "platform/dialogs/message_box.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
+#include "shell/state/view_interface.h"
 
 namespace settings {
 
@@ -102,10 +103,10 @@ namespace settings {
 bool LayoutPresent(const CAppState& state) {
   const CFileModule* module = state.m_pFileModule;
   if (module == nullptr || module->m_iArrayCols < 1 || module->m_iArrayRows < 1) return false;
-  if (g_activeView == nullptr || g_activeView->m_operation.drawing() == nullptr) return false;
+  if (state.m_pView == nullptr || state.m_pView->Operation().drawing() == nullptr) return false;
   constexpr int kLayoutSlot = 6;
   if (m_iUserCount <= kLayoutSlot) return false;
-  for (Dw_Object* o = g_activeView->m_operation.drawing()->object_list().get_head(); o != nullptr;
+  for (Dw_Object* o = state.m_pView->Operation().drawing()->object_list().get_head(); o != nullptr;
        o = o->next())
     if (o->user_data() != nullptr && o->user_data()[kLayoutSlot] > 0) return true;
   return false;
@@ -115,13 +116,13 @@ bool LinkOpen(const CAppState& state) {
   return state.m_pMotion != nullptr && state.m_pMotion->m_isOpen;
 }
 
-void PostToView(UINT message) {
-  if (g_activeView != nullptr && IsWindow(g_activeView->GetSafeHwnd()))
-    ::PostMessage(g_activeView->GetSafeHwnd(), message, 0, 0);
+void PostToView(const CAppState& state, UINT message) {
+  if (state.m_pView != nullptr && IsWindow(state.m_pView->GetSafeHwnd()))
+    ::PostMessage(state.m_pView->GetSafeHwnd(), message, 0, 0);
 }
 
-void RepaintView() {
-  if (g_activeView != nullptr) g_activeView->Invalidate();
+void RepaintView(const CAppState& state) {
+  if (state.m_pView != nullptr) state.m_pView->Invalidate();
 }
 
 }  // namespace settings

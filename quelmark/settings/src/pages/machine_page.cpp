@@ -17,7 +17,6 @@
 #include "settings/pages/process_page.h"
 #include "settings/pages/pulse_calc_dialog.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/report/controller_result.h"
 #include "shell/state/app_state.h"
 
@@ -138,7 +137,7 @@ BOOL CMachineParamPage::OnInitDialog() {
       s.ApplyControllerParams(s.m_sysParam, true);
     }
   }
-  settings::PostToView(WM_USER + 3);
+  settings::PostToView(state_, WM_USER + 3);
   ShowValues();
   return TRUE;
 }
@@ -377,9 +376,8 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   WriteConfig();
   if (m_values.originCorner != old_origin) {
     settings::Config().WriteInt("JIEMIAN", "POS", s.m_iPos);
-    if (g_activeView != nullptr) g_activeView->m_tableFitted = false;
   }
-  settings::PostToView(WM_USER + 3);
+  settings::PostToView(state_, WM_USER + 3);
   s.m_sysParam.dualHead = static_cast<std::uint8_t>(s.m_iMulEnable);
   s.m_sysParam.dualHeadMinDistUm = static_cast<std::uint32_t>(std::max(0.0, s.m_dMinDis * 1000.0));
   if (send && settings::LinkOpen(state_)) {
@@ -439,7 +437,7 @@ void CMachineParamPage::FillFromRecord(const _SysParamSet& record) {
   UpdateProcessPage(m_values.dualHead);
   ShowValues();
   settings::ShowNumber(*this, kMinDistance, "%.3f", m_values.minDistance);
-  settings::PostToView(WM_USER + 3);
+  settings::PostToView(state_, WM_USER + 3);
 }
 
 _SysParamSet CMachineParamPage::BuildRecord() {

@@ -364,6 +364,6 @@ int CProcessParamPage::OnApply() {
 
   s.m_sysParam.dualHead = static_cast<std::uint8_t>(s.m_iMulEnable);
   s.m_sysParam.dualHeadMinDistUm = static_cast<std::uint32_t>(std::max(0.0, s.m_dMinDis * 1000.0));
-  settings::RepaintView();
+  settings::RepaintView(state_);
   return 0;
 }

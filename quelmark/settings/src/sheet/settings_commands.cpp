@@ -3,7 +3,7 @@
 #include "settings/access/vendor_dialog.h"
 #include "settings/sheet/sys_param_sheet.h"
 #include "shell/frame/main_frame.h"
-#include "shell/panes/drawing_view.h"
+#include "shell/state/view_interface.h"
 #include "shell/state/app_state.h"
 
 void InstallSettingsCommands(CMainFrame& frame, CAppState& state) {
@@ -16,7 +16,7 @@ void InstallSettingsCommands(CMainFrame& frame, CAppState& state) {
     CWnd* parent = CWnd::FromHandle(owner->GetSafeHwnd());
     owner->m_sysParamPage = RunSysParamSheet(state, owner->m_sysParamPage, parent);
     // A changed fill display reaches the drawing at once.
-    if (state.m_iHatchSolid != hatch && g_activeView != nullptr) g_activeView->Invalidate();
+    if (state.m_iHatchSolid != hatch && state.m_pView != nullptr) state.m_pView->Invalidate();
   });
   actions.OnCommand(kCommandVendorLimits, [owner, &state] {
     RunVendorLimits(state, CWnd::FromHandle(owner->GetSafeHwnd()));

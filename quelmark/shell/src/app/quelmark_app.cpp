@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/files/ini_file.h"
@@ -15,9 +16,9 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
+#include "shell/state/view_interface.h"
 
 namespace {
 
@@ -102,8 +103,10 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   if (!m_frame->Create()) return FALSE;
   m_frame->m_document = m_document.get();
   m_frame->m_quitOnDestroy = true;
-  m_view = std::make_unique<CDrawingView>();
-  if (!m_view->Create(m_frame->GetFrame()->Client())) return FALSE;
+  if (m_viewFactory) {
+    m_view = m_viewFactory(*m_document, state_);
+    if (m_view == nullptr || !m_view->Create(m_frame->GetFrame()->Client())) return FALSE;
+  }
   if (!m_document->OnNewDocument()) return FALSE;
   MapCommands();
   HWND window = m_frame->GetSafeHwnd();
@@ -133,6 +136,42 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommand(57670, [] {});
   actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
   actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  MapDocumentCommands();
+}
+
+// The document's tool and editing commands; without a view they stay grey.
+void CQuelmarkApp::MapDocumentCommands() {
+  platform::ActionRegistry& actions = m_frame->GetFrame()->Actions();
+  CQuelmarkDoc* doc = m_document.get();
+  actions.OnCommand(32780, [doc] { doc->OnEditUndo(); });
+  actions.OnCommand(32781, [doc] { doc->OnEditRedo(); });
+  actions.OnUpdate(32780, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr && m_view->Operation().is_can_undo());
+  });
+  actions.OnUpdate(32781, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr && m_view->Operation().is_can_redo());
+  });
+  actions.OnCommand(32783, [doc] { doc->OnEditMode(); });
+  actions.OnUpdate(32783, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr);
+    ui.SetCheck(m_view != nullptr && m_view->Operation().edit_mode() ? 1 : 0);
+  });
+  struct Tool {
+    UINT command;
+    long tag;
+    const char* title;
+  };
+  static constexpr Tool kTools[] = {
+      {32773, -300, "选择"}, {32771, -100, "Pan view"}, {32777, -101, "Zoom window"}};
+  for (const Tool& t : kTools) {
+    actions.OnCommand(t.command, [this, t] {
+      if (m_view != nullptr) m_view->StartTool(t.tag, t.title);
+    });
+    actions.OnUpdate(t.command, [this, t](platform::CommandUi& ui) {
+      ui.Enable(m_view != nullptr);
+      ui.SetCheck(m_view != nullptr && m_view->Operation().get_active_tool_id() == t.tag ? 1 : 0);
+    });
+  }
 }
 
 // A later start asked for the program: the window comes to the front,

@@ -5,7 +5,7 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
+#include "shell/state/view_interface.h"
 #include "shell/state/app_state.h"
 
 namespace {
@@ -28,13 +28,13 @@ constexpr std::array<int, 74> MakeTable() {
 constexpr std::array<int, 74> kTextIds = MakeTable();
 
 void SetConnected(CAppState& state, bool connected) {
-  if (g_activeView != nullptr) g_activeView->m_connected = connected;
+  if (state.m_pView != nullptr) state.m_pView->SetConnected(connected);
   if (state.m_pMotion != nullptr) state.m_pMotion->m_isOpen = connected;
 }
 
-void Show(int text_id) {
+void Show(const CAppState& state, int text_id) {
   const std::string text = GetLangString(text_id);
-  MessageBox(g_activeView != nullptr ? g_activeView->GetSafeHwnd() : nullptr, text.c_str(), "",
+  MessageBox(state.m_pView != nullptr ? state.m_pView->GetSafeHwnd() : nullptr, text.c_str(), "",
              MB_OK);
 }
 
@@ -52,9 +52,9 @@ long ReportControllerResult(CAppState& state, long code) {
   if (code == 0 || code == 3 || code >= 74) {
     SetConnected(state, true);
   } else if (code > 0) {
-    Show(ControllerResultTextId(code));
+    Show(state, ControllerResultTextId(code));
   } else {
-    Show(kCommunicationFailure);
+    Show(state, kCommunicationFailure);
     SetConnected(state, false);
   }
   return code;

@@ -50,6 +50,6 @@ bool LayoutPresent(const CAppState& state);
 // The controller link is open.
 bool LinkOpen(const CAppState& state);
 // Posts a message to the drawing view, when there is one.
-void PostToView(UINT message);
-void RepaintView();
+void PostToView(const CAppState& state, UINT message);
+void RepaintView(const CAppState& state);
 }  // namespace settings

@@ -13,7 +13,7 @@
 #include "platform/system/single_instance.h"
 
 class CAppState;
-class CDrawingView;
+class CViewInterface;
 class CMotionMgr;
 class CMainFrame;
 class CQuelmarkDoc;
@@ -49,7 +49,7 @@ class CQuelmarkApp {
 
   CMainFrame* MainFrame() const { return m_frame.get(); }
   CQuelmarkDoc* Document() const { return m_document.get(); }
-  CDrawingView* View() const { return m_view.get(); }
+  CViewInterface* View() const { return m_view.get(); }
   platform::SingleInstance* Instance() const { return m_instance.get(); }
 
   int m_language = 2052;
@@ -60,6 +60,9 @@ class CQuelmarkApp {
   // the window shows meanwhile. The link, and what an open one answered,
   // come back to the window as kLinkFoundMessage.
   std::function<CMotionMgr*()> m_linkSource;
+  // Makes the drawing view (the program gives the view library's); without
+  // one the frame's client area stays empty and the view's commands grey.
+  std::function<std::unique_ptr<CViewInterface>(CQuelmarkDoc&, CAppState&)> m_viewFactory;
 
  private:
   struct LinkSearch;
@@ -73,12 +76,13 @@ class CQuelmarkApp {
   // Waits for the search; a link it found and nobody took yet is attached,
   // so that exit releases it.
   void EndLinkSearch();
+  void MapDocumentCommands();
 
   CAppState& state_;
   std::unique_ptr<platform::SingleInstance> m_instance;
   std::unique_ptr<CQuelmarkDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CDrawingView> m_view;
+  std::unique_ptr<CViewInterface> m_view;
   std::unique_ptr<LinkSearch> m_linkSearch;
 };
 

@@ -27,6 +27,7 @@ class CFileModule;
 class CMainFrame;
 class CMotionMgr;
 class CAppState;
+class CViewInterface;
 class Dw_Drawable;
 class Dw_Group;
 
@@ -312,6 +313,7 @@ class CAppState {
   // ---- remaining ----
   bool m_bSpare = false;
   CMainFrame* m_pMainFrame = nullptr;
+  CViewInterface* m_pView = nullptr;  // the drawing view while its window exists
   bool m_bBsVel = false;
   bool m_bScanMode = false;
   int m_iBmpMode = 0;
