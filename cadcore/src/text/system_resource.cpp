@@ -29,18 +29,6 @@ void store_dir(bool (*get)(char*), char* out) {
     std::strcpy(out, buffer);
 }
 
-// Font libraries are resources, not drawing changes: they are made with
-// recording paused so that no undo command refers to them.
-class PauseRecording {
- public:
-  PauseRecording() : saved_(api_rec_cmd_pause()) {}
-  ~PauseRecording() { api_rec_cmd_continue(saved_); }
-  PauseRecording(PauseRecording const&) = delete;
-  PauseRecording& operator=(PauseRecording const&) = delete;
-
- private:
-  short saved_;
-};
 
 }  // namespace
 
@@ -105,7 +93,8 @@ Dw_Font_Library* Dw_System_Resource::load_font(char const* path) {
   if (!is_plain_file_name(file_name)) return nullptr;
   char const* fname = file_name.c_str();
 
-  PauseRecording paused;
+  // Font libraries are resources, not drawing changes.
+  Dw_Record_Pause paused;
   std::unique_ptr<Dw_Font_Library> lib;
   if (is_file_ext(fname, "TTF") || is_file_ext(fname, "TTC")) {
     lib = std::make_unique<Dw_TTF_Library>();
