@@ -71,8 +71,12 @@ bool Dw_Text::copy_to(Dw_Object*& target) {
 }
 
 bool Dw_Text::init_text_style(Dw_Drawing&, char const*) {
-  init_text_style(dw_default_text_style(g_default_fname, g_default_big_fname));
+  init_default_style();
   return false;
+}
+
+void Dw_Text::init_default_style() {
+  init_text_style(dw_default_text_style(g_default_fname, g_default_big_fname));
 }
 
 void Dw_Text::init_text_style(Dw_Text_Style* style) {

@@ -74,6 +74,8 @@ class Dw_Text : public Dw_Drawable {
   // text tool chose last; see dw_default_text_style). The arguments are not
   // consulted. False.
   bool init_text_style(Dw_Drawing& drawing, char const* name);
+  // The same without a drawing at hand.
+  void init_default_style();
   // A copy of the style; null changes nothing.
   void init_text_style(Dw_Text_Style* style);
 
