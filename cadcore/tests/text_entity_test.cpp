@@ -10,6 +10,7 @@
 #include "cadcore/annotation/text_converters.h"
 #include "cadcore/kernel/property_keys.h"
 #include "cadcore/text/font_library.h"
+#include "geomkit/lists/point_list.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/recording_dc.h"
 #include "text_fixture.h"

@@ -3,16 +3,6 @@
 #include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 
-namespace {
-
-// The name a font library goes by: its own name, else its file name.
-char const* library_name(Dw_Font_Library* lib) {
-  char const* name = lib->name().ascii();
-  return name != nullptr && name[0] != 0 ? name : lib->file_name();
-}
-
-}  // namespace
-
 Gk_Pt Dw_Text::get_point(int key) {
   return key == kKeyTextPosition ? base_ : Dw_Drawable::get_point(key);
 }
@@ -72,10 +62,10 @@ char const* Dw_Text::get_string(int key) {
     case kKeyText:
       return text_.c_str();
     case kKeyFontName:
-      if (style_->font_lib() != nullptr) return library_name(style_->font_lib());
+      if (style_->font_lib() != nullptr) return style_->font_lib()->known_name();
       break;
     case kKeyBigFontName:
-      if (style_->big_font_lib() != nullptr) return library_name(style_->big_font_lib());
+      if (style_->big_font_lib() != nullptr) return style_->big_font_lib()->known_name();
       break;
     default:
       break;

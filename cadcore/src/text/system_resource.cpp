@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "cadcore/text/ttf_library.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/shp_library.h"
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/text_style.h"
+#include "cadcore/text/ttf_library.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_utils.h"
 #include "kernel/names.h"
@@ -28,7 +28,6 @@ void store_dir(bool (*get)(char*), char* out) {
   if (std::strlen(buffer) < static_cast<size_t>(Dw_System_Resource::kDirSize))
     std::strcpy(out, buffer);
 }
-
 
 }  // namespace
 
