@@ -195,3 +195,14 @@ void Dw_Text::translate(Gk_Tran const& t, short mode) {
     for (Gk_Pt& p : *bound_) p = p * t;
   if (mode == 1) Dw_Drawable::translate(t, 1);
 }
+
+std::vector<std::string> dw_text_characters(char const* text) {
+  std::vector<std::string> out;
+  if (text == nullptr) return out;
+  for (std::size_t i = 0; text[i] != 0;) {
+    std::size_t const n = static_cast<unsigned char>(text[i]) >= 0x80 && text[i + 1] != 0 ? 2 : 1;
+    out.emplace_back(text + i, n);
+    i += n;
+  }
+  return out;
+}

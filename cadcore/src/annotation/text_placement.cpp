@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double kSlantPi = std::numbers::pi;
 
 template <class F>
 void map_all(std::span<Gk_Pt> points, Gk_Pt* box, F f) {
@@ -68,9 +68,9 @@ void finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style co
                            Gk_Pt const& base) {
   double slant = style.oblique_angle();
   if (slant > 0) {
-    if (slant >= kPi) slant -= 2 * kPi;
+    if (slant >= kSlantPi) slant -= 2 * kSlantPi;
     // A quarter turn either way would slant without end: no slant either.
-    if (slant != 0 && std::fabs(std::fabs(slant) - kPi / 2) >= resabs) {
+    if (slant != 0 && std::fabs(std::fabs(slant) - kSlantPi / 2) >= resabs) {
       double const t = std::tan(slant);
       map_all(points, box,
               [&](Gk_Pt const& p) { return Gk_Pt(p.x() + (p.y() - base.y()) * t, p.y(), p.z()); });

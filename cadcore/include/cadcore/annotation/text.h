@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/dw_string.h"
@@ -103,3 +104,7 @@ class Dw_Text : public Dw_Drawable {
   std::optional<std::array<Gk_Pt, 4>> bound_;
   double space_len_ = 0.0;
 };
+
+// The characters of a code-page text: one byte each, or a byte of 0x80 or
+// above with the byte after it; a lead byte at the end stands alone.
+std::vector<std::string> dw_text_characters(char const* text);
