@@ -165,9 +165,10 @@ TEST_F(StrokeText, SlantsOnlyBetweenNothingAndAQuarterTurn) {
                         {1.5 * pi, 0}};
   for (Case const& c : cases) {
     style.oblique_angle(c.oblique);
-    convert("A", Gk_Pt(0, 1, 0));
+    Gk_Rect const r = convert("A", Gk_Pt(0, 1, 0));
     EXPECT_NEAR(box[3].x(), c.shift, 1e-12) << c.oblique;
-    EXPECT_NEAR(box[0].x(), 0, 1e-12) << c.oblique;  // the base line stays
+    EXPECT_NEAR(r.rb().x(), 1 + std::max(c.shift, 0.0), 1e-12) << c.oblique;  // the extent follows
+    EXPECT_NEAR(box[0].x(), 0, 1e-12) << c.oblique;                           // the base line stays
   }
 }
 

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <vector>
 
+#include "annotation/font_file_memo.h"
 #include "annotation/text_placement.h"
 #include "cadcore/annotation/freetype_text.h"
 #include "cadcore/display/draw_nodes.h"
@@ -59,9 +60,8 @@ bool freetype_text_to_ptsets(char const* text, Gk_Pt* position, Dw_Text_Style* s
   Freetype_Faces& faces = Freetype_Faces::get();
   std::lock_guard lock(faces.mutex());
   Dw_Font_Library* lib = style->font_lib();
-  FT_Face first =
-      lib != nullptr ? faces.open(platform::FindFontFileByName(lib->file_name())) : nullptr;
-  FT_Face second = faces.open(platform::FindFontFileByName(kFallbackFont));
+  FT_Face first = lib != nullptr ? faces.open(Font_File_Memo::find(lib->file_name())) : nullptr;
+  FT_Face second = faces.open(Font_File_Memo::find(kFallbackFont));
   if (first == nullptr) std::swap(first, second);
   if (first == nullptr) return false;
   for (FT_Face f : {first, second})

@@ -84,8 +84,11 @@ bool gdi_text_to_ptsets(unsigned char const* text, double const* base, Dw_Text_S
   HDC dc = CreateCompatibleDC(nullptr);
   Road_Font single(dc, g_default_fname, DEFAULT_CHARSET);
   Road_Font dual(dc, g_default_big_fname, GB2312_CHARSET);
-  std::vector<Gk_Pt> points;
-  std::vector<unsigned long> counts;
+  // Scratch arrays kept by the thread, as on the stroke road.
+  thread_local std::vector<Gk_Pt> points;
+  thread_local std::vector<unsigned long> counts;
+  points.clear();
+  counts.clear();
   double advance = 0.0, px = 0.0, py = 0.0;
   for (std::size_t i = 0; text[i] != 0;) {
     UINT code = text[i];

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "annotation/font_file_memo.h"
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/kernel/draw_node.h"
@@ -141,6 +142,7 @@ void Dw_Mtext::set_base_point() {
 }
 
 void Dw_Mtext::build_draw() {
+  Font_File_Memo fonts;
   plain_.clear();
   runs_.clear();
   Gk_Pt const p = position_;

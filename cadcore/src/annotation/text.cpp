@@ -45,6 +45,12 @@ class Winding_Fill {
   int old_;
 };
 
+// A refilled node's box, when it had one, is made again; a new node makes
+// its own when asked.
+void refresh_node_rect(Dw_Draw_Lines_Sets& node) {
+  if (node.rect() != nullptr) node.build_rect();
+}
+
 }  // namespace
 
 Dw_Text::Dw_Text() : style_(new_own_style()) {}
@@ -86,8 +92,17 @@ void Dw_Text::init_text_style(Dw_Text_Style* style) {
 Dw_Draw_Lines_Sets* Dw_Text::begin_build() {
   rect().set_rect(base_, base_);
   if (text_.empty() || style_->font_lib() == nullptr) return nullptr;
-  auto* node = new Dw_Draw_Lines_Sets(general().display_color(), this);
-  draw_node(node);
+  // The node of the last build is refilled: its arrays are reused when the
+  // glyphs have the same shape.
+  auto* node = dynamic_cast<Dw_Draw_Lines_Sets*>(draw_node());
+  if (node == nullptr) {
+    node = new Dw_Draw_Lines_Sets(general().display_color(), this);
+    draw_node(node);
+  } else {
+    node->color(general().display_color());
+    node->drawable(this);
+    node->is_filled(false);
+  }
   return node;
 }
 
@@ -96,8 +111,9 @@ void Dw_Text::build_draw() {
   if (node == nullptr) return;
   if (style_->font_lib()->font_type() == FONT_TTF) {
     double const base[3] = {base_.x(), base_.y(), base_.z()};
-    gdi_text_to_ptsets(reinterpret_cast<unsigned char const*>(text_.c_str()), base, style_.get(),
-                       node, &rect());
+    if (!gdi_text_to_ptsets(reinterpret_cast<unsigned char const*>(text_.c_str()), base,
+                            style_.get(), node, &rect()))
+      node->free();
     // The system road hands glyphs with y pointing down: flip them about the
     // base line, and about the vertical through the base point when the
     // machine's x axis runs the other way.
@@ -110,8 +126,10 @@ void Dw_Text::build_draw() {
     Gk_Pt box[4];
     if (shx_text_to_ptsets(text_.c_str(), &base_, style_.get(), node, &rect(), box, &space_len_))
       bound_pts(box[0], box[1], box[2], box[3]);
+    else
+      node->free();
   }
-  node->build_rect();
+  refresh_node_rect(*node);
 }
 
 void Dw_Text::build_draw0() {
@@ -122,14 +140,18 @@ void Dw_Text::build_draw0() {
     if (freetype_text_to_ptsets(text_.c_str(), &base_, style_.get(), node, &rect(), box,
                                 &space_len_))
       bound_pts(box[0], box[1], box[2], box[3]);
+    else
+      node->free();
     align_text_points(std::span<Gk_Pt>(node->points(), node->pts_count()), nullptr,
                       style_->ali_flag(), base_);
     node->is_filled(active_settings().get_bool_val(kFillTrueTypeRuns) == 0);
   } else if (shx_text_to_ptsets(text_.c_str(), &base_, style_.get(), node, &rect(), box,
                                 &space_len_)) {
     bound_pts(box[0], box[1], box[2], box[3]);
+  } else {
+    node->free();
   }
-  node->build_rect();
+  refresh_node_rect(*node);
 }
 
 void Dw_Text::build_text_by_bound_pts() {

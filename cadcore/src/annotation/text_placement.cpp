@@ -40,9 +40,10 @@ bool text_points_rect(std::span<Gk_Pt const> points, Gk_Rect& out) {
   return true;
 }
 
-void align_text_points(std::span<Gk_Pt> points, Gk_Pt* box, long alignment, Gk_Pt const& base) {
+bool align_text_points(std::span<Gk_Pt> points, Gk_Pt* box, long alignment, Gk_Pt const& base) {
+  if (alignment != 2 && alignment != 32 && alignment != 4096 && alignment != 8192) return false;
   Gk_Rect r;
-  if (!text_points_rect(points, r)) return;
+  if (!text_points_rect(points, r)) return false;
   Gk_Pt reference;
   switch (alignment) {
     case 2:
@@ -58,14 +59,16 @@ void align_text_points(std::span<Gk_Pt> points, Gk_Pt* box, long alignment, Gk_P
       reference = r.rb();
       break;
     default:
-      return;
+      return false;
   }
   Gk_Vec const shift(base.x() - reference.x(), base.y() - reference.y(), 0.0);
   map_all(points, box, [&](Gk_Pt const& p) { return p + shift; });
+  return true;
 }
 
-void finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style const& style,
+bool finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style const& style,
                            Gk_Pt const& base) {
+  bool moved = false;
   double slant = style.oblique_angle();
   if (slant > 0) {
     if (slant >= kSlantPi) slant -= 2 * kSlantPi;
@@ -74,21 +77,30 @@ void finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style co
       double const t = std::tan(slant);
       map_all(points, box,
               [&](Gk_Pt const& p) { return Gk_Pt(p.x() + (p.y() - base.y()) * t, p.y(), p.z()); });
+      moved = true;
     }
   }
   double const c = std::cos(style.angle()), s = std::sin(style.angle());
-  if (style.angle() != 0)
+  if (style.angle() != 0) {
     map_all(points, box, [&](Gk_Pt const& p) {
       double const x = p.x() - base.x(), y = p.y() - base.y();
       return Gk_Pt(base.x() + x * c - y * s, base.y() + x * s + y * c, p.z());
     });
+    moved = true;
+  }
   if (style.font_style() & kTextVertical) {
     Gk_Vec const down(-style.height() * style.width_scale() / 2, -style.height(), 0.0);
     map_all(points, box, [&](Gk_Pt const& p) { return p + down; });
+    moved = true;
   }
-  align_text_points(points, box, style.ali_flag(), base);
-  if (style.font_style() & kTextBackwards)
+  moved = align_text_points(points, box, style.ali_flag(), base) || moved;
+  if (style.font_style() & kTextBackwards) {
     map_all(points, box, [&](Gk_Pt const& p) { return mirrored(p, base, c, s); });
-  if (style.font_style() & kTextUpsideDown)
+    moved = true;
+  }
+  if (style.font_style() & kTextUpsideDown) {
     map_all(points, box, [&](Gk_Pt const& p) { return mirrored(p, base, -s, c); });
+    moved = true;
+  }
+  return moved;
 }

@@ -20,13 +20,14 @@ inline constexpr long kTextUpsideDown = 0x40;
 // turn about the base by the style's angle; vertical text moved by half a
 // character's width left and one height down; the alignment; backwards
 // mirrored across the line through the base perpendicular to the text,
-// upside down across the base line. The box may be null.
-void finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style const& style,
+// upside down across the base line. The box may be null. False when none of
+// them applied (the points are where they were).
+bool finish_text_placement(std::span<Gk_Pt> points, Gk_Pt* box, Dw_Text_Style const& style,
                            Gk_Pt const& base);
 // Moves the points (and the box) so that the point of the points' extent the
 // alignment names lies on the base: 2 the centre, 32 the left-top corner,
 // 4096 the middle of the bottom, 8192 the right-bottom corner; any other
-// value moves nothing.
-void align_text_points(std::span<Gk_Pt> points, Gk_Pt* box, long alignment, Gk_Pt const& base);
+// value moves nothing (false).
+bool align_text_points(std::span<Gk_Pt> points, Gk_Pt* box, long alignment, Gk_Pt const& base);
 // The extent of the points; false, the rectangle left alone, for none.
 bool text_points_rect(std::span<Gk_Pt const> points, Gk_Rect& out);
