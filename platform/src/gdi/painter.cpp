@@ -39,6 +39,7 @@ Painter::Painter(const HDC__& dc) {
   surface_ = TargetSurface(dc);
   if (surface_ == nullptr) return;
   clip_ = surface_->bounds();
+  region_ = ClipOf(dc, *surface_);
   rop_ = dc.rop2;
   if (const PenObject* pen = FindPen(dc.pen)) {
     style_ = pen->DrawStyle();
@@ -180,6 +181,7 @@ void Painter::Commit(std::span<const Span> fill) {
         const std::int64_t k = Key(x, s.y);
         while (it != outline.end() && *it < k) ++it;
         if (it != outline.end() && *it == k) continue;
+        if (!ClipAllows(region_, x, s.y)) continue;
         if (brush_->style == BS_SOLID || brush_->HatchOn(x, s.y))
           surface_->Apply(x, s.y, brush_pixel_, rop_);
         else if (opaque_gaps_)
@@ -189,6 +191,7 @@ void Painter::Commit(std::span<const Span> fill) {
   }
   for (const Mark& m : marks) {
     if (m.x < clip_.left || m.x >= clip_.right || m.y < clip_.top || m.y >= clip_.bottom) continue;
+    if (!ClipAllows(region_, m.x, m.y)) continue;
     surface_->Apply(m.x, m.y, m.on ? pen_pixel_ : bk_pixel_, rop_);
   }
   marks_.clear();

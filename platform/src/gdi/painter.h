@@ -2,11 +2,13 @@
 // Strokes and fills for one drawing call on one DC: collects the outline the
 // pen draws, fills the brush spans that are not on the outline, then writes
 // the outline, so a raster operation touches each pixel of a figure once
-// (self-crossing thin lines excepted, as on Windows).
+// (self-crossing thin lines excepted, as on Windows). Pixels outside the
+// DC's clip region are left alone.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "clip_region.h"
 #include "device_context.h"
 #include "gdi_objects.h"
 #include "raster.h"
@@ -48,6 +50,7 @@ class Painter {
 
   Surface* surface_ = nullptr;
   RECT clip_{};
+  const ClipMask* region_ = nullptr;
   int rop_ = R2_COPYPEN;
   int style_ = PS_SOLID;
   int width_ = 1;

@@ -106,8 +106,8 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
                   FunctionRef<void(int, int, int)> span, bool winding) {
   struct Edge {
     std::int64_t x1, y1, x2, y2;
-    int dir;  // +1 when the figure runs downwards along it, -1 upwards
-  };          // y1 < y2
+    int direction;  // +1 downwards on the surface, -1 upwards
+  };  // y1 < y2
   std::vector<Edge> edges;
   std::int64_t ymin = INT64_MAX, ymax = INT64_MIN;
   for (const auto& figure : figures) {
@@ -131,9 +131,9 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
   std::vector<const Edge*> active;
   std::size_t next = 0;
   std::vector<std::pair<std::int64_t, int>> starts;  // crossing, direction
-  auto emit = [&](std::int64_t from, std::int64_t to, std::int64_t y) {
-    const std::int64_t x0 = std::max<std::int64_t>(from, clip.left);
-    const std::int64_t x1 = std::min<std::int64_t>(to, clip.right);
+  auto emit = [&](std::int64_t y, std::int64_t a, std::int64_t b) {
+    const std::int64_t x0 = std::max<std::int64_t>(a, clip.left);
+    const std::int64_t x1 = std::min<std::int64_t>(b, clip.right);
     if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
   };
   for (std::int64_t y = top; y < bottom; ++y) {
@@ -145,19 +145,21 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
       // First pixel whose centre is at or right of the crossing at y + 0.5.
       const Wide dyy = e->y2 - e->y1;
       const Wide num = (Wide{2} * (y - e->y1) + 1) * (e->x2 - e->x1) - dyy;
-      starts.push_back({e->x1 + CeilDiv(num, 2 * dyy), e->dir});
+      starts.emplace_back(e->x1 + CeilDiv(num, 2 * dyy), e->direction);
     }
     std::sort(starts.begin(), starts.end());
     if (!winding) {
       for (std::size_t k = 0; k + 1 < starts.size(); k += 2)
-        emit(starts[k].first, starts[k + 1].first, y);
+        emit(y, starts[k].first, starts[k + 1].first);
       continue;
     }
-    // Inside wherever the crossings so far wind around the centre.
-    int wind = 0;
-    for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-      wind += starts[k].second;
-      if (wind != 0) emit(starts[k].first, starts[k + 1].first, y);
+    int count = 0;
+    std::int64_t from = 0;
+    for (const auto& [x, direction] : starts) {
+      const int before = count;
+      count += direction;
+      if (before == 0 && count != 0) from = x;
+      if (before != 0 && count == 0) emit(y, from, x);
     }
   }
 }
