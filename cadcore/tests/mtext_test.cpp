@@ -3,6 +3,7 @@
 // and the keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -13,7 +14,11 @@
 #include "cadcore/annotation/text.h"
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/property_keys.h"
+#include "geomkit/lists/point_set.h"
 #include "cadcore/text/font_library.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/recording_dc.h"
 #include "text_fixture.h"
 
 namespace {
@@ -199,6 +204,32 @@ TEST_F(Mtext, TurnsByItsDirectionAndNotWithoutOne) {
   EXPECT_NEAR(m->direction().x(), -1, 1e-12);
   m->direction(Gk_Vec(1, -1, 0));
   EXPECT_NEAR(m->direction_angle(), 1.75 * std::numbers::pi, 1e-12);
+}
+
+// The pattern's lines are drawn after the runs, in the text's colour, once
+// the pattern has outlines to fill.
+TEST_F(Mtext, DrawsItsPatternsLinesAfterTheRuns) {
+  auto m = made("x");
+  Gk_Qdc canvas;
+  Gk_Tran view;
+  platform::RecordingDC rec;
+  m->draw(rec.hdc(), canvas, view);
+  std::size_t const runs_only = rec.DrawingLines().size();
+  Gk_Pt const square[4] = {Gk_Pt(0, 0, 0), Gk_Pt(5, 0, 0), Gk_Pt(5, 5, 0), Gk_Pt(0, 5, 0)};
+  m->htype().loop_list().add(new Gk_Loop(square, 4));
+  Gk_Pt const line[2] = {Gk_Pt(0, 2, 0), Gk_Pt(5, 2, 0)};
+  unsigned long const two = 2;
+  m->htype().ptsets_list().add(new Gk_Pt_Sets(1, &two, line));
+  rec.Clear();
+  m->draw(rec.hdc(), canvas, view);
+  std::vector<platform::GdiCall> const& calls = rec.Calls();
+  std::vector<std::string> const drawn = rec.DrawingLines();
+  ASSERT_EQ(drawn.size(), runs_only + 1);
+  EXPECT_EQ(drawn.back(), "Polyline(0,2,5,2)");
+  auto last = std::find_if(calls.rbegin(), calls.rend(),
+                           [](platform::GdiCall const& c) { return c.name == "Polyline"; });
+  ASSERT_NE(last, calls.rend());
+  EXPECT_EQ(last->pen.color, 0x123456u);
 }
 
 TEST_F(Mtext, KeysAndCopies) {

@@ -8,7 +8,9 @@
 #include "cadcore/annotation/trace_text.h"
 #include "cadcore/api/create_blocks.h"
 #include "cadcore/api/text_explode.h"
+#include "cadcore/annotation/hatch.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/hatch_type.h"
 #include "cadcore/entities/block.h"
 #include "text_fixture.h"
 
@@ -85,6 +87,40 @@ TEST_F(TextExplode, TraceTextCharactersGoToTheFrontOfAnOpenBlock) {
   EXPECT_EQ(block->object_list().get_head(), out.get(1));
   EXPECT_EQ(block->object_list().get_tail(), first);
   api_dw_end_block(block);
+}
+
+// A hatch over the contours of a TrueType text: solid by name, or the lines of
+// the pattern given at its angle and scale; stroke texts give none.
+TEST_F(TextExplode, HatchesTheContoursOfATrueTypeText) {
+  auto stroke = text("O", "romans.shx");
+  int const before = entities().count();
+  EXPECT_EQ(api_create_hatch_by_text(stroke.get(), "_solid", 0, 1), 0);
+  EXPECT_EQ(entities().count(), before);
+
+  std::strcpy(g_default_fname, "Liberation Sans");
+  auto outline = text("O", "ARIAL.TTF");
+  ASSERT_EQ(api_create_hatch_by_text(outline.get(), "_solid", 30, 2), 1);
+  ASSERT_EQ(entities().count(), before + 1);
+  auto* solid = dynamic_cast<Dw_Hatch*>(static_cast<Dw_Object*>(entities().get_tail()));
+  ASSERT_NE(solid, nullptr);
+  EXPECT_EQ(solid->loop_list().count(), 2);
+  Dw_Hatch_Type& named = *solid->get_hatchtype();
+  EXPECT_STREQ(named.name().ascii(), "_solid");
+  EXPECT_EQ(named.string_list().count(), 0);
+  EXPECT_EQ(named.angle(), 0);
+  EXPECT_EQ(named.scale(), 1);
+
+  ASSERT_EQ(api_create_hatch_by_text(outline.get(), "0,0,0,0,1", 30, 2), 1);
+  auto* lines = dynamic_cast<Dw_Hatch*>(static_cast<Dw_Object*>(entities().get_tail()));
+  ASSERT_NE(lines, nullptr);
+  Dw_Hatch_Type& pattern = *lines->get_hatchtype();
+  EXPECT_STREQ(pattern.name().ascii(), "LINES");
+  ASSERT_EQ(pattern.string_list().count(), 1);
+  EXPECT_STREQ(static_cast<Dw_String*>(pattern.string_list().get(0))->ascii(), "0,0,0,0,1");
+  EXPECT_EQ(pattern.angle(), 30);
+  EXPECT_EQ(pattern.scale(), 2);
+  EXPECT_FALSE(lines->GetPtSets_List_My().is_empty());
+  EXPECT_EQ(api_create_hatch_by_text(nullptr, "_solid", 0, 1), 0);
 }
 
 }  // namespace

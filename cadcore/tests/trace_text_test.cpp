@@ -12,8 +12,14 @@
 #include "cadcore/annotation/trace_text.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/entities/hatch_type.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/property_keys.h"
+#include "cadcore/kernel/system_setting.h"
+#include "geomkit/planar/loop.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/recording_dc.h"
 #include "text_fixture.h"
 
 namespace {
@@ -165,6 +171,62 @@ TEST_F(TraceText, APatternNamedWithABlankIsNoPattern) {
   Dw_Trace_Text empty;
   empty.set_string(kKeyText, "XY");
   EXPECT_STREQ(empty.str(), "");
+}
+
+// With a pattern the characters' outlines are filled: the pattern's lines
+// and the outlines are drawn with the entity's pen, the glyphs are not.
+TEST_F(TraceText, APatternFillsTheCharactersOutlines) {
+  auto t = along(straight(40), "OO");
+  t->general().display_color(0x0000FF);
+  t->set_string(kKeyPatternText, "0,0,0,0,0.25");
+  t->build_draw();
+  ASSERT_FALSE(t->hatch_loops().empty());
+  ASSERT_FALSE(t->hatch_lines().empty());
+  for (auto const& lines : t->hatch_lines())
+    for (unsigned long i = 0; i < lines->pts_count(); ++i)
+      EXPECT_TRUE(t->rect().pt_in_rect(lines->points()[i], 1e-9));
+
+  Gk_Qdc canvas;
+  Gk_Tran view;
+  platform::RecordingDC rec;
+  t->draw(rec.hdc(), canvas, view);
+  std::vector<platform::GdiCall> plain;
+  for (auto const& call : rec.Calls())
+    if (call.name == "MoveToEx" || call.name == "LineTo" || call.name == "Polyline")
+      plain.push_back(call);
+  ASSERT_FALSE(plain.empty());
+  for (auto const& call : plain) {
+    EXPECT_EQ(call.pen.style, PS_SOLID);
+    EXPECT_EQ(call.pen.color, 0x0000FFu);
+  }
+  rec.Clear();
+  t->flag(Dw_Drawable::kSelected);
+  t->draw(rec.hdc(), canvas, view);
+  COLORREF const chosen = static_cast<COLORREF>(
+      dw_active_context()->system_setting().get_long_val(Dw_System_Setting::kSelectedColour));
+  for (auto const& call : rec.Calls())
+    if (call.name == "MoveToEx" || call.name == "LineTo" || call.name == "Polyline") {
+      EXPECT_EQ(call.pen.style, PS_DOT);
+      EXPECT_EQ(call.pen.color, chosen);
+    }
+
+  // Moving the whole text moves its fill; a copy fills alike once rebuilt.
+  double const y0 = t->hatch_lines()[0]->points()[0].y();
+  t->translate(translate_transf(Gk_Vec(0, 5, 0)), 1);
+  EXPECT_NEAR(t->hatch_lines()[0]->points()[0].y(), y0 + 5, 1e-9);
+  Dw_Object* c = nullptr;
+  ASSERT_TRUE(t->copy_to(c));
+  std::unique_ptr<Dw_Trace_Text> twin(static_cast<Dw_Trace_Text*>(c));
+  twin->build_draw();
+  EXPECT_EQ(twin->hatch_lines().size(), t->hatch_lines().size());
+  EXPECT_EQ(twin->htype().string_list().count(), 1);
+  // Without the pattern the glyphs come back and the fill goes.
+  t->set_string(kKeyPatternName, " ");
+  Dw_String blank(" ");
+  t->htype().name(blank);
+  t->build_draw();
+  EXPECT_TRUE(t->hatch_lines().empty());
+  EXPECT_TRUE(t->hatch_loops().empty());
 }
 
 // The spacing pattern is written and read back with a point for decimals.

@@ -72,7 +72,7 @@ bool Dw_Mtext::copy_to(Dw_Object*& target) {
   t->box_width_ = box_width_;
   t->direction_ = direction_;
   t->backwards_ = backwards_;
-  *t->htype_ = *htype_;
+  htype_->copy_to(t->htype_.get());
   return Dw_Drawable::copy_to(target);
 }
 
@@ -92,6 +92,7 @@ void Dw_Mtext::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
       qdc.SetColor(static_cast<COLORREF>(run->general().display_color()), true);
     run->draw(dc, qdc, t);
   }
+  htype_->draw(dc, qdc, t, this);
 }
 
 void Dw_Mtext::translate(Gk_Tran const& t, short mode) {

@@ -35,6 +35,11 @@ void set_pattern_text(Dw_Hatch_Type& pattern, char const* text) {
   name = "user_define";
   pattern.name(name);
   clear_definitions(pattern);
+  add_pattern_lines(pattern, text);
+}
+
+void add_pattern_lines(Dw_Hatch_Type& pattern, char const* text) {
+  if (text == nullptr) return;
   std::string_view rest(text);
   for (;;) {
     std::size_t const semicolon = rest.find(';');

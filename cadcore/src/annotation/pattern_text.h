@@ -8,6 +8,8 @@ class Dw_Hatch_Type;
 // ";"-separated parts replace the definition lines. A null text changes
 // nothing.
 void set_pattern_text(Dw_Hatch_Type& pattern, char const* text);
+// Appends the non-empty ";"-separated parts of text to the definition lines.
+void add_pattern_lines(Dw_Hatch_Type& pattern, char const* text);
 // The names key -308 may set ("SOLID", "_SOLID", "TARNIVEX_OFFSET",
 // "TARNIVEX_LOOP", any case); false, nothing changed, for any other.
 bool set_pattern_name(Dw_Hatch_Type& pattern, char const* name);

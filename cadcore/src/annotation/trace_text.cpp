@@ -7,11 +7,13 @@
 #include "cadcore/annotation/text.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/geom.h"
+#include "cadcore/display/draw_nodes.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/entity_readers.h"
+#include "cadcore/kernel/system_setting.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/text_style.h"
 #include "cadcore/undo/undo_redo.h"
@@ -20,8 +22,11 @@
 #include "geomkit/planar/loop.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "geomkit/planar/planar_helpers.h"
+#include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
 #include "kernel/c_numbers.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 
@@ -155,7 +160,7 @@ bool Dw_Trace_Text::copy_to(Dw_Object*& target) {
   t->start_offset_ = start_offset_;
   t->end_offset_ = end_offset_;
   t->path_ = path_;
-  *t->htype_ = *htype_;
+  htype_->copy_to(t->htype_.get());
   return Dw_Drawable::copy_to(target);
 }
 
@@ -269,16 +274,54 @@ void Dw_Trace_Text::build_draw() {
   characters_.clear();
   std::vector<Gk_Pt> const path(path_.points(), path_.points() + path_.count());
   place_characters(trimmed(path, start_offset_, end_offset_));
+  if (is_have_htype()) fill_characters();
   std::vector<Dw_Drawable*> pieces;
   for (auto& c : characters_) pieces.push_back(c.get());
   api_dw_get_entity_list_rect(pieces, rect(), all_rect());
 }
 
-void Dw_Trace_Text::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
+void Dw_Trace_Text::fill_characters() {
+  Gk_Void_List loops, work, lines;
   for (auto& c : characters_) {
-    c->flag(flag());
-    c->draw(dc, qdc, t);
+    auto* runs = dynamic_cast<Gk_Pt_Sets*>(c->draw_node());
+    if (runs == nullptr) continue;
+    Gk_Pt const* run = runs->points();
+    for (unsigned long r = 0; r < runs->ptset_count(); run += runs->vals()[r++]) {
+      if (runs->vals()[r] < 2) continue;
+      auto loop = std::make_unique<Gk_Loop>(run, static_cast<int>(runs->vals()[r]));
+      loop->closed(true);
+      loops.add(loop.get());
+      hatch_loops_.push_back(std::move(loop));
+    }
   }
+  if (loops.is_empty()) return;
+  htype_->render_loops_to_ptsets_list(loops, work, lines, 0);
+  for (Gk_Void_Node* n = lines.head(); n != nullptr; n = n->next())
+    hatch_lines_.emplace_back(static_cast<Gk_Pt_Sets*>(n->entity()));
+}
+
+void Dw_Trace_Text::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
+  if (characters_.empty()) return;
+  if (!is_have_htype()) {
+    for (auto& c : characters_) {
+      c->flag(flag());
+      c->draw(dc, qdc, t);
+    }
+    return;
+  }
+  HDC const target = dc != nullptr ? dc : qdc.GetDC();
+  if (target == nullptr) return;
+  Dw_System_Setting const& settings = active_settings();
+  bool const selected = flag() == kSelected;
+  long colour = general().display_color();
+  if (selected)
+    colour = settings.get_long_val(Dw_System_Setting::kSelectedColour);
+  else if (colour == settings.get_long_val(Dw_System_Setting::kBackgroundColour))
+    colour = ~colour & 0xFFFFFF;
+  platform::ScopedPen pen(target, selected ? PS_DOT : PS_SOLID,
+                          static_cast<int>(general().display_width()), static_cast<COLORREF>(colour));
+  for (auto& lines : hatch_lines_) lines->draw(target, t, colour);
+  for (auto& loop : hatch_loops_) loop->draw(target, t);
 }
 
 bool Dw_Trace_Text::pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit,

@@ -98,11 +98,17 @@ class Dw_Trace_Text : public Dw_Drawable {
   std::vector<std::unique_ptr<Dw_Text>> const& characters() const { return characters_; }
   // The characters' base positions.
   std::vector<Gk_Pt> char_positions() const;
+  // The characters' outlines and the pattern's lines over them, when the
+  // text has a pattern.
+  std::vector<std::unique_ptr<Gk_Loop>> const& hatch_loops() const { return hatch_loops_; }
+  std::vector<std::unique_ptr<Gk_Pt_Sets>> const& hatch_lines() const { return hatch_lines_; }
 
  private:
   void path_from_owner();
   void place_characters(std::vector<Gk_Pt> const& along);
   Dw_Text* add_character(std::string const& c, Gk_Pt const& at, Gk_Vec const& direction);
+  // The characters' outlines as loops, and the pattern's lines over them.
+  void fill_characters();
 
   std::vector<std::unique_ptr<Dw_Text>> characters_;
   std::string string_;

@@ -19,3 +19,11 @@ bool api_explode_mtext(Dw_Mtext* mtext, short, Dw_Drawing* drawing, Gk_Void_List
 // Every character in order; into an open temporary block they go at its
 // front. False for no text.
 bool api_explode_tracetext(Dw_Trace_Text* text, short, Dw_Drawing* drawing, Gk_Void_List& out);
+
+// A hatch over the contours of a TrueType text, added to the active drawing:
+// "SOLID" or "_SOLID" (any case) names a solid pattern as written, any other
+// pattern gives the ";"-separated definition lines of a pattern named
+// "LINES" at the angle (degrees, as hatches show it) and scale given. 1 when
+// made; 0 for a text in a stroke font, without a font or never built, or
+// without a drawing.
+long api_create_hatch_by_text(Dw_Text* text, char const* pattern, double angle, double scale);
