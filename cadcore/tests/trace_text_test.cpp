@@ -10,6 +10,7 @@
 
 #include "cadcore/annotation/text.h"
 #include "cadcore/annotation/trace_text.h"
+#include "cadcore/curves/circle.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/entities/hatch_type.h"
 #include "cadcore/kernel/editing_context.h"
@@ -127,6 +128,25 @@ TEST_F(TraceText, FollowsItsCurveWhileTheDrawingHoldsIt) {
   t->build_draw();
   EXPECT_NEAR(t->char_positions()[0].y(), 10, 1e-9);
   EXPECT_NEAR(t->char_positions()[1].y(), 30 - 2, 1e-9);
+}
+
+// A circle's parameters are angles: the text follows that arc of it.
+TEST_F(TraceText, FollowsTheArcOfACircleBetweenItsParameters) {
+  auto* circle = new Dw_Circle(Gk_Pt(0, 0, 0), 10);
+  circle->build_draw();
+  entities().add_tail(circle);
+  auto t = along(straight(100), "AB");
+  t->owner(circle);
+  t->first_param(0);
+  t->second_param(std::numbers::pi);
+  t->build_draw();
+  EXPECT_EQ(t->pt_set().count(), 50);
+  auto const p = t->char_positions();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_NEAR(p[0].x(), 10, 1e-9);
+  EXPECT_NEAR(p[0].y(), 0, 1e-9);
+  EXPECT_NEAR(std::hypot(p[1].x(), p[1].y()), 10, 0.01) << "on the 50-point arc";
+  EXPECT_GT(p[1].y(), 0);
 }
 
 TEST_F(TraceText, CopiesKeepTheSourcesOwnerAndRebuildAlike) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "cadcore/annotation/text.h"
 #include "cadcore/curves/circle.h"
@@ -176,12 +177,11 @@ void Dw_Trace_Text::path_from_owner() {
     case kCircle:
       if (part) {
         auto* c = static_cast<Dw_Circle*>(curve);
-        Gk_Pt* pts = nullptr;
+        std::vector<Gk_Pt> along(kArcPathPoints);
+        Gk_Pt* pts = along.data();
         if (arc_to_ptset(c->center(), c->radius(), first_param_, second_param_, kArcPathPoints,
-                         pts)) {
-          path_.init(kArcPathPoints, pts);
-          delete[] pts;
-        }
+                         pts))
+          path_.init(static_cast<int>(along.size()), along.data());
         return;
       }
       break;
