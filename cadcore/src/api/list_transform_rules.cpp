@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/annotation/hatch.h"
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
@@ -17,6 +18,7 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/entities/insert.h"
 #include "cadcore/text/text_style.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/planar/planar_algorithms.h"
 
 namespace {
@@ -317,6 +319,46 @@ void scale_tolerance(Dw_Drawable& e, Dw_List_Map const& m) {
   t.build_draw();
 }
 
+// ---- dimensions: only those shown through a block follow ------------------------
+// The dimension's own reference stands at its insertion point, where every
+// rebuild puts it back: the point moves with the reference.
+
+// Records the dimension once, then moves its text and insertion points.
+Dw_Insert* begin_dimension_change(Dw_Dimension& d, Dw_List_Map const& m) {
+  d.bakup();
+  Dw_Record_Pause once;
+  d.text_mid(d.text_mid() * m.map);
+  d.insert_pt(d.insert_pt() * m.map);
+  return d.insert();
+}
+
+bool mirror_dimension(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& d = static_cast<Dw_Dimension&>(e);
+  Dw_Insert* insert = begin_dimension_change(d, m);
+  if (insert == nullptr) return false;
+  mirror_insert(*insert, m);
+  d.build_draw();
+  return true;
+}
+
+void rotate_dimension(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& d = static_cast<Dw_Dimension&>(e);
+  if (d.insert() == nullptr) return;
+  Dw_Insert* insert = begin_dimension_change(d, m);
+  insert->angle(insert->angle() + m.angle);
+  d.build_draw();
+}
+
+void scale_dimension(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& d = static_cast<Dw_Dimension&>(e);
+  if (d.insert() == nullptr) return;
+  Dw_Insert* insert = begin_dimension_change(d, m);
+  double scale[3] = {insert->scale()[0] * m.sx, insert->scale()[1] * m.sy, insert->scale()[2]};
+  insert->scale(scale);
+  insert->build_draw();
+  d.build_draw();
+}
+
 using Rule_Table = std::array<Dw_List_Transform_Rule, 128>;
 
 Rule_Table make_rules() {
@@ -350,6 +392,8 @@ Rule_Table make_rules() {
   t[Dw_Object::kMtext] = {mirror_mtext, rotate_mtext, scale_mtext};
   t[Dw_Object::kTraceText] = {mirror_trace_text, rotate_trace_text, scale_trace_text};
   t[Dw_Object::kTolerance] = {nullptr, rotate_tolerance, scale_tolerance};
+  // Dimensions drawn by themselves mirror into the caller's list only.
+  t[Dw_Object::kDimension] = {mirror_dimension, rotate_dimension, scale_dimension};
   return t;
 }
 

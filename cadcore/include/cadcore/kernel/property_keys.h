@@ -73,6 +73,7 @@ enum Dw_Key : int {
   kKeyPatternType = -218,    // a hatch pattern's kind number
   kKeyBackColour = -219,
   kKeyFrameInterval = -220,  // an animated picture's milliseconds per frame
+  kKeyDimDecimals = 34,      // a dimension style's decimal places (set only)
 
   // Strings.
   kKeyFileName = -300,       // a picture's file
