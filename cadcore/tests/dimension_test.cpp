@@ -19,10 +19,12 @@
 #include "cadcore/display/draw_nodes.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/property_keys.h"
 #include "cadcore/kernel/system_setting.h"
 #include "geomkit/lists/point_list.h"
+#include "platform/gdi/recording_dc.h"
 #include "text_fixture.h"
 
 namespace {
@@ -408,6 +410,43 @@ TEST_F(Dimension, TheBlockOptionLeavesAReferenceAndNothingFreedInTheHistory) {
   EXPECT_FALSE(entities().contains(first));
   op->redo(changed);
   EXPECT_TRUE(entities().contains(first));
+}
+
+// Styles take the editing context's settings, or the defaults without one.
+TEST_F(Dimension, StylesComeFromTheSettings) {
+  op->system_setting().set_long_val(8, 0x0000FF);
+  op->system_setting().set_long_val(34, 2);
+  op->system_setting().set_real_val(25, 5.0);
+  Dw_Dim_Style from_context;
+  EXPECT_EQ(from_context.color()[Dw_Dim_Style::kLineColour], 0x0000FFu);
+  EXPECT_EQ(from_context.decimals(), 2);
+  EXPECT_EQ(from_context.text_style().height(), 5.0);
+  op.reset();
+  ASSERT_EQ(dw_active_context(), nullptr);
+  Dw_Dim_Style headless;
+  EXPECT_EQ(headless.color()[Dw_Dim_Style::kExtensionColour], 0x00FFFFu);
+  EXPECT_EQ(headless.color()[Dw_Dim_Style::kTextColour], 0xFFFF00u);
+  EXPECT_EQ(headless.decimals(), 4);
+  EXPECT_EQ(headless.real_val()[Dw_Dim_Style::kGap], 0.0625);
+  EXPECT_EQ(headless.text_style().height(), 3.0);
+  Dw_Dim_Style copy;
+  from_context.name("named");
+  from_context.copy_to(copy);
+  EXPECT_STREQ(copy.char_name(), "named");
+  EXPECT_EQ(copy.decimals(), 2);
+  EXPECT_EQ(copy.text_style().height(), 3.0) << "the text style stays";
+}
+
+TEST(DimArrow, PaintsATriangleFromItsTip) {
+  platform::RecordingDC rec;
+  Gk_Tran identity;
+  Gk_Pt tip(10, 10, 0);
+  Gk_Uvec along(1, 0, 0);
+  double length = 4, width = 2;
+  g_dim_arrow.draw(rec.hdc(), identity, 0, tip, along, length, width);
+  std::vector<std::string> const drawn = rec.DrawingLines();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_EQ(drawn[0], "Polygon(10,10,14,9,14,11,10,10)");
 }
 
 }  // namespace
