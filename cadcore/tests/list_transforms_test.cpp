@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/api/list_transform_rules.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
@@ -360,6 +361,25 @@ TEST_F(DwLayerMerge, EntitiesMoveOntoTheTargetsLayerAndBlocks) {
   EXPECT_EQ(src->find_block("Unused"), nullptr);  // unreferenced: deleted first
   src.reset();                                    // nothing of the target refers to it
   insert->build_draw();
+}
+
+// A dimension shown through a block keeps its block and is bound again like
+// a reference.
+TEST_F(DwLayerMerge, DimensionsShowingABlockAreBoundLikeReferences) {
+  Dw_Block* dst_block = unit_block(drawing(), "part");
+  auto* dim = new Dw_Dimension();
+  dim->block_name("Unused", *src);
+  dim->general().layer(src_layer);
+  src->object_list().add_tail(dim);
+  Dw_Block* used = src->find_block("Unused");
+  char name[] = "Cut";
+  ASSERT_TRUE(api_dw_insert_layer(drawing(), *src, name));
+  EXPECT_TRUE(entities().contains(dim));
+  EXPECT_EQ(dim->insert()->block(), used) << "kept and moved, not deleted as unused";
+  EXPECT_TRUE(drawing().block_list().contains(used));
+  EXPECT_EQ(insert->block(), dst_block);
+  src.reset();
+  dim->build_draw();
 }
 
 TEST_F(DwLayerMerge, RecordsTheTargetLacksMoveOver) {

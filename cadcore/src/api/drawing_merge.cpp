@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
@@ -81,6 +82,8 @@ void Dw_Reference_Adopter::adopt_at(Dw_Drawable& e, int depth) {
   if (is_reference(&e)) {
     auto& insert = static_cast<Dw_Insert&>(e);
     insert.block(block(insert.block()));
+  } else if (auto* dim = dynamic_cast<Dw_Dimension*>(&e); dim != nullptr && dim->insert()) {
+    dim->insert()->block(block(dim->insert()->block()));
   }
   if (Gk_Void_List* members = dw_container_members(&e)) adopt_members(*members, depth + 1);
 }
