@@ -1,4 +1,4 @@
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 
 CFileModule::CFileModule() = default;
 

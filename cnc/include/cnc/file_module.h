@@ -4,7 +4,7 @@
 // instance lives in the document.
 #include <vector>
 
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 
 class Dw_Operation;
 

@@ -5,7 +5,7 @@
 // layer tables of its file module and into the program-wide state.
 #include <string>
 
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "platform/base/win_types.h"
 
 class CAppState;
