@@ -8,6 +8,7 @@
 #include <memory>
 #include <numbers>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/api/list_transform_rules.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
@@ -184,11 +185,11 @@ TEST_F(DwListTransforms, GroupsMirrorAsOneAndOtherKindsOnlyCopy) {
   delete static_cast<Dw_Object*>(out.get(1));
 }
 
-// A kind built later, installing its rules through the hook.
+// A kind without rules (as arc texts are), given rules through the hook.
 class LaterText : public Dw_Drawable {
  public:
   static inline int mirrored = 0, rotated = 0, scaled = 0;
-  Dw_ID object_id() const override { return kText; }
+  Dw_ID object_id() const override { return kArcText; }
   Dw_Type object_type() const override { return kTextFamily; }
   bool copy_to(Dw_Object*& target) override {
     if (target == nullptr) target = new LaterText;
@@ -206,7 +207,7 @@ TEST_F(DwListTransforms, KindsWithoutRulesAreLeftAloneUntilTheyInstallOne) {
   delete static_cast<Dw_Object*>(out.first());
   out.clear();
 
-  Dw_List_Transform_Rule& rule = dw_list_transform_rule(Dw_Object::kText);
+  Dw_List_Transform_Rule& rule = dw_list_transform_rule(Dw_Object::kArcText);
   Dw_List_Transform_Rule const saved = rule;
   rule.mirror = [](Dw_Drawable&, Dw_List_Map const& m) {
     ++LaterText::mirrored;
@@ -360,6 +361,25 @@ TEST_F(DwLayerMerge, EntitiesMoveOntoTheTargetsLayerAndBlocks) {
   EXPECT_EQ(src->find_block("Unused"), nullptr);  // unreferenced: deleted first
   src.reset();                                    // nothing of the target refers to it
   insert->build_draw();
+}
+
+// A dimension shown through a block keeps its block and is bound again like
+// a reference.
+TEST_F(DwLayerMerge, DimensionsShowingABlockAreBoundLikeReferences) {
+  Dw_Block* dst_block = unit_block(drawing(), "part");
+  auto* dim = new Dw_Dimension();
+  dim->block_name("Unused", *src);
+  dim->general().layer(src_layer);
+  src->object_list().add_tail(dim);
+  Dw_Block* used = src->find_block("Unused");
+  char name[] = "Cut";
+  ASSERT_TRUE(api_dw_insert_layer(drawing(), *src, name));
+  EXPECT_TRUE(entities().contains(dim));
+  EXPECT_EQ(dim->insert()->block(), used) << "kept and moved, not deleted as unused";
+  EXPECT_TRUE(drawing().block_list().contains(used));
+  EXPECT_EQ(insert->block(), dst_block);
+  src.reset();
+  dim->build_draw();
 }
 
 TEST_F(DwLayerMerge, RecordsTheTargetLacksMoveOver) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
@@ -81,6 +82,8 @@ void Dw_Reference_Adopter::adopt_at(Dw_Drawable& e, int depth) {
   if (is_reference(&e)) {
     auto& insert = static_cast<Dw_Insert&>(e);
     insert.block(block(insert.block()));
+  } else if (auto* dim = dynamic_cast<Dw_Dimension*>(&e); dim != nullptr && dim->insert()) {
+    dim->insert()->block(block(dim->insert()->block()));
   }
   if (Gk_Void_List* members = dw_container_members(&e)) adopt_members(*members, depth + 1);
 }
@@ -130,14 +133,14 @@ bool api_dw_insert_layer(Dw_Drawing& dst, Dw_Drawing& src, char* name) {
 // ---- unreferenced blocks ---------------------------------------------------------------
 
 bool api_dw_simplify_drawing(Dw_Drawing& drawing) {
-  // An insert that an undo history of this drawing keeps could come back.
+  // A reference (or a dimension shown through a block) that an undo history
+  // of this drawing keeps could come back.
   auto kept_by_history = [&drawing](Dw_Block* b) {
     for (Gk_Void_Node* n = g_operation_list.head(); n != nullptr; n = n->next()) {
       auto* op = static_cast<Dw_Operation*>(n->entity());
       if (op == nullptr || op->drawing() != &drawing || op->undo_redo() == nullptr) continue;
-      if (op->undo_redo()->holds_any([b](Dw_Object* o) {
-            return is_reference(o) && static_cast<Dw_Insert*>(o)->block() == b;
-          }))
+      if (op->undo_redo()->holds_any(
+              [b](Dw_Object* o) { return o != nullptr && dw_insert_block(*o) == b; }))
         return true;
     }
     return false;

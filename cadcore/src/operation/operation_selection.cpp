@@ -10,8 +10,11 @@
 
 namespace {
 
+// References, and dimensions shown through a block.
 bool is_reference(Dw_Object const* o) {
-  return o->object_id() == Dw_Object::kInsert || o->object_id() == Dw_Object::kMinsert;
+  return o->object_id() == Dw_Object::kInsert || o->object_id() == Dw_Object::kMinsert ||
+         (o->object_id() == Dw_Object::kDimension &&
+          dw_dimension_block(const_cast<Dw_Object&>(*o)) != nullptr);
 }
 
 // Calls f on every object of the list and, recursively, on the members of

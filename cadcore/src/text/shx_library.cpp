@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -128,34 +129,89 @@ double Dw_Shx_Library::height() const {
   return h;
 }
 
+namespace {
+
+// Decodes a shape from the origin at the font's own size into strokes (owned
+// Gk_Pt_List*) and the pen's end.
+void decode_shape(Dw_Shx_Library& lib, Dw_Shx_Library::Shape const& shape, Gk_Void_List& drawn,
+                  Gk_Pt& advance) {
+  Gk_Shx_Char decoder;
+  decoder.decode(shape.bytes(), drawn, advance,
+                 [&lib](unsigned long n) -> std::span<const unsigned char> {
+                   Dw_Shx_Library::Shape const* sub =
+                       n <= UINT32_MAX ? lib.find_shape(static_cast<std::uint32_t>(n)) : nullptr;
+                   if (sub == nullptr) return {};
+                   return sub->bytes();
+                 });
+}
+
+// The pen after a character of `drawn_any` strokes placed by `place`.
+void advance_pen(Gk_Pt& pen, bool drawn_any, Gk_Pt const& advance, Gk_Tran const& place,
+                 double height, double width, bool vertical) {
+  if (vertical)
+    pen.set_y(pen.y() - (drawn_any ? 1.2 * height : height));
+  else if (!drawn_any)
+    pen.set_x(pen.x() + height * width);
+  else
+    pen.set_x((advance * place).x());
+}
+
+}  // namespace
+
+double Dw_Shx_Library::scale_of(double height) {
+  double const font_height = this->height();
+  double s = height / (font_height != 0.0 ? font_height : 1.0);
+  if (same_name(name().ascii(), "GBCBIG.SHX")) s *= 11.3;
+  return s;
+}
+
 bool Dw_Shx_Library::char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen,
                                    double height, double width, bool vertical) {
   Shape const* shape = code <= UINT32_MAX ? find_shape(static_cast<std::uint32_t>(code)) : nullptr;
   if (shape == nullptr) return false;
   Gk_Void_List drawn;
   Gk_Pt advance;
-  Gk_Shx_Char decoder;
-  decoder.decode(
-      shape->bytes(), drawn, advance, [this](unsigned long n) -> std::span<const unsigned char> {
-        Shape const* sub = n <= UINT32_MAX ? find_shape(static_cast<std::uint32_t>(n)) : nullptr;
-        if (sub == nullptr) return {};
-        return sub->bytes();
-      });
-  double const font_height = this->height();
-  double s = height / (font_height != 0.0 ? font_height : 1.0);
-  if (same_name(name().ascii(), "GBCBIG.SHX")) s *= 11.3;
+  decode_shape(*this, *shape, drawn, advance);
+  double const s = scale_of(height);
   Gk_Tran const place = scale_transf(s * width, s, 1.0) * translate_transf(pen - Gk_Pt());
   for (Gk_Void_Node* n = drawn.head(); n != nullptr; n = n->next()) {
     auto* stroke = static_cast<Gk_Pt_List*>(n->entity());
     stroke->translate(place);
     strokes.add(stroke);
   }
-  if (vertical)
-    pen.set_y(pen.y() - (drawn.is_empty() ? height : 1.2 * height));
-  else if (drawn.is_empty())
-    pen.set_x(pen.x() + height * width);
-  else
-    pen.set_x((advance * place).x());
+  advance_pen(pen, !drawn.is_empty(), advance, place, height, width, vertical);
+  return true;
+}
+
+Dw_Shx_Library::Decoded const* Dw_Shx_Library::decoded(std::uint32_t code) {
+  std::lock_guard lock(decoded_mutex_);
+  if (auto it = decoded_.find(code); it != decoded_.end()) return &it->second;
+  Shape const* shape = find_shape(code);
+  if (shape == nullptr) return nullptr;
+  Gk_Void_List drawn;
+  Decoded d;
+  decode_shape(*this, *shape, drawn, d.advance);
+  for (Gk_Void_Node* n = drawn.head(); n != nullptr; n = n->next()) {
+    std::unique_ptr<Gk_Pt_List> stroke(static_cast<Gk_Pt_List*>(n->entity()));
+    for (Gk_Pt_Node* p = stroke->head(); p != nullptr; p = p->next())
+      d.runs.points.push_back(p->point());
+    d.runs.counts.push_back(static_cast<unsigned long>(stroke->count()));
+  }
+  // Entries never move: the map's nodes are stable.
+  return &decoded_.emplace(code, std::move(d)).first->second;
+}
+
+bool Dw_Shx_Library::char_2_runs(unsigned long code, Dw_Glyph_Runs& out, Gk_Pt& pen, double height,
+                                 double width, bool vertical) {
+  Decoded const* d = code <= UINT32_MAX ? decoded(static_cast<std::uint32_t>(code)) : nullptr;
+  if (d == nullptr) return false;
+  double const s = scale_of(height);
+  Gk_Tran const place = scale_transf(s * width, s, 1.0) * translate_transf(pen - Gk_Pt());
+  double const sx = s * width, sy = s;
+  for (Gk_Pt const& p : d->runs.points)
+    out.points.emplace_back(p.x() * sx + pen.x(), p.y() * sy + pen.y(), p.z() + pen.z());
+  out.counts.insert(out.counts.end(), d->runs.counts.begin(), d->runs.counts.end());
+  advance_pen(pen, !d->runs.counts.empty(), d->advance, place, height, width, vertical);
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "geomkit/lists/point_set.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "geomkit/lists/point_list.h"
@@ -127,6 +128,19 @@ unsigned long Gk_Pt_Sets::pts_count() const {
 }
 
 void Gk_Pt_Sets::init(unsigned long n, const unsigned long* counts, const Gk_Pt* pts) {
+  // The same shape again (a rebuild of the same text or curve): the arrays
+  // are refilled where they are, which spares large ones being made anew.
+  if (n != 0 && n == run_count_ && counts != nullptr && pts != nullptr &&
+      std::equal(counts, counts + n, counts_.get())) {
+    const unsigned long total = pts_count();
+    const Gk_Pt* own = points_.get();
+    const std::less<const Gk_Pt*> before;
+    if (!before(pts, own + total) || !before(own, pts + total) || pts == own) {
+      std::copy(pts, pts + total, points_.get());
+      filled_ = false;
+      return;
+    }
+  }
   std::unique_ptr<unsigned long[]> new_counts;
   std::unique_ptr<Gk_Pt[]> new_points;
   if (n != 0 && counts != nullptr) {

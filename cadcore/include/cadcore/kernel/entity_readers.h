@@ -25,18 +25,27 @@ Gk_Void_List* dw_container_members(Dw_Object* obj);
 // object (and for null).
 Dw_Object_List* dw_block_entities(Dw_Object* obj);
 
-// The block a single or multiple reference shows; null for other objects.
+// The block a single or multiple reference, or a dimension shown through a
+// block, shows; null for other objects. Such a dimension is a reference
+// wherever references count.
 Dw_Block* dw_insert_block(Dw_Object& reference);
+// The block a dimension shows through its own reference; null for a
+// dimension drawn by itself and for other objects.
+Dw_Block* dw_dimension_block(Dw_Object& dimension);
+// The middle of a dimension's text; false for other drawables.
+bool dw_dimension_text_mid(Dw_Drawable& e, Gk_Pt& mid);
 // The contour of a curve entity (Dw_Geom); null for any other drawable.
 Gk_Pt_Set const* dw_curve_contour(Dw_Drawable& e);
+// The base positions of a trace text's characters; none for other drawables.
+std::vector<Gk_Pt> dw_trace_text_char_positions(Dw_Drawable& e);
 
 struct Dw_Entity_Readers {
   // Tessellated contour of a curve or area (object type 6); null for none.
   Gk_Pt_Set const* (*contour)(Dw_Drawable& e) = dw_curve_contour;
   // Middle point of a dimension's text; false when it has none.
-  bool (*dimension_text_mid)(Dw_Drawable& e, Gk_Pt& mid) = nullptr;
+  bool (*dimension_text_mid)(Dw_Drawable& e, Gk_Pt& mid) = dw_dimension_text_mid;
   // Positions of a trace text's characters.
-  std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = nullptr;
+  std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = dw_trace_text_char_positions;
   // The block a block reference or multiple reference shows.
   Dw_Block* (*insert_block)(Dw_Object& insert) = dw_insert_block;
 };

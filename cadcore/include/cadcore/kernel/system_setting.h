@@ -43,6 +43,7 @@ class Dw_System_Setting {
     kGridInScreenSpace = 14,  // when the drawing-space grid is off
     kSnapLockedEntities = 18,
     kRubberBandCrossHair = 20,
+    kDimensionsAsBlocks = 22,  // new linear and aligned dimensions become block references
   };
   enum SnapIndex : int {
     kTrackExtension = 56,

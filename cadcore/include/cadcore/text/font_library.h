@@ -2,6 +2,8 @@
 // A loaded font (file or face), shared by every text style that names it.
 // Libraries live in the system resource's list and are never copied. Each
 // kind (SHX, SHP, TrueType) has a header of its own.
+#include <vector>
+
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object.h"
 #include "geomkit/values/vectors.h"
@@ -10,6 +12,12 @@ class Dw_Font_Char;
 class Gk_Void_List;
 
 enum FONT_TYPE : int { FONT_TTF = 1, FONT_SHP = 3, FONT_SHX = 4 };
+
+// Strokes in one array: every point, and how many belong to each stroke.
+struct Dw_Glyph_Runs {
+  std::vector<Gk_Pt> points;
+  std::vector<unsigned long> counts;
+};
 
 class Dw_Font_Library : public Dw_Attribute {
  public:
@@ -29,11 +37,17 @@ class Dw_Font_Library : public Dw_Attribute {
   // pen; false (nothing added, pen unchanged) when there is no glyph.
   virtual bool char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen, double height,
                              double width, bool vertical);
+  // The same strokes appended to flat runs, for texts of many characters;
+  // this version takes them from char_2_ptlist.
+  virtual bool char_2_runs(unsigned long code, Dw_Glyph_Runs& out, Gk_Pt& pen, double height,
+                           double width, bool vertical);
 
   char const* file_name() const { return file_name_; }
   // Copies the name, cut to the buffer.
   void file_name(char const* name);
   Dw_String& name() { return name_; }
+  // The name texts report for the font: its own name, else its file name.
+  char const* known_name();
   Dw_String& desc() { return desc_; }
   bool is_ttf_font() const { return font_type() == FONT_TTF; }
 

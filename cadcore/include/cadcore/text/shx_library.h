@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,9 @@ class Dw_Shx_Library : public Dw_Font_Library {
   // added, for a code the font lacks. A font height of 0 counts as 1.
   bool char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk_Pt& pen, double height,
                      double width, bool vertical) override;
+  // The same, from shapes decoded once per code and kept.
+  bool char_2_runs(unsigned long code, Dw_Glyph_Runs& out, Gk_Pt& pen, double height, double width,
+                   bool vertical) override;
 
   // Reads the SHX file of that name from the fonts (or support) folder and
   // appends its shapes. False for a refused name, a missing file, an
@@ -66,7 +70,19 @@ class Dw_Shx_Library : public Dw_Font_Library {
   // Indexes the shapes from `from` on by number, the first of a number kept.
   void index_shapes(std::size_t from);
 
+  // A shape decoded at the font's own size, its pen's end in `advance`.
+  struct Decoded {
+    Dw_Glyph_Runs runs;
+    Gk_Pt advance;
+  };
+  // The decoded shape of a code the font has; null otherwise.
+  Decoded const* decoded(std::uint32_t code);
+  // The scale of a text height over the font's own size.
+  double scale_of(double height);
+
   std::vector<Shape> shapes_;
+  std::unordered_map<std::uint32_t, Decoded> decoded_;
+  std::mutex decoded_mutex_;
   std::unordered_map<std::uint32_t, std::size_t> first_of_number_;
   std::uint16_t above_ = 1;
   std::uint16_t below_ = 1;
