@@ -22,6 +22,9 @@ packages=(
   libgeos-dev libpolyclipping-dev
   # test and benchmark reference for NURBS curves
   libsisl-dev
+  # test-only DXF references: ezdxf in the system Python, the DXF drawings of
+  # LibreCAD's and OpenSCAD's data packages; dxflib for the DXF benchmark
+  python3-ezdxf openscad-testing-data libdxflib-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
   # a German locale for the test that settings keep C-locale numbers
