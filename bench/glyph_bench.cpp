@@ -25,7 +25,7 @@ constexpr int kCharacters = 10000;
 
 struct Character {
   std::uint16_t code;  // GB2312 byte pair
-  std::string text;    // UTF-8
+  std::string text;    // the same character as GBK bytes, as runs carry it
 };
 
 // GB2312 characters in code order, repeated up to 10,000.
@@ -38,7 +38,7 @@ std::vector<Character> const& characters() {
         std::string const text = platform::Utf8FromCodePage(bytes, 936);
         if (text.size() != 3 || text == "\xEF\xBF\xBD" || text.compare(0, 1, "\xEE") == 0)
           continue;
-        all.push_back({static_cast<std::uint16_t>(lead << 8 | trail), text});
+        all.push_back({static_cast<std::uint16_t>(lead << 8 | trail), bytes});
       }
     std::vector<Character> out;
     for (int i = 0; i < kCharacters; ++i) out.push_back(all[static_cast<std::size_t>(i) % all.size()]);

@@ -36,8 +36,9 @@ TEST(FreetypeText, EscapesAndCharacters) {
       {"\\u+00416", U"A6"},
       {"\\U+4E2", U"\\U+4E2"},  // cut short by the end of the text
       {"\\U+", U"\\U+"},
-      {"中文", U"中文"},
-      {"\xE4\xB8", U"\uFFFD"},
+      {"\xD6\xD0\xCE\xC4", U"中文"},  // GBK bytes, as drawings carry them
+      {"A\xD6", U"A\uFFFD"},          // a lead byte cut off by the end
+      {"\xFF\xFF", U"\uFFFD"},       // no character of the code page
       {"", U""},
   };
   for (Case const& c : cases) EXPECT_EQ(freetype_text_codes(c.text), c.codes) << c.text;
@@ -109,13 +110,13 @@ TEST_F(FreetypeRun, ConicsGiveThreePointsAndContoursFollowTheFace) {
   // "中文" from the stand-in of SIMSUN.TTC has the contours of both glyphs.
   Dw_Text_Style song = style("SIMSUN.TTC");
   Result cjk;
-  run("中文", song, cjk);
+  run("\xD6\xD0\xCE\xC4", song, cjk);
   Face uming(platform::FindFontFileByName("SIMSUN.TTC"));
   int const contours = uming.load(U'中').n_contours + uming.load(U'文').n_contours;
   EXPECT_EQ(cjk.node.ptset_count(), static_cast<unsigned long>(contours));
   // The faces stay open between runs: the same run gives the same points.
   Result again;
-  run("中文", song, again);
+  run("\xD6\xD0\xCE\xC4", song, again);
   EXPECT_EQ(points(again).size(), points(cjk).size());
   EXPECT_EQ(points(again).back().x(), points(cjk).back().x());
 }
@@ -185,7 +186,7 @@ TEST_F(FreetypeRun, AMissingFileDrawsWithTheFallbackFace) {
   // Characters the face lacks come from the fallback face as well.
   Dw_Text_Style song = style("SIMSUN.TTC");
   Result mixed;
-  run("中", song, mixed);
+  run("\xD6\xD0", song, mixed);
   EXPECT_TRUE(mixed.made);
   // Nothing to draw: false.
   Result blank;

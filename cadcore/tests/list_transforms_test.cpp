@@ -184,11 +184,11 @@ TEST_F(DwListTransforms, GroupsMirrorAsOneAndOtherKindsOnlyCopy) {
   delete static_cast<Dw_Object*>(out.get(1));
 }
 
-// A kind built later, installing its rules through the hook.
+// A kind without rules (as arc texts are), given rules through the hook.
 class LaterText : public Dw_Drawable {
  public:
   static inline int mirrored = 0, rotated = 0, scaled = 0;
-  Dw_ID object_id() const override { return kText; }
+  Dw_ID object_id() const override { return kArcText; }
   Dw_Type object_type() const override { return kTextFamily; }
   bool copy_to(Dw_Object*& target) override {
     if (target == nullptr) target = new LaterText;
@@ -206,7 +206,7 @@ TEST_F(DwListTransforms, KindsWithoutRulesAreLeftAloneUntilTheyInstallOne) {
   delete static_cast<Dw_Object*>(out.first());
   out.clear();
 
-  Dw_List_Transform_Rule& rule = dw_list_transform_rule(Dw_Object::kText);
+  Dw_List_Transform_Rule& rule = dw_list_transform_rule(Dw_Object::kArcText);
   Dw_List_Transform_Rule const saved = rule;
   rule.mirror = [](Dw_Drawable&, Dw_List_Map const& m) {
     ++LaterText::mirrored;

@@ -71,6 +71,43 @@ TEST_P(PlatformFigures, PathWithTwoRingsFillsEvenOddLeavingTheHole) {
                             ".#rrrrrrrr#.", ".#rrrrrrrr#.", ".##########.", "............"}));
 }
 
+// Glyph outlines run their holes the other way round and overlap where
+// strokes join: under WINDING two rings of the same turn fill as one, a ring
+// turned against its outer one stays a hole, and the mode is the DC's own.
+TEST_P(PlatformFigures, WindingFillModeFillsRingsOfOneTurnAndKeepsOpposedHoles) {
+  DibSurface s(12, 12, GetParam());
+  ScopedPen pen(s.dc(), PS_NULL, 0, kBlack);
+  ScopedBrush brush(s.dc(), kRed);
+  const POINT outer[] = {{1, 1}, {11, 1}, {11, 11}, {1, 11}, {1, 1}};
+  const POINT same_turn[] = {{4, 4}, {8, 4}, {8, 8}, {4, 8}, {4, 4}};
+  const POINT opposed[] = {{4, 4}, {4, 8}, {8, 8}, {8, 4}, {4, 4}};
+  auto fill = [&](const POINT* inner) {
+    s.Clear(RGB(255, 255, 255));
+    BeginPath(s.dc());
+    Polyline(s.dc(), outer, 5);
+    Polyline(s.dc(), inner, 5);
+    EndPath(s.dc());
+    StrokeAndFillPath(s.dc());
+    return s.Rows()[5];
+  };
+  EXPECT_EQ(GetPolyFillMode(s.dc()), ALTERNATE);
+  EXPECT_EQ(fill(same_turn), ".rrr....rrr.");
+  EXPECT_EQ(SetPolyFillMode(s.dc(), WINDING), ALTERNATE);
+  EXPECT_EQ(fill(same_turn), ".rrrrrrrrrr.");
+  EXPECT_EQ(fill(opposed), ".rrr....rrr.");
+  // Polygon follows the mode too: a star's middle is wound twice.
+  s.Clear(RGB(255, 255, 255));
+  const POINT star[] = {{6, 0}, {9, 11}, {0, 4}, {12, 4}, {3, 11}};
+  Polygon(s.dc(), star, 5);
+  EXPECT_EQ(s.Rows()[6][6], 'r');
+  SetPolyFillMode(s.dc(), ALTERNATE);
+  s.Clear(RGB(255, 255, 255));
+  Polygon(s.dc(), star, 5);
+  EXPECT_EQ(s.Rows()[6][6], '.');
+  EXPECT_EQ(SetPolyFillMode(s.dc(), 7), 0);  // not a mode: refused
+  EXPECT_EQ(GetPolyFillMode(s.dc()), ALTERNATE);
+}
+
 TEST_P(PlatformFigures, RectangleOutlineIsInsideTheBoxAndNoPenShrinksTheFill) {
   DibSurface s(10, 8, GetParam());
   ScopedBrush brush(s.dc(), kRed);

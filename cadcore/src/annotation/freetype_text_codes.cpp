@@ -1,23 +1,10 @@
 #include <cstring>
 #include <string>
 
+#include "annotation/code_page_chars.h"
 #include "cadcore/annotation/freetype_text.h"
 
 namespace {
-
-// The UTF-8 character at text[i] (U+FFFD for a malformed one); i moves past it.
-char32_t next_utf8(unsigned char const* text, std::size_t n, std::size_t& i) {
-  unsigned char const lead = text[i++];
-  if (lead < 0x80) return lead;
-  int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0 || lead > 0xF4) return 0xFFFD;
-  char32_t c = lead & (0x3F >> more);
-  for (; more > 0; --more) {
-    if (i >= n || (text[i] & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (text[i++] & 0x3F);
-  }
-  return c;
-}
 
 int hex_value(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -71,7 +58,14 @@ std::u32string freetype_text_codes(char const* text) {
       i += 7;
       continue;
     }
-    codes.push_back(next_utf8(t, n, i));
+    if (t[i] < 0x80) {
+      codes.push_back(t[i++]);
+      continue;
+    }
+    // A lead byte and its trail byte are one character of the code page.
+    unsigned char const trail = i + 1 < n ? t[i + 1] : 0;
+    codes.push_back(code_page_to_unicode(t[i], trail));
+    i += trail != 0 ? 2 : 1;
   }
   return codes;
 }

@@ -5,12 +5,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "cadcore/annotation/mtext.h"
+#include "cadcore/annotation/text.h"
+#include "cadcore/annotation/tolerance.h"
+#include "cadcore/annotation/trace_text.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/entities/insert.h"
+#include "cadcore/text/text_style.h"
+#include "geomkit/planar/planar_algorithms.h"
 
 namespace {
 
@@ -156,6 +162,127 @@ void scale_block_group(Dw_Drawable& e, Dw_List_Map const& m) {
   g.build_draw();
 }
 
+// ---- texts: angles, mirror flags and sizes are the texts' own --------------------
+
+constexpr long kTextBackwards = 0x80;
+
+bool mirror_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Text&>(e);
+  Dw_Text_Style& s = *t.text_style();
+  s.angle(dw_mirrored_angle(m.mirror_angle, s.angle() + std::numbers::pi));
+  t.base_pos(t.base_pos() * m.map);
+  s.font_style(s.font_style() ^ kTextBackwards);
+  t.build_draw();
+  return true;
+}
+
+void rotate_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Text&>(e);
+  t.base_pos(t.base_pos() * m.map);
+  t.text_style()->angle(t.text_style()->angle() + m.angle);
+  t.build_draw();
+}
+
+// Through the box the text fills: an unturned text without one takes its
+// extents' corners.
+void scale_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Text&>(e);
+  if (t.bound_pts() == nullptr && t.text_style()->angle() == 0) {
+    Gk_Rect const& r = t.rect();
+    t.bound_pts(r.lb(), r.rb(), r.rt(), r.lt());
+  }
+  if (Gk_Pt const* b = t.bound_pts())
+    t.bound_pts(b[0] * m.map, b[1] * m.map, b[2] * m.map, b[3] * m.map);
+  t.base_pos(t.base_pos() * m.map);
+  t.build_text_by_bound_pts();
+}
+
+void set_direction(Dw_Mtext& t, double angle) {
+  t.direction(Gk_Vec(std::cos(angle), std::sin(angle), 0.0));
+}
+
+bool mirror_mtext(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Mtext&>(e);
+  t.set_text_pos(t.text_pos() * m.map);
+  t.backword(!t.backword());
+  set_direction(t, dw_mirrored_angle(m.mirror_angle, t.direction_angle()) - std::numbers::pi);
+  t.build_draw();
+  return true;
+}
+
+void rotate_mtext(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Mtext&>(e);
+  t.set_text_pos(t.text_pos() * m.map);
+  set_direction(t, t.direction_angle() + m.angle);
+  t.build_draw();
+}
+
+// The factor of a scaling that texts keep their shape under: x's, else y's.
+double text_factor(Dw_List_Map const& m) {
+  return m.sx != 1 ? m.sx : m.sy != 1 ? m.sy : 1.0;
+}
+
+void scale_mtext(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Mtext&>(e);
+  double const f = text_factor(m);
+  t.set_text_pos(t.text_pos() * m.map);
+  t.set_base_ht(t.base_ht() * f);
+  t.set_width(t.width() * f);
+  t.set_boxwid(t.boxwid() * f);
+  t.set_boxht(t.boxht() * f);
+  t.build_draw();
+}
+
+// A trace text moved by a list transform stops following its curve.
+void map_trace_path(Dw_Trace_Text& t, Dw_List_Map const& m) {
+  t.owner(nullptr);
+  Gk_Pt_Set path = t.pt_set();
+  path.translate(m.map);
+  t.pt_set(path);
+}
+
+bool mirror_trace_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Trace_Text&>(e);
+  map_trace_path(t, m);
+  t.build_draw();
+  return true;
+}
+
+void rotate_trace_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  mirror_trace_text(e, m);
+}
+
+// Height and width factor from the scaled extents; the drawing's style the
+// text names is shared with other texts and stays as it is.
+void scale_trace_text(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Trace_Text&>(e);
+  Gk_Rect const& r = t.rect();
+  Gk_Pt const l = r.lb() * m.map, k = r.rb() * m.map, rt = r.rt() * m.map, tl = r.lt() * m.map;
+  Gk_Vec const top = rt - tl;
+  double const h = top.len() > 0 ? ((l - rt) * Gk_Vec(normalise(top))).len() : (l - tl).len();
+  std::size_t const n = dw_text_characters(t.str()).size();
+  if (h > 0 && n > 0) {
+    t.height(h);
+    t.width_scale((k - l).len() / (static_cast<double>(n) * h));
+  }
+  map_trace_path(t, m);
+  t.build_draw();
+}
+
+void rotate_tolerance(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Tolerance&>(e);
+  t.text_pos(t.text_pos() * m.map);
+  t.angle(t.angle() + m.angle);
+  t.build_draw();
+}
+
+void scale_tolerance(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& t = static_cast<Dw_Tolerance&>(e);
+  t.text_pos(t.text_pos() * m.map);
+  t.set_height(t.height() * text_factor(m));
+  t.build_draw();
+}
+
 using Rule_Table = std::array<Dw_List_Transform_Rule, 128>;
 
 Rule_Table make_rules() {
@@ -184,6 +311,11 @@ Rule_Table make_rules() {
   t[Dw_Object::kGroup].mirror = mirror_group;
   t[Dw_Object::kGroup].rotate = rotate_group;
   t[Dw_Object::kBlockNew].scale = scale_block_group;
+  // Arc texts and tolerance frames mirror into the caller's list only.
+  t[Dw_Object::kText] = {mirror_text, rotate_text, scale_text};
+  t[Dw_Object::kMtext] = {mirror_mtext, rotate_mtext, scale_mtext};
+  t[Dw_Object::kTraceText] = {mirror_trace_text, rotate_trace_text, scale_trace_text};
+  t[Dw_Object::kTolerance] = {nullptr, rotate_tolerance, scale_tolerance};
   return t;
 }
 

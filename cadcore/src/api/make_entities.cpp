@@ -4,6 +4,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cadcore/annotation/text.h"
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
@@ -11,7 +12,9 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/solid.h"
 #include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_readers.h"
+#include "cadcore/text/text_style.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/point_set.h"
@@ -197,4 +200,14 @@ void segments_of(Gk_Void_List& entities, Gk_Void_List& out, int depth) {
 
 void api_dw_geom_2_segments(Gk_Void_List& entities, Gk_Void_List& out) {
   segments_of(entities, out, 0);
+}
+
+bool api_dw_make_text(Dw_Text*& text, char const* s, Gk_Pt position, char const* style_name,
+                      double height, Dw_Drawing& drawing) {
+  if (text != nullptr) return true;
+  text = new Dw_Text(position, s);
+  text->init_text_style(
+      drawing.find_text_style(style_name != nullptr ? style_name : "DEFAULT_STYLE"));
+  text->text_style()->height(height);
+  return true;
 }

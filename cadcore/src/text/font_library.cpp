@@ -19,3 +19,8 @@ void Dw_Font_Library::file_name(char const* name) {
   std::strncpy(file_name_, name, kFileNameSize - 1);
   file_name_[kFileNameSize - 1] = 0;
 }
+
+char const* Dw_Font_Library::known_name() {
+  char const* named = name_.ascii();
+  return named != nullptr && named[0] != 0 ? named : file_name_;
+}

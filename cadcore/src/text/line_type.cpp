@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/active_context.h"
+#include "kernel/c_numbers.h"
 
 namespace {
 
@@ -28,16 +29,6 @@ std::vector<std::string> split_fields(char const* text) {
     rest.remove_prefix(comma + 1);
   }
   return fields;
-}
-
-// Decimal number in the C locale, whatever the process locale; 0 when the
-// field holds none.
-double parse_number(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  if (!field.empty() && field.front() == '+') field.remove_prefix(1);
-  double v = 0.0;
-  std::from_chars(field.data(), field.data() + field.size(), v);
-  return v;
 }
 
 }  // namespace
@@ -135,7 +126,7 @@ bool Dw_Line_Type::init_data(char const* definition) {
       for (size_t k = i + 2; j == fields.size() && k < fields.size(); ++k) {
         std::string const& key = fields[k];
         if (key.size() >= 2 && key[1] == '=') {
-          double v = parse_number(std::string_view(key).substr(2));
+          double v = c_number(std::string_view(key).substr(2));
           switch (key[0]) {
             case 'S':
             case 's':
@@ -163,7 +154,7 @@ bool Dw_Line_Type::init_data(char const* definition) {
       i = j;
       continue;
     }
-    double v = parse_number(field);
+    double v = c_number(field);
     linetype_loop_.add(new Dw_Linetype_Node(v, 1.0, 0.0, 0.0, 0.0, 0, 0));
     length += std::fabs(v);
   }

@@ -18,8 +18,8 @@ bool lies_on(Gk_Pt const& p, Gk_Pt const& a, Gk_Pt const& b) {
 
 }  // namespace
 
-bool Dw_Line_Type::get_point_of_pts(Gk_Pt const* points, long n, Gk_Pt const& from,
-                                    double distance, Gk_Pt_List& piece) const {
+bool Dw_Line_Type::get_point_of_pts(Gk_Pt const* points, long n, Gk_Pt const& from, double distance,
+                                    Gk_Pt_List& piece) const {
   piece.add_tail(from);
   if (points == nullptr) return false;
   double walked = 0.0;

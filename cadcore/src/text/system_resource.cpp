@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "cadcore/text/ttf_library.h"
 #include "cadcore/text/line_type.h"
 #include "cadcore/text/shp_library.h"
 #include "cadcore/text/shx_library.h"
 #include "cadcore/text/text_style.h"
+#include "cadcore/text/ttf_library.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_utils.h"
 #include "kernel/names.h"
@@ -28,19 +28,6 @@ void store_dir(bool (*get)(char*), char* out) {
   if (std::strlen(buffer) < static_cast<size_t>(Dw_System_Resource::kDirSize))
     std::strcpy(out, buffer);
 }
-
-// Font libraries are resources, not drawing changes: they are made with
-// recording paused so that no undo command refers to them.
-class PauseRecording {
- public:
-  PauseRecording() : saved_(api_rec_cmd_pause()) {}
-  ~PauseRecording() { api_rec_cmd_continue(saved_); }
-  PauseRecording(PauseRecording const&) = delete;
-  PauseRecording& operator=(PauseRecording const&) = delete;
-
- private:
-  short saved_;
-};
 
 }  // namespace
 
@@ -105,7 +92,8 @@ Dw_Font_Library* Dw_System_Resource::load_font(char const* path) {
   if (!is_plain_file_name(file_name)) return nullptr;
   char const* fname = file_name.c_str();
 
-  PauseRecording paused;
+  // Font libraries are resources, not drawing changes.
+  Dw_Record_Pause paused;
   std::unique_ptr<Dw_Font_Library> lib;
   if (is_file_ext(fname, "TTF") || is_file_ext(fname, "TTC")) {
     lib = std::make_unique<Dw_TTF_Library>();

@@ -1,9 +1,12 @@
 #include "cadcore/text/text_style.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "cadcore/text/font_library.h"
 #include "cadcore/text/system_resource.h"
+#include "cadcore/undo/undo_redo.h"
 
 Dw_Text_Style* g_text_style = nullptr;
 char g_default_fname[Dw_Text_Style::kFontNameSize] = "txt.shx";
@@ -76,4 +79,27 @@ void Dw_Text_Style::font_lib(char const* name) {
 
 void Dw_Text_Style::big_font_lib(char const* name) {
   if (name != nullptr) big_font_lib_ = attach(name, "gbcbig.shx");
+}
+
+namespace {
+
+bool same_style(Dw_Text_Style& a, Dw_Text_Style& b) {
+  return std::equal(a.reals(), a.reals() + 6, b.reals()) &&
+         std::equal(a.longs(), a.longs() + 2, b.longs()) && a.font_lib() == b.font_lib() &&
+         a.big_font_lib() == b.big_font_lib() && a.name() == b.name();
+}
+
+}  // namespace
+
+Dw_Text_Style* dw_default_text_style(char const* font, char const* big_font) {
+  Dw_Record_Pause paused;
+  auto fresh = std::make_unique<Dw_Text_Style>("DEFAULT_STYLE", font, big_font, 8.0, 1.0, 0.0, 0.0,
+                                               0, 0, 1.0, 1.0);
+  Dw_Object_List& styles = g_system_resource.text_style_list();
+  for (Dw_Object* o = styles.get_head(); o != nullptr; o = o->next()) {
+    auto* style = static_cast<Dw_Text_Style*>(o);
+    if (same_style(*style, *fresh)) return g_text_style = style;
+  }
+  styles.add_tail(fresh.get());
+  return g_text_style = fresh.release();
 }

@@ -57,17 +57,16 @@ Dw_TTF_Library::Dw_TTF_Library(char const* name) {
 }
 
 char const* Dw_TTF_Library::face_name() {
-  char const* named = this->name().ascii();
-  return named != nullptr && named[0] != 0 ? named : file_name();
+  return known_name();
 }
 
 Dw_TTF_Char* Dw_TTF_Library::create_ttf_char(unsigned short code) {
   auto glyph = std::make_unique<Dw_TTF_Char>(code);
   if (code == kSpace) return glyph.release();
   HDC dc = GetDC(nullptr);
-  HFONT font = CreateFontA(kCellHeight, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET,
-                           OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                           FF_MODERN | FIXED_PITCH, face_name());
+  HFONT font =
+      CreateFontA(kCellHeight, 0, 0, 0, FW_DONTCARE, 0, 0, 0, DEFAULT_CHARSET, OUT_STROKE_PRECIS,
+                  CLIP_STROKE_PRECIS, DRAFT_QUALITY, FF_MODERN | FIXED_PITCH, face_name());
   HGDIOBJ previous = SelectObject(dc, font);
   std::unique_ptr<Dw_TTF_Outline> outline(CreateOutline(dc, static_cast<long>(code)));
   Gk_Pt extent;
@@ -93,8 +92,7 @@ bool Dw_TTF_Library::char_2_ptlist(unsigned long code, Gk_Void_List& strokes, Gk
   Gk_Vec const at = pen - Gk_Pt();
   for (Gk_Void_Node* n = glyph->pts_list().head(); n != nullptr; n = n->next()) {
     auto* stroke = new Gk_Pt_List;
-    for (Gk_Pt_Node* p = static_cast<Gk_Pt_List*>(n->entity())->head(); p != nullptr;
-         p = p->next())
+    for (Gk_Pt_Node* p = static_cast<Gk_Pt_List*>(n->entity())->head(); p != nullptr; p = p->next())
       stroke->add_tail(Gk_Pt(p->point().x() * s, p->point().y() * s, p->point().z() * s) + at);
     strokes.add(stroke);
   }

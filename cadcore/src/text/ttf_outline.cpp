@@ -58,6 +58,20 @@ bool read_record(unsigned char const* at, std::size_t left, Curve_Record& r) {
   return r.bytes <= left;
 }
 
+// The polygon's records as walk_glyph_outline hands them out.
+void walk_records(unsigned char const* polygon, std::size_t size,
+                  std::function<void(WORD, std::span<POINTFX const>)> const& record) {
+  std::size_t at = sizeof(TTPOLYGONHEADER);
+  Curve_Record r;
+  std::vector<POINTFX> points;
+  while (read_record(polygon + at, size - at, r)) {
+    points.resize(static_cast<std::size_t>(r.count));
+    for (int i = 0; i < r.count; ++i) points[static_cast<std::size_t>(i)] = curve_point(r.curve, i);
+    record(r.type, points);
+    at += r.bytes;
+  }
+}
+
 // The contour of one polygon: its start point, then the records' cubics.
 Dw_TTF_Outline::Contour polygon_contour(unsigned char const* polygon, std::size_t size,
                                         POINTFX const& start) {
@@ -85,6 +99,22 @@ Dw_TTF_Outline::Contour polygon_contour(unsigned char const* polygon, std::size_
   }
   for (POINT& p : c) p.y = -p.y;
   return c;
+}
+
+// Each polygon of the buffer that its header admits: f(polygon bytes, its
+// size, its start).
+template <class F>
+void for_each_polygon(TTPOLYGONHEADER const* data, unsigned long size, F f) {
+  auto const* bytes = reinterpret_cast<unsigned char const*>(data);
+  std::size_t at = 0;
+  while (data != nullptr && size - at >= sizeof(TTPOLYGONHEADER)) {
+    TTPOLYGONHEADER header;
+    std::memcpy(&header, bytes + at, sizeof header);
+    if (header.dwType != TT_POLYGON_TYPE || header.cb < sizeof header || header.cb > size - at)
+      break;
+    f(bytes + at, std::size_t{header.cb}, header.pfxStart);
+    at += header.cb;
+  }
 }
 
 }  // namespace
@@ -146,17 +176,20 @@ int CloseContour(POINT* pts, int n) {
 }
 
 int Dw_TTF_Outline::Create(TTPOLYGONHEADER const* data, unsigned long size) {
-  auto const* bytes = reinterpret_cast<unsigned char const*>(data);
-  std::size_t at = 0;
-  while (data != nullptr && size - at >= sizeof(TTPOLYGONHEADER)) {
-    TTPOLYGONHEADER header;
-    std::memcpy(&header, bytes + at, sizeof header);
-    if (header.dwType != TT_POLYGON_TYPE || header.cb < sizeof header || header.cb > size - at)
-      break;
-    contours_.push_back(polygon_contour(bytes + at, header.cb, header.pfxStart));
-    at += header.cb;
-  }
+  for_each_polygon(data, size, [&](unsigned char const* polygon, std::size_t cb, POINTFX start) {
+    contours_.push_back(polygon_contour(polygon, cb, start));
+  });
   return 1;
+}
+
+void walk_glyph_outline(
+    TTPOLYGONHEADER const* data, unsigned long size,
+    std::function<void(POINTFX const& start)> const& polygon,
+    std::function<void(WORD type, std::span<POINTFX const> points)> const& record) {
+  for_each_polygon(data, size, [&](unsigned char const* bytes, std::size_t cb, POINTFX start) {
+    polygon(start);
+    walk_records(bytes, cb, record);
+  });
 }
 
 Dw_TTF_Outline::Contour* Dw_TTF_Outline::GetContour(int i) {

@@ -307,3 +307,10 @@ int SetArcDirection(HDC dc, int direction) {
 int GetArcDirection(HDC dc) {
   return Read(dc, &HDC__::arc_direction, 0);
 }
+int SetPolyFillMode(HDC dc, int mode) {
+  return Exchange(dc, &HDC__::poly_fill_mode, mode, 0, "SetPolyFillMode",
+                  mode == ALTERNATE || mode == WINDING);
+}
+int GetPolyFillMode(HDC dc) {
+  return Read(dc, &HDC__::poly_fill_mode, 0);
+}

@@ -29,6 +29,7 @@ struct HDC__ {
   COLORREF text_color = RGB(0, 0, 0);
   UINT text_align = TA_LEFT | TA_TOP;
   int arc_direction = AD_COUNTERCLOCKWISE;
+  int poly_fill_mode = ALTERNATE;
   PathState path_state = PathState::kNone;
   std::vector<Figure> path;
   platform::GdiCallLog* log = nullptr;

@@ -37,9 +37,15 @@ RECT Ordered(int left, int top, int right, int bottom) {
               std::max(top, bottom)};
 }
 
-std::vector<Span> SpansOf(std::span<const std::vector<POINT>> figures, const RECT& clip) {
+std::vector<Span> SpansOf(const HDC__& dc, std::span<const std::vector<POINT>> figures,
+                          const RECT& clip) {
   std::vector<Span> spans;
-  PolygonSpans(figures, clip, [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); });
+  PolygonSpans(
+      figures, clip,
+      [&](int y, int x0, int x1) {
+        spans.push_back({y, x0, x1});
+      },
+      dc.poly_fill_mode == WINDING);
   return spans;
 }
 
@@ -109,7 +115,7 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
   if (!painter.draws()) return TRUE;
   painter.StrokePolyline(pts, true);
   const std::vector<POINT> figure(pts.begin(), pts.end());
-  painter.Commit(SpansOf(std::span(&figure, 1), painter.clip()));
+  painter.Commit(SpansOf(*d, std::span(&figure, 1), painter.clip()));
   return TRUE;
 }
 
@@ -267,6 +273,6 @@ BOOL StrokeAndFillPath(HDC dc) {
     painter.StrokePolyline(f.points, true);
     outlines.push_back(f.points);
   }
-  painter.Commit(SpansOf(outlines, painter.clip()));
+  painter.Commit(SpansOf(*d, outlines, painter.clip()));
   return TRUE;
 }

@@ -3,8 +3,8 @@
 // - A line from a to b sets max(|dx|, |dy|) pixels, a itself and never b. Along
 //   the major axis it steps one pixel at a time; the minor offset of pixel i is
 //   i * d_minor / n rounded to nearest, halves towards +infinity.
-// - Filled polygons (even-odd) cover the pixels whose centre (x + 0.5, y + 0.5)
-//   lies inside; an edge owns the centres on its left.
+// - Filled polygons (even-odd, or non-zero winding) cover the pixels whose
+//   centre (x + 0.5, y + 0.5) lies inside; an edge owns the centres on its left.
 // - An ellipse in the box [left, right) x [top, bottom) is the one inscribed
 //   in the box's edges; it covers the pixels whose centre lies inside it (or
 //   on it). Its outline is every such pixel with a 4-neighbour outside, its
@@ -23,9 +23,11 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
 // Pixel count of the line a -> b (clipped or not).
 std::int64_t LinePixelCount(POINT a, POINT b);
 
-// Even-odd spans [x0, x1) of the figures (each closed implicitly) within clip.
+// Spans [x0, x1) of the figures (each closed implicitly) within clip: inside
+// by the even-odd rule, or with `winding` where the outlines' winding number
+// is not zero.
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
-                  FunctionRef<void(int, int, int)> span);
+                  FunctionRef<void(int, int, int)> span, bool winding = false);
 
 // Centre and half axes, in pixel-centre coordinates, of the ellipse in `box`.
 struct EllipseGeometry {

@@ -26,8 +26,9 @@ bool freetype_text_to_ptsets(char const* text, Gk_Pt* position, Dw_Text_Style* s
                              Dw_Draw_Lines_Sets* node, Gk_Rect* bounds, Gk_Pt box[4],
                              double* advance);
 
-// The character codes of a run: UTF-8 characters, and the escapes "%%c"
-// (934), "%%d" (176), "%%p" (177), "%%%" (37) and "\U+XXXX" (the hexadecimal
-// value); an escape cut short by the end of the text is read character by
-// character.
+// The character codes of a run: characters of the program code page (a byte
+// of 0x80 or above with the byte after it is one double-byte character), and
+// the escapes "%%c" (934), "%%d" (176), "%%p" (177), "%%%" (37) and
+// "\U+XXXX" (the hexadecimal value); an escape cut short by the end of the
+// text is read character by character.
 std::u32string freetype_text_codes(char const* text);

@@ -7,18 +7,19 @@
 // Constructing records the creation in an open undo command, refilling
 // records nothing.
 //
-// The spline and text makers come with their classes.
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 
 class Dw_Arc;
 class Dw_Bspline;
 class Dw_Circle;
+class Dw_Drawing;
 class Dw_Image;
 class Dw_Line;
 class Dw_Lines;
 class Dw_Object;
 class Dw_Solid;
+class Dw_Text;
 class Gk_Pt_List;
 class Gk_Void_List;
 
@@ -49,6 +50,13 @@ void api_dw_make_arc_sem(Dw_Arc*& arc, Gk_Pt start, Gk_Pt end, Gk_Pt mid);
 // A picture from the file placed at the centre (metafiles at a hundredth of
 // their size); a file that cannot be read leaves the picture empty. True.
 bool api_dw_make_image(Dw_Image*& image, char* file, Gk_Pt centre);
+
+// A new text at the position in a copy of the drawing's style of that name
+// ("DEFAULT_STYLE" for none; the text's own defaults when the drawing has no
+// such style), its height `height`. A text already given stays as it is.
+// True.
+bool api_dw_make_text(Dw_Text*& text, char const* s, Gk_Pt position, char const* style_name,
+                      double height, Dw_Drawing& drawing);
 
 // Moves every entity with its point sets and display (translate, mode 1);
 // no rebuild, no undo record. False for an empty list.

@@ -29,6 +29,8 @@ Dw_Object_List* dw_block_entities(Dw_Object* obj);
 Dw_Block* dw_insert_block(Dw_Object& reference);
 // The contour of a curve entity (Dw_Geom); null for any other drawable.
 Gk_Pt_Set const* dw_curve_contour(Dw_Drawable& e);
+// The base positions of a trace text's characters; none for other drawables.
+std::vector<Gk_Pt> dw_trace_text_char_positions(Dw_Drawable& e);
 
 struct Dw_Entity_Readers {
   // Tessellated contour of a curve or area (object type 6); null for none.
@@ -36,7 +38,7 @@ struct Dw_Entity_Readers {
   // Middle point of a dimension's text; false when it has none.
   bool (*dimension_text_mid)(Dw_Drawable& e, Gk_Pt& mid) = nullptr;
   // Positions of a trace text's characters.
-  std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = nullptr;
+  std::vector<Gk_Pt> (*char_positions)(Dw_Drawable& e) = dw_trace_text_char_positions;
   // The block a block reference or multiple reference shows.
   Dw_Block* (*insert_block)(Dw_Object& insert) = dw_insert_block;
 };

@@ -34,6 +34,8 @@ class Dw_Font_Library : public Dw_Attribute {
   // Copies the name, cut to the buffer.
   void file_name(char const* name);
   Dw_String& name() { return name_; }
+  // The name texts report for the font: its own name, else its file name.
+  char const* known_name();
   Dw_String& desc() { return desc_; }
   bool is_ttf_font() const { return font_type() == FONT_TTF; }
 

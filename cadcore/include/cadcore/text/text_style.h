@@ -67,6 +67,14 @@ class Dw_Text_Style : public Dw_Attribute {
   long longs_[2] = {0, 0};
 };
 
+// Makes the style new texts start from their default: "DEFAULT_STYLE" with
+// these fonts, height 8, width factor 1, no slant or turn, flags 0 and both
+// spacings 1, and makes it g_text_style. A style of the resource's list with
+// that name, values and fonts is reused; otherwise the new one joins the
+// list, which owns it (trace texts and style-name records keep referring to
+// the styles they were given). Made with recording paused.
+Dw_Text_Style* dw_default_text_style(char const* font, char const* big_font);
+
 // The style the name "DEFAULT_STYLE" stands for; null until text makes one.
 // It only refers: a style made by api_dw_create_text_style belongs to the
 // resource's text-style list, which deletes it.

@@ -3,6 +3,8 @@
 // 16.16 fixed point): the fixed-point helpers, the flattening of one run for
 // the GDI text converter, and the outline of cubic Bezier control points that
 // the glyph cache turns into strokes.
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
@@ -30,6 +32,16 @@ void GetTTPrimLine(int, Gk_Pt, double ox, double oy, POINTFX const* pts, int cou
 // 200 at most. Samples 2..N are appended (the start is in the list already).
 void GetTTPrimQSPLine(int first, Gk_Pt previous_end, double ox, double oy, POINTFX const* pts,
                       int count, Gk_Pt_List* out, Gk_Pt contour_start);
+
+// Walks a GGO_NATIVE buffer of `size` bytes: `polygon` with the start of
+// each polygon, then `record` with the type and the points (copied out of
+// the buffer) of each of its records. Reading stops at a header of another
+// type or one whose cb does not fit the buffer; a record whose points run
+// past its polygon ends that polygon's records.
+void walk_glyph_outline(
+    TTPOLYGONHEADER const* data, unsigned long size,
+    std::function<void(POINTFX const& start)> const& polygon,
+    std::function<void(WORD type, std::span<POINTFX const> points)> const& record);
 
 // The contours of one glyph, each the control points of consecutive cubic
 // Bezier segments (the start point, then three points per segment), in

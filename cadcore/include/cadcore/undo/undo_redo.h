@@ -72,3 +72,17 @@ Dw_Undo_Redo* api_get_active_undo_redo();
 bool api_if_record_command();
 short api_rec_cmd_pause();
 void api_rec_cmd_continue(short saved);
+
+// Pauses the active recorder for its lifetime: objects an entity owns (its
+// own text style, its pattern, its pieces) and resources are not drawing
+// changes, so no undo command may refer to them.
+class Dw_Record_Pause {
+ public:
+  Dw_Record_Pause() : saved_(api_rec_cmd_pause()) {}
+  ~Dw_Record_Pause() { api_rec_cmd_continue(saved_); }
+  Dw_Record_Pause(Dw_Record_Pause const&) = delete;
+  Dw_Record_Pause& operator=(Dw_Record_Pause const&) = delete;
+
+ private:
+  short saved_;
+};

@@ -4,7 +4,8 @@
 // - A line from a to b sets max(|dx|, |dy|) pixels: a, never b. Pixel i along
 //   the major axis sits at the minor offset i * d_minor / n rounded to
 //   nearest, halves towards +infinity.
-// - Fills cover the pixels whose centre (x + 0.5, y + 0.5) is inside (even-odd).
+// - Fills cover the pixels whose centre (x + 0.5, y + 0.5) is inside (even-odd,
+//   or by winding number under the WINDING fill mode).
 // - Ellipse and Arc use the ellipse inscribed in the box's edges; the outline
 //   is every covered pixel with a 4-neighbour outside it.
 // - Pens wider than one pixel stamp a disc of their width on each pixel of the
@@ -179,6 +180,10 @@ inline constexpr UINT GDI_ERROR = 0xFFFFFFFF;
 inline constexpr int AD_COUNTERCLOCKWISE = 1;
 inline constexpr int AD_CLOCKWISE = 2;
 
+// Polygon fill modes: even-odd, or every point the outlines wind around.
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+
 inline constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 
 // Each setter answers the previous value (0, or CLR_INVALID / GDI_ERROR for
@@ -195,6 +200,9 @@ UINT SetTextAlign(HDC dc, UINT align);
 UINT GetTextAlign(HDC dc);
 int SetArcDirection(HDC dc, int direction);
 int GetArcDirection(HDC dc);
+// How Polygon and StrokeAndFillPath decide what is inside (ALTERNATE at first).
+int SetPolyFillMode(HDC dc, int mode);
+int GetPolyFillMode(HDC dc);
 
 // ---- drawing -----------------------------------------------------------------------
 // Lines never set their end pixel; a Polyline's segments join without
@@ -203,7 +211,7 @@ int GetArcDirection(HDC dc);
 BOOL MoveToEx(HDC dc, int x, int y, POINT* previous);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
-BOOL Polygon(HDC dc, const POINT* points, int count);       // alternate (even-odd) fill
+BOOL Polygon(HDC dc, const POINT* points, int count);       // filled by the poly fill mode
 BOOL PolyBezier(HDC dc, const POINT* points, DWORD count);  // 1 + 3n points
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
@@ -214,7 +222,8 @@ COLORREF GetPixel(HDC dc, int x, int y);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // ignores the raster operation
 
 // Between BeginPath and EndPath the line and polygon calls add figures instead
-// of drawing; StrokeAndFillPath fills them (even-odd) and strokes them.
+// of drawing; StrokeAndFillPath fills them (by the poly fill mode) and strokes
+// them.
 BOOL BeginPath(HDC dc);
 BOOL EndPath(HDC dc);
 BOOL StrokeAndFillPath(HDC dc);
@@ -230,6 +239,7 @@ inline constexpr DWORD GB2312_CHARSET = 134;
 inline constexpr DWORD OUT_DEFAULT_PRECIS = 0;
 inline constexpr DWORD OUT_STROKE_PRECIS = 3;
 inline constexpr DWORD OUT_TT_PRECIS = 4;
+inline constexpr DWORD OUT_OUTLINE_PRECIS = 8;
 inline constexpr DWORD CLIP_DEFAULT_PRECIS = 0;
 inline constexpr DWORD CLIP_STROKE_PRECIS = 2;
 inline constexpr DWORD DEFAULT_QUALITY = 0;
