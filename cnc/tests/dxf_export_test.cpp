@@ -14,10 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/annotation/mtext.h"
+#include "cadcore/annotation/text.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/text/line_type.h"
+#include "cadcore/text/text_style.h"
+#include "dxf/dxf_shapes.h"
 #include "dxf_support.h"
 #include "geomkit/values/axis_flags.h"
 #include "test_support/scratch_folder.h"
@@ -160,6 +164,48 @@ TEST_F(DxfExportTest, AnExportImportsBackOnTheSameLayersColoursAndPoints) {
           EXPECT_LT(Distance(after[i].points[k], before[i].points[k]), 1e-9) << i << " " << k;
       }
     }
+  }
+}
+
+// Texts go out as their glyph outlines, in the same frame as the curves:
+// with the x axis mirrored they come back onto the glyphs as drawn.
+TEST_F(DxfExportTest, TextsGoOutAsTheirOutlines) {
+  platform::ScopedValue<bool> x(g_x_dir, false);
+  auto* text = new Dw_Text(Gk_Pt(10, 10, 0), "HH");
+  text->text_style()->height(5);
+  text->general().color(module.GetColor_Index(4));
+  text->SetColor(4, false);
+  text->build_draw();
+  op->drawing()->add_object(text);
+  auto* mtext = new Dw_Mtext(Gk_Pt(40, 10, 0), "A\\PB");
+  mtext->build_draw();
+  op->drawing()->add_object(mtext);
+  std::vector<DxfRun> runs, more;
+  bool abort = false;
+  DxfShapes(*text, true, abort, runs);
+  DxfShapes(*mtext, true, abort, more);
+  ASSERT_GT(runs.size(), 4u);
+  ASSERT_GT(more.size(), 1u);
+  const std::string unchanged = Snapshot(*op->drawing());
+  const auto file = scratch / "texts.dxf";
+  ASSERT_EQ(module.SaveDxf(file), 1);
+  EXPECT_EQ(Snapshot(*op->drawing()), unchanged);
+  EXPECT_TRUE(EzdxfAuditsClean(file));
+  Dw_Operation other;
+  other.init(nullptr, "texts back");
+  module.m_pOperation = &other;
+  ASSERT_EQ(module.ReadDxf(file, abort, false, false), 1);
+  module.m_pOperation = op.get();
+  std::vector<Dw_Drawable*> back;
+  for (Dw_Object* o = other.drawing()->object_list().get_head(); o != nullptr; o = o->next())
+    back.push_back(static_cast<Dw_Drawable*>(o));
+  ASSERT_EQ(back.size(), runs.size() + more.size());
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(back[i]->GetColor(), 4);
+    const std::vector<Gk_Pt> got = Points(back[i]);
+    ASSERT_EQ(got.size(), runs[i].points.size()) << i;
+    for (std::size_t k = 0; k < got.size(); ++k)
+      EXPECT_LT(Distance(got[k], runs[i].points[k]), 1e-9) << i << " " << k;
   }
 }
 

@@ -7,6 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/annotation/mtext.h"
+#include "cadcore/annotation/text.h"
+#include "cadcore/text/font_library.h"
+#include "cadcore/text/text_style.h"
+#include "dxf/dxf_reader.h"
 #include "dxf_support.h"
 #include "geomkit/values/axis_flags.h"
 
@@ -171,6 +176,71 @@ TEST_F(DxfImportRulesTest, SplinesWithoutKnotsSampleGroupsOfFour) {
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }
+}
+
+// Text styles name their fonts: "txt" is the default SHX font's file, any
+// other name is taken as written (a face name without its extension), and
+// a file named with folders is looked for by its base name, the default
+// font standing in when the program has no such file. Styles are read only
+// with texts.
+TEST_F(DxfImportRulesTest, StylesNameTheirFonts) {
+  const std::string tables =
+      "0 TABLE|2 STYLE|0 STYLE|2 A|3 txt|0 STYLE|2 B|3 TXT|0 STYLE|2 C|3 C:\\CAD\\Fonts\\romans.shx|"
+      "0 STYLE|2 D|3 /usr/fonts/gbcbig.shx|0 STYLE|3 nameless|0 ENDTAB";
+  DxfReader reader;
+  bool abort = false;
+  ASSERT_TRUE(reader.ReadBytes(DxfFile("", tables), abort, true));
+  const auto& styles = reader.text_styles();
+  ASSERT_EQ(styles.size(), 4u) << "a style without a name makes nothing";
+  auto font = [&](std::size_t i) { return std::string(styles[i]->font_lib()->file_name()); };
+  EXPECT_EQ(font(0), "txt.shx");
+  EXPECT_EQ(font(1), "TXT");
+  EXPECT_EQ(font(2), "txt.shx") << "romans.shx is not among the program's fonts";
+  EXPECT_EQ(font(3), "gbcbig.shx");
+  DxfReader without;
+  ASSERT_TRUE(without.ReadBytes(DxfFile("0 TEXT|1 HH|0 MTEXT|1 HH", tables), abort, false));
+  EXPECT_TRUE(without.text_styles().empty());
+  EXPECT_TRUE(without.top_level().empty());
+}
+
+// TEXT group 71: 2 runs the text backwards, 4 upside down.
+TEST_F(DxfImportRulesTest, TextGenerationFlagsMirrorTheGlyphs) {
+  struct Case {
+    int flags;
+    bool left_of_start, below_base;
+  };
+  for (Case c : {Case{0, false, false}, Case{2, true, false}, Case{4, false, true}, Case{6, true, true}}) {
+    SCOPED_TRACE(c.flags);
+    const auto made = Import(
+        DxfFile("0 TEXT|10 100|20 50|40 10|1 HH|71 " + std::to_string(c.flags)), true, true);
+    ASSERT_FALSE(made.empty());
+    double x_min = 1e9, x_max = -1e9, y_min = 1e9, y_max = -1e9;
+    for (Dw_Drawable* e : made) {
+      for (const Gk_Pt& p : Points(e)) {
+        x_min = std::min(x_min, p.x()), x_max = std::max(x_max, p.x());
+        y_min = std::min(y_min, p.y()), y_max = std::max(y_max, p.y());
+      }
+    }
+    EXPECT_EQ(x_max < 100.5, c.left_of_start) << x_min << " " << x_max;
+    EXPECT_EQ(y_max < 50.5, c.below_base) << y_min << " " << y_max;
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// A text's string is capped; the read goes on.
+TEST_F(DxfImportRulesTest, ARecordsTextIsCapped) {
+  const std::string huge(kDxfMaxTextBytes + 5000, 'H');
+  DxfReader reader;
+  bool abort = false;
+  ASSERT_TRUE(reader.ReadBytes(DxfFile("0 MTEXT|3 " + huge + "|3 " + huge + "|1 H|0 TEXT|1 " + huge +
+                                       "|0 LINE"),
+                               abort, true));
+  ASSERT_EQ(reader.top_level().size(), 3u);
+  EXPECT_EQ(std::string(static_cast<Dw_Mtext*>(reader.top_level()[0].get())->contents()).size(),
+            kDxfMaxTextBytes);
+  EXPECT_EQ(std::string(static_cast<Dw_Text*>(reader.top_level()[1].get())->text()).size(),
+            kDxfMaxTextBytes);
 }
 
 TEST_F(DxfImportRulesTest, WhatWasAddedIsSelectedAndTheEarlierSelectionCleared) {

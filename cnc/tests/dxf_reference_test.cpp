@@ -20,9 +20,14 @@ namespace {
 const std::string kData = std::string(QUELMARK_TEST_DATA) + "/dxf/";
 
 struct Shape {
-  std::string kind;  // polyline, point, through
+  std::string kind;  // polyline, point, through; text, mtext
   long colour = 0;
   std::vector<Gk_Pt> points;
+  // A text's insertion point, the vectors of one text height along and
+  // across its base line, and whether it runs backwards.
+  Gk_Pt origin;
+  Gk_Vec along, up;
+  bool backwards = false;
 };
 
 std::map<std::string, std::vector<Shape>> ReadFlattening() {
@@ -35,8 +40,19 @@ std::map<std::string, std::vector<Shape>> ReadFlattening() {
     std::string file, colour;
     Shape s;
     int n = 0;
-    row >> file >> s.kind >> colour >> n;
+    row >> file >> s.kind >> colour;
     s.colour = std::stol(colour, nullptr, 16);
+    if (s.kind == "text" || s.kind == "mtext") {
+      double v[7];
+      for (double& x : v) row >> x;
+      s.origin = Gk_Pt(v[0], v[1], 0);
+      s.along = Gk_Vec(v[2], v[3], 0);
+      s.up = Gk_Vec(v[4], v[5], 0);
+      s.backwards = v[6] != 0;
+      out[file].push_back(std::move(s));
+      continue;
+    }
+    row >> n;
     for (int i = 0; i < n; ++i) {
       double x = 0, y = 0;
       row >> x >> y;
@@ -72,18 +88,23 @@ double Hausdorff(const std::vector<Gk_Pt>& a, const std::vector<Gk_Pt>& b) {
 
 using DxfReferenceTest = DxfTest;
 
+std::string Fixture(const std::string& file) {
+  std::ifstream in(kData + "fixtures/" + file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST_F(DxfReferenceTest, ImportedShapesFollowEzdxfsFlattening) {
   // The kernel's tessellation (and a block's scale of it) stays this close
   // to the curve; a spline's fit tessellates coarser.
   constexpr double kTolerance = 0.02;
   constexpr double kFitTolerance = 0.06;
   const auto expected = ReadFlattening();
-  ASSERT_EQ(expected.size(), 5u);
+  ASSERT_EQ(expected.size(), 6u);
   for (const auto& [file, shapes] : expected) {
+    if (file == "texts.dxf") continue;
     SCOPED_TRACE(file);
     module.Init_Color_list();
-    std::ifstream in(kData + "fixtures/" + file, std::ios::binary);
-    const std::string dxf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string dxf = Fixture(file);
     ASSERT_FALSE(dxf.empty());
     const std::vector<Dw_Drawable*> made = Import(dxf);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
@@ -123,6 +144,53 @@ TEST_F(DxfReferenceTest, ImportedShapesFollowEzdxfsFlattening) {
     }
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
+  }
+}
+
+// Glyphs are the fonts' own, but each text's strokes must stand on its base
+// line, one text height tall, from its insertion point on (or back from it
+// when it runs backwards), turned, scaled and mirrored with the block
+// references it sits in; a multi-line text hangs from its top-left corner.
+TEST_F(DxfReferenceTest, TextsStandWhereEzdxfPlacesThem) {
+  const auto expected = ReadFlattening().at("texts.dxf");
+  ASSERT_EQ(expected.size(), 5u);
+  const auto none = Import(Fixture("texts.dxf"));
+  EXPECT_TRUE(none.empty()) << "without texts nothing";
+  const auto made = Import(Fixture("texts.dxf"), true, true);
+  for (const Shape& text : expected) {
+    SCOPED_TRACE(testing::Message() << text.kind << " of colour " << text.colour);
+    // Each glyph point in text heights along and across the base line.
+    const double det = text.along.x() * text.up.y() - text.along.y() * text.up.x();
+    double u_min = 1e9, u_max = -1e9, v_min = 1e9, v_max = -1e9;
+    int runs = 0;
+    for (Dw_Drawable* e : made) {
+      if (e->general().color() != text.colour) continue;
+      ++runs;
+      for (const Gk_Pt& p : Points(e)) {
+        const double dx = p.x() - text.origin.x(), dy = p.y() - text.origin.y();
+        const double u = (dx * text.up.y() - dy * text.up.x()) / det;
+        const double v = (text.along.x() * dy - text.along.y() * dx) / det;
+        u_min = std::min(u_min, u), u_max = std::max(u_max, u);
+        v_min = std::min(v_min, v), v_max = std::max(v_max, v);
+      }
+    }
+    ASSERT_GT(runs, 4) << "the strokes of two letters";
+    if (text.kind == "mtext") {
+      EXPECT_NEAR(u_min, 0.0, 0.25);
+      EXPECT_NEAR(v_max, 0.0, 0.25);
+      EXPECT_LT(v_min, -1.5) << "two lines";
+      continue;
+    }
+    EXPECT_NEAR(v_min, 0.0, 0.15);
+    EXPECT_NEAR(v_max, 1.0, 0.15);
+    if (text.backwards) {
+      EXPECT_NEAR(u_max, 0.0, 0.25);
+      EXPECT_LT(u_min, -0.8);
+    } else {
+      EXPECT_NEAR(u_min, 0.0, 0.25);
+      EXPECT_GT(u_max, 0.8);
+      EXPECT_LT(u_max, 3.0);
+    }
   }
 }
 

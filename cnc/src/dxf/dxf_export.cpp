@@ -13,6 +13,7 @@
 #include "cnc/base/replacing_file.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
+#include "dxf/dxf_shapes.h"
 #include "dxf/dxf_writer.h"
 #include "platform/text/text_codec.h"
 
@@ -24,7 +25,8 @@ constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr int kMostNesting = 64;
 
 // One shape to write: a polyline (two points or more) or a point, on a layer
-// with a display colour.
+// with a display colour (a text's glyph strokes and contours are shapes of
+// their own).
 struct Shape {
   const std::vector<Gk_Pt>& points;
   int layer;
@@ -32,8 +34,9 @@ struct Shape {
 };
 
 // Walks what the drawing exports, in drawing order: the contour of every
-// curve, every point, the members of groups and blocks, the block of every
-// reference placed by it. Anything else is counted as left out.
+// curve, every point, the glyph outlines of texts, the members of groups
+// and blocks, the block of every reference placed by it. Anything else is
+// counted as left out.
 class ExportWalk {
  public:
   ExportWalk(const Gk_Tran& axes, std::function<void(const Shape&)> visit)
@@ -85,6 +88,14 @@ class ExportWalk {
         for (Dw_Object* b = block->object_list().get_head(); b != nullptr; b = b->next())
           Entity(*b, inner, depth + 1);
       }
+    } else if (MakesDxfRuns(id, true) && o.object_type() == Dw_Object::kTextFamily) {
+      bool never = false;
+      DxfShapes(e, true, never, runs_);
+      const int layer = std::clamp(e.GetColor(), 0, kColorTableSize - 1);
+      for (DxfRun& run : runs_) {
+        for (Gk_Pt& p : run.points) p = p * place * axes_;
+        visit_(Shape{run.points, layer, run.colour});
+      }
     } else if (o.object_type() == Dw_Object::kGeometry) {
       points_.clear();
       if (id == Dw_Object::kPoint) {
@@ -105,6 +116,7 @@ class ExportWalk {
   Gk_Tran axes_;
   std::function<void(const Shape&)> visit_;
   std::vector<Gk_Pt> points_;
+  std::vector<DxfRun> runs_;
   std::int64_t skipped_ = 0;
 };
 

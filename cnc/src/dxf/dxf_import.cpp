@@ -11,7 +11,7 @@
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
 #include "dxf/dxf_abort.h"
-#include "dxf/dxf_curve_points.h"
+#include "dxf/dxf_shapes.h"
 #include "dxf/dxf_insert_expansion.h"
 #include "dxf/dxf_insert_ref.h"
 #include "dxf/dxf_reader.h"
@@ -53,7 +53,7 @@ class DxfImport {
   bool mirror_;
   Gk_Tran axes_;
   std::vector<Dw_Drawable*> added_;
-  std::vector<Gk_Pt> points_;
+  std::vector<DxfRun> runs_;
 };
 
 bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
@@ -103,11 +103,13 @@ bool DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned) {
     Dw_Drawable* lines = owned.release();
     Place(lines, colour, layer);
     lines->create_cmd(nullptr);
-  } else if (IsDxfCurve(id)) {
-    if (!DxfCurvePoints(v, abort_, points_)) return !DxfAbortSet(abort_);
-    auto* lines = new Dw_Lines();
-    lines->init(static_cast<int>(points_.size()), points_.data());
-    Place(lines, colour, layer);
+  } else if (MakesDxfRuns(id, with_texts_)) {
+    if (!DxfShapes(v, with_texts_, abort_, runs_)) return false;
+    for (const DxfRun& run : runs_) {
+      auto* lines = new Dw_Lines();
+      lines->init(static_cast<int>(run.points.size()), run.points.data());
+      Place(lines, run.colour, layer);
+    }
   } else if (id == Dw_Object::kPoint) {
     auto* point = new Dw_Point(static_cast<Dw_Point&>(v).point());
     point->point_type(kPointStyle);

@@ -9,7 +9,7 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
-#include "dxf/dxf_curve_points.h"
+#include "dxf/dxf_shapes.h"
 #include "dxf/dxf_insert_ref.h"
 #include "dxf/dxf_recording_pause.h"
 
@@ -54,10 +54,6 @@ bool Mirrored(const Dw_Insert& insert) {
   return ref != nullptr && ref->mirrored;
 }
 
-bool IsText(int id) {
-  return id == Dw_Object::kText || id == Dw_Object::kMtext;
-}
-
 // The transform of one cell: the reference's own, with the cell's offset
 // (turned with the reference, not scaled) added to its insertion point,
 // then the mirror of a plane seen from below.
@@ -100,7 +96,7 @@ DxfInsertExpansion::Tally DxfInsertExpansion::Count(Dw_Block& block) {
   Tally t;
   for (Dw_Object* o = block.object_list().get_head(); o != nullptr; o = o->next()) {
     const int id = o->object_id();
-    if (IsDxfCurve(id) || (with_texts_ && IsText(id))) {
+    if (MakesDxfRuns(id, with_texts_)) {
       t.made = Plus(t.made, 1);
     } else if (id == Dw_Object::kInsert) {
       auto& nested = static_cast<Dw_Insert&>(*o);
@@ -151,12 +147,11 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
     return;
   }
   insert.trans() = DxfInsertTransform(insert);
-  // The points of the block's curves, made once for every cell.
-  std::vector<std::vector<Gk_Pt>> points;
+  // What the block's entities make, made once for every cell.
+  std::vector<std::vector<DxfRun>> shapes;
   for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next()) {
-    points.emplace_back();
-    if (IsDxfCurve(o->object_id()) &&
-        !DxfCurvePoints(static_cast<Dw_Drawable&>(*o), abort_, points.back()) && DxfAbortSet(abort_)) {
+    shapes.emplace_back();
+    if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, shapes.back())) {
       aborted_ = true;
       return;
     }
@@ -172,32 +167,23 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
       for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next(), ++k) {
         if (DxfAbortSet(abort_)) aborted_ = true;
         if (aborted_ || exceeded_) break;
-        auto& e = static_cast<Dw_Drawable&>(*o);
-        const int id = o->object_id();
-        if (id == Dw_Object::kInsert) {
-          ExpandAt(static_cast<Dw_Insert&>(e), x, depth + 1, out);
+        if (o->object_id() == Dw_Object::kInsert) {
+          ExpandAt(static_cast<Dw_Insert&>(*o), x, depth + 1, out);
           continue;
         }
-        std::unique_ptr<Dw_Drawable> made;
-        if (IsDxfCurve(id) && !points[k].empty()) {
+        for (const DxfRun& run : shapes[k]) {
+          if (++made_ > kDxfMaxExpanded) {
+            exceeded_ = true;
+            why_ = TooMany();
+            break;
+          }
           auto lines = std::make_unique<Dw_Lines>();
-          lines->init(static_cast<int>(points[k].size()), points[k].data());
-          made = std::move(lines);
-        } else if (with_texts_ && IsText(id)) {
-          // A copy: the block's own text is shown by every reference.
-          Dw_Object* copy = nullptr;
-          if (e.copy_to(copy) && copy != nullptr) made.reset(static_cast<Dw_Drawable*>(copy));
+          lines->init(static_cast<int>(run.points.size()), run.points.data());
+          lines->general().color(run.colour);
+          lines->translate(x, 1);
+          lines->build_draw();
+          out.push_back(std::move(lines));
         }
-        if (made == nullptr) continue;
-        if (++made_ > kDxfMaxExpanded) {
-          exceeded_ = true;
-          why_ = TooMany();
-          break;
-        }
-        made->general().color(e.general().color());
-        made->translate(x, 1);
-        made->build_draw();
-        out.push_back(std::move(made));
       }
     }
   }

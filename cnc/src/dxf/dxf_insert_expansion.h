@@ -40,8 +40,9 @@ class DxfInsertExpansion {
   bool Fits(const std::vector<Dw_Insert*>& references);
 
   // Appends what `insert` shows, placed by `enclosing` after its own
-  // transform: a polyline for every curve, a placed copy of every text
-  // (with texts), and the expansion of every nested reference.
+  // transform: a polyline for every curve and (with texts) every glyph
+  // stroke or contour of its texts, and the expansion of every nested
+  // reference.
   void Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
               std::vector<std::unique_ptr<Dw_Drawable>>& out);
 

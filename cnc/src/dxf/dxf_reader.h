@@ -33,7 +33,7 @@ class Dw_Text_Style;
 struct DxfPair;
 
 // Ceilings of what a file can make the reader hold.
-inline constexpr std::size_t kDxfMaxTextBytes = 1 << 20;  // one record's text
+inline constexpr std::size_t kDxfMaxTextBytes = 16 << 10;  // one record's text
 inline constexpr std::size_t kDxfMaxObjects = 4'000'000;  // entities, blocks, layers, styles
 
 class DxfReader {
@@ -131,6 +131,8 @@ class DxfReader {
   // A polyline of vertices and bulges (closed exactly when flags is 1).
   void MakePolyline(const Attributes& a, int flags, Record kind);
 
+  // The text style of a name (exactly), null when the file has none.
+  Dw_Text_Style* StyleNamed(std::string_view name) const;
   // The point of groups x_code, x_code + 10, x_code + 20 (0 when absent).
   Gk_Pt Point(int x_code) const;
 

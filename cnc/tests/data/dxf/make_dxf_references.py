@@ -17,6 +17,9 @@ Tables:
                   (polyline, point, or through for a spline of fit points
                   only, which must pass through its fit points), the colour
                   the import gives it (COLORREF 0x00BBGGRR) and its points;
+                  and each text (text, mtext) with its colour, insertion
+                  point, base line and up vectors of text height, and
+                  whether it runs backwards;
   library_counts.txt  per library file, the entities by type.
 """
 import glob
@@ -108,11 +111,38 @@ def shapes(e, doc, place=None):
         yield kind, colour, pts
 
 
+def placed_texts(e, doc, place=None):
+    """Texts as the import should place their glyphs: (kind, colour, the
+    insertion point, the direction of the base line, the height and whether
+    the text runs backwards), through the chain of block matrices."""
+    t = e.dxftype()
+    if t == "INSERT":
+        m = e.matrix44() if place is None else e.matrix44() @ place
+        for b in doc.blocks[e.dxf.name]:
+            yield from placed_texts(b, doc, m)
+        return
+    if t not in ("TEXT", "MTEXT"):
+        return
+    m = place if place is not None else ezdxf.math.Matrix44()
+    origin = e.dxf.insert
+    turn = math.radians(e.dxf.get("rotation", 0.0))
+    height = e.dxf.height if t == "TEXT" else e.dxf.char_height
+    along = Vec3(math.cos(turn), math.sin(turn)) * height
+    up = Vec3(-math.sin(turn), math.cos(turn)) * height
+    o = m.transform(origin)
+    x = m.transform(origin + along) - o
+    y = m.transform(origin + up) - o
+    backwards = t == "TEXT" and bool(e.dxf.get("text_generation_flag", 0) & 2)
+    yield t.lower(), colour_of(e, doc), (o.x, o.y, x.x, x.y, y.x, y.y, int(backwards))
+
+
 def write_flattening(out, name, doc):
     for e in doc.modelspace():
         for kind, colour, pts in shapes(e, doc):
             flat = " ".join("%r %r" % (p.x, p.y) for p in (Vec3(q) for q in pts))
             out.write("%s %s 0x%06X %d %s\n" % (name, kind, colour, len(pts), flat))
+        for kind, colour, values in placed_texts(e, doc):
+            out.write("%s %s 0x%06X %s\n" % (name, kind, colour, " ".join(repr(v) for v in values)))
 
 
 # ---- the fixture drawings ---------------------------------------------------
@@ -143,7 +173,7 @@ def splines():
 
 
 def inserts():
-    doc = ezdxf.new("R2000")
+    doc = ezdxf.new("R2004")  # true colours
     doc.layers.add("RED", color=1)
     doc.layers.add("OFF", color=5).off()  # switched off: its colour still counts
     inner = doc.blocks.new("INNER", base_point=(2, 1))
@@ -208,12 +238,32 @@ def r12_polylines():
     return doc
 
 
+def texts():
+    doc = ezdxf.new("R2000")
+    doc.styles.new("NARROW", dxfattribs={"font": "txt", "width": 1.0})
+    msp = doc.modelspace()
+    msp.add_text("HH", height=5, rotation=30,
+                 dxfattribs={"insert": (10, 20), "color": 1, "style": "NARROW"})
+    msp.add_text("HH", height=4, dxfattribs={"insert": (60, 0), "color": 2,
+                                              "text_generation_flag": 2})
+    msp.add_mtext("HH\\PHH", dxfattribs={"insert": (100, 0), "char_height": 3,
+                                         "color": 3})
+    blk = doc.blocks.new("T", base_point=(1, 0))
+    blk.add_text("HH", height=2, dxfattribs={"insert": (1, 1), "color": 4})
+    msp.add_blockref("T", (0, 60), dxfattribs={"xscale": 3, "yscale": 3, "rotation": 45})
+    mirrored = doc.blocks.new("T2", base_point=(1, 0))
+    mirrored.add_text("HH", height=2, dxfattribs={"insert": (1, 1), "color": 5})
+    msp.add_blockref("T2", (60, 60), dxfattribs={"xscale": 2, "yscale": -2})
+    return doc
+
+
 FIXTURE_DOCS = [
     ("splines.dxf", splines),
     ("inserts.dxf", inserts),
     ("ellipses.dxf", ellipses),
     ("extrusion.dxf", extrusion),
     ("r12_polylines.dxf", r12_polylines),
+    ("texts.dxf", texts),
 ]
 
 
