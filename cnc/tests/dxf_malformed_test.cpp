@@ -10,6 +10,7 @@
 
 #include "cadcore/curves/bspline.h"
 #include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf_support.h"
 #include "test_support/scratch_folder.h"
@@ -103,11 +104,15 @@ TEST(DxfMalformedTest, TheLineOfTheBreakIsReported) {
 TEST(DxfMalformedTest, RecordsPastTheCeilingAreRefused) {
   std::string entities;
   for (int i = 0; i < 12; ++i) entities += "0 POINT|";
-  DxfReader reader(10);
   bool abort = false;
-  EXPECT_FALSE(reader.ReadBytes(DxfFile(entities), abort, false));
-  EXPECT_EQ(reader.report().outcome, ReadOutcome::kLimitExceeded);
-  DxfReader enough(12);
+  {
+    platform::ScopedValue<std::size_t> ceiling(dxf_limits().objects, 10);
+    DxfReader reader;
+    EXPECT_FALSE(reader.ReadBytes(DxfFile(entities), abort, false));
+    EXPECT_EQ(reader.report().outcome, ReadOutcome::kLimitExceeded);
+  }
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().objects, 12);
+  DxfReader enough;
   EXPECT_TRUE(enough.ReadBytes(DxfFile(entities), abort, false));
 }
 
@@ -225,6 +230,20 @@ TEST_F(DxfMalformedImportTest, ExpansionsPastTheCeilingRefuseTheImport) {
   made = Import(DxfFile("0 INSERT|2 L0|70 30000|71 30000|44 1|45 1", "", blocks));
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_TRUE(made.empty());
+}
+
+TEST_F(DxfMalformedImportTest, TheRunningCountStopsWhatTheFirstCountMissed) {
+  // The count before expanding takes a text for one entity; its glyphs
+  // make more, which the count while expanding stops.
+  const std::string file = DxfFile("0 INSERT|2 A", "", "0 BLOCK|2 A|0 TEXT|40 5|1 HH|0 ENDBLK");
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded, 3);
+  auto made = Import(file, true, true);
+  EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
+  EXPECT_TRUE(made.empty());
+  dxf_limits().expanded = 100;
+  made = Import(file, true, true);
+  EXPECT_TRUE(module.m_report.ok());
+  EXPECT_GT(made.size(), 3u);
 }
 
 TEST_F(DxfMalformedImportTest, GridsScalesAndPlacementsOfReferences) {

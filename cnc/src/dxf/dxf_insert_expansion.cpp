@@ -11,6 +11,7 @@
 #include "cadcore/entities/insert.h"
 #include "dxf/dxf_shapes.h"
 #include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_recording_pause.h"
 
 namespace {
@@ -79,7 +80,7 @@ std::string TooDeep() {
 
 std::string TooMany() {
   return "the drawing's block references would make more than " +
-         std::to_string(kDxfMaxExpanded) + " entities";
+         std::to_string(dxf_limits().expanded) + " entities";
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ bool DxfInsertExpansion::Fits(const std::vector<Dw_Insert*>& references) {
     why_ = TooDeep();
     return false;
   }
-  if (total > kDxfMaxExpanded) {
+  if (total > dxf_limits().expanded) {
     why_ = TooMany();
     return false;
   }
@@ -172,7 +173,7 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
           continue;
         }
         for (const DxfRun& run : shapes[k]) {
-          if (++made_ > kDxfMaxExpanded) {
+          if (++made_ > dxf_limits().expanded) {
             exceeded_ = true;
             why_ = TooMany();
             break;

@@ -10,7 +10,7 @@
 // a block already being expanded on its own path makes nothing (a block
 // that contains itself, directly or through others); references nested
 // deeper than kDxfMaxInsertDepth, or an expansion that would make more than
-// kDxfMaxExpanded entities, refuse the whole expansion. A reference with x
+// dxf_limits().expanded entities, refuse the whole expansion. A reference with x
 // or y factor 0 makes nothing.
 #include <cstddef>
 #include <memory>
@@ -25,7 +25,6 @@ class Dw_Drawable;
 class Dw_Insert;
 
 inline constexpr int kDxfMaxInsertDepth = 64;
-inline constexpr std::size_t kDxfMaxExpanded = 4'000'000;
 
 // The reference's own transform M (its rotation is in degrees); with a grid
 // (rows and columns), that of its first cell.

@@ -9,6 +9,7 @@
 #include "cnc/base/mapped_file.h"
 #include "cnc/dxf/dxf_palette.h"
 #include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_recording_pause.h"
 
@@ -30,7 +31,12 @@ constexpr std::string_view kRecordNames[] = {
 
 }  // namespace
 
-DxfReader::DxfReader(std::size_t object_ceiling) : object_ceiling_(object_ceiling) {}
+DxfReader::DxfReader() = default;
+
+DxfLimits& dxf_limits() {
+  static DxfLimits limits;
+  return limits;
+}
 
 DxfReader::~DxfReader() {
   DxfRecordingPause paused;

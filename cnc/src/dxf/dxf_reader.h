@@ -34,13 +34,12 @@ struct DxfPair;
 
 // Ceilings of what a file can make the reader hold.
 inline constexpr std::size_t kDxfMaxTextBytes = 16 << 10;  // one record's text
-inline constexpr std::size_t kDxfMaxObjects = 4'000'000;  // entities, blocks, layers, styles
 
 class DxfReader {
  public:
-  // `object_ceiling`: the most entities, blocks, layers and styles a read
-  // may hold (a larger file is refused, its limit exceeded).
-  explicit DxfReader(std::size_t object_ceiling = kDxfMaxObjects);
+  // A read holds at most dxf_limits().objects entities, blocks, layers and
+  // styles; a larger file is refused, its limit exceeded.
+  DxfReader();
   ~DxfReader();
   DxfReader(const DxfReader&) = delete;
   DxfReader& operator=(const DxfReader&) = delete;
@@ -144,7 +143,7 @@ class DxfReader {
   // file is damaged, when it is negative or more than the rest of the file
   // can hold.
   bool CountFits(int count);
-  // One more object, layer or style to hold: false past kDxfMaxObjects
+  // One more object, layer or style to hold: false past the ceiling
   // (the read then stops, its limit exceeded).
   bool Hold();
 
@@ -166,7 +165,6 @@ class DxfReader {
   bool limit_ = false;  // ... by a ceiling, not by its content
   std::string damage_;
   std::size_t held_ = 0;
-  std::size_t object_ceiling_;
 
   // The record being read.
   Record record_ = Record::kNone;

@@ -4,6 +4,7 @@
 
 #include "cadcore/entities/block.h"
 #include "cadcore/text/text_style.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 
 namespace {
@@ -68,11 +69,12 @@ void DxfReader::EndEndBlock() {
 }
 
 bool DxfReader::Hold() {
-  if (++held_ <= object_ceiling_) return true;
+  const std::size_t ceiling = dxf_limits().objects;
+  if (++held_ <= ceiling) return true;
   if (!damaged_) {
     damaged_ = true;
     limit_ = true;
-    damage_ = "more than " + std::to_string(object_ceiling_) + " records";
+    damage_ = "more than " + std::to_string(ceiling) + " records";
   }
   return false;
 }
