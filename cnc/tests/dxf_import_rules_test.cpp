@@ -93,8 +93,12 @@ TEST_F(DxfImportRulesTest, CasesOfTheRules) {
     ASSERT_EQ(made.size(), c.made.size());
     for (std::size_t i = 0; i < made.size(); ++i) {
       const Expect& want = c.made[i];
-      if (want.layer >= 0) EXPECT_EQ(made[i]->GetColor(), want.layer) << "entity " << i;
-      if (want.colour >= 0) EXPECT_EQ(made[i]->general().color(), want.colour) << "entity " << i;
+      if (want.layer >= 0) {
+        EXPECT_EQ(made[i]->GetColor(), want.layer) << "entity " << i;
+      }
+      if (want.colour >= 0) {
+        EXPECT_EQ(made[i]->general().color(), want.colour) << "entity " << i;
+      }
       if (auto* point = dynamic_cast<Dw_Point*>(made[i])) {
         ASSERT_EQ(want.points.size(), 1u);
         EXPECT_LT(Distance(point->point(), want.points[0]), 1e-12);

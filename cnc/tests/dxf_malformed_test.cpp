@@ -89,7 +89,9 @@ TEST(DxfMalformedTest, WhatTheReaderRefusesSkipsAndReads) {
       EXPECT_EQ(reader.report().message.rfind("File data error", 0), 0u);
       EXPECT_GT(reader.report().line, 0);
     }
-    if (ok) EXPECT_EQ(CountsText(reader), c.counts);
+    if (ok) {
+      EXPECT_EQ(CountsText(reader), c.counts);
+    }
   }
 }
 
