@@ -12,6 +12,11 @@
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 
+// Texts of TrueType faces start fontconfig, whose loading of its own XML
+// configuration keeps blocks that nothing frees or points to; only leaks
+// allocated inside that library are let through.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     m_iUserCount = 13;
