@@ -21,11 +21,13 @@ packages=(
   # test-only reference geometry libraries
   libgeos-dev libpolyclipping-dev
   # test-only: regenerates the hatch pattern reference table (ezdxf's hatching)
-  python3-ezdxf
   # test and benchmark reference for NURBS curves
   libsisl-dev
   # benchmark-only reference of the view's paint (render_bench runs without it)
   libcairo2-dev
+  # test-only DXF references: ezdxf in the system Python, the DXF drawings of
+  # LibreCAD's and OpenSCAD's data packages; dxflib for the DXF benchmark
+  python3-ezdxf openscad-testing-data libdxflib-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
   # a German locale for the test that settings keep C-locale numbers

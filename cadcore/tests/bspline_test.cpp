@@ -177,6 +177,28 @@ TEST(DwBspline, StoredWeightAndZDoNotShapeTheCurve) {
     EXPECT_EQ(weighted->segment_set()[i].z(), 0.0) << "control points are flattened";
 }
 
+// The weights of a rational spline shape it and travel with copies: the
+// quadratic of weights 1, √½, 1 is a quarter of the unit circle.
+TEST(DwBspline, PerPointWeightsMakeARationalCurve) {
+  SplineRef const quarter{2, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 0, 1, 1, 1}};
+  auto s = spline_from(quarter);
+  s->weights() = {1.0, std::sqrt(0.5), 1.0};
+  Dw_Object* copy = nullptr;
+  ASSERT_TRUE(s->copy_to(copy));
+  std::unique_ptr<Dw_Object> owned(copy);
+  for (Dw_Bspline* spline : {s.get(), static_cast<Dw_Bspline*>(copy)}) {
+    spline->build_draw();
+    ASSERT_EQ(spline->built(), 1);
+    Gk_Pt_Set const& c = spline->segment_set();
+    ASSERT_GT(c.count(), 3);
+    for (int i = 0; i < c.count(); ++i) EXPECT_NEAR(std::hypot(c[i].x(), c[i].y()), 1.0, 1e-6);
+  }
+  s->weights() = {1.0, 1.0};  // not one per control point: all 1
+  s->build_draw();
+  Gk_Pt_Set const& c = s->segment_set();
+  EXPECT_GT(std::fabs(std::hypot(c[c.count() / 2].x(), c[c.count() / 2].y()) - 1.0), 0.05);
+}
+
 TEST(DwBspline, RefusedControlPointsFallBackToTheControlPolygon) {
   SplineRef const ref = reference_splines()[0].ref;
   XYs const polygon = {{0, 0}, {10, 20}, {30, 25}, {40, 0}, {60, -10}, {70, 10}};

@@ -195,6 +195,34 @@ TEST(DwArc, MirroredArcStaysCounterClockwise) {
   EXPECT_NEAR(arc.end_angle(), 1.5 * pi, 1e-12);
 }
 
+// Angles that differ by whole turns sweep the whole circle (not a point),
+// also after a mirror, which makes both ends one point again.
+TEST(DwArc, AWholeTurnStaysTheWholeCircle) {
+  struct Case {
+    double start, end;
+  };
+  for (Case c : std::vector<Case>{{0, 2 * pi}, {pi / 2, 2.5 * pi}, {2 * pi, 0}}) {
+    Dw_Arc arc(Gk_Pt(1, 1, 0), 2, c.start, c.end);
+    for (bool mirrored : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.start << " " << c.end << " " << mirrored);
+      if (mirrored) arc.translate(reflect_transf(Gk_Vec(1, 0, 0)), 1);
+      arc.build_draw();
+      EXPECT_DOUBLE_EQ(arc.get_real(kKeyLength), 4 * pi);
+      Gk_Pt_Set const& s = arc.segment_set();
+      ASSERT_GT(s.count(), 60);
+      double const cx = mirrored ? -1 : 1;
+      expect_near_xy(s[s.count() - 1], s[0].x(), s[0].y(), 1e-9);
+      for (int i = 0; i < s.count(); ++i)
+        EXPECT_NEAR(std::hypot(s[i].x() - cx, s[i].y() - 1), 2, 1e-9);
+      EXPECT_NEAR(std::hypot(s[s.count() / 2].x() - s[0].x(), s[s.count() / 2].y() - s[0].y()), 4,
+                  0.01)
+          << "half way round lies across the circle";
+    }
+  }
+  Dw_Arc empty(Gk_Pt(0, 0, 0), 2, 1.0, 1.0);
+  EXPECT_EQ(empty.get_real(kKeyLength), 0.0) << "equal angles stay an empty arc";
+}
+
 TEST(DwArc, Copies) {
   Dw_Arc arc(Gk_Pt(1, 0, 0), 2, 0.5, 2.5);
   arc.set_point(-1, Gk_Pt(50, 50, 0));  // only the centre is settable

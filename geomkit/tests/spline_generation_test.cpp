@@ -1,6 +1,7 @@
 // The spline entry points: fitting against scipy, polylines and status codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -131,13 +132,96 @@ TEST(SplineGeneration, ControlPointPolylineAndItsArguments) {
             -1);
   double bad_knots[] = {0, 0, 0, 0, 2, 1, 1, 1};
   EXPECT_EQ(gr_splinegen1(3, 0, 8, bad_knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
-            0);  // 2 only appears as the period end: a valid vector
+            -3);  // a whole vector is read whole: it falls after the 2
+  EXPECT_EQ(gr_splinegen1(3, 0, 5, bad_knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+            0);  // the stored period alone: 2 is only the period end
   delete[] out;
+  double zero_weight[] = {1, 0, 1, 1};
+  EXPECT_EQ(
+      gr_splinegen1(3, 0, 8, knots, 0, 4, as_rows(ctrl), zero_weight, 0, 10.0, &count, &out), -1);
   double decreasing[] = {0, 0, 1, 0.5, 2, 2, 2, 2};
   EXPECT_EQ(gr_splinegen1(3, 0, 8, decreasing, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
             -3);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(count, 0);
+}
+
+// A whole knot vector, as drawing files give it (points + degree + 1 knots),
+// describes the curve over [u_p, u_n] whether its ends are clamped or not:
+// an unclamped open spline stays open, a closed one made of wrapped control
+// points closes once, and weights shape a rational curve.
+TEST(SplineGeneration, WholeKnotVectorsKeepTheirCurve) {
+  struct Case {
+    const char* name;
+    int degree;
+    FitPoints ctrl;
+    std::vector<double> knots;
+    std::vector<double> weights;
+  };
+  const FitPoints square = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+  FitPoints wrapped = square;  // the first three again: a closed cubic
+  for (int i = 0; i < 3; ++i) wrapped.push_back(square[static_cast<size_t>(i)]);
+  const Case cases[] = {
+      {"unclamped open", 3, {{0, 0, 0}, {1, 3, 0}, {4, 3, 0}, {6, 0, 0}, {8, -2, 0}},
+       {0, 1, 2, 3, 4, 5, 6, 7, 8}, {1, 1, 1, 1, 1}},
+      {"closed periodic", 3, wrapped, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, std::vector<double>(7, 1.0)},
+      {"clamped rational", 2, {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+       {0, 0, 0, 1, 1, 1}, {1, std::sqrt(0.5), 1}},
+      {"clamped at one end only", 2, {{0, 0, 0}, {2, 4, 0}, {4, 0, 0}, {6, 4, 0}},
+       {0, 0, 0, 1, 2, 3, 4}, {1, 1, 1, 1}},
+  };
+  for (Case c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.ctrl.size());
+    // Cox–de Boor on the homogeneous points, independent of the library.
+    const auto at = [&](double t) {
+      const auto& u = c.knots;
+      std::vector<double> N(u.size() - 1);
+      const double end = u[static_cast<size_t>(n)];
+      for (size_t i = 0; i + 1 < u.size(); ++i)
+        N[i] = (u[i] <= t && t < u[i + 1]) || (t == end && u[i] < end && u[i + 1] == end) ? 1 : 0;
+      for (int p = 1; p <= c.degree; ++p) {
+        for (size_t i = 0; i + static_cast<size_t>(p) + 1 < u.size(); ++i) {
+          double v = 0;
+          if (const double d = u[i + p] - u[i]; d > 0) v += (t - u[i]) / d * N[i];
+          if (const double d = u[i + p + 1] - u[i + 1]; d > 0) v += (u[i + p + 1] - t) / d * N[i + 1];
+          N[i] = v;
+        }
+      }
+      double x = 0, y = 0, w = 0;
+      for (int i = 0; i < n; ++i) {
+        const double b = N[static_cast<size_t>(i)] * c.weights[static_cast<size_t>(i)];
+        x += b * c.ctrl[static_cast<size_t>(i)][0];
+        y += b * c.ctrl[static_cast<size_t>(i)][1];
+        w += b;
+      }
+      return std::array<double, 2>{x / w, y / w};
+    };
+    int count = 0;
+    double(*out)[3] = nullptr;
+    ASSERT_EQ(gr_splinegen1(c.degree, 0, static_cast<int>(c.knots.size()), c.knots.data(), 0, n,
+                            as_rows(c.ctrl), c.weights.data(), 0, 10.0, &count, &out),
+              0);
+    std::unique_ptr<double[][3]> owned(out);
+    ASSERT_GT(count, 2);
+    const double t0 = c.knots[static_cast<size_t>(c.degree)];
+    const double t1 = c.knots[static_cast<size_t>(n)];
+    for (auto [point, t] : {std::pair{out[0], t0}, std::pair{out[count - 1], t1}}) {
+      const auto want = at(t);
+      EXPECT_NEAR(point[0], want[0], 1e-9);
+      EXPECT_NEAR(point[1], want[1], 1e-9);
+    }
+    // Every point of the polyline lies on the curve: near one of a dense
+    // run of its points.
+    for (int i = 0; i < count; ++i) {
+      double best = 1e9;
+      for (int k = 0; k <= 4000; ++k) {
+        const auto q = at(t0 + (t1 - t0) * k / 4000.0);
+        best = std::min(best, std::hypot(q[0] - out[i][0], q[1] - out[i][1]));
+      }
+      EXPECT_LT(best, 0.01) << "point " << i;
+    }
+  }
 }
 
 TEST(SplineGeneration, ZeroPrecisionHandsOutNothing) {

@@ -35,7 +35,13 @@ void Dw_Arc::build_start_end_pos() {
   end_ = center() + Gk_Vec(std::cos(end_angle_), std::sin(end_angle_), 0.0) * radius();
 }
 
+bool Dw_Arc::full_turn() const {
+  double const d = end_angle_ - start_angle_;
+  return d != 0.0 && std::fabs(std::remainder(d, TWO_PI)) < 1e-9;
+}
+
 double Dw_Arc::sweep() const {
+  if (full_turn()) return TWO_PI;
   double const s = end_angle_ - start_angle_;
   return end_angle_ < start_angle_ ? s + TWO_PI : s;
 }
@@ -127,7 +133,12 @@ void Dw_Arc::build_draw() {
   int const n = curve_math::clamped_count(get_real(kKeyLength) * 5.0, 15, 800);
   std::vector<Gk_Pt> pts(static_cast<size_t>(n));
   Gk_Pt* p = pts.data();
-  arc_to_ptset(center(), radius(), start_, end_, static_cast<unsigned long>(n), p);
+  // Ends that meet after a whole turn sweep the whole circle, not nothing.
+  if (full_turn())
+    arc_to_ptset(center(), radius(), start_angle_, start_angle_ + TWO_PI,
+                 static_cast<unsigned long>(n), p);
+  else
+    arc_to_ptset(center(), radius(), start_, end_, static_cast<unsigned long>(n), p);
   segment_set().init(n, pts.data());
   rect() = curve_math::box_of(segment_set());
   build_draw_node_with_ltype(segment_set());
@@ -141,6 +152,7 @@ void Dw_Arc::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
 }
 
 void Dw_Arc::translate(Gk_Tran const& t, short mode) {
+  bool const whole = full_turn();
   Gk_Pt const c = center() * t;
   center(c);
   start_ = start_ * t;
@@ -149,5 +161,6 @@ void Dw_Arc::translate(Gk_Tran const& t, short mode) {
   if (t.reflect()) std::swap(start_, end_);
   start_angle_ = angle_from_x(start_ - c);
   end_angle_ = angle_from_x(end_ - c);
+  if (whole) end_angle_ = start_angle_ + TWO_PI;
   Dw_Geom::translate(t, mode);
 }

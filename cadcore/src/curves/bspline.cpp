@@ -58,6 +58,7 @@ bool Dw_Bspline::copy_to(Dw_Object*& target) {
   s->fittol_ = fittol_;
   s->spline_flag_ = spline_flag_;
   s->weight_ = weight_;
+  s->weights_ = weights_;
   s->fitpts_ = fitpts_;
   s->starttangent_ = starttangent_;
   s->endtangent_ = endtangent_;

@@ -32,8 +32,10 @@ bool Dw_Bspline::build_from_control() {
     flat[i][0] = ctlpts_[i].x();
     flat[i][1] = ctlpts_[i].y();
   }
-  // Every weight 1: the stored weight does not shape the curve.
+  // The weights of a rational spline, else every weight 1 (the single
+  // stored weight does not shape the curve).
   std::vector<double> weights(static_cast<size_t>(n), 1.0);
+  if (weights_.size() == static_cast<size_t>(n)) weights = weights_;
   int const knots = static_cast<int>(std::min<unsigned long>(usable_knots(), INT_MAX));
   int count = 0;
   double(*out)[3] = nullptr;

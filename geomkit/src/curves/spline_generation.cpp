@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -139,15 +140,78 @@ int gr_splinegen_status(int status) {
   }
 }
 
-int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int npts,
-                  double (*pts)[3], double* weights, double, double precision, int* out_count,
-                  double (**out_pts)[3]) {
-  if (out_count != nullptr) *out_count = 0;
-  if (out_pts != nullptr) *out_pts = nullptr;
+namespace {
+
+// A B-spline in homogeneous form over a whole knot vector (points + degree
+// + 1 knots): the form drawing files give.
+struct WholeSpline {
+  int degree = 3;
+  std::vector<double> knots;
+  std::vector<double> points;  // x·w, y·w, z·w, w per control point
+
+  int count() const { return static_cast<int>(points.size() / 4); }
+
+  // Boehm's insertion of one knot u (within the knots' range).
+  void insert(double u) {
+    const int p = degree;
+    const int k =
+        static_cast<int>(std::upper_bound(knots.begin(), knots.end(), u) - knots.begin()) - 1;
+    std::vector<double> q(points.size() + 4);
+    for (int i = 0; i < count() + 1; ++i) {
+      for (int c = 0; c < 4; ++c) {
+        double v = 0.0;
+        if (i <= k - p) {
+          v = points[4 * i + c];
+        } else if (i > k) {
+          v = points[4 * (i - 1) + c];
+        } else {
+          const double a = (u - knots[i]) / (knots[i + p] - knots[i]);
+          v = a * points[4 * i + c] + (1.0 - a) * points[4 * (i - 1) + c];
+        }
+        q[4 * i + c] = v;
+      }
+    }
+    points.swap(q);
+    knots.insert(knots.begin() + k + 1, u);
+  }
+
+  // The same curve over [knots[p], knots[n]] with p + 1 equal knots at the
+  // start: the knot there is inserted until the curve passes through a
+  // control point, and what lies before it is dropped.
+  void clamp_start() {
+    const int p = degree;
+    const double a = knots[static_cast<std::size_t>(p)];
+    while (std::count(knots.begin(), knots.end(), a) < p) insert(a);
+    const int j = static_cast<int>(std::find(knots.begin(), knots.end(), a) - knots.begin());
+    if (j == 0) return;  // p + 1 or more equal knots already
+    knots.erase(knots.begin(), knots.begin() + (j - 1));
+    knots.front() = a;
+    points.erase(points.begin(), points.begin() + 4 * (j - 1));
+  }
+
+  void reverse() {
+    std::reverse(knots.begin(), knots.end());
+    for (double& u : knots) u = -u;
+    const int n = count();
+    for (int i = 0; i < n / 2; ++i) std::swap_ranges(&points[4 * i], &points[4 * i + 4], &points[4 * (n - 1 - i)]);
+  }
+};
+
+// Counts, knots and weights the curve library can take.
+bool arguments_fit(int degree, int knot_count, const double* knots, int npts,
+                   double (*pts)[3], const double* weights) {
   if (npts < 1 || npts >= knot_count || degree < 1 || degree > 9 || knots == nullptr ||
       pts == nullptr || weights == nullptr) {
-    return -1;
+    return false;
   }
+  for (int i = 0; i < npts; ++i) {
+    if (!(weights[i] > 0.0)) return false;
+  }
+  return true;
+}
+
+int nurbs_polyline(int degree, int npts, const double* knots, const double* homogeneous,
+                   double precision, int* out_count, double (**out_pts)[3]) {
   int s = kCurveOk;
   auto kv = std::unique_ptr<CKnotVector>(new (std::nothrow) CKnotVector(degree, npts, s));
   if (!kv) return gr_splinegen_status(kCurveNoMemory);
@@ -159,12 +223,51 @@ int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int np
   if (!points || !w) return gr_splinegen_status(kCurveNoMemory);
   if (s != kCurveOk) return gr_splinegen_status(s);
   for (int i = 0; i < npts; ++i) {
-    points->data()[i] = point_of(pts[i]) * weights[i];
-    (*w)[i] = weights[i];
+    const double* h = homogeneous + 4 * i;
+    points->data()[i] = CPoint3{h[0], h[1], h[2]};
+    (*w)[i] = h[3];
   }
   CNURBS curve(kv.release(), points.release(), w.release(), s);
   if (s == kCurveOk && out_pts != nullptr) s = polyline_step(curve, precision, out_count, out_pts);
   return gr_splinegen_status(s);
+}
+
+}  // namespace
+
+int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int npts,
+                  double (*pts)[3], double* weights, double, double precision, int* out_count,
+                  double (**out_pts)[3]) {
+  if (out_count != nullptr) *out_count = 0;
+  if (out_pts != nullptr) *out_pts = nullptr;
+  if (!arguments_fit(degree, knot_count, knots, npts, pts, weights)) return -1;
+  WholeSpline w;
+  w.degree = degree;
+  for (int i = 0; i < npts; ++i) {
+    const CPoint3 p = point_of(pts[i]) * weights[i];
+    w.points.insert(w.points.end(), {p.x, p.y, p.z, weights[i]});
+  }
+  const int whole = npts + degree + 1;
+  if (knot_count < whole) {
+    // Fewer knots than a whole vector: the stored period (npts knots and
+    // the period end), as the library keeps its vectors.
+    w.knots.assign(knots, knots + npts + 1);
+    return nurbs_polyline(degree, npts, w.knots.data(), w.points.data(), precision, out_count,
+                          out_pts);
+  }
+  // A whole vector, clamped or not: the curve over [u_p, u_n] as an open
+  // clamped curve, so that an open spline stays open and a closed one made
+  // of wrapped control points closes once.
+  w.knots.assign(knots, knots + whole);
+  if (!std::is_sorted(w.knots.begin(), w.knots.end()) ||
+      !(w.knots[static_cast<std::size_t>(npts)] > w.knots[static_cast<std::size_t>(degree)])) {
+    return gr_splinegen_status(kCurveBadKnots);
+  }
+  w.clamp_start();
+  w.reverse();
+  w.clamp_start();
+  w.reverse();
+  return nurbs_polyline(degree, w.count(), w.knots.data(), w.points.data(), precision, out_count,
+                        out_pts);
 }
 
 long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tangent,

@@ -5,6 +5,7 @@
 // the spline generators of geomkit; control points win when both exist.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cadcore/curves/geom.h"
 #include "geomkit/lists/point_set.h"
@@ -19,7 +20,7 @@ class Dw_Bspline : public Dw_Geom {
   Dw_ID object_id() const override { return kBspline; }
   // A null target becomes a new spline. The target takes the degree, the
   // points, the tangents, the knots, the fit tolerance, the flags, the
-  // weight and the built state.
+  // weights and the built state.
   bool copy_to(Dw_Object*& target) override;
   // i in 0 .. fit count - 1 fit point i, -15 start tangent, -16 end tangent.
   Gk_Pt get_point(int key) override;
@@ -63,6 +64,10 @@ class Dw_Bspline : public Dw_Geom {
   void spline_flag(short f) { spline_flag_ = f; }
   double weight() const { return weight_; }
   void weight(double w) { weight_ = w; }
+  // One weight per control point of a rational spline; empty, or of another
+  // length than the control points, means every weight is 1.
+  std::vector<double>& weights() { return weights_; }
+  std::vector<double> const& weights() const { return weights_; }
   double* knot() { return knot_.get(); }
   unsigned long knot_number() const { return knot_number_; }
   // Sets the count only; reads never go past the array create_kont_array made.
@@ -94,4 +99,5 @@ class Dw_Bspline : public Dw_Geom {
   std::uint32_t knot_capacity_ = 0;  // doubles in knot_
   double weight_ = 1.0;
   std::int32_t built_ = 0;
+  std::vector<double> weights_;
 };

@@ -80,8 +80,11 @@ class Dw_Arc : public Dw_Circle {
   double get_arc_ang() const { return end_angle_ - start_angle_; }
   // The end points from the centre, radius and angles.
   void build_start_end_pos();
-  // End angle minus start angle, plus 2π when the end angle is smaller.
+  // End angle minus start angle, plus 2π when the end angle is smaller; 2π
+  // when the angles differ by whole turns (an arc from 0 to 2π is the
+  // whole circle).
   double sweep() const;
+  bool full_turn() const;
 
  private:
   Gk_Pt middle_point() const;

@@ -52,8 +52,10 @@
 
 class Dw_Drawable;
 class Dw_Geom;
+class Dw_Insert;
 class Dw_Operation;
 class Gk_Pt_List;
+class Gk_Tran;
 class Gk_Void_List;
 struct Grid_rect_Nested;
 
@@ -145,7 +147,35 @@ class CFileModule {
   long ReadDwg2(const std::filesystem::path& path);
   long SaveBmp(const std::filesystem::path& path);
 
-  // ---- DXF reader and writer ----
+  // ---- DXF reader and writer (dxf/) ----
+  // Imports an ASCII DXF drawing into the context's drawing as cutting
+  // geometry: every curve becomes a polyline (Dw_Lines), points stay points,
+  // block references are expanded into their blocks' geometry and texts
+  // (with `withTexts`) become their outline polylines; each lands on the
+  // layer its colour maps to (GetiColor), keeps the colour the file gave
+  // it, and what was added is selected (the earlier selection cleared).
+  // Mirrored for the machine's axes unless `keepAxes`. Answers 0 without a
+  // context or drawing, else 1 also when the file could not be read, was
+  // damaged, passed a ceiling or the import was aborted: m_report says which
+  // (nothing is added then, but for an abort while converting, which keeps
+  // what was added, unselected).
+  long ReadDxf(const std::filesystem::path& path, bool& abort, bool keepAxes, bool withTexts);
+  // The same over the bytes of a DXF file in memory.
+  long ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxes, bool withTexts);
+  // Appends the expansion of one block reference to `out` (new entities in
+  // no drawing, for the caller to add or free), placed by `enclosing` after
+  // the reference's own transform. Always 0; an expansion past a ceiling
+  // appends nothing and says so in m_report.
+  long BreakDxfInsert(Dw_Insert* insert, Gk_Void_List& out, Gk_Tran enclosing, bool& abort,
+                      bool withTexts);
+  // Writes the drawing as an AC1015 ASCII DXF file that other programs
+  // open: curves as polylines of their contours on layers "0".."45", points
+  // as points, members of groups and blocks as their curves, texts as their
+  // outline polylines, each with the nearest colour number and its own true
+  // colour. Mirrored like a reader's input; the drawing is never changed.
+  // Answers 0, keeping an existing file as it was, without a context, for
+  // a drawing with pictures or hatches, or when the file cannot be written.
+  long SaveDxf(const std::filesystem::path& path);
 
   // ---- job file ----
 

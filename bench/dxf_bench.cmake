@@ -1,0 +1,4 @@
+# The DXF benchmark times the reader behind the library's public headers
+# and runs the same file through dxflib's parser.
+target_include_directories(dxf_bench PRIVATE ${PROJECT_SOURCE_DIR}/cnc/src)
+target_link_libraries(dxf_bench PRIVATE dxflib)

@@ -1,0 +1,192 @@
+// Reading a large DXF drawing: a 1,000,000-entity AC1015 file (a quarter
+// each LINE, CIRCLE of radius 3, ARC of radius 2 and closed four-vertex
+// LWPOLYLINE, about 178 MB) through the reader alone, through the whole
+// import into a drawing, and through dxflib's parser (nothing kept) for
+// comparison. Each run reports its peak memory against the file's size.
+#include <benchmark/benchmark.h>
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
+#include "cnc/base/layer_info.h"
+#include "cnc/module/file_module.h"
+#include "dxf/dxf_reader.h"
+
+namespace {
+
+constexpr int kEntities = 1'000'000;
+
+class Writer {
+ public:
+  explicit Writer(std::ofstream& out) : out_(out) {}
+  void Pair(int code, const std::string& value) { out_ << code << '\n' << value << '\n'; }
+  void Real(int code, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    Pair(code, text);
+  }
+  void Entity(const char* type, const char* subclass) {
+    Pair(0, type);
+    char handle[20];
+    std::snprintf(handle, sizeof handle, "%X", next_handle_++);
+    Pair(5, handle);
+    Pair(330, "1F");
+    Pair(100, "AcDbEntity");
+    Pair(8, "0");
+    Pair(100, subclass);
+  }
+
+ private:
+  std::ofstream& out_;
+  unsigned next_handle_ = 0x100;
+};
+
+void WriteEntity(Writer& w, int i) {
+  const double x = (i % 1000) * 10.0;
+  const double y = (i / 1000) * 10.0;
+  switch (i % 4) {
+    case 0:
+      w.Entity("LINE", "AcDbLine");
+      w.Real(10, x), w.Real(20, y), w.Real(30, 0);
+      w.Real(11, x + 5), w.Real(21, y + 5), w.Real(31, 0);
+      break;
+    case 1:
+      w.Entity("CIRCLE", "AcDbCircle");
+      w.Real(10, x), w.Real(20, y), w.Real(30, 0), w.Real(40, 3);
+      break;
+    case 2:
+      w.Entity("ARC", "AcDbCircle");
+      w.Real(10, x), w.Real(20, y), w.Real(30, 0), w.Real(40, 2);
+      w.Pair(100, "AcDbArc");
+      w.Real(50, 15), w.Real(51, 200);
+      break;
+    default:
+      w.Entity("LWPOLYLINE", "AcDbPolyline");
+      w.Pair(90, "4"), w.Pair(70, "1"), w.Real(43, 0);
+      for (int k = 0; k < 4; ++k) w.Real(10, x + (k == 1 || k == 2) * 4), w.Real(20, y + (k >= 2) * 4);
+      break;
+  }
+}
+
+// The file, written once per run of the program and removed at its end.
+class BenchFile {
+ public:
+  BenchFile()
+      : path_(std::filesystem::temp_directory_path() /
+              ("quelmark_dxf_bench_" + std::to_string(getpid()) + ".dxf")) {
+    std::ofstream out(path_, std::ios::binary);
+    Writer w(out);
+    w.Pair(0, "SECTION"), w.Pair(2, "HEADER"), w.Pair(9, "$ACADVER"), w.Pair(1, "AC1015");
+    w.Pair(9, "$DWGCODEPAGE"), w.Pair(3, "ANSI_1252"), w.Pair(0, "ENDSEC");
+    w.Pair(0, "SECTION"), w.Pair(2, "ENTITIES");
+    for (int i = 0; i < kEntities; ++i) WriteEntity(w, i);
+    w.Pair(0, "ENDSEC"), w.Pair(0, "EOF");
+  }
+  ~BenchFile() { std::filesystem::remove(path_); }
+  const std::filesystem::path& path() const { return path_; }
+  double megabytes() const { return std::filesystem::file_size(path_) / 1e6; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const BenchFile& File() {
+  static BenchFile file;
+  return file;
+}
+
+// The process's peak resident memory in MB since the last reset.
+void ResetPeak() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key) {
+    if (key == "VmHWM:") {
+      double kb = 0;
+      status >> kb;
+      return kb / 1e3;
+    }
+    status.ignore(1 << 10, '\n');
+  }
+  return 0;
+}
+
+void Report(benchmark::State& state, double peak) {
+  state.counters["file_MB"] = File().megabytes();
+  state.counters["peak_MB"] = peak;
+  state.counters["peak_per_file"] = peak / File().megabytes();
+  state.SetItemsProcessed(state.iterations() * kEntities);
+}
+
+void BM_DxfReaderAlone(benchmark::State& state) {
+  const auto& path = File().path();
+  double peak = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    DxfReader reader;
+    bool abort = false;
+    if (!reader.Read(path, abort, true)) state.SkipWithError(reader.report().message.c_str());
+    peak = std::max(peak, PeakMegabytes());
+  }
+  Report(state, peak);
+}
+BENCHMARK(BM_DxfReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import as the program runs it: into an empty drawing, curves made
+// polylines on their layers and selected. Freeing the drawing is not timed.
+void BM_ReadDxfIntoDrawing(benchmark::State& state) {
+  const auto& path = File().path();
+  const int users = m_iUserCount;
+  m_iUserCount = 13;
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto op = std::make_unique<Dw_Operation>();
+    op->init(nullptr, "dxf bench");
+    CFileModule module;
+    module.m_vLayInfo.resize(kLayerCount);
+    module.m_pOperation = op.get();
+    ResetPeak();
+    state.ResumeTiming();
+    bool abort = false;
+    module.ReadDxf(path, abort, false, true);
+    state.PauseTiming();
+    peak = std::max(peak, PeakMegabytes());
+    if (!module.m_report.ok()) state.SkipWithError(module.m_report.message.c_str());
+    if (op->selection().count() != kEntities) state.SkipWithError("not every entity was added");
+    op.reset();
+    g_temp_list.clear();
+    state.ResumeTiming();
+  }
+  m_iUserCount = users;
+  Report(state, peak);
+}
+BENCHMARK(BM_ReadDxfIntoDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// dxflib's parser with a creation interface that keeps nothing.
+void BM_DxflibParseOnly(benchmark::State& state) {
+  const std::string path = File().path().string();
+  double peak = 0;
+  for (auto _ : state) {
+    ResetPeak();
+    DL_CreationAdapter nothing;
+    DL_Dxf dxf;
+    if (!dxf.in(path, &nothing)) state.SkipWithError("dxflib could not read the file");
+    peak = std::max(peak, PeakMegabytes());
+  }
+  Report(state, peak);
+}
+BENCHMARK(BM_DxflibParseOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

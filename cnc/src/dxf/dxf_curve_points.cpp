@@ -1,0 +1,168 @@
+#include "dxf/dxf_abort.h"
+#include "dxf/dxf_curve_points.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "cadcore/curves/bspline.h"
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/polyline.h"
+#include "cnc/base/bspline_sample.h"
+
+namespace {
+
+// Points are copied in runs of this many between two polls of the abort flag.
+constexpr std::size_t kPollEvery = 4096;
+// The four-point road's most samples per group, and its samples per unit of
+// control polygon length.
+constexpr int kMostGroupSamples = 200;
+constexpr double kSamplesPerUnit = 5.0;
+
+
+// Appends p (in the plane, z 0) unless it coincides with the last point.
+void AppendFlat(std::vector<Gk_Pt>& out, const Gk_Pt& p) {
+  const Gk_Pt flat(p.x(), p.y(), 0.0);
+  if (!out.empty() && same_point(out.back(), flat, resabs)) return;
+  out.push_back(flat);
+}
+
+// The same, keeping z.
+void AppendKeep(std::vector<Gk_Pt>& out, const Gk_Pt& p) {
+  if (!out.empty() && same_point(out.back(), p, resabs)) return;
+  out.push_back(p);
+}
+
+bool CopyRun(const Gk_Pt* pts, int n, bool& abort, std::vector<Gk_Pt>& out) {
+  out.reserve(out.size() + static_cast<std::size_t>(std::max(n, 0)));
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<std::size_t>(i) % kPollEvery == 0 && DxfAbortSet(abort)) return false;
+    AppendFlat(out, pts[i]);
+  }
+  return true;
+}
+
+bool Contour(Dw_Geom& g, bool& abort, std::vector<Gk_Pt>& out) {
+  g.build_draw();
+  return CopyRun(g.segment_set().points(), g.segment_set().count(), abort, out);
+}
+
+bool PolylinePoints(Dw_Polyline& p, bool& abort, std::vector<Gk_Pt>& out) {
+  const Dw_Pline_Pos* v = p.pline_pos();
+  const auto n = static_cast<int>(p.count());
+  const bool bulged = std::any_of(v, v + n, [](const Dw_Pline_Pos& q) { return q.bulge != 0.0; });
+  // The kernel turns bulges into arc points.
+  if (bulged) return Contour(p, abort, out);
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<std::size_t>(i) % kPollEvery == 0 && DxfAbortSet(abort)) return false;
+    AppendFlat(out, v[i].pt);
+  }
+  if (p.closed() && n > 0) AppendFlat(out, v[0].pt);
+  return true;
+}
+
+// One group of up to four control points sampled as a curve of its own.
+void SampleGroup(const std::vector<Gk_Pt>& group, int degree, std::vector<Gk_Pt>& out) {
+  const int n = static_cast<int>(group.size());
+  if (n == 2) {
+    AppendKeep(out, group[0]);
+    AppendKeep(out, group[1]);
+    return;
+  }
+  double length = 0.0;
+  for (int i = 1; i < n; ++i) {
+    length += std::hypot(group[i].x() - group[i - 1].x(), group[i].y() - group[i - 1].y());
+  }
+  const double m = std::trunc(kSamplesPerUnit * length);
+  const int samples = m < 2.0 * n ? 2 * n : static_cast<int>(std::min<double>(m, kMostGroupSamples));
+  // The order a group of n points can carry: 2 .. n.
+  const int order = std::clamp(n > 3 ? degree + 1 : degree, 2, n);
+  std::vector<dpoint2D> control(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i < n; ++i) control[static_cast<std::size_t>(i) + 1] = {group[i].x(), group[i].y()};
+  std::vector<dpoint2D> sampled(static_cast<std::size_t>(samples) + 1, dpoint2D{0.0, 0.0});
+  bspline_sample(n, order, samples, control, sampled);
+  for (int s = 1; s <= samples; ++s)
+    AppendFlat(out, Gk_Pt(sampled[static_cast<std::size_t>(s)].x, sampled[static_cast<std::size_t>(s)].y, 0.0));
+}
+
+// A spline without knots: its control points in consecutive groups of four,
+// each sampled as a curve of its own, joined by straight segments.
+bool FourPointRoad(Dw_Bspline& s, bool& abort, std::vector<Gk_Pt>& out) {
+  const Gk_Pt_Set& p = s.ctlpts();
+  const int k = p.count();
+  if (k == 0) return false;
+  const bool closed = same_point(p[0], p[k - 1], resabs);
+  for (int start = 0; start < k; start += 4) {
+    if (DxfAbortSet(abort)) return false;
+    std::vector<Gk_Pt> group;
+    Gk_Pt previous(1e6, 1e6, 1e6);
+    for (int i = start; i <= std::min(start + 3, k - 1); ++i) {
+      if (same_point(p[i], previous, resabs)) continue;
+      group.push_back(p[i]);
+      previous = p[i];
+    }
+    if (group.size() == 1) {
+      AppendFlat(out, group[0]);
+    } else {
+      SampleGroup(group, s.degree(), out);
+    }
+  }
+  if (closed) AppendKeep(out, p[0]);
+  return true;
+}
+
+bool SplinePoints(Dw_Bspline& s, bool& abort, std::vector<Gk_Pt>& out) {
+  if (s.built() != 0) {
+    if (!CopyRun(s.segment_set().points(), s.segment_set().count(), abort, out)) return false;
+  } else if (!FourPointRoad(s, abort, out)) {
+    return false;
+  }
+  return out.size() >= 2;
+}
+
+}  // namespace
+
+bool IsDxfCurve(int object_id) {
+  switch (object_id) {
+    case Dw_Object::kArc:
+    case Dw_Object::kCircle:
+    case Dw_Object::kEllipse:
+    case Dw_Object::kEllipseArc:
+    case Dw_Object::kPolygon:
+    case Dw_Object::kPolyline:
+    case Dw_Object::kBspline:
+    case Dw_Object::kLine:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool DxfCurvePoints(Dw_Drawable& curve, bool& abort, std::vector<Gk_Pt>& out) {
+  out.clear();
+  bool ok = false;
+  switch (curve.object_id()) {
+    case Dw_Object::kLine: {
+      auto& line = static_cast<Dw_Line&>(curve);
+      out = {line.start(), line.end()};
+      ok = !DxfAbortSet(abort);
+      break;
+    }
+    case Dw_Object::kPolyline:
+      ok = PolylinePoints(static_cast<Dw_Polyline&>(curve), abort, out);
+      break;
+    case Dw_Object::kBspline:
+      ok = SplinePoints(static_cast<Dw_Bspline&>(curve), abort, out);
+      break;
+    case Dw_Object::kArc:
+    case Dw_Object::kCircle:
+    case Dw_Object::kEllipse:
+    case Dw_Object::kEllipseArc:
+    case Dw_Object::kPolygon:
+      ok = Contour(static_cast<Dw_Geom&>(curve), abort, out);
+      break;
+    default:
+      break;
+  }
+  if (!ok || out.empty()) out.clear();
+  return !out.empty();
+}

@@ -1,0 +1,189 @@
+// The DXF import: the reader's entities and the expansion of its block
+// references turned into the drawing's cutting polylines and points.
+#include <memory>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/entities/insert.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cnc/module/file_module.h"
+#include "cnc/module/reader_scope.h"
+#include "dxf/dxf_abort.h"
+#include "dxf/dxf_shapes.h"
+#include "dxf/dxf_insert_expansion.h"
+#include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_reader.h"
+#include "geomkit/lists/void_list.h"
+#include "geomkit/values/axis_flags.h"
+
+namespace {
+
+// Imported points show as circles of this size.
+constexpr unsigned short kPointStyle = 1;
+constexpr double kPointSize = 2.0;
+
+
+class DxfImport {
+ public:
+  DxfImport(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool& abort,
+            bool keep_axes, bool with_texts)
+      : module_(module),
+        scope_(scope),
+        reader_(reader),
+        abort_(abort),
+        with_texts_(with_texts),
+        mirror_(!keep_axes && (!g_x_dir || !g_y_dir)),
+        axes_(keep_axes ? Gk_Tran() : ReaderAxisTransform(false)) {}
+
+  void Run();
+
+ private:
+  bool Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded);
+  // Converts one object; false when the abort flag stopped the import.
+  bool Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned);
+  void Place(Dw_Drawable* made, long colour, int layer);
+
+  CFileModule& module_;
+  ReaderScope& scope_;
+  DxfReader& reader_;
+  bool& abort_;
+  bool with_texts_;
+  bool mirror_;
+  Gk_Tran axes_;
+  std::vector<Dw_Drawable*> added_;
+  std::vector<DxfRun> runs_;
+};
+
+bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
+  std::vector<Dw_Insert*> references;
+  for (const auto& v : reader_.top_level()) {
+    if (v->object_id() == Dw_Object::kInsert) references.push_back(static_cast<Dw_Insert*>(v.get()));
+  }
+  DxfInsertExpansion expansion(abort_, with_texts_);
+  if (!expansion.Fits(references)) {
+    module_.m_report = ReadReport::LimitExceeded(expansion.why());
+    return false;
+  }
+  scope_.operation().clear_selectlist(true);
+  for (Dw_Insert* insert : references) {
+    if (DxfAbortSet(abort_)) break;
+    expansion.Expand(*insert, Gk_Tran(), expanded);
+    if (expansion.exceeded() || expansion.aborted()) break;
+  }
+  if (expansion.exceeded()) {
+    module_.m_report = ReadReport::LimitExceeded(expansion.why());
+    return false;
+  }
+  if (DxfAbortSet(abort_) || expansion.aborted()) {
+    module_.m_report = ReadReport::Aborted();
+    return false;
+  }
+  return true;
+}
+
+void DxfImport::Place(Dw_Drawable* made, long colour, int layer) {
+  made->general().color(colour);
+  made->SetColor(layer, true);
+  if (mirror_) made->translate(axes_, 1);
+  made->build_draw();
+  scope_.drawing()->add_object(made);
+  added_.push_back(made);
+}
+
+bool DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned) {
+  if (DxfAbortSet(abort_)) return false;
+  const long colour = v.general().color();
+  const int layer = static_cast<int>(module_.GetiColor(colour));
+  v.SetColor(layer, false);
+  const int id = v.object_id();
+  if (id == Dw_Object::kLines) {
+    // Made by a block expansion (in no undo record yet): added as it is.
+    Dw_Drawable* lines = owned.release();
+    Place(lines, colour, layer);
+    lines->create_cmd(nullptr);
+  } else if (MakesDxfRuns(id, with_texts_)) {
+    if (!DxfShapes(v, with_texts_, abort_, runs_)) return false;
+    for (const DxfRun& run : runs_) {
+      auto* lines = new Dw_Lines();
+      lines->init(static_cast<int>(run.points.size()), run.points.data());
+      Place(lines, run.colour, layer);
+    }
+  } else if (id == Dw_Object::kPoint) {
+    auto* point = new Dw_Point(static_cast<Dw_Point&>(v).point());
+    point->point_type(kPointStyle);
+    point->size(kPointSize);
+    Place(point, colour, layer);
+  }
+  return true;
+}
+
+void DxfImport::Run() {
+  std::vector<std::unique_ptr<Dw_Drawable>> expanded;
+  if (!Expand(expanded)) return;
+  bool stopped = false;
+  for (auto& v : expanded) {
+    stopped = !Convert(*v, v);
+    if (stopped) break;
+    v.reset();
+  }
+  // The reader's own entities go as they are converted, so that a large
+  // drawing is never held twice over.
+  auto& top = reader_.top_level();
+  for (std::size_t i = 0; i < top.size() && !stopped; ++i) {
+    stopped = !Convert(*top[i], top[i]);
+    if (top[i] != nullptr && top[i]->object_id() != Dw_Object::kInsert) top[i].reset();
+  }
+  if (stopped) {
+    module_.m_report = ReadReport::Aborted();
+    return;
+  }
+  for (Dw_Drawable* e : added_) scope_.operation().add_entity_to_selection_quickly(e, false);
+}
+
+long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool read, bool& abort,
+            bool keep_axes, bool with_texts) {
+  g_temp_list.clear();
+  if (!read) {
+    module.m_report = reader.report();
+    return 1;
+  }
+  DxfImport(module, scope, reader, abort, keep_axes, with_texts).Run();
+  g_temp_list.clear();
+  return 1;
+}
+
+}  // namespace
+
+long CFileModule::ReadDxf(const std::filesystem::path& path, bool& abort, bool keepAxes,
+                          bool withTexts) {
+  ReaderScope scope(*this, ReaderScope::kDrawing | ReaderScope::kUndoContext);
+  if (!scope.ok()) return 0;
+  DxfReader reader;
+  const bool read = reader.Read(path, abort, withTexts);
+  return Import(*this, scope, reader, read, abort, keepAxes, withTexts);
+}
+
+long CFileModule::ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxes,
+                               bool withTexts) {
+  ReaderScope scope(*this, ReaderScope::kDrawing | ReaderScope::kUndoContext);
+  if (!scope.ok()) return 0;
+  DxfReader reader;
+  const bool read = reader.ReadBytes(bytes, abort, withTexts);
+  return Import(*this, scope, reader, read, abort, keepAxes, withTexts);
+}
+
+long CFileModule::BreakDxfInsert(Dw_Insert* insert, Gk_Void_List& out, Gk_Tran enclosing,
+                                 bool& abort, bool withTexts) {
+  if (insert == nullptr) return 0;
+  DxfInsertExpansion expansion(abort, withTexts);
+  std::vector<std::unique_ptr<Dw_Drawable>> made;
+  if (expansion.Fits({insert})) expansion.Expand(*insert, enclosing, made);
+  if (!expansion.why().empty()) {
+    m_report = ReadReport::LimitExceeded(expansion.why());
+    return 0;
+  }
+  for (auto& m : made) out.add(m.release());
+  return 0;
+}

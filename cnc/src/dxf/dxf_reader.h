@@ -1,0 +1,208 @@
+#pragma once
+// The DXF reader: an ASCII DXF file read into kernel objects the reader
+// keeps to itself, the entities outside blocks, the block definitions with
+// their entities, the block references bound to their blocks, and the text
+// styles. It touches no drawing; the import (CFileModule::ReadDxf) converts
+// what it holds and then destroys it, with everything it made.
+//
+// The file is a list of group-code / value pairs; a group 0 (or 9 in the
+// header) starts a record, and a record is interpreted when the next one
+// starts, from the values gathered for it. A pair of group 999 is a comment
+// wherever it stands; a section of a name the reader does not know is
+// skipped to its end.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "cnc/base/read_report.h"
+#include "dxf/dxf_group_map.h"
+#include "dxf/dxf_strings.h"
+#include "geomkit/values/vectors.h"
+
+class DxfInsertRef;
+class MappedFile;
+class DxfPairScanner;
+class Dw_Block;
+class Dw_Drawable;
+class Dw_Text_Style;
+struct DxfPair;
+
+// Ceilings of what a file can make the reader hold.
+inline constexpr std::size_t kDxfMaxTextBytes = 16 << 10;  // one record's text
+
+class DxfReader {
+ public:
+  // A read holds at most dxf_limits().objects entities, blocks, layers and
+  // styles; a larger file is refused, its limit exceeded.
+  DxfReader();
+  ~DxfReader();
+  DxfReader(const DxfReader&) = delete;
+  DxfReader& operator=(const DxfReader&) = delete;
+
+  // Reads the whole file (mapped, not copied). `abort` is polled after every
+  // pair. True when the file was read to its end without a format error and
+  // without abort; otherwise report() says why (the message of a damaged file
+  // starts "File data error").
+  bool Read(const std::filesystem::path& path, bool& abort, bool texts);
+  // The same over bytes in memory.
+  bool ReadBytes(std::string_view bytes, bool& abort, bool texts);
+
+  const ReadReport& report() const { return report_; }
+
+  // What a successful read holds (the reader owns it): the entities outside
+  // blocks in file order, every block reference read (top level or inside a
+  // block) bound to the first block of its exact name, the blocks in file
+  // order and the text styles.
+  std::vector<std::unique_ptr<Dw_Drawable>>& top_level() { return top_level_; }
+  const std::vector<DxfInsertRef*>& inserts() const { return inserts_; }
+  const std::vector<std::unique_ptr<Dw_Block>>& blocks() const { return blocks_; }
+  const std::vector<std::unique_ptr<Dw_Text_Style>>& text_styles() const { return styles_; }
+  // Objects made, by record name ("LINE", "LWPOLYLINE", ...).
+  std::map<std::string, int, std::less<>> counts() const;
+
+ private:
+  enum class Record {
+    kNone,
+    kHeaderVariable,
+    kLayer,
+    kStyle,
+    kBlock,
+    kEndBlock,
+    kPoint,
+    kLine,
+    kCircle,
+    kArc,
+    kEllipse,
+    kSpline,
+    kInsert,
+    kText,
+    kMtext,
+    kPolyline,
+    kLwPolyline,
+    kVertex,
+    kRecordKinds,
+  };
+  // What every record carries: its layer name, colour number, true colour
+  // (-1 for none) and whether its extrusion points down (group 230 below
+  // -0.5), so that its plane's x axis runs the other way.
+  struct Attributes {
+    std::string_view layer;
+    int colour = 256;
+    int true_colour = -1;
+    bool mirrored = false;
+  };
+  enum class Section { kOutside, kRead, kSkip };
+
+  // Sections and pairs.
+  bool ReadPairs(DxfPairScanner& scanner, bool& abort);
+  bool Damaged(const DxfPairScanner& scanner, std::string what);
+  void HandleGroup(const DxfPair& pair);
+  void EndRecord(const Attributes& a);
+  Record RecordOf(std::string_view type) const;
+  Attributes TakeAttributes() const;
+
+  // Record ends (dxf_table_records.cpp, dxf_entity_records.cpp, ...).
+  void EndHeaderVariable();
+  void EndLayer(const Attributes& a);
+  void EndStyle();
+  void EndBlock();
+  void EndEndBlock();
+  void EndPoint(const Attributes& a);
+  void EndLine(const Attributes& a);
+  void EndCircle(const Attributes& a);
+  void EndArc(const Attributes& a);
+  void EndEllipse(const Attributes& a);
+  void EndInsert(const Attributes& a);
+  void EndText(const Attributes& a);
+  void EndMtext(const Attributes& a);
+  void EndPolyline(const Attributes& a);
+  void EndVertex();
+  void EndLwPolyline(const Attributes& a);
+  void EndSpline(const Attributes& a);
+  // The polyline of the vertices gathered, with the flags and attributes
+  // of its POLYLINE record.
+  void BuildPolyline();
+  // A polyline of vertices and bulges (closed exactly when flags is 1).
+  void MakePolyline(const Attributes& a, int flags, Record kind);
+
+  // The text style of a name (exactly), null when the file has none.
+  Dw_Text_Style* StyleNamed(std::string_view name) const;
+  // The point of groups x_code, x_code + 10, x_code + 20 (0 when absent).
+  Gk_Pt Point(int x_code) const;
+
+  // Values taken while a record is read.
+  void LwPolylineGroup(const DxfPair& pair);
+  void SplineGroup(const DxfPair& pair);
+  void MtextGroup(const DxfPair& pair);
+  // A count of a record (LWPOLYLINE 90, SPLINE 72/73/74): false, and the
+  // file is damaged, when it is negative or more than the rest of the file
+  // can hold.
+  bool CountFits(int count);
+  // One more object, layer or style to hold: false past the ceiling
+  // (the read then stops, its limit exceeded).
+  bool Hold();
+
+  // Colour and owner of every object made.
+  long ResolveColour(const Attributes& a) const;
+  void Add(Dw_Drawable* object, const Attributes& a, Record kind);
+
+  // After a successful read: every reference to its block.
+  void ResolveInserts();
+
+  ReadReport report_;
+  bool texts_ = true;
+  DxfStringDecoder strings_;
+  const DxfPairScanner* scanner_ = nullptr;  // while reading
+  MappedFile* mapped_ = nullptr;             // while reading a file
+  std::size_t record_start_ = 0;             // offset of the record being read
+  // A record found the file damaged (a count it cannot hold): what.
+  bool damaged_ = false;
+  bool limit_ = false;  // ... by a ceiling, not by its content
+  std::string damage_;
+  std::size_t held_ = 0;
+
+  // The record being read.
+  Record record_ = Record::kNone;
+  std::string_view header_variable_;
+  DxfGroupMap groups_;
+
+  // What the reader holds.
+  std::vector<std::unique_ptr<Dw_Drawable>> top_level_;
+  std::vector<std::unique_ptr<Dw_Block>> blocks_;
+  std::vector<int> block_stack_;
+  std::unordered_map<std::string, Dw_Block*> block_by_name_;  // by the file's name
+  std::vector<DxfInsertRef*> inserts_;
+  std::unordered_map<std::string, int> layers_;  // name to colour number
+  std::vector<std::unique_ptr<Dw_Text_Style>> styles_;
+  int made_[static_cast<int>(Record::kRecordKinds)] = {};
+
+  // Polylines: the vertices and bulges being gathered, the LWPOLYLINE count
+  // (kept from record to record until a new group 90) and the POLYLINE
+  // whose vertices follow (its flags and attributes).
+  std::vector<Gk_Pt> vertices_;
+  std::vector<double> bulges_;
+  int lw_count_ = 0;
+  bool lw_vertex_open_ = false;  // the last group 10 made a vertex
+  int polyline_flags_ = 0;
+  Attributes polyline_attributes_;
+
+  // Splines: control and fit points, knots and weights with their counts.
+  std::vector<Gk_Pt> control_;
+  std::vector<Gk_Pt> fit_;
+  int control_count_ = 0;
+  int fit_count_ = 0;
+  bool control_open_ = false;  // the last group 10 made a control point
+  bool fit_open_ = false;      // the last group 11 made a fit point
+  std::vector<double> knots_;
+  std::size_t knot_fill_ = 0;
+  std::vector<double> weights_;
+  int weight_index_ = -1;
+
+  // Multi-line text: the group 3 pieces of the record.
+  std::string mtext_;
+};
