@@ -27,6 +27,8 @@ class JobFileTest : public ::testing::Test {
  public:
   // Every field the job file stores (and the display state), members too.
   static std::string Describe(Dw_Drawable& e);
+  // A picture of pseudo-random pixels.
+  static std::unique_ptr<CxImage> Pixels(int bpp, int width, int height, int seed);
 
  protected:
   JobFileTest();
@@ -44,7 +46,6 @@ class JobFileTest : public ::testing::Test {
   Dw_Group* AddGroup(int layer, int members, std::uint8_t flag, bool outline);
   // Not added anywhere: for block groups and groups.
   Dw_Lines* Curve(int layer, std::vector<Gk_Pt> points, std::uint8_t flag = 0);
-  static std::unique_ptr<CxImage> Pixels(int bpp, int width, int height, int seed);
 
   // A drawing with every kind of record: pictures of 1, 4, 8 and 24 bits on
   // bitmap layer 5, curves and a point on cut layer 3 and dot layer 7,
