@@ -235,7 +235,9 @@ TEST_F(JobFileOlderLayoutsTest, OlderLayoutsLeaveTheColourTableAlone) {
   ASSERT_EQ(Open(File("seven.qmk")), 1);
   EXPECT_EQ(module.GetColor_Index(2), 0x00112233) << "what the layout-9 file brought";
   for (Dw_Drawable* e : Entities())
-    if (e->GetColor() == 2) EXPECT_EQ(e->general().display_color(), 0x00112233);
+    if (e->GetColor() == 2) {
+      EXPECT_EQ(e->general().display_color(), 0x00112233);
+    }
 }
 
 TEST_F(JobFileOlderLayoutsTest, ASectionOfAnUnknownWorkModeHoldsOnlyItsCount) {

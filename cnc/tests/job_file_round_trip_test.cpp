@@ -180,7 +180,9 @@ TEST_F(JobFileRoundTripTest, CustomColoursStayOnTheirLayers) {
   ASSERT_EQ(Open(File("a.qmk"), /*keep_colours=*/true), 1);
   EXPECT_EQ(module.GetColor_Index(20), 0x141414) << "the table is left alone";
   for (Dw_Drawable* e : Entities())
-    if (e->GetColor() == 20) EXPECT_EQ(e->general().display_color(), 0x123456);
+    if (e->GetColor() == 20) {
+      EXPECT_EQ(e->general().display_color(), 0x123456);
+    }
 
   NewDrawing();
   ASSERT_EQ(Open(File("a.qmk"), /*keep_colours=*/false), 1);
