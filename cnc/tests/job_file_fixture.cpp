@@ -6,20 +6,16 @@
 #include <sstream>
 
 #include "old_job_writer.h"
+#include "preset_layer_tables.h"
 #include "platform/files/files.h"
 
 JobFileTest::JobFileTest() {
   platform::SetProgramFolderOverride(folder_.path());
+  LoadPresetLayerTables(module);
+  // Every record its own, so that one taken for another shows.
   for (int i = 0; i < kLayerCount; ++i) {
-    LayerInfo vector = PresetLayerInfo();
-    vector.layer = i;
-    vector.WORKSPEED = 100.0 + i;
-    module.m_vLayInfo.push_back(vector);
-    LayerInfo bitmap = PresetLayerInfo();
-    bitmap.layer = i;
-    bitmap.mode = kLayerModeBitmap;
-    bitmap.BMPVEL = 300.0 + i;
-    module.m_vBmpLayInfo.push_back(bitmap);
+    module.m_vLayInfo[static_cast<std::size_t>(i)].WORKSPEED = 100.0 + i;
+    module.m_vBmpLayInfo[static_cast<std::size_t>(i)].BMPVEL = 300.0 + i;
   }
   NewDrawing();
 }

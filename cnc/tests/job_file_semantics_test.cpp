@@ -325,7 +325,9 @@ TEST_F(JobFileSemanticsTest, GroupMembersAndWorkModesAsSaved) {
     if (e->object_id() != Dw_Object::kGroup) continue;
     ++groups;
     auto* group = static_cast<Dw_Group*>(e);
-    if (group->object_list().size() == 0) EXPECT_EQ(group->obj_flag(), 0);
+    if (group->object_list().size() == 0) {
+      EXPECT_EQ(group->obj_flag(), 0);
+    }
     for (Gk_Void_Node* n = group->object_list().head(); n != nullptr; n = n->next())
       member_points.push_back(static_cast<Dw_Lines*>(n->entity())->count());
   }
