@@ -21,14 +21,22 @@ JobFileTest::JobFileTest() {
 }
 
 JobFileTest::~JobFileTest() {
-  module.m_pOperation = nullptr;
-  op.reset();
-  g_temp_list.clear();
+  ReleaseDrawing();
   platform::SetProgramFolderOverride({});
+}
+
+void JobFileTest::ReleaseDrawing() {
+  module.m_pOperation = nullptr;
+  g_temp_list.clear();
+  if (op == nullptr) return;
+  // Containers free their members only while their drawing is the active one.
+  g_active_operation = op.get();
+  op.reset();
 }
 
 void JobFileTest::NewDrawing() {
   module.m_ArrayLayout.vTemplateObj.clear();
+  ReleaseDrawing();
   op = std::make_unique<Dw_Operation>();
   op->init(nullptr, "job file test");
   module.m_pOperation = op.get();

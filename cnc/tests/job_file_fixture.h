@@ -67,6 +67,8 @@ class JobFileTest : public ::testing::Test {
 
   // A new, empty drawing in a new context (the module points at it).
   void NewDrawing();
+  // Deletes the context and its drawing (with every container's members).
+  void ReleaseDrawing();
   std::vector<Dw_Drawable*> Entities() const;
 
   // ---- descriptions for comparing states ----
