@@ -88,7 +88,11 @@ class HostileReads : public JobFileTest {
   std::vector<std::uint8_t> mixed, older;
 };
 
-TEST_F(HostileReads, EveryPrefixIsRefusedOrRead) {
+// The two long runs are suites of their own, so that they run side by side.
+using HostilePrefixes = HostileReads;
+using HostileMutations = HostileReads;
+
+TEST_F(HostilePrefixes, EveryPrefixIsRefusedOrRead) {
   for (const std::vector<std::uint8_t>* file : {&mixed, &older}) {
     int read = 0;
     for (std::size_t n = 0; n <= file->size(); ++n) {
@@ -107,7 +111,7 @@ void Put(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   for (std::size_t i = 0; i < 4 && at + i < b.size(); ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-TEST_F(HostileReads, SeededMutationsAreRefusedOrRead) {
+TEST_F(HostileMutations, SeededMutationsAreRefusedOrRead) {
   std::mt19937 random(20240613);
   const std::uint32_t values[] = {0,          1,          2,          3,          4,
                                   5,          24,         35,         36,         45,
