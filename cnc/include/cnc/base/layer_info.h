@@ -58,6 +58,12 @@ static_assert(offsetof(LayerInfo, LASERENERGY) == 40 && offsetof(LayerInfo, SCAN
               offsetof(LayerInfo, CloseDelay) == 144 && offsetof(LayerInfo, HOLETIME) == 220 &&
               offsetof(LayerInfo, tail) == 232);
 
+// A record with the parameters a layer starts from when nothing else sets
+// them (200 mm/s, 7 % power, a cut layer, output on, ...): older job files
+// carry records shorter than 264 bytes, and the fields they end before keep
+// these values. A plain LayerInfo{} is all zero instead.
+LayerInfo PresetLayerInfo();
+
 // A layer that holds entities: its index, 0 when the entry means the layer's
 // bitmap record (else the vector record's mode 1..3), and the used flag.
 struct UsedLayer {

@@ -57,6 +57,9 @@ class Dw_Operation;
 class Gk_Pt_List;
 class Gk_Tran;
 class Gk_Void_List;
+struct GeomLayData;
+struct HatchLayData;
+struct JobFileState;
 struct Grid_rect_Nested;
 
 // Colour of a free layer slot (16..45) in the colour table.
@@ -177,7 +180,37 @@ class CFileModule {
   // a drawing with pictures or hatches, or when the file cannot be written.
   long SaveDxf(const std::filesystem::path& path);
 
-  // ---- job file ----
+  // ---- job file (jobfile/job_file.h) ----
+  // Writes the drawing of m_pOperation, the records of the used layers,
+  // the job settings from "Config.ini" and the array values in the newest
+  // layout; with `keepOrder` the entities' processing order goes along
+  // (not when an engraving layer is in use). Entities no record can carry
+  // are left out and counted in m_report.skipped. The file is replaced
+  // whole or not at all. 1 when written, 0 without a context or drawing or
+  // when the file cannot be written (m_report says why).
+  long SaveQmk(const std::filesystem::path& path, bool keepOrder);
+  // Opens a job file of any layout into m_pOperation's drawing and the
+  // module: layer records, used layers, array values, layer colours (with
+  // `keepColours` false the table starts from its presets and each layer
+  // takes the colour the file stored for it), and the job settings back into
+  // "Config.ini". `order` tells whether the entities' processing order came
+  // along. The file is checked whole before anything changes: a damaged one
+  // answers -1 (m_report kDamaged) and leaves drawing, module and
+  // "Config.ini" as they were. 0 without a context or drawing, when the file
+  // cannot be opened or names no known layout; 1 when read, also when
+  // `abort` stopped it (what was read so far is kept).
+  long ReadQmk(const std::filesystem::path& path, bool& order, bool& abort, bool keepColours);
+  // The same read for a preview: the entities go into m_pOperation's
+  // drawing, everything else into `state` (filled from this module first);
+  // this module, the colour table and "Config.ini" stay as they are.
+  long PreviewQmk(const std::filesystem::path& path, bool& abort, bool keepColours,
+                  JobFileState& state);
+  // What the section of a layer holds when written: the pictures
+  // (GetBmpLayData) or the curves (GetGeomLayData) of the entity list on
+  // that layer, or its groups (GetHatchLayData). Always 1.
+  long GetGeomLayData(long layer, GeomLayData& data);
+  long GetBmpLayData(long layer, GeomLayData& data);
+  long GetHatchLayData(long layer, HatchLayData& data);
 
   // ---- HPGL, cutter text, Illustrator and PDF, DST ----
 

@@ -1,0 +1,95 @@
+// Job files are opened from anywhere a user keeps them, so any bytes must be
+// either refused whole, with the drawing, the module's tables and the colour
+// table as they were, or read into a drawing whose layer tables still hold
+// 46 records each and whose used layers name real layers. The program
+// folder (and so "Config.ini", which a real open writes the job settings to)
+// is a folder of this process's own, in memory where the system offers it.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
+#include "cnc/module/file_module.h"
+#include "platform/files/files.h"
+// The layer tables as the document leaves them, shared with the test suites.
+#include "../tests/preset_layer_tables.h"
+
+namespace {
+
+// The folder's name lives in a plain buffer: the clean-up at exit runs after
+// the destructors of objects made later than it was registered.
+char g_folder[64] = "";
+
+void RemoveWorkFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(g_folder, ignored);
+}
+
+const char* WorkFolder() {
+  if (g_folder[0] == 0) {
+    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    pattern += "/job_file_fuzz-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    pattern.copy(g_folder, sizeof g_folder - 1);
+    std::atexit(RemoveWorkFolder);
+    platform::SetProgramFolderOverride(g_folder);
+    m_iUserCount = 13;  // as the document sets it
+  }
+  return g_folder;
+}
+
+std::array<long, kLayerCount> Colours(const CFileModule& module) {
+  std::array<long, kLayerCount> out{};
+  for (int i = 0; i < kLayerCount; ++i) out[static_cast<std::size_t>(i)] = module.GetColor_Index(i);
+  return out;
+}
+
+void Check(bool fact) {
+  if (!fact) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path file = std::filesystem::path(WorkFolder()) / "input.qmk";
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) std::abort();
+  }
+  Dw_Operation op;
+  op.init(nullptr, "job file fuzz");
+  CFileModule module;
+  module.m_pOperation = &op;
+  LoadPresetLayerTables(module);
+  module.m_vUsedLay.emplace_back(3, 1, true);
+  const std::array<long, kLayerCount> colours = Colours(module);
+
+  bool order = false, abort = false;
+  const long result = module.ReadQmk(file, order, abort, /*keepColours=*/false);
+  Check(result == -1 || result == 0 || result == 1);
+  Check(module.m_vLayInfo.size() == kLayerCount && module.m_vBmpLayInfo.size() == kLayerCount);
+  if (result != 1) {
+    // Refused whole: nothing added, nothing changed.
+    Check(op.drawing()->object_list().get_head() == nullptr);
+    Check(module.m_vUsedLay.size() == 1 && module.m_vUsedLay[0].layer == 3);
+    Check(Colours(module) == colours);
+    Check(!order);
+  } else {
+    Check(module.m_report.outcome != ReadOutcome::kDamaged);
+    for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
+  }
+  module.m_pOperation = nullptr;
+  g_temp_list.clear();
+  return 0;
+}

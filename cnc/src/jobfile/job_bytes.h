@@ -1,0 +1,138 @@
+#pragma once
+// The job file's bytes: little-endian fields one by one (int32, IEEE double,
+// single bytes), written into a buffer that goes to the disk in large
+// pieces, and read from an open file through a buffer that knows how many
+// bytes are left, so that a count can be checked against the rest of the
+// file before anything is made for it.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "geomkit/values/vectors.h"
+
+namespace jobfile {
+
+inline void PutU32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline void PutU64(std::uint8_t* at, std::uint64_t v) {
+  for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+inline std::uint32_t GetU32(const std::uint8_t* at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+inline std::uint64_t GetU64(const std::uint8_t* at) {
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | at[i];
+  return v;
+}
+
+// Where written bytes go: the file being made, or memory.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual bool Put(const std::uint8_t* data, std::size_t size) = 0;
+};
+
+// Field writer. A failed write of the sink sticks: every later call does
+// nothing, and Finish answers false.
+class JobOutput {
+ public:
+  explicit JobOutput(ByteSink& sink) : sink_(sink) { buffer_.reserve(kBufferBytes); }
+
+  void U8(std::uint8_t v) { Room(1)[0] = v; }
+  void I32(std::int32_t v) { PutU32(Room(4), static_cast<std::uint32_t>(v)); }
+  void F64(double v) { PutU64(Room(8), std::bit_cast<std::uint64_t>(v)); }
+  void Zeros(std::size_t n);
+  void Bytes(const void* data, std::size_t size);
+  void Point(const Gk_Pt& p) {
+    std::uint8_t* at = Room(24);
+    PutU64(at, std::bit_cast<std::uint64_t>(p.x()));
+    PutU64(at + 8, std::bit_cast<std::uint64_t>(p.y()));
+    PutU64(at + 16, std::bit_cast<std::uint64_t>(p.z()));
+  }
+  // Sends what is buffered; false when any write failed.
+  bool Finish();
+
+ private:
+  static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
+  // `n` (at most 24) bytes at the end of the buffer to fill in.
+  std::uint8_t* Room(std::size_t n) {
+    if (buffer_.size() + n > kBufferBytes) Flush();
+    const std::size_t at = buffer_.size();
+    buffer_.resize(at + n);
+    return buffer_.data() + at;
+  }
+  void Flush();
+
+  ByteSink& sink_;
+  std::vector<std::uint8_t> buffer_;
+  bool failed_ = false;
+};
+
+// Field reader over an open file of a known size. A short read sticks:
+// failed() turns true, every later read answers zeros, and the offset
+// stays where the file ended.
+class JobInput {
+ public:
+  JobInput(int fd, std::uint64_t size);
+
+  std::uint64_t offset() const { return consumed_; }
+  std::uint64_t size() const { return size_; }
+  std::uint64_t remaining() const { return size_ - consumed_; }
+  bool failed() const { return failed_; }
+
+  std::uint8_t U8() {
+    const std::uint8_t* at = Take(1);
+    return at != nullptr ? at[0] : 0;
+  }
+  std::int32_t I32() {
+    const std::uint8_t* at = Take(4);
+    return at != nullptr ? static_cast<std::int32_t>(GetU32(at)) : 0;
+  }
+  double F64() {
+    const std::uint8_t* at = Take(8);
+    return at != nullptr ? std::bit_cast<double>(GetU64(at)) : 0.0;
+  }
+  Gk_Pt Point() {
+    const std::uint8_t* at = Take(24);
+    if (at == nullptr) return {};
+    return Gk_Pt(std::bit_cast<double>(GetU64(at)), std::bit_cast<double>(GetU64(at + 8)),
+                 std::bit_cast<double>(GetU64(at + 16)));
+  }
+  // Exactly out.size() bytes, else false (and failed()).
+  bool Bytes(std::span<std::uint8_t> out);
+  bool Skip(std::uint64_t n);
+
+ private:
+  static constexpr std::size_t kBufferBytes = std::size_t{256} << 10;
+  // `n` (at most 24) bytes from the buffer, refilled as needed; null on a
+  // short read.
+  const std::uint8_t* Take(std::size_t n) {
+    if (end_ - pos_ < n && !Fill(n)) return nullptr;
+    const std::uint8_t* at = buffer_.data() + pos_;
+    pos_ += n;
+    consumed_ += n;
+    return at;
+  }
+  bool Fill(std::size_t need);
+  bool Fail();
+  // Reads up to `size` bytes straight from the file; the count read.
+  std::size_t ReadRaw(std::uint8_t* into, std::size_t size);
+
+  int fd_;
+  std::uint64_t size_;
+  std::uint64_t consumed_ = 0;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace jobfile

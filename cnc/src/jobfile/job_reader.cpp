@@ -1,0 +1,294 @@
+#include "jobfile/job_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "jobfile/entity_kinds.h"
+#include "jobfile/entity_makers.h"
+#include "jobfile/job_settings.h"
+#include "jobfile/layer_record.h"
+#include "jobfile/state_block.h"
+#include "jobfile/stored_picture.h"
+#include "module/colour_presets.h"
+
+namespace jobfile {
+
+StopPoll PollFlag(bool& abort) {
+  // The preview's thread sets the flag while this one reads.
+  return [&abort] { return std::atomic_ref<bool>(abort).load(std::memory_order_relaxed); };
+}
+
+JobReader::JobReader(JobInput& in, const JobLayout& layout, JobFileState& state,
+                     const StopPoll& stop, bool keep_colours, bool group_fill)
+    : in_(in),
+      layout_(layout),
+      state_(state),
+      stop_(stop),
+      keep_colours_(keep_colours),
+      group_fill_(group_fill) {}
+
+bool JobReader::Damaged(const std::string& why) {
+  if (error_.empty()) {
+    error_ = why;
+    error_at_ = static_cast<std::int64_t>(in_.offset());
+  }
+  return false;
+}
+
+bool JobReader::Check() {
+  if (in_.failed()) Damaged("the file ends inside a record");
+  return ok();
+}
+
+bool JobReader::Stop() {
+  if (!stopped_ && stop_()) stopped_ = true;
+  return stopped_;
+}
+
+bool JobReader::Fits(std::int64_t count, std::int64_t each, const char* what) {
+  if (count <= 0) return true;
+  if (static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(each) <= in_.remaining())
+    return true;
+  return Damaged(std::to_string(count) + " " + what + " do not fit in the rest of the file");
+}
+
+bool JobReader::Read() {
+  if (layout_.job_block) {
+    state_.job = ReadJobSettings(in_);
+    state_.has_job = true;
+    if (!Check()) return false;
+  }
+  if (layout_.section_colour && !keep_colours_) {
+    state_.colours.fill(0);
+    std::copy(kPresetColours.begin(), kPresetColours.end(), state_.colours.begin());
+  }
+  std::vector<Section> sections;
+  if (ReadRecords(sections)) {
+    for (Section& s : sections) {
+      if (Stop() || !ReadSection(s)) break;
+    }
+  }
+  if (!ok()) return false;
+  if (stopped_) return true;
+  ReadBlockList();
+  return ok();
+}
+
+// ---- layer records and state block --------------------------------------------
+
+bool JobReader::ReadRecords(std::vector<Section>& sections) {
+  in_.Skip(3);  // "ST" and a zero byte, never compared
+  if (layout_.order_flag) state_.order = in_.U8() != 0;
+  const std::int32_t size = in_.I32();
+  const std::int32_t count = in_.I32();
+  if (!Check()) return false;
+  if (size < kRecordMinBytes)
+    return Damaged("layer records of " + std::to_string(size) + " bytes end before the work mode");
+  if (count < 0) return Damaged("a negative number of layer records");
+  if (!Fits(count, size, "layer records")) return false;
+  state_.m_vUsedLay.clear();
+  sections.reserve(static_cast<std::size_t>(count));
+  std::array<std::uint8_t, kJobRecordBytes> bytes{};
+  const std::span<std::uint8_t> kept(bytes.data(),
+                                     static_cast<std::size_t>(std::min(size, kJobRecordBytes)));
+  for (std::int32_t k = 0; k < count; ++k) {
+    if (Stop()) return false;
+    const std::uint64_t at = in_.offset();
+    in_.Bytes(kept);
+    // Longer records than this layout's carry nothing the module keeps.
+    if (size > kJobRecordBytes) in_.Skip(static_cast<std::uint64_t>(size - kJobRecordBytes));
+    if (!Check()) return false;
+    LayerInfo r = layout_.preset_records ? PresetLayerInfo() : LayerInfo{};
+    DecodeLayerRecord(kept, r);
+    if (r.layer < 0 || r.layer >= kLayerCount) {
+      Damaged("layer index " + std::to_string(r.layer) + " outside 0..45");
+      error_at_ = static_cast<std::int64_t>(at);
+      return false;
+    }
+    StoreRecord(r);
+    sections.push_back({r.layer, r.mode, 0});
+  }
+  for (const Section& s : sections)
+    state_.m_vUsedLay.emplace_back(s.layer, s.mode == kLayerModeBitmap ? 0 : 1, true);
+  in_.Skip(3);  // "ED" and a zero byte
+  ReadStateBlock(in_, layout_.state, state_);
+  return Check();
+}
+
+void JobReader::StoreRecord(LayerInfo record) {
+  const bool bitmap = record.mode == kLayerModeBitmap;
+  std::vector<LayerInfo>& table = bitmap ? state_.m_vBmpLayInfo : state_.m_vLayInfo;
+  if (table.size() < static_cast<std::size_t>(kLayerCount))
+    table.resize(static_cast<std::size_t>(kLayerCount));
+  LayerInfo& t = table[static_cast<std::size_t>(record.layer)];
+  t = record;
+  if (bitmap || !layout_.corrections) return;
+  // Values older settings dialogs let through that the controller cannot use.
+  for (double* delay : {&t.CloseDelay, &t.dLsOutDelay})
+    if (*delay < 0.01) *delay = 0.0;
+  for (double* length : {&t.dPoLen1, &t.dPoLen2})
+    if (*length > 5.0) *length = 0.0;
+  for (double* power : {&t.dStLaser1, &t.dStLaser2})
+    if (*power > 100.0) *power = 0.0;
+}
+
+// ---- layer sections ----------------------------------------------------------------
+
+bool JobReader::ReadSection(Section& s) {
+  if (layout_.section_colour) {
+    s.colour = static_cast<long>(static_cast<std::uint32_t>(in_.I32()));
+    // The layer keeps its slot and the slot takes the colour it was saved in.
+    if (!keep_colours_) state_.colours[static_cast<std::size_t>(s.layer)] = s.colour;
+  } else {
+    s.colour = state_.colours[static_cast<std::size_t>(s.layer)];
+  }
+  const std::int32_t count = in_.I32();
+  if (!Check()) return false;
+  const bool pictures = s.mode == kLayerModeBitmap;
+  const bool groups = s.mode == kLayerModeEngrave || s.mode == kLayerModeCutAfterEngrave;
+  const bool curves = s.mode == kLayerModeCut || s.mode == kLayerModeDot;
+  if (!pictures && !groups && !curves) return true;  // only the count
+  for (std::int32_t i = 0; i < count; ++i) {
+    bool more = true;
+    if (pictures)
+      more = ReadPicture(s);
+    else if (groups)
+      ReadGroup(s);
+    else
+      more = ReadCurve(s);
+    if (!ok() || body_ended_) return false;
+    if (!more) return true;  // the section ends, the next one follows
+    if (Stop()) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<CxImage> JobReader::ReadPixels(std::int32_t size) {
+  if (!Fits(size, 1, "bytes of picture data")) return nullptr;
+  const std::uint64_t at = in_.offset();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  if (!in_.Bytes(bytes) || !Check()) return nullptr;
+  std::string why;
+  std::unique_ptr<CxImage> image = DecodeStoredPicture(bytes, why);
+  if (image == nullptr) {
+    Damaged(why);
+    error_at_ = static_cast<std::int64_t>(at);
+  }
+  return image;
+}
+
+bool JobReader::ReadPicture(const Section& s) {
+  std::int32_t id = -1, slot0 = -1, slot2 = -1;
+  if (layout_.object_ids) {
+    id = in_.I32();
+    slot0 = in_.I32();
+    slot2 = in_.I32();
+  }
+  const std::uint8_t flag = in_.U8();
+  const std::int32_t size = in_.I32();
+  const std::int32_t slot10 = in_.I32();
+  const double x = in_.F64(), y = in_.F64(), width = in_.F64(), height = in_.F64();
+  if (!Check()) return false;
+  if (size < 1) {
+    // Newer layouts end the body at a picture without pixels; the oldest
+    // pass over it.
+    if (layout_.picture_ends_body) body_ended_ = true;
+    return !layout_.picture_ends_body;
+  }
+  std::unique_ptr<CxImage> image = ReadPixels(size);
+  const std::int32_t order = layout_.order_fields ? in_.I32() : -1;
+  if (image == nullptr || !Check()) return false;
+  Dw_Image* picture = MakePicture(std::move(image), x, y, width, height, flag);
+  PutOnLayer(*picture, s.layer, s.colour);
+  if (layout_.object_ids) {
+    SetIdentity(*picture, id, slot0, slot2);
+    SetSlot(*picture, kSlotPicture, slot10);
+  }
+  if (layout_.order_fields) SetSlot(*picture, kSlotOrder, order);
+  Keep(picture, false);
+  return true;
+}
+
+bool JobReader::ReadPoints(std::int32_t k) {
+  if (!Fits(k, 24, "points")) return false;
+  points_.resize(static_cast<std::size_t>(k));
+  for (Gk_Pt& p : points_) p = in_.Point();
+  return Check();
+}
+
+bool JobReader::ReadCurve(const Section& s) {
+  std::int32_t id = -1, slot0 = -1, slot2 = -1;
+  if (layout_.object_ids) {
+    id = in_.I32();
+    slot0 = in_.I32();
+    slot2 = in_.I32();
+  }
+  const std::uint8_t flag = in_.U8();
+  std::array<std::int32_t, 3> cell{-1, -1, -1};
+  if (layout_.cell_slots)
+    for (std::int32_t& v : cell) v = in_.I32();
+  const std::int32_t k = in_.I32();
+  if (!Check() || k <= 0) return false;
+  if (!ReadPoints(k)) return false;
+  const std::int32_t order = layout_.order_fields ? in_.I32() : -1;
+  if (!Check()) return false;
+  Dw_Geom* curve = k == 1 ? MakePoint(points_[0], layout_.point_style, layout_.point_size)
+                          : MakePolyline(points_, flag);
+  PutOnLayer(*curve, s.layer, s.colour);
+  if (layout_.object_ids) SetIdentity(*curve, id, slot0, slot2);
+  if (layout_.cell_slots)
+    for (int i = 0; i < 3; ++i) SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
+  if (layout_.order_fields) SetSlot(*curve, kSlotOrder, order);
+  Keep(curve, layout_.cell_slots);
+  return true;
+}
+
+void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
+                                 bool with_order, bool poll_abort) {
+  const std::int32_t count = in_.I32();
+  if (!Check() || !Fits(count, 4, "group members")) return;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::int32_t k = std::max<std::int32_t>(in_.I32(), 0);
+    if (!Check() || (k > 0 && !ReadPoints(k))) return;
+    const std::int32_t order = with_order ? in_.I32() : -1;
+    if (!Check()) return;
+    // A member saved without points makes none.
+    if (k > 0) {
+      Dw_Geom* member = MakePolyline(points_, flag);
+      PutOnLayer(*member, layer, colour);
+      if (with_order) SetSlot(*member, kSlotOrder, order);
+      group.object_list().add(member);
+      group.obj_flag(flag);
+    }
+    if (poll_abort && Stop()) return;
+  }
+}
+
+void JobReader::ReadGroup(const Section& s) {
+  const std::uint8_t flag = in_.U8();
+  const std::int32_t fill = layout_.fill_flag ? in_.I32() : 0;
+  if (!Check()) return;
+  auto* group = new Dw_Group(nullptr, nullptr);
+  ReadGroupMembers(*group, flag, s.layer, s.colour, layout_.order_fields, true);
+  if (!ok() || stopped_) {
+    DeleteDetached(group);
+    return;
+  }
+  PutOnLayer(*group, s.layer, state_.colours[static_cast<std::size_t>(s.layer)]);
+  group->FillDisplay(group_fill_);
+  if (fill == 1) group->flag1(1);  // the outline flag: fill, then cut the outline
+  group->build_draw();
+  Keep(group, false);
+}
+
+void JobReader::Keep(Dw_Drawable* e, bool may_be_template) {
+  staged_.Add(e);
+  if (may_be_template && e->user_value(kSlotCellGroup) > 0 && e->user_value(kSlotCellRow) == 0 &&
+      e->user_value(kSlotCellColumn) == 0)
+    state_.m_ArrayLayout.vTemplateObj.push_back(e);
+}
+
+}  // namespace jobfile

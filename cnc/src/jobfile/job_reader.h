@@ -1,0 +1,98 @@
+#pragma once
+// Reads the body of a job file of any layout, and the block list after it,
+// into a staging state: the file's layer records, used layers, array values
+// and colours go into a JobFileState, its entities into StagedEntities. Every
+// count and size is checked against the rest of the file before anything is
+// made for it; the first fault stops the read and says where it is.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cnc/jobfile/job_file.h"
+#include "geomkit/values/vectors.h"
+#include "jobfile/job_bytes.h"
+#include "jobfile/job_layouts.h"
+#include "jobfile/staged_entities.h"
+
+class CxImage;
+class Dw_BlockNew;
+class Dw_Drawable;
+class Dw_Group;
+
+namespace jobfile {
+
+// Asked between records and entities: true stops the read where it is.
+using StopPoll = std::function<bool()>;
+// The question as the caller's flag answers it (set from another thread).
+StopPoll PollFlag(bool& abort);
+
+class JobReader {
+ public:
+  JobReader(JobInput& in, const JobLayout& layout, JobFileState& state, const StopPoll& stop,
+            bool keep_colours, bool group_fill);
+
+  // The body after the header, then (unless stopped) the block list.
+  // False when the file is damaged (error(), error_offset()).
+  bool Read();
+  // The stop question stopped the read; what was read stays staged.
+  bool stopped() const { return stopped_; }
+  const std::string& error() const { return error_; }
+  std::int64_t error_offset() const { return error_at_; }
+  StagedEntities& staged() { return staged_; }
+
+ private:
+  struct Section {
+    int layer = 0;
+    int mode = 0;
+    long colour = 0;  // what its entities show in
+  };
+
+  bool ok() const { return error_.empty() && !in_.failed(); }
+  bool Damaged(const std::string& why);
+  // Damaged when a read went short; the answer is ok().
+  bool Check();
+  // Asks the stop question; true (and stopped) once it says so.
+  bool Stop();
+  // `count` items of at least `each` bytes fit the rest of the file.
+  bool Fits(std::int64_t count, std::int64_t each, const char* what);
+
+  bool ReadRecords(std::vector<Section>& sections);
+  void StoreRecord(LayerInfo record);
+  bool ReadSection(Section& s);
+  // false: the body ends (a picture without pixels in a layout that stops there).
+  bool ReadPicture(const Section& s);
+  // false: the section ends (a curve without points).
+  bool ReadCurve(const Section& s);
+  void ReadGroup(const Section& s);
+  void ReadBlockList();
+  Dw_BlockNew* ReadBlock(int depth);
+  void ReadBlockMember(Dw_BlockNew& block, int depth);
+
+  // `k` points into points_ (k checked first); false on a fault.
+  bool ReadPoints(std::int32_t k);
+  // The pixel bytes of a picture of `size` bytes, decoded; null on a fault.
+  std::unique_ptr<CxImage> ReadPixels(std::int32_t size);
+  // The member polylines of a group (count, points, order fields).
+  void ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
+                        bool with_order, bool poll_abort);
+  // A top-level entity of a layer section: into the template cell's list
+  // when slot 6 names a cell group and slots 7 and 8 are 0.
+  void Keep(Dw_Drawable* e, bool may_be_template);
+
+  JobInput& in_;
+  const JobLayout& layout_;
+  JobFileState& state_;
+  const StopPoll& stop_;
+  bool keep_colours_;
+  bool group_fill_;
+  bool stopped_ = false;
+  bool body_ended_ = false;
+  std::string error_;
+  std::int64_t error_at_ = -1;
+  StagedEntities staged_;
+  std::vector<Gk_Pt> points_;
+};
+
+}  // namespace jobfile

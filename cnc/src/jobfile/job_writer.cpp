@@ -1,0 +1,230 @@
+// Saving a job file in the newest layout.
+#include <array>
+#include <string>
+
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawing.h"
+#include "cnc/jobfile/job_file.h"
+#include "cnc/module/file_module.h"
+#include "cnc/module/reader_scope.h"
+#include "jobfile/entity_kinds.h"
+#include "jobfile/job_settings.h"
+#include "jobfile/layer_record.h"
+#include "jobfile/record_writer.h"
+#include "jobfile/state_block.h"
+#include "platform/files/file_replacement.h"
+
+namespace {
+
+class ReplacementSink : public jobfile::ByteSink {
+ public:
+  explicit ReplacementSink(platform::FileReplacement& file) : file_(file) {}
+  bool Put(const std::uint8_t* data, std::size_t size) override { return file_.Write(data, size); }
+
+ private:
+  platform::FileReplacement& file_;
+};
+
+// One layer record of the file and what its section holds.
+struct PlannedLayer {
+  LayerInfo record;
+  bool bitmap = false;  // the entry names the layer's bitmap record
+  bool first = true;    // the first entry of its table and layer: it takes the entities
+};
+
+// The records in used-layer order: every field from the layer table, the
+// entry's layer index, and the work mode of the table the entry names (a
+// bitmap entry is a bitmap record, a vector entry never one). Entries with
+// no layer of the tables are left out.
+std::vector<PlannedLayer> PlanLayers(const CFileModule& module, bool& keep_order) {
+  std::vector<PlannedLayer> plan;
+  std::array<bool, kLayerCount> seen_bitmap{}, seen_vector{};
+  for (const UsedLayer& entry : module.m_vUsedLay) {
+    const bool bitmap = entry.mode == kLayerModeBitmap;
+    const std::vector<LayerInfo>& table = bitmap ? module.m_vBmpLayInfo : module.m_vLayInfo;
+    if (entry.layer < 0 || entry.layer >= kLayerCount ||
+        static_cast<std::size_t>(entry.layer) >= table.size())
+      continue;
+    PlannedLayer p;
+    p.record = table[static_cast<std::size_t>(entry.layer)];
+    p.record.layer = entry.layer;
+    p.bitmap = bitmap;
+    if (bitmap)
+      p.record.mode = kLayerModeBitmap;
+    else if (p.record.mode == kLayerModeBitmap)
+      p.record.mode = entry.mode;
+    if (!bitmap && (p.record.mode == kLayerModeEngrave ||
+                    p.record.mode == kLayerModeCutAfterEngrave))
+      keep_order = false;
+    bool& seen = (bitmap ? seen_bitmap : seen_vector)[static_cast<std::size_t>(entry.layer)];
+    p.first = !seen;
+    seen = true;
+    plan.push_back(p);
+  }
+  return plan;
+}
+
+enum SectionKind { kPictures, kGroups, kCurves, kCountOnly };
+
+SectionKind SectionOf(int mode) {
+  switch (mode) {
+    case kLayerModeBitmap:
+      return kPictures;
+    case kLayerModeEngrave:
+    case kLayerModeCutAfterEngrave:
+      return kGroups;
+    case kLayerModeCut:
+    case kLayerModeDot:
+      return kCurves;
+    default:
+      return kCountOnly;
+  }
+}
+
+// Entities of the entity list that no section of the plan carries (block
+// groups go into the block list and are not counted here).
+long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& plan) {
+  std::array<bool, kLayerCount> pictures{}, groups{}, curves{};
+  for (const PlannedLayer& p : plan) {
+    const auto at = static_cast<std::size_t>(p.record.layer);
+    switch (SectionOf(p.record.mode)) {
+      case kPictures:
+        pictures[at] = true;
+        break;
+      case kGroups:
+        groups[at] = true;
+        break;
+      case kCurves:
+        curves[at] = groups[at] = true;  // a group there goes as its member curves
+        break;
+      default:
+        break;
+    }
+  }
+  long count = 0;
+  for (Dw_Object* o = drawing.object_list().get_head(); o != nullptr; o = o->next()) {
+    if (!o->is_drawable()) continue;
+    const jobfile::StoredAs kind = jobfile::KindOf(static_cast<Dw_Drawable*>(o));
+    const int layer = o->GetColor();
+    const bool on_table = layer >= 0 && layer < kLayerCount;
+    const auto at = static_cast<std::size_t>(on_table ? layer : 0);
+    switch (kind) {
+      case jobfile::StoredAs::kPicture:
+        count += on_table && pictures[at] ? 0 : 1;
+        break;
+      case jobfile::StoredAs::kGroup:
+        count += on_table && groups[at] ? 0 : 1;
+        break;
+      case jobfile::StoredAs::kCurve:
+        count += on_table && curves[at] ? 0 : 1;
+        break;
+      case jobfile::StoredAs::kNothing:
+        ++count;
+        break;
+      default:
+        break;
+    }
+  }
+  return count;
+}
+
+// One layer section: its colour, then the records its work mode takes.
+long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput& out,
+                  jobfile::RecordWriter& records) {
+  const int layer = p.record.layer;
+  out.I32(static_cast<std::int32_t>(module.GetColor_Index(layer)));
+  const SectionKind kind = p.first ? SectionOf(p.record.mode) : kCountOnly;
+  if (kind == kGroups) {
+    HatchLayData data;
+    module.GetHatchLayData(layer, data);
+    out.I32(static_cast<std::int32_t>(data.groups.size()));
+    for (const HatchEntry& g : data.groups) records.Group(g, data.fill);
+    return data.skipped;
+  }
+  if (kind == kCountOnly) {
+    out.I32(0);
+    return 0;
+  }
+  GeomLayData data;
+  if (kind == kPictures)
+    module.GetBmpLayData(layer, data);
+  else
+    module.GetGeomLayData(layer, data);
+  out.I32(static_cast<std::int32_t>(data.entities.size()));
+  for (Dw_Drawable* e : data.entities) {
+    if (kind == kPictures)
+      records.Picture(*static_cast<Dw_Image*>(e));
+    else
+      records.Curve(*static_cast<Dw_Geom*>(e));
+  }
+  return data.skipped;
+}
+
+// The array values and the layer tables of the module, as a job file holds them.
+JobFileState StateForSaving(const CFileModule& module) {
+  JobFileState state;
+  state.m_iFileHead = module.m_iFileHead;
+  state.m_iArrayRows = module.m_iArrayRows;
+  state.m_iArrayCols = module.m_iArrayCols;
+  state.m_ArrayLayout = module.m_ArrayLayout;
+  return state;
+}
+
+}  // namespace
+
+long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
+  ReaderScope scope(*this, ReaderScope::kDrawing);
+  if (!scope.ok()) return 0;
+  platform::FileReplacement file(path.string());
+  if (!file.ok()) {
+    m_report = ReadReport::CannotOpen(file.error());
+    return 0;
+  }
+  const JobSettings job = jobfile::LoadJobSettings();
+  std::vector<PlannedLayer> plan = PlanLayers(*this, keepOrder);
+
+  ReplacementSink sink(file);
+  jobfile::JobOutput out(sink);
+  std::array<std::uint8_t, 20> header{};
+  const std::string title = "Brevolta9.0";
+  std::copy(title.begin(), title.end(), header.begin());
+  out.Bytes(header.data(), header.size());
+  jobfile::WriteJobSettings(out, job);
+  out.Bytes("ST", 3);
+  out.U8(keepOrder ? 1 : 0);
+  out.I32(kJobRecordBytes);
+  out.I32(static_cast<std::int32_t>(plan.size()));
+  for (const PlannedLayer& p : plan) {
+    std::array<std::uint8_t, kJobRecordBytes> bytes{};
+    jobfile::EncodeLayerRecord(p.record, bytes);
+    out.Bytes(bytes.data(), bytes.size());
+  }
+  out.Bytes("ED", 3);
+  jobfile::WriteStateBlock(out, StateForSaving(*this));
+
+  jobfile::RecordWriter records(out, keepOrder);
+  long skipped = UncarriedEntities(*scope.drawing(), plan);
+  for (const PlannedLayer& p : plan) skipped += WriteSection(*this, p, out, records);
+
+  std::vector<Dw_BlockNew*> blocks;
+  for (Dw_Object* o = scope.drawing()->object_list().get_head(); o != nullptr; o = o->next())
+    if (o->object_id() == Dw_Object::kBlockNew) blocks.push_back(static_cast<Dw_BlockNew*>(o));
+  out.I32(static_cast<std::int32_t>(blocks.size()));
+  for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
+  skipped += records.skipped();
+  out.Bytes("qj0", 3);
+
+  if (!out.Finish() || !file.Commit()) {
+    m_report = ReadReport::CannotOpen(file.error().empty() ? "cannot write " + path.string()
+                                                           : file.error());
+    return 0;
+  }
+  m_report = ReadReport::Read();
+  m_report.skipped = skipped;
+  if (skipped > 0)
+    m_report.message = std::to_string(skipped) +
+                       " entities were not saved: no layer in use takes them, or the job file "
+                       "has no record for their kind";
+  return 1;
+}

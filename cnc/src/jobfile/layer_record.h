@@ -1,0 +1,24 @@
+#pragma once
+// The 264-byte layer record of the job file, coded field by field. Reserved
+// bytes (4..7, 38..39, 137..143, 192..199, 218..219) are written as zeros
+// and never read into the record.
+#include <cstdint>
+#include <span>
+
+#include "cnc/base/layer_info.h"
+
+namespace jobfile {
+
+// Offsets of the fields the reader looks at before the others.
+inline constexpr int kRecordLayerAt = 0;
+inline constexpr int kRecordModeAt = 32;
+// A stored record must reach past the work mode.
+inline constexpr int kRecordMinBytes = kRecordModeAt + 4;
+
+// The record as the file holds it (264 bytes).
+void EncodeLayerRecord(const LayerInfo& record, std::span<std::uint8_t, 264> out);
+// Every field that lies wholly inside `bytes` (the first bytes of a stored
+// record, at most 264) into `record`; the fields beyond keep their values.
+void DecodeLayerRecord(std::span<const std::uint8_t> bytes, LayerInfo& record);
+
+}  // namespace jobfile

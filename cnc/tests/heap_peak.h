@@ -1,0 +1,14 @@
+#pragma once
+// The most heap a piece of code holds at once, counted from every
+// allocation of the process: through the sanitizer's allocation hooks in the
+// sanitizer build, through the test program's own operator new otherwise.
+#include <cstddef>
+
+namespace heap_peak {
+
+// Starts a measurement at what is held now.
+void Start();
+// The most held since Start beyond what was held then, in bytes.
+std::size_t Peak();
+
+}  // namespace heap_peak
