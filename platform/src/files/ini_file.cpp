@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ini_text.h"
+#include "platform/files/whole_file.h"
 
 namespace {
 
@@ -49,66 +50,6 @@ bool ReadWhole(const std::string& path, std::string& text) {
   }
   close(fd);
   return ok;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Makes a rename in `file`'s folder durable: until the folder itself reaches
-// the disk, a power cut can bring the old name back. A file system that
-// cannot sync folders (EINVAL) has nothing to lose here.
-bool SyncFolderOf(const std::string& file) {
-  const std::string folder = std::filesystem::path(file).parent_path().string();
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool ok = fsync(fd) == 0 || errno == EINVAL;
-  close(fd);
-  return ok;
-}
-
-// Writes `bytes` to a new file in the same folder and renames it over the old
-// one, so that a crash, a power cut or a full disk leaves either the old file
-// or the new one whole, never a cut one. The new file keeps the old one's
-// permissions and owner; a symbolic link stays a link and the file it names is
-// replaced.
-bool ReplaceFile(const std::string& path, std::string_view bytes) {
-  std::string target = path;
-  if (char* real = realpath(path.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  struct stat old {};
-  const bool existed = stat(target.c_str(), &old) == 0;
-
-  static std::atomic<unsigned> serial{0};
-  std::string temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(serial++);
-    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return false;
-  }
-  if (fd < 0) return false;
-  if (existed) {
-    // Best effort: a file we may rewrite but not chown keeps our owner.
-    (void)fchown(fd, old.st_uid, old.st_gid);
-    (void)fchmod(fd, old.st_mode & 07777);
-  }
-  bool ok = WriteAll(fd, bytes) && fdatasync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
-  }
-  return SyncFolderOf(target);
 }
 
 // Files held in memory by an IniWriteBatch, by their absolute path.
@@ -177,7 +118,7 @@ bool Store(const std::string& path, std::string_view section, std::string_view k
   if (!ReadWhole(path, text)) return false;
   std::string changed = platform::detail::IniStore(text, section, key, value);
   if (changed == text) return true;
-  return ReplaceFile(path, changed);
+  return platform::ReplaceFile(path, changed);
 }
 
 locale_t CLocale() {
@@ -294,7 +235,7 @@ BOOL IniWriteBatch::Commit() {
   std::lock_guard lock(BatchMutex());
   Batched& batched = Batches().at(key_);
   if (!batched.changed) return TRUE;
-  if (!ReplaceFile(key_, batched.document.Text())) return FALSE;
+  if (!platform::ReplaceFile(key_, batched.document.Text())) return FALSE;
   batched.changed = false;
   return TRUE;
 }
