@@ -1,17 +1,11 @@
 #include "cnc/base/hatch_loop_text.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 namespace {
 
 // "U" at one of these first positions opens the first run.
 constexpr std::size_t kFirstRunWindow = 6;
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 class LoopReader {
  public:
@@ -62,19 +56,6 @@ class LoopReader {
 };
 
 }  // namespace
-
-double LeadingNumber(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  if (i < text.size() && text[i] == '+') {
-    ++i;
-    if (i < text.size() && text[i] == '-') return 0.0;
-  }
-  double value = 0.0;
-  const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-  if (result.ec != std::errc() || !std::isfinite(value)) return 0.0;
-  return value;
-}
 
 std::vector<std::vector<Gk_Pt>> ParseHatchLoopText(std::string_view text, int max_points) {
   LoopReader reader(max_points);

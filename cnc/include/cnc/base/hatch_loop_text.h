@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cnc/base/leading_number.h"
 #include "geomkit/values/vectors.h"
 
 // The point runs of `text`, at most `max_points` points each (further
@@ -16,7 +17,3 @@
 // starts the next, the end of the text closes the last one; points before
 // the first run are ignored.
 std::vector<std::vector<Gk_Pt>> ParseHatchLoopText(std::string_view text, int max_points);
-
-// The number at the start of `text` ("12.5e1xyz" gives 125, "x" gives 0),
-// after leading blanks and one sign.
-double LeadingNumber(std::string_view text);
