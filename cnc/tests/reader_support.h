@@ -1,6 +1,7 @@
 #pragma once
 // Shared helpers of the reader suites: the drawing's entities as the readers
 // left them, their points, and the fixture folder.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
