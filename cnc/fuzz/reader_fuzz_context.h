@@ -4,6 +4,7 @@
 // added, so that one input never sees what another left.
 #include <memory>
 
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/module/file_module.h"
