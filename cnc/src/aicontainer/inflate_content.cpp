@@ -3,14 +3,17 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "cnc/aicontainer/container_limits.h"
 #include "cnc/module/file_module.h"
 
 namespace {
 
-// Input and output move through zlib in pieces of this size.
-constexpr std::size_t kPiece = 4096;
+// Input moves through zlib in pieces of this size, output in blocks of the
+// other: large blocks spare zlib copying small ones into its window.
+constexpr std::size_t kPiece = std::size_t{1} << 16;
+constexpr std::size_t kBlock = std::size_t{1} << 16;
 
 class InflateStream {
  public:
@@ -40,6 +43,10 @@ InflateResult InflateInto(std::string_view in, std::string& out, const bool& abo
   InflateStream stream;
   if (!stream.ok()) return InflateResult::kDamaged;
   z_stream& z = stream.z();
+  std::vector<Bytef> block(kBlock);
+  // Room for what text usually inflates to (within the ceiling), so that
+  // large content is not copied again and again as it grows.
+  if (out.size() < limit) out.reserve(out.size() + std::min(limit - out.size(), 4 * in.size()));
   std::size_t used = 0;
   while (used < in.size()) {
     if (abort) return InflateResult::kAborted;
@@ -50,13 +57,12 @@ InflateResult InflateInto(std::string_view in, std::string& out, const bool& abo
     // Blocks of output until zlib leaves one not full.
     do {
       if (abort) return InflateResult::kAborted;
-      const std::size_t had = out.size();
-      out.resize(had + kPiece);
-      z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
-      z.avail_out = static_cast<uInt>(kPiece);
+      z.next_out = block.data();
+      z.avail_out = static_cast<uInt>(kBlock);
       const int rc = inflate(&z, Z_NO_FLUSH);
-      out.resize(had + (kPiece - z.avail_out));
-      if (out.size() > limit) return InflateResult::kTooLarge;
+      const std::size_t made = kBlock - z.avail_out;
+      if (made > limit || out.size() > limit - made) return InflateResult::kTooLarge;
+      out.append(reinterpret_cast<const char*>(block.data()), made);
       if (rc == Z_STREAM_END) return InflateResult::kDone;
       if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR)
         return InflateResult::kDamaged;

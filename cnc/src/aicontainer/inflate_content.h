@@ -1,5 +1,5 @@
 #pragma once
-// zlib inflation of Illustrator content into memory, in 4096-byte pieces.
+// zlib inflation of Illustrator content into memory.
 #include <cstddef>
 #include <string>
 #include <string_view>
