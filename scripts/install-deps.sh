@@ -30,6 +30,10 @@ packages=(
   python3-ezdxf openscad-testing-data libdxflib-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
+  # compressed and PDF-based Illustrator content is inflated with zlib
+  zlib1g-dev
+  # test-only: the HPGL export is read back by another program's reader
+  hp2xx
   # a German locale for the test that settings keep C-locale numbers
   locales
   # the installer's menu and desktop entries are checked with desktop-file-validate

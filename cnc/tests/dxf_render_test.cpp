@@ -9,6 +9,8 @@
 #include <string>
 
 #include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/module/file_module.h"
 #include "platform/base/scoped_value.h"

@@ -9,6 +9,12 @@
 
 class Dw_Drawable;
 
+// User-data slots of an entity that place it in an array: the group of its
+// cell, and the cell's row and column.
+inline constexpr int kUserSlotArrayGroup = 6;
+inline constexpr int kUserSlotArrayRow = 7;
+inline constexpr int kUserSlotArrayCol = 8;
+
 struct FileHead {
   int iRows = 1;
   int iCols = 1;

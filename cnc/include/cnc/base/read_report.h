@@ -15,6 +15,7 @@ enum class ReadOutcome {
   kDamaged,        // the content breaks the format; where, in line or offset
   kLimitExceeded,  // a named ceiling of the reader was reached (see message)
   kAborted,        // the caller's abort flag stopped the read
+  kRefused,        // a writer: the drawing holds what the format cannot carry
 };
 
 struct ReadReport {
@@ -52,6 +53,9 @@ struct ReadReport {
     return Make(ReadOutcome::kLimitExceeded, std::move(text));
   }
   static ReadReport Aborted() { return Make(ReadOutcome::kAborted, {}); }
+  static ReadReport Refused(std::string text) {
+    return Make(ReadOutcome::kRefused, std::move(text));
+  }
 
  private:
   static ReadReport Make(ReadOutcome o, std::string text) {

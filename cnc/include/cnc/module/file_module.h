@@ -40,8 +40,10 @@
 // the drawing itself.
 // A writer writes a temporary file in the target's folder and renames it
 // at the end, so a failed write keeps the old file.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -50,17 +52,24 @@
 #include "cnc/base/read_report.h"
 #include "geomkit/values/vectors.h"
 
+class DetachedEntities;
 class Dw_Drawable;
+struct AiLineCursor;
+struct AiLineKind;
+struct AiobjXrefTable;
+struct dpoint2D;
 class Dw_Geom;
+class Dw_Image;
 class Dw_Insert;
 class Dw_Operation;
+struct GeomLayData;
+class Gk_Pt;
 class Gk_Pt_List;
 class Gk_Tran;
 class Gk_Void_List;
-struct GeomLayData;
+struct Grid_rect_Nested;
 struct HatchLayData;
 struct JobFileState;
-struct Grid_rect_Nested;
 
 // Colour of a free layer slot (16..45) in the colour table.
 inline constexpr long kFreeColourSlot = 0;
@@ -213,6 +222,106 @@ class CFileModule {
   long GetHatchLayData(long layer, HatchLayData& data);
 
   // ---- HPGL, cutter text, Illustrator and PDF, DST ----
+  // Each reader reads the whole file and hands its bytes to the reader of
+  // the same name ending in "Data", which tests and fuzzing call directly.
+  // Entities are made detached and enter the drawing, selected, when the
+  // read ends (an abort keeps what was made before it).
+
+  // Cutter text (cutter/): records "X x Y y" in 0.01 inch, each ended by
+  // "*", on layer 0; "M15", "D2" and "A" end a run, "M0" the data. 1 when
+  // read (also after an abort), 0 without a context, a drawing or the file.
+  // The cutter unit is its own: m_dPltUnit stays the HPGL unit.
+  long ReadCUT(const std::filesystem::path& path, bool& abort, bool preview);
+  long ReadCutData(std::string_view bytes, bool& abort, bool preview);
+  // The next record from `position`: the text before the next "*" (which is
+  // consumed), or the rest of the buffer when none follows. 1 when the
+  // record holds a character. Grows m_lRowBufSize to the longest record.
+  long ReadOneRowCUtData(std::string_view buffer, std::string_view& record, long& position);
+  // One entity from a run of raw points (file units, `units_per_mm` of them
+  // per mm): nothing for no point, a point entity for one distinct point,
+  // else a polyline (closed when its ends lie within m_dCloseTol), on
+  // `layer` with its colour, mapped by `transform`, into `out`. Polylines
+  // carry the HPGL job's object, row and column (user data 6, 7, 8) while
+  // m_iObjNo is above 0. Empties the run; answers 1.
+  long CreateLines(std::vector<dpoint2D>& run, int layer, const Gk_Tran& transform,
+                   double units_per_mm, DetachedEntities& out);
+
+  // HPGL (hpgl/): SP, PU, PA, PD and the job commands NR, NC, ND, NH, NW,
+  // ON, OR, OC; pen n goes on layer n - 1 (0..29). 1 when read (also after
+  // an abort), 0 without a context, a drawing or the file.
+  long ReadPlt(const std::filesystem::path& path, bool& abort, bool preview);
+  long ReadPltData(std::string_view bytes, bool& abort, bool preview);
+  // The next command from `position`: ";" and LF end it and are consumed, a
+  // letter after the two of the mnemonic ends it and is not; the rest of the
+  // buffer when nothing ends it. 1 when it holds 2 characters or more.
+  long ReadOneRowPltData_new(std::string_view buffer, std::string_view& command, long& position);
+  // First position in [start, end) where `pattern` lies wholly, 0 when
+  // none (so a match at 0 reads as none; the readers use FindBytes).
+  static long find_str(std::string_view buffer, std::string_view pattern, long start, long end);
+  // The drawing's curves and points as HPGL at 40 units per mm, one pen
+  // per layer. 1 when written or when the drawing is empty (no file then);
+  // 0 without a context or drawing, for a drawing holding a picture or a
+  // hatch, or when the file cannot be written (the old one stays).
+  long SaveAsPlt(const std::filesystem::path& path);
+  // The HPGL read unit from plotter units per inch (1016 gives 40 per mm);
+  // 0 keeps the unit.
+  void SetPltUnit(unsigned units_per_inch);
+
+  // DST embroidery (dst/): stitch runs between jumps and colour changes,
+  // in mm, on the layer of their colour change count (up to 29; the first
+  // run on 0). 0 without a context or drawing, else 1; a file shorter than
+  // its 512-byte header is reported damaged and makes nothing.
+  long ReadDST(const std::filesystem::path& path, bool& abort, bool preview);
+  long ReadDstData(std::string_view bytes, bool& abort, bool preview);
+
+  // Illustrator (illustrator/): plain, PDF-based or compressed content;
+  // every path becomes a polyline on the layer of its colour, every raster
+  // a picture. 1 when read (also after an abort or damaged content, which
+  // the report names), 0 without a context or file, -1 when the content
+  // cannot be taken out of its container ("AI file error").
+  long ReadAI(const std::filesystem::path& path, bool& abort, bool preview);
+  long ReadAIData(std::string_view file, bool& abort, bool preview);
+  // The next CR-ended line of a body (illustrator/ai_lines.h); 1, or -1 at
+  // the end.
+  static long GetOneRowData(std::string_view body, AiLineCursor& cursor);
+  // What a body line is; 1 when recognised, 0 when not.
+  static long AI_AnalyseString_new(std::string_view line, AiLineKind& kind);
+  // Appends the colour (COLORREF) of a CMYK or RGB colour line; 1.
+  static long GetAIColor(std::string_view line, std::vector<long>& colours);
+  // Appends the points of a path line in mm, curves flattened; 1.
+  static long GetPtData(std::string_view line, std::vector<Gk_Pt>& path, bool& abort);
+  // The raster whose "%AI5_BeginRaster" line ends at `position`, as a
+  // picture in no drawing (null, with the reason in `refused`, when none
+  // can be made); `position` moves past what was read. 1.
+  static long ReadAiRaster(std::string_view body, long& position, double points_per_mm,
+                           Dw_Image*& picture, std::string& refused);
+
+  // Illustrator content in containers (aicontainer/), all in memory.
+  // `too_large`, when given, is set when a named ceiling stopped the
+  // decoding (aicontainer/container_limits.h).
+  // The private data streams of a PDF-based file, decoded, in block order.
+  static bool extractFromPDF(std::string_view file, bool& abort, std::string& body,
+                             bool* too_large = nullptr);
+  // The last `token` that starts in the `window` bytes before `position`
+  // and ends by it; `position` moves onto it.
+  static bool FindToken(std::string_view file, std::int64_t& position, std::string_view token,
+                        long window);
+  // Decodes and appends the streams of private blocks 1..blocks (block 1
+  // left out when there are several).
+  static bool ReadAiobj(std::string_view image, const AiobjXrefTable& table, long blocks,
+                        bool& abort, std::string& out, bool* too_large = nullptr);
+  // Decodes one stream by its filters, always in the order ASCIIHex,
+  // ASCII85, (LZW is never applied), Flate, and appends the result.
+  static bool FiterStream(std::string_view data, bool ascii_hex, bool ascii85, bool lzw, bool flate,
+                          bool& abort, std::string& out, bool* too_large = nullptr);
+  static int GetHexValue(unsigned char c);
+  static bool iswhite(unsigned char c);
+  // The decimal number after white space at `position` (0 without digits;
+  // limited to the int64 range); `position` ends on the first byte not used.
+  static std::int64_t GetNumFormbuffer(std::string_view buffer, std::int64_t& position);
+  // Inflates content behind its 20-byte "%AI12_CompressedData" marker.
+  static bool decompressAIData(std::string_view content, std::string& body, bool& abort,
+                               bool* too_large = nullptr);
 
   // ---- contour closing, duplicate removal and smoothing (cleanup/) ----
   // Each reads an input list of entities and leaves the drawing alone: it

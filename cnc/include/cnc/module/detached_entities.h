@@ -1,0 +1,47 @@
+#pragma once
+// The entities a reader makes while it reads, kept out of the drawing until
+// the read has ended: then they enter it in the order they were made, by the
+// drawing's add rule, are recorded as created in the open undo command (as
+// their constructors would have recorded them) and are selected. Entities of
+// a read that fails are deleted without a trace, in the drawing or in undo.
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class Dw_Drawable;
+class Dw_Operation;
+
+class DetachedEntities {
+ public:
+  // Suspends the active undo recorder while the entities are made, so that
+  // their construction leaves nothing behind when they are deleted.
+  DetachedEntities();
+  // Deletes what was not committed and resumes the recorder.
+  ~DetachedEntities();
+  DetachedEntities(const DetachedEntities&) = delete;
+  DetachedEntities& operator=(const DetachedEntities&) = delete;
+
+  // Takes the entity (null is ignored).
+  void Add(Dw_Drawable* entity);
+  bool empty() const { return entities_.empty(); }
+  std::size_t size() const { return entities_.size(); }
+  Dw_Drawable* operator[](std::size_t i) const { return entities_[i].get(); }
+  // Deletes the entity made last (nothing when there is none).
+  void DeleteLast();
+  // Moves every entity of `other` to the end of this list.
+  void Append(DetachedEntities& other);
+  // Deletes them all.
+  void Discard();
+
+  // Resumes the recorder, then adds each entity to the context's drawing
+  // (recording its creation) and to the context's selection without the
+  // duplicate test. The list is empty afterwards.
+  void Commit(Dw_Operation& operation);
+
+ private:
+  void Resume();
+
+  std::vector<std::unique_ptr<Dw_Drawable>> entities_;
+  short saved_state_ = 0;
+  bool paused_ = false;
+};

@@ -1,0 +1,78 @@
+// The Illustrator import: the body is the file itself, or the private data
+// of a PDF-based file (inflated when it is compressed), walked line by line.
+#include <string>
+
+#include "ai_body_reader.h"
+#include "cadcore/operation/operation.h"
+#include "cnc/module/detached_entities.h"
+#include "cnc/module/file_module.h"
+#include "cnc/module/reader_scope.h"
+#include "platform/files/whole_file.h"
+
+namespace {
+
+constexpr std::string_view kContainerError = "AI file error";
+
+ReadReport ContainerFailure(bool aborted, bool too_large) {
+  if (aborted) return ReadReport::Aborted();
+  if (too_large) return ReadReport::LimitExceeded(std::string(kContainerError));
+  return ReadReport::DamagedAtOffset(-1, std::string(kContainerError));
+}
+
+}  // namespace
+
+long CFileModule::ReadAI(const std::filesystem::path& path, bool& abort, bool preview) {
+  {
+    ReaderScope scope(*this, ReaderScope::kContext);
+    if (!scope.ok()) return 0;
+  }
+  std::string bytes;
+  if (!platform::ReadWholeFile(path, bytes)) {
+    m_report = ReadReport::CannotOpen("the Illustrator file cannot be read");
+    return 0;
+  }
+  return ReadAIData(bytes, abort, preview);
+}
+
+long CFileModule::ReadAIData(std::string_view file, bool& abort, bool preview) {
+  ReaderScope scope(*this, ReaderScope::kContext);
+  if (!scope.ok()) return 0;
+  std::string unpacked;
+  std::string_view body = file;
+  if (file.starts_with("%PDF")) {
+    bool too_large = false;
+    std::string extracted;
+    if (!extractFromPDF(file, abort, extracted, &too_large)) {
+      m_report = ContainerFailure(abort, too_large);
+      return -1;
+    }
+    if (std::string_view(extracted).starts_with("%AI12_CompressedData")) {
+      if (!decompressAIData(extracted, unpacked, abort, &too_large)) {
+        m_report = ContainerFailure(abort, too_large);
+        return -1;
+      }
+    } else {
+      unpacked = std::move(extracted);
+    }
+    body = unpacked;
+  }
+
+  DetachedEntities made;
+  DetachedEntities held;
+  AiBodyReader reader(*this, body, ReaderAxisTransform(preview), abort, made, held);
+  const AiBodyReader::End end = reader.Run();
+  if (end == AiBodyReader::End::kBroken) {
+    // What was built before the broken line is not kept either.
+    made.Discard();
+    held.Discard();
+    m_report = ReadReport::DamagedAtOffset(reader.position(), "find error data!");
+  } else if (end == AiBodyReader::End::kAborted) {
+    m_report = ReadReport::Aborted();
+  } else if (!reader.refused_raster().empty()) {
+    m_report = ReadReport::DamagedAtOffset(reader.refused_raster_at(), reader.refused_raster());
+  }
+  made.Append(held);
+  made.Commit(scope.operation());
+  if (preview) scope.operation().clear_selectlist(true);
+  return 1;
+}
