@@ -79,7 +79,7 @@ TEST(BsplineSampleTest, SamplesEqualTheFullRecursionBitForBit) {
     std::vector<dpoint2D> B(static_cast<std::size_t>(n) + 1);
     std::vector<Gk_Pt> control(static_cast<std::size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
-      B[static_cast<std::size_t>(i)] = dpoint2D(coord(rng), coord(rng));
+      B[static_cast<std::size_t>(i)] = dpoint2D{coord(rng), coord(rng)};
       control[static_cast<std::size_t>(i)] =
           Gk_Pt(B[static_cast<std::size_t>(i)].x, B[static_cast<std::size_t>(i)].y, 0);
     }

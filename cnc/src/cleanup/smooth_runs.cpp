@@ -122,8 +122,8 @@ void smooth_run(const Points& run, Points& out, double a) {
 
   std::vector<dpoint2D> B(static_cast<std::size_t>(c) + 1);
   for (long i = 0; i < c; ++i)
-    B[static_cast<std::size_t>(i) + 1] = dpoint2D(control[static_cast<std::size_t>(i)].x(),
-                                                  control[static_cast<std::size_t>(i)].y());
+    B[static_cast<std::size_t>(i) + 1] = dpoint2D{control[static_cast<std::size_t>(i)].x(),
+                                                  control[static_cast<std::size_t>(i)].y()};
   std::vector<dpoint2D> P(static_cast<std::size_t>(s) + 1);
   bspline_sample(static_cast<int>(c), static_cast<int>(k), static_cast<int>(s), B, P);
   for (long i = 1; i <= s; ++i) {
