@@ -64,7 +64,9 @@ TEST_F(Emission, LaserOnDelayWaitsBeforeOrAfterTheSwitch) {
     const std::vector<int> ops = jobtest::Opcodes(Ops(ctx.stream));
     const std::vector<int> head(ops.begin() + 3, ops.begin() + 3 + static_cast<long>(c.head.size()));
     EXPECT_EQ(head, c.head);
-    if (c.delay != 0.00005) EXPECT_EQ(Ops(ctx.stream)[c.delay < 0 ? 3 : 4], (Op{19, {3}}));
+    if (c.delay != 0.00005) {
+      EXPECT_EQ(Ops(ctx.stream)[c.delay < 0 ? 3 : 4], (Op{19, {3}}));
+    }
   }
   // Without delays no dwell at all.
   ctx.stream.Clear();

@@ -156,7 +156,9 @@ TEST_F(Preparation, TableEdges) {
     g.Polyline(jobtest::Rectangle(100, 10, 470, 10), 1);
     EXPECT_EQ(PrepareJob(g.ctx), start_mode == 0 ? 1 : 0);
     EXPECT_EQ(g.ctx.info->frameWidthUm, 950000);
-    if (start_mode == 2) EXPECT_EQ(g.ctx.messages.at(0).text_id, job_text::kBeyondMachineRange);
+    if (start_mode == 2) {
+      EXPECT_EQ(g.ctx.messages.at(0).text_id, job_text::kBeyondMachineRange);
+    }
   }
   // Too high for the table.
   jobtest::JobFixture g;

@@ -15,6 +15,12 @@ std::string JobNumberText(double v) {
   return std::string(buf, r.ptr);
 }
 
+std::string ComposeJobMessage(const std::string& text, const JobMessage& message) {
+  if (message.detail.empty()) return text;
+  const bool blank = !text.empty() && text.back() == ':';
+  return text + (blank ? " " : "") + message.detail;
+}
+
 bool IsRasterEntity(const Dw_Drawable& entity) {
   return entity.object_id() == Dw_Object::kImage || entity.object_id() == Dw_Object::kGroup;
 }

@@ -30,3 +30,7 @@ struct JobMessage {
   std::string detail;
   bool operator==(const JobMessage&) const = default;
 };
+
+// What a message box shows: the language text of the id, then the detail
+// (after a blank when the text ends in a Latin colon).
+std::string ComposeJobMessage(const std::string& text, const JobMessage& message);
