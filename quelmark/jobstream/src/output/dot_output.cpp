@@ -93,17 +93,14 @@ int DottedCut(JobContext& ctx, Dw_Geom* entity, int layer, const LayerInfo& reco
                                  s.y_data, record.WORKACC, s.none_vel, s.none_acc, s.start_acc,
                                  s.none_jerk);
   ctx.one_speed = false;
-  if (path.count() < 2 || (path.count() == 2 && (path[1] - path[0]).len() < s.min_len)) {
+  if (path.count() < 2) {
     position = path[0];
     return 1;
   }
   double time = 0.0;
-  const job_output::PlanResult planned = job_output::PlanPath(ctx, entity, nullptr, record, time);
-  if (planned == job_output::kPlanRefused) return job_output::RefusePath(ctx, layer, path[0]);
-  if (planned == job_output::kPlanSinglePoint) {
-    position = path[0];
-    return 1;
-  }
+  const job_output::PlanResult planned =
+      job_output::PlanCut(ctx, entity, nullptr, layer, record, time, position);
+  if (planned != job_output::kPlanned) return planned == job_output::kPlanRefused ? 0 : 1;
   ctx.planner_time += time;
   ctx.stream.Write(JobOpcode::kDotBegin, {record.dHolelen, record.dSpacLen});
   EmitPlannedPoints(ctx, layer, ctx.planned, kLaserDefault, false);

@@ -35,6 +35,23 @@ PlanResult PlanPath(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, const L
   return ctx.planned.empty() ? kPlanRefused : kPlanned;
 }
 
+PlanResult PlanCut(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, int layer,
+                   const LayerInfo& record, double& time, Gk_Pt& position) {
+  const Gk_Pt_Set& path = entity->edge_New();
+  if (path.count() == 2 && (path[1] - path[0]).len() < ctx.settings.min_len) {
+    position = path[0];
+    return kNothingToCut;
+  }
+  const PlanResult planned = PlanPath(ctx, entity, next, record, time);
+  if (planned == kPlanRefused) {
+    RefusePath(ctx, layer, path[0]);
+  } else if (planned == kPlanSinglePoint) {
+    position = path[0];
+    return kNothingToCut;
+  }
+  return planned;
+}
+
 namespace {
 
 std::string Millimetres(double v) {

@@ -11,7 +11,7 @@ struct LayerInfo;
 
 namespace job_output {
 
-enum PlanResult { kPlanRefused = 0, kPlanned = 1, kPlanSinglePoint = 3 };
+enum PlanResult { kPlanRefused = 0, kPlanned = 1, kPlanSinglePoint = 3, kNothingToCut = 4 };
 
 // Preprocesses the entity's cutting path (with `next` as look-ahead, none
 // when null) on the job's road and plans it into ctx.planned; the planned
@@ -20,6 +20,13 @@ enum PlanResult { kPlanRefused = 0, kPlanned = 1, kPlanSinglePoint = 3 };
 // speed sets the one-speed flag.
 PlanResult PlanPath(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, const LayerInfo& layer,
                     double& time);
+
+// The same for a path about to be cut: a path of two points nearer than
+// MIN_LEN, or one the planner merges into a point, is not cut and leaves the
+// head at its first point (kNothingToCut); a refused path has its message
+// shown (kPlanRefused).
+PlanResult PlanCut(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, int layer,
+                   const LayerInfo& record, double& time, Gk_Pt& position);
 
 // Shows that the path starting at `start` on `layer` could not be planned;
 // answers 0.

@@ -68,17 +68,10 @@ int EmitVectorEntity(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, int la
     if (ctx.simulating) ctx.sim_points.push_back({0, start, 0});
     return EmitDot(ctx, layer, entity, position, true, false);
   }
-  if (path.count() == 2 && (path[1] - path[0]).len() < s.min_len) {
-    position = path[0];
-    return 1;
-  }
   double time = 0.0;
-  const job_output::PlanResult planned = job_output::PlanPath(ctx, entity, next, record, time);
-  if (planned == job_output::kPlanRefused) return job_output::RefusePath(ctx, layer, path[0]);
-  if (planned == job_output::kPlanSinglePoint) {
-    position = path[0];
-    return 1;
-  }
+  const job_output::PlanResult planned =
+      job_output::PlanCut(ctx, entity, next, layer, record, time, position);
+  if (planned != job_output::kPlanned) return planned == job_output::kPlanRefused ? 0 : 1;
   if (ctx.simulating) RecordPlan(ctx);
   const Gk_Rect& extents = entity->rect();
   if (record.SmallHole != 0 && extents.width() < record.HOLEDIA &&
