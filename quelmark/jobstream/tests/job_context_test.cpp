@@ -34,20 +34,23 @@ TEST(JobContext, MessagesGoToTheOwner) {
 
 TEST(JobContext, GroupsWithRasterContentSwitchContinuousCutOff) {
   JobContext ctx;
-  auto* line = new Dw_Lines();
-  Dw_Group plain(line);
+  Dw_Lines line;
+  Dw_Lines inner_line;
+  Dw_Group inner(&inner_line);
+  Dw_BlockNew block;
+  Dw_Group plain(&line);
   ctx.info->continuousCut = 1;
   ctx.info->countStyle = 2;
   EXPECT_FALSE(CheckGroupForContinuousCut(ctx, plain));
   EXPECT_EQ(ctx.info->continuousCut, 1);
   // A group inside a block inside the group: scanned, so no continuous cut.
-  auto* inner = new Dw_Group(new Dw_Lines());
-  auto* block = new Dw_BlockNew();
-  block->object_list().add(inner);
-  plain.object_list().add(block);
+  block.object_list().add(&inner);
+  plain.object_list().add(&block);
   EXPECT_FALSE(CheckGroupForContinuousCut(ctx, plain));
   EXPECT_EQ(ctx.info->continuousCut, 0);
   EXPECT_EQ(ctx.info->countStyle, 0);
+  for (Dw_Container* c : std::initializer_list<Dw_Container*>{&plain, &block, &inner})
+    c->object_list().clear();
 }
 
 }  // namespace

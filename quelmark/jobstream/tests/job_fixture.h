@@ -120,6 +120,15 @@ class JobFixture {
     layers.m_vUsedLay.emplace_back(layer, Layer(layer).mode, true);
   }
 
+  // Entities the drawing does not hold (members of groups), deleted last:
+  // without an active drawing their containers leave them alone.
+  template <class T>
+  T* Member(T* e) {
+    members.emplace_back(e);
+    return e;
+  }
+
+  std::vector<std::unique_ptr<Dw_Object>> members;
   CFileModule layers;
   Dw_Object_List drawing;
   JobContext ctx;

@@ -175,7 +175,7 @@ TEST_F(Preparation, RasterOverscan) {
   l.BMPACC = 1000;
   l.SCANMODE = 0;
   l.SCANDIR = 0;
-  auto* member = new Dw_Lines();
+  auto* member = f.Member(new Dw_Lines());
   const jobtest::Pts pts = jobtest::Rectangle(100, 100, 20, 10);
   member->init(static_cast<int>(pts.size()), pts.data());
   member->build_draw();
