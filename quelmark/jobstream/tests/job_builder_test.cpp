@@ -239,3 +239,41 @@ TEST_F(Builder, ModesWithoutTheirBuilderAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Builder, BuildAndEstimateForAFile) {
+  f.Layer(1).CloseDelay = 250;  // a quarter second per path, surely counted
+  f.Polyline(jobtest::Square(10, 10, 50), 1);
+  f.Polyline(jobtest::Square(100, 10, 50), 1);
+  int ordered = 0;
+  ctx.ensure_order = [&] { return ++ordered > 0; };
+  double on = 0.0;
+  double off = 0.0;
+  int seconds = -1;
+  ASSERT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 1);
+  EXPECT_EQ(ordered, 1);
+  EXPECT_NEAR(on, 400, 0.01);
+  EXPECT_NEAR(off, 90, 0.01);  // from the end of the first square to the second
+  EXPECT_GE(seconds, 2);
+  EXPECT_EQ(ctx.info->estimatedSeconds, seconds);
+  EXPECT_FALSE(ctx.stream.empty());
+
+  // A refused order builds nothing.
+  ctx.ensure_order = [] { return false; };
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(seconds, 0);
+  ctx.ensure_order = nullptr;
+  // A failed build leaves no stream behind.
+  f.Layer(1).WORKSPEED = 0;
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_TRUE(ctx.stream.empty());
+  // A drawing off the table is refused first.
+  f.Layer(1).WORKSPEED = 100;
+  ctx.ClearMessages();
+  f.Polyline(jobtest::Square(990, 10, 50), 1);
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kBeyondMachineRange);
+}
+
+}  // namespace

@@ -110,6 +110,10 @@ class JobContext {
   // What the preparation asks of the document and the view, when they are there.
   std::function<void()> collect_array_template;
   std::function<void()> clear_selection;
+  // Puts the ordered vector in cutting order when it is not (the view's
+  // order check); false when it refused with a message. Without it the
+  // ordered vector is built as it stands.
+  std::function<bool()> ensure_order;
 
   // ---- messages ----
   std::function<void(const JobMessage&)> on_message;
