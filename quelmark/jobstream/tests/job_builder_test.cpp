@@ -274,6 +274,12 @@ TEST_F(Builder, BuildAndEstimateForAFile) {
   f.Polyline(jobtest::Square(990, 10, 50), 1);
   EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
   EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kBeyondMachineRange);
+  // Nothing to output.
+  ctx.ClearMessages();
+  ctx.ordered->clear();
+  f.drawing.kill_all();
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kNoData);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/object_list.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/jobfile/job_file.h"
@@ -25,8 +26,11 @@ int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel
                         int& seconds) {
   seconds = 0;
   laser_on_length = travel_length = 0.0;
-  if (!DrawingOnTable(ctx)) return ctx.Show(job_text::kBeyondMachineRange);
+  if (ctx.drawing == nullptr || ctx.drawing->count() == 0) return ctx.Show(job_text::kNoData);
+  if (ctx.settings.continuous_cut == 0 && !DrawingOnTable(ctx))
+    return ctx.Show(job_text::kBeyondMachineRange);
   if (ctx.ensure_order && !ctx.ensure_order()) return 0;
+  if (ctx.ordered->empty()) return ctx.Show(job_text::kNoData);
   if (BuildJob(ctx) != 1) {
     ctx.stream.Clear();
     return 0;

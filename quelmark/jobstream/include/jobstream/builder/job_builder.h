@@ -26,11 +26,12 @@ int BuildJobStream(JobContext& ctx);
 // refused with a message until their builders exist.
 int BuildJob(JobContext& ctx);
 
-// The document's job build: the drawing must lie on the table (message
-// 33063), the ordered entities are put in order when the context can (its
-// order hook), the job is built by the builder of its head mode and
-// estimated, the estimate going into the job information record. Fills the
-// laser-on and travel lengths (mm) and the estimated time in whole seconds
-// (0 when the build fails, and the stream is emptied). 1 built, else 0.
+// The document's job build: a drawing with entities (message 32924) that
+// lies on the table unless continuous cut is on (33063), the entities put in
+// order when the context can (its order hook) and at least one to output
+// (32924), built by the builder of the head mode and estimated, the estimate
+// going into the job information record. Fills the laser-on and travel
+// lengths (mm) and the estimated time in whole seconds (0 when the build
+// fails, and the stream is emptied). 1 built, else 0.
 int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel_length,
                         int& seconds);
