@@ -10,7 +10,7 @@
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/object_list.h"
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/estimate/job_estimate.h"

@@ -1,16 +1,21 @@
 // The view's paint of a large drawing: 100,000 lines and 10,000 arcs in a
 // 1920 x 1080 window, the whole view rebuilt, and one rectangle repainted
-// straight onto the window.
+// straight onto the window. Beside it, when cairo is there, cairo's image
+// surface draws the same polylines (every stored point of every contour,
+// mapped to the window as the paint maps them) without antialiasing.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <random>
+#include <cmath>
+#include <vector>
+#ifdef RENDER_BENCH_CAIRO
+#include <cairo.h>
+#endif
 
-#include "cadcore/curves/circle.h"
-#include "cadcore/curves/line.h"
+#include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
+#include "large_drawing.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -23,24 +28,7 @@ class LargeView {
     op_ = std::make_unique<Dw_Operation>();
     op_->system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
     op_->init(wnd_, "bench");
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> at(0.0, 1000.0);
-    std::uniform_real_distribution<double> step(-20.0, 20.0);
-    Dw_Drawing& drawing = *op_->drawing();
-    for (int i = 0; i < 100000; ++i) {
-      Gk_Pt const a(at(random), at(random), 0.0);
-      auto* line = new Dw_Line(a, a + Gk_Vec(step(random), step(random), 0.0));
-      line->general().display_color(0x00C000);
-      line->build_draw();
-      drawing.object_list().add_tail(line);
-    }
-    for (int i = 0; i < 10000; ++i) {
-      auto* arc =
-          new Dw_Arc(Gk_Pt(at(random), at(random), 0.0), 5.0 + std::fabs(step(random)), 0.0, 4.0);
-      arc->general().display_color(0x0000FF);
-      arc->build_draw();
-      drawing.object_list().add_tail(arc);
-    }
+    FillLargeDrawing(*op_->drawing());
     // The bottom-left corner of the drawing near the window's, as the view
     // places it.
     op_->cur_draw_render()->SetOriPt(POINT{20, 1060});
@@ -88,5 +76,52 @@ void BM_RedrawRect(benchmark::State& state) {
   for (auto _ : state) render.redraw_rect(area);
 }
 BENCHMARK(BM_RedrawRect)->Arg(64)->Arg(400)->Unit(benchmark::kMillisecond);
+
+#ifdef RENDER_BENCH_CAIRO
+void BM_CairoSamePolylines(benchmark::State& state) {
+  LargeView& v = view();
+  Dw_Draw_Render& render = *v.op().cur_draw_render();
+  Gk_Tran const& t = render.drawing_to_screen();
+  struct Run {
+    double r, g, b;
+    std::vector<double> xy;
+  };
+  std::vector<Run> runs;
+  std::size_t points = 0;
+  for (Dw_Object* o = v.op().drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
+    auto* e = dynamic_cast<Dw_Geom*>(o);
+    if (e == nullptr || e->segment_set().count() < 2) continue;
+    auto const c = static_cast<unsigned long>(e->general().display_color());
+    Run run{(c & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, ((c >> 16) & 0xFF) / 255.0, {}};
+    for (int i = 0; i < e->segment_set().count(); ++i) {
+      Gk_Pt const p = e->segment_set()[i] * t;
+      run.xy.push_back(std::trunc(p.x()) + 0.5);
+      run.xy.push_back(std::trunc(p.y()) + 0.5);
+    }
+    points += static_cast<std::size_t>(e->segment_set().count());
+    runs.push_back(std::move(run));
+  }
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1920, 1080);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_line_width(cr, 1.0);
+  for (auto _ : state) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    for (Run const& run : runs) {
+      cairo_set_source_rgb(cr, run.r, run.g, run.b);
+      cairo_move_to(cr, run.xy[0], run.xy[1]);
+      for (std::size_t i = 2; i < run.xy.size(); i += 2) cairo_line_to(cr, run.xy[i], run.xy[i + 1]);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.counters["polylines"] = static_cast<double>(runs.size());
+  state.counters["points"] = static_cast<double>(points);
+}
+BENCHMARK(BM_CairoSamePolylines)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

@@ -1,11 +1,68 @@
-// Velocity planning throughput on long paths.
+// Velocity planning throughput on long paths, and the heap the planning
+// calls hold at their peak (counted by this program's operator new).
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <random>
 #include <vector>
 
 #include "speedplan/planner/speedplan.h"
+
+namespace {
+
+// Live heap bytes handed out through operator new, and the highest value
+// since the last reset.
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void* Counted(std::size_t size) {
+  void* p = std::malloc(size == 0 ? 1 : size);
+  if (p == nullptr) throw std::bad_alloc();
+  const long long live = g_live += static_cast<long long>(malloc_usable_size(p));
+  long long peak = g_peak.load();
+  while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+  }
+  return p;
+}
+
+void Uncounted(void* p) {
+  if (p == nullptr) return;
+  g_live -= static_cast<long long>(malloc_usable_size(p));
+  std::free(p);
+}
+
+// Peak heap (MB) that `call` held above what was live when it started.
+template <typename Call>
+double PeakMegabytes(Call&& call) {
+  const long long base = g_live.load();
+  g_peak = base;
+  call();
+  return static_cast<double>(g_peak.load() - base) / (1024.0 * 1024.0);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Counted(size); }
+void* operator new[](std::size_t size) { return Counted(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* p) noexcept { Uncounted(p); }
+void operator delete[](void* p) noexcept { Uncounted(p); }
+void operator delete(void* p, std::size_t) noexcept { Uncounted(p); }
+void operator delete[](void* p, std::size_t) noexcept { Uncounted(p); }
 
 namespace {
 
@@ -45,6 +102,9 @@ void BM_TrapezoidPlanning(benchmark::State& state) {
   }
   std::vector<MyPoint> in, out;
   std::vector<Gk_Pt> a, b;
+  // Warm: the output and work lists have their pages before timing starts.
+  in = points;
+  planner.GetLinesVel_1(in, out, a, b);
   for (auto _ : state) {
     state.PauseTiming();
     in = points;
@@ -57,6 +117,83 @@ void BM_TrapezoidPlanning(benchmark::State& state) {
   state.counters["planned_points"] = static_cast<double>(out.size());
 }
 BENCHMARK(BM_TrapezoidPlanning)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+CSpeedplan& TrapezoidPlanner(CSpeedplan& planner) {
+  planner.SetMessageSink([](const std::string&) {});
+  planner.SetAnalyParameter(0.2, 15, 0.1);
+  planner.SetMotionParameter(5, 100, 100, 5, 5, 1000, 200, 2000, 150, 40000);
+  return planner;
+}
+
+const std::vector<MyPoint>& TrapezoidInput() {
+  static const std::vector<MyPoint> points = [] {
+    CSpeedplan planner;
+    SpeedplanPath path = LongPath(1'000'000);
+    std::vector<MyPoint> out;
+    TrapezoidPlanner(planner).GetPreLinesVel_one_p(path, nullptr, out, {}, 1);
+    return out;
+  }();
+  return points;
+}
+
+// What a job builder sees: a new planner and a new output vector, planned
+// into twice. The time is the second call's (output and work lists reused);
+// the counters give the first call's time and the heap the first call held at
+// its peak above its input (output and work lists).
+void BM_TrapezoidSecondCall(benchmark::State& state) {
+  const std::vector<MyPoint>& points = TrapezoidInput();
+  double first_ms = 0, peak_mb = 0;
+  for (auto _ : state) {
+    CSpeedplan planner;
+    TrapezoidPlanner(planner);
+    std::vector<MyPoint> in = points, out;
+    std::vector<Gk_Pt> a, b;
+    const auto t0 = std::chrono::steady_clock::now();
+    peak_mb += PeakMegabytes([&] { planner.GetLinesVel_1(in, out, a, b); });
+    const auto t1 = std::chrono::steady_clock::now();
+    in = points;
+    const auto t2 = std::chrono::steady_clock::now();
+    planner.GetLinesVel_1(in, out, a, b);
+    const auto t3 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(out.data());
+    first_ms += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    state.SetIterationTime(std::chrono::duration<double>(t3 - t2).count());
+  }
+  state.counters["first_call_ms"] = first_ms / static_cast<double>(state.iterations());
+  state.counters["call_peak_MB"] = peak_mb / static_cast<double>(state.iterations());
+  state.counters["input_MB"] =
+      static_cast<double>(points.size() * sizeof(MyPoint)) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_TrapezoidSecondCall)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// S-curve preprocessing of the path the S-curve planning below starts from
+// (a third of a million segments, fillets at every corner).
+void BM_SCurvePreprocessing(benchmark::State& state) {
+  CSpeedplan planner;
+  planner.SetMessageSink([](const std::string&) {});
+  planner.SetAnalyParameter(0.2, 15, 0.1);
+  planner.SetMotionParameter(5, 100, 100, 5, 5, 3000, 300, 5000, 150, 40000);
+  const SpeedplanPath source = LongPath(static_cast<std::size_t>(state.range(0)));
+  double peak_mb = 0;
+  std::size_t made = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    SpeedplanPath path = source;
+    std::vector<MyPoint> points;
+    state.ResumeTiming();
+    peak_mb += PeakMegabytes([&] {
+      if (planner.GetPreLinesVel_newone_p_s(path, nullptr, points, 0, {}, 2) != 1)
+        state.SkipWithError("preprocessing failed");
+    });
+    made = points.size();
+    state.PauseTiming();
+    points = {};
+    state.ResumeTiming();
+  }
+  state.counters["points"] = static_cast<double>(made);
+  state.counters["call_peak_MB"] = peak_mb / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SCurvePreprocessing)->Arg(333'333)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The S-curve road: a preprocessed path (fillets included) of about the
 // given number of points, planned with the shipped start acceleration and jerk.

@@ -231,7 +231,8 @@ def scan(source, libraries):
                 quote, target = m.group(1) == '"', m.group(2)
                 to = resolver.resolve(lib, rel, quote, target)
                 if to is None:
-                    if quote:
+                    # Qt's .moc output is made by the build, not kept in the tree.
+                    if quote and not target.endswith(".moc"):
                         unresolved.append(f"{rel}:{number}: {target} is not found in the tree")
                     continue
                 found.append((lib, rel, number, resolver.owner(to), to))

@@ -20,8 +20,12 @@ packages=(
   libusb-1.0-0-dev
   # test-only reference geometry libraries
   libgeos-dev libpolyclipping-dev
+  # test-only: regenerates the hatch pattern reference table (ezdxf's hatching)
+  python3-ezdxf
   # test and benchmark reference for NURBS curves
   libsisl-dev
+  # benchmark-only reference of the view's paint (render_bench runs without it)
+  libcairo2-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
   # a German locale for the test that settings keep C-locale numbers

@@ -14,11 +14,11 @@
 
 namespace {
 
-using Points = std::vector<std::pair<double, double>>;
+using StrokePoints = std::vector<std::pair<double, double>>;
 
 
-void fill(Dw_Font_Char& g, std::vector<Points> const& strokes) {
-  for (Points const& s : strokes) {
+void fill(Dw_Font_Char& g, std::vector<StrokePoints> const& strokes) {
+  for (StrokePoints const& s : strokes) {
     g.new_pos_list();
     for (auto [x, y] : s) g.add_pos(x, y);
   }
@@ -32,7 +32,7 @@ std::vector<int> run_sizes(Gk_Pt_Sets const& s) {
 
 TEST(DwFontChar, StrokesBecomeRunsAndShortOnesAreDropped) {
   struct Case {
-    std::vector<Points> strokes;
+    std::vector<StrokePoints> strokes;
     std::vector<int> runs;
   };
   Case const cases[] = {

@@ -563,4 +563,57 @@ TEST_F(DwUndoTest, ClosingTheContextFreesHistoryAndDrawing) {
   EXPECT_EQ(g_Undo_Redo_operation, nullptr);
 }
 
+TEST_F(DwUndoTest, AStepThatFindsItsObjectInAnotherListRefusesTheWholeCommand) {
+  TestEntity* a = add_entity(1);
+  TestEntity* b = add_entity(2);
+  op->rec_cmd_begin("delete");
+  a->SetColor(3, true);
+  b->lose(entities());
+  op->rec_cmd_end();
+  undo();
+  ASSERT_EQ(members(entities()), (std::vector<Dw_Object*>{a, b}));
+  // Something outside the history moves b into another list.
+  Dw_Object_List elsewhere;
+  entities().remove(b);
+  elsewhere.add_tail(b);
+  Gk_Void_List changed;
+  EXPECT_FALSE(op->redo(changed)) << "the deletion would own what another list holds";
+  EXPECT_EQ(a->GetColor(), 0) << "the colour step taken first is put back";
+  EXPECT_TRUE(op->is_can_redo()) << "the history stays where it was";
+  elsewhere.remove(b);
+  entities().add_tail(b);
+  EXPECT_TRUE(op->redo(changed));
+  EXPECT_EQ(a->GetColor(), 3);
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{a}));
+  EXPECT_FALSE(op->redo(changed)) << "nothing left to redo";
+}
+
+TEST_F(DwUndoTest, JoiningTheLastCommandUndoesWithIt) {
+  Gk_Void_List changed;
+  EXPECT_FALSE(op->rec_cmd_join()) << "no command done yet";
+  op->rec_cmd_begin("create");
+  TestEntity* a = add_entity(1);
+  op->rec_cmd_end();
+  ASSERT_TRUE(op->rec_cmd_join());
+  // A change that follows from the command: a goes into a new group.
+  auto* group = new Dw_Group(a);
+  drawing().add_object(group);
+  Gk_Void_List moved;
+  moved.add(a);
+  recorder().rec_make_group(&entities(), &group->object_list(), moved);
+  entities().remove(a);
+  op->rec_cmd_end();
+  EXPECT_EQ(command_count(), 1);
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{group}));
+
+  EXPECT_TRUE(op->undo(changed));
+  EXPECT_TRUE(entities().is_empty());
+  EXPECT_TRUE(op->redo(changed));
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{group}));
+  EXPECT_EQ(members(group->object_list()), (std::vector<void*>{a}));
+  EXPECT_TRUE(op->undo(changed));
+  recorder().cmd_list().kill_all_command();  // the group and a go once each (ASan)
+  EXPECT_EQ(TestEntity::alive, 0);
+}
+
 }  // namespace

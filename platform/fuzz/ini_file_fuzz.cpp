@@ -53,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text = input;
 
   auto other_before = IniLookUp(text, section, other);
+  // The look-up that walks the text in place answers as the parsed document.
+  if (other_before != platform::detail::IniDocument(text).LookUp(section, other)) std::abort();
   std::string written = IniStore(text, section, key, value);
   if (plain(section) && plain(key) && (value.empty() || plain(value))) {
     if (IniLookUp(written, section, key) != std::string(value)) std::abort();

@@ -139,6 +139,19 @@ inline void UpdateHandlersTickAndGrey() {
   frame->SetPaneColors(218, RGB(255, 255, 0), RGB(255, 0, 0));
   EXPECT_EQ(frame->FindPane(218)->text, " 设备已连接 ");
   EXPECT_EQ(frame->FindPane(218)->background, RGB(255, 255, 0));
+  // A status pane with an update handler shows its text and enable state.
+  int count = 3;
+  actions.OnUpdate(32829, [&](platform::CommandUi& ui) {
+    ui.SetText("X: " + std::to_string(count));
+    ui.Enable(count > 0);
+  });
+  platform::PumpMessages();
+  EXPECT_EQ(frame->FindPane(32829)->text, "X: 3");
+  EXPECT_TRUE(frame->FindPane(32829)->enabled);
+  count = 0;
+  frame->UpdateCommandUi();
+  EXPECT_EQ(frame->FindPane(32829)->text, "X: 0");
+  EXPECT_FALSE(frame->FindPane(32829)->enabled);
 }
 
 // Pressing a pop-up drops its menu: the owner gets WM_INITMENUPOPUP after

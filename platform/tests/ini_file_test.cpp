@@ -257,6 +257,33 @@ TEST_F(IniFileTest, WriteBatchKeepsTheFileInMemoryAndWritesItOnce) {
   EXPECT_EQ(FolderNames(dir_), (std::vector<std::string>{"Config.ini"}));
 }
 
+TEST_F(IniFileTest, ABatchResolvesEachSpellingOnceAndForgetsItWhenItEnds) {
+  Write("[S]\r\nA=1\r\n[T]\r\nX=1\r\n");
+  const std::string other = (dir_ / "Other.ini").string();
+  std::ofstream(other, std::ios::binary) << "[S]\r\nA=2\r\n";
+  const std::string link = (dir_ / "link.ini").string();
+  fs::create_symlink(path_, link);
+  {
+    IniWriteBatch batch(path_.c_str());
+    IniFile through_link(link.c_str());
+    EXPECT_EQ(through_link.ReadInt("S", "A", -1), 1);
+    EXPECT_EQ(through_link.ReadInt("T", "X", -1), 1);
+    through_link.WriteInt("S", "B", 5);  // a line before [T]
+    EXPECT_EQ(IniFile(path_.c_str()).ReadInt("S", "B", -1), 5) << "one file in memory";
+    EXPECT_EQ(through_link.ReadInt("T", "X", -1), 1) << "a section moved by a store";
+    through_link.WriteInt("T", "Y", 6);
+    EXPECT_EQ(through_link.ReadInt("T", "Y", -1), 6);
+  }
+  EXPECT_EQ(Contents(), "[S]\r\nA=1\r\nB=5\r\n[T]\r\nX=1\r\nY=6\r\n");
+  // The link names another file now: a new batch resolves it again.
+  fs::remove(link);
+  fs::create_symlink(other, link);
+  {
+    IniWriteBatch batch(path_.c_str());
+    EXPECT_EQ(IniFile(link.c_str()).ReadInt("S", "A", -1), 2);
+  }
+}
+
 TEST_F(IniFileTest, AProcessDyingInsideAWriteBatchLeavesTheOldFileWhole) {
   Write("[S]\nA=1\n");
   const pid_t child = fork();

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/surface_dump.h"
 #include "platform/resources/resources.h"
+#include "platform/window/window.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -54,6 +55,49 @@ TEST(Resources, IconsAndBitmapsLoadByIdAndMissingOnesAreNamed) {
                           (folder / "bitmaps" / "230.png").string()));
   platform::SetResourceFolderOverride({});
   std::filesystem::remove_all(folder);
+}
+
+TEST(Resources, CursorsLoadByNameWithTheirHotSpotAndBecomeTheClassCursor) {
+  test_support::ScratchFolder const scratch;
+  const auto folder = scratch.path();
+  std::filesystem::create_directories(folder / "cursors");
+  platform::ImagePixels square{8, 6, std::vector<std::uint32_t>(48, 0xFF000000u)};
+  HBITMAP picture = platform::CreateBitmapFromPixels(square);
+  ASSERT_TRUE(platform::WritePng(folder / "cursors" / "TEST_CURSOR_HOT.png", picture));
+  ASSERT_TRUE(platform::WritePng(folder / "cursors" / "TEST_CURSOR_MIDDLE.png", picture));
+  DeleteObject(picture);
+  std::ofstream(folder / "cursors" / "hotspots.txt") << "TEST_CURSOR_HOT 1 5\nTEST_CURSOR_MIDDLE 99 1\n";
+  platform::SetResourceFolderOverride(folder);
+
+  HCURSOR hot = LoadCursor(nullptr, "TEST_CURSOR_HOT");
+  ASSERT_NE(hot, nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, "TEST_CURSOR_HOT"), hot) << "one cursor per name";
+  const platform::NamedCursor* named = platform::FindNamedCursor(platform::CursorId(hot));
+  ASSERT_NE(named, nullptr);
+  EXPECT_EQ(named->pixels.width, 8);
+  EXPECT_EQ(named->hotspot.x, 1);
+  EXPECT_EQ(named->hotspot.y, 5);
+  HCURSOR middle = LoadCursor(nullptr, "TEST_CURSOR_MIDDLE");
+  ASSERT_NE(middle, nullptr);
+  EXPECT_EQ(platform::FindNamedCursor(platform::CursorId(middle))->hotspot.x, 4)
+      << "a hot spot outside the picture gives the centre";
+  EXPECT_EQ(LoadCursor(nullptr, "TEST_CURSOR_MISSING"), nullptr);
+  EXPECT_EQ(LoadCursor(nullptr, "../cursors/TEST_CURSOR_HOT"), nullptr) << "names, not paths";
+  EXPECT_EQ(platform::FindNamedCursor(IDC_ARROW), nullptr);
+
+  HWND a = platform::CreateHeadlessWindow(10, 10);
+  HWND b = platform::CreateHeadlessWindow(10, 10);
+  const LONG_PTR before = GetClassLongPtr(a, GCLP_HCURSOR);
+  SetClassLongPtr(a, GCLP_HCURSOR, reinterpret_cast<LONG_PTR>(hot));
+  EXPECT_EQ(GetClassLongPtr(b, GCLP_HCURSOR), reinterpret_cast<LONG_PTR>(hot))
+      << "windows of one class share it";
+  SetCursor(hot);
+  EXPECT_EQ(GetCursor(), hot);
+  SetClassLongPtr(a, GCLP_HCURSOR, before);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  DestroyWindow(a);
+  DestroyWindow(b);
+  platform::SetResourceFolderOverride({});
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
 // The program's entry: the Qt window backend, the program's resources, the
-// controller link, then the application's start, message loop and exit.
+// controller link and the drawing view, then the application's start,
+// message loop and exit.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "motionlink/motion_mgr.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
-#include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
+#include "src/program_setup.h"
 
 int main(int argc, char** argv) {
   if (!platform::qt::Install(argc, argv)) {
@@ -17,22 +18,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   platform::qt::UseQtMessageBoxes();
-  std::string error;
-  if (!LoadProgramResources(&error)) {
-    std::fprintf(stderr, "quelmark: %s\n", error.c_str());
-    return 1;
-  }
-  const std::vector<std::string> missing = platform::MissingResources(MainFrameIcons(), {});
+  const std::vector<std::string> missing = LoadAndCheckProgramResources();
   if (!missing.empty()) {
-    for (const std::string& file : missing)
-      std::fprintf(stderr, "quelmark: missing %s\n", file.c_str());
+    for (const std::string& problem : missing)
+      std::fprintf(stderr, "quelmark: %s\n", problem.c_str());
     return 1;
   }
   CQuelmarkApp app;
-  app.m_linkSource = [] { return GetMotionMgr(); };
+  SetUpApplication(app);
   const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
+  InstallSettingsCommands(*app.MainFrame(), g_appState);
   app.Run();
   return app.ExitInstance();
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cadcore/annotation/hatch.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/ellipse.h"
@@ -121,6 +122,39 @@ void scale_image(Dw_Drawable& e, Dw_List_Map const& m) {
   img.build_draw();
 }
 
+// ---- hatches: the pattern angle turns with the lines ------------------------------
+// The angle is in degrees and the scan fill lays the lines along
+// (cos a, -sin a), clockwise: a turn by t takes t from the angle, a mirror
+// about a line at phi makes it -2 phi - a. Whole degrees are what the fill
+// uses, so a value a hair off one is taken as that degree.
+
+double hatch_degrees(double a) {
+  a = std::fmod(a, 360.0);
+  if (a < 0.0) a += 360.0;
+  double const whole = std::round(a);
+  if (std::fabs(a - whole) < 1e-9) a = whole;
+  return a >= 360.0 ? a - 360.0 : a;
+}
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+bool mirror_hatch(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& h = static_cast<Dw_Hatch&>(e);
+  Dw_Hatch_Type& pattern = *h.get_hatchtype();
+  h.translate(m.map, 1);
+  pattern.angle(hatch_degrees(-2.0 * m.mirror_angle * kDegreesPerRadian - pattern.angle()));
+  h.build_draw();
+  return true;
+}
+
+void rotate_hatch(Dw_Drawable& e, Dw_List_Map const& m) {
+  auto& h = static_cast<Dw_Hatch&>(e);
+  Dw_Hatch_Type& pattern = *h.get_hatchtype();
+  h.translate(m.map, 1);
+  pattern.angle(hatch_degrees(pattern.angle() - m.angle * kDegreesPerRadian));
+  h.build_draw();
+}
+
 // ---- containers: the members follow by the same rules ------------------------
 
 // The copy holds clones of the members: each is mirrored where it is by its
@@ -178,7 +212,7 @@ Rule_Table make_rules() {
   t[Dw_Object::kEllipse].scale = scale_ellipse;
   t[Dw_Object::kEllipseArc].scale = scale_ellipse;
   t[Dw_Object::kPolyline].scale = move_and_rebuild;
-  t[Dw_Object::kHatch].scale = move_and_rebuild;
+  t[Dw_Object::kHatch] = {mirror_hatch, rotate_hatch, move_and_rebuild};
   t[Dw_Object::kInsert] = {mirror_insert, move_and_rebuild, scale_insert};
   t[Dw_Object::kImage] = {mirror_image, rotate_image, scale_image};
   t[Dw_Object::kGroup].mirror = mirror_group;

@@ -37,6 +37,7 @@ void Dw_Geom::translate_lead_paths(Gk_Tran const& t) {
 void Dw_Geom::translate(Gk_Tran const& t, short mode) {
   if (mode == 1) {
     segment_set_.translate(t);
+    sampling_.reset();
     translate_lead_paths(t);
   }
   Dw_Drawable::translate(t, mode);

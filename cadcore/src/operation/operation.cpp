@@ -148,14 +148,19 @@ void Dw_Operation::rec_cmd_delete() {
   if (undo_redo_ != nullptr) undo_redo_->rec_cmd_delete();
 }
 
-void Dw_Operation::undo(Gk_Void_List& changed) {
+bool Dw_Operation::rec_cmd_join() {
   g_Undo_Redo_operation = this;
-  if (undo_redo_ != nullptr) undo_redo_->undo(changed);
+  return undo_redo_ != nullptr && undo_redo_->rec_cmd_join();
 }
 
-void Dw_Operation::redo(Gk_Void_List& changed) {
+bool Dw_Operation::undo(Gk_Void_List& changed) {
   g_Undo_Redo_operation = this;
-  if (undo_redo_ != nullptr) undo_redo_->redo(changed);
+  return undo_redo_ != nullptr && undo_redo_->undo(changed);
+}
+
+bool Dw_Operation::redo(Gk_Void_List& changed) {
+  g_Undo_Redo_operation = this;
+  return undo_redo_ != nullptr && undo_redo_->redo(changed);
 }
 
 bool Dw_Operation::is_can_undo() {

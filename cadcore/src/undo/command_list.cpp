@@ -19,12 +19,28 @@ void Dw_Command::add(Dw_Sub_Command* sub) {
   if (sub != nullptr) subs().push_back(sub);
 }
 
-void Dw_Command::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
-  for (Dw_Sub_Command* s = tail_; s != nullptr; s = s->prev()) s->undo(drawing, changed);
+bool Dw_Command::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
+  for (Dw_Sub_Command* s = tail_; s != nullptr; s = s->prev()) {
+    if (!s->can_undo()) {
+      for (Dw_Sub_Command* done = s->next(); done != nullptr; done = done->next())
+        done->redo(drawing, changed);
+      return false;
+    }
+    s->undo(drawing, changed);
+  }
+  return true;
 }
 
-void Dw_Command::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
-  subs().for_each([&](Dw_Sub_Command& s) { s.redo(drawing, changed); });
+bool Dw_Command::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
+  for (Dw_Sub_Command* s = head_; s != nullptr; s = s->next()) {
+    if (!s->can_redo()) {
+      for (Dw_Sub_Command* done = s->prev(); done != nullptr; done = done->prev())
+        done->undo(drawing, changed);
+      return false;
+    }
+    s->redo(drawing, changed);
+  }
+  return true;
 }
 
 void Dw_Command::kill_all_sub_command() {
@@ -45,16 +61,18 @@ void Dw_Cmd_List::add(Dw_Command* c) {
   cur_ = c;
 }
 
-void Dw_Cmd_List::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
-  if (cur_ == nullptr) return;
-  cur_->undo(drawing, changed);
+bool Dw_Cmd_List::undo(Dw_Drawing* drawing, Gk_Void_List& changed) {
+  if (cur_ == nullptr || !cur_->undo(drawing, changed)) return false;
   cur_ = cur_->prev();
+  return true;
 }
 
-void Dw_Cmd_List::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
-  if (cur_ == tail_) return;
-  cur_ = cur_ != nullptr ? cur_->next() : head_;
-  cur_->redo(drawing, changed);
+bool Dw_Cmd_List::redo(Dw_Drawing* drawing, Gk_Void_List& changed) {
+  if (cur_ == tail_) return false;
+  Dw_Command* next = cur_ != nullptr ? cur_->next() : head_;
+  if (!next->redo(drawing, changed)) return false;
+  cur_ = next;
+  return true;
 }
 
 void Dw_Cmd_List::cut_after(Dw_Command* last) {

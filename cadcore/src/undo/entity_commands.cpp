@@ -133,8 +133,19 @@ bool Dw_Delete_Cmd::holds_any(Dw_Object_Test const& test) const {
   return deleted_ != 0 && tree_passes(object_, test);
 }
 
+bool Dw_Delete_Cmd::can_undo() const {
+  return object_ == nullptr || list_ == nullptr || (deleted_ != 0 && !object_->is_linked());
+}
+
+bool Dw_Delete_Cmd::can_redo() const {
+  if (object_ == nullptr || list_ == nullptr) return true;
+  // In its list, or in none (a broken-up group that an earlier step of the
+  // command unlinked): never one that another list holds now.
+  return deleted_ == 0 && (object_->is_held_by(list_) || !object_->is_linked());
+}
+
 void Dw_Delete_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
-  if (object_ == nullptr || list_ == nullptr) return;
+  if (object_ == nullptr || list_ == nullptr || deleted_ == 0) return;
   deleted_ = 0;
   if (object_->is_drawable()) {
     auto* d = static_cast<Dw_Drawable*>(object_);
@@ -145,9 +156,9 @@ void Dw_Delete_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
 }
 
 void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
-  if (object_ == nullptr || list_ == nullptr) return;
-  deleted_ = 1;
+  if (object_ == nullptr || list_ == nullptr || deleted_ != 0) return;
   list_->remove(object_);
+  deleted_ = 1;
 }
 
 // ---- grouping ----------------------------------------------------------------
@@ -155,6 +166,24 @@ void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
 Dw_Make_Group_Cmd::Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members,
                                      Gk_Void_List const& members)
     : list_(list), group_members_(group_members), members_(members) {}
+
+bool Dw_Make_Group_Cmd::can_undo() const {
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
+    auto* m = static_cast<Dw_Object*>(n->entity());
+    if (m->is_held_by(list_)) return false;
+    if (group_members_ != nullptr && !group_members_->contains(m)) return false;
+  }
+  return true;
+}
+
+bool Dw_Make_Group_Cmd::can_redo() const {
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
+    auto* m = static_cast<Dw_Object*>(n->entity());
+    if (list_ != nullptr && !m->is_held_by(list_)) return false;
+    if (group_members_ != nullptr && group_members_->contains(m)) return false;
+  }
+  return true;
+}
 
 void Dw_Make_Group_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
   for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {

@@ -70,14 +70,21 @@ bool Dw_Undo_Redo::is_can_redo() const {
   return !cmd_list_.is_empty() && cmd_list_.cur() != cmd_list_.tail();
 }
 
-void Dw_Undo_Redo::undo(Gk_Void_List& changed) {
-  rec_cmd_pause();
-  cmd_list_.undo(drawing_, changed);
+bool Dw_Undo_Redo::rec_cmd_join() {
+  if (open_ != 0 || state_ != 0 || cmd_list_.cur() == nullptr) return false;
+  open_ = 1;
+  state_ = 1;
+  return true;
 }
 
-void Dw_Undo_Redo::redo(Gk_Void_List& changed) {
+bool Dw_Undo_Redo::undo(Gk_Void_List& changed) {
   rec_cmd_pause();
-  cmd_list_.redo(drawing_, changed);
+  return cmd_list_.undo(drawing_, changed);
+}
+
+bool Dw_Undo_Redo::redo(Gk_Void_List& changed) {
+  rec_cmd_pause();
+  return cmd_list_.redo(drawing_, changed);
 }
 
 Dw_Command* Dw_Undo_Redo::open_command() const {

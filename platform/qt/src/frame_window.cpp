@@ -107,7 +107,8 @@ class QtFrame final : public QObject {
   using Key = std::pair<UINT, std::size_t>;  // bar, control's place in it
 
  public:
-  QtFrame(Frame* frame, QMainWindow* window) : QObject(window), frame_(frame), window_(window) {
+  QtFrame(Frame* frame, QMainWindow* window)
+      : QObject(window), frame_(frame), hwnd_(frame->Window()), window_(window) {
     setObjectName(kQtFrameName);
     if (QWidget* client = WidgetOf(frame->Client())) window->setCentralWidget(client);
     BuildMenu(window->menuBar(), frame->Menu());
@@ -119,21 +120,23 @@ class QtFrame final : public QObject {
   }
 
   // A person closing the window asks the frame (WM_CLOSE decides); a person
-  // minimising or maximising it changes the model's state too.
+  // minimising or maximising it changes the model's state too. The frame
+  // object may already be gone while Qt still delivers the window's last
+  // events, so only the window handle is used here.
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_) return false;
+    if (watched != window_ || !IsWindow(hwnd_)) return false;
     if (event->type() == QEvent::Close) {
       event->ignore();
-      PostMessage(frame_->Window(), WM_CLOSE, 0, 0);
+      PostMessage(hwnd_, WM_CLOSE, 0, 0);
       return true;
     }
     if (event->type() == QEvent::WindowStateChange && !Syncing()) {
       const Qt::WindowStates state = window_->windowState();
-      DWORD style = static_cast<DWORD>(GetWindowLong(frame_->Window(), GWL_STYLE));
+      DWORD style = static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE));
       style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
       if (state & Qt::WindowMinimized) style |= WS_MINIMIZE;
       if (state & Qt::WindowMaximized) style |= WS_MAXIMIZE;
-      SetWindowLong(frame_->Window(), GWL_STYLE, static_cast<LONG>(style));
+      SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG>(style));
     }
     return false;
   }
@@ -530,6 +533,7 @@ class QtFrame final : public QObject {
   }
 
   Frame* frame_;
+  HWND hwnd_;
   QMainWindow* window_;
   std::map<UINT, QAction*> menu_actions_;
   std::map<HMENU, QMenu*> popups_;

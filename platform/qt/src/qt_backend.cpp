@@ -17,6 +17,7 @@
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/files/font_files.h"
 #include "platform/frame/actions.h"
 #include "platform/gdi/gdi.h"
 #include "platform/loop/message_loop.h"
@@ -284,34 +285,9 @@ class QtBackend final : public WindowBackend {
   }
 
   void SetCursorShape(int idc) override {
-    Qt::CursorShape shape = Qt::ArrowCursor;
-    switch (idc) {
-      case IDC_IBEAM:
-        shape = Qt::IBeamCursor;
-        break;
-      case IDC_WAIT:
-        shape = Qt::WaitCursor;
-        break;
-      case IDC_CROSS:
-        shape = Qt::CrossCursor;
-        break;
-      case IDC_SIZEALL:
-        shape = Qt::SizeAllCursor;
-        break;
-      case IDC_SIZEWE:
-        shape = Qt::SizeHorCursor;
-        break;
-      case IDC_SIZENS:
-        shape = Qt::SizeVerCursor;
-        break;
-      case IDC_HAND:
-        shape = Qt::PointingHandCursor;
-        break;
-      default:
-        break;
-    }
+    const QCursor cursor = CursorOf(idc);
     for (auto& [window, widget] : widgets_)
-      if (widget && widget->isWindow()) widget->setCursor(shape);
+      if (widget && widget->isWindow()) widget->setCursor(cursor);
   }
 
   void SetWaitCursor(bool on) override {
@@ -375,6 +351,9 @@ QWidget* WidgetOf(HWND window) {
 bool Install(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
+  // Qt's font database keeps fontconfig's caches until after the
+  // platform's own clean-up would release them.
+  KeepFontconfigAtExit();
   SetWindowBackend(&Backend());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.
   static bool idle_connected = false;

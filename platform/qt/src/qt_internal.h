@@ -2,6 +2,7 @@
 // Shared parts of the Qt backend: the window-to-widget map, the guard that
 // tells widget signals apart from the backend's own updates, and the sync of
 // one window's state into its widget.
+#include <QCursor>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -40,6 +41,9 @@ struct PaintingScope {
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);
 QImage ToImage(const ImagePixels& pixels);
+// The Qt cursor of a cursor id: a system IDC_* shape, or a cursor the
+// program loaded by name with its picture and hot spot; the arrow else.
+QCursor CursorOf(int cursor_id);
 // The items of `menu` (and its sub-menus) as actions of `into`; a chosen
 // item calls `chosen` with its command.
 void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen);

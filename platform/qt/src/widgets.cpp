@@ -17,7 +17,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QPainter>
 #include <QSlider>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -61,6 +63,10 @@ class ListModel final : public QAbstractTableModel {
         return Color(ListViewCellColors(list_, index.row(), index.column()).background);
       case Qt::TextAlignmentRole:
         return static_cast<int>(Alignment(index.column()) | Qt::AlignVCenter);
+      case Qt::ToolTipRole: {
+        const std::string tip = ListViewCellTooltip(list_, index.row(), index.column());
+        return tip.empty() ? QVariant() : QVariant(Q(tip));
+      }
       default:
         return {};
     }
@@ -82,6 +88,28 @@ class ListModel final : public QAbstractTableModel {
   void Reset() {
     beginResetModel();
     endResetModel();
+  }
+
+ private:
+  HWND list_;
+};
+
+// Cells a list draws itself (custom drawing that skips the default) are
+// shown as the list drew them; the others as the model's text and colours.
+class OwnerCellDelegate final : public QStyledItemDelegate {
+ public:
+  OwnerCellDelegate(HWND list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override {
+    const QRect r = option.rect;
+    if (IsWindow(list_) && r.width() > 0 && r.height() > 0) {
+      const ImagePixels cell = ListViewCellPicture(list_, index.row(), index.column(), r.width(), r.height());
+      if (cell.width > 0) {
+        painter->drawImage(r.topLeft(), ToImage(cell));
+        return;
+      }
+    }
+    QStyledItemDelegate::paint(painter, option, index);
   }
 
  private:
@@ -216,6 +244,7 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   }
   model->setParent(view);
   view->setModel(model);
+  view->setItemDelegate(new OwnerCellDelegate(h, view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   QObject::connect(view, &QAbstractItemView::clicked, [h](const QModelIndex& i) {
@@ -590,6 +619,15 @@ void Sync(HWND h, QWidget* w, WindowChange change) {
     case WindowChange::kPixels:
       w->update();
       break;
+    case WindowChange::kCursor: {
+      const LONG_PTR cursor = GetClassLongPtr(h, GCLP_HCURSOR);
+      if (cursor == 0) {
+        w->unsetCursor();
+      } else {
+        w->setCursor(CursorOf(static_cast<int>(cursor)));
+      }
+      break;
+    }
     case WindowChange::kDrawn:
       // A control drawn into through a DC (a preview area) shows those pixels.
       if (auto* l = qobject_cast<QLabel*>(w)) {

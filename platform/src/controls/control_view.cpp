@@ -1,6 +1,7 @@
 #include "platform/controls/control_view.h"
 
 #include "control_state.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform {
 
@@ -18,6 +19,58 @@ CellColors ListViewCellColors(HWND list, int row, int column) {
 
 bool ListViewRowSelected(HWND list, int row) {
   return detail::ListItemState(list, row, LVIS_SELECTED) != 0;
+}
+
+ImagePixels ListViewCellPicture(HWND list, int row, int column, int width, int height) {
+  if (!IsWindow(list) || width <= 0 || height <= 0 || row < 0 || row >= ListViewRowCount(list))
+    return {};
+  HWND parent = GetParent(list);
+  NMLVCUSTOMDRAW nm{};
+  nm.nmcd.hdr.hwndFrom = list;
+  nm.nmcd.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+  nm.nmcd.hdr.code = NM_CUSTOMDRAW;
+  nm.nmcd.dwDrawStage = CDDS_PREPAINT;
+  auto send = [&] {
+    return SendMessage(parent, WM_NOTIFY, nm.nmcd.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
+  };
+  if (!(send() & CDRF_NOTIFYITEMDRAW)) return {};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  nm.nmcd.hdc = dc;
+  nm.nmcd.rc = RECT{0, 0, width, height};
+  nm.nmcd.dwItemSpec = static_cast<DWORD_PTR>(row);
+  nm.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+  nm.clrText = nm.clrTextBk = CLR_DEFAULT;
+  bool drawn = false;
+  if (send() & CDRF_NOTIFYSUBITEMDRAW) {
+    nm.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+    nm.iSubItem = column;
+    drawn = (send() & CDRF_SKIPDEFAULT) != 0;
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  ImagePixels pixels = drawn ? BitmapImage(bitmap) : ImagePixels{};
+  DeleteObject(bitmap);
+  return pixels;
+}
+
+std::string ListViewCellTooltip(HWND list, int row, int column) {
+  if (!IsWindow(list)) return {};
+  NMTTDISPINFO info{};
+  info.hdr.hwndFrom = list;
+  info.hdr.idFrom = static_cast<UINT_PTR>(row) * 1000 + static_cast<UINT_PTR>(column) + 1;
+  info.hdr.code = TTN_NEEDTEXT;
+  SendMessage(list, WM_NOTIFY, info.hdr.idFrom, reinterpret_cast<LPARAM>(&info));
+  if (info.lpszText != nullptr) return info.lpszText;
+  return info.szText;
 }
 
 }  // namespace platform

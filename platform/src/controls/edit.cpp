@@ -185,6 +185,37 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLEAR:
       if (!(w->style & ES_READONLY)) ReplaceSelection(edit, *s, "");
       return 0;
+    case WM_CHAR: {
+      // A typed character replaces the selection; backspace deletes it, or
+      // the character before the caret.
+      if (w->style & ES_READONLY) return 0;
+      const unsigned code = static_cast<unsigned>(wparam);
+      if (code == 8) {
+        Clamp(*s, w->text);
+        if (s->sel_start == s->sel_end && s->sel_start > 0) {
+          int a = s->sel_start - 1;
+          while (a > 0 && (static_cast<unsigned char>(w->text[a]) & 0xC0) == 0x80) --a;
+          s->sel_start = a;
+        }
+        ReplaceSelection(edit, *s, "");
+        return 0;
+      }
+      if (code < 0x20 || code == 0x7F) return 0;
+      if ((w->style & ES_NUMBER) && (code < '0' || code > '9')) return 0;
+      std::string utf8;
+      if (code < 0x80) {
+        utf8 += static_cast<char>(code);
+      } else if (code < 0x800) {
+        utf8 += static_cast<char>(0xC0 | (code >> 6));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xE0 | ((code >> 12) & 0x0F));
+        utf8 += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        utf8 += static_cast<char>(0x80 | (code & 0x3F));
+      }
+      ReplaceSelection(edit, *s, utf8);
+      return 0;
+    }
     case WM_SETFOCUS:
       NotifyParentCommand(edit, EN_SETFOCUS);
       return 0;

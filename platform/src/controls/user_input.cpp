@@ -54,6 +54,12 @@ bool TypeText(HWND control, const std::string& text) {
   return false;
 }
 
+void TypeChars(HWND edit, const std::string& chars) {
+  if (!Usable(edit)) return;
+  Focus(edit);
+  for (unsigned char c : chars) SendMessage(edit, WM_CHAR, c, 1);
+}
+
 void Focus(HWND control) {
   if (Usable(control) && GetFocus() != control) SetFocus(control);
 }
@@ -131,7 +137,9 @@ void SelectTreeItem(HWND control, HTREEITEM item) {
   SelectTreeNode(control, item, TVC_BYMOUSE);
 }
 
-void ClickListCell(HWND list, int row, int column, Press press) {
+namespace {
+
+void ClickList(HWND list, int row, int column, const POINT* at, Press press) {
   if (!Usable(list) || ClassName(list) != WC_LISTVIEW) return;
   if (auto* s = ControlState<ListViewState>(list); s && s->edit) EndLabelEdit(list, true);
   Focus(list);
@@ -149,14 +157,30 @@ void ClickListCell(HWND list, int row, int column, Press press) {
   nm.iItem = hit ? row : -1;
   nm.iSubItem = hit ? column : 0;
   RECT cell{LVIR_BOUNDS, column, 0, 0};
-  if (hit && SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
-                         reinterpret_cast<LPARAM>(&cell)))
+  if (at != nullptr) {
+    nm.ptAction = *at;
+  } else if (hit && SendMessage(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row),
+                                reinterpret_cast<LPARAM>(&cell))) {
     nm.ptAction = POINT{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+  }
   if (press == Press::kRight) {
     NotifyParent(list, nm.hdr, NM_RCLICK);
     return;
   }
   NotifyParent(list, nm.hdr, press == Press::kDouble ? NM_DBLCLK : NM_CLICK);
+}
+
+}  // namespace
+
+void ClickListCell(HWND list, int row, int column, Press press) {
+  ClickList(list, row, column, nullptr, press);
+}
+
+void ClickListAt(HWND list, POINT client, Press press) {
+  LVHITTESTINFO hit{};
+  hit.pt = client;
+  SendMessage(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+  ClickList(list, hit.iItem, hit.iItem >= 0 ? hit.iSubItem : 0, &client, press);
 }
 
 void FinishLabelEdit(HWND list, bool commit) {

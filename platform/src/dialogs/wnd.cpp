@@ -356,6 +356,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_NOTIFY: {
       LRESULT result = 0;
+      if (auto* header = reinterpret_cast<NMHDR*>(lparam); header != nullptr) {
+        CWnd* child = FromHandlePermanent(header->hwndFrom);
+        if (child != nullptr && child != this &&
+            child->OnChildNotify(message, wparam, lparam, &result))
+          return result;
+      }
       if (OnNotify(wparam, lparam, &result)) return result;
       break;
     }

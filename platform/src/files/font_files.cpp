@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -78,10 +79,18 @@ std::mutex& FontconfigMutex() {
   return mutex;
 }
 
-// Releases fontconfig's configuration at exit so leak checkers stay quiet.
+std::atomic<bool>& KeepAtExit() {
+  static std::atomic<bool> keep{false};
+  return keep;
+}
+
+// Releases fontconfig's configuration at exit so leak checkers stay quiet,
+// unless another user of fontconfig in the process may still hold caches.
 struct FontconfigSession {
   FontconfigSession() { FcInit(); }
-  ~FontconfigSession() { FcFini(); }
+  ~FontconfigSession() {
+    if (!KeepAtExit()) FcFini();
+  }
 };
 
 void StartFontconfig() {
@@ -289,3 +298,7 @@ const std::vector<FontRegistryValue>& FontRegistryValues(FontRegistryKey key) {
 }
 
 }  // namespace platform
+
+void platform::KeepFontconfigAtExit() {
+  KeepAtExit() = true;
+}

@@ -136,11 +136,26 @@ std::string BatchKey(const std::string& path) {
   return real.string();
 }
 
+// The batch keys of the paths asked for while batches are open: a settings
+// load asks thousands of keys through one path, and resolving it costs a
+// readlink per folder. Each spelling is resolved once; forgotten when the
+// last batch ends. Under the batch mutex.
+std::map<std::string, std::string, std::less<>>& ResolvedKeys() {
+  static std::map<std::string, std::string, std::less<>> keys;
+  return keys;
+}
+
+const std::string& ResolvedKey(const std::string& path) {
+  auto [it, fresh] = ResolvedKeys().try_emplace(path);
+  if (fresh) it->second = BatchKey(path);
+  return it->second;
+}
+
 std::optional<std::string> LookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
   if (g_open_batches.load() > 0) {
     std::lock_guard lock(BatchMutex());
-    auto it = Batches().find(BatchKey(path));
+    auto it = Batches().find(ResolvedKey(path));
     if (it != Batches().end()) return it->second.document.LookUp(section, key);
   }
   std::string text;
@@ -152,7 +167,7 @@ bool Store(const std::string& path, std::string_view section, std::string_view k
            std::string_view value) {
   if (g_open_batches.load() > 0) {
     std::lock_guard lock(BatchMutex());
-    auto it = Batches().find(BatchKey(path));
+    auto it = Batches().find(ResolvedKey(path));
     if (it != Batches().end()) {
       if (it->second.document.Store(section, key, value)) it->second.changed = true;
       return true;
@@ -270,6 +285,7 @@ IniWriteBatch::~IniWriteBatch() {
   Commit();
   std::lock_guard lock(BatchMutex());
   Batches().erase(key_);
+  if (Batches().empty()) ResolvedKeys().clear();
   --g_open_batches;
 }
 

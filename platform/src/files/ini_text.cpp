@@ -78,12 +78,15 @@ IniDocument::IniDocument(std::string_view bytes) {
 // The header line of the first section named `section` and the index just
 // past its body; nullopt when the file has no such section.
 std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section) const {
+  if (last_range_ && SameName(last_name_, section)) return last_range_;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     auto name = SectionName(lines_[i].text);
     if (!name || !SameName(*name, section)) continue;
     std::size_t end = i + 1;
     while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
-    return SectionRange{i, end};
+    last_name_.assign(section);
+    last_range_ = SectionRange{i, end};
+    return last_range_;
   }
   return std::nullopt;
 }
@@ -100,6 +103,12 @@ std::optional<std::string> IniDocument::LookUp(std::string_view section,
 }
 
 bool IniDocument::Store(std::string_view section, std::string_view key, std::string_view value) {
+  const bool changed = Change(section, key, value);
+  last_range_.reset();  // lines may have moved
+  return changed;
+}
+
+bool IniDocument::Change(std::string_view section, std::string_view key, std::string_view value) {
   section = OneLine(section);
   key = OneLine(key);
   value = OneLine(value);
@@ -141,7 +150,25 @@ std::string IniDocument::Text() const {
 
 std::optional<std::string> IniLookUp(std::string_view text, std::string_view section,
                                      std::string_view key) {
-  return IniDocument(text).LookUp(section, key);
+  // The lines as IniDocument splits them, walked in place: a read outside a
+  // batch parses the whole file each time, so it makes no copies of it.
+  bool inside = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(start, end - start);
+    if (auto name = SectionName(line)) {
+      if (inside) return std::nullopt;  // only the first section of that name counts
+      inside = SameName(*name, section);
+    } else if (inside) {
+      auto kv = ParseKey(line);
+      if (kv && SameName(kv->key, key)) return std::string(kv->value);
+    }
+    start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
+  }
+  return std::nullopt;
 }
 
 std::string IniStore(std::string_view text, std::string_view section, std::string_view key,

@@ -30,7 +30,12 @@ class IniDocument {
     std::size_t end;
   };
   std::optional<SectionRange> FindSection(std::string_view section) const;
+  bool Change(std::string_view section, std::string_view key, std::string_view value);
   std::vector<Line> lines_;
+  // The section found last: a settings load reads a section's keys one after
+  // another. Forgotten at every store.
+  mutable std::string last_name_;
+  mutable std::optional<SectionRange> last_range_;
 };
 
 // The value of the first `key` in the first section named `section` (names

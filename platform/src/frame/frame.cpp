@@ -293,6 +293,18 @@ void Frame::UpdateCommandUi() {
       if (changed) Changed(FramePart::kBarControl, c.id);
     }
   if (menu_ != nullptr && UpdateMenu(menu_)) Changed(FramePart::kMenu, 0);
+  // Status panes with an update handler take its text and enable state.
+  for (StatusPane& p : panes_) {
+    if (!actions_.HasUpdateHandler(p.id)) continue;
+    const CommandUi ui = actions_.Update(p.id);
+    bool changed = p.enabled != ui.enabled;
+    p.enabled = ui.enabled;
+    if (ui.text_set && ui.text != p.text) {
+      p.text = ui.text;
+      changed = true;
+    }
+    if (changed) Changed(FramePart::kStatusPane, p.id);
+  }
 }
 
 // The items of `menu` and its sub-menus as their update handlers say; true

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "clip_region.h"
 #include "gdi_objects.h"
 
 namespace platform::detail {
@@ -122,6 +123,7 @@ void Record(const HDC__& dc, const char* name, std::vector<long> args, std::stri
   call.text_color = dc.text_color;
   call.text_align = dc.text_align;
   call.in_path = dc.path_state == HDC__::PathState::kOpen;
+  call.clipped = dc.clip != nullptr;
   dc.log->Add(std::move(call));
 }
 
@@ -155,6 +157,8 @@ std::string DescribeObject(HGDIOBJ object) {
       return "bitmap(" + std::to_string(s.width()) + "x" + std::to_string(s.height()) + "x" +
              std::to_string(s.depth()) + ")";
     }
+    case ObjectKind::kRegion:
+      return DescribeRegion(static_cast<RegionObject*>(found)->shape.get());
   }
   return "null";
 }
@@ -223,6 +227,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       previous = d->bitmap;
       d->bitmap = static_cast<BitmapObject*>(o);
       break;
+    case ObjectKind::kRegion:
+      return nullptr;  // clip regions go through SelectClipRgn
   }
   if (previous != object) {
     Select(o);

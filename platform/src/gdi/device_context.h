@@ -1,12 +1,18 @@
 #pragma once
 // The state behind an HDC: what it draws into, the selected objects, the
 // settings, the current position and an open path.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/recording_dc.h"
 #include "surface.h"
+
+namespace platform::detail {
+struct RegionShape;
+class ClipMask;
+}  // namespace platform::detail
 
 struct HDC__ {
   enum class Kind { kMemory, kWindow, kRecording, kNull };
@@ -31,6 +37,10 @@ struct HDC__ {
   int arc_direction = AD_COUNTERCLOCKWISE;
   PathState path_state = PathState::kNone;
   std::vector<Figure> path;
+  // The selected clip region (null: none) and its pixels on the last surface
+  // drawn into, made when first needed (clip_region.h).
+  std::shared_ptr<const platform::detail::RegionShape> clip;
+  mutable std::shared_ptr<const platform::detail::ClipMask> clip_mask;
   platform::GdiCallLog* log = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clip_region.h"
 #include "device_context.h"
 #include "gdi_objects.h"
 #include "raster.h"
@@ -121,18 +122,24 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x, in
       std::min<std::int64_t>({std::int64_t{y} + height, to->height(), from->height() - shift_y});
   if (x0 >= x1 || y0 >= y1) return TRUE;
   PixelCopier copier(*from, *to);
+  const ClipMask* clip = ClipOf(*d, *to);
   const bool downwards = !(from == to && shift_y < 0);  // overlapping copy within one surface
   for (std::int64_t k = 0; k < y1 - y0; ++k) {
     const int row = static_cast<int>(downwards ? y0 + k : y1 - 1 - k);
     const int src_row = static_cast<int>(row + shift_y);
-    if (copier.same_format()) {
-      const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * (to->depth() / 8);
-      std::memmove(to->PixelAddress(static_cast<int>(x0), row),
-                   from->PixelAddress(static_cast<int>(x0 + shift_x), src_row), bytes);
-      continue;
-    }
-    for (std::int64_t cx = x0; cx < x1; ++cx)
-      copier.Copy(static_cast<int>(cx + shift_x), src_row, static_cast<int>(cx), row);
+    auto copy_run = [&](int a, int b) {
+      if (copier.same_format()) {
+        const std::size_t bytes = static_cast<std::size_t>(b - a) * (to->depth() / 8);
+        std::memmove(to->PixelAddress(a, row),
+                     from->PixelAddress(static_cast<int>(a + shift_x), src_row), bytes);
+        return;
+      }
+      for (int cx = a; cx < b; ++cx) copier.Copy(static_cast<int>(cx + shift_x), src_row, cx, row);
+    };
+    if (clip == nullptr)
+      copy_run(static_cast<int>(x0), static_cast<int>(x1));
+    else
+      clip->Spans(row, static_cast<int>(x0), static_cast<int>(x1), copy_run);
   }
   return TRUE;
 }
@@ -173,6 +180,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x
   visible(x, width, w, to->width(), &i0, &i1);
   visible(y, height, h, to->height(), &j0, &j1);
   PixelCopier copier(*from, *to);
+  const ClipMask* clip = ClipOf(*d, *to);
   for (std::int64_t j = j0; j < j1; ++j) {
     const std::int64_t dy = height > 0 ? y + j : std::int64_t{y} - 1 - j;
     const std::int64_t sy = source(src_y, src_height, j, h);
@@ -181,6 +189,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int src_x
       const std::int64_t dx = width > 0 ? x + i : std::int64_t{x} - 1 - i;
       const std::int64_t sx = source(src_x, src_width, i, w);
       if (sx < 0 || sx >= from->width()) continue;
+      if (!ClipAllows(clip, static_cast<int>(dx), static_cast<int>(dy))) continue;
       copier.Copy(static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(dx),
                   static_cast<int>(dy));
     }

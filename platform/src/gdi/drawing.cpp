@@ -5,6 +5,7 @@
 #include <numbers>
 #include <utility>
 
+#include "clip_region.h"
 #include "device_context.h"
 #include "gdi_objects.h"
 #include "painter.h"
@@ -76,6 +77,7 @@ BOOL LineTo(HDC dc, int x, int y) {
     return TRUE;
   }
   Painter painter(*d);
+  if (painter.DrawPlainLine(from, to)) return TRUE;
   painter.StrokeLine(from, to);
   painter.Commit();
   return TRUE;
@@ -202,6 +204,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   Surface* s = TargetSurface(*d);
   if (s == nullptr || x < 0 || y < 0 || x >= s->width() || y >= s->height()) return CLR_INVALID;
   const std::uint32_t pixel = s->PixelFromColor(color);
+  if (!ClipAllows(ClipOf(*d, *s), x, y)) return s->ColorFromPixel(pixel);
   s->Apply(x, y, pixel, R2_COPYPEN);
   return s->ColorFromPixel(pixel);
 }
@@ -224,8 +227,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   if (s == nullptr || b->style == BS_NULL || !IntersectRect(*rect, s->bounds(), &r)) return 1;
   const std::uint32_t pixel = s->PixelFromColor(b->color);
   const std::uint32_t background = s->PixelFromColor(d->bk_color);
+  const ClipMask* clip = ClipOf(*d, *s);
   for (int y = r.top; y < r.bottom; ++y) {
     for (int x = r.left; x < r.right; ++x) {
+      if (!ClipAllows(clip, x, y)) continue;
       if (b->style == BS_SOLID || b->HatchOn(x, y))
         s->Apply(x, y, pixel, R2_COPYPEN);
       else if (d->bk_mode == OPAQUE)

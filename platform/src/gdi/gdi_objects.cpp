@@ -76,6 +76,9 @@ FontObject* FindFont(HGDIOBJ handle) {
 BitmapObject* FindBitmap(HGDIOBJ handle) {
   return FindAs<BitmapObject>(handle, ObjectKind::kBitmap);
 }
+RegionObject* FindRegion(HGDIOBJ handle) {
+  return FindAs<RegionObject>(handle, ObjectKind::kRegion);
+}
 
 PenObject* StockPen(int which) {
   static PenObject* white = NewStockPen(PS_SOLID, RGB(255, 255, 255));
@@ -214,6 +217,8 @@ int GetObject(HGDIOBJ object, int size, void* out) {
                 const_cast<std::uint8_t*>(s.bits())};
       return copy_out(bm);
     }
+    case ObjectKind::kRegion:
+      return 0;
   }
   return 0;
 }

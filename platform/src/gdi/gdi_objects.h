@@ -4,13 +4,14 @@
 // stale or foreign handle is refused instead of followed.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "surface.h"
 
 namespace platform::detail {
 
-enum class ObjectKind { kPen, kBrush, kFont, kBitmap };
+enum class ObjectKind { kPen, kBrush, kFont, kBitmap, kRegion };
 
 struct GdiObject {
   explicit GdiObject(ObjectKind k) : kind(k) {}
@@ -84,6 +85,20 @@ struct BitmapObject final : HBITMAP__, GdiObject {
   std::unique_ptr<Surface> surface;
 };
 
+// The polygons of a region in device coordinates and its fill rule. A DC
+// that selects the region shares this shape, so deleting the region leaves
+// the DC's clip alone.
+struct RegionShape {
+  std::vector<std::vector<POINT>> figures;
+  bool winding = false;  // else alternate (even-odd)
+};
+
+struct RegionObject final : HRGN__, GdiObject {
+  RegionObject() : GdiObject(ObjectKind::kRegion) {}
+  HGDIOBJ handle() override { return this; }
+  std::shared_ptr<const RegionShape> shape;
+};
+
 // Registers a new object and answers its handle.
 HGDIOBJ AddObject(std::unique_ptr<GdiObject> object);
 // Null unless `handle` is a live object of that kind.
@@ -92,6 +107,7 @@ PenObject* FindPen(HGDIOBJ handle);
 BrushObject* FindBrush(HGDIOBJ handle);
 FontObject* FindFont(HGDIOBJ handle);
 BitmapObject* FindBitmap(HGDIOBJ handle);
+RegionObject* FindRegion(HGDIOBJ handle);
 
 // Stock objects, made on first use and never deleted.
 PenObject* StockPen(int which);

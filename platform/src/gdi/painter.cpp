@@ -39,6 +39,7 @@ Painter::Painter(const HDC__& dc) {
   surface_ = TargetSurface(dc);
   if (surface_ == nullptr) return;
   clip_ = surface_->bounds();
+  region_ = ClipOf(dc, *surface_);
   rop_ = dc.rop2;
   if (const PenObject* pen = FindPen(dc.pen)) {
     style_ = pen->DrawStyle();
@@ -85,6 +86,14 @@ void Painter::StrokeLine(POINT a, POINT b) {
   const std::int64_t base = phase_;
   RasterLine(a, b, StrokeClip(), [&](int x, int y, std::int64_t i) { AddPixel(x, y, base + i); });
   phase_ += LinePixelCount(a, b);
+}
+
+bool Painter::DrawPlainLine(POINT a, POINT b) {
+  if (!draws() || style_ != PS_SOLID || width_ != 1 || !marks_.empty()) return false;
+  RasterLine(a, b, clip_, [&](int x, int y, std::int64_t) {
+    if (ClipAllows(region_, x, y)) surface_->Apply(x, y, pen_pixel_, rop_);
+  });
+  return true;
 }
 
 void Painter::StrokePolyline(std::span<const POINT> points, bool closed) {
@@ -180,6 +189,7 @@ void Painter::Commit(std::span<const Span> fill) {
         const std::int64_t k = Key(x, s.y);
         while (it != outline.end() && *it < k) ++it;
         if (it != outline.end() && *it == k) continue;
+        if (!ClipAllows(region_, x, s.y)) continue;
         if (brush_->style == BS_SOLID || brush_->HatchOn(x, s.y))
           surface_->Apply(x, s.y, brush_pixel_, rop_);
         else if (opaque_gaps_)
@@ -189,6 +199,7 @@ void Painter::Commit(std::span<const Span> fill) {
   }
   for (const Mark& m : marks) {
     if (m.x < clip_.left || m.x >= clip_.right || m.y < clip_.top || m.y >= clip_.bottom) continue;
+    if (!ClipAllows(region_, m.x, m.y)) continue;
     surface_->Apply(m.x, m.y, m.on ? pen_pixel_ : bk_pixel_, rop_);
   }
   marks_.clear();

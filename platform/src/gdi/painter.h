@@ -2,11 +2,13 @@
 // Strokes and fills for one drawing call on one DC: collects the outline the
 // pen draws, fills the brush spans that are not on the outline, then writes
 // the outline, so a raster operation touches each pixel of a figure once
-// (self-crossing thin lines excepted, as on Windows).
+// (self-crossing thin lines excepted, as on Windows). Pixels outside the
+// DC's clip region are left alone.
 #include <cstdint>
 #include <span>
 #include <vector>
 
+#include "clip_region.h"
 #include "device_context.h"
 #include "gdi_objects.h"
 #include "raster.h"
@@ -28,6 +30,11 @@ class Painter {
 
   // Dash patterns run on along consecutive segments of one figure.
   void StrokeLine(POINT a, POINT b);
+  // A line of a plain pen (solid, one pixel) written at once, for calls
+  // that fill nothing: the same pixels in the same order as StrokeLine and
+  // Commit, without collecting them first. False (nothing drawn) for any
+  // other pen.
+  bool DrawPlainLine(POINT a, POINT b);
   void StrokePolyline(std::span<const POINT> points, bool closed);
   // Ellipse or arc outline pixels; `start_angle` orders them for dash patterns.
   void StrokeRing(const RECT& box, bool partial, double start_angle, double sweep, bool clockwise);
@@ -48,6 +55,7 @@ class Painter {
 
   Surface* surface_ = nullptr;
   RECT clip_{};
+  const ClipMask* region_ = nullptr;
   int rop_ = R2_COPYPEN;
   int style_ = PS_SOLID;
   int width_ = 1;

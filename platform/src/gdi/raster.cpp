@@ -103,10 +103,11 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
 }
 
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
-                  FunctionRef<void(int, int, int)> span) {
+                  FunctionRef<void(int, int, int)> span, bool winding) {
   struct Edge {
     std::int64_t x1, y1, x2, y2;
-  };  // y1 < y2
+    int direction;  // +1 downwards on the surface, -1 upwards
+  };                // y1 < y2
   std::vector<Edge> edges;
   std::int64_t ymin = INT64_MAX, ymax = INT64_MIN;
   for (const auto& figure : figures) {
@@ -116,9 +117,9 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
       const POINT p = figure[i], q = figure[(i + 1) % n];
       if (p.y == q.y) continue;
       if (p.y < q.y)
-        edges.push_back({p.x, p.y, q.x, q.y});
+        edges.push_back({p.x, p.y, q.x, q.y, 1});
       else
-        edges.push_back({q.x, q.y, p.x, p.y});
+        edges.push_back({q.x, q.y, p.x, p.y, -1});
       ymin = std::min<std::int64_t>(ymin, std::min(p.y, q.y));
       ymax = std::max<std::int64_t>(ymax, std::max(p.y, q.y));
     }
@@ -129,7 +130,12 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
   const std::int64_t bottom = std::min<std::int64_t>(ymax, clip.bottom);  // rows < ymax
   std::vector<const Edge*> active;
   std::size_t next = 0;
-  std::vector<std::int64_t> starts;
+  std::vector<std::pair<std::int64_t, int>> starts;  // crossing, direction
+  auto emit = [&](std::int64_t y, std::int64_t a, std::int64_t b) {
+    const std::int64_t x0 = std::max<std::int64_t>(a, clip.left);
+    const std::int64_t x1 = std::min<std::int64_t>(b, clip.right);
+    if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+  };
   for (std::int64_t y = top; y < bottom; ++y) {
     // Edges that reach this row join; edges that ended before it leave.
     for (; next < edges.size() && edges[next].y1 <= y; ++next) active.push_back(&edges[next]);
@@ -139,13 +145,21 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
       // First pixel whose centre is at or right of the crossing at y + 0.5.
       const Wide dyy = e->y2 - e->y1;
       const Wide num = (Wide{2} * (y - e->y1) + 1) * (e->x2 - e->x1) - dyy;
-      starts.push_back(e->x1 + CeilDiv(num, 2 * dyy));
+      starts.emplace_back(e->x1 + CeilDiv(num, 2 * dyy), e->direction);
     }
     std::sort(starts.begin(), starts.end());
-    for (std::size_t k = 0; k + 1 < starts.size(); k += 2) {
-      const std::int64_t x0 = std::max<std::int64_t>(starts[k], clip.left);
-      const std::int64_t x1 = std::min<std::int64_t>(starts[k + 1], clip.right);
-      if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
+    if (!winding) {
+      for (std::size_t k = 0; k + 1 < starts.size(); k += 2)
+        emit(y, starts[k].first, starts[k + 1].first);
+      continue;
+    }
+    int count = 0;
+    std::int64_t from = 0;
+    for (const auto& [x, direction] : starts) {
+      const int before = count;
+      count += direction;
+      if (before == 0 && count != 0) from = x;
+      if (before != 0 && count == 0) emit(y, from, x);
     }
   }
 }

@@ -23,9 +23,10 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
 // Pixel count of the line a -> b (clipped or not).
 std::int64_t LinePixelCount(POINT a, POINT b);
 
-// Even-odd spans [x0, x1) of the figures (each closed implicitly) within clip.
+// Spans [x0, x1) of the figures (each closed implicitly) within clip, by the
+// even-odd rule, or by a non-zero winding number when `winding` is set.
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
-                  FunctionRef<void(int, int, int)> span);
+                  FunctionRef<void(int, int, int)> span, bool winding = false);
 
 // Centre and half axes, in pixel-centre coordinates, of the ellipse in `box`.
 struct EllipseGeometry {

@@ -16,7 +16,7 @@ std::string Hex(COLORREF c) {
 }
 
 bool IsDrawing(std::string_view name) {
-  for (std::string_view state : {"SelectObject", "GetDC", "ReleaseDC"})
+  for (std::string_view state : {"SelectObject", "SelectClipRgn", "GetDC", "ReleaseDC"})
     if (name == state) return false;
   return !name.starts_with("Set");
 }
@@ -34,7 +34,9 @@ std::string GdiCall::ToString(bool with_state) const {
   if (!text.empty()) {
     if (!first) out += ",";
     // Object descriptions stand as they are; texts are quoted.
-    out += name == "SelectObject" || name == "FillRect" ? text : "\"" + text + "\"";
+    out += name == "SelectObject" || name == "FillRect" || name == "SelectClipRgn"
+               ? text
+               : "\"" + text + "\"";
   }
   out += ")";
   if (with_state) {
@@ -42,6 +44,7 @@ std::string GdiCall::ToString(bool with_state) const {
            Hex(pen.color) + ")";
     out += " " + detail::DescribeBrush(brush);
     out += " rop=" + std::to_string(rop2);
+    if (clipped) out += " clipped";
   }
   return out;
 }

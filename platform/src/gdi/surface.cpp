@@ -1,8 +1,11 @@
 #include "surface.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/base/memory_hints.h"
 
 namespace platform::detail {
 namespace {
@@ -54,7 +57,8 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
   if (bytes > kMaxSurfaceBytes) return nullptr;
 
   std::unique_ptr<Surface> s(new Surface());
-  s->memory_ = std::make_unique<std::uint8_t[]>(bytes);  // zero-filled
+  s->memory_.reset(TakeMemory(static_cast<std::size_t>(bytes)));
+  if (s->memory_ == nullptr) return nullptr;
   s->width_ = width;
   s->height_ = height;
   s->stride_ = static_cast<int>(stride);
@@ -72,6 +76,21 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
       break;
   }
   return s;
+}
+
+std::uint8_t* Surface::TakeMemory(std::size_t bytes) {
+  // A window-sized canvas in huge pages costs a couple of page faults
+  // instead of a thousand.
+  if (bytes < kHugePageBytes) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  void* p = std::aligned_alloc(kHugePageBytes, rounded);
+  if (p == nullptr) return nullptr;
+  PreferHugePages(p, rounded);
+  return static_cast<std::uint8_t*>(std::memset(p, 0, bytes));
+}
+
+void Surface::FreeMemory::operator()(std::uint8_t* p) const {
+  std::free(p);
 }
 
 std::uint32_t Surface::PixelFromColor(COLORREF color) const {
@@ -118,33 +137,6 @@ COLORREF Surface::ColorFromPixel(std::uint32_t pixel) const {
       return RGB(MaskToChannel(pixel, format_.red_mask), MaskToChannel(pixel, format_.green_mask),
                  MaskToChannel(pixel, format_.blue_mask));
   }
-}
-
-std::uint8_t* Surface::Address(int x, int y) const {
-  const int row = top_down_ ? y : height_ - 1 - y;
-  return memory_.get() + static_cast<std::size_t>(row) * stride_ +
-         static_cast<std::size_t>(x) * (format_.depth / 8);
-}
-
-std::uint32_t Surface::Read(int x, int y) const {
-  const std::uint8_t* p = Address(x, y);
-  switch (format_.depth) {
-    case 8:
-      return p[0];
-    case 16:
-      return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
-    case 24:
-      return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
-    default:
-      return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-             (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-  }
-}
-
-void Surface::Write(int x, int y, std::uint32_t pixel) {
-  std::uint8_t* p = Address(x, y);
-  const int bytes = format_.depth / 8;
-  for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
 }
 
 void Surface::Fill(std::uint8_t byte) {

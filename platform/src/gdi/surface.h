@@ -78,7 +78,12 @@ class Surface {
   Surface() = default;
   std::uint8_t* Address(int x, int y) const;
 
-  std::unique_ptr<std::uint8_t[]> memory_;
+  // Zeroed pixel memory of that many bytes, and its release.
+  static std::uint8_t* TakeMemory(std::size_t bytes);
+  struct FreeMemory {
+    void operator()(std::uint8_t* p) const;
+  };
+  std::unique_ptr<std::uint8_t[], FreeMemory> memory_;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
@@ -86,6 +91,34 @@ class Surface {
   PixelFormat format_;
   std::uint32_t color_bits_ = 0;
 };
+
+// Per pixel, so inline: every line and span of a drawing call goes through them.
+inline std::uint8_t* Surface::Address(int x, int y) const {
+  const int row = top_down_ ? y : height_ - 1 - y;
+  return memory_.get() + static_cast<std::size_t>(row) * stride_ +
+         static_cast<std::size_t>(x) * (format_.depth / 8);
+}
+
+inline std::uint32_t Surface::Read(int x, int y) const {
+  const std::uint8_t* p = Address(x, y);
+  switch (format_.depth) {
+    case 8:
+      return p[0];
+    case 16:
+      return static_cast<std::uint32_t>(p[0] | (p[1] << 8));
+    case 24:
+      return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16));
+    default:
+      return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+             (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  }
+}
+
+inline void Surface::Write(int x, int y, std::uint32_t pixel) {
+  std::uint8_t* p = Address(x, y);
+  const int bytes = format_.depth / 8;
+  for (int i = 0; i < bytes; ++i) p[i] = static_cast<std::uint8_t>(pixel >> (8 * i));
+}
 
 // A window's client surface (made on first use), null for a dead window or
 // an empty client area. The window layer defines it; window DCs draw into it.

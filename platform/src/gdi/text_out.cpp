@@ -12,6 +12,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "clip_region.h"
 #include "device_context.h"
 #include "font_engine.h"
 #include "gdi_objects.h"
@@ -162,8 +163,8 @@ std::int64_t CeilPixel(FT_Pos v) {
 // Sets every pixel of the glyph whose centre it covers. Only the part of the
 // glyph that lies on the surface is rendered, so a glyph far off the surface
 // or far larger than it costs next to nothing.
-void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Frame& frame, double u,
-               std::uint32_t pixel) {
+void DrawGlyph(Surface& surface, const ClipMask* clip, const Glyph& g, const Layout& layout,
+               const Frame& frame, double u, std::uint32_t pixel) {
   FT_Matrix m;
   const double shear = layout.italic_synthetic ? kItalicShear : 0;
   // Rotation (FreeType's y points up) after the slant.
@@ -210,6 +211,7 @@ void DrawGlyph(Surface& surface, const Glyph& g, const Layout& layout, const Fra
     for (unsigned c = 0; c < bm.width; ++c) {
       if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
       const int x = static_cast<int>(left) + static_cast<int>(c);
+      if (!ClipAllows(clip, x, y)) continue;
       surface.Write(x, y,
                     (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
     }
@@ -247,7 +249,8 @@ std::vector<ScreenPoint> ClipToSquare(std::vector<ScreenPoint> polygon, double l
   return polygon;
 }
 
-void FillCell(Surface& surface, const Layout& layout, const Frame& frame, std::uint32_t pixel) {
+void FillCell(Surface& surface, const ClipMask* clip, const Layout& layout, const Frame& frame,
+              std::uint32_t pixel) {
   const double width = static_cast<double>(layout.width);
   // Cut to what integers can hold; a cell that reaches that far is cut well
   // off the surface, so what it covers on the surface stays the same.
@@ -261,8 +264,9 @@ void FillCell(Surface& surface, const Layout& layout, const Frame& frame, std::u
         POINT{static_cast<LONG>(RoundHalfAway(p.x)), static_cast<LONG>(RoundHalfAway(p.y))});
   PolygonSpans(std::span(&cell, 1), surface.bounds(), [&](int y, int x0, int x1) {
     for (int x = x0; x < x1; ++x)
-      surface.Write(x, y,
-                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+      if (ClipAllows(clip, x, y))
+        surface.Write(
+            x, y, (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
   });
 }
 
@@ -325,11 +329,13 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int bytes) {
   }
   Surface* surface = TargetSurface(*d);
   if (surface == nullptr) return TRUE;
-  if (d->bk_mode == OPAQUE) FillCell(*surface, layout, frame, surface->PixelFromColor(d->bk_color));
+  const ClipMask* clip = ClipOf(*d, *surface);
+  if (d->bk_mode == OPAQUE)
+    FillCell(*surface, clip, layout, frame, surface->PixelFromColor(d->bk_color));
   const std::uint32_t ink = surface->PixelFromColor(d->text_color);
   std::int64_t u = 0;
   for (const Glyph& g : layout.glyphs) {
-    DrawGlyph(*surface, g, layout, frame, static_cast<double>(u), ink);
+    DrawGlyph(*surface, clip, g, layout, frame, static_cast<double>(u), ink);
     u += g.advance;
   }
   return TRUE;

@@ -25,9 +25,17 @@ std::vector<std::uint32_t> ClientPixels(HWND window, int* width, int* height) {
   if (height) *height = s ? s->height() : 0;
   if (s == nullptr) return {};
   std::vector<std::uint32_t> out(static_cast<std::size_t>(s->width()) * s->height());
-  for (int y = 0; y < s->height(); ++y)
-    for (int x = 0; x < s->width(); ++x)
-      out[static_cast<std::size_t>(y) * s->width() + x] = 0xFF000000u | (s->Read(x, y) & 0xFFFFFF);
+  for (int y = 0; y < s->height(); ++y) {
+    std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * s->width();
+    if (s->depth() == 32) {
+      // A window's own surface: whole little-endian words, a row at a time.
+      const std::uint8_t* row = s->PixelAddress(0, y);
+      for (int x = 0; x < s->width(); ++x, row += 4)
+        to[x] = 0xFF000000u | row[0] | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);
+    } else {
+      for (int x = 0; x < s->width(); ++x) to[x] = 0xFF000000u | (s->Read(x, y) & 0xFFFFFF);
+    }
+  }
   return out;
 }
 

@@ -2,6 +2,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "control_class.h"
 #include "platform/window/window_backend.h"
@@ -475,6 +478,32 @@ LONG SetWindowLong(HWND window, int index, LONG value) {
                             ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
                             : static_cast<LONG_PTR>(value);
   return static_cast<LONG>(SetWindowLongPtr(window, index, bits));
+}
+
+namespace {
+
+// Class cursors by class name (the UI thread's).
+std::map<std::string, LONG_PTR>& ClassCursors() {
+  static std::map<std::string, LONG_PTR> cursors;
+  return cursors;
+}
+
+}  // namespace
+
+LONG_PTR GetClassLongPtr(HWND window, int index) {
+  HWND__* w = Live(window);
+  if (w == nullptr || index != GCLP_HCURSOR) return 0;
+  const auto it = ClassCursors().find(w->class_name);
+  return it == ClassCursors().end() ? 0 : it->second;
+}
+
+LONG_PTR SetClassLongPtr(HWND window, int index, LONG_PTR value) {
+  HWND__* w = Live(window);
+  if (w == nullptr || index != GCLP_HCURSOR) return 0;
+  LONG_PTR& slot = ClassCursors()[w->class_name];
+  const LONG_PTR old = std::exchange(slot, value);
+  if (old != value) NotifyChanged(window, WindowChange::kCursor);
+  return old;
 }
 
 BOOL SetProp(HWND window, const char* name, HANDLE value) {

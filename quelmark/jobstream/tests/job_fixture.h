@@ -14,7 +14,7 @@
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/object_list.h"
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "geomkit/lists/point_list.h"
 #include "jobstream/context/job_context.h"
 

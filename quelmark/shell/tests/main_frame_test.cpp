@@ -7,14 +7,15 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/text/text_style.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/menus/menu.h"
 #include "platform/resources/resources.h"
 #include "shell/frame/main_frame.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/program_folder.h"
+#include "bare_view.h"
 #include "shell_test_support.h"
 
 namespace {
@@ -44,8 +45,8 @@ class MainFrameTest : public shell_test::ProgramFolderTest {
     EXPECT_TRUE(frame_->Create());
     return *frame_;
   }
-  CDrawingView& MakeView() {
-    view_ = std::make_unique<CDrawingView>();
+  shell_test::BareView& MakeView() {
+    view_ = std::make_unique<shell_test::BareView>(state_);
     EXPECT_TRUE(view_->Create(frame_->GetFrame()->Client()));
     return *view_;
   }
@@ -66,7 +67,7 @@ class MainFrameTest : public shell_test::ProgramFolderTest {
   std::unique_ptr<ScopedEnv> config_home_;
   CAppState state_;
   std::unique_ptr<CMainFrame> frame_;
-  std::unique_ptr<CDrawingView> view_;
+  std::unique_ptr<shell_test::BareView> view_;
 };
 
 TEST_F(MainFrameTest, BarsPanesAndDocksCarryTheirIds) {
@@ -100,7 +101,8 @@ TEST_F(MainFrameTest, BarsPanesAndDocksCarryTheirIds) {
 
   std::vector<UINT> panes;
   for (const platform::StatusPane& p : Frame().Panes()) panes.push_back(p.id);
-  EXPECT_THAT(panes, ElementsAre(0u, 218u, 59142u, 59143u, 61205u, 32829u, 32831u));
+  EXPECT_THAT(panes, ElementsAre(0u, 217u, 218u, 59142u, 59143u, 61205u, 32834u, 32829u, 32831u));
+  EXPECT_EQ(Frame().FindControl(32873, kBarCreate)->icon, 239) << "the layer button";
   const platform::StatusPane* connection = Frame().FindPane(kStatusConnection);
   EXPECT_EQ(connection->text, " 设备未连接 ");
   EXPECT_EQ(connection->background, RGB(255, 255, 0));
@@ -176,6 +178,19 @@ TEST_F(MainFrameTest, ALanguageFileSetsMenuCaptionsTitlesAndPromptsByIdAndMissin
   EXPECT_EQ(frame.GetMessageString(61204), "Travail");
 }
 
+TEST_F(MainFrameTest, CommandPromptsComeFromTheBarsWhereStringEntriesAreMessages) {
+  CopyShippedLanguages();
+  SelectLanguage(2052);
+  CMainFrame& frame = MakeFrame();
+  // 32835 is both the horizontal-centre command and the controller's "wrong
+  // mode" message; the status prompt is the command's, the string the message.
+  EXPECT_EQ(frame.GetMessageString(32835), "水平居中");
+  EXPECT_STREQ(GetLangString(32835), "模式不对,切换至脱机模式!");
+  // The read-out panes keep the program's own width texts.
+  ASSERT_NE(Frame().FindPane(32829), nullptr);
+  EXPECT_NE(Frame().FindPane(32829)->text.find("000.000"), std::string::npos);
+}
+
 TEST_F(MainFrameTest, TheBarLayoutSurvivesARestartThroughTheProfile) {
   MakeFrame();
   Frame().SetBarVisible(kBarMove, false);
@@ -194,19 +209,19 @@ TEST_F(MainFrameTest, TheBarLayoutSurvivesARestartThroughTheProfile) {
 
 TEST_F(MainFrameTest, ManualOrderOpensTheListAndEditsCloseIt) {
   MakeFrame();
-  CDrawingView& view = MakeView();
+  shell_test::BareView& view = MakeView();
   platform::ScriptedMessageBoxes boxes;
   state_.m_orderedEntities = {nullptr, nullptr};
   Frame().ChooseMenuCommand(32858);
   EXPECT_FALSE(Frame().IsDockClosed(kPaneOrder));
-  EXPECT_TRUE(view.m_manualOrder);
+  EXPECT_TRUE(view.show_order);
   EXPECT_EQ(
       SendDlgItemMessage(frame_->m_orderList.m_hWnd, COrderListPane::kList, LB_GETCOUNT, 0, 0), 2);
   state_.m_bOrderValid = true;
   state_.m_bReclassify = false;
   frame_->InvalidateOrder();
   EXPECT_TRUE(Frame().IsDockClosed(kPaneOrder));
-  EXPECT_FALSE(view.m_manualOrder);
+  EXPECT_FALSE(view.show_order);
   EXPECT_FALSE(state_.m_bOrderValid);
   EXPECT_TRUE(state_.m_bReclassify);
 
@@ -234,23 +249,28 @@ TEST_F(MainFrameTest, DestructionReleasesTheKernelsSharedLists) {
   EXPECT_EQ(state_.m_pEditX, nullptr);
 }
 
-TEST_F(MainFrameTest, TheViewPaintsTheEmptyDrawingIntoTheClient) {
+TEST_F(MainFrameTest, TheConnectionPaneFollowsTheLink) {
   MakeFrame();
-  CDrawingView& view = MakeView();
-  EXPECT_EQ(g_activeView, &view);
-  HWND client = view.GetSafeHwnd();
-  platform::SetClientSize(client, 400, 300);
-  ASSERT_TRUE(GetUpdateRect(client, nullptr, FALSE));
-  SendMessage(client, WM_PAINT, 0, 0);
-  int w = 0, h = 0;
-  const std::vector<std::uint32_t> pixels = platform::ClientPixels(client, &w, &h);
-  ASSERT_EQ(w, 400);
-  ASSERT_EQ(h, 300);
-  int white = 0;
-  for (std::uint32_t p : pixels) white += (p & 0xFFFFFF) == 0xFFFFFF;
-  EXPECT_GT(white, w * h / 2) << "the white background of the drawing";
-  EXPECT_LT(white, w * h) << "rulers and grid drawn on it";
-  EXPECT_TRUE(view.m_operation.drawing()->filename() == "no name");
+  CMotionMgr link;
+  link.m_linkText = "NET:192.168.1.20";
+  struct Case {
+    CMotionMgr* link;
+    bool open;
+    std::string text;
+    COLORREF background, colour;
+  };
+  for (const Case& c : {Case{&link, true, "NET:192.168.1.20", RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 255)},
+                        Case{&link, false, " 设备未连接 ", RGB(255, 255, 0), RGB(255, 0, 0)},
+                        Case{nullptr, false, " 设备未连接 ", RGB(255, 255, 0), RGB(255, 0, 0)}}) {
+    link.m_isOpen = c.open;
+    state_.m_pMotion = c.link;
+    frame_->ShowConnection();
+    const platform::StatusPane* pane = Frame().FindPane(kStatusConnection);
+    EXPECT_EQ(pane->text, c.text);
+    EXPECT_EQ(pane->background, c.background) << c.text;
+    EXPECT_EQ(pane->text_color, c.colour) << c.text;
+  }
+  state_.m_pMotion = nullptr;
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
+#include <future>
+#include <thread>
 #include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
@@ -15,7 +18,7 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
-#include "shell/panes/drawing_view.h"
+#include "bare_view.h"
 #include "shell_test_support.h"
 
 extern char** environ;
@@ -42,6 +45,9 @@ class QuelmarkAppTest : public shell_test::ProgramFolderTest {
   }
   CQuelmarkApp& Start(const std::vector<std::string>& args = {}, bool expect = true) {
     app_ = std::make_unique<CQuelmarkApp>(state_);
+    app_->m_viewFactory = [](CQuelmarkDoc&, CAppState& state) {
+      return std::make_unique<shell_test::BareView>(state);
+    };
     EXPECT_EQ(app_->InitInstance(args, InstanceName()), expect ? TRUE : FALSE);
     return *app_;
   }
@@ -72,8 +78,8 @@ TEST_F(QuelmarkAppTest, AFirstStartWritesTheFactorySettingsAndShowsTheDrawingInC
   char caption[64] = {};
   GetMenuString(app.MainFrame()->GetFrame()->Menu(), 0, caption, sizeof caption, MF_BYPOSITION);
   EXPECT_STREQ(caption, "文件(&F)");
-  EXPECT_EQ(g_activeView, app.View());
-  EXPECT_EQ(app.View()->m_operation.drawing()->object_list().get_head(), nullptr) << "empty";
+  EXPECT_EQ(state_.m_pView, app.View());
+  EXPECT_EQ(app.View()->Operation().drawing()->object_list().get_head(), nullptr) << "empty";
 
   // "New" keeps the program running on a fresh empty drawing.
   app.MainFrame()->GetFrame()->ChooseMenuCommand(57600);
@@ -222,6 +228,58 @@ TEST_F(QuelmarkAppTest, ExitClosesAndDropsTheControllerLink) {
   CMotionMgr link;
   state_.m_pMotion = &link;
   EXPECT_EQ(app.ExitInstance(), 0);
+  EXPECT_EQ(state_.m_pMotion, nullptr);
+}
+
+// A link source that answers only when the test lets it, as a network
+// search waits for the controllers' answers.
+struct SlowLinkSource {
+  std::promise<void> go;
+  std::shared_future<void> gate{go.get_future().share()};
+  CMotionMgr link;
+  std::function<CMotionMgr*()> Source() {
+    return [this] {
+      gate.wait();
+      return &link;
+    };
+  }
+};
+
+TEST_F(QuelmarkAppTest, TheWindowShowsBeforeTheControllerLinkAnswers) {
+  SlowLinkSource slow;
+  app_ = std::make_unique<CQuelmarkApp>(state_);
+  app_->m_linkSource = slow.Source();
+  ASSERT_EQ(app_->InitInstance({}, InstanceName()), TRUE);
+  EXPECT_TRUE(IsWindowVisible(app_->MainFrame()->GetSafeHwnd()));
+  EXPECT_EQ(state_.m_pMotion, nullptr) << "the search is still waiting";
+
+  slow.go.set_value();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (state_.m_pMotion == nullptr && std::chrono::steady_clock::now() < deadline) {
+    platform::PumpMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(state_.m_pMotion, &slow.link) << "the answer reached the window";
+  EXPECT_EQ(app_->MainFrame()->GetFrame()->FindPane(kStatusConnection)->text, kNotConnectedText);
+  state_.m_pMotion = nullptr;  // not the program's link: nothing to release
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+TEST_F(QuelmarkAppTest, ExitWaitsForTheSearchAndReleasesWhatItFound) {
+  SlowLinkSource slow;
+  app_ = std::make_unique<CQuelmarkApp>(state_);
+  app_->m_linkSource = slow.Source();
+  ASSERT_EQ(app_->InitInstance({}, InstanceName()), TRUE);
+  std::thread answer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    slow.go.set_value();
+  });
+  // Exit before the answer was taken: the link it brings is still closed and
+  // dropped, and a late answer on the queue changes nothing.
+  EXPECT_EQ(app_->ExitInstance(), 0);
+  answer.join();
+  EXPECT_EQ(state_.m_pMotion, nullptr);
+  platform::PumpMessages();
   EXPECT_EQ(state_.m_pMotion, nullptr);
 }
 

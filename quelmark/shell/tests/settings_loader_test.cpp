@@ -158,6 +158,32 @@ TEST_F(SettingsLoaderTest, AReadOnlyFileIsMadeWritableAndCompleted) {
   EXPECT_EQ(state_.m_iPos, 1);
 }
 
+TEST_F(SettingsLoaderTest, AControllerFoundLaterIsAppliedAsAtTheStart) {
+  // Two heads in work style 3 and the origin at corner 3 from the controller,
+  // after the document was made from the settings alone.
+  Load("[JIEMIAN]\nPOS=0\n[MULHEAD]\nMulEnable=0\n");
+  ASSERT_EQ(state_.m_iPos, 0);
+  ASSERT_TRUE(g_x_dir);
+  ASSERT_FALSE(g_y_dir);
+  state_.m_iWorkStyle = 3;
+  state_.m_iLianXu = 1;
+  _SysParamSet record{};
+  record.size = static_cast<std::uint16_t>(_SysParamSet::kSize);
+  record.magic[0] = 'V';
+  record.magic[1] = 'R';
+  record.cardType = 50;
+  record.dualHead = 1;
+  record.originCorner = 3;
+  document_->OnControllerFound(record);
+  EXPECT_EQ(state_.m_sysParam.ToBytes(), record.ToBytes());
+  EXPECT_EQ(state_.m_iMulEnable, 1);
+  EXPECT_EQ(state_.m_iPos, 3);
+  EXPECT_FALSE(g_x_dir);
+  EXPECT_TRUE(g_y_dir);
+  EXPECT_EQ(state_.m_iLianXu, 0) << "no continuous cutting with two heads in work style 3";
+  EXPECT_EQ(Value("MULHEAD", "MulEnable"), "1") << "what the start stores of a controller";
+}
+
 TEST_F(SettingsLoaderTest, PasswordsAreStoredHashedAndClearTextIsMigrated) {
   Load("[SYS_PARA]\nsPassWord=123456\n");
   const std::string file = ReadFile(Config());

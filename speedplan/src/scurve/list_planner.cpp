@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/memory_hints.h"
 #include "shared/plan_geometry.h"
 
 namespace speedplan_detail {
@@ -110,7 +111,7 @@ SCurveListPlanner::Result SCurveListPlanner::Plan(std::vector<MyPoint>& in,
 
 SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
   w_.clear();
-  w_.reserve(in.size() + in.size() / 4 + 16);
+  platform::ReserveLarge(w_, in.size() + in.size() / 4 + 16);
   targets_.clear();
   run_ = Run{};
   constant_ = false;
@@ -234,7 +235,7 @@ void SCurveListPlanner::PassThrough(const std::vector<MyPoint>& in, std::size_t 
 
 void SCurveListPlanner::Backward(std::vector<MyPoint>& out, double& time) {
   out.clear();
-  out.reserve(w_.size() + w_.size() / 4 + 16);
+  platform::ReserveLarge(out, w_.size() + w_.size() / 4 + 16);
   const auto emit = [&](std::size_t j) {
     out.push_back(w_[j]);
     if (w_[j].nCounted != -1) time += w_[j].dTime;

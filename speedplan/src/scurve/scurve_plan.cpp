@@ -140,13 +140,15 @@ long CSpeedplan::GetLinesWorkStyle_S(Lines_List& list) {
       GetStretchWorkStyle_S(in.front().dVel, in.back().dVel, in.back().dMaxVel, m_dStartAcc,
                             in[1].dAcc, m_dNoneJerk, length, first, second, &report);
   if (style == 0) return 0;
-  std::vector<MyPoint> out = in;
+  // Into the list's own output vector: a builder that plans its travel moves
+  // through one list reuses its storage.
+  std::vector<MyPoint>& out = list.out;
+  out.assign(in.begin(), in.end());
   out.front().nCounted = 0;
   double at = -1.0;
   RampPhase boundary{};
   list.dTime = ShapeTravel(style, first, second, length, out, at, boundary);
   if (at >= 0.0) InsertBoundary(out, at, boundary, style);
-  list.out = std::move(out);
   return style == 12 ? 7 : 1;
 }
 

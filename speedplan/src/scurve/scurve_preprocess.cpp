@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/memory_hints.h"
 #include "shared/plan_geometry.h"
 #include "shared/speedplan_steps.h"
 #include "speedplan/planner/speedplan.h"
@@ -42,15 +43,27 @@ bool Within(const MyPoint& rec, const dpoint2D& p, double tol) {
   return std::fabs(rec.x - p.x) <= tol && std::fabs(rec.y - p.y) <= tol;
 }
 
+// Steps of an arc of that radius and sweep (one point fewer is made).
+int ArcSteps(double r, double sweep) {
+  if (!(r > 0.0) || !(sweep > 0.0)) return 0;
+  const double step = std::max(0.015 / r, 0.0075);
+  int count = static_cast<int>(sweep / step) + 1;
+  if (count < 4 && sweep > 0.4) count = 4;
+  return count;
+}
+
+// A corner turns through a fillet unless it turns back or runs straight on.
+bool Rounded(const FilletCorner& corner) {
+  return !(corner.angle <= 5.0) && !(corner.angle >= 179.0);
+}
+
 }  // namespace
 
 long CSpeedplan::GetArcPoints_S(double cx, double cy, double start, double sweep, double r,
                                 bool ccw, std::vector<MyPoint>& out, const MyPoint& tmpl) {
-  if (!(r > 0.0) || !(sweep > 0.0)) return 1;
-  double step = std::max(0.015 / r, 0.0075);
-  int count = static_cast<int>(sweep / step) + 1;
-  if (count < 4 && sweep > 0.4) count = 4;
-  step = (ccw ? sweep : -sweep) / count;
+  const int count = ArcSteps(r, sweep);
+  if (count == 0) return 1;
+  const double step = (ccw ? sweep : -sweep) / count;
   for (int i = 1; i < count; ++i) {
     MyPoint p = tmpl;
     p.x = cx + r * std::cos(start + i * step);
@@ -60,28 +73,10 @@ long CSpeedplan::GetArcPoints_S(double cx, double cy, double start, double sweep
   return 1;
 }
 
-// The fillet rule at contour point i; `next` is the corner after it and may
-// get a smaller radius so that the two fillets do not overlap.
-void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
-                        FilletCorner& next, double vs, double k, std::vector<MyPoint>& out) {
-  const double vmax = m_dMaxVel;
+double CSpeedplan::FilletRadius(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
+                                FilletCorner& next) const {
+  if (!Rounded(corner)) return 0.0;
   const dpoint2D &p0 = c[i - 1], &p = c[i], &p1 = c[i + 1];
-  if (corner.angle <= 5.0) {  // turning back
-    if (!out.empty() && Within(out.back(), p, 0.05)) out.pop_back();
-    MyPoint rec = CutRecord(p);
-    rec.dVel = vs;
-    rec.nPos = 2;
-    out.push_back(rec);
-    return;
-  }
-  if (corner.angle >= 179.0) {  // straight on
-    if (!out.empty() && Within(out.back(), p, 0.05)) return;
-    MyPoint rec = CutRecord(p);
-    rec.dVel = vmax < vs ? vs : vmax;
-    rec.nPos = 2;
-    out.push_back(rec);
-    return;
-  }
   const double lin = Distance(p0, p), lout = Distance(p, p1);
   const double tau = std::tan(corner.angle / 2 * kDeg);
   double r = corner.radius;
@@ -105,7 +100,32 @@ void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorne
       }
     }
   }
-  t = r / tau;
+  return r;
+}
+
+// The fillet rule at contour point i with the fillet's radius r.
+void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
+                        double r, double vs, double k, std::vector<MyPoint>& out) {
+  const double vmax = m_dMaxVel;
+  const dpoint2D &p0 = c[i - 1], &p = c[i], &p1 = c[i + 1];
+  if (corner.angle <= 5.0) {  // turning back
+    if (!out.empty() && Within(out.back(), p, 0.05)) out.pop_back();
+    MyPoint rec = CutRecord(p);
+    rec.dVel = vs;
+    rec.nPos = 2;
+    out.push_back(rec);
+    return;
+  }
+  if (corner.angle >= 179.0) {  // straight on
+    if (!out.empty() && Within(out.back(), p, 0.05)) return;
+    MyPoint rec = CutRecord(p);
+    rec.dVel = vmax < vs ? vs : vmax;
+    rec.nPos = 2;
+    out.push_back(rec);
+    return;
+  }
+  const double tau = std::tan(corner.angle / 2 * kDeg);
+  const double t = r / tau;
   const double h = (1.0 / std::sin(corner.angle / 2 * kDeg) - 1.0) * r;
   const double va = std::max(std::min(std::sqrt(std::max(0.0, r * m_dMaxAcc)) * k, vmax), vs);
   const dpoint2D uin = Unit(p.x - p0.x, p.y - p0.y), uout = Unit(p1.x - p.x, p1.y - p.y);
@@ -201,12 +221,20 @@ long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* 
   LaZhi(c, std::min(m_dErrorLen, 0.05));
   const int m = static_cast<int>(c.size());
   ContourStart(c, ni, vs, ni >= 3, out.empty() ? vs : out.back().dVel, out);
-  FilletCorner corner = m > 2 ? CornerAt(c, 1, m_dErrorLen) : FilletCorner{};
+  // Every corner's fillet radius first (each may lower the next one's), so
+  // that the records the fillets make are counted and reserved at once.
+  std::vector<FilletCorner> corners(static_cast<std::size_t>(std::max(m, 2)));
+  std::vector<double> radii(corners.size(), 0.0);
+  if (m > 2) corners[1] = CornerAt(c, 1, m_dErrorLen);
+  std::size_t records = path.lead_out.size() + 8;
   for (int i = 1; i < m - 1; ++i) {
-    FilletCorner next_corner = i + 1 < m - 1 ? CornerAt(c, i + 1, m_dErrorLen) : FilletCorner{};
-    Fillet(c, i, corner, next_corner, vs, k, out);
-    corner = next_corner;
+    if (i + 1 < m - 1) corners[i + 1] = CornerAt(c, i + 1, m_dErrorLen);
+    radii[i] = FilletRadius(c, i, corners[i], corners[i + 1]);
+    const int steps = Rounded(corners[i]) ? ArcSteps(radii[i], M_PI - corners[i].angle * kDeg) : 0;
+    records += 2 + static_cast<std::size_t>(std::max(steps - 1, 0));
   }
+  platform::ReserveLarge(out, out.size() + records);
+  for (int i = 1; i < m - 1; ++i) Fillet(c, i, corners[i], radii[i], vs, k, out);
   if (no < 2) {
     if (!out.empty() && Within(out.back(), c[m - 1], 0.05)) out.pop_back();
     if (next == nullptr && out.empty()) return 3;

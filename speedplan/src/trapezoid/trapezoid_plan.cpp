@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/memory_hints.h"
 #include "shared/plan_geometry.h"
 #include "speedplan/planner/speedplan.h"
 
@@ -48,20 +49,20 @@ bool Usable(const MyPoint& p, bool segment_end) {
   return std::isfinite(p.dAcc) && p.dAcc > 0.0 && std::isfinite(p.dMaxVel) && p.dMaxVel > 0.0;
 }
 
-// Lowers speeds until every segment can be run with its acceleration (the
-// one stored on its end point): braking first, then accelerating. Only ever
-// lowers, so the classification's tolerances cannot leave a step behind.
-void EnforceReachable(std::vector<MyPoint>& pts) {
-  for (std::size_t i = pts.size(); i-- > 1;) {
-    const double limit =
-        std::sqrt(pts[i].dVel * pts[i].dVel + 2.0 * pts[i].dAcc * Distance(pts[i - 1], pts[i]));
-    if (pts[i - 1].dVel > limit) pts[i - 1].dVel = limit;
-  }
-  for (std::size_t i = 1; i < pts.size(); ++i) {
-    const double limit = std::sqrt(pts[i - 1].dVel * pts[i - 1].dVel +
-                                   2.0 * pts[i].dAcc * Distance(pts[i - 1], pts[i]));
-    if (pts[i].dVel > limit) pts[i].dVel = limit;
-  }
+// The two steps that leave every segment runnable with its acceleration (the
+// one stored on its end point): braking, done from the end backwards, then
+// accelerating, from the start forwards. They only ever lower, so the
+// classification's tolerances cannot leave a step behind.
+void BrakeInto(std::vector<MyPoint>& pts, std::size_t i) {
+  const double limit =
+      std::sqrt(pts[i].dVel * pts[i].dVel + 2.0 * pts[i].dAcc * Distance(pts[i - 1], pts[i]));
+  if (pts[i - 1].dVel > limit) pts[i - 1].dVel = limit;
+}
+
+void AccelerateInto(std::vector<MyPoint>& pts, std::size_t i) {
+  const double limit = std::sqrt(pts[i - 1].dVel * pts[i - 1].dVel +
+                                 2.0 * pts[i].dAcc * Distance(pts[i - 1], pts[i]));
+  if (pts[i].dVel > limit) pts[i].dVel = limit;
 }
 
 }  // namespace
@@ -258,74 +259,85 @@ long CSpeedplan::GetLinesVel_1(std::vector<MyPoint>& in, std::vector<MyPoint>& o
   return PlanTrapezoid(in, out);
 }
 
+namespace {
+
+constexpr char kInputPoint = 0;
+constexpr char kRampPoint = 1;         // inserted by the forward pass
+constexpr char kDroppedPoint = 2;      // a ramp point inside a stretch the backward pass corrects
+constexpr char kUnreachablePoint = 3;  // an input point the forward pass could not reach
+
+}  // namespace
+
 long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out) {
-  // Forward pass into f; `inserted` marks the ramp points it adds. The work
-  // lists keep their storage from call to call.
-  std::vector<MyPoint>& f = work_forward_;
-  std::vector<char>& inserted = work_inserted_;
-  f.clear();
-  inserted.clear();
-  f.reserve(in.size() * 2);
-  inserted.reserve(in.size() * 2);
+  // The forward pass writes the plan straight into out, and the backward pass
+  // corrects it there: no second list of the whole plan. A reused out keeps
+  // its storage; otherwise it is reserved once for what plans need (rarely
+  // more than a ramp point on every other segment). The work lists keep their
+  // storage from call to call.
+  std::vector<MyPoint>& f = out;
+  std::vector<char>& kind = work_kind_;
+  kind.clear();
+  const std::size_t expected = in.size() + in.size() / 2 + 16;
+  platform::ReserveLarge(f, expected);
+  kind.reserve(expected);
   std::size_t last_unreachable = 0;
   bool unreachable = false;
   in[0].nStyle = 6;
   f.push_back(in[0]);
-  inserted.push_back(0);
+  kind.push_back(kInputPoint);
   for (std::size_t i = 1; i < in.size(); ++i) {
     MyPoint n;
     const long r = GetLineWorkStyle2_1_new(f.back(), in[i], n);
     if (r == 1) {
       f.push_back(n);
-      inserted.push_back(1);
+      kind.push_back(kRampPoint);
     }
     f.push_back(in[i]);
-    inserted.push_back(0);
+    kind.push_back(r == 7 ? kUnreachablePoint : kInputPoint);
     if (r == 7) {
       unreachable = true;
       last_unreachable = f.size() - 1;
     }
   }
 
-  if (!unreachable) {
-    out.swap(f);
+  if (unreachable) {
+    BackwardPass(f, last_unreachable);
   } else {
-    BackwardPass(f, inserted, last_unreachable, out);
+    work_added_.clear();
   }
-  EnforceReachable(out);
-  out.front().bSpeedMin = 1;
-  for (std::size_t i = 1; i + 1 < out.size(); ++i) {
-    if (out[i].dVel < out[i - 1].dVel && out[i].dVel < out[i + 1].dVel) out[i].bSpeedMin = 1;
-  }
-  out.back().bSpeedMin = 1;
+  FinishPlan(out);
   return 1;
 }
 
-// Walks f backwards from the last unreachable point h. Every point of f is
-// written once; a ramp point of the forward pass inside a corrected stretch
-// is dropped (a new one may take its place).
-void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, const std::vector<char>& inserted,
-                              std::size_t h, std::vector<MyPoint>& out) {
-  // Written into out from the end backwards, then turned round in place.
-  std::vector<MyPoint>& r = out;
-  r.clear();
-  r.reserve(2 * f.size());
-  for (std::size_t k = f.size(); k-- > h;) r.push_back(f[k]);
+// Walks the forward plan f backwards from the last unreachable point h,
+// correcting it in place. Outside a corrected stretch every point stays as it
+// is; inside one the classification lowers the points it passes, a ramp point
+// of the forward pass is dropped (a new one may take its place), and a new
+// ramp point goes in where the stretch ends. Drops and additions are only
+// noted here; FinishPlan makes them.
+void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, std::size_t h) {
+  std::vector<char>& kind = work_kind_;
+  std::vector<std::pair<std::size_t, MyPoint>>& added = work_added_;
+  added.clear();
   bool correcting = true;
   bool reported = false;
   std::ptrdiff_t p = static_cast<std::ptrdiff_t>(h);
   while (p >= 0) {
     if (!correcting) {
-      r.push_back(f[p]);
+      // The classification may have changed the point where the last stretch
+      // ended; below it the forward plan is untouched, so its next
+      // unreachable point is the next one the forward pass marked.
       if (f[p].nStyle != 7) {
-        --p;
-        continue;
+        do {
+          --p;
+        } while (p >= 0 && kind[p] != kUnreachablePoint);
+        if (p < 0) break;
       }
       correcting = true;
     }
     if (p == 0) break;
     std::ptrdiff_t dp = p - 1;
-    if (inserted[dp] && dp > 0) --dp;
+    if (kind[dp] == kRampPoint && dp > 0) kind[dp--] = kDroppedPoint;
     MyPoint& c = f[p];
     MyPoint& d = f[dp];
     MyPoint n;
@@ -335,37 +347,74 @@ void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, const std::vector<char>& 
         // what D allows) and say so once.
         if (!reported) ShowMessage("反向还有问题!");
         reported = true;
-        r.push_back(d);
         break;
       case Backward::k2:
       case Backward::k3:
-        r.push_back(d);
         break;
       case Backward::k1:
-        r.push_back(n);
+        added.emplace_back(static_cast<std::size_t>(p), n);
         correcting = false;
         break;
       case Backward::k5:
-        // A ramp-marked D is written by the next step; writing it here too
-        // would repeat the point.
-        if (d.nRamp != 1) r.push_back(n);
+        // A ramp-marked D is the ramp point itself; adding one would repeat it.
+        if (d.nRamp != 1) added.emplace_back(static_cast<std::size_t>(p), n);
         correcting = false;
         break;
-      case Backward::k4:
-        r.back().nRamp = 1;
-        correcting = false;
-        break;
+      case Backward::k4:  // C itself is marked as the ramp point
       case Backward::k6:
-        r.back() = c;
-        correcting = false;
-        break;
       case Backward::kNoPoint:
         correcting = false;
         break;
     }
     p = dp;
   }
-  std::reverse(r.begin(), r.end());
+}
+
+// Makes the plan final in two sweeps: the backward pass's drops and
+// additions are made while every segment is braked from the end backwards,
+// then every segment is accelerated from the start forwards and the minima
+// are marked. Each point moves once: points that end up nearer the front
+// first, in a sweep forwards; those that end up nearer the back during the
+// backward sweep. Neither sweep writes a place whose point it has still to
+// move.
+void CSpeedplan::FinishPlan(std::vector<MyPoint>& f) {
+  const std::vector<char>& kind = work_kind_;
+  const std::vector<std::pair<std::size_t, MyPoint>>& added = work_added_;  // falling indexes
+  const std::size_t m = f.size();
+  const auto drops = static_cast<std::size_t>(std::count(kind.begin(), kind.end(), kDroppedPoint));
+  const std::size_t size = m - drops + added.size();
+  if (size > m) f.resize(size);
+  if (drops > 0) {
+    // A point's move is the additions up to it less the drops before it.
+    std::ptrdiff_t shift = 0;
+    auto rising = added.rbegin();
+    for (std::size_t i = 0; i < m; ++i) {
+      for (; rising != added.rend() && rising->first == i; ++rising) ++shift;
+      if (kind[i] == kDroppedPoint) {
+        --shift;
+      } else if (shift < 0) {
+        f[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + shift)] = f[i];
+      }
+    }
+  }
+  std::size_t j = size;  // the place of the point met next
+  auto next_added = added.begin();
+  for (std::size_t i = m; i-- > 0;) {
+    if (kind[i] == kDroppedPoint) continue;
+    if (--j > i) f[j] = f[i];
+    if (j + 1 < size) BrakeInto(f, j + 1);
+    if (next_added != added.end() && next_added->first == i) {
+      f[--j] = (next_added++)->second;
+      BrakeInto(f, j + 1);
+    }
+  }
+  f.resize(size);
+  f.front().bSpeedMin = 1;
+  for (std::size_t i = 1; i < size; ++i) {
+    AccelerateInto(f, i);
+    if (i >= 2 && f[i - 1].dVel < f[i - 2].dVel && f[i - 1].dVel < f[i].dVel) f[i - 1].bSpeedMin = 1;
+  }
+  f.back().bSpeedMin = 1;
 }
 
 long CSpeedplan::GetNoneJianSuDian(MyPoint& from, MyPoint& to, Gk_Pt& point, double& peak,

@@ -11,8 +11,8 @@
 // them opens an undo command: callers bracket a creation in a command of
 // their own. Without an editing context (and its drawing) nothing is made.
 //
-// Texts, dimensions, tolerances, dimension styles, hatches and B-splines
-// come with their classes.
+// Texts, dimensions, tolerances and dimension styles come with their
+// classes.
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/vectors.h"
 
@@ -69,3 +69,14 @@ long api_dw_create_group(char* name, Gk_Void_List& entities);
 // A regular polygon: `sides` is stored as its point count (the closing point
 // included), the radius is the circumscribed one.
 long api_dw_create_polygon(Gk_Pt const& centre, double radius, int sides);
+// A magenta hatch over copies of the loops (Gk_Loop*, each closed) with the
+// default pattern of a new hatch: the pattern, scale, angle and flag are not
+// used. 0, nothing made, without loops.
+long api_dw_create_hatch(Gk_Void_List& loops, char const* pattern, double scale, double angle,
+                         int flag);
+// A magenta hatch over copies of the loops (each closed as its source is)
+// whose pattern is named `name`, holds the definition lines `lines` (char*
+// each: angle, x0, y0, dx, dy[, dashes]) and has the scale and the angle in
+// degrees. 0, nothing made, without loops.
+long api_dw_create_hatch(Gk_Void_List& loops, Gk_Void_List& lines, char const* name, double scale,
+                         double angle);

@@ -4,7 +4,7 @@
 // mirror flags, scales or sizes need more have a rule of their own. A kind
 // without a rule is left as it is (its mirrored copy goes to the caller's
 // list only): the kinds built later (texts, multi-line and trace texts,
-// tolerances, dimensions, hatches) install their rules here when they come.
+// tolerances, dimensions) install their rules here when they come.
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
 

@@ -6,6 +6,7 @@
 // combined path is the only geometry the job builders and the velocity
 // planner read from a curve.
 #include <cstdint>
+#include <memory>
 
 #include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/point_list.h"
@@ -80,8 +81,24 @@ class Dw_Geom : public Dw_Drawable {
   Gk_Rect contour_and_leads_box() const;
 
  private:
-  void draw_edge(Gk_Pt_Set const& set, HDC dc, Gk_Tran const& t) const;
-  void draw_edge(Gk_Pt_Set const& set, Gk_Qdc& qdc, Gk_Tran const& t) const;
+  // How far the contour's chords stray from it when a draw takes only every
+  // 2nd, 4th, ... 128th point (drawing units, negative until measured). Each
+  // is measured at the first draw that needs it and kept until the contour
+  // changes: its array, count and ends and the entity's box tell, and
+  // translate forgets them.
+  struct Sampling {
+    static constexpr int kLevels = 7;
+    int count = 0;
+    std::uint64_t key = 0;
+    double deviation[kLevels];
+  };
+
+  // Every how many contour points a draw through t takes one: as many as keep
+  // the drawn chords within a quarter pixel of the contour.
+  int contour_stride(Gk_Tran const& t);
+  // Draws every stride-th point of the set (always its first and last).
+  void draw_edge(Gk_Pt_Set const& set, HDC dc, Gk_Tran const& t, int stride = 1) const;
+  void draw_edge(Gk_Pt_Set const& set, Gk_Qdc& qdc, Gk_Tran const& t, int stride = 1) const;
   void draw_direction(Gk_Qdc& qdc, Gk_Tran const& t);
 
   Gk_Pt_Set start_edge_;
@@ -89,4 +106,5 @@ class Dw_Geom : public Dw_Drawable {
   Gk_Pt_Set edge_new_;
   Gk_Pt_Set end_edge_;
   std::int32_t spare_word_ = 0;
+  std::unique_ptr<Sampling> sampling_;  // made at the first draw of a contour of 3 points or more
 };

@@ -85,6 +85,14 @@ class Dw_Image : public Dw_Drawable {
   void height(double h) { height_ = h; }
   double angle() const { return angle_; }
   void angle(double a) { angle_ = a; }
+  // The horizontal and vertical scale factors the program's scale commands
+  // store (set, not multiplied); the kernel only carries them.
+  double scale_x() const { return spare_[0]; }
+  double scale_y() const { return spare_[1]; }
+  void scale_factors(double sx, double sy) {
+    spare_[0] = sx;
+    spare_[1] = sy;
+  }
   void alpha(unsigned short a) { alpha_ = a; }
   char const* get_filename() const { return filename_.empty() ? nullptr : filename_.c_str(); }
   void set_filename(char const* name) { filename_ = name != nullptr ? name : ""; }
@@ -128,7 +136,7 @@ class Dw_Image : public Dw_Drawable {
   unsigned short image_format_ = kPictureTif;
   Gk_Void_List loop_list_;
   bool clipped_ = false;
-  double spare_[2] = {1.0, 1.0};  // carried by copies, read by nothing
+  double spare_[2] = {1.0, 1.0};  // the scale factors; carried by copies
   HWND timer_window_ = nullptr;   // where the frame timer runs; null: none
   int current_frame_ = 0;
 };

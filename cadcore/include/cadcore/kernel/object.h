@@ -142,6 +142,9 @@ class Dw_Object {
   // cleared when a list unlinks it; remove_all and destroying a list leave it
   // set, so the answer errs on the side of "still held").
   bool is_linked() const { return list_ != nullptr; }
+  // Whether `list` is the list that holds the object (null holds nothing);
+  // as fast as is_linked, and with the same leaning towards "held".
+  bool is_held_by(Dw_Object_List const* list) const { return list != nullptr && list_ == list; }
 
  private:
   friend class Dw_Object_List;

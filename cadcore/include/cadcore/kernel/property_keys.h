@@ -24,7 +24,7 @@ enum Dw_Key : int {
   // Reals.
   kKeyLength = -100,         // length, circumference or perimeter
   kKeyArea = -101,
-  kKeyAngle = -102,          // direction, sweep or turn, in radians
+  kKeyAngle = -102,          // direction, sweep or turn, in radians (a hatch: degrees)
   kKeyRadius = -103,         // an ellipse's minor radius
   kKeyMajorRadius = -104,
   kKeyGlobalWidth = -105,    // a polyline's width
@@ -53,6 +53,7 @@ enum Dw_Key : int {
   kKeyPointStyle = -213,
   kKeyTransparentCorner = -216,  // set: the colour of pixel (0, 0) becomes transparent
   kKeyShowFlag = -217,       // a reference's display flag
+  kKeyPatternType = -218,    // a hatch pattern's kind number
   kKeyBackColour = -219,
   kKeyFrameInterval = -220,  // an animated picture's milliseconds per frame
 
@@ -65,6 +66,7 @@ enum Dw_Key : int {
   kKeyBlockName = -309,      // the block a reference shows
   kKeyLayerName = -310,
   kKeyNote = -311,           // every other string key also reads the note
-  kKeyPatternText = -312,
+  kKeyPatternText = -312,    // a hatch pattern's definition lines, ';' between them
+  kKeyNoPattern = -313,      // a hatch answers null
 };
 // clang-format on

@@ -52,6 +52,15 @@ class Dw_Operation : public Dw_Editing_Context {
   void changed(bool v) { changed_ = v ? 1 : 0; }
   bool skip_image() const override { return skip_image_ != 0; }
   void skip_image(bool v) { skip_image_ = v ? 1 : 0; }
+  // The main program's selection rectangles: the selection's extents, its
+  // box (the normalised overall rectangle the handles sit on) and the frame
+  // drawn around it. The kernel does not read them.
+  Gk_Rect& select_extents() { return select_extents_; }
+  Gk_Rect& select_box() { return select_box_; }
+  Gk_Rect& frame_rect() { return frame_rect_; }
+  // The program's edit mode: vertices show and can be dragged.
+  bool edit_mode() const { return edit_mode_ != 0; }
+  void edit_mode(bool on) { edit_mode_ = on ? 1 : 0; }
 
   // ---- events and tools (the active tool is the first of the list) ----
   // Keys go to the tool's slot 2, mouse messages 0x200..0x206 and the wheel
@@ -124,8 +133,12 @@ class Dw_Operation : public Dw_Editing_Context {
   void rec_cmd_pause();
   void rec_cmd_continue();
   void rec_cmd_delete();
-  void undo(Gk_Void_List& changed);
-  void redo(Gk_Void_List& changed);
+  // Records into the last command done (see Dw_Undo_Redo::rec_cmd_join).
+  bool rec_cmd_join();
+  // False when nothing was taken back (brought back): no step, no recorder,
+  // or the step could not be applied whole (the drawing is as it was).
+  bool undo(Gk_Void_List& changed);
+  bool redo(Gk_Void_List& changed);
   bool is_can_undo();
   bool is_can_redo();
 
@@ -147,15 +160,13 @@ class Dw_Operation : public Dw_Editing_Context {
   Dw_Undo_Redo* undo_redo_ = nullptr;  // owned
   Dw_System_Setting system_setting_;
   Dw_Layer* current_layer_ = nullptr;
-  // The aux_ members are the main program's (its selection tool keeps its drag
-  // rectangle in the third); the kernel does not use them.
-  Gk_Rect aux_rect1_;
-  Gk_Rect aux_rect2_;
-  Gk_Rect aux_rect3_;
+  Gk_Rect select_extents_;
+  Gk_Rect select_box_;
+  Gk_Rect frame_rect_;
   unsigned char skip_image_ = 0;
   unsigned char changed_ = 0;
   [[maybe_unused]] int aux_int_ = 0;
-  [[maybe_unused]] unsigned char aux_flag_ = 0;
+  unsigned char edit_mode_ = 0;
   int dispatch_depth_ = 0;
   Gk_Void_List retired_tools_;  // owned; deleted when no handler runs
 };

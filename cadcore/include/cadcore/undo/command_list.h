@@ -12,8 +12,11 @@ class Dw_Command {
   virtual ~Dw_Command();
 
   void add(Dw_Sub_Command* sub);
-  void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
-  void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  // All or nothing: a step that finds its objects elsewhere than it left
+  // them stops the walk, the steps already taken are put back and the
+  // answer is false.
+  bool undo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  bool redo(Dw_Drawing* drawing, Gk_Void_List& changed);
   void kill_all_sub_command();
   bool holds_any(Dw_Object_Test const& test) const;
 
@@ -54,8 +57,10 @@ class Dw_Cmd_List {
   bool is_empty() const { return head_ == nullptr; }
 
   void add(Dw_Command* c);
-  void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
-  void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  // False, with the drawing and the history as they were, when the command
+  // could not be taken back (brought back) whole, or there is none.
+  bool undo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  bool redo(Dw_Drawing* drawing, Gk_Void_List& changed);
   void deletetail();
   void kill_redo_list();
   void kill_all_command();

@@ -34,6 +34,10 @@ class Dw_Delete_Cmd : public Dw_Sub_Command {
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   bool holds_any(Dw_Object_Test const& test) const override;
+  // Undo needs the object out of every list, redo needs it in no other
+  // list than its own.
+  bool can_undo() const override;
+  bool can_redo() const override;
   bool deleted() const { return deleted_ != 0; }
 
  private:
@@ -48,6 +52,10 @@ class Dw_Make_Group_Cmd : public Dw_Sub_Command {
   Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members, Gk_Void_List const& members);
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
+  // Undo needs the members in the group and out of the list, redo the
+  // other way round.
+  bool can_undo() const override;
+  bool can_redo() const override;
 
  private:
   Dw_Object_List* list_;

@@ -21,6 +21,11 @@ class Dw_Sub_Command {
   virtual ~Dw_Sub_Command();
   virtual void undo(Dw_Drawing* drawing, Gk_Void_List& changed);
   virtual void redo(Dw_Drawing* drawing, Gk_Void_List& changed);
+  // Whether the objects this sub-command moves between lists are where it
+  // left them, so that undo (redo) can take them back without putting one
+  // object into two places. Asked just before the step runs.
+  virtual bool can_undo() const { return true; }
+  virtual bool can_redo() const { return true; }
   // Whether an object this sub-command owns (and may bring back), or one of
   // its members, passes the test. Live objects it only points to are not
   // asked: they may be gone already.

@@ -33,10 +33,17 @@ class Dw_Undo_Redo {
   void rec_cmd_pause();
   void rec_cmd_continue();
   void rec_cmd_delete();
+  // Records into the last command done (the one the next undo takes back)
+  // as if it were still open, until rec_cmd_end; for changes that follow
+  // from it without being an action of their own. False, and nothing
+  // recorded, when a command is open already or none is done.
+  bool rec_cmd_join();
   bool is_can_undo() const;
   bool is_can_redo() const;
-  void undo(Gk_Void_List& changed);
-  void redo(Gk_Void_List& changed);
+  // False when there was nothing to take back (bring back) or the command
+  // could not be applied whole; the drawing is then as it was.
+  bool undo(Gk_Void_List& changed);
+  bool redo(Gk_Void_List& changed);
   // Whether the history keeps alive an object passing the test, one that an
   // undo or redo could bring back into the drawing.
   bool holds_any(Dw_Object_Test const& test) const { return cmd_list_.holds_any(test); }

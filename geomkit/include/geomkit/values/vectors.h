@@ -261,3 +261,10 @@ inline constexpr Gk_Vec UNIT_DIR16[16] = {
     {0.707107, -0.707107, 0.0},
     {0.92388, -0.382683, 0.0},
 };
+
+// A plain two-dimensional point (mm), the record the velocity planner, the
+// cutter readers and the B-spline sampling of the import library exchange.
+struct dpoint2D {
+  double x = 0.0;
+  double y = 0.0;
+};

@@ -105,6 +105,7 @@ struct HPEN__ : HGDIOBJ__ {};
 struct HBRUSH__ : HGDIOBJ__ {};
 struct HFONT__ : HGDIOBJ__ {};
 struct HBITMAP__ : HGDIOBJ__ {};
+struct HRGN__ : HGDIOBJ__ {};
 struct HDC__;
 struct HWND__;
 
@@ -113,6 +114,7 @@ using HPEN = HPEN__*;
 using HBRUSH = HBRUSH__*;
 using HFONT = HFONT__*;
 using HBITMAP = HBITMAP__*;
+using HRGN = HRGN__*;
 using HDC = HDC__*;
 using HWND = HWND__*;
 

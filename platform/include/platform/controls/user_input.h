@@ -14,6 +14,9 @@ namespace platform::user {
 // a digit; cut to the text limit; then EN_UPDATE and EN_CHANGE (CBN_EDITUPDATE
 // and CBN_EDITCHANGE). Answers whether the text was taken.
 bool TypeText(HWND control, const std::string& text);
+// Types characters one by one into the focused edit, each as WM_CHAR (code
+// 8 is backspace), so that a window that filters keys sees every one.
+void TypeChars(HWND edit, const std::string& chars);
 // Sets the focus as a click or Tab would (EN_SETFOCUS / EN_KILLFOCUS ...).
 void Focus(HWND control);
 // A click on a button, check box, radio button or notifying static.
@@ -31,6 +34,8 @@ void SelectTreeItem(HWND control, HTREEITEM item);
 // click of a double click, which follows a kLeft: NM_DBLCLK.
 enum class Press { kLeft, kDouble, kRight };
 void ClickListCell(HWND control, int row, int column, Press press);
+// The same at a point of the list's client area (the cell under it is hit).
+void ClickListAt(HWND control, POINT client, Press press);
 // Ends the open label edit of a list view with Enter (commit) or Esc.
 void FinishLabelEdit(HWND list, bool commit);
 // Enter and Esc in a dialog: the default button, or IDCANCEL.

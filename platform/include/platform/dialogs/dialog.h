@@ -94,6 +94,12 @@ class CWnd {
   virtual LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   virtual BOOL OnCommand(WPARAM wparam, LPARAM lparam);
   virtual BOOL OnNotify(WPARAM wparam, LPARAM lparam, LRESULT* result);
+  // A notification of this window, offered to it before its parent handles
+  // it (the framework's reflection); TRUE with `result` set takes it.
+  virtual BOOL OnChildNotify(UINT /*message*/, WPARAM /*wparam*/, LPARAM /*lparam*/,
+                             LRESULT* /*result*/) {
+    return FALSE;
+  }
   virtual LRESULT DefWindowProc(UINT message, WPARAM wparam, LPARAM lparam);
   // Runs when the window is gone (after WM_NCDESTROY); the object is unbound.
   virtual void PostNcDestroy() {}

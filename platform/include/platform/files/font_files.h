@@ -57,4 +57,9 @@ enum class FontRegistryKey {
 };
 const std::vector<FontRegistryValue>& FontRegistryValues(FontRegistryKey key);
 
+// Leaves fontconfig's configuration in place at exit: a toolkit in the same
+// process (the Qt backend) still holds its caches then, and releasing them
+// under it ends the process with an assertion.
+void KeepFontconfigAtExit();
+
 }  // namespace platform

@@ -135,7 +135,8 @@ class Frame {
   void SetDockTitle(UINT id, const std::string& title);
   std::function<void(DockPane&)> about_to_show;
 
-  // Runs the update handlers and applies them to the bars and the menu.
+  // Runs the update handlers and applies them to the bars, the menu and the
+  // status panes that have one (their text and enable state).
   void UpdateCommandUi();
   void SetTitle(const std::string& title);
   // Tells the backend that the menu's items or captions were changed through

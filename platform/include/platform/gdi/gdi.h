@@ -107,11 +107,11 @@ HGDIOBJ GetStockObject(int which);
 // the handle is not a live object (or a bitmap already selected elsewhere).
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 // Stock objects are never deleted; an object still selected into a DC is not
-// deleted and FALSE is answered.
+// deleted and FALSE is answered. Regions are deleted like the other objects.
 BOOL DeleteObject(HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT kind);
 // Fills LOGPEN, LOGBRUSH, BITMAP or LOGFONT; answers the bytes written (the
-// size needed when `out` is null), 0 on failure.
+// size needed when `out` is null), 0 on failure (regions included).
 int GetObject(HGDIOBJ object, int size, void* out);
 inline int GetObjectA(HGDIOBJ object, int size, void* out) {
   return GetObject(object, size, out);
@@ -218,6 +218,57 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // ignores the raster ope
 BOOL BeginPath(HDC dc);
 BOOL EndPath(HDC dc);
 BOOL StrokeAndFillPath(HDC dc);
+
+// ---- clip regions ----------------------------------------------------------------------
+// A region covers the pixels whose centre (x + 0.5, y + 0.5) lies inside its
+// polygons, by the even-odd rule (ALTERNATE) or by a non-zero winding number
+// (WINDING). Selected into a DC, a copy of it limits every drawing call on
+// that DC (lines, figures, paths, pixels, FillRect, text, the blits and
+// GradientFill) to those pixels; deleting the region afterwards leaves the
+// DC's copy alone.
+inline constexpr int ALTERNATE = 1;
+inline constexpr int WINDING = 2;
+inline constexpr int RGN_ERROR = 0;
+inline constexpr int SIMPLEREGION = 2;
+inline constexpr int COMPLEXREGION = 3;
+
+// counts[i] points of polygon i follow one another in `points`; each polygon
+// is closed implicitly. Null for a bad fill mode, a polygon of fewer than two
+// points or counts that run past `points`.
+HRGN CreatePolyPolygonRgn(const POINT* points, const INT* counts, int polygons, int mode);
+// A null region removes the clip (answers SIMPLEREGION); a region answers
+// COMPLEXREGION whatever its shape. RGN_ERROR for a dead DC or region.
+int SelectClipRgn(HDC dc, HRGN region);
+
+// ---- gradients ---------------------------------------------------------------------------
+using COLOR16 = USHORT;
+struct TRIVERTEX {
+  LONG x;
+  LONG y;
+  COLOR16 Red;  // the colour's 8 bits in the high byte
+  COLOR16 Green;
+  COLOR16 Blue;
+  COLOR16 Alpha;  // ignored
+};
+struct GRADIENT_RECT {
+  ULONG UpperLeft;  // vertex indices
+  ULONG LowerRight;
+};
+inline constexpr ULONG GRADIENT_FILL_RECT_H = 0;
+inline constexpr ULONG GRADIENT_FILL_RECT_V = 1;
+inline constexpr ULONG GRADIENT_FILL_TRIANGLE = 2;  // not supported: FALSE
+
+// Each rectangle covers the pixels from the lesser to the greater x and y of
+// its two vertices (greater ones excluded). The colour changes along x
+// (RECT_H) or y (RECT_V): with lo and hi the two vertices ordered along that
+// axis, the pixel at coordinate c takes for each channel
+//   lo + (hi - lo) * (c - lo.c) / (hi.c - lo.c)
+// in 16-bit channels, truncated toward zero, then their high bytes. So the
+// first row or column is exactly lo's colour. The raster operation is
+// ignored; the clip region is honoured. FALSE for a bad mode, a vertex index
+// out of range or missing arrays.
+BOOL GradientFill(HDC dc, const TRIVERTEX* vertices, ULONG vertex_count, const void* mesh,
+                  ULONG mesh_count, ULONG mode);
 
 // ---- text ----------------------------------------------------------------------------
 inline constexpr int FW_DONTCARE = 0;

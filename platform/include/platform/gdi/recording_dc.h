@@ -48,9 +48,11 @@ struct GdiCall {
   COLORREF text_color = 0;
   UINT text_align = 0;
   bool in_path = false;  // made between BeginPath and EndPath
+  bool clipped = false;  // a clip region was selected
 
   // "LineTo(10,20)", "TextOut(5,6,\"text\")", "SelectObject(pen(0,1,0x0000FF))";
-  // with_state appends the pen, brush and raster operation.
+  // with_state appends the pen, brush and raster operation, and " clipped"
+  // while a clip region is selected.
   std::string ToString(bool with_state = false) const;
 };
 

@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "platform/controls/image_list.h"
+#include "platform/loop/message_loop.h"
 
 HICON LoadIcon(void* instance, int id);      // null when missing
 HBITMAP LoadBitmap(void* instance, int id);  // 32-bit, top-down; null when missing
+// A cursor of the program's own, by name: resources/cursors/<name>.png with
+// its hot spot from the "<name> x y" line of resources/cursors/hotspots.txt
+// (the picture's centre when it has none). The same name answers the same
+// cursor; null when the picture is missing or unreadable.
+HCURSOR LoadCursor(void* instance, const char* name);
 
 namespace platform {
 
@@ -25,5 +31,14 @@ std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file);
 HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels);
 // The files of the listed icons and bitmaps that are missing or unreadable.
 std::vector<std::string> MissingResources(std::span<const int> icons, std::span<const int> bitmaps);
+
+// A cursor LoadCursor made by name: its picture and hot spot, for the
+// backends; null for the system cursors.
+struct NamedCursor {
+  std::string name;
+  ImagePixels pixels;
+  POINT hotspot{0, 0};
+};
+const NamedCursor* FindNamedCursor(int cursor_id);
 
 }  // namespace platform

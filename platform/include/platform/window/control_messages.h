@@ -599,3 +599,14 @@ struct HDHITTESTINFO {
 inline constexpr UINT HHT_NOWHERE = 0x0001;
 inline constexpr UINT HHT_ONHEADER = 0x0002;
 inline constexpr UINT HDN_ITEMCLICK = static_cast<UINT>(-302);
+
+// Tool tips: the owner of a tool fills the text on request.
+inline constexpr UINT TTN_NEEDTEXT = static_cast<UINT>(-520);
+struct NMTTDISPINFO {
+  NMHDR hdr;
+  LPSTR lpszText;   // text of the owner's, or null to use szText
+  char szText[80];  // UTF-8, NUL-terminated
+  void* hinst;
+  UINT uFlags;
+  LPARAM lParam;
+};

@@ -43,6 +43,8 @@ inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
 inline constexpr int GWL_ID = -12;
 inline constexpr int GWLP_USERDATA = -21;
+// Values of a window class, shared by every window of the class.
+inline constexpr int GCLP_HCURSOR = -12;
 
 // Class names of the standard and common controls.
 inline constexpr const char* WC_BUTTON = "Button";
@@ -109,6 +111,11 @@ LONG SetWindowLong(HWND window, int index, LONG value);
 LONG_PTR GetWindowLongPtr(HWND window, int index);
 LONG_PTR SetWindowLongPtr(HWND window, int index, LONG_PTR value);
 
+// The class values of the window's class (GCLP_HCURSOR: the cursor shown
+// over its windows, an HCURSOR; 0 for the arrow); 0 for other indexes.
+LONG_PTR GetClassLongPtr(HWND window, int index);
+LONG_PTR SetClassLongPtr(HWND window, int index, LONG_PTR value);
+
 BOOL SetProp(HWND window, const char* name, HANDLE value);
 HANDLE GetProp(HWND window, const char* name);
 HANDLE RemoveProp(HWND window, const char* name);
@@ -136,6 +143,7 @@ enum class WindowChange {
   kFocus,
   kPixels,  // the client area was invalidated: it is to be painted
   kDrawn,   // a window DC was released: what it drew is to be shown
+  kCursor,  // the cursor of the window's class changed
 };
 
 // The window's handler is replaced; the old one is answered, so the new one

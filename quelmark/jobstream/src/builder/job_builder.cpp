@@ -6,7 +6,7 @@
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/emission/job_emission.h"

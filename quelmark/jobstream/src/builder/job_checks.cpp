@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cadcore/kernel/drawable.h"
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "cadcore/kernel/drawable.h"
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 
 JobContext::JobContext() : info(&own_info_), ordered(&own_order_) {}
 

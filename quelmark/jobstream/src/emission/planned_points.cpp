@@ -3,7 +3,7 @@
 // the last cut move, relative moves from the path's first point.
 #include <cmath>
 
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/emission/job_emission.h"
 #include "phase_block.h"
 

@@ -9,7 +9,7 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "geomkit/surface/qdc.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/jobfile/job_file.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "cadcore/curves/geom.h"
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/context/job_context.h"
 
 namespace job_output {

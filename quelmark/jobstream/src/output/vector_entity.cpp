@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "cadcore/curves/geom.h"
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/emission/job_emission.h"
 #include "jobstream/output/entity_output.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "cadcore/entities/group.h"
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/preparation/job_preparation.h"
 

@@ -2,18 +2,20 @@
 // application because it reaches the view and the main frame.
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
 #include "cadcore/text/text_style.h"
 #include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
 
 BOOL CQuelmarkDoc::OnNewDocument() {
-  if (g_activeView != nullptr && g_activeView->m_simulating) {
+  CViewInterface* view = state_.m_pView;
+  if (view != nullptr && view->IsSimulating()) {
     const std::string text = GetLangString(33055);
-    MessageBox(g_activeView->GetSafeHwnd(), text.c_str(), "", MB_OK);
+    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK);
     return FALSE;
   }
   g_temp_list.emptyYourself();
@@ -22,15 +24,22 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   for (int i = 0, n = g_copy_list.size(); i < n; ++i)
     delete static_cast<Dw_Object*>(g_copy_list.get(i));
   g_copy_list.emptyYourself();
+  m_fileModule.m_ArrayLayout.vTemplateId.clear();
+  m_fileModule.m_ArrayLayout.vTemplateObj.clear();
+  m_fileModule.m_iArrayRows = -1;
+  m_fileModule.m_iArrayCols = -1;
 
-  if (g_activeView != nullptr) {
-    Dw_Operation& op = g_activeView->m_operation;
+  if (view != nullptr) {
+    Dw_Operation& op = view->Operation();
     op.clear_all_tools();
     op.clear_selectlist(false);
-    // A new drawing: every entity and table gone, an empty undo history.
+    // A new drawing: every entity and table gone, an empty undo history,
+    // the renderer made anew (and the table fitted into it again).
     op.create_drawing("no name");
-    if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
-    g_activeView->Invalidate();
+    view->RebuildUsedLayers(0);
+    view->OnTableChanged();
+  } else if (state_.m_hMachinePanel != nullptr) {
+    PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
   }
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   m_templateGroup = 1;

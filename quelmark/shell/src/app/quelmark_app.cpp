@@ -1,9 +1,12 @@
 #include "shell/app/quelmark_app.h"
 
 #include <algorithm>
+#include <mutex>
 #include <string_view>
+#include <thread>
 
 #include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/files/ini_file.h"
@@ -13,9 +16,9 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
+#include "shell/state/view_interface.h"
 
 namespace {
 
@@ -44,6 +47,20 @@ std::string JoinLines(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// The search for the controller link: the thread that asks the link
+// source, and its answer until the window takes it.
+struct CQuelmarkApp::LinkSearch {
+  std::thread thread;
+  std::mutex mutex;
+  HWND window = nullptr;  // where the answer is posted, once there is a window
+  bool answered = false;
+  bool taken = false;
+  LinkAnswer answer;
+  // An open controller's record as the document reads it, whole and valid.
+  bool params_read = false;
+  _SysParamSet params{};
+};
+
 bool LoadProgramResources(std::string* error) {
   return platform::LoadResourceFile(platform::ResourceFolder() / "quelmark.res", error);
 }
@@ -55,6 +72,7 @@ CQuelmarkApp::CQuelmarkApp(CAppState& state) : state_(state) {
 }
 
 CQuelmarkApp::~CQuelmarkApp() {
+  EndLinkSearch();
   // The view's drawing goes before the window it paints into.
   m_view.reset();
   m_frame.reset();
@@ -72,7 +90,7 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   // Registering the program with the system (the switches of the Windows
   // program) has no counterpart here: such a start ends without a window.
   if (HasRegistrationSwitch(args)) return FALSE;
-  if (m_linkSource) state_.AttachLink(m_linkSource());
+  if (m_linkSource) StartLinkSearch();
 
   m_language = g_chosen_language < 10 ? 2052 : g_chosen_language;
   state_.m_language = m_language;
@@ -85,16 +103,23 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   if (!m_frame->Create()) return FALSE;
   m_frame->m_document = m_document.get();
   m_frame->m_quitOnDestroy = true;
-  m_view = std::make_unique<CDrawingView>();
-  if (!m_view->Create(m_frame->GetFrame()->Client())) return FALSE;
+  if (m_viewFactory) {
+    m_view = m_viewFactory(*m_document, state_);
+    if (m_view == nullptr || !m_view->Create(m_frame->GetFrame()->Client())) return FALSE;
+  }
   if (!m_document->OnNewDocument()) return FALSE;
   MapCommands();
   HWND window = m_frame->GetSafeHwnd();
-  if (m_instance != nullptr) {
-    m_frame->m_messageHook = [this](UINT message, WPARAM, LPARAM) {
-      return HandleRequests(message);
-    };
-    m_instance->Listen(window, kInstanceRequestMessage);
+  m_frame->m_messageHook = [this](UINT message, WPARAM, LPARAM) {
+    if (message != kLinkFoundMessage) return HandleRequests(message);
+    OnLinkFound();
+    return true;
+  };
+  if (m_instance != nullptr) m_instance->Listen(window, kInstanceRequestMessage);
+  if (m_linkSearch != nullptr) {
+    std::lock_guard lock(m_linkSearch->mutex);
+    m_linkSearch->window = window;
+    if (m_linkSearch->answered) PostMessage(window, kLinkFoundMessage, 0, 0);
   }
 
   SendMessage(window, WM_USER + 4, 0, 0);
@@ -111,6 +136,42 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommand(57670, [] {});
   actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
   actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  MapDocumentCommands();
+}
+
+// The document's tool and editing commands; without a view they stay grey.
+void CQuelmarkApp::MapDocumentCommands() {
+  platform::ActionRegistry& actions = m_frame->GetFrame()->Actions();
+  CQuelmarkDoc* doc = m_document.get();
+  actions.OnCommand(32780, [doc] { doc->OnEditUndo(); });
+  actions.OnCommand(32781, [doc] { doc->OnEditRedo(); });
+  actions.OnUpdate(32780, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr && m_view->Operation().is_can_undo());
+  });
+  actions.OnUpdate(32781, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr && m_view->Operation().is_can_redo());
+  });
+  actions.OnCommand(32783, [doc] { doc->OnEditMode(); });
+  actions.OnUpdate(32783, [this](platform::CommandUi& ui) {
+    ui.Enable(m_view != nullptr);
+    ui.SetCheck(m_view != nullptr && m_view->Operation().edit_mode() ? 1 : 0);
+  });
+  struct Tool {
+    UINT command;
+    long tag;
+    const char* title;
+  };
+  static constexpr Tool kTools[] = {
+      {32773, -300, "选择"}, {32771, -100, "Pan view"}, {32777, -101, "Zoom window"}};
+  for (const Tool& t : kTools) {
+    actions.OnCommand(t.command, [this, t] {
+      if (m_view != nullptr) m_view->StartTool(t.tag, t.title);
+    });
+    actions.OnUpdate(t.command, [this, t](platform::CommandUi& ui) {
+      ui.Enable(m_view != nullptr);
+      ui.SetCheck(m_view != nullptr && m_view->Operation().get_active_tool_id() == t.tag ? 1 : 0);
+    });
+  }
 }
 
 // A later start asked for the program: the window comes to the front,
@@ -130,7 +191,45 @@ int CQuelmarkApp::Run() {
   return platform::RunMessageLoop();
 }
 
+void CQuelmarkApp::StartLinkSearch() {
+  m_linkSearch = std::make_unique<LinkSearch>();
+  LinkSearch* search = m_linkSearch.get();
+  search->thread = std::thread([search, source = m_linkSource] {
+    const LinkAnswer answer = CAppState::AskLink(source());
+    _SysParamSet params{};
+    const bool params_read = answer.open && answer.link->GetSysPara(params) == 0;
+    std::lock_guard lock(search->mutex);
+    search->answer = answer;
+    search->params_read = params_read;
+    search->params = params;
+    search->answered = true;
+    if (search->window != nullptr) PostMessage(search->window, kLinkFoundMessage, 0, 0);
+  });
+}
+
+void CQuelmarkApp::OnLinkFound() {
+  if (m_linkSearch == nullptr || m_linkSearch->taken) return;
+  m_linkSearch->thread.join();  // it has answered: it ends at once
+  m_linkSearch->taken = true;
+  state_.TakeLink(m_linkSearch->answer);
+  if (m_linkSearch->params_read && m_document != nullptr)
+    m_document->OnControllerFound(m_linkSearch->params);
+  if (m_frame != nullptr) m_frame->ShowConnection();
+}
+
+void CQuelmarkApp::EndLinkSearch() {
+  if (m_linkSearch == nullptr) return;
+  {
+    std::lock_guard lock(m_linkSearch->mutex);
+    m_linkSearch->window = nullptr;
+  }
+  if (m_linkSearch->thread.joinable()) m_linkSearch->thread.join();
+  if (!m_linkSearch->taken) state_.m_pMotion = m_linkSearch->answer.link;
+  m_linkSearch->taken = true;
+}
+
 int CQuelmarkApp::ExitInstance() {
+  EndLinkSearch();
   if (state_.m_pMotion != nullptr) {
     state_.m_pMotion->Close();
     ReleaseMotorMgr();

@@ -6,7 +6,7 @@
 #include <span>
 #include <variant>
 
-#include "cnc/layer_info.h"
+#include "cnc/base/layer_info.h"
 #include "platform/files/ini_file.h"
 
 namespace layer_keys {

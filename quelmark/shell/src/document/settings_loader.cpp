@@ -61,6 +61,17 @@ CQuelmarkDoc::CQuelmarkDoc(CAppState& state) : state_(state) {
   } else {
     PrefillRecord();
   }
+  ApplyMachineLayout();
+  g_countUnitObjects = 0;
+}
+
+void CQuelmarkDoc::OnControllerFound(const _SysParamSet& record) {
+  state_.m_sysParam = record;
+  state_.ApplyControllerParams(state_.m_sysParam, true);
+  ApplyMachineLayout();
+}
+
+void CQuelmarkDoc::ApplyMachineLayout() {
   if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 3) state_.m_iLianXu = 0;
   switch (state_.m_iPos) {
     case 0:
@@ -78,7 +89,6 @@ CQuelmarkDoc::CQuelmarkDoc(CAppState& state) : state_(state) {
     default:
       break;
   }
-  g_countUnitObjects = 0;
 }
 
 CQuelmarkDoc::~CQuelmarkDoc() {

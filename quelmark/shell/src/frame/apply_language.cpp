@@ -3,7 +3,7 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
+#include "shell/state/view_interface.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void CMainFrame::OnApplyLanguage() {
   const std::string title = ReadLangText("title", kDefaultTitle);
   const bool has_document = m_document != nullptr && !m_document->GetTitle().empty();
   m_frame->SetTitle(has_document ? m_document->GetTitle() + " - " + title : title);
-  if (g_activeView != nullptr) SendMessage(g_activeView->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  if (state_.m_pView != nullptr) SendMessage(state_.m_pView->GetSafeHwnd(), WM_USER + 4, 0, 0);
   ApplyBarTexts();
   UpdateWindow(m_frame->Window());
 }

@@ -136,17 +136,30 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
   description.bars.push_back(
       Bar(kBarCreate, 32857, DockSide::kLeft,
           Buttons({32773, 32771, 32777, kSeparator, 32782, 32795, 32789, 32791, 32792, 32794, 32793,
-                   32796, 32784, kSeparator, 32860, 32865, 32908, 32902, 32937})));
+                   32796, 32784, 32873, kSeparator, 32860, 32865, 32908, 32902, 32937})));
+  // The layer button shows the current drawing layer's colour (layer 0 first).
+  for (BarControl& c : description.bars.back().controls)
+    if (c.id == 32873) c.icon = 239;
 
   description.panes.push_back(Pane(0, GetLangString(57345), true));
-  platform::StatusPane connection = Pane(kStatusConnection, " 设备未连接 ");
+  platform::StatusPane logo = Pane(217, "");
+  logo.width = 20;
+  description.panes.push_back(logo);
+  platform::StatusPane connection = Pane(kStatusConnection, kNotConnectedText);
   connection.tooltip = "Application Logo";
   connection.background = RGB(255, 255, 0);
   connection.text_color = RGB(255, 0, 0);
   connection.button = true;
   description.panes.push_back(connection);
-  for (UINT id : {59142u, 59143u, 61205u, 32829u, 32831u})
+  for (UINT id : {59142u, 59143u, 61205u})
     description.panes.push_back(Pane(id, GetLangString(static_cast<int>(id))));
+  // The selected count's pane takes the width of its caption and a count.
+  description.panes.push_back(Pane(32834u, std::string(GetLangString(32936)) + "0000"));
+  // The two read-outs take their widths from the program's own texts; the
+  // language file's entries of those numbers are messages.
+  for (UINT id : {32829u, 32831u})
+    description.panes.push_back(
+        Pane(id, platform::FindResourceString(static_cast<int>(id)).value_or("")));
 
   const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
                       platform::kPaneNoMove;

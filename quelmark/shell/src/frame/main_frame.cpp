@@ -4,15 +4,17 @@
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "shell/language/language.h"
-#include "shell/panes/drawing_view.h"
 #include "shell/state/program_folder.h"
+#include "shell/state/view_interface.h"
 
 HICON g_logo_icon = nullptr;
 
@@ -120,13 +122,25 @@ void CMainFrame::CreateBarEdits() {
 void CMainFrame::MapCommands() {
   platform::ActionRegistry& actions = m_frame->Actions();
   actions.OnCommand(kManualOrder, [this] { OnManualOrder(); });
-  actions.OnUpdate(kManualOrder, [](platform::CommandUi& ui) {
-    ui.SetCheck(g_activeView != nullptr && g_activeView->m_manualOrder ? 1 : 0);
+  actions.OnUpdate(kManualOrder, [this](platform::CommandUi& ui) {
+    ui.SetCheck(state_.m_pView != nullptr && state_.m_pView->ShowsOrder() ? 1 : 0);
   });
   // The standard shortcuts of the file and edit commands.
   for (auto [key, command] :
        {std::pair<WORD, UINT>{'N', 57600}, {'O', 57601}, {'S', 57603}, {'Z', 57643}, {'Y', 57644}})
     actions.AddAccelerator({FVIRTKEY | FCONTROL, key, command});
+}
+
+void CMainFrame::ShowConnection() {
+  if (m_frame == nullptr) return;
+  const CMotionMgr* link = state_.m_pMotion;
+  if (link != nullptr && link->m_isOpen) {
+    m_frame->SetPaneText(kStatusConnection, link->m_linkText);
+    m_frame->SetPaneColors(kStatusConnection, RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 0xFF));
+  } else {
+    m_frame->SetPaneText(kStatusConnection, kNotConnectedText);
+    m_frame->SetPaneColors(kStatusConnection, RGB(255, 255, 0), RGB(255, 0, 0));
+  }
 }
 
 LRESULT CMainFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -172,12 +186,20 @@ void CMainFrame::OnClose() {
 }
 
 std::string CMainFrame::GetMessageString(UINT id) const {
+  // A command's prompt as its menu or tool bar gives it: [String] entries of
+  // some command numbers are controller messages, not prompts.
+  const std::string key = std::to_string(id);
+  for (const char* section : {"103", "101", "127", "130", "172"}) {
+    std::string prompt;
+    ReadLangValue(prompt, key.c_str(), section);
+    if (!prompt.empty()) return prompt;
+  }
   return GetLangString(static_cast<int>(id));
 }
 
 bool CMainFrame::DrawingHolds(bool (*kind)(int id, int type)) const {
-  if (g_activeView == nullptr || g_activeView->m_operation.drawing() == nullptr) return false;
-  for (Dw_Object* o = g_activeView->m_operation.drawing()->object_list().get_head(); o != nullptr;
+  if (state_.m_pView == nullptr || state_.m_pView->Operation().drawing() == nullptr) return false;
+  for (Dw_Object* o = state_.m_pView->Operation().drawing()->object_list().get_head(); o != nullptr;
        o = o->next())
     if (kind(o->object_id(), o->object_type())) return true;
   return false;
@@ -189,13 +211,13 @@ void CMainFrame::OnManualOrder() {
   if (m_frame->IsDockClosed(kPaneOrder)) {
     if (DrawingHolds(IsHatchImageOrGroup)) return ShowMessage(33054);
     m_frame->ShowDock(kPaneOrder);
-    if (g_activeView != nullptr) g_activeView->m_manualOrder = true;
+    if (state_.m_pView != nullptr) state_.m_pView->ShowOrder(true);
   } else {
     m_frame->CloseDock(kPaneOrder);
-    if (g_activeView != nullptr) g_activeView->m_manualOrder = false;
+    if (state_.m_pView != nullptr) state_.m_pView->ShowOrder(false);
   }
   if (m_orderList.m_hWnd != nullptr) m_orderList.Refill();
-  if (g_activeView != nullptr) g_activeView->Invalidate();
+  if (state_.m_pView != nullptr) state_.m_pView->Invalidate();
 }
 
 void CMainFrame::InvalidateOrder() {
@@ -203,7 +225,7 @@ void CMainFrame::InvalidateOrder() {
   state_.m_bReclassify = true;
   if (m_frame == nullptr || m_frame->IsDockClosed(kPaneOrder)) return;
   m_frame->CloseDock(kPaneOrder);
-  if (g_activeView != nullptr) g_activeView->m_manualOrder = false;
+  if (state_.m_pView != nullptr) state_.m_pView->ShowOrder(false);
   if (m_orderList.m_hWnd != nullptr) m_orderList.UpdateStartPointTool();
-  if (g_activeView != nullptr) g_activeView->Invalidate();
+  if (state_.m_pView != nullptr) state_.m_pView->Invalidate();
 }

@@ -38,11 +38,23 @@ CAppState::~CAppState() {
 }
 
 void CAppState::AttachLink(CMotionMgr* link) {
-  m_pMotion = link;
-  if (link == nullptr || !link->m_isOpen) return;
-  link->GetSysPara(m_sysParam);
+  TakeLink(AskLink(link));
+}
+
+LinkAnswer CAppState::AskLink(CMotionMgr* link) {
+  LinkAnswer answer;
+  answer.link = link;
+  answer.open = link != nullptr && link->m_isOpen;
+  if (!answer.open) return answer;
+  answer.read = link->GetSysPara(answer.record) == 0;
   link->UpdateNetAllCardInfo();
   link->SetSysModel(0);
+  return answer;
+}
+
+void CAppState::TakeLink(const LinkAnswer& answer) {
+  m_pMotion = answer.link;
+  if (answer.read) m_sysParam = answer.record;
 }
 
 void CAppState::ClearJobRecords() {

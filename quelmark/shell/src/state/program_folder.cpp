@@ -14,6 +14,14 @@ std::filesystem::path ConfigIniPath() {
   return std::filesystem::path(GetExeDir()) / "Config.ini";
 }
 
+std::filesystem::path CompanyFilePath(const std::string& name) {
+  // Both separators count: the text comes from a language file.
+  const std::size_t cut = name.find_last_of("/\\");
+  const std::string base = cut == std::string::npos ? name : name.substr(cut + 1);
+  if (base.empty() || base == "." || base == "..") return {};
+  return std::filesystem::path(GetExeDir()) / (base + ".ini");
+}
+
 std::filesystem::path UserProfilePath() {
   std::filesystem::path base;
   if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {

@@ -6,11 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-// A plain point (mm).
-struct dpoint2D {
-  double x = 0.0;
-  double y = 0.0;
-};
+#include "geomkit/values/vectors.h"  // dpoint2D
 
 // One point of a planned or to-be-planned path.
 struct MyPoint {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
@@ -218,20 +219,27 @@ class CSpeedplan {
   void RebuildRuns(std::vector<MyPoint>& recs);
   long GetLinesWorkStyle_S(Lines_List& list);
   void InsertBoundary(std::vector<MyPoint>& pts, double at, const RampPhase& rec, int style);
-  void Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner, FilletCorner& next,
+  // The radius of the fillet at contour point i; may lower the next corner's
+  // so that the two fillets do not overlap.
+  double FilletRadius(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
+                      FilletCorner& next) const;
+  void Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner, double r,
               double vs, double k, std::vector<MyPoint>& out);
   enum class Backward;  // outcome of the backward classification
   Backward ClassifyBackward(MyPoint& c, MyPoint& d, MyPoint& inserted);
   long PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out);
-  void BackwardPass(std::vector<MyPoint>& f, const std::vector<char>& inserted, std::size_t h,
-                    std::vector<MyPoint>& out);
+  void BackwardPass(std::vector<MyPoint>& f, std::size_t h);
+  void FinishPlan(std::vector<MyPoint>& f);
   void Corner(const std::vector<dpoint2D>& contour, int i, double vs, double cure,
               const std::vector<CirclePara>& table, MyPoint& record);
 
   SpeedplanMessageSink sink_;
-  // Work lists of the trapezoidal planner, kept between calls.
-  std::vector<MyPoint> work_forward_;
-  std::vector<char> work_inserted_;
+  // Work lists of the trapezoidal planner, kept between calls: what each
+  // point of the forward plan is (an input point, a ramp point of the forward
+  // pass, or one the backward pass drops), and the points the backward pass
+  // adds, each with the index of the point it goes before (falling indexes).
+  std::vector<char> work_kind_;
+  std::vector<std::pair<std::size_t, MyPoint>> work_added_;
   // The S-curve list planner with its work lists.
   std::unique_ptr<speedplan_detail::SCurveListPlanner> scurve_;
   // Mode of the last preprocessing call (1 quality first, 2 speed first);

@@ -13,13 +13,15 @@
 #include "platform/system/single_instance.h"
 
 class CAppState;
-class CDrawingView;
+class CViewInterface;
 class CMotionMgr;
 class CMainFrame;
 class CQuelmarkDoc;
 
 // A later start's request reaches the running instance as this message.
 inline constexpr UINT kInstanceRequestMessage = WM_APP + 1;
+// The controller link's answer reaches the main window as this message.
+inline constexpr UINT kLinkFoundMessage = WM_APP + 2;
 // The service web page: a setting ("CUSTOMER" "ServiceUrl" of "Config.ini").
 inline constexpr const char* kDefaultServiceUrl = "https://quelmark.example/service";
 
@@ -47,24 +49,41 @@ class CQuelmarkApp {
 
   CMainFrame* MainFrame() const { return m_frame.get(); }
   CQuelmarkDoc* Document() const { return m_document.get(); }
-  CDrawingView* View() const { return m_view.get(); }
+  CViewInterface* View() const { return m_view.get(); }
   platform::SingleInstance* Instance() const { return m_instance.get(); }
 
   int m_language = 2052;
   int m_threadLocale = 2052;  // 2052, 1028 or 1033 by the language
   // Where the controller link comes from (the link library's singleton in
-  // the program); asked once the start is known to be the first instance.
+  // the program); asked once the start is known to be the first instance, on
+  // a thread of its own: finding controllers waits for their answers, and
+  // the window shows meanwhile. The link, and what an open one answered,
+  // come back to the window as kLinkFoundMessage.
   std::function<CMotionMgr*()> m_linkSource;
+  // Makes the drawing view (the program gives the view library's); without
+  // one the frame's client area stays empty and the view's commands grey.
+  std::function<std::unique_ptr<CViewInterface>(CQuelmarkDoc&, CAppState&)> m_viewFactory;
 
  private:
+  struct LinkSearch;
+
   bool HandleRequests(UINT message);
   void MapCommands();
+  void StartLinkSearch();
+  // The answer on the user-interface thread: the link attached, an open
+  // controller's parameters applied, the connection pane updated.
+  void OnLinkFound();
+  // Waits for the search; a link it found and nobody took yet is attached,
+  // so that exit releases it.
+  void EndLinkSearch();
+  void MapDocumentCommands();
 
   CAppState& state_;
   std::unique_ptr<platform::SingleInstance> m_instance;
   std::unique_ptr<CQuelmarkDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
-  std::unique_ptr<CDrawingView> m_view;
+  std::unique_ptr<CViewInterface> m_view;
+  std::unique_ptr<LinkSearch> m_linkSearch;
 };
 
 // Loads the program's dialogs, menus and texts ("quelmark.res" in the

@@ -5,12 +5,14 @@
 // layer tables of its file module and into the program-wide state.
 #include <string>
 
-#include "cnc/file_module.h"
+#include "cnc/module/file_module.h"
 #include "platform/base/win_types.h"
 
 class CAppState;
 class CDialog;
+class Dw_Drawable;
 class IniFile;
+struct _SysParamSet;
 
 class CQuelmarkDoc {
  public:
@@ -24,10 +26,33 @@ class CQuelmarkDoc {
   // kept) while a simulation runs. Defined with the application
   // (app/new_document.cpp), as it reaches the view and the frame.
   BOOL OnNewDocument();
+
+  // The editing commands of the document (defined with the application,
+  // app/document_edits.cpp, as they reach the view and the frame).
+  // Undo and redo of one command: tools and selection cleared, the drawing
+  // marked changed, the order invalid, the used layers rebuilt. A step that
+  // cannot be taken back whole changes nothing and says so.
+  void OnEditUndo();
+  void OnEditRedo();
+  // Toggles the editing context's edit mode; every entity shows its
+  // vertices while it is on.
+  void OnEditMode();
+  // Layers 0..15: the selection onto that layer, without an undo step (in
+  // two-head smart mode the work array also goes back to 1 × 1).
+  void PutSelectionOnLayer(int layer);
+  // One entity onto a layer with the layer's colour.
+  void SetEntityLayer(int layer, Dw_Drawable* entity);
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }
+  // The program state the document loaded its settings into.
+  CAppState& State() const { return state_; }
   void SetTitle(const std::string& title) { m_title = title; }
+
+  // A controller that answered after the document was made (the program
+  // finds its link while the window shows): its parameter record, read whole
+  // and valid, is applied as the constructor applies an open link's.
+  void OnControllerFound(const _SysParamSet& record);
 
   // One data value of the "BmpParameter" and "CircleParameter" tables: the
   // text before the first blank is the first number, the rest the second;
@@ -50,6 +75,9 @@ class CQuelmarkDoc {
   double m_pasteOffset = 0.0;
 
  private:
+  // After an undo or redo step: the drawing changed, the order invalid,
+  // the used layers rebuilt, and a message when the step was refused.
+  void AfterHistoryStep(bool done, int refused_text);
   void LoadLayers(IniFile& ini);
   void LoadVectorLayers(IniFile& ini, LayerInfo& record);
   void LoadBitmapLayers(IniFile& ini, LayerInfo& record);
@@ -61,6 +89,9 @@ class CQuelmarkDoc {
   void LoadPathAndPreview(IniFile& ini);
   void LoadHeadsAndLimits(IniFile& ini);
   void PrefillRecord();
+  // What the machine's parameters decide: continuous cutting off for two
+  // heads in work style 3, and the axis directions by the origin corner.
+  void ApplyMachineLayout();
 
   CAppState& state_;
   bool m_modified = false;

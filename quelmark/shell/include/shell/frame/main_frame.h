@@ -31,6 +31,8 @@ inline constexpr UINT kBarCreate = 101;
 inline constexpr UINT kPaneMachine = 1277;
 inline constexpr UINT kPaneOrder = 209;
 inline constexpr UINT kStatusConnection = 218;
+// The connection pane's text while no controller is connected.
+inline constexpr const char* kNotConnectedText = " 设备未连接 ";
 
 // The 32×32 program logo ("logo.ico" in the program folder); null when missing.
 extern HICON g_logo_icon;
@@ -59,6 +61,10 @@ class CMainFrame {
   void OnClose();
   // The status-bar prompt of a command.
   std::string GetMessageString(UINT id) const;
+  // The connection pane as the controller link stands: the link's
+  // connection text in blue on grey while it is open, kNotConnectedText in
+  // red on yellow while it is not.
+  void ShowConnection();
 
   CMachinePanel m_machinePanel;
   COrderListPane m_orderList;
@@ -67,6 +73,8 @@ class CMainFrame {
   // Messages the frame does not handle itself go here first (the
   // application's single-instance requests).
   std::function<bool(UINT, WPARAM, LPARAM)> m_messageHook;
+  // The page the system-parameter sheet showed when it last closed.
+  int m_sysParamPage = 0;
   // The program's main window ends the message loop when it is destroyed.
   bool m_quitOnDestroy = false;
 

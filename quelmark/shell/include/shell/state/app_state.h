@@ -27,6 +27,7 @@ class CFileModule;
 class CMainFrame;
 class CMotionMgr;
 class CAppState;
+class CViewInterface;
 class Dw_Drawable;
 class Dw_Group;
 
@@ -92,6 +93,16 @@ class CPathOrder {
   CAppState* owner_;
 };
 
+// What an open controller link answers when it is attached: its parameter
+// record. Asked on any thread (the link's calls are synchronous and the
+// answer is plain data), taken on the user-interface thread.
+struct LinkAnswer {
+  CMotionMgr* link = nullptr;
+  bool open = false;
+  bool read = false;  // the record came whole and valid
+  _SysParamSet record{};
+};
+
 class CAppState {
  public:
   // Members at their initial values; the link is attached later
@@ -104,8 +115,13 @@ class CAppState {
 
   // Takes the controller link; when it is already open, reads the
   // controller's parameters into the record copy, refreshes the list of
-  // controllers and sends the model byte.
+  // controllers and sends the model byte (a record that does not come whole
+  // and valid leaves the copy as it was). The same in two steps: AskLink
+  // talks to the controller (on any thread), TakeLink keeps the link and its
+  // record.
   void AttachLink(CMotionMgr* link);
+  static LinkAnswer AskLink(CMotionMgr* link);
+  void TakeLink(const LinkAnswer& answer);
 
   // Copies the controller's values into the settings and, with `offer`,
   // offers a firmware upgrade and stores three settings keys. Defined beside
@@ -302,6 +318,7 @@ class CAppState {
   // ---- remaining ----
   bool m_bSpare = false;
   CMainFrame* m_pMainFrame = nullptr;
+  CViewInterface* m_pView = nullptr;  // the drawing view while its window exists
   bool m_bBsVel = false;
   bool m_bScanMode = false;
   int m_iBmpMode = 0;

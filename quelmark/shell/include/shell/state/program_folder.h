@@ -9,6 +9,10 @@
 std::string GetExeDir();
 // "Config.ini" in the program folder.
 std::filesystem::path ConfigIniPath();
+// The company file "<name>.ini" in the program folder, from the base name of
+// `name` (a language text): the text never leads out of the folder. Empty
+// when the base name is empty, "." or "..".
+std::filesystem::path CompanyFilePath(const std::string& name);
 // The per-user settings file of the window layout (the framework's profile):
 // "profile.ini" in $XDG_CONFIG_HOME/quelmark (~/.config/quelmark).
 std::filesystem::path UserProfilePath();

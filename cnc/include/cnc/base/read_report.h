@@ -1,0 +1,63 @@
+#pragma once
+// What one read (or write) of a drawing file came to, for the caller to show.
+// Every reader and writer of the file module leaves one in the module's
+// m_report; its long result stays what the format's rules give, so a reader
+// may answer 1 ("go on with what was added") and still report a damaged
+// file. Readers never show a message box themselves: they also run on the
+// open-file dialog's preview thread.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+enum class ReadOutcome {
+  kRead,           // read (or written) as a whole
+  kCannotOpen,     // the file could not be opened (or created)
+  kDamaged,        // the content breaks the format; where, in line or offset
+  kLimitExceeded,  // a named ceiling of the reader was reached (see message)
+  kAborted,        // the caller's abort flag stopped the read
+};
+
+struct ReadReport {
+  ReadOutcome outcome = ReadOutcome::kRead;
+  // The text to show, UTF-8; empty when there is nothing to say. When
+  // text_id is not 0 the caller shows that language text instead (the
+  // module has no language files) and message only adds detail.
+  std::string message;
+  int text_id = 0;
+  // Where a damaged file breaks: the 1-based line of a text format (0 when
+  // not known) or the byte offset of a binary one (-1 when not known).
+  std::int64_t line = 0;
+  std::int64_t offset = -1;
+  // What a writer left out because its format cannot carry it (a count of
+  // entities or records); readers leave it 0.
+  std::int64_t skipped = 0;
+
+  bool ok() const { return outcome == ReadOutcome::kRead; }
+
+  static ReadReport Read() { return {}; }
+  static ReadReport CannotOpen(std::string text) {
+    return Make(ReadOutcome::kCannotOpen, std::move(text));
+  }
+  static ReadReport DamagedAtLine(std::int64_t at_line, std::string text) {
+    ReadReport r = Make(ReadOutcome::kDamaged, std::move(text));
+    r.line = at_line;
+    return r;
+  }
+  static ReadReport DamagedAtOffset(std::int64_t at_offset, std::string text) {
+    ReadReport r = Make(ReadOutcome::kDamaged, std::move(text));
+    r.offset = at_offset;
+    return r;
+  }
+  static ReadReport LimitExceeded(std::string text) {
+    return Make(ReadOutcome::kLimitExceeded, std::move(text));
+  }
+  static ReadReport Aborted() { return Make(ReadOutcome::kAborted, {}); }
+
+ private:
+  static ReadReport Make(ReadOutcome o, std::string text) {
+    ReadReport r;
+    r.outcome = o;
+    r.message = std::move(text);
+    return r;
+  }
+};

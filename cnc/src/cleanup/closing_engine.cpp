@@ -1,0 +1,117 @@
+#include "cleanup/closing_engine.h"
+
+#include <cmath>
+
+#include "cadcore/curves/geom.h"
+#include "cleanup/near_point_index.h"
+
+namespace cleanup {
+
+int end_state(const Gk_Pt* ends, const Gk_Pt_Set& piece, double tol, bool single) {
+  const int n = piece.count();
+  if (n < 1 || ends == nullptr) return -1;
+  const Gk_Pt first = piece[0];
+  const Gk_Pt last = piece[n - 1];
+  if (single) {
+    if (near_square(ends[0], first, tol)) return 0;
+    if (near_square(ends[0], last, tol)) return 1;
+    return -1;
+  }
+  if (near_square(ends[1], first, tol)) return 0;
+  if (near_square(ends[1], last, tol)) return 1;
+  if (near_square(ends[0], first, tol)) return 2;
+  if (near_square(ends[0], last, tol)) return 3;
+  return -1;
+}
+
+Chain chain_of(const Gk_Pt_Set& piece) {
+  return Chain(piece.points(), piece.points() + piece.count());
+}
+
+void join_piece(Chain& chain, const Gk_Pt_Set& piece, int state) {
+  const int n = piece.count();
+  const Gk_Pt* p = piece.points();
+  switch (state) {
+    case 0:  // its first vertex meets the chain's end
+      for (int i = 1; i < n; ++i) chain.push_back(p[i]);
+      break;
+    case 1:  // its last vertex meets the chain's end
+      for (int i = n - 2; i >= 0; --i) chain.push_back(p[i]);
+      break;
+    case 2:  // its first vertex meets the chain's start: it comes reversed
+      if (!chain.empty()) chain.pop_front();
+      for (int i = 0; i < n; ++i) chain.push_front(p[i]);
+      break;
+    case 3:  // its last vertex meets the chain's start
+      if (!chain.empty()) chain.pop_front();
+      for (int i = n - 1; i >= 0; --i) chain.push_front(p[i]);
+      break;
+    default:
+      break;
+  }
+}
+
+bool chain_meets_itself(const Chain& chain, double tol) {
+  return !chain.empty() && near_square(chain.front(), chain.back(), tol);
+}
+
+void ContourCloser::discard(Dw_Drawable* e) {
+  const std::uint8_t m = mark(e);
+  if ((m & (kTemporary | kListed)) == 0) {
+    out_.remove(e);
+    return;
+  }
+  out_.take_back(e);
+  out_.free_later(e);
+}
+
+void ContourCloser::keep(Dw_Drawable* e) {
+  if ((mark(e) & kTemporary) == 0) return;
+  marks_[e] = (mark(e) & ~kTemporary) | kListed;
+  out_.add(e);
+}
+
+void ContourCloser::unjoined(Dw_Drawable* start) {
+  const Gk_Pt_Set& c = piece_contour(start);
+  const int n = c.count();
+  if (n == 2) {
+    // A segment is never closed on itself; one shorter than the tolerance
+    // both ways is dropped.
+    if (near_square(c[0], c[1], tol_))
+      discard(start);
+    else
+      keep(start);
+    return;
+  }
+  if (!close_open_) {
+    keep(start);
+    return;
+  }
+  std::vector<Gk_Pt> closed(c.points(), c.points() + n);
+  closed.push_back(c[0]);
+  out_.add(make_lines(closed, start, Slots::kLeave));
+  discard(start);
+}
+
+void ContourCloser::finish_chain(Dw_Drawable* start, const Chain& chain, Slots slots) {
+  discard(start);
+  const std::vector<Gk_Pt> points(chain.begin(), chain.end());
+  out_.add(make_lines(points, start, slots));
+}
+
+void ContourCloser::close_single(Dw_Drawable* piece) {
+  const Gk_Pt_Set& c = piece_contour(piece);
+  std::vector<Gk_Pt> closed(c.points(), c.points() + c.count());
+  closed.push_back(c[0]);
+  out_.add(make_lines(closed, piece, Slots::kLeave));
+  discard(piece);
+}
+
+void ContourCloser::size_filter() {
+  out_.move_to_removed([this](Dw_Drawable* e) {
+    Gk_Rect& r = e->rect();
+    return std::fabs(r.width()) < tol_ && std::fabs(r.heigh()) < tol_;
+  });
+}
+
+}  // namespace cleanup

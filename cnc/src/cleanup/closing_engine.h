@@ -1,0 +1,131 @@
+#pragma once
+// The state of one contour-closing call: the marks of the pieces, what the
+// call hands back, and the passes that join open pieces into chains.
+//
+// The marks live here, never in the entities: the close command runs on
+// drawing entities whose flag bytes the job file stores, and a piece made
+// by the call is told apart from an input entity by its mark alone. A piece
+// is either an input entity, a temporary piece (made here, in no list yet:
+// a chain of the first pass or of the rescue of near-closed pieces), or a
+// listed piece (made here and already in the new list: the open segment of
+// a three-point piece). Disposing of a piece made here frees it and takes
+// it out of the new list, so no entity ever ends in both lists.
+//
+// The passes answer exactly what a scan over the pieces in their order
+// would find first, but find it through an index of the pieces' ends.
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+#include "cleanup/made_entities.h"
+#include "geomkit/values/vectors.h"
+
+class Dw_Drawable;
+class Gk_Pt_Set;
+struct Grid_rect_Nested;
+
+namespace cleanup {
+
+class NearPointIndex;
+
+// Tolerances of contour closing besides the module's close tolerance.
+inline constexpr double kJoinTol = 0.001;      // first pass, rescue
+inline constexpr double kChainCloseTol = 0.01;  // grid pass closing, forced close gap
+inline constexpr double kCellLookupTol = 0.01;  // widening of a grid cell for a lookup
+inline constexpr double kCellListMargin = 0.1;  // listing margin beyond the tolerance
+inline constexpr std::size_t kGridRoadPieces = 32000;
+inline constexpr int kGridSide = 10;
+
+// GetObjState on a contour: ends[0] is the chain's start, ends[1] its end.
+int end_state(const Gk_Pt* ends, const Gk_Pt_Set& piece, double tol, bool single);
+
+// A chain of vertices that grows at both ends.
+using Chain = std::deque<Gk_Pt>;
+Chain chain_of(const Gk_Pt_Set& piece);
+// Joins a piece by the state end_state gave (single false): 0 and 1 at the
+// chain's end, 2 and 3 at its start.
+void join_piece(Chain& chain, const Gk_Pt_Set& piece, int state);
+// The chain's first and last vertex are near within tol.
+bool chain_meets_itself(const Chain& chain, double tol);
+
+// Pieces a pass called on its own can work on: curves with at least one
+// vertex, all of them finite.
+std::vector<Dw_Drawable*> usable_pieces(const std::vector<Dw_Drawable*>& pieces);
+
+// The first cell, in index order, whose rectangle widened by 0.01 holds the
+// point; -1 when none does.
+int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells);
+
+class ContourCloser {
+ public:
+  ContourCloser(double tol, bool close_open) : tol_(tol), close_open_(close_open) {}
+
+  OutputLists& out() { return out_; }
+
+  // ---- marks ----
+  bool pending(Dw_Drawable* e) const { return (mark(e) & kCleared) == 0; }
+  void clear_pending(Dw_Drawable* e) { marks_[e] |= kCleared; }
+  bool temporary(Dw_Drawable* e) const { return (mark(e) & kTemporary) != 0; }
+  // A piece made here that stays out of the lists for now.
+  void made_temporary(Dw_Drawable* e) { marks_[e] = kTemporary; }
+  // A piece made here and put in the new list at once.
+  void made_listed(Dw_Drawable* e) {
+    marks_[e] = kListed;
+    out_.add(e);
+  }
+
+  // ---- what becomes of a piece ----
+  // Absorbed or dropped: an input entity goes to the removed list, a piece
+  // made here is freed (and taken out of the new list).
+  void discard(Dw_Drawable* e);
+  // Stays as it is: a temporary piece goes to the new list.
+  void keep(Dw_Drawable* e);
+
+  // ---- the steps of CloseAll ----
+  // Sorts the curves of the input: degenerate ones are removed, near-closed
+  // ones closed in place (or replaced), open ones listed in `open`. A
+  // near-closed piece that shares an end with another piece is first
+  // chained with it (rescue) and the chain is sorted instead.
+  void classify(const std::vector<Dw_Drawable*>& curves, std::vector<Dw_Drawable*>& open);
+  // Consecutive pieces of `open` whose ends meet within tol, joined; what
+  // is still open is appended to `pending` in the order its runs end.
+  void first_pass(double tol, const std::vector<Dw_Drawable*>& open,
+                  std::vector<Dw_Drawable*>& pending);
+  // Below 32,000 pending pieces: each pending piece in order grows by the
+  // lowest later pending piece of its colour with an end within tol of one
+  // of the chain's ends, until none is left.
+  void all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& pending);
+  // From 32,000 on: each pending piece grows backwards, then forwards, by
+  // the first piece listed in the grid cell of the chain's start or end.
+  void grid_pass(double tol, const std::vector<Dw_Drawable*>& pending,
+                 const Grid_rect_Nested* grid, int cells);
+  // The one open piece left, closed by a copy.
+  void close_single(Dw_Drawable* piece);
+  // New entities smaller than the tolerance both ways go to the removed list.
+  void size_filter();
+
+ private:
+  enum : std::uint8_t { kCleared = 1, kTemporary = 2, kListed = 4 };
+  std::uint8_t mark(Dw_Drawable* e) const {
+    const auto it = marks_.find(e);
+    return it == marks_.end() ? 0 : it->second;
+  }
+
+  // A start piece that joined nothing (the rule both joining passes share).
+  void unjoined(Dw_Drawable* start);
+  // A finished chain of the all-pairs or grid pass becomes a new entity.
+  void finish_chain(Dw_Drawable* start, const Chain& chain, Slots slots);
+  // The rescue of one near-closed piece; answers the chain or null.
+  Dw_Drawable* rescue(std::size_t at, const std::vector<Dw_Drawable*>& curves,
+                      NearPointIndex& index, std::vector<char>& absorbed);
+  // Sorts one piece by its ends (the rule for input and rescued pieces).
+  void sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open);
+
+  double tol_;
+  bool close_open_;
+  OutputLists out_;
+  std::unordered_map<Dw_Drawable*, std::uint8_t> marks_;
+};
+
+}  // namespace cleanup

@@ -1,0 +1,191 @@
+// Contour closing: which curves take part, how each is sorted by its ends,
+// the rescue of near-closed pieces that belong to longer contours, and the
+// order of the passes.
+#include <vector>
+
+#include "cadcore/curves/geom.h"
+#include "cleanup/chain_growth.h"
+#include "cleanup/closing_engine.h"
+#include "cleanup/near_point_index.h"
+#include "cnc/cleanup/grid_rect_nested.h"
+#include "cnc/module/file_module.h"
+#include "geomkit/lists/void_list.h"
+
+namespace cleanup {
+
+namespace {
+
+// The curve kinds closing works on (arcs, splines, circles, ellipses and
+// their arcs, lines, polylines, polygons).
+bool closing_kind(Dw_Drawable* e) {
+  switch (e->object_id()) {
+    case Dw_Object::kArc:
+    case Dw_Object::kBspline:
+    case Dw_Object::kCircle:
+    case Dw_Object::kEllipse:
+    case Dw_Object::kEllipseArc:
+    case Dw_Object::kLine:
+    case Dw_Object::kLines:
+    case Dw_Object::kPolygon:
+    case Dw_Object::kPolyline:
+      return curve_contour(e) != nullptr;
+    default:
+      return false;
+  }
+}
+
+// Ends that meet within the join tolerance: the piece is a closed contour,
+// never chained with others.
+bool open_ended(const Gk_Pt_Set& c) {
+  return c.count() >= 2 && !near_square(c[0], c[c.count() - 1], kJoinTol);
+}
+
+}  // namespace
+
+void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
+                             std::vector<Dw_Drawable*>& open) {
+  // A near-closed piece is one whose ends lie within the tolerance but do
+  // not meet. Closed on itself or dropped, it would destroy every contour
+  // drawn as pieces shorter than the tolerance (a circle of short lines, a
+  // small fillet between two sides), so it is first chained, exactly, with
+  // the pieces whose ends meet its own; only a piece that meets none is
+  // sorted by its own ends.
+  const auto contour_at = [&curves](std::int64_t id) -> const Gk_Pt_Set& {
+    return piece_contour(curves[static_cast<std::size_t>(id)]);
+  };
+  std::vector<char> gap(curves.size(), 0);
+  bool any_gap = false;
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
+    gap[i] = open_ended(c) && near_square(c[0], c[c.count() - 1], tol_);
+    any_gap = any_gap || gap[i] != 0;
+  }
+  std::vector<Dw_Drawable*> replaced(curves.size(), nullptr);
+  std::vector<char> absorbed(curves.size(), 0);
+  if (any_gap) {
+    NearPointIndex index(kJoinTol, ends_extent(curves, [](Dw_Drawable* e) { return &piece_contour(e); }));
+    index.reserve(2 * curves.size());
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
+      if (!open_ended(c)) continue;
+      const auto id = static_cast<std::int64_t>(i);
+      index.insert(c[0], id, curves[i]->GetColor());
+      index.insert(c[c.count() - 1], id, curves[i]->GetColor());
+    }
+    for (std::size_t i = 0; i < curves.size(); ++i) {
+      if (gap[i] != 0 && absorbed[i] == 0) replaced[i] = rescue(i, curves, index, absorbed);
+    }
+  }
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    if (absorbed[i] != 0) continue;
+    sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
+  }
+}
+
+Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable*>& curves,
+                                   NearPointIndex& index, std::vector<char>& absorbed) {
+  Dw_Drawable* start = curves[at];
+  const int colour = start->GetColor();
+  const auto take_out = [&](std::size_t i) {
+    const Gk_Pt_Set& c = piece_contour(curves[i]);
+    index.erase(c[0], static_cast<std::int64_t>(i), colour);
+    index.erase(c[c.count() - 1], static_cast<std::int64_t>(i), colour);
+  };
+  take_out(at);
+  Chain chain = chain_of(piece_contour(start));
+  const GrowResult grown = grow_by_lowest(
+      chain, colour, index, kJoinTol,
+      [&curves](std::int64_t id) -> const Gk_Pt_Set& {
+        return piece_contour(curves[static_cast<std::size_t>(id)]);
+      },
+      [&](std::int64_t id) {
+        const auto i = static_cast<std::size_t>(id);
+        take_out(i);
+        absorbed[i] = 1;
+        discard(curves[i]);
+      });
+  if (grown.joined == 0) return nullptr;
+  if (grown.closed) chain.push_back(chain.front());
+  discard(start);
+  const std::vector<Gk_Pt> points(chain.begin(), chain.end());
+  Dw_Lines* made = make_lines(points, start, Slots::kCopy);
+  made_temporary(made);
+  return made;
+}
+
+void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) {
+  Gk_Pt_Set& c = piece_contour(e);
+  const int n = c.count();
+  if (n < 2) {
+    discard(e);
+    return;
+  }
+  if (!near_square(c[0], c[n - 1], tol_)) {
+    open.push_back(e);  // pending
+    return;
+  }
+  if (n == 2) {
+    discard(e);
+    return;
+  }
+  if (n == 3) {
+    // A there-and-back of two segments: its first segment goes on as an
+    // open piece.
+    const Gk_Pt first_segment[2] = {c[0], c[1]};
+    Dw_Lines* segment = make_lines(first_segment, 2, e, Slots::kCopy);
+    discard(e);
+    made_listed(segment);
+    open.push_back(segment);
+    return;
+  }
+  // Closed exactly in place: the last vertex moves onto the first, the
+  // cutting path follows (the move is recorded when a command is open).
+  auto* curve = static_cast<Dw_Geom*>(e);
+  const bool made_here = temporary(e);
+  if (!made_here) curve->bakup();
+  c.points()[n - 1] = c[0];
+  curve->UpEdgeNew();
+  if (made_here) {
+    curve->build_draw();
+    keep(e);
+  }
+}
+
+}  // namespace cleanup
+
+void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+                           bool close_open) {
+  using namespace cleanup;
+  // Curves with a coordinate that is not a number stay as they are: no
+  // test can find their ends near anything.
+  std::vector<Dw_Drawable*> curves;
+  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
+    auto* e = static_cast<Dw_Drawable*>(node->entity());
+    if (e == nullptr || !closing_kind(e)) continue;
+    const Gk_Pt_Set& c = piece_contour(e);
+    if (finite_points(c.points(), c.count())) curves.push_back(e);
+  }
+  ContourCloser closer(m_dCloseTol, close_open);
+  std::vector<Dw_Drawable*> open;
+  closer.classify(curves, open);
+  if (open.size() >= 2) {
+    std::vector<Dw_Drawable*> pending;
+    closer.first_pass(kJoinTol, open, pending);
+    if (pending.size() >= kGridRoadPieces) {
+      std::vector<Grid_rect_Nested> grid(kGridSide * kGridSide);
+      ObjToNest(m_dCloseTol, pending, grid.data(), kGridSide);
+      closer.grid_pass(m_dCloseTol, pending, grid.data(), kGridSide * kGridSide);
+    } else {
+      closer.all_pairs_pass(m_dCloseTol, pending);
+    }
+  } else if (open.size() == 1) {
+    // The one open piece may be a chain of near-closed pieces made above:
+    // left alone it stays, which for a made chain means the new list.
+    if (close_open)
+      closer.close_single(open.front());
+    else
+      closer.keep(open.front());
+  }
+  closer.size_filter();
+  closer.out().finish(added, removed);
+}

@@ -1,0 +1,171 @@
+// The grid joining pass of large drawings: the pending pieces are listed in
+// the cells of a 10 x 10 grid by their ends, and each chain grows backwards,
+// then forwards, by the first piece listed in the cell of its start (end)
+// that meets it. Within a cell the pieces are listed in pending order, and
+// the listing margin (T + 0.1) exceeds what a lookup can need (T + 0.01),
+// so that piece is the lowest pending one of the colour meeting the point:
+// the ends index answers it, and the cell only has to list it.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "cadcore/api/entity_list.h"
+#include "cadcore/curves/geom.h"
+#include "cleanup/chain_growth.h"
+#include "cleanup/closing_engine.h"
+#include "cleanup/near_point_index.h"
+#include "cnc/cleanup/grid_rect_nested.h"
+#include "cnc/module/file_module.h"
+
+namespace cleanup {
+
+int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells) {
+  if (grid == nullptr) return -1;
+  for (int i = 0; i < cells; ++i) {
+    if (grid[i].rect.pt_in_rect(p, kCellLookupTol)) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+// Which pending pieces (by number, ascending) each cell lists.
+std::vector<std::vector<std::int64_t>> cell_listings(const std::vector<Dw_Drawable*>& pending,
+                                                     const Grid_rect_Nested* grid, int cells) {
+  std::unordered_map<const Dw_Drawable*, std::int64_t> number;
+  number.reserve(pending.size());
+  for (std::size_t i = 0; i < pending.size(); ++i)
+    number.emplace(pending[i], static_cast<std::int64_t>(i));
+  std::vector<std::vector<std::int64_t>> listed(static_cast<std::size_t>(cells));
+  for (int c = 0; c < cells; ++c) {
+    std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(c)];
+    for (const Dw_Drawable* e : grid[c].objects) {
+      const auto it = number.find(e);
+      if (it != number.end()) in_cell.push_back(it->second);
+    }
+    std::sort(in_cell.begin(), in_cell.end());
+  }
+  return listed;
+}
+
+}  // namespace
+
+void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pending,
+                              const Grid_rect_Nested* grid, int cells) {
+  if (grid == nullptr || cells < 1) return;
+  const std::vector<std::vector<std::int64_t>> listed = cell_listings(pending, grid, cells);
+  PendingEnds ends(tol, pending, *this);
+  for (std::size_t s = 0; s < pending.size(); ++s) {
+    Dw_Drawable* start = pending[s];
+    if (!this->pending(start)) continue;
+    clear_pending(start);
+    ends.index().drop_below(static_cast<std::int64_t>(s) + 1);
+    const int colour = start->GetColor();
+    Chain chain = chain_of(piece_contour(start));
+    // One join at the chain's start (backwards) or end; false when the
+    // point's cell lists no piece that meets it. A point outside every
+    // cell finds nothing: the chain is finished all the same.
+    const auto join_at = [&](bool backwards) {
+      const Gk_Pt at = backwards ? chain.front() : chain.back();
+      const int cell = grid_cell_of(at, grid, cells);
+      if (cell < 0) return false;
+      const std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(cell)];
+      const std::int64_t id = ends.index().first(at, colour, [&in_cell](std::int64_t i) {
+        return std::binary_search(in_cell.begin(), in_cell.end(), i);
+      });
+      if (id < 0) return false;
+      const Gk_Pt_Set& c = ends.contour(id);
+      const int state = end_state(&at, c, tol, true);
+      if (state < 0) return false;
+      join_piece(chain, c, backwards ? state + 2 : state);
+      Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
+      ends.take_out(static_cast<std::size_t>(id));
+      clear_pending(piece);
+      discard(piece);
+      return true;
+    };
+    int joined = 0;
+    bool closed = false;
+    for (bool backwards : {true, false}) {
+      while (!closed && join_at(backwards)) {
+        ++joined;
+        closed = chain_meets_itself(chain, kChainCloseTol);
+      }
+    }
+    if (joined == 0) {
+      unjoined(start);
+      continue;
+    }
+    if (closed || chain_meets_itself(chain, tol) || close_open_) chain.push_back(chain.front());
+    finish_chain(start, chain, Slots::kLeave);
+  }
+}
+
+}  // namespace cleanup
+
+void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending,
+                            Grid_rect_Nested* grid, int n) {
+  if (grid == nullptr || n < 1) return;
+  const int cells = n * n;
+  for (int i = 0; i < cells; ++i) grid[i] = Grid_rect_Nested{};
+  const std::vector<Dw_Drawable*> pieces = cleanup::usable_pieces(pending);
+  Gk_Rect extents, all;
+  if (!api_dw_get_entity_list_rect(pieces, extents, all)) return;
+  const Gk_Pt corner = extents.lt();
+  const double w = (extents.rb().x() - corner.x()) / n;
+  const double h = (extents.rb().y() - corner.y()) / n;  // row 0 is the top row
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      grid[r * n + c].rect.set_two_points(
+          Gk_Pt(corner.x() + c * w, corner.y() + r * h, 0.0),
+          Gk_Pt(corner.x() + (c + 1) * w, corner.y() + (r + 1) * h, 0.0));
+    }
+  }
+  // A piece is listed in every cell whose rectangle, widened by the margin,
+  // holds its first or its last vertex. The rows and columns worth testing
+  // follow from the point's position; the test itself is the rectangle's.
+  const double margin = tol + cleanup::kCellListMargin;
+  const auto lines_near = [n](double v, double start, double step, double m, int& lo, int& hi) {
+    if (!(std::fabs(step) > 0.0)) {
+      lo = 0;
+      hi = n - 1;
+      return;
+    }
+    const double a = (v - m - start) / step;
+    const double b = (v + m - start) / step;
+    lo = static_cast<int>(std::clamp(std::floor(std::min(a, b)) - 1, 0.0, n - 1.0));
+    hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n - 1.0));
+  };
+  std::vector<int> listed;
+  for (Dw_Drawable* e : pieces) {
+    const Gk_Pt_Set& contour = cleanup::piece_contour(e);
+    listed.clear();
+    for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) {
+      int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+      lines_near(p.x(), corner.x(), w, margin, c0, c1);
+      lines_near(p.y(), corner.y(), h, margin, r0, r1);
+      for (int r = r0; r <= r1; ++r) {
+        for (int c = c0; c <= c1; ++c) {
+          if (grid[r * n + c].rect.pt_in_rect(p, margin)) listed.push_back(r * n + c);
+        }
+      }
+    }
+    std::sort(listed.begin(), listed.end());
+    listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    for (int cell : listed) grid[cell].objects.push_back(e);
+  }
+  for (int i = 0; i < cells; ++i) grid[i].count = static_cast<int>(grid[i].objects.size());
+}
+
+void CFileModule::PreNestObj(double tol, std::vector<Dw_Drawable*>& pending,
+                             Grid_rect_Nested* grid, Gk_Void_List& added, Gk_Void_List& removed,
+                             int cells, bool close_open) {
+  cleanup::ContourCloser closer(tol, close_open);
+  closer.grid_pass(tol, cleanup::usable_pieces(pending), grid, cells);
+  closer.out().finish(added, removed);
+}
+
+int CFileModule::AsptInNest(Gk_Pt& point, Grid_rect_Nested* grid, int cells) {
+  return cleanup::grid_cell_of(point, grid, cells);
+}

@@ -1,0 +1,93 @@
+#include "cleanup/made_entities.h"
+
+#include "cadcore/api/make_entities.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/undo/undo_redo.h"
+#include "geomkit/lists/void_list.h"
+
+namespace cleanup {
+
+namespace {
+
+// The user-data slots a made polyline can take over from its source (array
+// group, row and column).
+constexpr int kFirstCopiedSlot = 6;
+constexpr int kLastCopiedSlot = 8;
+
+}  // namespace
+
+Gk_Pt_Set* curve_contour(Dw_Drawable* e) {
+  auto* curve = dynamic_cast<Dw_Geom*>(e);
+  return curve != nullptr ? &curve->segment_set() : nullptr;
+}
+
+bool finite_points(const Gk_Pt* points, int n) {
+  for (int i = 0; i < n; ++i) {
+    const double x = points[i].x();
+    const double y = points[i].y();
+    if (!(x - x == 0.0 && y - y == 0.0)) return false;
+  }
+  return true;
+}
+
+RecordingPause::RecordingPause() : saved_(api_rec_cmd_pause()) {}
+
+RecordingPause::~RecordingPause() {
+  api_rec_cmd_continue(saved_);
+}
+
+Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots) {
+  if (n < 1) return nullptr;
+  RecordingPause pause;
+  Dw_Lines* made = nullptr;
+  api_dw_make_lines(made, const_cast<Gk_Pt*>(points), n);
+  made->general().color(source->general().color());
+  made->SetColor(source->GetColor(), false);
+  if (slots == Slots::kCopy && made->user_data() != nullptr) {
+    // The made polyline has m_iUserCount slots; user_value answers -1
+    // for a slot the source lacks.
+    for (int i = kFirstCopiedSlot; i <= kLastCopiedSlot && i < m_iUserCount; ++i)
+      made->user_data()[i] = source->user_value(i);
+  }
+  made->build_draw();
+  return made;
+}
+
+OutputLists::~OutputLists() {
+  for (Dw_Drawable* e : to_free_) delete e;
+}
+
+void OutputLists::add(Dw_Drawable* e) {
+  added_at_[e] = added_.size();
+  added_.push_back(e);
+}
+
+void OutputLists::take_back(Dw_Drawable* e) {
+  const auto it = added_at_.find(e);
+  if (it == added_at_.end()) return;
+  added_[it->second] = nullptr;
+  added_at_.erase(it);
+}
+
+std::vector<Dw_Drawable*> OutputLists::added_entities() const {
+  std::vector<Dw_Drawable*> out;
+  out.reserve(added_at_.size());
+  for (Dw_Drawable* e : added_) {
+    if (e != nullptr) out.push_back(e);
+  }
+  return out;
+}
+
+void OutputLists::finish(Gk_Void_List& added, Gk_Void_List& removed) {
+  for (Dw_Drawable* e : added_) {
+    if (e == nullptr) continue;
+    added.add(e);
+    e->create_cmd(nullptr);
+  }
+  for (Dw_Drawable* e : removed_) removed.add(e);
+  added_.clear();
+  added_at_.clear();
+  removed_.clear();
+}
+
+}  // namespace cleanup

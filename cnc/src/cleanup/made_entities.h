@@ -1,0 +1,106 @@
+#pragma once
+// What the clean-up operations share about the entities they read and make:
+// the contour they read of a curve, and the detached polylines they make
+// with the attributes of their source.
+//
+// The entities a call makes are built with undo recording paused: some of
+// them are freed again inside the call, and a creation recorded for one of
+// those would leave the open undo command pointing at freed memory. The
+// call records the creation of those it hands back (OutputLists::finish),
+// which is what building them would have recorded. Their colour index is
+// set unrecorded for the same reason; it is part of their creation.
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "geomkit/values/vectors.h"
+
+class Gk_Pt_Set;
+class Gk_Void_List;
+
+namespace cleanup {
+
+// The contour of a curve entity (its tessellated point set); null for an
+// entity that is not a curve.
+Gk_Pt_Set* curve_contour(Dw_Drawable* e);
+// The contour of an entity known to be a curve (it passed curve_contour
+// when it came in).
+inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
+  return static_cast<Dw_Geom*>(e)->segment_set();
+}
+// Every x and y of the points is a finite number.
+bool finite_points(const Gk_Pt* points, int n);
+
+// Pauses undo recording of the active recorder for its lifetime.
+class RecordingPause {
+ public:
+  RecordingPause();
+  ~RecordingPause();
+  RecordingPause(const RecordingPause&) = delete;
+  RecordingPause& operator=(const RecordingPause&) = delete;
+
+ private:
+  short saved_;
+};
+
+// Which attributes a made polyline takes from its source.
+enum class Slots { kLeave, kCopy };  // kCopy: user-data slots 6, 7 and 8 too
+
+// A detached polyline of the points with the source's display colour and
+// colour index (and slots), built (build_draw). Null for no points.
+Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots);
+inline Dw_Lines* make_lines(const std::vector<Gk_Pt>& points, Dw_Drawable* source,
+                            Slots slots) {
+  return make_lines(points.data(), static_cast<int>(points.size()), source, slots);
+}
+
+// The entities one call adds to the caller's new and removed lists, kept
+// here until the call ends so that an entity made here can still be taken
+// out of the new list (and freed) when a later step absorbs it: no entity
+// ever ends in both lists.
+class OutputLists {
+ public:
+  OutputLists() = default;
+  OutputLists(const OutputLists&) = delete;
+  OutputLists& operator=(const OutputLists&) = delete;
+  // Frees whatever was marked for freeing and never handed out.
+  ~OutputLists();
+
+  void add(Dw_Drawable* e);
+  void remove(Dw_Drawable* e) { removed_.push_back(e); }
+  // Whether e is in the new list of this call.
+  bool added(Dw_Drawable* e) const { return added_at_.count(e) != 0; }
+  // Takes e out of the new list of this call (nothing when absent).
+  void take_back(Dw_Drawable* e);
+  // An entity made here that nobody needs: freed when the call ends (not
+  // before, so that its address is not reused while the call still keys
+  // marks by it).
+  void free_later(Dw_Drawable* e) { to_free_.push_back(e); }
+
+  // The new entities in the order they were added.
+  std::vector<Dw_Drawable*> added_entities() const;
+  // Moves every new entity e for which `drop(e)` holds to the removed list
+  // (the order of both is kept).
+  template <typename Drop>
+  void move_to_removed(Drop&& drop) {
+    for (Dw_Drawable*& e : added_) {
+      if (e == nullptr || !drop(e)) continue;
+      added_at_.erase(e);
+      removed_.push_back(e);
+      e = nullptr;
+    }
+  }
+
+  // Appends both lists to the caller's, records the creation of every new
+  // entity in the open undo command, and frees what was marked.
+  void finish(Gk_Void_List& added, Gk_Void_List& removed);
+
+ private:
+  std::vector<Dw_Drawable*> added_;  // null where one was taken back
+  std::unordered_map<Dw_Drawable*, std::size_t> added_at_;
+  std::vector<Dw_Drawable*> removed_;
+  std::vector<Dw_Drawable*> to_free_;
+};
+
+}  // namespace cleanup

@@ -1,0 +1,138 @@
+#include "cleanup/near_point_index.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace cleanup {
+
+namespace {
+
+// Cell numbers stay within ±2^62, so that a span never overflows.
+constexpr double kCellLimit = 4.6e18;
+
+std::uint64_t mix(std::uint64_t v) {
+  v += 0x9E3779B97F4A7C15ULL;
+  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  v = (v ^ (v >> 27)) * 0x94D049BB133111EBULL;
+  return v ^ (v >> 31);
+}
+
+}  // namespace
+
+NearPointIndex::NearPointIndex(double tol, double extent)
+    : tol_(tol), size_(2 * tol), active_(tol > 0.0 && std::isfinite(tol)) {
+  // Cells of twice the tolerance: a query's square of side 2 tol meets two
+  // cells each way (three only where it touches a cell border).
+  // A coordinate of size `extent` divided by the cell side stays below
+  // 1e12, and a rounding error of a coordinate stays far below one cell.
+  if (std::isfinite(extent)) size_ = std::max(size_, std::fabs(extent) * 1e-12);
+}
+
+std::int64_t NearPointIndex::cell_of(double v) const {
+  const double c = std::floor(v / size_);
+  return static_cast<std::int64_t>(std::clamp(c, -kCellLimit, kCellLimit));
+}
+
+NearPointIndex::Span NearPointIndex::span_of(double v) const {
+  // Every q with |q - v| < tol lies in [lo, hi]; one step outwards past the
+  // rounded bounds keeps a point just inside the tolerance.
+  const double lo = std::nextafter(v - tol_, -std::numeric_limits<double>::infinity());
+  const double hi = std::nextafter(v + tol_, std::numeric_limits<double>::infinity());
+  Span s{cell_of(lo), cell_of(hi)};
+  // The side is at least 2 tol, so a span holds at most three cells; more
+  // would mean a broken cell side.
+  if (s.hi - s.lo >= kMaxSpan) s.hi = s.lo + kMaxSpan - 1;
+  return s;
+}
+
+void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
+  if (!active_ || !finite_xy(p)) return;
+  entries_.push_back(Entry{key_of(p, group), id, p.x(), p.y(), true});
+  sealed_ = false;
+}
+
+std::size_t NearPointIndex::slot_of(const Key& k) const {
+  const std::uint64_t h = mix(static_cast<std::uint64_t>(k.cx) ^
+                              mix(static_cast<std::uint64_t>(k.cy) ^
+                                  mix(static_cast<std::uint64_t>(k.group))));
+  return static_cast<std::size_t>(h) & (table_.size() - 1);
+}
+
+void NearPointIndex::seal() {
+  if (sealed_) return;
+  sealed_ = true;
+  std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+    // A live copy sorts before an erased one of the same point.
+    return std::tie(a.key.group, a.key.cx, a.key.cy, a.id, a.x, a.y, b.alive) <
+           std::tie(b.key.group, b.key.cx, b.key.cy, b.id, b.x, b.y, a.alive);
+  });
+  // The same point of the same id twice is kept once, live if either is.
+  entries_.erase(std::unique(entries_.begin(), entries_.end(),
+                             [](const Entry& a, const Entry& b) {
+                               return a.key == b.key && a.id == b.id && a.x == b.x && a.y == b.y;
+                             }),
+                 entries_.end());
+  std::size_t cells = 0;
+  top_ = -1;
+  for (const Entry& e : entries_) top_ = std::max(top_, e.id);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    cells += i == 0 || !(entries_[i].key == entries_[i - 1].key) ? 1 : 0;
+  std::size_t slots = 16;
+  while (slots < cells + cells / 2) slots *= 2;  // at most two thirds full
+  table_.assign(slots, Cell{});
+  for (std::size_t i = 0; i < entries_.size();) {
+    std::size_t j = i + 1;
+    while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
+    const Key& k = entries_[i].key;
+    std::size_t s = slot_of(k);
+    while (table_[s].used) s = (s + 1) & (slots - 1);
+    table_[s] = Cell{k, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(j),
+                     static_cast<std::uint32_t>(i), true};
+    skip_erased(table_[s]);
+    i = j;
+  }
+}
+
+NearPointIndex::Cell* NearPointIndex::find(const Key& k) {
+  if (table_.empty()) return nullptr;
+  const std::size_t mask = table_.size() - 1;
+  std::size_t s = slot_of(k);
+  while (table_[s].used) {
+    if (table_[s].key == k) return &table_[s];
+    s = (s + 1) & mask;
+  }
+  return nullptr;
+}
+
+void NearPointIndex::erase(const Gk_Pt& p, std::int64_t id, int group) {
+  if (!active_ || !finite_xy(p)) return;
+  seal();
+  Cell* c = find(key_of(p, group));
+  if (c == nullptr) return;
+  const auto first = entries_.begin() + c->begin;
+  const auto last = entries_.begin() + c->end;
+  const auto at = std::lower_bound(first, last, Entry{{}, id, p.x(), p.y(), true},
+                                   [](const Entry& a, const Entry& b) {
+                                     return std::tie(a.id, a.x, a.y) < std::tie(b.id, b.x, b.y);
+                                   });
+  if (at == last || at->id != id || at->x != p.x() || at->y != p.y()) return;
+  at->alive = false;
+  skip_erased(*c);
+}
+
+int NearPointIndex::cells_around(const Gk_Pt& p, int group, Cell** out) {
+  const Span sx = span_of(p.x());
+  const Span sy = span_of(p.y());
+  int n = 0;
+  for (std::int64_t cx = sx.lo; cx <= sx.hi; ++cx) {
+    for (std::int64_t cy = sy.lo; cy <= sy.hi; ++cy) {
+      Cell* c = find(Key{cx, cy, group});
+      if (c != nullptr && c->front < c->end) out[n++] = c;
+    }
+  }
+  return n;
+}
+
+}  // namespace cleanup

@@ -1,0 +1,169 @@
+// Smoothing of stitch outlines: lines and polylines are thinned, their runs
+// between corners become B-spline curves, and the result is scaled back to
+// the size of its source.
+#include <cmath>
+#include <vector>
+
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
+#include "cleanup/made_entities.h"
+#include "cleanup/near_point_index.h"
+#include "cleanup/smooth_runs.h"
+#include "cnc/module/file_module.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/void_list.h"
+
+namespace cleanup {
+
+namespace {
+
+constexpr double kSmallestSmoothed = 0.5;  // width + height below this: dropped
+constexpr double kDropFactor = 0.3;        // drop distance D = 0.3 x coefficient
+constexpr double kSlopeTol = 0.001;
+constexpr double kKeptStep = 0.3;  // a vertex this far from the last kept one stays
+constexpr double kSharpLow = 30.0;
+constexpr double kSharpHigh = 150.0;
+
+// The vertices that carry the shape: collinear ones (slopes within 0.001),
+// repeated ones, and short steps along an axis are dropped. `last_inner` is
+// the last inner vertex looked at (the second vertex of a segment).
+Points thinned(const Gk_Pt* p, int n, double a, double size, Gk_Pt& last_inner) {
+  const double axis_step = a * size / 300.0;
+  Points kept;
+  kept.reserve(static_cast<std::size_t>(n));
+  kept.push_back(p[0]);
+  Gk_Pt last = p[0];
+  last_inner = p[n - 1];
+  for (int i = 1; i <= n - 2; ++i) {
+    last_inner = p[i];
+    const double dx1 = p[i].x() - last.x();
+    const double dx2 = p[i + 1].x() - p[i].x();
+    bool keep = false;
+    if (dx1 != 0.0 && dx2 != 0.0) {
+      const double s1 = (p[i].y() - last.y()) / dx1;
+      const double s2 = (p[i + 1].y() - p[i].y()) / dx2;
+      if (!(std::fabs(s1 - s2) <= kSlopeTol)) {
+        const double angle = turn_angle(last, p[i], p[i + 1]);
+        keep = std::fabs(last.x() - p[i].x()) > kKeptStep ||
+               std::fabs(last.y() - p[i].y()) > kKeptStep || (kSharpLow < angle && angle < kSharpHigh);
+      }
+    } else if (dx1 != 0.0 || dx2 != 0.0) {
+      keep = std::fabs(last.x() - p[i].x()) > axis_step || std::fabs(last.y() - p[i].y()) > axis_step;
+    }
+    if (keep) {
+      kept.push_back(p[i]);
+      last = p[i];
+    }
+  }
+  kept.push_back(p[n - 1]);
+  return kept;
+}
+
+// A closed smoothed outline is smoothed once more across its seam: the two
+// points after its start and the two before it go through the run
+// smoothing, and the result replaces the outline's ends, so that it closes
+// without a kink. The outline ends with one or more copies of its first
+// point (the run smoothing and the closing each add one); the points
+// before the seam are the last two before those copies.
+void smooth_seam(Points& w, double a) {
+  const std::size_t c = w.size();
+  if (c <= 5 || !same_point(w.front(), w.back(), resabs)) return;
+  std::size_t end = c - 1;  // the last point that is not a copy of the first
+  while (end > 2 && same_point(w[end], w.front(), resabs)) --end;
+  if (end < 4) return;
+  const Points five{w[2], w[1], w[0], w[end], w[end - 1]};
+  Points seam;
+  smooth_polyline_runs(five, seam, a);
+  if (seam.size() <= 4) return;
+  Points joined(w.begin() + 2, w.begin() + static_cast<long>(end));
+  for (std::size_t i = seam.size() - 1; i-- > 0;) joined.push_back(seam[i]);
+  w = std::move(joined);
+}
+
+// The smoothed replacement of a line or polyline; null when it is dropped.
+Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
+  const Gk_Rect extents = e->rect();
+  const double size = std::fabs(extents.width()) + std::fabs(extents.heigh());
+  const Gk_Pt_Set* c = curve_contour(e);
+  if (!(size >= kSmallestSmoothed) || c == nullptr || c->count() < 2) return nullptr;
+  Gk_Pt last_inner;
+  Points kept = thinned(c->points(), c->count(), a, size, last_inner);
+  if (kept.size() == 2) {
+    if (near_square(last_inner, kept.front(), drop)) return nullptr;
+  } else if (kept.size() > 4) {
+    Points w;
+    smooth_polyline_runs(kept, w, a);
+    smooth_seam(w, a);
+    scale_to_extents(w, extents);
+    kept = std::move(w);
+  }
+  return make_lines(kept, e, Slots::kCopy);
+}
+
+}  // namespace
+
+}  // namespace cleanup
+
+void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+                         double coefficient) {
+  using namespace cleanup;
+  m_dSmoothDrop = kDropFactor * coefficient;
+  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
+    const auto* e = static_cast<Dw_Drawable*>(node->entity());
+    if (e != nullptr &&
+        (e->object_id() == Dw_Object::kImage || e->object_id() == Dw_Object::kHatch))
+      return;
+  }
+  OutputLists out;
+  std::vector<Dw_Lines*> made;
+  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
+    auto* e = static_cast<Dw_Drawable*>(node->entity());
+    if (e == nullptr) continue;
+    const Dw_Object::Dw_ID id = e->object_id();
+    if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
+      out.remove(e);
+      if (Dw_Lines* s = smoothed(e, coefficient, m_dSmoothDrop)) made.push_back(s);
+    } else if (id == Dw_Object::kBlockNew) {
+      // A block group is replaced by a rebuilt copy of itself (handing back
+      // the copy alone would leave the block twice in the drawing).
+      Dw_Object* copy = nullptr;
+      {
+        RecordingPause pause;
+        e->copy_to(copy);
+      }
+      auto* block = static_cast<Dw_Drawable*>(copy);
+      block->build_draw();
+      out.add(block);
+      out.remove(e);
+    }
+  }
+  for (Dw_Lines* s : made) {
+    s->build_draw();
+    out.add(s);
+  }
+  out.finish(added, removed);
+}
+
+bool CFileModule::LinesSmooth(Gk_Pt_List& in, Gk_Pt_List& out, double coefficient) {
+  cleanup::Points from;
+  for (Gk_Pt_Node* n = in.head(); n != nullptr; n = n->next()) from.push_back(n->point());
+  cleanup::Points to;
+  if (Gk_Pt_Node* tail = out.tail()) to.push_back(tail->point());  // "unless equal to the last"
+  const std::size_t had = to.size();
+  cleanup::smooth_polyline_runs(from, to, coefficient);
+  for (std::size_t i = had; i < to.size(); ++i) out.add_tail(to[i]);
+  return true;
+}
+
+double CFileModule::GetAngle(Gk_Pt a, Gk_Pt b, Gk_Pt c) {
+  return cleanup::turn_angle(a, b, c);
+}
+
+long CFileModule::SmoothDstData(std::vector<Gk_Pt>& run, Gk_Pt_List& out, double coefficient) {
+  cleanup::Points to;
+  if (Gk_Pt_Node* tail = out.tail()) to.push_back(tail->point());
+  const std::size_t had = to.size();
+  cleanup::smooth_run(run, to, coefficient);
+  for (std::size_t i = had; i < to.size(); ++i) out.add_tail(to[i]);
+  return 1;
+}

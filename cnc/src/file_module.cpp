@@ -1,5 +1,0 @@
-#include "cnc/file_module.h"
-
-CFileModule::CFileModule() = default;
-
-CFileModule::~CFileModule() = default;

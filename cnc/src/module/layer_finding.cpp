@@ -1,0 +1,93 @@
+#include <algorithm>
+
+#include "cadcore/kernel/object.h"
+#include "cnc/module/file_module.h"
+#include "colour_presets.h"
+
+namespace {
+
+// The first colour a new bitmap layer of slot 9 and above takes, and the
+// step to the next one while a slot already holds it.
+constexpr long kFirstBitmapColour = 0x1765D3;
+constexpr long kBitmapColourStep = 50;
+constexpr int kFirstColouredBitmapLayer = 9;
+
+int RecordMode(const std::vector<LayerInfo>& records, int layer) {
+  if (layer < 0 || layer >= static_cast<int>(records.size())) return -1;
+  return records[static_cast<size_t>(layer)].mode;
+}
+
+bool Names(const std::vector<UsedLayer>& used, int layer) {
+  return std::any_of(used.begin(), used.end(), [layer](const UsedLayer& u) { return u.layer == layer; });
+}
+
+// A colour no slot holds yet, from the first bitmap colour up.
+long UnusedBitmapColour() {
+  long d = kFirstBitmapColour;
+  for (bool found = true; found;) {
+    found = false;
+    for (int i = 0; i < kColorTableSize; ++i) {
+      if (m_lIcolor_List[i] != d) continue;
+      d += kBitmapColourStep;
+      found = true;
+      break;
+    }
+  }
+  return d;
+}
+
+// A layer for a vector mode: a used vector layer of that mode, else the
+// lowest layer of that mode (taken into use), else any used vector layer,
+// else layer 0 set to the mode and taken into use.
+long VectorLayer(CFileModule& m, long mode) {
+  for (const UsedLayer& u : m.m_vUsedLay)
+    if (u.mode != 0 && RecordMode(m.m_vLayInfo, u.layer) == mode) return u.layer;
+  for (int i = 0; i < kLayerCount; ++i) {
+    if (RecordMode(m.m_vLayInfo, i) != mode) continue;
+    m.m_vUsedLay.emplace_back(i, 1, true);
+    return i;
+  }
+  for (const UsedLayer& u : m.m_vUsedLay)
+    if (u.mode != 0) return u.layer;
+  if (!m.m_vLayInfo.empty()) m.m_vLayInfo[0].mode = static_cast<int>(mode);
+  m.m_vUsedLay.emplace_back(0, 1, true);
+  return 0;
+}
+
+// A layer for pictures: a used bitmap layer, else the lowest layer no entry
+// names, which becomes a bitmap layer (with a colour of its own from slot 9
+// up); -1 when every layer is named.
+long BitmapLayer(CFileModule& m) {
+  for (const UsedLayer& u : m.m_vUsedLay)
+    if (u.mode == 0) return u.layer;
+  int free = -1;
+  for (int i = 0; i < kLayerCount && free < 0; ++i)
+    if (!Names(m.m_vUsedLay, i)) free = i;
+  if (free < 0) return -1;
+  if (free < static_cast<int>(m.m_vBmpLayInfo.size()))
+    m.m_vBmpLayInfo[static_cast<size_t>(free)].mode = kLayerModeBitmap;
+  if (free >= kFirstColouredBitmapLayer && m_lIcolor_List != nullptr &&
+      m_lIcolor_List[free] == kFreeColourSlot)
+    m_lIcolor_List[free] = UnusedBitmapColour();
+  m.m_vUsedLay.emplace_back(free, 0, true);
+  return free;
+}
+
+}  // namespace
+
+long CFileModule::FindIdleLay(long mode, long& layer) {
+  layer = mode != kLayerModeBitmap ? VectorLayer(*this, mode) : BitmapLayer(*this);
+  return 1;
+}
+
+long CFileModule::FindSameModeLay(long mode, long& layer) {
+  for (const UsedLayer& u : m_vUsedLay) {
+    const bool vector_entry = u.mode != 0;
+    if (vector_entry != (mode != kLayerModeBitmap)) continue;
+    const auto& records = vector_entry ? m_vLayInfo : m_vBmpLayInfo;
+    if (RecordMode(records, u.layer) != mode) continue;
+    layer = u.layer;
+    return 2;
+  }
+  return FindIdleLay(mode, layer);
+}

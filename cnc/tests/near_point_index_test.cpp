@@ -1,0 +1,117 @@
+// The index of points by position against a scan over all of them: the
+// lowest accepted id near a point, on both sides of the tolerance, with
+// several points per id, groups, erasing and dropping the lowest ids, far
+// and non-finite coordinates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "cleanup/near_point_index.h"
+
+namespace {
+
+using cleanup::NearPointIndex;
+
+struct Stored {
+  Gk_Pt p;
+  std::int64_t id;
+  int group;
+  bool in;
+};
+
+std::int64_t scan(const std::vector<Stored>& all, const Gk_Pt& q, int group, double tol,
+                  std::int64_t skip_below) {
+  std::int64_t best = -1;
+  for (const Stored& s : all) {
+    if (!s.in || s.group != group || s.id < skip_below || !cleanup::near_square(q, s.p, tol))
+      continue;
+    if (best < 0 || s.id < best) best = s.id;
+  }
+  return best;
+}
+
+TEST(NearPointIndex, AnswersTheLowestNearIdAScanFinds) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> coord(-3, 3);
+    const double tol = seed % 4 == 0 ? 0.05 : 0.2;
+    const double offset = seed % 5 == 0 ? 1e6 : 0.0;  // far from the origin too
+    NearPointIndex index(tol, offset + 10);
+    std::vector<Stored> all;
+    for (int i = 0; i < 400; ++i) {
+      const std::int64_t id = i / 2;  // two points per id, often in one cell
+      Gk_Pt p(offset + coord(rng), coord(rng), 0);
+      if (i % 2 == 1 && rng() % 2 == 0) {
+        // Just inside or just outside the tolerance of the id's other point.
+        const double d = rng() % 2 == 0 ? tol - 1e-9 : tol + 1e-9;
+        p = Gk_Pt(all.back().p.x() + (rng() % 2 == 0 ? d : -d), all.back().p.y() + tol / 3, 0);
+      }
+      const int group = static_cast<int>(rng() % 3);
+      all.push_back(Stored{p, id, group, true});
+      index.insert(p, id, group);
+    }
+    std::int64_t dropped = -1;
+    for (int step = 0; step < 600; ++step) {
+      if (step % 50 == 49) {
+        // Everything below an id goes for good.
+        dropped += static_cast<std::int64_t>(rng() % 12);
+        index.drop_below(dropped);
+        for (Stored& s : all) s.in = s.in && s.id >= dropped;
+      }
+      if (step % 3 == 0) {
+        Stored& s = all[rng() % all.size()];
+        index.erase(s.p, s.id, s.group);  // erasing twice changes nothing
+        s.in = false;
+      }
+      // Queries at stored points moved by amounts around the tolerance.
+      const Stored& at = all[rng() % all.size()];
+      const double dx = (static_cast<int>(rng() % 5) - 2) * tol * 0.5 + (rng() % 2 == 0 ? 1e-9 : -1e-9);
+      const Gk_Pt q(at.p.x() + dx, at.p.y() - dx / 2, 0);
+      const int group = static_cast<int>(rng() % 3);
+      const std::int64_t skip = static_cast<std::int64_t>(rng() % 100);
+      ASSERT_EQ(index.first(q, group, [skip](std::int64_t id) { return id >= skip; }),
+                scan(all, q, group, tol, skip))
+          << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+TEST(NearPointIndex, BothPointsOfAnIdInOneCellAreKept) {
+  NearPointIndex index(1.0, 10);
+  index.insert(Gk_Pt(0.1, 0.1, 0), 7);
+  index.insert(Gk_Pt(0.2, 0.2, 0), 7);
+  EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), 7) << "only the second point is near";
+  index.erase(Gk_Pt(0.2, 0.2, 0), 7);
+  EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), -1);
+  EXPECT_EQ(index.first(Gk_Pt(1.05, 1.05, 0), 0), 7);
+  // Put back after a query: found again, not shadowed by its erased copy.
+  index.insert(Gk_Pt(0.2, 0.2, 0), 7);
+  EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), 7);
+}
+
+TEST(NearPointIndex, NothingIsNearWithoutAToleranceOrAFiniteNumber) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double tol : {0.0, -1.0, nan}) {
+    NearPointIndex index(tol, 1);
+    EXPECT_FALSE(index.active());
+    index.insert(Gk_Pt(0, 0, 0), 1);
+    EXPECT_EQ(index.first(Gk_Pt(0, 0, 0), 0), -1);
+  }
+  NearPointIndex index(0.5, 1);
+  index.insert(Gk_Pt(nan, 0, 0), 1);
+  index.insert(Gk_Pt(inf, 0, 0), 2);
+  index.insert(Gk_Pt(0, 0, 0), 3);
+  EXPECT_EQ(index.first(Gk_Pt(0, 0, 0), 0), 3);
+  EXPECT_EQ(index.first(Gk_Pt(nan, 0, 0), 0), -1);
+  EXPECT_EQ(index.first(Gk_Pt(inf, 0, 0), 0), -1);
+  index.erase(Gk_Pt(nan, 0, 0), 1);  // never stored: nothing happens
+  // Coordinates far beyond the extent given stay answerable.
+  index.insert(Gk_Pt(1e300, -1e300, 0), 4);
+  EXPECT_EQ(index.first(Gk_Pt(1e300, -1e300, 0), 0), 4);
+}
+
+}  // namespace

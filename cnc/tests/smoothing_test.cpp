@@ -1,0 +1,198 @@
+// Smoothing: what is dropped, thinned, kept and smoothed, the size and the
+// seam of a smoothed outline, what it leaves alone, and the sampling of a
+// run's B-spline; pictures of a stitch outline before and after.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
+
+#include "cadcore/curves/line.h"
+#include "cadcore/curves/point_entity.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "cleanup/smooth_runs.h"
+#include "cleanup_support.h"
+
+namespace {
+
+class Smoothing : public CleanupTest {};
+
+// The turn at each inner vertex, in degrees (0 straight on).
+std::vector<double> turns(const Pts& p) {
+  std::vector<double> out;
+  for (std::size_t i = 1; i + 1 < p.size(); ++i)
+    out.push_back(180.0 - cleanup::turn_angle(p[i - 1], p[i], p[i + 1]));
+  return out;
+}
+
+// How often the curve changes from turning left to turning right or back.
+int sense_changes(const Pts& p) {
+  int changes = 0;
+  int sense = 0;
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+    const double cross = (p[i].x() - p[i - 1].x()) * (p[i + 1].y() - p[i].y()) -
+                         (p[i].y() - p[i - 1].y()) * (p[i + 1].x() - p[i].x());
+    if (cross == 0.0) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sense != 0 && s != sense) ++changes;
+    sense = s;
+  }
+  return changes;
+}
+
+Gk_Rect extents(const Pts& p) {
+  return Gk_Rect(p.data(), static_cast<int>(p.size()));
+}
+
+// A closed outline of running stitches: a five-petal flower whose stitches
+// lie 0.03 off the line, alternately inside and outside.
+Pts stitch_outline(int stitches, double cx = 0, double cy = 0) {
+  Pts p;
+  for (int i = 0; i < stitches; ++i) {
+    const double a = 2 * std::numbers::pi * i / stitches;
+    const double r = 10 + 1.5 * std::sin(5 * a) + (i % 2 == 0 ? 0.03 : -0.03);
+    p.push_back(P(cx + r * std::cos(a), cy + r * std::sin(a)));
+  }
+  p.push_back(p.front());
+  return p;
+}
+
+TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
+  struct Case {
+    const char* what;
+    Pts input;
+    bool dropped;
+    Pts expected;  // when not smoothed
+  };
+  const Case cases[] = {
+      {"width plus height below 0.5", {P(0, 0), P(0.3, 0), P(0.3, 0.19)}, true, {}},
+      {"collinear vertices go, the ends stay",
+       {P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(9, 9)}, false, {P(0, 0), P(9, 9)}},
+      {"a collinear run whose last inner vertex is within D of the first vanishes",
+       {P(0, 0), P(0.02, 0.02), P(5, 5)}, true, {}},
+      {"one beyond D stays", {P(0, 0), P(0.05, 0.05), P(5, 5)}, false, {P(0, 0), P(5, 5)}},
+      {"four corners stay as they are", {P(0, 0), P(5, 0), P(5, 5), P(0, 5)}, false,
+       {P(0, 0), P(5, 0), P(5, 5), P(0, 5)}},
+      {"a short step along an axis goes", {P(0, 0), P(0, 0.002), P(5, 0.002), P(5, 5)}, false,
+       {P(0, 0), P(5, 0.002), P(5, 5)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Lines* l = pool.polyline(c.input);
+    const Outcome r = smooth({l});
+    EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{l}));
+    if (c.dropped) {
+      EXPECT_TRUE(r.added.empty());
+      continue;
+    }
+    ASSERT_EQ(r.added.size(), 1u);
+    EXPECT_TRUE(same_points(contour_points(r.added[0]), c.expected));
+  }
+  EXPECT_DOUBLE_EQ(module.m_dSmoothDrop, 0.3 * 0.12);
+  // A line shorter than 0.5 in width plus height.
+  auto* line = pool.adopt(new Dw_Line(P(0, 0), P(0.2, 0.2)));
+  line->build_draw();
+  const Outcome r = smooth({line});
+  EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{line}));
+  EXPECT_TRUE(r.added.empty());
+}
+
+TEST_F(Smoothing, AStitchOutlineBecomesASmoothCurveOfTheSameSize) {
+  const Pts stitches = stitch_outline(240);
+  Dw_Lines* outline = pool.polyline(stitches, 5, 0x00FF00);
+  for (int i = 0; i < 13; ++i) outline->user_data()[i] = 40 + i;
+  const Outcome r = smooth({outline});
+  ASSERT_EQ(r.added.size(), 1u);
+  Dw_Drawable* curve = r.added[0];
+  const Pts got = contour_points(curve);
+  ASSERT_GT(got.size(), 4u);
+  const Gk_Rect want = extents(stitches);
+  EXPECT_NEAR(curve->rect().width(), want.width(), 1e-9);
+  EXPECT_NEAR(curve->rect().heigh(), want.heigh(), 1e-9);
+  EXPECT_EQ(curve->GetColor(), 5);
+  EXPECT_EQ(curve->general().color(), 0x00FF00);
+  EXPECT_EQ(curve->user_value(7), 47);
+  // The zig-zag is gone: the curve turns little at every vertex, the seam
+  // included, and seldom changes its sense of turning.
+  EXPECT_TRUE(same_points({got.back()}, {got.front()}, 1e-9)) << "closed";
+  const std::vector<double> t = turns(got);
+  EXPECT_LT(*std::max_element(t.begin(), t.end()), 20.0);
+  const Pts seam{got[got.size() - 2], got.front(), got[1]};
+  EXPECT_LT(turns(seam)[0], 20.0) << "no kink at the seam";
+  EXPECT_GT(sense_changes(stitches), 200);
+  EXPECT_LT(sense_changes(got), sense_changes(stitches) / 5);
+  EXPECT_TRUE(render_contours("smoothing_stitch_before.png", {outline}));
+  EXPECT_TRUE(render_contours("smoothing_stitch_after.png", {curve}, {outline}));
+}
+
+TEST_F(Smoothing, AResultWithoutExtentInADirectionKeepsItsSizeThere) {
+  cleanup::Points flat{P(0, 1), P(2, 1), P(4, 1)};
+  cleanup::scale_to_extents(flat, Gk_Rect(P(-2, 5), P(6, -3)));
+  EXPECT_TRUE(same_points(flat, {P(-2, 1), P(2, 1), P(6, 1)}));
+  cleanup::Points upright{P(1, 0), P(1, 3)};
+  cleanup::scale_to_extents(upright, Gk_Rect(P(0, 0), P(2, 6)));
+  EXPECT_TRUE(same_points(upright, {P(1, -3), P(1, 3)}));
+}
+
+TEST_F(Smoothing, ARunIsSampledFromItsFirstToItsLastPoint) {
+  cleanup::Points out;
+  cleanup::smooth_run(cleanup::Points(6, P(2, 3)), out, 0.12);
+  EXPECT_TRUE(same_points(out, {P(2, 3)})) << "a run without length is copied";
+  // A long zig-zag within 0.1 of its start: two control points, sampled as
+  // a straight run instead of collapsing onto the last one.
+  cleanup::Points zigzag;
+  for (int i = 0; i < 28; ++i) zigzag.push_back(i % 2 == 0 ? P(0, 0) : P(0.1, 0));
+  out.clear();
+  cleanup::smooth_run(zigzag, out, 0.12);
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_TRUE(same_points({out.front(), out.back()}, {P(0, 0), P(0.1, 0)}, 1e-12));
+  for (const Gk_Pt& p : out) EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
+}
+
+TEST_F(Smoothing, LeavesEverythingAloneBesideAPicture) {
+  Dw_Lines* l = pool.polyline({P(0, 0), P(5, 0), P(5, 5)});
+  auto* picture = pool.adopt(new Dw_Image());
+  module.m_dSmoothDrop = 0.0;
+  const Outcome r = smooth({l, picture}, 0.2);
+  EXPECT_TRUE(r.added.empty());
+  EXPECT_TRUE(r.removed.empty());
+  EXPECT_DOUBLE_EQ(module.m_dSmoothDrop, 0.3 * 0.2);
+}
+
+TEST_F(Smoothing, ReplacesBlockGroupsByRebuiltCopiesAndLeavesOtherKinds) {
+  auto* block = pool.adopt(new Dw_BlockNew());
+  auto* member = new Dw_Lines();
+  const Pts square{P(0, 0), P(1, 0), P(1, 1)};
+  member->init(3, square.data());
+  member->build_draw();
+  block->object_list().add(member);
+  block->build_draw();
+  auto* point = pool.adopt(new Dw_Point(P(3, 3)));
+  Dw_Lines* first = pool.polyline({P(0, 0), P(5, 0)});
+  Dw_Lines* second = pool.polyline({P(0, 2), P(5, 2)});
+  const Outcome r = smooth({first, block, point, second});
+  ASSERT_EQ(r.added.size(), 3u);
+  EXPECT_EQ(r.added[0]->object_id(), Dw_Object::kBlockNew) << "copies go first";
+  EXPECT_NE(r.added[0], block);
+  auto* copy = static_cast<Dw_BlockNew*>(r.added[0]);
+  // Without a drawing a block leaves its members to whoever made them.
+  struct FreeMembers {
+    std::vector<Dw_BlockNew*> blocks;
+    ~FreeMembers() {
+      for (Dw_BlockNew* b : blocks) {
+        for (Gk_Void_Node* n = b->object_list().head(); n != nullptr; n = n->next())
+          delete static_cast<Dw_Object*>(n->entity());
+        b->object_list().clear();
+      }
+    }
+  } free_members{{block, copy}};
+  ASSERT_EQ(copy->object_list().size(), 1);
+  EXPECT_NE(copy->object_list().first(), member);
+  EXPECT_TRUE(same_points(contour_points(static_cast<Dw_Drawable*>(copy->object_list().first())),
+                          square));
+  EXPECT_TRUE(same_points(contour_points(r.added[1]), {P(0, 0), P(5, 0)}));
+  EXPECT_TRUE(same_points(contour_points(r.added[2]), {P(0, 2), P(5, 2)}));
+  EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{first, block, second}));
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include "program_setup.h"
+
+#include <memory>
+
+#include "motionlink/motion_mgr.h"
+#include "platform/resources/resources.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "view/view/quelmark_view.h"
+#include "view/view/view_resources.h"
+
+std::vector<std::string> LoadAndCheckProgramResources() {
+  std::string error;
+  if (!LoadProgramResources(&error)) return {error};
+  std::vector<int> icons = MainFrameIcons();
+  for (int id : ViewIcons()) icons.push_back(id);
+  return platform::MissingResources(icons, ViewBitmaps());
+}
+
+void SetUpApplication(CQuelmarkApp& app) {
+  app.m_linkSource = [] { return GetMotionMgr(); };
+  app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& state) {
+    return std::make_unique<CQuelmarkView>(document, state);
+  };
+}

@@ -1,0 +1,177 @@
+// The program, put together as main() does, on Qt's offscreen platform with
+// a small drawing: a person
+// selects a rectangle, drags a handle to scale it, turns the wheel and
+// takes the drag back with Ctrl+Z, all through the widgets of the real
+// frame; a screenshot of the result is left for people to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/undo/undo_redo.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/tools/selection_handles.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class DrawingViewOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+  // What a person does with the mouse over the view, at a drawing point.
+  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
+    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
+    const QPointF local(std::round(p.x()), std::round(p.y()));
+    QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget_, &e);
+    Settle();
+  }
+  void Drag(const Gk_Pt& from, const Gk_Pt& to) {
+    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  Gk_Rect Box(Dw_Lines* l) {
+    l->build_draw();
+    return l->rect();
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_view_qt"};
+  const fs::path dir_ = scratch_.path();
+  CQuelmarkView* view_ = nullptr;
+  QWidget* widget_ = nullptr;
+};
+
+TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-view-qt-" + std::to_string(getpid())));
+  Settle();
+  view_ = g_pActiveView;
+  ASSERT_NE(view_, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  widget_ = window->centralWidget();
+  ASSERT_NE(widget_, nullptr);
+
+  // A small drawing: two rectangles and a triangle on three layers.
+  Dw_Drawing& d = *view_->m_operation.drawing();
+  auto add = [&](std::initializer_list<Gk_Pt> pts, int layer, long colour) {
+    auto* l = new Dw_Lines(static_cast<int>(pts.size()));
+    l->init(static_cast<int>(pts.size()), pts.begin());
+    l->SetColor(layer, false);
+    l->general().display_color(colour);
+    l->build_draw();
+    d.add_object(l);
+    return l;
+  };
+  Dw_Lines* rect = add({{100, 100, 0}, {300, 100, 0}, {300, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1,
+                       0xFF0000);
+  add({{400, 150, 0}, {600, 150, 0}, {600, 400, 0}, {400, 400, 0}, {400, 150, 0}}, 2, 0x0000FF);
+  add({{150, 450, 0}, {350, 450, 0}, {250, 650, 0}, {150, 450, 0}}, 3, 0x00FF00);
+  view_->RebuildUsedLayers(0);
+  view_->Invalidate();
+  Settle();
+
+  // Select the rectangle by a click on its edge.
+  Mouse(QEvent::MouseMove, Gk_Pt(200, 100, 0), Qt::NoButton, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(rect->is_selected());
+  EXPECT_EQ(view_->m_nSelectedCount, 1);
+
+  // Drag its corner handle (the box widened by four pixels) outwards.
+  const double pixel = PixelLength(view_->m_operation);
+  const Gk_Pt handle(300 + 4 * pixel, 250 + 4 * pixel, 0);
+  Drag(handle, Gk_Pt(400, 325, 0));
+  const Gk_Rect scaled = Box(rect);
+  EXPECT_NEAR(scaled.width(), 300, 3 * pixel);
+  EXPECT_NEAR(scaled.heigh(), 225, 3 * pixel);
+  EXPECT_NEAR(scaled.lt().x(), 100, 1e-6) << "scaled about the opposite corner";
+
+  // One wheel notch zooms in about the cursor.
+  const double before = view_->m_operation.drawing_to_screen().scaling();
+  const Gk_Pt over = Gk_Pt(200, 200, 0) * view_->m_operation.drawing_to_screen();
+  const QPointF local(over.x(), over.y());
+  QWheelEvent wheel(local, widget_->mapToGlobal(local), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget_, &wheel);
+  Settle();
+  EXPECT_NEAR(view_->m_operation.drawing_to_screen().scaling(), before * 1.2, 1e-9);
+
+  // Ctrl+Z takes the drag back.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::sendEvent(widget_, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Z, Qt::ControlModifier);
+  QApplication::sendEvent(widget_, &release);
+  Settle();
+  EXPECT_NEAR(Box(rect).width(), 200, 1e-6);
+  EXPECT_NEAR(Box(rect).heigh(), 150, 1e-6);
+
+  // The rectangle again, with its handles, for the screenshot.
+  Mouse(QEvent::MouseMove, Gk_Pt(200, 100, 0), Qt::NoButton, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::NoButton);
+  Settle();
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_drawing_view.png"));
+
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// The settings reached through the running program's frame on Qt
+// (offscreen): the sheet on each page, the password question in both modes,
+// the vendor limits and the calculator, in Chinese and in English, each left
+// as a screenshot in bin/screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/controls/user_input.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "settings/sheet/settings_commands.h"
+#include "settings/sheet/sys_param_sheet.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    std::string error;
+    ASSERT_TRUE(LoadProgramResources(&error)) << error;
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  void Shot(HWND window, const std::string& name) {
+    QApplication::processEvents();
+    EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
+  }
+  // Every settings dialog once, reached through the frame's commands.
+  void ShowEverything(CQuelmarkApp& app, const std::string& suffix, const char* machine_text) {
+    platform::Frame* frame = app.MainFrame()->GetFrame();
+    platform::ScriptedUi ui;
+    const char* pages[] = {"display", "engraving", "machine", "processing"};
+    ui.Dialog([&](platform::DialogDriver& d) {
+      auto* sheet = static_cast<CSysParamDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+      ASSERT_NE(sheet, nullptr);
+      for (int page = 0; page < 4; ++page) {
+        sheet->ShowPage(page);
+        Shot(d.Dialog(), "settings_sheet_" + std::string(pages[page]) + suffix);
+      }
+      EXPECT_EQ(sheet->m_itemTexts[2], machine_text);
+      // The calculator beside the X pulse equivalent.
+      sheet->ShowPage(2);
+      platform::user::Click(GetDlgItem(sheet->m_machinePage.m_hWnd, 193));
+      // OK asks the user password; cancelling it keeps the sheet open.
+      d.Click(1445);
+      EXPECT_TRUE(d.IsOpen());
+      d.Click(1444);
+    });
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "settings_pulse_calculator" + suffix);
+      d.Click(IDCANCEL);
+    });
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "settings_password_user" + suffix);
+      d.Click(1358);
+    });
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Click(1356);
+      Shot(d.Dialog(), "settings_password_vendor" + suffix);
+      d.Click(1356);
+      d.Type(1355, "kq2741");
+      d.Click(1288);
+    });
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "settings_vendor_limits" + suffix);
+      d.Click(IDCANCEL);
+    });
+    frame->ChooseMenuCommand(kCommandSysParams);
+    EXPECT_EQ(app.MainFrame()->m_sysParamPage, 2);  // remembered for the next opening
+    frame->ChooseMenuCommand(kCommandVendorLimits);
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_EQ(ui.Log(), (std::vector<std::string>{"dialog 214", "dialog 175", "dialog 207",
+                                                   "dialog 207", "dialog 269"}));
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"settings_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(SettingsOnQt, TheSettingsDialogsInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-settings-qt-" + std::to_string(getpid())));
+  InstallSettingsCommands(*app.MainFrame(), state);
+  state.m_iLaserKhz = 5000;
+  platform::PumpMessages();
+  QApplication::processEvents();
+  ShowEverything(app, "_chinese", "设备参数");
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  platform::PumpMessages();
+  ShowEverything(app, "_english", "Machine");
+
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// What the settings dialogs share: numbers read from and shown in edits,
+// the range message of a refused value, and "Config.ini".
+#include <optional>
+#include <string>
+
+#include "platform/dialogs/dialog.h"
+#include "platform/files/ini_file.h"
+
+class CAppState;
+
+namespace settings {
+
+// The program's "Config.ini".
+IniFile Config();
+
+// printf-style formatting in the C locale.
+std::string Format(const char* format, double value);
+// Two bounds as the range messages show them: "%.2f~%.2f".
+std::string RangeText(double low, double high);
+
+// The number in an edit; on text that is not a number the framework's own
+// message is shown, the focus goes to the edit and nothing is answered.
+std::optional<double> ReadNumber(CWnd& dialog, int id);
+std::optional<int> ReadInteger(CWnd& dialog, int id);
+// The number in an edit, 0 when it is not one (atof's reading).
+double ReadLoose(CWnd& dialog, int id);
+void ShowNumber(CWnd& dialog, int id, const char* format, double value);
+
+// Text 32917 ("输入错误") followed by `range` in a message box; the focus goes
+// to the field and its whole text is selected.
+void RefuseField(CWnd& dialog, int id, const std::string& range);
+// A language text (followed by `tail`) in a message box, with the focus on
+// the field and its text selected.
+void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail);
+// A language text in a message box over `owner`.
+void ShowText(CWnd* owner, int text_id);
+void ShowPlain(CWnd* owner, const std::string& text);
+
+// Fills a drop list with language texts and selects `selected`.
+void FillDropList(CWnd& dialog, int id, std::initializer_list<int> text_ids, int selected);
+
+}  // namespace settings
+
+namespace settings {
+// A layout made by the layout function is in the drawing: the file module's
+// layout grid has a column and a row, and an entity carries a layout copy
+// number above 0.
+bool LayoutPresent(const CAppState& state);
+// The controller link is open.
+bool LinkOpen(const CAppState& state);
+// Posts a message to the drawing view, when there is one.
+void PostToView(const CAppState& state, UINT message);
+void RepaintView(const CAppState& state);
+}  // namespace settings

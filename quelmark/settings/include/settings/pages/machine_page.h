@@ -1,0 +1,57 @@
+#pragma once
+// The machine parameters page (dialog 218): the controller's system record
+// in engineering units, kept in "Config.ini", the application state and,
+// when connected, the controller; read back from the controller, saved and
+// loaded as ".sys" files, backed up and restored on the controller.
+#include "motionlink/controller_records.h"
+#include "platform/dialogs/dialog.h"
+#include "settings/pages/machine_values.h"
+#include "widgets/keys/numeric_filter.h"
+
+class CAppState;
+class CProcessParamPage;
+
+class CMachineParamPage : public CDialog {
+ public:
+  static constexpr UINT IDD = 218;
+  explicit CMachineParamPage(CAppState& state);
+
+  BOOL Create(CWnd* parent);
+  BOOL OnInitDialog() override;
+  void OnOK() override {}
+  void OnCancel() override {}
+  LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // Validates, asks the user password when told, stores the values in
+  // "Config.ini", the application state and its record, and sends the
+  // record when told and connected. True when everything went.
+  bool OnApply(bool ask_password, bool send);
+  // Shows a record read from the controller or a file.
+  void FillFromRecord(const _SysParamSet& record);
+  // The record as the page would send it (for export).
+  _SysParamSet BuildRecord();
+
+  void OnReadDevice();  // 1023
+  void OnExport();      // 1063
+  void OnImport();      // 1066
+  void OnBackup();      // 1361
+  void OnRestore();     // 1362
+  void OnCalculator(int drive);
+
+  MachineValues m_values;
+  _SysParamSet m_workRecord{};
+  _SysParamSet m_exportRecord{};
+  CProcessParamPage* m_processPage = nullptr;
+
+ private:
+  bool ReadControls();
+  bool Validate();
+  void ShowValues();
+  void FillLists();
+  void StoreIntoState();
+  void WriteConfig();
+  void UpdateProcessPage(bool dual);
+
+  CAppState& state_;
+  NumericKeyFilter keys_;
+};

@@ -1,0 +1,24 @@
+#include "settings/sheet/settings_commands.h"
+
+#include "settings/access/vendor_dialog.h"
+#include "settings/sheet/sys_param_sheet.h"
+#include "shell/frame/main_frame.h"
+#include "shell/state/view_interface.h"
+#include "shell/state/app_state.h"
+
+void InstallSettingsCommands(CMainFrame& frame, CAppState& state) {
+  platform::Frame* window = frame.GetFrame();
+  if (window == nullptr) return;
+  platform::ActionRegistry& actions = window->Actions();
+  CMainFrame* owner = &frame;
+  actions.OnCommand(kCommandSysParams, [owner, &state] {
+    const int hatch = state.m_iHatchSolid;
+    CWnd* parent = CWnd::FromHandle(owner->GetSafeHwnd());
+    owner->m_sysParamPage = RunSysParamSheet(state, owner->m_sysParamPage, parent);
+    // A changed fill display reaches the drawing at once.
+    if (state.m_iHatchSolid != hatch && state.m_pView != nullptr) state.m_pView->Invalidate();
+  });
+  actions.OnCommand(kCommandVendorLimits, [owner, &state] {
+    RunVendorLimits(state, CWnd::FromHandle(owner->GetSafeHwnd()));
+  });
+}

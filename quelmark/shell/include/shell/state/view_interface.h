@@ -1,0 +1,39 @@
+#pragma once
+// What the shell asks of the drawing view. The view library implements it
+// (CQuelmarkView); the shell reaches the one view through CAppState::m_pView
+// and never links the view, which sits above it.
+#include "platform/base/win_types.h"
+
+class Dw_Operation;
+
+class CViewInterface {
+ public:
+  virtual ~CViewInterface() = default;
+
+  // Takes over `window` (the frame's client area): the empty drawing
+  // "no name", undo recording and the renderer; the view becomes the
+  // active one. False when the window is gone.
+  virtual bool Create(HWND window) = 0;
+  virtual HWND GetSafeHwnd() const = 0;
+  // The editing context: drawing, selection, tools, undo history.
+  virtual Dw_Operation& Operation() = 0;
+  virtual void Invalidate() = 0;
+  // Order numbers and start markers are painted (the manual-order pane is
+  // open).
+  virtual bool ShowsOrder() const = 0;
+  virtual void ShowOrder(bool on) = 0;
+  // A job simulation runs.
+  virtual bool IsSimulating() const = 0;
+  // The used-layer table from the drawing; the machine panel hears of it.
+  virtual void RebuildUsedLayers(int unused) = 0;
+  // The selection onto a layer 0..45, as one undo step "Color" with `record`.
+  virtual void AssignSelectionToLayer(int layer, bool record) = 0;
+  // Makes the mouse tool of that tag the active one; false when the view
+  // has no tool of that tag.
+  virtual bool StartTool(long tag, const char* title) = 0;
+  // WM_USER+2 and WM_USER+3, called directly.
+  virtual void OnSelectionChanged() = 0;
+  virtual void OnTableChanged() = 0;
+  // The link came up or went down; the connection pane shows it.
+  virtual void SetConnected(bool connected) = 0;
+};

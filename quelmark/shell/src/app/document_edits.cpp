@@ -1,0 +1,87 @@
+// The document's editing commands: undo and redo, edit mode, and putting
+// entities on layers. They live with the application because they reach the
+// view (through its interface) and the main frame.
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "platform/dialogs/message_box.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+// Texts of a step that could not be taken back (brought back) whole.
+constexpr int kUndoRefused = 33190;
+constexpr int kRedoRefused = 33191;
+
+}  // namespace
+
+void CQuelmarkDoc::OnEditUndo() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  Dw_Operation& op = view->Operation();
+  if (!op.is_can_undo()) return;
+  op.clear_all_tools();
+  op.clear_selectlist(false);
+  Gk_Void_List changed;
+  const bool done = op.undo(changed);
+  AfterHistoryStep(done, kUndoRefused);
+}
+
+void CQuelmarkDoc::OnEditRedo() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  Dw_Operation& op = view->Operation();
+  if (!op.is_can_redo()) return;
+  op.clear_all_tools();
+  op.clear_selectlist(false);
+  Gk_Void_List changed;
+  const bool done = op.redo(changed);
+  AfterHistoryStep(done, kRedoRefused);
+}
+
+void CQuelmarkDoc::AfterHistoryStep(bool done, int refused_text) {
+  CViewInterface* view = state_.m_pView;
+  view->Operation().changed(true);
+  SetModifiedFlag(TRUE);
+  state_.m_bReclassify = true;
+  state_.m_bOrderValid = false;
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  view->RebuildUsedLayers(0);
+  view->Operation().redraw_all();
+  if (done) return;
+  const std::string text = GetLangString(refused_text);
+  MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
+
+void CQuelmarkDoc::OnEditMode() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  Dw_Operation& op = view->Operation();
+  op.edit_mode(!op.edit_mode());
+  if (Dw_Drawing* d = op.drawing())
+    for (Dw_Object* o = d->object_list().get_head(); o != nullptr; o = o->next())
+      o->show_key_points(op.edit_mode() ? 1 : 0);
+  op.redraw_all();
+}
+
+void CQuelmarkDoc::PutSelectionOnLayer(int layer) {
+  if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 1) {
+    state_.m_workArray.rows = 1;
+    state_.m_workArray.cols = 1;
+    if (state_.m_pView != nullptr)
+      if (Dw_Draw_Render* render = state_.m_pView->Operation().cur_draw_render()) {
+        render->array_rows = 1;
+        render->array_cols = 1;
+      }
+  }
+  if (layer < 0 || layer > 15 || state_.m_pView == nullptr) return;
+  state_.m_pView->AssignSelectionToLayer(layer, false);
+}
+
+void CQuelmarkDoc::SetEntityLayer(int layer, Dw_Drawable* entity) {
+  m_fileModule.SetColor_one(layer, entity);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A drawing view for the shell's own tests: the editing context on the
+// frame's client window and a record of what the shell asked of it. The
+// program's view lives above the shell; the shell knows only the interface.
+#include <string>
+#include <vector>
+
+#include "cadcore/kernel/system_setting.h"
+#include "cadcore/operation/operation.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace shell_test {
+
+class BareView : public CViewInterface {
+ public:
+  explicit BareView(CAppState& state) : state_(state) {}
+  ~BareView() override {
+    if (state_.m_pView == this) state_.m_pView = nullptr;
+  }
+  bool Create(HWND window) override {
+    if (!IsWindow(window)) return false;
+    window_ = window;
+    m_operation.system_setting().set_long_val(0, 0xFFFFFF);
+    m_operation.init(window, "no name");
+    state_.m_pView = this;
+    return true;
+  }
+  HWND GetSafeHwnd() const override { return window_; }
+  Dw_Operation& Operation() override { return m_operation; }
+  void Invalidate() override { calls.push_back("invalidate"); }
+  bool ShowsOrder() const override { return show_order; }
+  void ShowOrder(bool on) override { show_order = on; }
+  bool IsSimulating() const override { return simulating; }
+  void RebuildUsedLayers(int) override { calls.push_back("used layers"); }
+  void AssignSelectionToLayer(int layer, bool record) override {
+    calls.push_back("layer " + std::to_string(layer) + (record ? " recorded" : ""));
+  }
+  bool StartTool(long tag, const char*) override {
+    calls.push_back("tool " + std::to_string(tag));
+    return false;
+  }
+  void OnSelectionChanged() override { calls.push_back("selection"); }
+  void OnTableChanged() override { calls.push_back("table"); }
+  void SetConnected(bool on) override { connected = on; }
+
+  Dw_Operation m_operation;
+  bool show_order = false;
+  bool simulating = false;
+  bool connected = false;
+  std::vector<std::string> calls;
+
+ private:
+  CAppState& state_;
+  HWND window_ = nullptr;
+};
+
+}  // namespace shell_test

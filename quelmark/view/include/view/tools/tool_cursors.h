@@ -1,0 +1,10 @@
+#pragma once
+// The cursors of the mouse tools: pictures of the program's own, loaded by
+// name, shown as the current cursor and as the class cursor of the view's
+// window, so that they stay while the mouse moves over it.
+#include "platform/base/win_types.h"
+
+// Shows the named cursor over `window`; nothing when it cannot be loaded.
+void ShowToolCursor(HWND window, const char* name);
+// The standard arrow as current and class cursor of `window` again.
+void ShowArrowCursor(HWND window);

@@ -1,0 +1,153 @@
+#pragma once
+// The drawing view: the window the drawing is painted in, the owner of the
+// editing context (drawing, selection, tools, undo history) every tool,
+// dialog and command edits through, and of the velocity planner and the job
+// stream the job builders use. It turns window input into kernel events for
+// the active tool, keeps the status panes and the position edits up to date,
+// fits the work table into the window and paints the program's overlays.
+// The program reaches it through g_pActiveView; the shell through the
+// interface it declares (CAppState::m_pView).
+#include <string>
+#include <vector>
+
+#include "cadcore/operation/operation.h"
+#include "geomkit/lists/point_list.h"
+#include "geomkit/lists/rect.h"
+#include "jobstream/language/job_stream.h"
+#include "platform/window/window.h"
+#include "shell/state/view_interface.h"
+#include "speedplan/planner/speedplan.h"
+
+class CAppState;
+class CDialog;
+class CQuelmarkDoc;
+class Dw_BlockNew;
+class Dw_Drawable;
+
+namespace platform {
+class Frame;
+}
+
+class CQuelmarkView : public CViewInterface {
+ public:
+  CQuelmarkView(CQuelmarkDoc& document, CAppState& state);
+  ~CQuelmarkView() override;
+  CQuelmarkView(const CQuelmarkView&) = delete;
+  CQuelmarkView& operator=(const CQuelmarkView&) = delete;
+
+  // ---- what the shell asks of the view ----
+  bool Create(HWND window) override;
+  HWND GetSafeHwnd() const override { return m_hWnd; }
+  Dw_Operation& Operation() override { return m_operation; }
+  void Invalidate() override;
+  bool ShowsOrder() const override { return m_bShowOrder; }
+  void ShowOrder(bool on) override { m_bShowOrder = on; }
+  bool IsSimulating() const override { return m_bSimulating; }
+  void RebuildUsedLayers(int unused) override;
+  void AssignSelectionToLayer(int layer, bool record) override;
+  bool StartTool(long tag, const char* title) override;
+  // Whether StartTool knows the tag.
+  static bool HasTool(long tag);
+  void OnSelectionChanged() override;
+  void OnTableChanged() override;
+  void SetConnected(bool connected) override { m_bConnected = connected; }
+
+  CQuelmarkDoc* GetDocument() const { return &document_; }
+  CAppState& State() const { return state_; }
+
+  // ---- painting and the work table (view/) ----
+  void OnDraw(HDC dc);
+  // Frames the work table: axis flags and origin corner by "POS", rulers,
+  // grid and the zoom that shows the whole table.
+  void FitTable();
+  void OnSize();
+  // The union of the extents of the entities; an empty rectangle for none.
+  static Gk_Rect UnionExtents(const std::vector<Dw_Drawable*>& entities);
+
+  // ---- input (view/) ----
+  // The wheel zoom and the hand-over of a message to the active tool, for
+  // every mouse and key message before the view's own handling.
+  void PreTranslateMessage(const MSG& message);
+  void OnMouseMove(POINT client);
+  void OnLButtonUp();
+  void OnRButtonUp(POINT client);
+  void OnKeyDown(UINT key);
+
+  // ---- the used-layer table and layer assignment (layers/) ----
+  bool CheckLayerCompatibility(int layer);
+  void RegroupLayer(int layer);
+  void RegroupInBlock(Dw_BlockNew* block, int mode);
+  bool AllSelectedArePictures();
+  // Wraps an entity of the drawing's list into a new fill group on the
+  // layer (recorded with the action that put it there, see WrapRecording).
+  void WrapAsFillGroup(Dw_Drawable* entity, int layer, bool outline, bool fill);
+  void OnLayerButton(int layer);
+  void OnLayerMenu();
+  void OnLayerMenuItem(int layer);
+
+  // ---- selection commands and position edits (commands/) ----
+  void OnEditX();
+  void OnEditY();
+  void OnEditWidth();
+  void OnEditHeight();
+  void OnKeepRatio();
+  void OnSelectAll();
+  void OnSelectNone();
+  void OnInvertSelection();
+  void OnDeleteSelection();
+  void OnRotateTool();
+  void OnMeasureTool();
+  // True when the key typed into a numeric edit is to be swallowed.
+  bool FilterNumericChar(int ch, HWND edit);
+
+  // ---- members other parts use, in their order ----
+  Dw_Operation m_operation;
+  bool m_bTableFitted = false;
+  int m_nSelectedCount = 0;
+  bool m_bShowTravel = false;
+  bool m_bShowOrder = false;
+  CSpeedplan m_speedplan;
+  bool m_bConnected = false;
+  CDialog* m_pLayoutDlg = nullptr;  // the modeless dialogs the view owns
+  CDialog* m_pOffsetDlg = nullptr;
+  CDialog* m_pArrayWorkDlg = nullptr;
+  int m_nCurrentLayer = 0;
+  bool m_bKeepRatio = false;
+  Gk_Pt_List m_travelPoints;
+  std::string m_strCursorX;
+  std::string m_strCursorY;
+  JobStream m_jobStream;
+  bool m_bSimulating = false;  // a job simulation runs
+  HWND m_hWnd = nullptr;
+
+ private:
+  LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  platform::Frame* Frame() const;
+  // The overlays over the kernel's paint.
+  void DrawSecondHeadBoundary(HDC dc);
+  void DrawTravelPath(HDC dc);
+  void DrawOrderMarks(HDC dc);
+  void OnMouseWheel(const MSG& message);
+  void OnMoveKey(UINT key, double step);
+  void OnDeleteKey();
+  void MoveSelection(const Gk_Vec& by, const char* command);
+  void ScaleSelection(bool width_edit);
+
+  CQuelmarkDoc& document_;
+  CAppState& state_;
+  platform::WindowHandler previous_;
+  POINT last_cursor_{0, 0};  // where the mouse was last seen over the view (screen)
+};
+
+// The one view while its window exists.
+extern CQuelmarkView* g_pActiveView;
+
+// The selection frame of the active context: its extents widened by three
+// pixels, drawn by DrawSelectionFrame as the paint's callback while there is
+// a selection (the callback goes when the selection is empty).
+void UpdateSelectionFrame();
+void DrawSelectionFrame(HDC dc, void* unused);
+
+// Registers the view's commands, update handlers and status panes with the
+// frame (each reaches the view through g_pActiveView).
+void MapViewCommands(platform::Frame& frame);

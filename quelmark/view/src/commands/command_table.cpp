@@ -1,0 +1,114 @@
+// The view's part of the frame's commands: what each command runs and when
+// it is enabled or checked. Every handler reaches the view through
+// g_pActiveView, so none outlives it.
+#include <functional>
+
+#include "cadcore/operation/operation.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "shell/document/document.h"
+#include "view/view/layer_ids.h"
+#include "view/view/quelmark_view.h"
+#include "view/view/status_panes.h"
+
+namespace {
+
+using platform::CommandUi;
+
+void Run(platform::ActionRegistry& a, UINT id, void (CQuelmarkView::*handler)()) {
+  a.OnCommand(id, [handler] {
+    if (g_pActiveView != nullptr) (g_pActiveView->*handler)();
+  });
+}
+
+void Notify(platform::ActionRegistry& a, UINT id, int code, void (CQuelmarkView::*handler)()) {
+  a.OnNotify(id, code, [handler] {
+    if (g_pActiveView != nullptr) (g_pActiveView->*handler)();
+  });
+}
+
+bool HasSelection() {
+  return g_pActiveView != nullptr && !g_pActiveView->m_operation.selection().is_empty();
+}
+
+long ActiveTool() {
+  return g_pActiveView != nullptr ? g_pActiveView->m_operation.get_active_tool_id() : -1;
+}
+
+void MapLayerCommands(platform::ActionRegistry& a) {
+  for (int layer = 0; layer < kMenuLayerCount; ++layer) {
+    const UINT button = kLayerButtons[static_cast<std::size_t>(layer)];
+    a.OnCommand(button, [layer] {
+      if (g_pActiveView != nullptr) g_pActiveView->OnLayerButton(layer);
+    });
+    a.OnUpdate(button, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+    const UINT item = kLayerMenuItems[static_cast<std::size_t>(layer)].command;
+    a.OnCommand(item, [layer] {
+      if (g_pActiveView != nullptr) g_pActiveView->OnLayerMenuItem(layer);
+    });
+    a.OnUpdate(item, [layer](CommandUi& ui) {
+      ui.Enable(g_pActiveView != nullptr);
+      ui.SetCheck(g_pActiveView != nullptr &&
+                          g_pActiveView->GetDocument()->m_currentLayer == layer
+                      ? 1
+                      : 0);
+    });
+  }
+  Run(a, 32873, &CQuelmarkView::OnLayerMenu);
+  a.OnUpdate(32873, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+}
+
+void MapSelectionCommands(platform::ActionRegistry& a) {
+  Notify(a, 32799, kBarEditCommit, &CQuelmarkView::OnEditX);
+  Notify(a, 32801, kBarEditCommit, &CQuelmarkView::OnEditY);
+  Notify(a, 32803, kBarEditCommit, &CQuelmarkView::OnEditWidth);
+  Notify(a, 32805, kBarEditCommit, &CQuelmarkView::OnEditHeight);
+  Notify(a, 32806, kBarButtonNotify, &CQuelmarkView::OnKeepRatio);
+  // The position edits want a selection; the keep-ratio button always
+  // works. (The tool bar's other commands come with their own handlers.)
+  for (UINT id : {32799u, 32801u, 32803u, 32805u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
+  a.OnUpdate(32806, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  Run(a, 32885, &CQuelmarkView::OnSelectAll);
+  Run(a, 32887, &CQuelmarkView::OnSelectNone);
+  Run(a, 32886, &CQuelmarkView::OnInvertSelection);
+  Run(a, 32821, &CQuelmarkView::OnDeleteSelection);
+  for (UINT id : {32885u, 32887u, 32886u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  a.OnUpdate(32821, [](CommandUi& ui) { ui.Enable(HasSelection()); });
+  Run(a, 32865, &CQuelmarkView::OnRotateTool);
+  Run(a, 32908, &CQuelmarkView::OnMeasureTool);
+  // The rotate and measure tools: checked while active, grey while the view
+  // has none of them.
+  for (auto [id, tag] : {std::pair<UINT, long>{32865, -302}, {32908, -316}})
+    a.OnUpdate(id, [tag](CommandUi& ui) {
+      ui.Enable(g_pActiveView != nullptr && CQuelmarkView::HasTool(tag));
+      ui.SetCheck(ActiveTool() == tag ? 1 : 0);
+    });
+}
+
+void MapHistoryCommands(platform::ActionRegistry& a) {
+  // Undo and redo of the view forward to the document's.
+  a.OnCommand(57643, [] {
+    if (g_pActiveView != nullptr) g_pActiveView->GetDocument()->OnEditUndo();
+  });
+  a.OnCommand(57644, [] {
+    if (g_pActiveView != nullptr) g_pActiveView->GetDocument()->OnEditRedo();
+  });
+  a.OnUpdate(57643, [](CommandUi& ui) {
+    ui.Enable(g_pActiveView != nullptr && g_pActiveView->m_operation.is_can_undo());
+  });
+  a.OnUpdate(57644, [](CommandUi& ui) {
+    ui.Enable(g_pActiveView != nullptr && g_pActiveView->m_operation.is_can_redo());
+  });
+}
+
+}  // namespace
+
+void MapViewCommands(platform::Frame& frame) {
+  platform::ActionRegistry& a = frame.Actions();
+  MapLayerCommands(a);
+  MapSelectionCommands(a);
+  MapHistoryCommands(a);
+  MapStatusPanes(frame);
+}

@@ -1,0 +1,202 @@
+// The view's life and its window: creation on the frame's client window,
+// message routing (the tool first, then the view's own handlers), the tools
+// it starts and the mouse moves it follows.
+#include "view/view/quelmark_view.h"
+
+#include <cstdio>
+
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/system_setting.h"
+#include "geomkit/surface/qdc.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/frame/frame.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "view/tools/select_tool.h"
+#include "view/tools/view_tool.h"
+
+CQuelmarkView* g_pActiveView = nullptr;
+
+namespace {
+
+bool IsRoutedMouseMessage(UINT m) {
+  return (m >= WM_MOUSEMOVE && m <= WM_RBUTTONDBLCLK) || m == WM_MOUSEWHEEL;
+}
+
+POINT ClientPoint(LPARAM l) {
+  return POINT{static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l))};
+}
+
+}  // namespace
+
+CQuelmarkView::CQuelmarkView(CQuelmarkDoc& document, CAppState& state)
+    : document_(document), state_(state) {}
+
+CQuelmarkView::~CQuelmarkView() {
+  for (CDialog** dialog : {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg}) {
+    if (*dialog == nullptr) continue;
+    if ((*dialog)->m_hWnd != nullptr) (*dialog)->DestroyWindow();
+    delete *dialog;
+    *dialog = nullptr;
+  }
+  m_operation.clear_all_tools();
+  m_operation.clear_selectlist(false);
+  if (g_active_operation1 == &m_operation) g_active_operation1 = nullptr;
+  g_draw_callback = nullptr;
+  g_callback_vobj = nullptr;
+  if (IsWindow(m_hWnd)) platform::SubclassWindow(m_hWnd, previous_);
+  if (g_pActiveView == this) g_pActiveView = nullptr;
+  if (state_.m_pView == this) state_.m_pView = nullptr;
+  // The editing context (drawing, tools, history, renderers) goes with the
+  // members; the kernel's active-context pointer moves on by itself.
+}
+
+bool CQuelmarkView::Create(HWND window) {
+  if (!IsWindow(window)) return false;
+  m_hWnd = window;
+  Dw_System_Setting& settings = m_operation.system_setting();
+  settings.set_long_val(Dw_System_Setting::kBackgroundColour, 0xFFFFFF);
+  settings.set_long_val(Dw_System_Setting::kEntityColour, 0);
+  m_operation.edit_mode(false);
+  m_operation.init(window, "no name");
+  settings.set_bool_val(Dw_System_Setting::kGridInDrawingSpace, 1);
+  previous_ = platform::SubclassWindow(
+      window, [this](HWND h, UINT m, WPARAM w, LPARAM l) { return Handle(h, m, w, l); });
+  g_pActiveView = this;
+  state_.m_pView = this;
+  if (platform::Frame* frame = Frame()) MapViewCommands(*frame);
+  Invalidate();
+  return true;
+}
+
+platform::Frame* CQuelmarkView::Frame() const {
+  return state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetFrame() : nullptr;
+}
+
+void CQuelmarkView::Invalidate() {
+  m_operation.redraw_all();
+}
+
+bool CQuelmarkView::HasTool(long tag) {
+  return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag;
+}
+
+bool CQuelmarkView::StartTool(long tag, const char* title) {
+  switch (tag) {
+    case kSelectToolTag:
+      new CSelectTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
+    case kPanViewTag:
+    case kZoomWindowTag:
+      new CViewTool(tag, Dw_String(title), &m_operation);
+      return true;
+    default:
+      return false;  // the other tools come with their own commands
+  }
+}
+
+LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (IsRoutedMouseMessage(message) || message == WM_KEYDOWN || message == WM_KEYUP) {
+    MSG msg{window, message, wparam, lparam, 0, {0, 0}};
+    msg.pt = ClientPoint(lparam);
+    // Mouse points come in the client area, but the wheel's on the screen.
+    if (IsRoutedMouseMessage(message) && message != WM_MOUSEWHEEL) ClientToScreen(window, &msg.pt);
+    if (message != WM_KEYDOWN && message != WM_KEYUP) last_cursor_ = msg.pt;
+    PreTranslateMessage(msg);
+  }
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the renderer paints the whole client area
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(window, &paint);
+      OnDraw(dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_SIZE:
+      OnSize();
+      return 0;
+    case WM_MOUSEMOVE:
+      OnMouseMove(ClientPoint(lparam));
+      return 0;
+    case WM_LBUTTONUP:
+      OnLButtonUp();
+      return 0;
+    case WM_RBUTTONUP:
+      OnRButtonUp(ClientPoint(lparam));
+      return 0;
+    case WM_KEYDOWN:
+      OnKeyDown(static_cast<UINT>(wparam));
+      return 0;
+    case WM_USER + 2:
+      OnSelectionChanged();
+      return 0;
+    case WM_USER + 3:
+      OnTableChanged();
+      return 0;
+    case WM_COMMAND:
+      // The context and layer menus are the view's: their items run as the
+      // frame's commands.
+      if (platform::Frame* frame = Frame()) frame->Actions().Execute(LOWORD(wparam));
+      return 0;
+    default:
+      break;
+  }
+  return previous_ ? previous_(window, message, wparam, lparam)
+                   : DefWindowProc(window, message, wparam, lparam);
+}
+
+void CQuelmarkView::PreTranslateMessage(const MSG& message) {
+  if (message.message == WM_MOUSEWHEEL) OnMouseWheel(message);
+  MSG copy = message;
+  m_operation.process_event(&copy);
+}
+
+void CQuelmarkView::OnMouseWheel(const MSG& message) {
+  Dw_Mouse_Tool* tool = m_operation.get_active_tool();
+  if (tool != nullptr) {
+    tool->snap_stop();
+    tool->rubber().reset();
+  }
+  const int delta = static_cast<short>(HIWORD(message.wParam));
+  const double factor = delta == -120 ? 0.8 : delta == 120 ? 1.2 : 0.0;
+  if (factor != 0.0) {
+    POINT p = message.pt;
+    ScreenToClient(m_hWnd, &p);
+    m_operation.scale_view(factor, p.x, p.y);
+  }
+  m_operation.redraw_all();
+  if (tool != nullptr) tool->snap_start();
+}
+
+void CQuelmarkView::OnMouseMove(POINT client) {
+  const Gk_Pt p = Gk_Pt(client.x, client.y, 0.0) * m_operation.screen_to_drawing();
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", p.x());
+  m_strCursorX = std::string(GetLangString(32937)) + text;
+  std::snprintf(text, sizeof text, "%.3f", p.y());
+  m_strCursorY = std::string(GetLangString(32938)) + text;
+  if (Dw_Draw_Render* render = m_operation.cur_draw_render()) {
+    HDC dc = GetDC(m_hWnd);
+    render->coor_lines().draw_mouse_line(dc, client);
+    ReleaseDC(m_hWnd, dc);
+  }
+  if (m_operation.get_active_tool() == nullptr) StartTool(kSelectToolTag, "选择");
+}
+
+void CQuelmarkView::OnLButtonUp() {
+  m_nSelectedCount = m_operation.selection().count();
+}
+
+void CQuelmarkView::OnSize() {
+  Dw_Draw_Render* render = m_operation.cur_draw_render();
+  if (render == nullptr) return;
+  render->update_flag(false);
+  render->resize();
+  render->compute_transf();
+  render->update_flag(true);
+  render->redraw_all();
+}

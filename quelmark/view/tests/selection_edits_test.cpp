@@ -1,0 +1,268 @@
+// The position tool bar and the selection commands: the reference point as
+// seen on screen, moves and scales typed into the edits (each one undo
+// step), keep ratio, refused sizes, the numeric key filter and the context
+// menu.
+#include <gmock/gmock.h>
+
+#include "cadcore/entities/image.h"
+#include "cadcore/undo/undo_redo.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/window_backend.h"
+#include "view/commands/insert_picture.h"
+#include "view/commands/reference_point.h"
+#include "view/tools/select_tool.h"
+#include "view/tools/view_tool.h"
+#include "view_test_support.h"
+
+namespace {
+
+using view_test::ViewTest;
+
+class SelectionEditsTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MakeView(true);
+  }
+  // A 20 × 40 rectangle from (10, 20), selected as Ctrl+A selects.
+  Dw_Lines* SelectRect() {
+    Dw_Lines* r = AddRect(10, 20, 30, 60);
+    platform::ScopedKeys ctrl({VK_CONTROL});
+    Key('A');
+    return r;
+  }
+  std::string Edit(UINT id) { return Frame().EditText(id); }
+  Gk_Rect Extents(Dw_Lines* l) {
+    l->build_draw();
+    return l->rect();
+  }
+};
+
+TEST_F(SelectionEditsTest, TheReferencePointIsTakenAsSeenOnScreen) {
+  const Gk_Rect box(Gk_Pt(10, 20, 0), Gk_Pt(30, 60, 0));
+  struct Case {
+    bool x_dir, y_dir;
+    int select_pos;
+    double x, y;
+  };
+  const Case cases[] = {
+      {true, false, 11, 10, 20},  // origin top left: the top left is the minimum x and y
+      {false, true, 11, 30, 60},  // origin bottom right: the maxima
+      {true, false, 0, 20, 40},   {true, false, 12, 20, 20}, {true, false, 2, 30, 20},
+      {true, false, 3, 30, 40},   {true, false, 5, 30, 60},  {true, false, 6, 20, 60},
+      {true, false, 8, 10, 60},   {true, false, 9, 10, 40},  {true, true, 2, 30, 60},
+      {true, false, 7, 20, 40},  // anything else: the centre
+  };
+  for (const Case& c : cases) {
+    platform::ScopedValue<bool> x(g_x_dir, c.x_dir), y(g_y_dir, c.y_dir);
+    const Gk_Pt p = ReferencePoint(box, c.select_pos);
+    EXPECT_EQ(p.x(), c.x) << c.select_pos << c.x_dir << c.y_dir;
+    EXPECT_EQ(p.y(), c.y) << c.select_pos << c.x_dir << c.y_dir;
+  }
+}
+
+TEST_F(SelectionEditsTest, TheEditsShowTheBoxAndMoveTheSelectionInOneStep) {
+  state_.m_iSelectPos = 0;
+  Dw_Lines* r = SelectRect();
+  EXPECT_EQ(Edit(32799), "20.000");
+  EXPECT_EQ(Edit(32801), "40.000");
+  EXPECT_EQ(Edit(32803), "20.000");
+  EXPECT_EQ(Edit(32805), "40.000");
+  Frame().CommitEdit(32799, "100");
+  EXPECT_DOUBLE_EQ(Extents(r).center().x(), 100.0) << "the centre moves to X = 100";
+  EXPECT_STREQ(Op().undo_redo()->cmd_list().cur()->name(), "MOVE");
+  Frame().CommitEdit(32801, "  7.5 mm");  // read from its leading characters
+  EXPECT_DOUBLE_EQ(Extents(r).center().y(), 7.5);
+  Gk_Void_List changed;
+  ASSERT_TRUE(Op().undo(changed));
+  ASSERT_TRUE(Op().undo(changed));
+  EXPECT_DOUBLE_EQ(Extents(r).center().x(), 20.0);
+  EXPECT_DOUBLE_EQ(Extents(r).center().y(), 40.0);
+  // Text of any length is read: no cut at a fixed size.
+  {
+    platform::ScopedKeys ctrl({VK_CONTROL});
+    Key('A');  // the selection and its box again
+  }
+  Frame().CommitEdit(32799, std::string(600, '0') + "12");
+  EXPECT_DOUBLE_EQ(Extents(r).center().x(), 12.0);
+}
+
+TEST_F(SelectionEditsTest, TheXEditTakesTheOtherCellsOfTheArrayAlong) {
+  document_->m_templateGroup = 0;
+  Dw_Lines* tmpl = AddRect(0, 0, 10, 10);
+  Dw_Lines* cell = AddRect(20, 0, 30, 10);
+  for (auto [l, row] : {std::pair{tmpl, 0}, std::pair{cell, 1}}) {
+    l->user_data()[6] = 4;
+    l->user_data()[7] = row;
+    l->user_data()[8] = 0;
+  }
+  Op().add_entity_to_selection(tmpl, false);
+  state_.m_selectionBox = Gk_Rect(Gk_Pt(0, 0, 0), Gk_Pt(10, 10, 0));
+  state_.m_iSelectPos = 0;
+  Frame().CommitEdit(32799, "105");
+  EXPECT_DOUBLE_EQ(Extents(tmpl).center().x(), 105.0);
+  EXPECT_DOUBLE_EQ(Extents(cell).center().x(), 125.0);
+}
+
+TEST_F(SelectionEditsTest, WidthAndHeightScaleAboutTheCentreWithKeepRatio) {
+  Dw_Lines* r = SelectRect();
+  Frame().CommitEdit(32803, "40");
+  EXPECT_DOUBLE_EQ(Extents(r).width(), 40.0);
+  EXPECT_DOUBLE_EQ(Extents(r).heigh(), 40.0) << "the height stays";
+  EXPECT_DOUBLE_EQ(Extents(r).center().x(), 20.0);
+  EXPECT_STREQ(Op().undo_redo()->cmd_list().cur()->name(), "WIDTH_X");
+  Frame().PressButton(32806);
+  EXPECT_TRUE(view_->m_bKeepRatio);
+  Frame().SetEditText(32805, "40.000");
+  Frame().CommitEdit(32803, "80");
+  EXPECT_DOUBLE_EQ(Extents(r).width(), 80.0);
+  EXPECT_DOUBLE_EQ(Extents(r).heigh(), 80.0);
+  EXPECT_EQ(Edit(32805), "80.0000000");
+  Frame().PressButton(32806);
+  EXPECT_FALSE(view_->m_bKeepRatio);
+}
+
+TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
+  Dw_Lines* r = SelectRect();
+  Frame().CommitEdit(32803, "0");
+  Frame().CommitEdit(32805, "-3");
+  Frame().CommitEdit(32803, "abc");
+  EXPECT_DOUBLE_EQ(Extents(r).width(), 20.0);
+  EXPECT_DOUBLE_EQ(Extents(r).heigh(), 40.0);
+  // A selection without width: a width cannot be typed onto it.
+  Op().clear_selectlist(false);
+  const Gk_Pt pts[] = {{50, 0, 0}, {50, 30, 0}};
+  auto* vertical = new Dw_Lines(2);
+  vertical->init(2, pts);
+  vertical->build_draw();
+  Drawing().add_object(vertical);
+  Op().add_entity_to_selection(vertical, false);
+  const bool could_undo = Op().is_can_undo();
+  Frame().CommitEdit(32803, "10");
+  EXPECT_DOUBLE_EQ(Extents(vertical).width(), 0.0);
+  EXPECT_EQ(Op().is_can_undo(), could_undo) << "no step recorded";
+}
+
+TEST_F(SelectionEditsTest, TheNumericKeyFilter) {
+  HWND edit = CreateWindowEx(0, WC_EDIT, "", WS_CHILD, 0, 0, 50, 12, Window(), nullptr, nullptr,
+                             nullptr);
+  struct Case {
+    const char* text;
+    int start, end;
+    int ch;
+    bool swallowed;
+  };
+  const Case cases[] = {
+      {"", 0, 0, '5', false},     {"12", 2, 2, 8, false},     {"", 0, 0, '.', true},
+      {"12", 2, 2, '.', false},   {"1.2", 3, 3, '.', true},   {"12", 0, 0, '-', false},
+      {"12", 1, 1, '-', true},    {"-12", 0, 0, '-', true},   {"12", 2, 2, 'a', true},
+      {"12", 2, 2, ' ', true},
+  };
+  for (const Case& c : cases) {
+    SetWindowText(edit, c.text);
+    SendMessage(edit, EM_SETSEL, c.start, c.end);
+    EXPECT_EQ(view_->FilterNumericChar(c.ch, edit), c.swallowed) << c.text << " " << char(c.ch);
+  }
+  DestroyWindow(edit);
+}
+
+TEST_F(SelectionEditsTest, SelectNoneInvertAndSelectAll) {
+  Dw_Lines* a = AddRect(0, 0, 1, 1);
+  Dw_Lines* b = AddRect(2, 2, 3, 3);
+  b->flag(Dw_Drawable::kHidden);
+  Op().add_entity_to_selection(a, false);
+  Frame().ChooseMenuCommand(32886);
+  EXPECT_THAT(Op().selection().count(), 1);
+  EXPECT_EQ(Op().selection().first(), b) << "hidden entities too";
+  Frame().ChooseMenuCommand(32885);
+  EXPECT_EQ(view_->m_nSelectedCount, 2);
+  Frame().ChooseMenuCommand(32887);
+  EXPECT_TRUE(Op().selection().is_empty());
+  EXPECT_EQ(Op().get_active_tool_id(), kSelectToolTag);
+  EXPECT_STREQ(Op().get_active_tool_title(), "select");
+}
+
+TEST_F(SelectionEditsTest, TheContextMenuFollowsTheSelectionAndOnlyTheSelectTool) {
+  platform::ScriptedUi ui;
+  Dw_Lines* a = AddRect(0, 0, 1, 1);
+  AddRect(2, 2, 3, 3);
+  MoveTo(Gk_Pt(50, 50, 0));  // the select tool
+  struct Seen {
+    bool cut, paste, group, ungroup;
+    std::string template_text;
+  };
+  std::vector<Seen> seen;
+  auto look = [&](platform::MenuDriver& m) {
+    seen.push_back({m.ItemEnabled(57635), m.ItemEnabled(57637), m.ItemEnabled(32925),
+                    m.ItemEnabled(32924), m.ItemText(32904)});
+    m.Dismiss();
+  };
+  ui.Menu(look);
+  Mouse(WM_RBUTTONUP, POINT{100, 100});
+  Op().add_entity_to_selection(a, false);
+  document_->m_templateGroup = 0;
+  ui.Menu(look);
+  Mouse(WM_RBUTTONUP, POINT{100, 100});
+  Frame().ChooseMenuCommand(32885);
+  ui.Menu(look);
+  Mouse(WM_RBUTTONUP, POINT{100, 100});
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_FALSE(seen[0].cut);
+  EXPECT_FALSE(seen[0].paste) << "the copy list is empty";
+  EXPECT_EQ(seen[0].template_text, "取消模板群组");
+  EXPECT_TRUE(seen[1].cut);
+  EXPECT_FALSE(seen[1].group);
+  EXPECT_EQ(seen[1].template_text, "模板群组");
+  EXPECT_TRUE(seen[2].group) << "two entities can be grouped";
+  EXPECT_FALSE(seen[2].ungroup);
+
+  new CViewTool(kPanViewTag, Dw_String("Pan view"), &Op());
+  Mouse(WM_RBUTTONUP, POINT{100, 100});
+  EXPECT_EQ(ui.Log().size(), 3u) << "no menu while another tool is active";
+}
+
+TEST_F(SelectionEditsTest, TheRotateCommandRefusesPictures) {
+  auto* picture = new Dw_Image;
+  Drawing().add_object(picture);
+  Op().add_entity_to_selection(picture, false);
+  platform::ScriptedMessageBoxes boxes;
+  view_->OnRotateTool();
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre("不能操作位图"));
+  EXPECT_FALSE(Frame().Actions().Update(32865).enabled) << "grey until the rotate tool exists";
+}
+
+TEST_F(SelectionEditsTest, ScalingAnArrayCellKeepsTheLayoutInStep) {
+  document_->m_templateGroup = 1;
+  Dw_Lines* tmpl = AddRect(0, 0, 10, 10);
+  Dw_Lines* cell = AddRect(20, 0, 30, 10);
+  for (auto [l, column] : {std::pair{tmpl, 0}, std::pair{cell, 1}}) {
+    l->user_data()[6] = 2;
+    l->user_data()[7] = 0;
+    l->user_data()[8] = column;
+  }
+  CFileModule& module = document_->m_fileModule;
+  module.m_iArrayRows = 1;
+  module.m_iArrayCols = 2;
+  module.m_ArrayLayout.vTemplateObj = {tmpl};
+  module.m_ArrayLayout.dColGap = 10;
+  module.m_ArrayLayout.dRowGap = 4;
+  Op().add_entity_to_selection(tmpl, false);
+  Frame().CommitEdit(32803, "20");
+  EXPECT_DOUBLE_EQ(Extents(tmpl).width(), 20.0);
+  EXPECT_DOUBLE_EQ(Extents(cell).width(), 20.0) << "the other cell scales with the template";
+  EXPECT_EQ(Op().selection().count(), 1) << "the template alone stays selected";
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dCellWidth, 20.0);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dColGap, 20.0);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dRowGap, 4.0);
+  EXPECT_TRUE(CQuelmarkView::UnionExtents({}).width() == 0.0) << "no entity: an empty rectangle";
+  const Gk_Rect both = CQuelmarkView::UnionExtents({tmpl, cell});
+  EXPECT_DOUBLE_EQ(both.width(), Extents(cell).rb().x() - Extents(tmpl).lt().x());
+}
+
+TEST_F(SelectionEditsTest, OnlyMetafilesArePlacedAsPictures) {
+  EXPECT_EQ(InsertWmfPicture("picture.png", Gk_Pt(0, 0, 0)), nullptr);
+  EXPECT_EQ(InsertWmfPicture((scratch_.path() / "missing.wmf").c_str(), Gk_Pt(0, 0, 0)), nullptr);
+  EXPECT_TRUE(Drawing().object_list().is_empty());
+}
+
+}  // namespace
