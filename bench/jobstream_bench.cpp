@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "jobstream/job_stream.h"
+#include "jobstream/language/job_stream.h"
 
 namespace {
 

@@ -299,7 +299,7 @@ TEST_F(MotionCommands, StoredFilesRoundTripWithTheirNamesAndInformation) {
   _WORK_INFO_V0 info;
   EXPECT_EQ(link_->GetFileInfo("JOB1", &info), 0);
   EXPECT_EQ(info.startMode, 3);
-  EXPECT_EQ(info.jobValues156[25], 0x77000000);
+  EXPECT_EQ(info.reserved196[15], 0x77000000);
   info.totalCount = 12;
   EXPECT_EQ(link_->SetFileinfo("JOB1", info), 0);
   EXPECT_EQ(controller_->Core().Files()[0].info, info.ToBytes());

@@ -168,11 +168,30 @@ TEST(MotionRecords, NamedFieldsSitAtTheirOffsetsWithTheirWidths) {
       FIELD(doneCount, 32, 4),
       FIELD(intervalTime, 36, 4),
       FIELD(estimatedSeconds, 40, 4),
+      FIELD(drawingOriginXUm, 44, 4),
+      FIELD(drawingHeightUm, 56, 4),
+      FIELD(frameOriginXUm, 60, 4),
+      FIELD(frameHeightUm, 72, 4),
+      FIELD(travelSpeedX10, 76, 4),
+      FIELD(arrayColumns, 84, 4),
+      FIELD(rowPitchUm, 96, 4),
+      FIELD(firstPointOffsetXUm, 100, 4),
+      FIELD(firstPointOffsetYUm, 104, 4),
       FIELD(stopMode, 108, 4),
       FIELD(parkXUm, 112, 4),
       FIELD(parkYUm, 116, 4),
+      FIELD(feedMode, 120, 4),
+      FIELD(zAccX10, 128, 4),
+      FIELD(headDistanceUm, 132, 4),
       FIELD(continuousCut, 136, 4),
+      FIELD(headMode, 140, 4),
       FIELD(countStyle, 152, 4),
+      FIELD(objStartCorner, 160, 4),
+      FIELD(entityCount, 164, 4),
+      FIELD(rowStaggerUm, 168, 4),
+      FIELD(colStaggerUm, 172, 4),
+      FIELD(startCorner, 176, 4),
+      FIELD(redLaser, 192, 4),
   });
   // The controller list entry is held in memory in this layout.
   EXPECT_EQ(offsetof(CardInfo, ip), 16u);
@@ -236,7 +255,7 @@ TEST(MotionRecords, WorkInfoNamedWordsSitAtTheirOffsets) {
   EXPECT_EQ(info.stopMode, 2);
   EXPECT_EQ(info.continuousCut, 1);
   EXPECT_EQ(info.countStyle, 3);
-  EXPECT_EQ(info.jobValues156[25], static_cast<std::int32_t>(0x80000000u));
+  EXPECT_EQ(info.reserved196[15], static_cast<std::int32_t>(0x80000000u));
 }
 
 TEST(MotionRecords, CheckWordIsTheByteSumBeforeIt) {

@@ -174,31 +174,60 @@ struct ParameterBlock {
 using _UserParamSet = ParameterBlock<264>;
 using _MaunParamSet = ParameterBlock<48>;
 
-// Information of a stored job (260 bytes, all little-endian 32-bit words).
-// The link carries the words it does not name without reading them.
+// Information of a stored job (260 bytes, all little-endian 32-bit words;
+// positions and sizes in micrometres). The job preparation fills the job
+// fields, the download dialog the run fields; words without a name are
+// carried as they came.
 struct _WORK_INFO_V0 {
   static constexpr std::size_t kSize = 260;
 
   std::int32_t startMode = 0;  // 0 immediate, 1 fixed point, 2 software, 3 custom
-  std::int32_t startXUm = 0;
+  std::int32_t startXUm = 0;   // the job's home point
   std::int32_t startYUm = 0;
-  std::int32_t speedRatio = 0;
-  std::int32_t powerMode = 0;  // 0 automatic, 1 manual
-  std::int32_t maxPowerX10 = 0;
-  std::int32_t minPowerX10 = 0;
+  std::int32_t speedRatio = 0;   // every job writes 100
+  std::int32_t powerMode = 0;    // 0 automatic, 1 manual; every job writes 0
+  std::int32_t maxPowerX10 = 0;  // every job writes 300
+  std::int32_t minPowerX10 = 0;  // every job writes 100
   std::int32_t totalCount = 0;
   std::int32_t doneCount = 0;
   std::int32_t intervalTime = 0;
   std::int32_t estimatedSeconds = 0;
-  std::int32_t jobValues44[16] = {};  // bytes 44..107, written by the job preparation
-  std::int32_t stopMode = 0;          // 0 back to the start, 1 to the origin, 2 custom
+  std::int32_t drawingOriginXUm = 0;  // lower-left corner of the drawing (or of its array)
+  std::int32_t drawingOriginYUm = 0;
+  std::int32_t drawingWidthUm = 0;
+  std::int32_t drawingHeightUm = 0;
+  std::int32_t frameOriginXUm = 0;  // lower-left corner of the job frame
+  std::int32_t frameOriginYUm = 0;
+  std::int32_t frameWidthUm = 0;
+  std::int32_t frameHeightUm = 0;
+  std::int32_t travelSpeedX10 = 0;  // mm/s × 10
+  std::int32_t travelAccX10 = 0;    // mm/s² × 10
+  std::int32_t arrayColumns = 0;
+  std::int32_t arrayRows = 0;
+  std::int32_t columnPitchUm = 0;
+  std::int32_t rowPitchUm = 0;
+  std::int32_t firstPointOffsetXUm = 0;  // the first cut point from the job origin
+  std::int32_t firstPointOffsetYUm = 0;
+  std::int32_t stopMode = 0;  // 0 back to the start, 1 to the origin, 2 custom
   std::int32_t parkXUm = 0;
   std::int32_t parkYUm = 0;
-  std::int32_t jobValues120[4] = {};   // bytes 120..135
-  std::int32_t continuousCut = 0;      // byte 136
-  std::int32_t jobValues140[3] = {};   // bytes 140..151
-  std::int32_t countStyle = 0;         // byte 152
-  std::int32_t jobValues156[26] = {};  // bytes 156..259
+  std::int32_t feedMode = 0;  // 0 none, 1/2 Z before/after, 241/242 push plate, 255 by the head
+  std::int32_t feedLengthUm = 0;
+  std::int32_t zAccX10 = 0;
+  std::int32_t headDistanceUm = 0;
+  std::int32_t continuousCut = 0;  // byte 136
+  std::int32_t headMode = 0;       // 0 single head, 1 smart, 2 manual, 3 mirror
+  std::int32_t reserved144[2] = {};
+  std::int32_t countStyle = 0;  // byte 152
+  std::int32_t reserved156 = 0;
+  std::int32_t objStartCorner = 0;  // 0..3 corners of the drawing, 4 its centre
+  std::int32_t entityCount = 0;
+  std::int32_t rowStaggerUm = 0;
+  std::int32_t colStaggerUm = 0;
+  std::int32_t startCorner = 0;  // corner 0..3 the array starts from
+  std::int32_t reserved180[3] = {};
+  std::int32_t redLaser = 0;  // 1: layer 2 is cut by the second laser
+  std::int32_t reserved196[16] = {};
 
   std::array<std::uint8_t, kSize> ToBytes() const;
   static _WORK_INFO_V0 FromBytes(std::span<const std::uint8_t, kSize> bytes);
@@ -216,15 +245,42 @@ struct _WORK_INFO_V0 {
     v(32, r.doneCount);
     v(36, r.intervalTime);
     v(40, r.estimatedSeconds);
-    v(44, r.jobValues44);
+    v(44, r.drawingOriginXUm);
+    v(48, r.drawingOriginYUm);
+    v(52, r.drawingWidthUm);
+    v(56, r.drawingHeightUm);
+    v(60, r.frameOriginXUm);
+    v(64, r.frameOriginYUm);
+    v(68, r.frameWidthUm);
+    v(72, r.frameHeightUm);
+    v(76, r.travelSpeedX10);
+    v(80, r.travelAccX10);
+    v(84, r.arrayColumns);
+    v(88, r.arrayRows);
+    v(92, r.columnPitchUm);
+    v(96, r.rowPitchUm);
+    v(100, r.firstPointOffsetXUm);
+    v(104, r.firstPointOffsetYUm);
     v(108, r.stopMode);
     v(112, r.parkXUm);
     v(116, r.parkYUm);
-    v(120, r.jobValues120);
+    v(120, r.feedMode);
+    v(124, r.feedLengthUm);
+    v(128, r.zAccX10);
+    v(132, r.headDistanceUm);
     v(136, r.continuousCut);
-    v(140, r.jobValues140);
+    v(140, r.headMode);
+    v(144, r.reserved144);
     v(152, r.countStyle);
-    v(156, r.jobValues156);
+    v(156, r.reserved156);
+    v(160, r.objStartCorner);
+    v(164, r.entityCount);
+    v(168, r.rowStaggerUm);
+    v(172, r.colStaggerUm);
+    v(176, r.startCorner);
+    v(180, r.reserved180);
+    v(192, r.redLaser);
+    v(196, r.reserved196);
   }
 };
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -168,6 +170,68 @@ TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   Settle();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_drawing_view.png"));
+
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The menu item of a command text, searched through every menu of the bar.
+QAction* MenuAction(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() != nullptr) {
+      if (QAction* found = MenuAction(a->menu(), text)) return found;
+    } else if (a->text().remove('&') == text) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-job-qt-" + std::to_string(getpid())));
+  Settle();
+  view_ = g_pActiveView;
+  ASSERT_NE(view_, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+
+  Dw_Drawing& d = *view_->m_operation.drawing();
+  const Gk_Pt square[] = {{100, 100, 0}, {300, 100, 0}, {300, 250, 0}, {100, 250, 0}, {100, 100, 0}};
+  auto* l = new Dw_Lines(5);
+  l->init(5, square);
+  l->closed(true);
+  l->SetColor(1, false);
+  l->build_draw();
+  d.add_object(l);
+  view_->RebuildUsedLayers(0);
+  view_->Invalidate();
+  Settle();
+
+  // The command is on the menu and enabled; the file is written the way the
+  // command writes it once its file dialog has answered (the dialog's own
+  // road runs in the view's suite through the headless frame).
+  QAction* save = nullptr;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr && save == nullptr) save = MenuAction(top->menu(), "保存为加工文件");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->isEnabled());
+  const fs::path file = dir_ / "square.cut";
+  ASSERT_TRUE(view_->SaveLaserFile(file));
+  Settle();
+  ASSERT_TRUE(fs::exists(file));
+  // Header, record, the thumbnail's size words and a stream of more than
+  // its head and end.
+  EXPECT_GT(fs::file_size(file), 26u + 260u + 6u + 7u);
+  EXPECT_GT(state.m_workInfo.estimatedSeconds, 0);
+  EXPECT_TRUE(view_->m_jobStream.bytes().empty());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_laser_file_saved.png"));
 
   window->close();
   EXPECT_EQ(app.Run(), 0);

@@ -6,11 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "jobstream/job_stream.h"
+#include "jobstream/language/job_stream.h"
 
 namespace jobtest {
 
@@ -206,6 +207,42 @@ inline MoveTotals SumMoves(const std::vector<Instruction>& instructions) {
     }
   }
   return t;
+}
+
+}  // namespace jobtest
+
+namespace jobtest {
+
+// An instruction as tests write it: the opcode and its operands.
+struct Op {
+  int op = 0;
+  std::vector<std::int64_t> operands;
+  bool operator==(const Op&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Op& o) {
+  os << o.op << "(";
+  for (std::size_t i = 0; i < o.operands.size(); ++i) os << (i ? "," : "") << o.operands[i];
+  return os << ")";
+}
+
+inline std::vector<Op> Ops(std::span<const std::uint8_t> bytes) {
+  Decoded d = Decode(bytes);
+  EXPECT_TRUE(d.complete) << d.problem;
+  std::vector<Op> out;
+  for (const Instruction& i : d.instructions) out.push_back({i.op, i.operands});
+  return out;
+}
+
+inline std::vector<Op> Ops(const JobStream& stream) {
+  return Ops(stream.bytes());
+}
+
+// The opcodes alone, for sequences whose operands a test does not pin.
+inline std::vector<int> Opcodes(const std::vector<Op>& ops) {
+  std::vector<int> out;
+  for (const Op& o : ops) out.push_back(o.op);
+  return out;
 }
 
 }  // namespace jobtest

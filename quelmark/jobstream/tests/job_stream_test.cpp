@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "job_decoder.h"
-#include "jobstream/job_stream.h"
+#include "jobstream/language/job_stream.h"
 
 namespace {
 

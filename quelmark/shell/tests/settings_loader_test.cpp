@@ -11,6 +11,7 @@
 #include "platform/base/scoped_value.h"
 #include "platform/files/ini_file.h"
 #include "shell/document/document.h"
+#include "shell/state/job_settings_fill.h"
 #include "shell/state/passwords.h"
 #include "shell_test_support.h"
 
@@ -242,6 +243,78 @@ TEST(NumberPairs, SplitAtTheFirstBlank) {
     EXPECT_EQ(a, c.first) << c.text;
     EXPECT_EQ(b, c.second) << c.text;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// What the loader read is what a job starts with.
+TEST_F(SettingsLoaderTest, TheJobSnapshotTakesTheLoadedSettings) {
+  Load(
+      "[VEL_PARA]\r\nSTART_VEL=7\r\nSTART_ACC=111\r\nNONE_VEL=222\r\nNONE_ACC=3333\r\n"
+      "NONEJERK=44444\r\nXDATA=6\r\nYDATA=8\r\nCURE=25\r\nMIN_LEN=0.3\r\nDERRORLEN=0.2\r\n"
+      "dDkStartVel=12\r\nBSVEL=1\r\n"
+      "[SEND]\r\nZ_SPEED=150\r\nZ_ACC=600\r\n"
+      "[SCANPARA]\r\nSKIPVEL=70\r\nSKIPACC=900\r\nLASERDELAY=250\r\n"
+      "[JIEMIAN]\r\nWIDTH=1200\r\nHEIGHT=900\r\nWIDTH_REAL=1300\r\nHEIGHT_REAL=950\r\nVIRUAL=1\r\n"
+      "POS=2\r\nBXZD=1\r\nRESOLUTION=2\r\n"
+      "[MULHEAD]\r\nMulEnable=1\r\nWorkStyle=2\r\nMinDis=300\r\nWorkDis=350\r\niPen=1\r\n"
+      "bRedLaser2=1\r\ndPenOffx=12.5\r\ndPenOffy=-3\r\n"
+      "[PATHSORTPARA]\r\nDir=3\r\niVelType=2\r\n");
+  state_.m_workArray = {2, 3, 1.5f, 2.5f, 0.5f, 0.25f, {}};
+  state_.m_iFeedMode = 255;
+  state_.m_dFeedLength = 25;
+  JobSettings s;
+  FillJobSettings(state_, s);
+  EXPECT_TRUE(s.new_protocol);
+  EXPECT_EQ(s.start_vel, 7);
+  EXPECT_EQ(s.start_acc, 111);
+  EXPECT_EQ(s.none_vel, 222);
+  EXPECT_EQ(s.none_acc, 3333);
+  EXPECT_EQ(s.none_jerk, 44444);
+  EXPECT_EQ(s.x_data, 6);
+  EXPECT_EQ(s.y_data, 8);
+  EXPECT_EQ(s.cure, 25);
+  EXPECT_EQ(s.min_len, 0.3);
+  EXPECT_EQ(s.error_len, 0.2);
+  EXPECT_EQ(s.dk_start_vel, 12);
+  EXPECT_EQ(s.z_speed, 150);
+  EXPECT_EQ(s.z_acc, 600);
+  EXPECT_EQ(s.skip_vel, 70);
+  EXPECT_EQ(s.skip_acc, 900);
+  EXPECT_EQ(s.laser_delay, 250);
+  EXPECT_EQ(s.table_width, 1300);  // the real size with VIRUAL
+  EXPECT_EQ(s.table_height, 950);
+  EXPECT_EQ(s.origin_corner, 2);
+  EXPECT_TRUE(s.no_lookahead);
+  EXPECT_EQ(s.resolution, 2);
+  EXPECT_EQ(s.mul_enable, 1);
+  EXPECT_EQ(s.work_style, 2);
+  EXPECT_EQ(s.min_dis, 300);
+  EXPECT_EQ(s.work_dis, 350);
+  EXPECT_EQ(s.pen, 1);
+  EXPECT_TRUE(s.red_laser2);
+  EXPECT_EQ(s.pen_off_x, 12.5);
+  EXPECT_EQ(s.pen_off_y, -3);
+  EXPECT_EQ(s.sort_dir, 3);
+  EXPECT_EQ(s.vel_type, 2);
+  EXPECT_EQ(s.array_rows, 2);
+  EXPECT_EQ(s.array_cols, 3);
+  EXPECT_EQ(s.array_row_spacing, 1.5);
+  EXPECT_EQ(s.array_col_spacing, 2.5);
+  EXPECT_EQ(s.array_row_stagger, 0.5);
+  EXPECT_EQ(s.array_col_stagger, 0.25);
+  EXPECT_EQ(s.feed_mode, 255);
+  EXPECT_EQ(s.feed_length, 25);
+  EXPECT_TRUE(s.x_dir);  // POS 2 sets both axis flags
+  EXPECT_TRUE(s.y_dir);
+  ASSERT_EQ(s.circle_table.size(), 4u);  // the loader's default table
+  EXPECT_EQ(s.circle_table[1].dSize, 3);
+  EXPECT_EQ(s.circle_table[1].dVel, 40);
+  ASSERT_EQ(s.bmp_table.size(), 4u);
+  EXPECT_EQ(s.bmp_table[2].speed, 500);
+  EXPECT_EQ(s.po_energy.size(), static_cast<std::size_t>(CAppState::kEnergyCount));
 }
 
 }  // namespace

@@ -103,6 +103,15 @@ void MapHistoryCommands(platform::ActionRegistry& a) {
   });
 }
 
+// The laser file is saved straight from its command until the download
+// dialog, which the command is to show, takes the job over.
+constexpr UINT kSaveAsLaserFileCommand = 32846;
+
+void MapJobCommands(platform::ActionRegistry& a) {
+  Run(a, kSaveAsLaserFileCommand, &CQuelmarkView::OnSaveAsLaserFile);
+  a.OnUpdate(kSaveAsLaserFileCommand, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+}
+
 }  // namespace
 
 void MapViewCommands(platform::Frame& frame) {
@@ -110,5 +119,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapLayerCommands(a);
   MapSelectionCommands(a);
   MapHistoryCommands(a);
+  MapJobCommands(a);
   MapStatusPanes(frame);
 }

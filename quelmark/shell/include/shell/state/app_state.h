@@ -294,6 +294,11 @@ class CAppState {
   int m_iUpPenTime = 0;
   int m_iDownPenTime = 0;
   bool m_bJobFlag = false;  // job-stream working values
+  // Set by the download dialog before a build: 0 no feed, 1 or 2 by the Z
+  // axis before or after the job, 241 or 242 push plate, 255 by the head;
+  // the feed length in mm.
+  int m_iFeedMode = 0;
+  double m_dFeedLength = 0.0;
   std::int32_t m_jobValues[5] = {0, 0, 0, 0, 0};
 
   // ---- path sort and order ----

@@ -7,13 +7,15 @@
 // fits the work table into the window and paints the program's overlays.
 // The program reaches it through g_pActiveView; the shell through the
 // interface it declares (CAppState::m_pView).
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/rect.h"
-#include "jobstream/job_stream.h"
+#include "jobstream/context/job_context.h"
+#include "jobstream/language/job_stream.h"
 #include "platform/window/window.h"
 #include "shell/state/view_interface.h"
 #include "speedplan/planner/speedplan.h"
@@ -100,13 +102,28 @@ class CQuelmarkView : public CViewInterface {
   // True when the key typed into a numeric edit is to be swallowed.
   bool FilterNumericChar(int ch, HWND edit);
 
+  // ---- the controller job (commands/) ----
+  // Points the job context at what a job reads of the program (the job
+  // information record, the layer tables, the cutting order, the drawing)
+  // and takes the settings as they stand now.
+  void StartJob();
+  // Builds the job from the drawing, estimates it and writes it as a laser
+  // file; false when the build is refused (a message has been shown) or the
+  // file cannot be written.
+  bool SaveLaserFile(const std::filesystem::path& path);
+  // "Save as Laser File": asks for the file (the controller's job names
+  // hold at most eight characters) and saves the job there.
+  void OnSaveAsLaserFile();
+
   // ---- members other parts use, in their order ----
   Dw_Operation m_operation;
   bool m_bTableFitted = false;
   int m_nSelectedCount = 0;
   bool m_bShowTravel = false;
   bool m_bShowOrder = false;
-  CSpeedplan m_speedplan;
+  // The job the builders write, with its planner and stream.
+  JobContext m_job;
+  CSpeedplan& m_speedplan = m_job.planner;
   bool m_bConnected = false;
   CDialog* m_pLayoutDlg = nullptr;  // the modeless dialogs the view owns
   CDialog* m_pOffsetDlg = nullptr;
@@ -116,7 +133,7 @@ class CQuelmarkView : public CViewInterface {
   Gk_Pt_List m_travelPoints;
   std::string m_strCursorX;
   std::string m_strCursorY;
-  JobStream m_jobStream;
+  JobStream& m_jobStream = m_job.stream;
   bool m_bSimulating = false;  // a job simulation runs
   HWND m_hWnd = nullptr;
 

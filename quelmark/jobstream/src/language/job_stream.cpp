@@ -1,4 +1,4 @@
-#include "jobstream/job_stream.h"
+#include "jobstream/language/job_stream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -182,6 +182,16 @@ bool JobStream::SetRemainderY(double r) {
 }
 bool JobStream::SetRemainderZ(double r) {
   return IsFraction(r) ? (rem_z_ = r, true) : false;
+}
+
+bool JobStream::AddXYRemainders(double rx, double ry) {
+  const double x = rem_x_ + rx;
+  const double y = rem_y_ + ry;
+  if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) >= 2.0 || std::fabs(y) >= 2.0)
+    return false;
+  rem_x_ = x;
+  rem_y_ = y;
+  return true;
 }
 
 bool JobStream::EmitMoveXY(double dx, double dy, int& ix, int& iy, bool emit) {

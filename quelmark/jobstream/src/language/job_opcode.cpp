@@ -1,4 +1,4 @@
-#include "jobstream/job_opcode.h"
+#include "jobstream/language/job_opcode.h"
 
 namespace {
 

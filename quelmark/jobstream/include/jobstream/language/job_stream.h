@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "jobstream/job_opcode.h"
+#include "jobstream/language/job_opcode.h"
 
 // Appends the low `width` bytes of `value`, least significant first, for a
 // width of 1, 2 or 4. A value that the width cannot hold, signed or unsigned
@@ -47,6 +47,11 @@ class JobStream {
   bool SetRemainderY(double r);
   bool SetRemainderZ(double r);
   void ResetXYRemainders() { rem_x_ = rem_y_ = 0.0; }
+  // Adds fractions to the X and Y remainders: a planned path is written from
+  // zero remainders and hands the ones it found on to the moves after it.
+  // The sum may reach past one micrometre (the next move takes the whole
+  // micrometre up); anything not finite or beyond two is refused unchanged.
+  bool AddXYRemainders(double rx, double ry);
 
   // Relative XY move in mm. Converts each axis into whole micrometres with its
   // remainder (ix, iy) and, when emit is set, appends the shortest move form

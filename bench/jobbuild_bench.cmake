@@ -1,0 +1,1 @@
+target_link_libraries(jobbuild_bench PRIVATE jobstream)

@@ -1,0 +1,165 @@
+// A large single-head job by its stages: 100,000 closed 20-vertex contours
+// on 5 cut layers, already in cutting order, go through the preparation, the
+// build on the S-curve and the trapezoidal road, the estimate, the thumbnail
+// and the job file. Each stage reports what it handled per second.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/object_list.h"
+#include "cnc/module/file_module.h"
+#include "jobstream/builder/job_builder.h"
+#include "jobstream/context/job_context.h"
+#include "jobstream/estimate/job_estimate.h"
+#include "jobstream/jobfile/job_file.h"
+#include "jobstream/language/job_opcode.h"
+#include "jobstream/preparation/job_preparation.h"
+
+namespace {
+
+constexpr int kContours = 100'000;
+constexpr int kLayers = 5;
+constexpr int kVertices = 20;
+
+// The drawing, its layer tables and a context over them, made once.
+struct Drawing {
+  Drawing() {
+    layers.m_vLayInfo.resize(kLayerCount);
+    layers.m_vBmpLayInfo.resize(kLayerCount);
+    for (int i = 0; i < kLayerCount; ++i) {
+      LayerInfo& l = layers.m_vLayInfo[static_cast<std::size_t>(i)];
+      l.layer = i;
+      l.mode = kLayerModeCut;
+      l.WORKSPEED = 150;
+      l.WORKACC = 2000;
+      l.LASERENERGY = l.LASERENERGY1 = 60;
+      l.MINLASERENERGY = l.MINLASERENERGY1 = 20;
+    }
+    // Row by row, layer by layer: the order a cut-order pass would give.
+    const int per_layer = kContours / kLayers;
+    const int columns = 200;
+    for (int layer = 1; layer <= kLayers; ++layer) {
+      layers.m_vUsedLay.emplace_back(layer, kLayerModeCut, true);
+      for (int k = 0; k < per_layer; ++k) {
+        const double cx = 3.0 + (k % columns) * 5.0;
+        const double cy = 3.0 + (k / columns + (layer - 1) * (per_layer / columns)) * 5.0 / kLayers;
+        std::vector<Gk_Pt> pts;
+        for (int v = 0; v <= kVertices; ++v) {
+          const double a = 2 * M_PI * (v % kVertices) / kVertices;
+          pts.emplace_back(cx + 2.0 * std::cos(a), cy + 2.0 * std::sin(a), 0.0);
+        }
+        auto* e = new Dw_Lines();
+        e->init(static_cast<int>(pts.size()), pts.data());
+        e->build_draw();
+        e->SetColor(layer, false);
+        drawing.add_tail(e);
+        ctx.ordered->push_back(e);
+      }
+    }
+    ctx.layers = &layers;
+    ctx.drawing = &drawing;
+    JobSettings& s = ctx.settings;
+    s.table_width = 2000;
+    s.table_height = 2000;
+    s.start_vel = 5;
+    s.start_acc = 150;
+    s.none_vel = 300;
+    s.none_acc = 3000;
+    s.none_jerk = 40000;
+    s.x_data = s.y_data = 5;
+    s.cure = 15;
+    s.min_len = 0.2;
+    s.error_len = 0.1;
+    s.resolution = 3;
+    ctx.planner.SetMessageSink([](const std::string&) {});
+  }
+  ~Drawing() { drawing.kill_all(); }
+
+  CFileModule layers;
+  Dw_Object_List drawing;
+  JobContext ctx;
+};
+
+Drawing& TheDrawing() {
+  static Drawing d;
+  return d;
+}
+
+std::int64_t CountMoves(const std::vector<std::uint8_t>& b) {
+  std::int64_t moves = 0;
+  for (std::size_t at = 0; at < b.size();) {
+    const std::uint8_t op = b[at];
+    if ((op >= 23 && op <= 28) || (op >= 45 && op <= 47)) ++moves;
+    const int n = JobOpcodeLength(op);
+    if (n == 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  return moves;
+}
+
+void Build(benchmark::State& state, bool s_curve) {
+  Drawing& d = TheDrawing();
+  d.ctx.settings.new_protocol = s_curve;
+  std::int64_t moves = 0;
+  for (auto _ : state) {
+    if (BuildJobStream(d.ctx) != 1) state.SkipWithError("the build was refused");
+    state.PauseTiming();
+    moves = CountMoves(d.ctx.stream.bytes());
+    state.ResumeTiming();
+  }
+  state.counters["moves"] = static_cast<double>(moves);
+  state.counters["bytes"] = static_cast<double>(d.ctx.stream.size());
+  state.counters["moves_per_s"] =
+      benchmark::Counter(static_cast<double>(moves * state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_BuildSCurve(benchmark::State& state) { Build(state, true); }
+void BM_BuildTrapezoid(benchmark::State& state) { Build(state, false); }
+BENCHMARK(BM_BuildSCurve)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTrapezoid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Prepare(benchmark::State& state) {
+  Drawing& d = TheDrawing();
+  for (auto _ : state) benchmark::DoNotOptimize(PrepareJob(d.ctx));
+  state.counters["entities_per_s"] = benchmark::Counter(
+      static_cast<double>(kContours * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Prepare)->Unit(benchmark::kMillisecond);
+
+void BM_Estimate(benchmark::State& state) {
+  Drawing& d = TheDrawing();
+  d.ctx.settings.new_protocol = true;
+  BuildJobStream(d.ctx);
+  const std::int64_t moves = CountMoves(d.ctx.stream.bytes());
+  double on = 0.0;
+  double off = 0.0;
+  for (auto _ : state) benchmark::DoNotOptimize(EstimateJob(d.ctx, on, off));
+  state.counters["moves_per_s"] =
+      benchmark::Counter(static_cast<double>(moves * state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Estimate)->Unit(benchmark::kMillisecond);
+
+void BM_Thumbnail(benchmark::State& state) {
+  Drawing& d = TheDrawing();
+  PrepareJob(d.ctx);
+  std::vector<std::uint8_t> bits(288 * 216 / 8);
+  for (auto _ : state) benchmark::DoNotOptimize(MakeJobThumbnail(d.ctx, bits.data(), 288, 216, 0));
+}
+BENCHMARK(BM_Thumbnail)->Unit(benchmark::kMillisecond);
+
+void BM_JobFile(benchmark::State& state) {
+  Drawing& d = TheDrawing();
+  d.ctx.settings.new_protocol = true;
+  BuildJobStream(d.ctx);
+  for (auto _ : state) {
+    std::vector<std::uint8_t> file = AssembleJobFile(*d.ctx.info, d.ctx.thumbnail, d.ctx.stream);
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(d.ctx.stream.size()) * state.iterations());
+}
+BENCHMARK(BM_JobFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,37 @@
+// Building a job: the checks made once at job start, the single-head
+// builder (single head and the manual two-head mode) and the choice of
+// builder by the head mode.
+#pragma once
+
+class JobContext;
+
+// Refuses, with a message naming the value, a job that would run with a
+// speed, acceleration or jerk that is not above 0 (a start speed or start
+// acceleration below 0), a layer without a record, a raster layer without a
+// scan speed, acceleration or step, a power slope longer than its table, a
+// dot layer that places dots without a spacing, or content whose output
+// this build cannot write yet. 1 when the job may be built.
+int CheckJobValues(JobContext& ctx);
+
+// Writes the whole job for the ordered entities into the context's stream:
+// preparation, job head, a layer block whenever the layer changes, every
+// entity by its kind, the synchronous feed and the end. 1 on success; 0 when
+// the preparation or a check refuses, an entity cannot be output or an
+// operand does not fit (a message has been shown; the caller empties the
+// stream).
+int BuildJobStream(JobContext& ctx);
+
+// The builder of the job's head mode: the single-head builder for a single
+// head and the manual two-head mode. The other modes and continuous cut are
+// refused with a message until their builders exist.
+int BuildJob(JobContext& ctx);
+
+// The document's job build: a drawing with entities (message 32924) that
+// lies on the table unless continuous cut is on (33063), the entities put in
+// order when the context can (its order hook) and at least one to output
+// (32924), built by the builder of the head mode and estimated, the estimate
+// going into the job information record. Fills the laser-on and travel
+// lengths (mm) and the estimated time in whole seconds (0 when the build
+// fails, and the stream is emptied). 1 built, else 0.
+int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel_length,
+                        int& seconds);

@@ -1,0 +1,32 @@
+// The job time estimate: a walk over a finished job stream that replays the
+// speed, acceleration, laser and move instructions and sums the running
+// time, the length cut with a laser on and the length travelled with both
+// lasers off. On the S-curve road the vector moves carry no speeds the walk
+// could time; their time is what the planner summed while the stream was
+// built, and the walk adds it at the end.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+class JobContext;
+
+struct JobEstimateInputs {
+  std::int16_t press_time = 0;  // ZTIME, ms: each feed clamp instruction waits this long
+  bool new_protocol = false;    // BSVEL
+  double planner_time = 0.0;    // s, the planner's total of the S-curve paths and travels
+};
+
+// Time (s) of one move: a ramp from the start speed to the speed at the
+// acceleration, then the rest of the move at the speed. 0 without an
+// acceleration or without a move.
+double EstimateMoveTime(double start_speed, double speed, double acceleration, double dx,
+                        double dy);
+
+// Walks the stream from its first byte; an unknown opcode, or one whose
+// operands would run past the end, ends the walk and what was summed stands.
+// Returns the time in seconds; the two lengths are in millimetres.
+double EstimateJob(std::span<const std::uint8_t> stream, const JobEstimateInputs& inputs,
+                   double& laser_on_length, double& travel_length);
+// The same over the context's stream, press time, protocol and planner time.
+double EstimateJob(const JobContext& context, double& laser_on_length, double& travel_length);

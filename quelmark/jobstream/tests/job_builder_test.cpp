@@ -1,0 +1,285 @@
+// The single-head builder: job head and end, layer blocks, the look-ahead,
+// the end-of-job feed and the checks at job start.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "cadcore/entities/group.h"
+#include "job_decoder.h"
+#include "job_fixture.h"
+#include "job_replay.h"
+#include "jobstream/builder/job_builder.h"
+
+namespace {
+
+using jobtest::Op;
+using jobtest::Ops;
+
+class Builder : public ::testing::Test {
+ protected:
+  std::vector<Op> Blocks() {
+    std::vector<Op> out;
+    for (const Op& o : Ops(ctx.stream))
+      if (o.op == 17) out.push_back(o);
+    return out;
+  }
+  jobtest::JobFixture f;
+  JobContext& ctx = f.ctx;
+};
+
+TEST_F(Builder, EmptyJobs) {
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(ctx.stream.bytes(), (std::vector<std::uint8_t>{16, 0, 0, 0, 0, 0, 0}));
+  ctx.settings.new_protocol = true;
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(Ops(ctx.stream), (std::vector<Op>{{16, {0, 0}}, {57, {150000}}, {0, {}}}));
+  EXPECT_EQ(ctx.stream.size(), 12u);
+}
+
+TEST_F(Builder, LayerBlocks) {
+  f.Layer(1).LASERENERGY = 30.7;
+  f.Layer(1).pause = 1;
+  f.Layer(4).mode = kLayerModeDot;
+  f.Layer(4).dSpacLen = 2;
+  f.Polyline(jobtest::Square(10, 10, 5), 1);
+  f.Polyline(jobtest::Square(20, 10, 5), 1);  // same layer: no block of its own
+  f.Polyline(jobtest::Square(30, 10, 5), 4);  // dot layer: a 17 for each entity
+  f.Polyline(jobtest::Square(40, 10, 5), 4);
+  f.Polyline(jobtest::Square(50, 10, 5), 1);  // after dots: a fresh block
+  ASSERT_EQ(BuildJobStream(ctx), 1) << (ctx.messages.empty() ? "" : ctx.messages[0].detail);
+  EXPECT_EQ(Blocks(), (std::vector<Op>{{17, {1, 0}}, {17, {0, 0}}, {17, {0, 0}}, {17, {1, 0}}}));
+  const std::vector<Op> ops = Ops(ctx.stream);
+  // The block: 17, start speed, the layer acceleration, the process values
+  // with tenths of a percent.
+  ASSERT_GE(ops.size(), 5u);
+  EXPECT_EQ(ops[1], (Op{17, {1, 0}}));
+  EXPECT_EQ(ops[2], (Op{20, {50}}));
+  EXPECT_EQ(ops[3], (Op{21, {1000}}));
+  EXPECT_EQ(ops[4], (Op{18, {1000, 307, 200, 400, 100}}));
+  EXPECT_EQ(ops.back(), (Op{0, {}}));
+
+  ctx.settings.new_protocol = true;
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  const std::vector<Op> s = Ops(ctx.stream);
+  EXPECT_EQ(s[2], (Op{17, {1, 0}}));
+  EXPECT_EQ(s[3], (Op{53, {5000}}));
+  EXPECT_EQ(s[4], (Op{57, {150000}}));
+  EXPECT_EQ(s[5], (Op{52, {40000000}}));
+}
+
+TEST_F(Builder, ThePenTakesLayerTwo) {
+  ctx.settings.pen = 1;
+  f.Polyline(jobtest::Square(10, 10, 5), 2);
+  f.Polyline(jobtest::Square(20, 10, 5), 2);
+  f.Polyline(jobtest::Square(30, 10, 5), 3);
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(Blocks(), (std::vector<Op>{{17, {0, 2}}, {17, {0, 0}}}));
+}
+
+// With look-ahead the planned list ends at the next entity's start and no
+// travel of its own is written; a laser-off delay switches look-ahead off.
+TEST_F(Builder, LookAheadAcrossEntities) {
+  f.Polyline({{0, 0, 0}, {10, 0, 0}}, 1);
+  f.Polyline({{20, 0, 0}, {30, 0, 0}}, 1);
+  const auto travels = [&] {
+    const std::vector<Op> ops = Ops(ctx.stream);
+    return std::count(ops.begin(), ops.end(), Op{21, {3000}});
+  };
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(travels(), 1);  // inside the planned list of the first line
+  f.Layer(1).CloseDelay = 0.001;
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(travels(), 1);  // a travel of its own
+  const jobtest::Replay r = jobtest::ReplayJob(ctx.stream.bytes(), Gk_Pt(0, 0, 0));
+  ASSERT_EQ(r.runs.size(), 2u);
+  EXPECT_NEAR(r.runs[1].points.front().x(), 20, 0.002);
+  ctx.settings.no_lookahead = true;
+  f.Layer(1).CloseDelay = 0;
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  EXPECT_EQ(travels(), 1);
+}
+
+TEST_F(Builder, FeedByTheHeadAtTheEnd) {
+  ctx.settings.feed_mode = kFeedByHead;
+  ctx.settings.feed_length = 25;
+  ctx.settings.y_dir = true;
+  ctx.press_time = 100;
+  f.Polyline(jobtest::Rectangle(0, 0, 20, 10), 1);
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  const std::vector<Op> ops = Ops(ctx.stream);
+  const auto clamp = std::find_if(ops.begin(), ops.end(), [](const Op& o) { return o.op == 65; });
+  ASSERT_NE(clamp, ops.end());
+  // Between the clamps: drags of −10, −10, −5; between them returns of +10
+  // (each a travel of an accelerating and a braking move).
+  std::vector<std::int64_t> drags;
+  std::vector<std::int64_t> returns;
+  std::int64_t sum = 0;
+  for (auto it = clamp; it != ops.end(); ++it) {
+    if (it->op == 65 || it->op == 66) {
+      if (it->op == 65 && sum != 0) returns.push_back(sum);
+      if (it->op == 66) drags.push_back(sum);
+      sum = 0;
+    }
+    if (it->op == 28 || it->op == 27 || it->op == 47) sum += it->operands[0];
+  }
+  EXPECT_EQ(drags, (std::vector<std::int64_t>{-10000, -10000, -5000}));
+  EXPECT_EQ(returns, (std::vector<std::int64_t>{10000, 10000}));
+  EXPECT_EQ(ops.back(), (Op{0, {}}));
+  // The travel before the first clamp brings the head up to the job
+  // origin's Y plus the drawing's height.
+  const jobtest::Decoded d = jobtest::Decode(ctx.stream.bytes());
+  const auto first_clamp = std::find_if(d.instructions.begin(), d.instructions.end(),
+                                        [](const jobtest::Instruction& i) { return i.op == 65; });
+  const std::vector<std::uint8_t> before(ctx.stream.bytes().begin(),
+                                         ctx.stream.bytes().begin() + static_cast<long>(first_clamp->offset));
+  const Gk_Pt start(ctx.info->firstPointOffsetXUm * 0.001, ctx.info->firstPointOffsetYUm * 0.001, 0);
+  EXPECT_NEAR(jobtest::ReplayJob(before, start).end.y(), ctx.origin.y() + 10, 0.002);
+}
+
+// A drawing without height gives no stroke length: the feed is one drag of
+// the whole length instead of a loop that never ends.
+TEST_F(Builder, FeedOfAFlatDrawingEnds) {
+  ctx.settings.feed_mode = kFeedByHead;
+  ctx.settings.feed_length = 25;
+  ctx.settings.y_dir = true;
+  f.Polyline({{0, 0, 0}, {20, 0, 0}}, 1);
+  ASSERT_EQ(BuildJobStream(ctx), 1);
+  const std::vector<Op> ops = Ops(ctx.stream);
+  EXPECT_EQ(std::count_if(ops.begin(), ops.end(), [](const Op& o) { return o.op == 65; }), 1);
+}
+
+TEST_F(Builder, ChecksNameTheValue) {
+  struct Case {
+    const char* what;
+    void (*change)(jobtest::JobFixture&);
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"speed", [](jobtest::JobFixture& f) { f.Layer(3).WORKSPEED = 0; }, "WORKSPEED = 0 (layer 3)"},
+      {"acceleration", [](jobtest::JobFixture& f) { f.Layer(3).WORKACC = -5; }, "WORKACC = -5 (layer 3)"},
+      {"travel", [](jobtest::JobFixture& f) { f.ctx.settings.none_acc = 0; }, "NONE_ACC = 0"},
+      {"start", [](jobtest::JobFixture& f) { f.ctx.settings.start_vel = -1; }, "START_VEL = -1"},
+      {"jerk",
+       [](jobtest::JobFixture& f) {
+         f.ctx.settings.new_protocol = true;
+         f.ctx.settings.none_jerk = 0;
+       },
+       "NONEJERK = 0"},
+      {"Z feed",
+       [](jobtest::JobFixture& f) {
+         f.ctx.settings.feed_mode = 1;
+         f.ctx.settings.z_acc = 0;
+       },
+       "Z_ACC = 0"},
+      // A layer the used-layer table does not know is taken as layer 0.
+      {"no record", [](jobtest::JobFixture& f) { f.layers.m_vLayInfo.clear(); }, "no layer record (layer 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobtest::JobFixture g;
+    g.Polyline(jobtest::Square(10, 10, 5), 3);
+    c.change(g);
+    EXPECT_EQ(BuildJobStream(g.ctx), 0);
+    ASSERT_EQ(g.ctx.messages.size(), 1u);
+    EXPECT_EQ(g.ctx.messages[0], (JobMessage{job_text::kWrongSetting, c.detail}));
+    EXPECT_TRUE(g.ctx.stream.empty());  // refused before anything was written
+  }
+}
+
+TEST_F(Builder, PicturesAndFillsAreRefusedUntilTheyCanBeScanned) {
+  auto* g = new Dw_Group();
+  g->SetColor(5, false);
+  f.Add(g, 5);
+  EXPECT_EQ(BuildJobStream(ctx), 0);
+  ASSERT_EQ(ctx.messages.size(), 1u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kRasterNotAvailable);
+  // Their own values are checked first.
+  ctx.ClearMessages();
+  f.Layer(5).BMPVEL = 0;
+  EXPECT_EQ(BuildJobStream(ctx), 0);
+  EXPECT_EQ(ctx.messages.at(0), (JobMessage{job_text::kWrongSetting, "BMPVEL = 0 (layer 5)"}));
+  ctx.ClearMessages();
+  f.Layer(5).BMPVEL = 100;
+  ctx.settings.po_count = 12;
+  ctx.settings.po_energy.assign(10, 50.0);
+  EXPECT_EQ(BuildJobStream(ctx), 0);
+  EXPECT_EQ(ctx.messages.at(0), (JobMessage{job_text::kWrongSetting, "COUNT = 12 (10 ENERG values)"}));
+}
+
+TEST_F(Builder, AnOperandThatDoesNotFitFailsTheJob) {
+  f.Layer(1).WORKSPEED = 5000;  // 50000 does not fit the 16-bit speed of opcode 18
+  f.Polyline(jobtest::Square(10, 10, 5), 1);
+  EXPECT_EQ(BuildJobStream(ctx), 0);
+  ASSERT_EQ(ctx.messages.size(), 1u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kJobDataError);
+  EXPECT_NE(ctx.messages[0].detail.find("opcode 18"), std::string::npos);
+}
+
+TEST_F(Builder, APathThePlannerRefusesFailsTheJob) {
+  ctx.settings.vel_type = 3;  // the planner knows modes 1 and 2 only
+  f.Polyline(jobtest::Square(10, 10, 5), 1);
+  EXPECT_EQ(BuildJobStream(ctx), 0);
+  ASSERT_EQ(ctx.messages.size(), 1u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kPathPlanningFailed);
+  EXPECT_EQ(ctx.messages[0].detail, "layer 1, path from (10.000, 10.000)");
+}
+
+TEST_F(Builder, ModesWithoutTheirBuilderAreRefused) {
+  f.Polyline(jobtest::Square(10, 10, 5), 1);
+  ctx.settings.continuous_cut = 1;
+  EXPECT_EQ(BuildJob(ctx), 0);
+  ctx.settings.continuous_cut = 0;
+  ctx.settings.mul_enable = 1;
+  ctx.settings.work_style = 3;
+  EXPECT_EQ(BuildJob(ctx), 0);
+  ASSERT_EQ(ctx.messages.size(), 2u);
+  EXPECT_EQ(ctx.messages[1], (JobMessage{job_text::kModeNotAvailable, "WorkStyle = 3"}));
+  ctx.settings.work_style = 2;  // the manual pair uses this builder
+  EXPECT_EQ(BuildJob(ctx), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Builder, BuildAndEstimateForAFile) {
+  f.Layer(1).CloseDelay = 250;  // a quarter second per path, surely counted
+  f.Polyline(jobtest::Square(10, 10, 50), 1);
+  f.Polyline(jobtest::Square(100, 10, 50), 1);
+  int ordered = 0;
+  ctx.ensure_order = [&] { return ++ordered > 0; };
+  double on = 0.0;
+  double off = 0.0;
+  int seconds = -1;
+  ASSERT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 1);
+  EXPECT_EQ(ordered, 1);
+  EXPECT_NEAR(on, 400, 0.01);
+  EXPECT_NEAR(off, 90, 0.01);  // from the end of the first square to the second
+  EXPECT_GE(seconds, 2);
+  EXPECT_EQ(ctx.info->estimatedSeconds, seconds);
+  EXPECT_FALSE(ctx.stream.empty());
+
+  // A refused order builds nothing.
+  ctx.ensure_order = [] { return false; };
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(seconds, 0);
+  ctx.ensure_order = nullptr;
+  // A failed build leaves no stream behind.
+  f.Layer(1).WORKSPEED = 0;
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_TRUE(ctx.stream.empty());
+  // A drawing off the table is refused first.
+  f.Layer(1).WORKSPEED = 100;
+  ctx.ClearMessages();
+  f.Polyline(jobtest::Square(990, 10, 50), 1);
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kBeyondMachineRange);
+  // Nothing to output.
+  ctx.ClearMessages();
+  ctx.ordered->clear();
+  f.drawing.kill_all();
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kNoData);
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The controller job from the drawing: the job context pointed at what a job
+// reads of the program, the settings taken at job start, and "Save as Laser
+// File", which builds the job, estimates it and writes the job file.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object_list.h"
+#include "jobstream/builder/job_builder.h"
+#include "jobstream/jobfile/job_file.h"
+#include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
+#include "shell/document/document.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "shell/state/job_settings_fill.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+// The controller keeps job names of at most eight characters before the
+// extension.
+constexpr std::size_t kJobNameLength = 8;
+constexpr int kNameTooLongText = 32891;
+constexpr int kJobFileFilterText = 33120;
+
+}  // namespace
+
+void CQuelmarkView::StartJob() {
+  m_job.info = &state_.m_workInfo;
+  m_job.layers = &document_.m_fileModule;
+  m_job.ordered = &state_.m_orderedEntities;
+  Dw_Drawing* drawing = m_operation.drawing();
+  m_job.drawing = drawing != nullptr ? &drawing->object_list() : nullptr;
+  FillJobSettings(state_, m_job.settings);
+  IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
+  m_job.press_time = static_cast<std::int16_t>(ini.ReadInt("SEND", "ZTIME", 0));
+  m_job.clear_selection = [this] { m_operation.clear_selectlist(true); };
+  // Without a cutting order of their own the entities go in drawing order,
+  // taken afresh for every job so that later edits are in it.
+  m_job.ensure_order = [this] {
+    if (state_.m_bOrderValid) return true;
+    std::vector<Dw_Drawable*>& order = state_.m_orderedEntities;
+    order.clear();
+    if (m_job.drawing == nullptr) return true;
+    for (Dw_Object* o = m_job.drawing->get_head(); o != nullptr; o = o->next())
+      if (o->is_drawable()) order.push_back(static_cast<Dw_Drawable*>(o));
+    return true;
+  };
+  m_job.on_message = [this](const JobMessage& m) {
+    const std::string text = ComposeJobMessage(GetLangString(m.text_id), m);
+    MessageBox(m_hWnd, text.c_str(), "", MB_OK);
+  };
+  m_job.ClearMessages();
+}
+
+bool CQuelmarkView::SaveLaserFile(const std::filesystem::path& path) {
+  StartJob();
+  double laser_on = 0.0;
+  double travel = 0.0;
+  int seconds = 0;
+  if (BuildAndEstimateJob(m_job, laser_on, travel, seconds) != 1) return false;
+  return WriteJobFile(m_job, path) == 1;
+}
+
+void CQuelmarkView::OnSaveAsLaserFile() {
+  const std::string filter = GetLangString(kJobFileFilterText);
+  for (;;) {
+    CFileDialog dialog(FALSE, "CUT", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                       filter.c_str(), nullptr);
+    if (dialog.DoModal() != IDOK) return;
+    const std::filesystem::path path = dialog.GetPathName();
+    if (path.stem().string().size() > kJobNameLength) {
+      MessageBox(m_hWnd, GetLangString(kNameTooLongText), "", MB_OK);
+      continue;
+    }
+    SaveLaserFile(path);
+    return;
+  }
+}

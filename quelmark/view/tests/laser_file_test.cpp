@@ -1,0 +1,86 @@
+// "Save as Laser File" through the main frame's command: the drawing is
+// built into a controller job and written where the file dialog points; a
+// name the controller cannot hold asks again, and a drawing without entities
+// is refused with a message and writes nothing.
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/window_backend.h"
+#include "view_test_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+std::int32_t Word(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+class LaserFile : public view_test::ViewTest {
+ protected:
+  void Pick(const std::string& name) {
+    const std::filesystem::path folder = scratch_.path();
+    ui_.FileDialog([folder, name](platform::FileDialogDriver& d) {
+      d.ChangeFolder(folder);
+      d.SelectFile(name);
+      EXPECT_TRUE(d.Accept());
+    });
+  }
+  platform::ScriptedUi ui_;
+  platform::ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(LaserFile, TheDrawingIsSavedAsAControllerJob) {
+  CQuelmarkView& view = MakeView(true);
+  AddRect(10, 10, 40, 30);
+  AddRect(50, 10, 70, 25);
+  view.RebuildUsedLayers(0);
+  Pick("toolongname");  // nine characters and more: asked again
+  Pick("job1");
+  Frame().ChooseMenuCommand(32846);
+
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32891)));
+  const std::filesystem::path file = scratch_.path() / "job1.CUT";
+  ASSERT_TRUE(std::filesystem::exists(file));
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> b{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(b.size(), 300u);
+  EXPECT_EQ(b[0], 0x28);
+  EXPECT_EQ(b[1], 0x10);
+  const std::int32_t thumbnail = Word(b, 10);
+  const std::int32_t stream = Word(b, 18);
+  EXPECT_EQ(Word(b, 22), 286 + thumbnail);
+  ASSERT_EQ(b.size(), static_cast<std::size_t>(286 + thumbnail + stream));
+  // The stream: its head carries its own size, it ends on the end mark.
+  EXPECT_EQ(b[static_cast<std::size_t>(286 + thumbnail)], 16);
+  EXPECT_EQ(Word(b, static_cast<std::size_t>(286 + thumbnail + 2)), stream);
+  EXPECT_EQ(b.back(), 0);
+  // The record carries the drawing's frame (30 + 30 mm wide from x = 10)
+  // and an estimate; the thumbnail shows something.
+  EXPECT_EQ(Word(b, 26 + 60), 10000);
+  EXPECT_EQ(Word(b, 26 + 68), 60000);
+  EXPECT_GT(view.State().m_workInfo.estimatedSeconds, 0);
+  bool inked = false;
+  for (std::int32_t i = 6; i < thumbnail; ++i) inked = inked || b[static_cast<std::size_t>(286 + i)] != 0;
+  EXPECT_TRUE(inked);
+  EXPECT_TRUE(view.m_jobStream.bytes().empty());
+}
+
+TEST_F(LaserFile, AnEmptyDrawingIsRefused) {
+  MakeView(true);
+  Pick("empty");
+  Frame().ChooseMenuCommand(32846);
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32924)));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "empty.CUT"));
+}
+
+}  // namespace
