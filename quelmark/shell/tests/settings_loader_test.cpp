@@ -141,6 +141,23 @@ TEST_F(SettingsLoaderTest, PathSortOptionsReachTheContourOrdering) {
   EXPECT_EQ(Bjianxi, 1) << "the ordering reads the gap option as a global";
 }
 
+TEST_F(SettingsLoaderTest, PathSortOptionsOutOfRangeAreClampedInMemoryOnly) {
+  Load("[PATHSORTPARA]\nBlockH=0\nDir=4\niVelType=7\niObjStartPos=-2\nnBlock=9\n");
+  EXPECT_EQ(state_.m_pathSort.BlockH, 1.0) << "no zero band height";
+  EXPECT_EQ(state_.m_pathSort.Dir, 3) << "array copies must still be ordered";
+  EXPECT_EQ(state_.m_pathSort.iVelType, 2);
+  EXPECT_EQ(state_.m_pathSort.iObjStartPos, 0);
+  EXPECT_EQ(state_.m_pathSort.nBlock, 2);
+  EXPECT_EQ(Value("PATHSORTPARA", "BlockH"), "0") << "only applying the pane writes";
+  EXPECT_EQ(Value("PATHSORTPARA", "Dir"), "4");
+
+  document_.reset();
+  CAppState other;
+  WriteFile(Config(), "[PATHSORTPARA]\nBlockH=20000\n");
+  CQuelmarkDoc again(other);
+  EXPECT_EQ(other.m_pathSort.BlockH, 10000.0);
+}
+
 TEST_F(SettingsLoaderTest, AnEnergyCountAboveTheTableReadsTenEntriesAndTheFileKeepsIt) {
   Load("[PoduParameter]\nCOUNT=12\nENERG9=77\n");
   EXPECT_EQ(state_.m_iPoCount, 10);

@@ -3,6 +3,7 @@
 // controller was read.
 #include <algorithm>
 
+#include "pathprep/options/path_sort_param.h"
 #include "platform/files/ini_file.h"
 #include "settings_reading.h"
 #include "shell/document/document.h"
@@ -161,6 +162,7 @@ void CQuelmarkDoc::LoadHeadsAndLimits(IniFile& ini) {
   p.iObjStartPos = ini.ReadInt(ps, "iObjStartPos", 0);
   p.nBlock = ini.ReadInt(ps, "nBlock", 1);
   p.bModel = ReadBool(ini, ps, "bModel", 0);
+  ClampLoadedOptions(p);  // in memory only: the file keeps what it holds
   s.m_bJianxi = ReadBool(ini, ps, "Bjianxi", 0) ? 1 : 0;
 
   const char* v = "VENDOR";

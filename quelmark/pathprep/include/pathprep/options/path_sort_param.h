@@ -40,3 +40,18 @@ double UsableBandHeight(double blockH);
 // The band direction as the ordering uses it: 0..3 as they are, any other
 // value sweeps columns from the right (3).
 int UsableBandDirection(int dir);
+
+// The largest band height the options take, mm.
+inline constexpr double kMaxBandHeight = 10000.0;
+
+// The band height as the options pane stores it: below 0.5 mm (zero,
+// negative, not a number) it becomes 1 mm, above kMaxBandHeight it becomes
+// kMaxBandHeight.
+double ClampedBandHeight(double blockH);
+
+// Brings options read from the settings file into the ranges the pane can
+// show and the ordering can use: the band height as ClampedBandHeight, the
+// direction to 0..3, the speed mode to 1..2, the object start point to 0..5
+// and the inside-out mode to 0..2. A hand-edited file then can give neither
+// a zero band height nor a direction that leaves contours unordered.
+void ClampLoadedOptions(PathSortParam& p);
