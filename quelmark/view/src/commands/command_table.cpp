@@ -7,6 +7,7 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
+#include "view/commands/drawing_commands.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -110,5 +111,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapLayerCommands(a);
   MapSelectionCommands(a);
   MapHistoryCommands(a);
+  MapDrawingCommands(a);
   MapStatusPanes(frame);
 }
