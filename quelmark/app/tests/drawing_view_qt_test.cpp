@@ -31,6 +31,7 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "view/tools/create_tool.h"
+#include "view/tools/measure_tool.h"
 #include "view/tools/selection_handles.h"
 #include "view/view/quelmark_view.h"
 
@@ -227,6 +228,14 @@ TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
   EXPECT_EQ(view_->m_operation.get_active_tool(), nullptr) << "ended by the right click";
   Mouse(QEvent::MouseMove, Gk_Pt(600, 600, 0), Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(view_->m_operation.get_active_tool_id(), -300);
+
+  // The measuring tool between the rectangle's corners.
+  ASSERT_TRUE(actions.Execute(32908));
+  EXPECT_EQ(view_->m_operation.get_active_tool_id(), kMeasureToolTag);
+  Click({300, 100, 0});
+  Click({300, 250, 0});
+  Mouse(QEvent::MouseMove, Gk_Pt(450, 300, 0), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_operation.get_active_tool()->pos_list().count(), 2);
 
   view_->Invalidate();
   Settle();

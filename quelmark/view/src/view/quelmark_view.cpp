@@ -15,6 +15,7 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/tools/create_tool.h"
+#include "view/tools/measure_tool.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/view_tool.h"
 
@@ -82,7 +83,7 @@ void CQuelmarkView::Invalidate() {
 
 bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
-         CCreateTool::IsCreateTag(tag);
+         tag == kMeasureToolTag || CCreateTool::IsCreateTag(tag);
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -93,6 +94,9 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
     case kPanViewTag:
     case kZoomWindowTag:
       new CViewTool(tag, Dw_String(title), &m_operation);
+      return true;
+    case kMeasureToolTag:
+      new CMeasureTool(tag, Dw_String(title), &m_operation);
       return true;
     default:
       if (CCreateTool::IsCreateTag(tag)) {
