@@ -2,7 +2,8 @@
 // a small drawing: a person
 // selects a rectangle, drags a handle to scale it, turns the wheel and
 // takes the drag back with Ctrl+Z, all through the widgets of the real
-// frame; a screenshot of the result is left for people to look at.
+// frame; a screenshot of the result is left for people to look at. With the
+// drawing tool bar's commands a person draws shapes with the mouse.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
@@ -29,6 +32,8 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "test_support/scratch_folder.h"
+#include "view/tools/create_tool.h"
+#include "view/tools/measure_tool.h"
 #include "view/tools/selection_handles.h"
 #include "view/view/quelmark_view.h"
 
@@ -81,6 +86,18 @@ class DrawingViewOnQt : public ::testing::Test {
     Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton) {
+    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonPress, at, button, button);
+    Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+  }
+  int Polylines() {
+    int n = 0;
+    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
+         o = o->next())
+      n += o->object_id() == Dw_Object::kLines;
+    return n;
   }
   Gk_Rect Box(Dw_Lines* l) {
     l->build_draw();
@@ -233,6 +250,61 @@ TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_laser_file_saved.png"));
 
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-tools-qt-" + std::to_string(getpid())));
+  Settle();
+  view_ = g_pActiveView;
+  ASSERT_NE(view_, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  widget_ = window->centralWidget();
+  ASSERT_NE(widget_, nullptr);
+  platform::ActionRegistry& actions = app.MainFrame()->GetFrame()->Actions();
+
+  ASSERT_TRUE(actions.Execute(32795));
+  EXPECT_EQ(view_->m_operation.get_active_tool_id(), kCreateRectTag);
+  Click({100, 100, 0});
+  Click({300, 250, 0});
+  EXPECT_EQ(Polylines(), 1);
+
+  ASSERT_TRUE(actions.Execute(32789));
+  Click({450, 200, 0});
+  Click({520, 200, 0});
+  EXPECT_EQ(Polylines(), 2);
+
+  ASSERT_TRUE(actions.Execute(32782));
+  Click({150, 450, 0});
+  Click({350, 450, 0});
+  Click({250, 600, 0});
+  Click({250, 600, 0}, Qt::RightButton);
+  EXPECT_EQ(Polylines(), 3);
+  Click({250, 600, 0}, Qt::RightButton);
+  EXPECT_EQ(view_->m_operation.get_active_tool(), nullptr) << "ended by the right click";
+  Mouse(QEvent::MouseMove, Gk_Pt(600, 600, 0), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_operation.get_active_tool_id(), -300);
+
+  // The measuring tool between the rectangle's corners.
+  ASSERT_TRUE(actions.Execute(32908));
+  EXPECT_EQ(view_->m_operation.get_active_tool_id(), kMeasureToolTag);
+  Click({300, 100, 0});
+  Click({300, 250, 0});
+  Mouse(QEvent::MouseMove, Gk_Pt(450, 300, 0), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(view_->m_operation.get_active_tool()->pos_list().count(), 2);
+
+  view_->Invalidate();
+  Settle();
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_drawing_tools.png"));
   window->close();
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);

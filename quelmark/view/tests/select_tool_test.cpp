@@ -24,15 +24,6 @@ class SelectToolTest : public ViewTest {
     MakeView();
     tool_ = new CSelectTool(kSelectToolTag, Dw_String("选择"), &Op(), document_.get());
   }
-  // A mouse message straight to the active tool at an exact drawing point
-  // (the window's pixels would round it).
-  void Event(UINT message, const Gk_Pt& p) {
-    Dw_Mouse_Tool* tool = Op().get_active_tool();
-    ASSERT_NE(tool, nullptr);
-    Dw_Dispatch_Guard guard(dw_context(&Op()), true);
-    const POINT px = Pixel(p);
-    tool->process_mouse_event(static_cast<int>(message), px.x, px.y, p, 0);
-  }
   void DragExact(const Gk_Pt& from, const Gk_Pt& to) {
     Event(WM_MOUSEMOVE, from);
     Event(WM_LBUTTONDOWN, from);

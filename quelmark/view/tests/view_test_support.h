@@ -14,7 +14,9 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/object.h"
+#include "cadcore/tools/mouse_tool.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/surface/qdc.h"
 #include "geomkit/values/axis_flags.h"
@@ -139,6 +141,15 @@ class ViewTest : public ::testing::Test {
     Release(to);
   }
   void Key(UINT key) { SendMessage(Window(), WM_KEYDOWN, key, 0); }
+  // A mouse message straight to the active tool at an exact drawing point
+  // (the window's pixels would round it).
+  void Event(UINT message, const Gk_Pt& p) {
+    Dw_Mouse_Tool* tool = Op().get_active_tool();
+    ASSERT_NE(tool, nullptr);
+    Dw_Dispatch_Guard guard(dw_context(&Op()), true);
+    const POINT px = Pixel(p);
+    tool->process_mouse_event(static_cast<int>(message), px.x, px.y, p, 0);
+  }
   int Posted(UINT message) {
     int n = 0;
     MSG m;

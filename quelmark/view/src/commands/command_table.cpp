@@ -7,6 +7,7 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
+#include "view/commands/drawing_commands.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -120,5 +121,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapSelectionCommands(a);
   MapHistoryCommands(a);
   MapJobCommands(a);
+  MapDrawingCommands(a);
   MapStatusPanes(frame);
 }

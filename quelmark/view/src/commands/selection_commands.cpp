@@ -15,6 +15,7 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/commands/insert_picture.h"
+#include "view/tools/measure_tool.h"
 #include "view/tools/select_tool.h"
 #include "view/view/quelmark_view.h"
 #include "widgets/keys/numeric_filter.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kContextMenu = 115;
 constexpr long kRotateToolTag = -302;
-constexpr long kMeasureToolTag = -316;
 
 // Menu 115's items and the language texts that name them.
 struct MenuText {

@@ -14,6 +14,8 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "view/tools/create_tool.h"
+#include "view/tools/measure_tool.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/view_tool.h"
 
@@ -80,7 +82,8 @@ void CQuelmarkView::Invalidate() {
 }
 
 bool CQuelmarkView::HasTool(long tag) {
-  return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag;
+  return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
+         tag == kMeasureToolTag || CCreateTool::IsCreateTag(tag);
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -92,7 +95,14 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
     case kZoomWindowTag:
       new CViewTool(tag, Dw_String(title), &m_operation);
       return true;
+    case kMeasureToolTag:
+      new CMeasureTool(tag, Dw_String(title), &m_operation);
+      return true;
     default:
+      if (CCreateTool::IsCreateTag(tag)) {
+        new CCreateTool(tag, Dw_String(title), &m_operation, &document_);
+        return true;
+      }
       return false;  // the other tools come with their own commands
   }
 }
