@@ -2,6 +2,7 @@
 // it is enabled or checked. Every handler reaches the view through
 // g_pActiveView, so none outlives it.
 #include <functional>
+#include <utility>
 
 #include "cadcore/operation/operation.h"
 #include "platform/frame/actions.h"
@@ -88,6 +89,35 @@ void MapSelectionCommands(platform::ActionRegistry& a) {
     });
 }
 
+void MapTransformCommands(platform::ActionRegistry& a) {
+  Run(a, 32810, &CQuelmarkView::OnMirrorX);
+  Run(a, 32811, &CQuelmarkView::OnMirrorY);
+  Run(a, 32807, &CQuelmarkView::OnRotateByAngle);
+  for (UINT id : {32810u, 32811u, 32807u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
+  // The table moves work on the whole drawing without a selection.
+  Run(a, 32775, &CQuelmarkView::OnCenterOnTable);
+  Run(a, 32928, &CQuelmarkView::OnMoveTopLeft);
+  Run(a, 32929, &CQuelmarkView::OnMoveBottomLeft);
+  Run(a, 32930, &CQuelmarkView::OnMoveTopRight);
+  Run(a, 32931, &CQuelmarkView::OnMoveBottomRight);
+  for (UINT id : {32775u, 32928u, 32929u, 32930u, 32931u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  using K = CQuelmarkView::AlignKind;
+  const std::pair<UINT, K> aligns[] = {{32827, K::kLeft},       {32830, K::kRight},
+                                       {32832, K::kTop},        {32833, K::kBottom},
+                                       {32835, K::kHorzCentre}, {32837, K::kVertCentre},
+                                       {32839, K::kCentre}};
+  for (auto [id, kind] : aligns) {
+    a.OnCommand(id, [kind] {
+      if (g_pActiveView != nullptr) g_pActiveView->Align(kind);
+    });
+    a.OnUpdate(id, [](CommandUi& ui) {
+      ui.Enable(g_pActiveView != nullptr && g_pActiveView->m_operation.selection().count() > 1);
+    });
+  }
+}
+
 void MapHistoryCommands(platform::ActionRegistry& a) {
   // Undo and redo of the view forward to the document's.
   a.OnCommand(57643, [] {
@@ -119,6 +149,7 @@ void MapViewCommands(platform::Frame& frame) {
   platform::ActionRegistry& a = frame.Actions();
   MapLayerCommands(a);
   MapSelectionCommands(a);
+  MapTransformCommands(a);
   MapHistoryCommands(a);
   MapJobCommands(a);
   MapDrawingCommands(a);

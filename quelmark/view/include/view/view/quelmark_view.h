@@ -99,6 +99,29 @@ class CQuelmarkView : public CViewInterface {
   void OnDeleteSelection();
   void OnRotateTool();
   void OnMeasureTool();
+  // Mirrors, rotation and moves of the selection as a whole.
+  void OnMirrorX();
+  void OnMirrorY();
+  void MirrorListX(Gk_Void_List& list, bool record);
+  void MirrorListY(Gk_Void_List& list, bool record);
+  // Mirrors the non-template cells of the groups in place about their own
+  // cell centres, `box` being the mirrored selection's overall rectangle.
+  void MirrorArrayCells(bool vertical, const std::vector<int>& groups, Gk_Rect& box);
+  void OnRotateByAngle();
+  // Turns the selection about its centre, clockwise for positive degrees;
+  // 0 for an empty selection or one holding a picture. Not recorded.
+  int RotateSelection(double degrees);
+  // Moves the selection (the whole drawing when nothing is selected), with
+  // the rest of its arrays when the template-group flag is on.
+  void MoveSelectionBy(const Gk_Tran& t, bool record);
+  void CenterOnTable(bool record);
+  void OnCenterOnTable();
+  void OnMoveTopLeft();
+  void OnMoveBottomLeft();
+  void OnMoveTopRight();
+  void OnMoveBottomRight();
+  enum class AlignKind { kLeft, kRight, kTop, kBottom, kHorzCentre, kVertCentre, kCentre };
+  void Align(AlignKind kind);
   // True when the key typed into a numeric edit is to be swallowed.
   bool FilterNumericChar(int ch, HWND edit);
 
@@ -149,6 +172,9 @@ class CQuelmarkView : public CViewInterface {
   void OnDeleteKey();
   void MoveSelection(const Gk_Vec& by, const char* command);
   void ScaleSelection(bool width_edit);
+  void MirrorSelection(bool vertical);
+  Gk_Rect MoveBox();
+  void MoveToCorner(bool left, bool top);
 
   CQuelmarkDoc& document_;
   CAppState& state_;
