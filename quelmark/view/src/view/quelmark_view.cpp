@@ -80,7 +80,8 @@ void CQuelmarkView::Invalidate() {
 }
 
 bool CQuelmarkView::HasTool(long tag) {
-  return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag;
+  return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
+         tag == kTextToolTag;
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -92,6 +93,8 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
     case kZoomWindowTag:
       new CViewTool(tag, Dw_String(title), &m_operation);
       return true;
+    case kTextToolTag:
+      return StartTextTool(tag, title);
     default:
       return false;  // the other tools come with their own commands
   }
