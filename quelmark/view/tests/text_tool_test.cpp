@@ -178,6 +178,13 @@ TEST_F(TextToolTest, StrokeFontCopiesMirrorForAnOriginCornerAndStayIdentical) {
   platform::ScopedValue<int> corner(g_appState.m_iPos, 1);
   StartTool(Answer("AB", false));
   ExpectThreeIdenticalCopies();
+  // Both axes mirrored: the first copy lies below and left of its click.
+  const auto lines = Polylines();
+  for (std::size_t i = 0; i < lines.size() / 3; ++i)
+    for (const Gk_Pt& p : lines[i]) {
+      EXPECT_LE(p.x(), 100 + 1e-6);
+      EXPECT_LE(p.y(), 100 + 1e-6);
+    }
 }
 
 TEST_F(TextToolTest, CancelLeavesNoTextTool) {
