@@ -3,7 +3,11 @@
 // mode, and putting the selection on a layer.
 #include <gmock/gmock.h>
 
+#include <cstring>
+
+#include "cadcore/annotation/text.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/text/text_style.h"
 #include "cadcore/kernel/drawing.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
@@ -136,6 +140,65 @@ TEST_F(DocumentEditsTest, ToolCommandsAskTheViewForTheirTool) {
   Command(32771);
   Command(32777);
   EXPECT_THAT(view_->calls, ElementsAre("tool -300", "tool -100", "tool -101"));
+}
+
+// A text of one "O" in a TrueType face: two closed contours.
+class TextPolylinesTest : public DocumentEditsTest {
+ protected:
+  void SetUp() override {
+    DocumentEditsTest::SetUp();
+    std::memcpy(saved_fname_, g_default_fname, sizeof saved_fname_);
+    std::strcpy(g_default_fname, "Liberation Sans");
+    style_ = std::make_unique<Dw_Text_Style>("test", "ARIAL.TTF", "gbcbig.shx", 10.0, 1.0, 0.0,
+                                             0.0, 0, 0, 1.0, 0.0);
+  }
+  void TearDown() override {
+    std::memcpy(g_default_fname, saved_fname_, sizeof saved_fname_);
+    DocumentEditsTest::TearDown();
+  }
+  std::unique_ptr<Dw_Text> Text(char const* s) {
+    auto t = std::make_unique<Dw_Text>(Gk_Pt(), s);
+    t->init_text_style(style_.get());
+    t->build_draw();
+    return t;
+  }
+  CQuelmarkDoc& Doc() { return *app_->Document(); }
+
+  char saved_fname_[Dw_Text_Style::kFontNameSize] = {};
+  std::unique_ptr<Dw_Text_Style> style_;
+};
+
+TEST_F(TextPolylinesTest, OutlinesBecomeSelectedPolylinesOnTheCurrentLayer) {
+  Doc().m_currentLayer = 3;
+  Op().edit_mode(true);
+  auto text = Text("O");
+  Gk_Void_List out;
+  ASSERT_TRUE(Doc().TextToPolylines(text.get(), 0, Op().drawing(), out, 0));
+  ASSERT_EQ(out.count(), 2);
+  for (Gk_Void_Node* n = out.head(); n != nullptr; n = n->next()) {
+    auto* l = static_cast<Dw_Lines*>(n->entity());
+    EXPECT_EQ(l->user_flag(), 1);
+    EXPECT_EQ(l->GetColor(), 3);
+    EXPECT_EQ(l->general().display_color(), Doc().m_fileModule.GetColor_Index(3));
+    EXPECT_EQ(l->show_key_points(), 1);
+    EXPECT_TRUE(Op().drawing()->object_list().contains(l));
+    EXPECT_TRUE(Op().selection().contains(l));
+  }
+  EXPECT_EQ(Op().selection().count(), 2);
+  EXPECT_EQ(text->draw_node() != nullptr, true);  // the text itself is left alone
+}
+
+TEST_F(TextPolylinesTest, NothingIsMadeForAMissingOrEmptyText) {
+  Gk_Void_List out;
+  EXPECT_FALSE(Doc().TextToPolylines(nullptr, 0, Op().drawing(), out, 0));
+  Dw_Text never_built(Gk_Pt(), "O");
+  EXPECT_FALSE(Doc().TextToPolylines(&never_built, 0, Op().drawing(), out, 0));
+  auto blank = Text(" ");
+  view_->calls.clear();
+  EXPECT_TRUE(Doc().TextToPolylines(blank.get(), 0, Op().drawing(), out, 0));
+  EXPECT_TRUE(out.is_empty());
+  EXPECT_TRUE(Op().drawing()->object_list().is_empty());
+  EXPECT_TRUE(view_->calls.empty());  // no layer asked for, none claimed
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ void CQuelmarkApp::MapDocumentCommands() {
     const char* title;
   };
   static constexpr Tool kTools[] = {
-      {32773, -300, "选择"}, {32771, -100, "Pan view"}, {32777, -101, "Zoom window"}};
+      {32773, -300, "选择"}, {32771, -100, "Pan view"}, {32777, -101, "Zoom window"},
+      {32784, -230, "Create text"}};
   for (const Tool& t : kTools) {
     actions.OnCommand(t.command, [this, t] {
       if (m_view != nullptr) m_view->StartTool(t.tag, t.title);

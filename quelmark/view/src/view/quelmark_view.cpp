@@ -83,7 +83,7 @@ void CQuelmarkView::Invalidate() {
 
 bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
-         tag == kMeasureToolTag || CCreateTool::IsCreateTag(tag);
+         tag == kMeasureToolTag || tag == kTextToolTag || CCreateTool::IsCreateTag(tag);
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -98,6 +98,8 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
     case kMeasureToolTag:
       new CMeasureTool(tag, Dw_String(title), &m_operation);
       return true;
+    case kTextToolTag:
+      return StartTextTool(tag, title);
     default:
       if (CCreateTool::IsCreateTag(tag)) {
         new CCreateTool(tag, Dw_String(title), &m_operation, &document_);

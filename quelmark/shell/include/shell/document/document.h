@@ -11,6 +11,9 @@
 class CAppState;
 class CDialog;
 class Dw_Drawable;
+class Dw_Drawing;
+class Dw_Text;
+class Gk_Void_List;
 class IniFile;
 struct _SysParamSet;
 
@@ -42,6 +45,13 @@ class CQuelmarkDoc {
   void PutSelectionOnLayer(int layer);
   // One entity onto a layer with the layer's colour.
   void SetEntityLayer(int layer, Dw_Drawable* entity);
+  // The glyph outlines of a text as cutting polylines on the current layer
+  // (with its colour, recorded), flagged as the program's own, showing their
+  // vertices in edit mode, added to `drawing` by its add rule, selected and
+  // listed in `out`. A vector layer is claimed first (a warning when none is
+  // free, the polylines are made all the same). False for no text or one
+  // never built; true, with nothing made, for a text without outlines.
+  bool TextToPolylines(Dw_Text* text, short, Dw_Drawing* drawing, Gk_Void_List& out, short);
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }

@@ -30,6 +30,9 @@ namespace platform {
 class Frame;
 }
 
+// The text tool's tag (the tool comes with its own folder).
+inline constexpr long kTextToolTag = -230;
+
 class CQuelmarkView : public CViewInterface {
  public:
   CQuelmarkView(CQuelmarkDoc& document, CAppState& state);
@@ -48,6 +51,8 @@ class CQuelmarkView : public CViewInterface {
   void RebuildUsedLayers(int unused) override;
   void AssignSelectionToLayer(int layer, bool record) override;
   bool StartTool(long tag, const char* title) override;
+  // The text tool with its font dialog (defined with the tool).
+  bool StartTextTool(long tag, const char* title);
   // Whether StartTool knows the tag.
   static bool HasTool(long tag);
   void OnSelectionChanged() override;

@@ -1,0 +1,196 @@
+// The text tool and its font dialog, driven as a person drives them: the
+// dialog's lists and remembered choices, clicks that place the text as
+// polylines, mirroring by the machine's axes, and Cancel.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/text/system_resource.h"
+#include "cadcore/text/text_style.h"
+#include "platform/files/ini_file.h"
+#include "platform/window/window_backend.h"
+#include "real_font_files.h"
+#include "shell/state/program_folder.h"
+#include "view/text/text_font_dialog.h"
+#include "view/text/text_tool.h"
+#include "view_test_support.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using view_test::ViewTest;
+namespace fs = std::filesystem;
+
+class TextToolTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    const fs::path fonts = scratch_.path() / "fonts";
+    fs::create_directories(fonts);
+    const shxfonts::StrokeFont romans = real_fonts::write_hershey(fonts, "rowmans", "romans.shx");
+    real_fonts::write_hershey(fonts, "rowmand", "unifont.shx", true);
+    shxfonts::write_file((fonts / "bigfont.shx").string(),
+                         shxfonts::bigfont_file(real_fonts::info_of(romans),
+                                                real_fonts::shapes_of(romans, 1)));
+    g_system_resource.init_dir();
+    // The fonts folder is the one beside the program's libraries; the suite
+    // points the kernel at a folder of its own instead.
+    const std::string folder = fonts.string() + "/";
+    ASSERT_LT(folder.size(), static_cast<std::size_t>(GK_MAX_PATH));
+    std::memcpy(g_system_resource.fonts_dir(), folder.c_str(), folder.size() + 1);
+    std::memcpy(saved_fname_, g_default_fname, sizeof saved_fname_);
+    std::memcpy(saved_big_fname_, g_default_big_fname, sizeof saved_big_fname_);
+    MakeView();
+  }
+  void TearDown() override {
+    ViewTest::TearDown();
+    g_system_resource.text_style_list().kill_all();
+    g_system_resource.free();
+    g_system_resource.init_dir();
+    std::memcpy(g_default_fname, saved_fname_, sizeof saved_fname_);
+    std::memcpy(g_default_big_fname, saved_big_fname_, sizeof saved_big_fname_);
+  }
+  // Starts the tool; the font dialog takes `script`.
+  void StartTool(platform::DialogScript script) {
+    ui_.Dialog(std::move(script));
+    view_->StartTool(kTextToolTag, "Create text");
+  }
+  static platform::DialogScript Answer(const std::string& text, bool windows_font,
+                                       double height = 10.0) {
+    return [=](platform::DialogDriver& d) {
+      if (!windows_font) d.Click(145);
+      d.Type(203, text);
+      d.Type(1251, std::to_string(height));
+      d.Click(1);
+    };
+  }
+  // The polylines of the drawing, each as its point list.
+  std::vector<std::vector<Gk_Pt>> Polylines() {
+    std::vector<std::vector<Gk_Pt>> out;
+    for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next()) {
+      auto* l = dynamic_cast<Dw_Lines*>(o);
+      if (l == nullptr) continue;
+      const Gk_Pt_Set& s = l->segment_set();
+      std::vector<Gk_Pt> points;
+      for (int i = 0; i < s.count(); ++i) points.push_back(s[i]);
+      out.push_back(std::move(points));
+    }
+    return out;
+  }
+  void ClickAt(const Gk_Pt& p) {
+    Dw_Mouse_Tool* tool = Op().get_active_tool();
+    ASSERT_NE(tool, nullptr);
+    Dw_Dispatch_Guard guard(dw_context(&Op()), true);
+    const POINT px = Pixel(p);
+    tool->process_mouse_event(WM_MOUSEMOVE, px.x, px.y, p, 0);
+    tool->process_mouse_event(WM_LBUTTONDOWN, px.x, px.y, p, 0);
+    tool->process_mouse_event(WM_LBUTTONUP, px.x, px.y, p, 0);
+  }
+  // Three clicks; every copy must equal the first moved by the click offset.
+  void ExpectThreeIdenticalCopies() {
+    const Gk_Pt clicks[] = {{100, 100, 0}, {300, 150, 0}, {500, 400, 0}};
+    for (const Gk_Pt& p : clicks) ClickAt(p);
+    const auto lines = Polylines();
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.size() % 3, 0u);
+    const std::size_t n = lines.size() / 3;
+    for (std::size_t copy = 1; copy < 3; ++copy)
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto& a = lines[i];
+        const auto& b = lines[copy * n + i];
+        ASSERT_EQ(a.size(), b.size());
+        const Gk_Vec offset = clicks[copy] - clicks[0];
+        for (std::size_t k = 0; k < a.size(); ++k) EXPECT_LT(((a[k] + offset) - b[k]).len(), 1e-6);
+      }
+    EXPECT_TRUE(Op().selection().is_empty());
+  }
+
+  platform::ScriptedUi ui_;
+  char saved_fname_[Dw_Text_Style::kFontNameSize] = {};
+  char saved_big_fname_[Dw_Text_Style::kFontNameSize] = {};
+};
+
+TEST_F(TextToolTest, TheDialogListsFontsByKindAndRemembersTheChoice) {
+  {
+    IniFile ini(ConfigIniPath().c_str());
+    ini.WriteDouble("FONT", "HEIGHT", 0.0);
+  }
+  std::vector<std::string> western, big, english, chinese;
+  ui_.Dialog([&](platform::DialogDriver& d) {
+    EXPECT_EQ(d.CheckState(145), BST_CHECKED);  // always opens in Windows-font mode
+    EXPECT_FALSE(d.Enabled(1263));
+    EXPECT_TRUE(d.Enabled(137));
+    EXPECT_EQ(std::stod(d.Text(1251)), 10.0);
+    western = d.Items(1263);
+    big = d.Items(136);
+    english = d.Items(137);
+    chinese = d.Items(1257);
+    d.Select(1257, 1);
+    d.Click(145);
+    EXPECT_TRUE(d.Enabled(1263));
+    EXPECT_FALSE(d.Enabled(1257));
+    d.Select(1263, 1);
+    d.Type(1251, "7.5");
+    d.Type(1265, "2");
+    d.Click(1);
+  });
+  CTextFontDlg first;
+  ASSERT_EQ(first.DoModal(), IDOK);
+  EXPECT_THAT(western, ElementsAre("romans.shx", "unifont.shx"));
+  EXPECT_THAT(big, ElementsAre("bigfont.shx"));
+  EXPECT_THAT(english, ::testing::Contains("Liberation Sans"));
+  EXPECT_THAT(chinese, ::testing::Contains("AR PL UMing CN"));
+  EXPECT_EQ(first.m_westernShx, "unifont.shx");
+  ui_.Dialog([&](platform::DialogDriver& d) {
+    EXPECT_EQ(d.CheckState(145), BST_CHECKED);
+    EXPECT_EQ(d.Selected(1263), 1);
+    EXPECT_EQ(d.Selected(1257), 1);
+    EXPECT_EQ(std::stod(d.Text(1251)), 7.5);
+    EXPECT_EQ(std::stod(d.Text(1265)), 2.0);
+    d.Click(2);
+  });
+  CTextFontDlg second;
+  EXPECT_EQ(second.DoModal(), IDCANCEL);
+  EXPECT_EQ(second.m_chineseFace, chinese[1]);
+}
+
+TEST_F(TextToolTest, FontNamesThatDoNotFitTheDefaultNamesAreLeftOut) {
+  EXPECT_TRUE(FitsDefaultFontName(std::string(51, 'a')));
+  EXPECT_FALSE(FitsDefaultFontName(std::string(52, 'a')));
+  EXPECT_FALSE(FitsDefaultFontName(""));
+}
+
+TEST_F(TextToolTest, ClicksPlaceIdenticalTrueTypeCopiesOnTheCurrentLayer) {
+  document_->m_currentLayer = 2;
+  StartTool(Answer("OK", true));
+  ASSERT_EQ(Op().get_active_tool_id(), kTextToolTag);
+  ExpectThreeIdenticalCopies();
+  for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next())
+    EXPECT_EQ(o->GetColor(), 2);
+  EXPECT_TRUE(Op().is_can_undo());
+}
+
+TEST_F(TextToolTest, StrokeFontCopiesMirrorForAnOriginCornerAndStayIdentical) {
+  platform::ScopedValue<bool> y_down(g_y_dir, false);
+  platform::ScopedValue<int> corner(g_appState.m_iPos, 1);
+  StartTool(Answer("AB", false));
+  ExpectThreeIdenticalCopies();
+  // Both axes mirrored: the first copy lies below and left of its click.
+  const auto lines = Polylines();
+  for (std::size_t i = 0; i < lines.size() / 3; ++i)
+    for (const Gk_Pt& p : lines[i]) {
+      EXPECT_LE(p.x(), 100 + 1e-6);
+      EXPECT_LE(p.y(), 100 + 1e-6);
+    }
+}
+
+TEST_F(TextToolTest, CancelLeavesNoTextTool) {
+  StartTool([](platform::DialogDriver& d) { d.Click(2); });
+  EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);
+  EXPECT_TRUE(Drawing().object_list().is_empty());
+}
+
+}  // namespace
