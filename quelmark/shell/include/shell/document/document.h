@@ -12,8 +12,10 @@ class CAppState;
 class CDialog;
 class Dw_Drawable;
 class Dw_Drawing;
+class Dw_Image;
 class Dw_Text;
 class Gk_Void_List;
+struct CLSID;
 class IniFile;
 struct _SysParamSet;
 
@@ -63,6 +65,19 @@ class CQuelmarkDoc {
   // finds its link while the window shows): its parameter record, read whole
   // and valid, is applied as the constructor applies an open link's.
   void OnControllerFound(const _SysParamSet& record);
+
+  // Pictures. Converts the picture file `source` into `destination`, whose
+  // extension (lower-cased) names the format: bmp, jpg/jpeg, png, tiff or
+  // gif; any other destination type is refused with text 33064. True when
+  // the destination was written; an unreadable source gives false quietly.
+  static bool LoadImageAsBmp(const std::string& source, const std::string& destination);
+  // 1 and the class id of the encoder with exactly that MIME type, else 0.
+  static int GetEncoderClsid(const wchar_t* mime_type, CLSID* clsid);
+  // Grey levels for a picture that is not grey yet (its display rebuilt);
+  // a grey picture and its display are left alone.
+  static void MakeImageGray(Dw_Image* image);
+  // Floyd-Steinberg black and white, in place, display rebuilt (no undo).
+  static void DitherImage(Dw_Image* image);
 
   // One data value of the "BmpParameter" and "CircleParameter" tables: the
   // text before the first blank is the first number, the rest the second;
