@@ -130,4 +130,34 @@ TEST_F(SettingsOnQt, TheSettingsDialogsInChineseAndEnglish) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// Changing the vendor password confirms itself in the countdown box, whose
+// OK button counts the seconds down; it is left as a screenshot.
+TEST_F(SettingsOnQt, APasswordChangeConfirmsInTheCountdownBox) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-countdown-qt-" + std::to_string(getpid())));
+  InstallSettingsCommands(*app.MainFrame(), state);
+  platform::PumpMessages();
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    d.Type(1355, "kq2741");
+    d.Click(1356);
+    d.Type(1357, "new-vendor-word");
+    d.Click(1288);
+  });
+  ui.Dialog([&](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1284), GetLangString(33164));
+    Shot(d.Dialog(), "countdown_box");
+    d.Click(IDOK);
+  });
+  ui.Dialog([&](platform::DialogDriver& d) { d.Click(IDCANCEL); });
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(kCommandVendorLimits);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(ui.Log(), (std::vector<std::string>{"dialog 207", "dialog 186", "dialog 269"}));
+  EXPECT_TRUE(state.AccessPasswordMatches(true, "new-vendor-word"));
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 }  // namespace
