@@ -7,6 +7,7 @@
 // send what a person does to the view's window.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>

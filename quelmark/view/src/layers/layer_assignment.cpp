@@ -28,7 +28,7 @@ bool HoldsOnLayer(Dw_Drawing& d, int layer, bool pictures) {
   return false;
 }
 
-bool IsFillMode(int mode) {
+bool IsEngraveFillMode(int mode) {
   return mode == kLayerModeEngrave || mode == kLayerModeCutAfterEngrave;
 }
 
@@ -100,7 +100,7 @@ void CQuelmarkView::RegroupLayer(int layer) {
     if (static_cast<Dw_Object*>(n->entity())->object_id() == Dw_Object::kBlockNew)
       work.addIfAbsent(n->entity());
 
-  if (IsFillMode(mode)) {
+  if (IsEngraveFillMode(mode)) {
     module.m_pOperation = &m_operation;
     const bool fill = m_operation.get_active_tool_id() == kSelectToolTag;
     for (Gk_Void_Node* n = work.head(); n != nullptr; n = n->next()) {
@@ -141,7 +141,7 @@ void CQuelmarkView::RegroupInBlock(Dw_BlockNew* block, int mode) {
     if (m == nullptr) continue;
     if (m->object_id() == Dw_Object::kBlockNew) {
       RegroupInBlock(static_cast<Dw_BlockNew*>(m), mode);
-    } else if (IsFillMode(mode) && m->object_id() != Dw_Object::kGroup) {
+    } else if (IsEngraveFillMode(mode) && m->object_id() != Dw_Object::kGroup) {
       auto* group = new CLayerGroup(m);
       group->FillDisplay(true);
       group->flag1(mode == kLayerModeCutAfterEngrave ? 1 : 0);
@@ -149,7 +149,7 @@ void CQuelmarkView::RegroupInBlock(Dw_BlockNew* block, int mode) {
       group->build_draw();
       document_.m_fileModule.SetColor_one(m->GetColor(), group);
       members.put(group, i);
-    } else if (!IsFillMode(mode) && m->object_id() == Dw_Object::kGroup) {
+    } else if (!IsEngraveFillMode(mode) && m->object_id() == Dw_Object::kGroup) {
       // The members take the group's place in the block; the emptied group goes.
       auto* group = static_cast<Dw_Group*>(m);
       const int before = members.count();

@@ -16,8 +16,10 @@
 #include "cnc/base/layer_info.h"
 #include "geomkit/library/library_utils.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/window/window.h"
 #include "shell/document/document.h"
 #include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
 #include "view/tools/selection_handles.h"
 #include "view/tools/tool_cursors.h"
 
@@ -44,11 +46,6 @@ const char* CursorFor(long tag) {
 // The selection frame is this many screen pixels wider than the selection.
 constexpr double kBoxPixels = 4.0;
 
-HWND ToolWindow(Dw_Operation* op) {
-  if (op == nullptr) return nullptr;
-  Dw_Draw_Render* render = op->cur_draw_render();
-  return render != nullptr ? render->wnd() : op->wnd();
-}
 
 // The display points of a curve whose display was just built.
 void DisplayPoints(Dw_Drawable& curve, Gk_Pt_List& out) {

@@ -31,11 +31,6 @@ bool CtrlOrShift() {
   return GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_SHIFT) < 0;
 }
 
-HWND ToolWindow(Dw_Operation* op) {
-  if (op == nullptr) return nullptr;
-  Dw_Draw_Render* render = op->cur_draw_render();
-  return render != nullptr && render->wnd() != nullptr ? render->wnd() : op->wnd();
-}
 
 }  // namespace
 
