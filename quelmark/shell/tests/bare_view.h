@@ -42,6 +42,13 @@ class BareView : public CViewInterface {
   }
   void OnSelectionChanged() override { calls.push_back("selection"); }
   void OnTableChanged() override { calls.push_back("table"); }
+  int RotateSelection(double degrees) override {
+    calls.push_back("rotate " + std::to_string(static_cast<int>(degrees)));
+    return 1;
+  }
+  void CenterOnTable(bool record) override {
+    calls.push_back(record ? "centre recorded" : "centre");
+  }
   void SetConnected(bool on) override { connected = on; }
 
   Dw_Operation m_operation;

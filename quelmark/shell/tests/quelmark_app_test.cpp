@@ -8,6 +8,8 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
 #include "geomkit/library/library_globals.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"

@@ -11,33 +11,43 @@
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
-BOOL CQuelmarkDoc::OnNewDocument() {
+bool CQuelmarkDoc::RefuseWhileSimulating() {
   CViewInterface* view = state_.m_pView;
-  if (view != nullptr && view->IsSimulating()) {
-    const std::string text = GetLangString(33055);
-    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK);
-    return FALSE;
-  }
+  if (view == nullptr || !view->IsSimulating()) return false;
+  const std::string text = GetLangString(33055);
+  MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK);
+  return true;
+}
+
+void CQuelmarkDoc::ClearDrawing() {
   g_temp_list.emptyYourself();
   delete g_text_style;
   g_text_style = nullptr;
   for (int i = 0, n = g_copy_list.size(); i < n; ++i)
     delete static_cast<Dw_Object*>(g_copy_list.get(i));
   g_copy_list.emptyYourself();
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  Dw_Operation& op = view->Operation();
+  op.clear_all_tools();
+  op.clear_selectlist(false);
+  // Every entity and table gone, an empty undo history, the renderer made
+  // anew (and the table fitted into it again).
+  op.create_drawing("no name");
+  view->OnTableChanged();
+}
+
+BOOL CQuelmarkDoc::OnNewDocument() {
+  if (RefuseWhileSimulating()) return FALSE;
+  ClearDrawing();
   m_fileModule.m_ArrayLayout.vTemplateId.clear();
   m_fileModule.m_ArrayLayout.vTemplateObj.clear();
   m_fileModule.m_iArrayRows = -1;
   m_fileModule.m_iArrayCols = -1;
 
+  CViewInterface* view = state_.m_pView;
   if (view != nullptr) {
-    Dw_Operation& op = view->Operation();
-    op.clear_all_tools();
-    op.clear_selectlist(false);
-    // A new drawing: every entity and table gone, an empty undo history,
-    // the renderer made anew (and the table fitted into it again).
-    op.create_drawing("no name");
     view->RebuildUsedLayers(0);
-    view->OnTableChanged();
   } else if (state_.m_hMachinePanel != nullptr) {
     PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
   }

@@ -143,6 +143,8 @@ void CQuelmarkApp::MapCommands() {
 void CQuelmarkApp::MapDocumentCommands() {
   platform::ActionRegistry& actions = m_frame->GetFrame()->Actions();
   CQuelmarkDoc* doc = m_document.get();
+  actions.OnCommand(32785, [doc] { doc->OnFileOpen(); });
+  actions.OnUpdate(32785, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
   actions.OnCommand(32780, [doc] { doc->OnEditUndo(); });
   actions.OnCommand(32781, [doc] { doc->OnEditRedo(); });
   actions.OnUpdate(32780, [this](platform::CommandUi& ui) {

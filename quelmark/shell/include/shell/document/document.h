@@ -31,6 +31,15 @@ class CQuelmarkDoc {
   // kept) while a simulation runs. Defined with the application
   // (app/new_document.cpp), as it reaches the view and the frame.
   BOOL OnNewDocument();
+  // The framework's open (shell open, dropped files, recent files, the
+  // command line): replaces the drawing with the file's, the reader chosen
+  // by the extension. FALSE, everything kept, while a simulation runs or
+  // when the person answers Cancel to closing a non-empty drawing.
+  // Defined with the application (app/open_document.cpp).
+  BOOL OnOpenDocument(const char* path);
+  // The menu's open: a file chosen in the open-file dialog, then the same
+  // replacement of the drawing.
+  void OnFileOpen();
 
   // The editing commands of the document (defined with the application,
   // app/document_edits.cpp, as they reach the view and the frame).
@@ -103,6 +112,17 @@ class CQuelmarkDoc {
   // After an undo or redo step: the drawing changed, the order invalid,
   // the used layers rebuilt, and a message when the step was refused.
   void AfterHistoryStep(bool done, int refused_text);
+  // A message box of text `id` when a simulation runs; true then.
+  bool RefuseWhileSimulating();
+  // Empties the drawing as an open does: kernel lists, tools, selection,
+  // entities and undo history.
+  void ClearDrawing();
+  // The module pointed at the view's drawing with the import options.
+  void PrepareModule();
+  // Asks before a non-empty drawing is closed; true to go on.
+  bool MayCloseDrawing();
+  // The job file into the cleared drawing, with its array settings.
+  void OpenJobFile(const std::string& path);
   void LoadLayers(IniFile& ini);
   void LoadVectorLayers(IniFile& ini, LayerInfo& record);
   void LoadBitmapLayers(IniFile& ini, LayerInfo& record);

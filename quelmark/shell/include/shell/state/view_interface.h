@@ -33,6 +33,11 @@ class CViewInterface {
   virtual bool StartTool(long tag, const char* title) = 0;
   // WM_USER+2 and WM_USER+3, called directly.
   virtual void OnSelectionChanged() = 0;
+  // Turns the selection about its centre, clockwise for positive degrees.
+  virtual int RotateSelection(double degrees) = 0;
+  // Moves the selection (the whole drawing when nothing is selected) to the
+  // table's centre, as one undo step when `record` is set.
+  virtual void CenterOnTable(bool record) = 0;
   virtual void OnTableChanged() = 0;
   // The link came up or went down; the connection pane shows it.
   virtual void SetConnected(bool connected) = 0;

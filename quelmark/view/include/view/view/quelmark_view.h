@@ -115,11 +115,11 @@ class CQuelmarkView : public CViewInterface {
   void OnRotateByAngle();
   // Turns the selection about its centre, clockwise for positive degrees;
   // 0 for an empty selection or one holding a picture. Not recorded.
-  int RotateSelection(double degrees);
+  int RotateSelection(double degrees) override;
   // Moves the selection (the whole drawing when nothing is selected), with
   // the rest of its arrays when the template-group flag is on.
   void MoveSelectionBy(const Gk_Tran& t, bool record);
-  void CenterOnTable(bool record);
+  void CenterOnTable(bool record) override;
   void OnCenterOnTable();
   void OnMoveTopLeft();
   void OnMoveBottomLeft();

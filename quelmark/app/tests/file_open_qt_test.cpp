@@ -1,0 +1,120 @@
+// The program, put together as main() does, on Qt's offscreen platform: a
+// person opens a small DXF drawing through the file menu's open command and
+// the view shows it; a screenshot is left for people to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 200 × 100 rectangle and its diagonal.
+constexpr char kDrawing[] =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n0\n11\n200\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n100\n11\n0\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n100\n11\n0\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n100\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class FileOpenOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_open_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(FileOpenOnQt, TheOpenCommandShowsADxfDrawingInTheView) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-open-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  fs::create_directories(dir_ / "drawings");
+  std::ofstream(dir_ / "drawings" / "plate.DXF", std::ios::binary) << kDrawing;
+
+  platform::ScriptedUi ui;
+  platform::ScriptedMessageBoxes boxes;
+  const fs::path folder = dir_ / "drawings";
+  ui.FileDialog([folder](platform::FileDialogDriver& d) {
+    d.ChangeFolder(folder);
+    d.SelectFile("plate.DXF");
+    EXPECT_TRUE(d.Accept());
+  });
+  app.MainFrame()->GetFrame()->Actions().Execute(32785);
+  Settle();
+
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"file dialog"});
+  EXPECT_TRUE(boxes.Texts().empty());
+  int entities = 0;
+  for (Dw_Object* o = view->m_operation.drawing()->object_list().get_head(); o != nullptr;
+       o = o->next())
+    ++entities;
+  EXPECT_GT(entities, 0);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.DXF");
+  EXPECT_EQ(state.m_lastFilePath, (folder / "plate.DXF").string());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_opened_dxf.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,154 @@
+// Opening a drawing through the framework's open and the menu's command on a
+// bare view: the reader chosen by the extension, the question before a
+// drawing is closed, and Cancel keeping everything as it was.
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "platform/base/scoped_value.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/window/window_backend.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "bare_view.h"
+#include "shell_test_support.h"
+
+namespace {
+
+constexpr char kSquareDxf[] =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n10\n20\n0\n11\n10\n21\n10\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class OpenDocumentTest : public shell_test::ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    config_home_ =
+        std::make_unique<shell_test::ScopedEnv>("XDG_CONFIG_HOME", (dir_ / "home").c_str());
+    app_ = std::make_unique<CQuelmarkApp>(state_);
+    app_->m_viewFactory = [this](CQuelmarkDoc&, CAppState& state) {
+      auto v = std::make_unique<shell_test::BareView>(state);
+      view_ = v.get();
+      return v;
+    };
+    ASSERT_TRUE(app_->InitInstance({}, "quelmark-open-" + std::to_string(getpid())));
+    view_->calls.clear();
+  }
+  void TearDown() override {
+    app_.reset();
+    platform::ClearMessageQueue();
+    config_home_.reset();
+    ProgramFolderTest::TearDown();
+  }
+  Dw_Operation& Op() { return view_->m_operation; }
+  int Entities() { return Op().drawing()->object_list().count(); }
+  std::string WriteFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    return (dir_ / name).string();
+  }
+  void AddLine() {
+    auto* l = new Dw_Lines(2);
+    Op().drawing()->add_object(l);
+  }
+  CQuelmarkDoc& Doc() { return *app_->Document(); }
+
+  platform::ScopedValue<int> user_count_{m_iUserCount, 13};
+  std::unique_ptr<shell_test::ScopedEnv> config_home_;
+  CAppState state_;
+  std::unique_ptr<CQuelmarkApp> app_;
+  shell_test::BareView* view_ = nullptr;
+};
+
+TEST_F(OpenDocumentTest, OpensADxfInCapitalsIntoAnEmptyDrawingWithItsName) {
+  const std::string path = WriteFile("Part.DXF", kSquareDxf);
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(Doc().OnOpenDocument(path.c_str()));
+  EXPECT_TRUE(boxes.Texts().empty());  // nothing to close: no question
+  EXPECT_EQ(Entities(), 2);
+  EXPECT_EQ(Doc().GetTitle(), "Part.DXF");
+  EXPECT_EQ(state_.m_lastFilePath, path);
+  EXPECT_THAT(view_->calls, ::testing::Contains("used layers"));
+}
+
+TEST_F(OpenDocumentTest, CancelKeepsTheDrawingItsTitleAndPath) {
+  AddLine();
+  Doc().SetTitle("kept.dxf");
+  state_.m_lastFilePath = "/somewhere/kept.dxf";
+  const std::string path = WriteFile("other.dxf", kSquareDxf);
+  platform::ScriptedMessageBoxes boxes({IDCANCEL});
+  EXPECT_FALSE(Doc().OnOpenDocument(path.c_str()));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(Doc().GetTitle(), "kept.dxf");
+  EXPECT_EQ(state_.m_lastFilePath, "/somewhere/kept.dxf");
+
+  boxes.Answer(IDOK);  // now the old drawing goes and the file's comes
+  EXPECT_TRUE(Doc().OnOpenDocument(path.c_str()));
+  EXPECT_EQ(Entities(), 2);
+  EXPECT_EQ(Doc().GetTitle(), "other.dxf");
+}
+
+TEST_F(OpenDocumentTest, RefusedWhileSimulatingAndAnUnknownTypeReadsNothing) {
+  AddLine();
+  view_->simulating = true;
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(Doc().OnOpenDocument(WriteFile("a.dxf", kSquareDxf).c_str()));
+  EXPECT_EQ(Entities(), 1);
+  view_->simulating = false;
+  boxes.Answer(IDOK);
+  EXPECT_TRUE(Doc().OnOpenDocument(WriteFile("a.txt", kSquareDxf).c_str()));
+  EXPECT_EQ(Entities(), 0);
+}
+
+TEST_F(OpenDocumentTest, AJobFileBringsItsDrawingAndItsWorkArray) {
+  // A job file written from a drawing of two lines with a 2 × 3 array.
+  platform::ScriptedMessageBoxes boxes({IDOK, IDOK});
+  ASSERT_TRUE(Doc().OnOpenDocument(WriteFile("src.dxf", kSquareDxf).c_str()));
+  CFileModule& module = Doc().m_fileModule;
+  module.m_iFileHead = FileHead{2, 3, 1.5, 2.5, 0.25, 0.75};
+  const std::string job = (dir_ / "job.Qmk").string();
+  ASSERT_EQ(module.SaveQmk(job, false), 1);
+  module.m_iFileHead = FileHead{};
+
+  ASSERT_TRUE(Doc().OnOpenDocument(job.c_str()));
+  EXPECT_EQ(Entities(), 2);
+  EXPECT_EQ(Doc().GetTitle(), "job.Qmk");
+  const ArrayValues& a = state_.m_workArray;
+  EXPECT_EQ(a.rows, 2);
+  EXPECT_EQ(a.cols, 3);
+  EXPECT_FLOAT_EQ(a.rowGap, 1.5f);
+  EXPECT_FLOAT_EQ(a.colShift, 0.75f);
+  ASSERT_NE(Op().cur_draw_render(), nullptr);
+  EXPECT_EQ(Op().cur_draw_render()->array_cols, 3);
+  EXPECT_DOUBLE_EQ(Op().cur_draw_render()->array_row_shift, 0.25);
+}
+
+TEST_F(OpenDocumentTest, MenuOpenReadsTheChosenFileAndCancelEndsTheCommand) {
+  const std::string path = WriteFile("menu.dxf", kSquareDxf);
+  platform::ScriptedUi ui;
+  platform::ScriptedMessageBoxes boxes;
+  ui.FileDialog([](platform::FileDialogDriver& d) { d.Cancel(); });
+  app_->MainFrame()->GetFrame()->Actions().Execute(32785);
+  EXPECT_EQ(Entities(), 0);
+  ui.FileDialog([this](platform::FileDialogDriver& d) {
+    d.ChangeFolder(dir_);
+    d.SelectFile("menu.dxf");
+    EXPECT_TRUE(d.Accept());
+  });
+  app_->MainFrame()->GetFrame()->Actions().Execute(32785);
+  EXPECT_EQ(Entities(), 2);
+  EXPECT_EQ(Doc().GetTitle(), "menu.dxf");
+  EXPECT_EQ(state_.m_lastFilePath, path);
+  EXPECT_TRUE(Op().selection().is_empty());
+}
+
+}  // namespace
