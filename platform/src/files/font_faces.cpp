@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "fontconfig_session.h"
+
 namespace platform {
 namespace {
 
@@ -12,6 +14,8 @@ constexpr int kGb2312Charset = 134;
 
 std::vector<std::string> FacesForLanguage(const char* language) {
   std::vector<std::string> out;
+  std::lock_guard lock(detail::FontconfigLock());
+  detail::StartFontconfigSession();
   FcPattern* pattern = FcPatternCreate();
   FcLangSet* languages = FcLangSetCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FONTFORMAT, nullptr);

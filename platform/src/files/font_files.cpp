@@ -9,6 +9,8 @@
 #include <system_error>
 #include <tuple>
 
+#include "fontconfig_session.h"
+
 namespace platform {
 namespace {
 
@@ -297,6 +299,17 @@ const std::vector<FontRegistryValue>& FontRegistryValues(FontRegistryKey key) {
   return key == FontRegistryKey::kWindowsNt ? nt : installed;
 }
 
+namespace detail {
+
+std::mutex& FontconfigLock() {
+  return FontconfigMutex();
+}
+
+void StartFontconfigSession() {
+  StartFontconfig();
+}
+
+}  // namespace detail
 }  // namespace platform
 
 void platform::KeepFontconfigAtExit() {
