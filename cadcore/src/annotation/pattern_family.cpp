@@ -12,6 +12,8 @@
 namespace hatch_detail {
 namespace {
 
+constexpr double kMostDashesPerLine = 1e6;
+
 // The order the family's lines are laid in, as multiples of the step.
 std::vector<double> line_order(double angle, double across, double k_lo, double k_hi) {
   std::vector<double> ks;
@@ -77,6 +79,9 @@ void lay_family(Pattern_Family const& f, Dw_Line_Type const& type, Gk_Rect const
     // Back from the anchor by whole pattern lengths, so that the dashes keep
     // their phase, to a pattern length before the box at least.
     double const back = std::max(2.0, std::ceil((ta - t_min) / pattern) + 1.0);
+    // An origin far from the box would make a line of billions of dashes;
+    // such a line is left out rather than laid.
+    if ((t_max + beyond - ta) / pattern + back > kMostDashesPerLine) continue;
     Gk_Pt const points[2] = {anchor + u * (-back * pattern), anchor + u * (t_max + beyond - ta)};
     auto* laid = new Gk_Pt_Sets;
     type.render_line_type(points, 2, type.scale(), *laid);
