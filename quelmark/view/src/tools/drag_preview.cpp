@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/line.h"
@@ -15,6 +16,7 @@
 #include "cadcore/kernel/property_keys.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/tools/relation.h"
+#include "view/tools/dimension_drag.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/selection_handles.h"
 
@@ -42,6 +44,24 @@ void DrawPolygon(Dw_Rubber& rubber, Dw_Polygon& polygon, const Gk_Pt& cursor) {
     ring.add_tail(Gk_Pt(c.x() + r * std::sin(a), c.y() - r * std::cos(a), 0.0));
   }
   rubber.draw_lines(ring, ring.head()->point(), false);
+}
+
+// A dimension dragged by its text point: a linear or aligned one shown
+// moved across its line, an angle's arc through its moved points with the
+// display as it stands; other kinds show nothing.
+void DrawDimension(Dw_Rubber& rubber, Dw_Dimension& d, const Gk_Pt& grab, const Gk_Pt& cursor) {
+  const DimensionDrag drag = DimensionDragFor(d, grab, cursor);
+  if (drag.kind == DimensionDrag::Kind::kAcrossLine) {
+    if (d.draw_node() != nullptr)
+      rubber.draw_drawnode(d.draw_node(), translate_transf(drag.offset));
+  } else if (drag.kind == DimensionDrag::Kind::kRadial) {
+    const Gk_Pt text = RadiallyMoved(d.centre(), d.text_mid(), drag.growth);
+    const Gk_Pt arc = RadiallyMoved(d.centre(), d.arcdef_pt(), drag.growth);
+    rubber.draw_arc(d.centre(), text, arc);
+    rubber.draw_point(text, 0, 3);
+    rubber.draw_point(arc, 0, 3);
+    if (d.draw_node() != nullptr) rubber.draw_drawnode(d.draw_node(), Gk_Tran());
+  }
 }
 
 bool PreviewEntity(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int grab_type,
@@ -97,6 +117,12 @@ bool PreviewEntity(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int gra
       if (!same_point(grab, e.get_point(Dw_Key::kKeyBoxRightBottom), resabs)) return false;
       rubber.draw_rect(e.get_point(Dw_Key::kKeyBoxLeftTop), cursor);
       return true;
+    case Dw_Object::kDimension: {
+      auto& dimension = static_cast<Dw_Dimension&>(e);
+      if (!GrabsDimension(dimension, grab)) return false;
+      DrawDimension(rubber, dimension, grab, cursor);
+      return true;
+    }
     default:
       return false;
   }

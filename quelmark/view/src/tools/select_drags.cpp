@@ -2,13 +2,14 @@
 // edits of the entities that match the grab, else a handle transform, else a
 // move of the whole selection (with the rest of its array groups), all in
 // one undo step.
+#include "cadcore/annotation/dimension.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/api/make_entities.h"
+#include "cadcore/curves/bspline.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/line.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/polygon.h"
-#include "cadcore/curves/bspline.h"
 #include "cadcore/curves/solid.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
@@ -18,6 +19,7 @@
 #include "shell/document/document.h"
 #include "shell/state/app_state.h"
 #include "view/tools/array_cells.h"
+#include "view/tools/dimension_drag.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/selection_handles.h"
 
@@ -79,6 +81,14 @@ bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& c
       auto& polygon = static_cast<Dw_Polygon&>(e);
       e.bakup();
       polygon.set_real(Dw_Key::kKeyRadius, (cursor - polygon.center()).len());
+      break;
+    }
+    case Dw_Object::kDimension: {
+      auto& dimension = static_cast<Dw_Dimension&>(e);
+      if (!GrabsDimension(dimension, grab)) return false;
+      // Each changed point backs the dimension up; a kind that takes no
+      // change still counts as edited.
+      ApplyDimensionDrag(dimension, DimensionDragFor(dimension, grab, cursor));
       break;
     }
     default:
