@@ -18,6 +18,10 @@ Gk_Uvec const kUp(0.0, 0.0, 1.0);
 // Points of a flattened arc by its length. Very short arcs get the full
 // hundred points on purpose: their count is what stored jobs were cut with.
 unsigned long arc_point_count(double length) {
+  // Lengths past the last step (and a length that is not a number) take the
+  // most points; the count is only ever read from a small range.
+  if (!(length < 20.0)) return 200;
+  if (!(length > 0.0)) return 100;
   long const e = 1 + static_cast<long>(10.0 * length);
   if (e <= 2) return 100;
   if (e <= 29) return static_cast<unsigned long>(e);
