@@ -1,12 +1,16 @@
 // Widgets for the control classes: made from the model's window, kept in
 // step with it, and feeding a person's input back through the user-input
 // rules of the model.
+#include <algorithm>
+
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -110,6 +114,30 @@ class OwnerCellDelegate final : public QStyledItemDelegate {
       }
     }
     QStyledItemDelegate::paint(painter, option, index);
+  }
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (IsWindow(list_))
+      if (const int height = ListViewOwnerRowHeight(list_); height > 0) size.setHeight(height);
+    return size;
+  }
+
+ private:
+  HWND list_;
+};
+
+// The Delete key pressed in a list view reaches the list as WM_KEYDOWN,
+// which tells its parent (LVN_KEYDOWN).
+class ListKeys final : public QObject {
+ public:
+  ListKeys(HWND list, QObject* parent) : QObject(parent), list_(list) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && IsWindow(list_) &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+      SendMessage(list_, WM_KEYDOWN, VK_DELETE, 0);
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
   }
 
  private:
@@ -245,10 +273,39 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   model->setParent(view);
   view->setModel(model);
   view->setItemDelegate(new OwnerCellDelegate(h, view));
+  view->installEventFilter(new ListKeys(h, view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
-  QObject::connect(view, &QAbstractItemView::clicked, [h](const QModelIndex& i) {
-    if (!Syncing()) user::ClickListCell(h, i.row(), i.column(), user::Press::kLeft);
+  QObject::connect(view, &QAbstractItemView::clicked, [h, view](const QModelIndex& i) {
+    if (Syncing()) return;
+    // Owner-drawn rows may hold parts smaller than a cell (a check box): the
+    // click keeps its place within the cell.
+    if (ListViewOwnerRowHeight(h) > 0) {
+      RECT cell{LVIR_BOUNDS, i.column(), 0, 0};
+      SendMessage(h, LVM_GETSUBITEMRECT, static_cast<WPARAM>(i.row()),
+                  reinterpret_cast<LPARAM>(&cell));
+      const QPoint at =
+          view->viewport()->mapFromGlobal(QCursor::pos()) - view->visualRect(i).topLeft();
+      const POINT point{
+          cell.left + std::clamp<int>(at.x(), 0, std::max<int>(0, cell.right - cell.left - 1)),
+          cell.top + std::clamp<int>(at.y(), 0, std::max<int>(0, cell.bottom - cell.top - 1))};
+      user::ClickListAt(h, point, user::Press::kLeft);
+      return;
+    }
+    user::ClickListCell(h, i.row(), i.column(), user::Press::kLeft);
+  });
+  // A right click on a row reaches the parent as NM_RCLICK, at its place
+  // in the list.
+  view->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(view, &QWidget::customContextMenuRequested, [h, view](const QPoint& pos) {
+    const QModelIndex i = view->indexAt(pos);
+    if (Syncing() || !i.isValid()) return;
+    RECT cell{LVIR_BOUNDS, i.column(), 0, 0};
+    SendMessage(h, LVM_GETSUBITEMRECT, static_cast<WPARAM>(i.row()), reinterpret_cast<LPARAM>(&cell));
+    const QPoint at = pos - view->visualRect(i).topLeft();
+    const POINT point{cell.left + std::clamp<int>(at.x(), 0, std::max<int>(0, cell.right - cell.left - 1)),
+                      cell.top + std::clamp<int>(at.y(), 0, std::max<int>(0, cell.bottom - cell.top - 1))};
+    user::ClickListAt(h, point, user::Press::kRight);
   });
   QObject::connect(view, &QAbstractItemView::doubleClicked, [h](const QModelIndex& i) {
     if (!Syncing()) user::ClickListCell(h, i.row(), i.column(), user::Press::kDouble);

@@ -7,6 +7,7 @@
 
 #include "control_procs.h"
 #include "platform/window/window_backend.h"
+#include "platform/window/owner_draw.h"
 
 namespace platform::detail {
 
@@ -160,4 +161,12 @@ CellColors ListCellColors(HWND list, int row, int column);
 void EndLabelEdit(HWND list, bool commit);
 // Selects a tree item with its notifications; false when the parent refused.
 bool SelectTreeNode(HWND tree, HTREEITEM item, UINT action);
+// Owner-drawn fixed rows of a report list: the row height asked of the
+// parent (WM_MEASUREITEM), and one row drawn by the parent (WM_DRAWITEM)
+// into `dc` at `r`; false when the list does not draw its rows that way.
+bool IsOwnerDrawnReport(HWND list);
+void MeasureOwnerRows(HWND list);
+bool DrawOwnerRow(HWND list, HDC dc, int row, const RECT& r, UINT action);
+int ListRowHeight(HWND list);
+int ListColumnLeft(HWND list, int column);
 }  // namespace platform::detail

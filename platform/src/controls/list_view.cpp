@@ -320,6 +320,55 @@ void EndLabelEdit(HWND list, bool commit) {
   }
 }
 
+bool IsOwnerDrawnReport(HWND list) {
+  const DWORD style = platform::WindowStyle(list);
+  return State(list) != nullptr && (style & LVS_TYPEMASK) == LVS_REPORT &&
+         (style & LVS_OWNERDRAWFIXED) != 0 && !IsOwnerData(list);
+}
+
+void MeasureOwnerRows(HWND list) {
+  ListViewState* s = State(list);
+  if (s == nullptr || !IsOwnerDrawnReport(list)) return;
+  MEASUREITEMSTRUCT mi{};
+  mi.CtlType = ODT_LISTVIEW;
+  mi.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+  mi.itemWidth = static_cast<UINT>(std::max(0, FindWindow(list)->width));
+  mi.itemHeight = static_cast<UINT>(s->row_height);
+  SendMessage(GetParent(list), WM_MEASUREITEM, mi.CtlID, reinterpret_cast<LPARAM>(&mi));
+  if (mi.itemHeight > 0 && static_cast<int>(mi.itemHeight) != s->row_height) {
+    s->row_height = static_cast<int>(mi.itemHeight);
+    NotifyChanged(list, WindowChange::kItems);
+  }
+}
+
+bool DrawOwnerRow(HWND list, HDC dc, int row, const RECT& r, UINT action) {
+  ListViewState* s = State(list);
+  if (s == nullptr || !IsOwnerDrawnReport(list) || !ValidRow(list, row)) return false;
+  DRAWITEMSTRUCT di{};
+  di.CtlType = ODT_LISTVIEW;
+  di.CtlID = static_cast<UINT>(GetDlgCtrlID(list));
+  di.itemID = static_cast<UINT>(row);
+  di.itemAction = action;
+  const UINT state = ListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED);
+  di.itemState = ((state & LVIS_SELECTED) ? ODS_SELECTED : 0) | ((state & LVIS_FOCUSED) ? ODS_FOCUS : 0);
+  di.hwndItem = list;
+  di.hDC = dc;
+  di.rcItem = r;
+  di.itemData = static_cast<DWORD_PTR>(s->rows[row].data);
+  SendMessage(GetParent(list), WM_DRAWITEM, di.CtlID, reinterpret_cast<LPARAM>(&di));
+  return true;
+}
+
+int ListRowHeight(HWND list) {
+  ListViewState* s = State(list);
+  return s == nullptr ? 0 : s->row_height;
+}
+
+int ListColumnLeft(HWND list, int column) {
+  ListViewState* s = State(list);
+  return s == nullptr ? 0 : ColumnLeft(*s, column);
+}
+
 std::unique_ptr<ControlData> MakeListView() {
   return std::make_unique<ListViewState>();
 }
@@ -554,7 +603,27 @@ LRESULT ListViewProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
       s->header =
           CreateWindowEx(0, WC_HEADER, "", WS_CHILD | WS_VISIBLE, 0, 0, FindWindow(list)->width,
                          kHeaderHeight, list, nullptr, nullptr, nullptr);
+      MeasureOwnerRows(list);
       return 0;
+    case WM_KEYDOWN: {
+      // The parent hears keys pressed in the list.
+      NMLVKEYDOWN nm{};
+      nm.wVKey = static_cast<WORD>(wparam);
+      NotifyParent(list, nm.hdr, LVN_KEYDOWN);
+      return 0;
+    }
+    case WM_WINDOWPOSCHANGED:
+      MeasureOwnerRows(list);
+      return DefaultWindowProc(list, message, wparam, lparam);
+    case WM_PAINT: {
+      if (!IsOwnerDrawnReport(list)) return DefaultWindowProc(list, message, wparam, lparam);
+      // Every row is the parent's to draw, in the list's own coordinates.
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(list, &ps);
+      for (int i = 0; i < ListCount(list); ++i) DrawOwnerRow(list, dc, i, RowRect(list, *s, i), ODA_DRAWENTIRE);
+      EndPaint(list, &ps);
+      return 0;
+    }
     case WM_DESTROY:
       if (s->edit) EndLabelEdit(list, false);
       DeleteAll(list, *s);

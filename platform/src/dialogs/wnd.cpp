@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "platform/dialogs/dialog.h"
+#include "platform/window/owner_draw.h"
 #include "window/window_object.h"
 
 namespace {
@@ -363,6 +364,27 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
           return result;
       }
       if (OnNotify(wparam, lparam, &result)) return result;
+      break;
+    }
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM: {
+      // Owner-drawn controls draw and measure themselves when their object
+      // takes the reflected message.
+      HWND from = nullptr;
+      if (lparam != 0)
+        from = message == WM_DRAWITEM
+                   ? reinterpret_cast<DRAWITEMSTRUCT*>(lparam)->hwndItem
+                   : ::GetDlgItem(m_hWnd, static_cast<int>(
+                                              reinterpret_cast<MEASUREITEMSTRUCT*>(lparam)->CtlID));
+      LRESULT result = 0;
+      CWnd* child = from != nullptr ? FromHandlePermanent(from) : nullptr;
+      if (child != nullptr && child != this &&
+          child->OnChildNotify(message, wparam, lparam, &result))
+        return TRUE;
+      if (auto it = messages_.find(message); it != messages_.end()) {
+        auto handler = it->second;
+        return handler(wparam, lparam);
+      }
       break;
     }
     case WM_NCDESTROY: {
