@@ -162,6 +162,20 @@ TEST_F(UsedLayersTest, FillLayersWrapTheirEntitiesAndCutLayersBreakTheGroupsUp) 
   (void)b;
 }
 
+TEST_F(UsedLayersTest, NewFillGroupsShowFilledExactlyWhenTheSolidFillSettingIsOn) {
+  Module().m_vLayInfo[5].mode = kLayerModeEngrave;
+  for (const int solid : {0, 1}) {
+    SCOPED_TRACE(solid);
+    state_.m_iHatchSolid = solid;
+    Dw_Lines* joining = AddRect(5, 5, 6, 6, 5);
+    view_->RebuildUsedLayers(0);
+    auto* wrapper = static_cast<Dw_Group*>(Drawing().object_list().get_tail());
+    ASSERT_EQ(wrapper->object_id(), Dw_Object::kGroup);
+    ASSERT_EQ(wrapper->object_list().first(), joining);
+    EXPECT_EQ(wrapper->GetFill(), solid != 0) << "the flag the display reads";
+  }
+}
+
 TEST_F(UsedLayersTest, PicturesAndVectorEntitiesNeverShareALayer) {
   Dw_Lines* curve = AddRect(0, 0, 1, 1, 2);
   Dw_Image* picture = AddPicture(3);

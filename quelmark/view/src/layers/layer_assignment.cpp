@@ -143,7 +143,7 @@ void CQuelmarkView::RegroupInBlock(Dw_BlockNew* block, int mode) {
       RegroupInBlock(static_cast<Dw_BlockNew*>(m), mode);
     } else if (IsEngraveFillMode(mode) && m->object_id() != Dw_Object::kGroup) {
       auto* group = new CLayerGroup(m);
-      group->FillDisplay(true);
+      group->FillDisplay(state_.m_iHatchSolid != 0);
       group->flag1(mode == kLayerModeCutAfterEngrave ? 1 : 0);
       group->flag2(state_.m_iHatchSolid != 0 ? 1 : 0);
       group->build_draw();

@@ -173,7 +173,9 @@ void CQuelmarkView::WrapAsFillGroup(Dw_Drawable* entity, int layer, bool outline
   WrapRecording recording(m_operation);
   if (!recording.allowed()) return;
   auto* group = new CLayerGroup(entity);
-  group->FillDisplay(fill);
+  // Shown filled as the "HatchSolid" display setting says, the flag the
+  // settings sheet and the job-file reader set as well.
+  group->FillDisplay(fill && state_.m_iHatchSolid != 0);
   group->flag1(outline ? 1 : 0);
   group->flag2(state_.m_iHatchSolid != 0 ? 1 : 0);
   group->build_draw();

@@ -4,9 +4,14 @@
 // vendor password.
 class CAppState;
 class CMainFrame;
+class Dw_Operation;
 
 inline constexpr unsigned kCommandSysParams = 32816;
 inline constexpr unsigned kCommandVendorLimits = 32941;
+
+// Every group of the drawing's entity list shown filled or as outlines, as
+// the "HatchSolid" display setting says; the whole drawing is redrawn.
+void ShowGroupsFilled(Dw_Operation& operation, bool filled);
 
 // The commands work on `state` (the program's own in the running program).
 void InstallSettingsCommands(CMainFrame& frame, CAppState& state);
