@@ -86,7 +86,7 @@ TEST_F(LayerPaneOnQt, FiveLayersInTheMachinePanelInChineseAndEnglish) {
   module.m_vBmpLayInfo[4].BMPVEL = 300;
   module.m_vBmpLayInfo[4].LASERBMPENERGY = 30;
   module.m_vBmpLayInfo[4].output = 1;
-  const int modes[] = {0, kLayerModeCut, kLayerModeEngrave, kLayerModeDot, kLayerModeCut};
+  const int modes[] = {0, kLayerModeCut, kLayerModeEngrave, kLayerModeDot, 0, kLayerModeCut};
   for (int layer = 1; layer <= 5; ++layer) {
     if (layer == 4) continue;
     LayerInfo& r = module.m_vLayInfo[static_cast<std::size_t>(layer)];
