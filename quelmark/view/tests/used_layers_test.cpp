@@ -164,6 +164,10 @@ TEST_F(UsedLayersTest, FillLayersWrapTheirEntitiesAndCutLayersBreakTheGroupsUp) 
 
 TEST_F(UsedLayersTest, NewFillGroupsShowFilledExactlyWhenTheSolidFillSettingIsOn) {
   Module().m_vLayInfo[5].mode = kLayerModeEngrave;
+  // The layer holds a fill group: curves joining it are wrapped.
+  Op().add_entity_to_selection(AddRect(0, 0, 1, 1, 5), false);
+  view_->AssignSelectionToLayer(5, true);
+  Op().clear_selectlist(false);
   for (const int solid : {0, 1}) {
     SCOPED_TRACE(solid);
     state_.m_iHatchSolid = solid;
