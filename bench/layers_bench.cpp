@@ -10,6 +10,7 @@
 #include "layers/pane/layer_list_pane.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
+#include "platform/window/window_tree.h"
 #include "platform/resources/resources.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/state/app_state.h"
@@ -40,15 +41,22 @@ void BM_PaneRefreshOf46Layers(benchmark::State& bench) {
     module.m_vBmpLayInfo[static_cast<std::size_t>(layer)].layer = layer;
   }
   state.m_pFileModule = &module;
+  HWND host = CreateWindowEx(0, WC_DIALOG, "host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr,
+                             nullptr, nullptr, nullptr);
   {
     CLayerListPane pane(state);
-    pane.Create(nullptr);
+    if (!pane.Create(CWnd::FromHandle(host)) || pane.m_grid.m_hWnd == nullptr) {
+      bench.SkipWithError("no pane");
+      return;
+    }
     for (auto _ : bench) {
       pane.Refresh();
       benchmark::DoNotOptimize(pane.m_grid.GetItemCount());
     }
+    bench.counters["rows"] = pane.m_grid.GetItemCount();
     pane.DestroyWindow();
   }
+  DestroyWindow(host);
   platform::ClearMessageQueue();
   platform::SetProgramFolderOverride({});
   platform::SetResourceFolderOverride({});
