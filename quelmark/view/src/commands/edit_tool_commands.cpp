@@ -4,6 +4,7 @@
 #include "platform/frame/actions.h"
 #include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
+#include "view/commands/centre_circle_dialog.h"
 #include "view/tools/add_point_tool.h"
 #include "view/tools/break_tool.h"
 #include "view/view/quelmark_view.h"
@@ -12,6 +13,7 @@ namespace {
 
 constexpr unsigned kAddPointCommand = 32937;
 constexpr unsigned kBreakCommand = 32860;
+constexpr unsigned kCentreCircleCommand = 32947;
 
 void OnAddPointTool() {
   Dw_Operation& op = g_pActiveView->m_operation;
@@ -28,6 +30,12 @@ void OnBreakTool() {
   // A break changes the contours the order was made of: the order goes first.
   if (CMainFrame* frame = g_pActiveView->State().m_pMainFrame) frame->InvalidateOrder();
   g_pActiveView->StartTool(kBreakToolTag, "BREAK");
+}
+
+void OnCentreCircle() {
+  CCenterCircleDlg dialog(*g_pActiveView->GetDocument(), g_pActiveView->m_operation);
+  dialog.DoModal();
+  g_pActiveView->Invalidate();
 }
 
 void Checked(platform::ActionRegistry& actions, unsigned command, long tag) {
@@ -51,4 +59,9 @@ void MapEditToolCommands(platform::ActionRegistry& actions) {
     if (g_pActiveView != nullptr) OnBreakTool();
   });
   Checked(actions, kBreakCommand, kBreakToolTag);
+  actions.OnCommand(kCentreCircleCommand, [] {
+    if (g_pActiveView != nullptr) OnCentreCircle();
+  });
+  actions.OnUpdate(kCentreCircleCommand,
+                   [](platform::CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
 }
