@@ -66,9 +66,7 @@ long BitmapLayer(CFileModule& m) {
   if (free < 0) return -1;
   if (free < static_cast<int>(m.m_vBmpLayInfo.size()))
     m.m_vBmpLayInfo[static_cast<size_t>(free)].mode = kLayerModeBitmap;
-  if (free >= kFirstColouredBitmapLayer && m_lIcolor_List != nullptr &&
-      m_lIcolor_List[free] == kFreeColourSlot)
-    m_lIcolor_List[free] = UnusedBitmapColour();
+  m.ColourNewLayer(free);
   m.m_vUsedLay.emplace_back(free, 0, true);
   return free;
 }
@@ -90,4 +88,10 @@ long CFileModule::FindSameModeLay(long mode, long& layer) {
     return 2;
   }
   return FindIdleLay(mode, layer);
+}
+
+void CFileModule::ColourNewLayer(int layer) {
+  if (layer >= kFirstColouredBitmapLayer && layer < kColorTableSize && m_lIcolor_List != nullptr &&
+      m_lIcolor_List[layer] == kFreeColourSlot)
+    m_lIcolor_List[layer] = UnusedBitmapColour();
 }

@@ -228,7 +228,7 @@ TEST_F(SelectionEditsTest, TheRotateCommandRefusesPictures) {
   platform::ScriptedMessageBoxes boxes;
   view_->OnRotateTool();
   EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre("不能操作位图"));
-  EXPECT_FALSE(Frame().Actions().Update(32865).enabled) << "grey until the rotate tool exists";
+  EXPECT_NE(Op().get_active_tool_id(), -302) << "no rotate tool for a picture";
 }
 
 TEST_F(SelectionEditsTest, ScalingAnArrayCellKeepsTheLayoutInStep) {

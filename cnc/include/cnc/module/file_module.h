@@ -142,6 +142,9 @@ class CFileModule {
   // A layer in use with that mode (answers 2), else FindIdleLay (answers 1;
   // the caller then rebuilds the used-layer table).
   long FindSameModeLay(long mode, long& layer);
+  // A layer from 9 up taken into use while its colour slot is free gets the
+  // first colour no slot holds yet, as FindIdleLay colours a new layer.
+  void ColourNewLayer(int layer);
 
   // ---- pen names "SP1".."SPT" (case counts) ----
   long GetLayIndex(std::string_view pen) const;

@@ -16,6 +16,7 @@
 #include "shell/state/app_state.h"
 #include "view/commands/insert_picture.h"
 #include "view/tools/measure_tool.h"
+#include "view/tools/rotate_tool.h"
 #include "view/tools/select_tool.h"
 #include "view/view/quelmark_view.h"
 #include "widgets/keys/numeric_filter.h"
@@ -23,7 +24,6 @@
 namespace {
 
 constexpr int kContextMenu = 115;
-constexpr long kRotateToolTag = -302;
 
 // Menu 115's items and the language texts that name them.
 struct MenuText {

@@ -309,16 +309,18 @@ void CCreateTool::AssignModeLayer(Dw_Drawable* entity, long mode) {
 }
 
 void CCreateTool::RefreshSelectionBox() {
-  if (operation_ == nullptr) return;
-  if (operation_->system_setting().get_bool_val(kSelectionBoxSetting) == 1 &&
-      !operation_->selection().is_empty()) {
+  if (operation_ != nullptr) ::RefreshSelectionBox(*operation_);
+}
+
+void RefreshSelectionBox(Dw_Operation& op) {
+  if (op.system_setting().get_bool_val(kSelectionBoxSetting) == 1 && !op.selection().is_empty()) {
     Gk_Rect extents, overall;
-    api_dw_get_entity_list_rect(operation_->selection(), extents, overall);
-    operation_->select_extents() = extents;
-    operation_->select_box().set_two_points(overall.lt(), overall.rb());
-    Gk_Rect frame = operation_->select_box();
-    frame.offset(kBoxPixels * PixelLength(*operation_));
-    operation_->frame_rect() = frame;
+    api_dw_get_entity_list_rect(op.selection(), extents, overall);
+    op.select_extents() = extents;
+    op.select_box().set_two_points(overall.lt(), overall.rb());
+    Gk_Rect frame = op.select_box();
+    frame.offset(kBoxPixels * PixelLength(op));
+    op.frame_rect() = frame;
   }
-  operation_->redraw_all();
+  op.redraw_all();
 }

@@ -19,6 +19,7 @@
 #include "view/tools/dimension_drag.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/selection_handles.h"
+#include "view/tools/vertex_edits.h"
 
 namespace {
 
@@ -64,8 +65,11 @@ void DrawDimension(Dw_Rubber& rubber, Dw_Dimension& d, const Gk_Pt& grab, const 
   }
 }
 
-bool PreviewEntity(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int grab_type,
-                   const Gk_Pt& cursor, bool edit_mode, int selected, const Gk_Tran& to_screen) {
+}  // namespace
+
+bool PreviewVertexEdit(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int grab_type,
+                       const Gk_Pt& cursor, bool edit_mode, int selected,
+                       const Gk_Tran& to_screen) {
   const bool vertex = grab_type == Dw_Relation::kVertex;
   switch (e.object_id()) {
     case Dw_Object::kLine: {
@@ -128,6 +132,8 @@ bool PreviewEntity(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int gra
   }
 }
 
+namespace {
+
 bool MovesWithT(int type) {
   return type == Dw_Relation::kVertex || type == kHandleCentre || type == Dw_Relation::kOnLine ||
          type == Dw_Relation::kOnLines || type == Dw_Relation::kPicture;
@@ -147,7 +153,7 @@ bool CSelectTool::VertexPreview(const Gk_Pt& grab, int grab_type, const Gk_Pt& c
   for (Gk_Void_Node* n = operation_->selection().head(); n != nullptr; n = n->next()) {
     auto& e = *static_cast<Dw_Drawable*>(n->entity());
     rubber_.draw_begin();
-    if (PreviewEntity(rubber_, e, grab, grab_type, cursor, operation_->edit_mode(), selected,
+    if (PreviewVertexEdit(rubber_, e, grab, grab_type, cursor, operation_->edit_mode(), selected,
                       to_screen)) {
       rubber_.draw_end();
       return true;

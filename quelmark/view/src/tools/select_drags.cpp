@@ -22,6 +22,7 @@
 #include "view/tools/dimension_drag.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/selection_handles.h"
+#include "view/tools/vertex_edits.h"
 
 namespace {
 
@@ -30,8 +31,8 @@ constexpr double kMinFactor = 0.001;
 // The undo step of every drag.
 constexpr const char* kDragCommand = "托动";
 
-// Whether one selected entity takes a vertex edit for this grab; when it
-// does, the entity is backed up, edited and rebuilt.
+}  // namespace
+
 bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& cursor,
                 bool edit_mode, int selected) {
   const bool vertex = grab_type == Dw_Relation::kVertex;
@@ -97,8 +98,6 @@ bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& c
   e.build_draw();
   return true;
 }
-
-}  // namespace
 
 bool CSelectTool::ReleaseDrag() {
   const Gk_Pt grab = pos_list_.head()->point();

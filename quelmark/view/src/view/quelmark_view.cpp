@@ -14,9 +14,13 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "view/tools/add_point_tool.h"
+#include "view/tools/break_tool.h"
 #include "view/tools/create_tool.h"
 #include "view/tools/measure_tool.h"
+#include "view/tools/rotate_tool.h"
 #include "view/tools/select_tool.h"
+#include "view/tools/start_point_tool.h"
 #include "view/tools/view_tool.h"
 
 CQuelmarkView* g_pActiveView = nullptr;
@@ -83,7 +87,9 @@ void CQuelmarkView::Invalidate() {
 
 bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
-         tag == kMeasureToolTag || tag == kTextToolTag || CCreateTool::IsCreateTag(tag);
+         tag == kMeasureToolTag || tag == kTextToolTag || CCreateTool::IsCreateTag(tag) ||
+         tag == kAddPointToolTag || tag == kRotateToolTag || tag == kBreakToolTag ||
+         tag == kStartPointToolTag;
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -100,6 +106,18 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
       return true;
     case kTextToolTag:
       return StartTextTool(tag, title);
+    case kAddPointToolTag:
+      new CAddPointTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
+    case kRotateToolTag:
+      new CRotateTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
+    case kBreakToolTag:
+      new CBreakTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
+    case kStartPointToolTag:
+      new CStartPointTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
     default:
       if (CCreateTool::IsCreateTag(tag)) {
         new CCreateTool(tag, Dw_String(title), &m_operation, &document_);

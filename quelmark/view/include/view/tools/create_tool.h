@@ -60,3 +60,8 @@ class CCreateTool : public Dw_Mouse_Tool {
   Gk_Pt last_;
   CQuelmarkDoc* document_ = nullptr;
 };
+
+// The context's selection box and frame from the selection's overall
+// rectangles (when the context shows the selection box), and a redraw; the
+// drawing and rotate tools refresh the box so after a change.
+void RefreshSelectionBox(Dw_Operation& op);
