@@ -9,6 +9,8 @@
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
 #include "view/commands/drawing_commands.h"
+#include "view/commands/size_notch_command.h"
+#include "view/commands/smooth_command.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -153,5 +155,7 @@ void MapViewCommands(platform::Frame& frame) {
   MapHistoryCommands(a);
   MapJobCommands(a);
   MapDrawingCommands(a);
+  MapSmoothingCommand(a);
+  MapSizeNotchCommand(a);
   MapStatusPanes(frame);
 }
