@@ -11,6 +11,8 @@
 #include "platform/files/ini_file.h"
 #include "platform/frame/actions.h"
 #include "platform/window/window_backend.h"
+#include "platform/window/window.h"
+#include "shell/language/language.h"
 #include "shell/state/program_folder.h"
 #include "view/notches/notch_pick_tool.h"
 #include "view/notches/size_notch_dialog.h"
@@ -19,6 +21,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using view_test::ViewTest;
 
 constexpr UINT kSizeNotches = 32948;
@@ -71,6 +74,26 @@ TEST_F(SizeNotchTest, TheCommandShowsOneDialogAtTheTopRightOfTheView) {
   EXPECT_EQ(box.right - box.left, 200) << "its size is kept";
   EXPECT_EQ(box.right, corner.x);
   EXPECT_EQ(box.top, corner.y + 25);
+}
+
+TEST_F(SizeNotchTest, ALanguageChangeReachesTheDialogThroughTheFrame) {
+  auto d = Open();
+  d->Close();
+  fs::create_directories(scratch_.path() / "lng");
+  for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
+    fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
+  const platform::ScopedValue<int> chosen(g_chosen_language, 2052);
+  EnumLanguages(state_);
+  SelectLanguage(1033);
+  SendMessage(frame_->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  EXPECT_EQ(platform::WindowText(Dialog()->m_hWnd), "Add size teeth");
+  EXPECT_EQ(d->Text(1643), "Pick");
+  EXPECT_EQ(d->Text(1641), "Half size");
+  SelectLanguage(2052);
+  SendMessage(frame_->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  EXPECT_EQ(d->Text(1643), "选取");
+  g_language_file.clear();
+  language::ForgetLanguageFiles();
 }
 
 TEST_F(SizeNotchTest, MinusPlusAndSaveKeepTheSizeWithinItsRange) {
