@@ -10,6 +10,8 @@
 #include "shell/document/document.h"
 #include "view/commands/drawing_commands.h"
 #include "view/commands/edit_tool_commands.h"
+#include "view/commands/size_notch_command.h"
+#include "view/commands/smooth_command.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -155,5 +157,7 @@ void MapViewCommands(platform::Frame& frame) {
   MapJobCommands(a);
   MapDrawingCommands(a);
   MapEditToolCommands(a);
+  MapSmoothingCommand(a);
+  MapSizeNotchCommand(a);
   MapStatusPanes(frame);
 }

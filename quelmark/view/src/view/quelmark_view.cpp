@@ -41,7 +41,7 @@ CQuelmarkView::CQuelmarkView(CQuelmarkDoc& document, CAppState& state)
     : document_(document), state_(state) {}
 
 CQuelmarkView::~CQuelmarkView() {
-  for (CDialog** dialog : {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg}) {
+  for (CDialog** dialog : {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg, &m_pSizeNotchDlg}) {
     if (*dialog == nullptr) continue;
     if ((*dialog)->m_hWnd != nullptr) (*dialog)->DestroyWindow();
     delete *dialog;
@@ -167,6 +167,11 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_USER + 3:
       OnTableChanged();
       return 0;
+    case WM_USER + 4:
+      // The size-notch dialog lives beside the view; it takes the new texts too.
+      if (m_pSizeNotchDlg != nullptr && m_pSizeNotchDlg->m_hWnd != nullptr)
+        m_pSizeNotchDlg->SendMessage(WM_USER + 4);
+      break;
     case WM_COMMAND:
       // The context and layer menus are the view's: their items run as the
       // frame's commands.

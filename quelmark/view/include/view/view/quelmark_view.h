@@ -143,6 +143,12 @@ class CQuelmarkView : public CViewInterface {
   // hold at most eight characters) and saves the job there.
   void OnSaveAsLaserFile();
 
+  // ---- smoothing (commands/) ----
+  // Command 32852: the smoothing preview of the selected contours.
+  void OnSmooth();
+  // Command 32948: the size-notch dialog, made once, at the top right.
+  void OnAddSizeNotches();
+
   // ---- members other parts use, in their order ----
   Dw_Operation m_operation;
   bool m_bTableFitted = false;
@@ -156,6 +162,7 @@ class CQuelmarkView : public CViewInterface {
   CDialog* m_pLayoutDlg = nullptr;  // the modeless dialogs the view owns
   CDialog* m_pOffsetDlg = nullptr;
   CDialog* m_pArrayWorkDlg = nullptr;
+  CDialog* m_pSizeNotchDlg = nullptr;  // made by command 32948, then kept
   int m_nCurrentLayer = 0;
   bool m_bKeepRatio = false;
   Gk_Pt_List m_travelPoints;
