@@ -6,6 +6,7 @@
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/geom.h"
+#include "cadcore/undo/undo_redo.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "lead_math.h"
@@ -24,6 +25,8 @@ constexpr double kMaxCorner = 165.0;       // degrees: flatter corners too
 // first to last, or last to first when reversed, each mapped through t.
 void AppendQuarterArc(const Gk_Pt& c, const Gk_Pt& from, const Gk_Pt& to, double radius,
                       bool reversed, const Gk_Tran& t, Gk_Pt_List& out) {
+  // The arc is a scratch object: an open undo command must not record it.
+  Dw_Record_Pause const pause;
   Dw_Arc* arc = nullptr;
   api_dw_make_arc_cse(arc, c, from, to, radius);
   if (arc == nullptr) return;

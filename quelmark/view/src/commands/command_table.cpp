@@ -9,6 +9,7 @@
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
 #include "view/commands/drawing_commands.h"
+#include "view/leads/lead_commands.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -153,5 +154,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapHistoryCommands(a);
   MapJobCommands(a);
   MapDrawingCommands(a);
+  MapLeadCommands(a);
   MapStatusPanes(frame);
 }

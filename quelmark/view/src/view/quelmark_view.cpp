@@ -15,6 +15,7 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/tools/create_tool.h"
+#include "view/tools/lead_tool.h"
 #include "view/tools/measure_tool.h"
 #include "view/tools/select_tool.h"
 #include "view/tools/view_tool.h"
@@ -83,7 +84,7 @@ void CQuelmarkView::Invalidate() {
 
 bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
-         tag == kMeasureToolTag || tag == kTextToolTag || CCreateTool::IsCreateTag(tag);
+         tag == kMeasureToolTag || tag == kTextToolTag || tag == kLeadToolTag || CCreateTool::IsCreateTag(tag);
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -100,6 +101,9 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
       return true;
     case kTextToolTag:
       return StartTextTool(tag, title);
+    case kLeadToolTag:
+      new CLeadTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
     default:
       if (CCreateTool::IsCreateTag(tag)) {
         new CCreateTool(tag, Dw_String(title), &m_operation, &document_);
