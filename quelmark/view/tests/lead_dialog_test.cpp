@@ -120,6 +120,19 @@ TEST_F(LeadDialogTest, AddLeadsAppliesTheSettingsAndUndoTakesThemBack) {
   EXPECT_EQ(dialog_->m_allObjects, 0);
 }
 
+// The contours are classified before leads are added: a hole is led from
+// inside, its plate from outside.
+TEST_F(LeadDialogTest, AHoleIsLedFromInside) {
+  Dw_Lines* hole = AddRect(40, 40, 60, 60);
+  view_->RebuildUsedLayers(0);
+  state_.m_bReclassify = true;
+  Press(196);
+  EXPECT_EQ(hole->user_value(9), 1);
+  EXPECT_EQ(Square()->user_value(9), 0);
+  EXPECT_GT(hole->start_edge()[0].y(), 40);
+  EXPECT_LT(Square()->start_edge()[0].y(), 0);
+}
+
 TEST_F(LeadDialogTest, CheckAndDeleteWorkOnTheWholeDrawing) {
   Press(196);
   ASSERT_EQ(Square()->GetLineInfo(), 1);
