@@ -97,7 +97,8 @@ TEST_F(LeadDialogOnQt, TheLeadDialogInChineseAndEnglishAddsLeadsToAPlateWithAHol
     d.add_object(l);
     return l;
   };
-  Dw_Lines* plate = add({{100, 100, 0}, {400, 100, 0}, {400, 300, 0}, {100, 300, 0}, {100, 100, 0}});
+  Dw_Lines* plate =
+      add({{100, 100, 0}, {400, 100, 0}, {400, 300, 0}, {100, 300, 0}, {100, 100, 0}});
   Dw_Lines* hole = add({{200, 150, 0}, {300, 150, 0}, {300, 250, 0}, {200, 250, 0}, {200, 150, 0}});
   view->RebuildUsedLayers(0);
   view->Invalidate();

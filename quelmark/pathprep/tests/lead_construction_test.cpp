@@ -213,7 +213,8 @@ TEST_F(Leads, OvercutAndNotchOnASquare) {
     // The lead-out is carried to the stop and turned with the contour there.
     Gk_Vec const turn(1, 0, 0);  // the stop lies on the first segment, as P does
     want.push_back(c.stop);
-    want.push_back(c.stop + 5 * (std::cos(45 * kDeg) * turn + std::sin(45 * kDeg) * Gk_Vec(0, -1, 0)));
+    want.push_back(c.stop +
+                   5 * (std::cos(45 * kDeg) * turn + std::sin(45 * kDeg) * Gk_Vec(0, -1, 0)));
     expect_points(path, want, 1e-6, c.mode == 1 ? "overcut" : "notch");
     EXPECT_NEAR(path_length(path, 1, path.size() - 2), c.cut, 1e-9);
     EXPECT_EQ(settings().endMode, c.mode);
@@ -320,8 +321,9 @@ TEST(ContourWinding, SignOfTheShoelaceSum) {
       {"clockwise square", cw_square(), false},
       {"one point", {pt(3, 4)}, true},
       {"a line there and back", {pt(0, 0), pt(5, 5), pt(0, 0)}, true},
-      {"clockwise far from the origin", {pt(1e6, 1e6), pt(1e6, 1e6 + 1), pt(1e6 + 1, 1e6 + 1),
-                                         pt(1e6 + 1, 1e6), pt(1e6, 1e6)}, false},
+      {"clockwise far from the origin",
+       {pt(1e6, 1e6), pt(1e6, 1e6 + 1), pt(1e6 + 1, 1e6 + 1), pt(1e6 + 1, 1e6), pt(1e6, 1e6)},
+       false},
   };
   for (Case const& c : cases) {
     Dw_Lines l;

@@ -144,7 +144,8 @@ TEST_F(Interference, ACrowdOfContoursMatchesThePlainWalk) {
   int changed = 0;
   for (size_t i = 0; i < squares.size(); ++i) {
     Gk_Pt_Set const& in = squares[i]->start_edge();
-    bool const whole = in.count() == 2 && std::hypot(in[0].x() - in[1].x(), in[0].y() - in[1].y()) > 7.999;
+    bool const whole =
+        in.count() == 2 && std::hypot(in[0].x() - in[1].x(), in[0].y() - in[1].y()) > 7.999;
     EXPECT_EQ(whole, !crossed[i]) << "square " << i;
     changed += crossed[i];
   }

@@ -46,7 +46,8 @@ inline void expect_points(Points const& got, Points const& want, double tol, con
 
 inline double path_length(Points const& p, size_t from, size_t to) {
   double sum = 0.0;
-  for (size_t i = from; i < to; ++i) sum += std::hypot(p[i + 1].x() - p[i].x(), p[i + 1].y() - p[i].y());
+  for (size_t i = from; i < to; ++i)
+    sum += std::hypot(p[i + 1].x() - p[i].x(), p[i + 1].y() - p[i].y());
   return sum;
 }
 

@@ -35,10 +35,10 @@ namespace {
 
 using lead_math::Flat;
 
-constexpr double kClosedGap = 0.01;      // mm: ends this near make a closed contour
-constexpr double kSegmentMove = 0.5;     // mm: a segment worth a lead moves this far
+constexpr double kClosedGap = 0.01;   // mm: ends this near make a closed contour
+constexpr double kSegmentMove = 0.5;  // mm: a segment worth a lead moves this far
 constexpr double kLeadPointSlack = 0.0001;
-constexpr double kReachSlack = 0.01;     // mm: leads this far outside the box reach out
+constexpr double kReachSlack = 0.01;  // mm: leads this far outside the box reach out
 
 enum class Placement { kVertex, kSegment };
 
@@ -104,8 +104,7 @@ void MoveInnerLeadsInside(Dw_Geom* e) {
   if (lead_math::LeadSide(e) != 1) return;
   Gk_Rect const box = e->rect();
   Gk_Rect const& all = e->all_rect();
-  if (all.width() - box.width() <= kReachSlack && all.heigh() - box.heigh() <= kReachSlack)
-    return;
+  if (all.width() - box.width() <= kReachSlack && all.heigh() - box.heigh() <= kReachSlack) return;
   Gk_Pt at;
   int k = 0;
   if (!FindLeadPoint(e, at, k)) return;

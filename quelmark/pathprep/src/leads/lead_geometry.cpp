@@ -44,8 +44,7 @@ struct ArcLead {
   bool p_first, reversed;
 };
 
-void AppendArcLead(const Gk_Pt& p, double r, ArcLead const& a, const Gk_Tran& t,
-                   Gk_Pt_List& out) {
+void AppendArcLead(const Gk_Pt& p, double r, ArcLead const& a, const Gk_Tran& t, Gk_Pt_List& out) {
   Gk_Pt const c = p + r * Heading(a.gamma);
   Gk_Pt const q = p + std::numbers::sqrt2 * r * Heading(a.delta);
   if (a.p_first)
@@ -201,7 +200,8 @@ void BuildVertexLeadIn(Dw_Geom* e, Gk_Pt_List& out) {
     } else {
       double theta;
       if (c.extend)
-        theta = DirectionOf(c.v - c.previous) + (SameTurn(s, w) ? -kThreeQuarterPi : kThreeQuarterPi);
+        theta =
+            DirectionOf(c.v - c.previous) + (SameTurn(s, w) ? -kThreeQuarterPi : kThreeQuarterPi);
       else
         theta = Bisector(c, s, w);
       start = Flat(c.v + len * Heading(theta));
@@ -210,9 +210,8 @@ void BuildVertexLeadIn(Dw_Geom* e, Gk_Pt_List& out) {
     out.add_tail(p[0]);
   } else if (ls.inType == 2) {
     double const phi = DirectionOf(c.v - c.next);
-    ArcLead const arc = SameTurn(s, w)
-                            ? ArcLead{phi + kHalfPi, phi + kQuarterPi, true, true}
-                            : ArcLead{phi - kHalfPi, phi - kQuarterPi, false, false};
+    ArcLead const arc = SameTurn(s, w) ? ArcLead{phi + kHalfPi, phi + kQuarterPi, true, true}
+                                       : ArcLead{phi - kHalfPi, phi - kQuarterPi, false, false};
     AppendArcLead(Flat(c.v), len, arc, Gk_Tran(), out);
   }
 }
@@ -245,9 +244,8 @@ void BuildVertexLeadOut(Dw_Geom* e, Gk_Pt_List& out, const Gk_Tran& t) {
     out.add_tail(end * t);
   } else if (ls.outType == 2) {
     double const phi = DirectionOf(c.v - c.previous);
-    ArcLead const arc = SameTurn(s, w)
-                            ? ArcLead{phi - kHalfPi, phi - kQuarterPi, false, true}
-                            : ArcLead{phi + kHalfPi, phi + kQuarterPi, true, false};
+    ArcLead const arc = SameTurn(s, w) ? ArcLead{phi - kHalfPi, phi - kQuarterPi, false, true}
+                                       : ArcLead{phi + kHalfPi, phi + kQuarterPi, true, false};
     AppendArcLead(Flat(c.v), len, arc, t, out);
   }
 }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr double kLeadReach = 0.2;       // mm: farther clicks place nothing
+constexpr double kLeadReach = 0.2;        // mm: farther clicks place nothing
 constexpr double kLeadReachFloor = 0.02;  // a vertex hit below this reach ends the search
 
 double PlanarDistance(const Gk_Pt& a, const Gk_Pt& b) {

@@ -84,7 +84,8 @@ void CQuelmarkView::Invalidate() {
 
 bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
-         tag == kMeasureToolTag || tag == kTextToolTag || tag == kLeadToolTag || CCreateTool::IsCreateTag(tag);
+         tag == kMeasureToolTag || tag == kTextToolTag || tag == kLeadToolTag ||
+         CCreateTool::IsCreateTag(tag);
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
