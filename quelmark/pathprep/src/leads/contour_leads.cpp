@@ -42,12 +42,12 @@ constexpr double kReachSlack = 0.01;  // mm: leads this far outside the box reac
 
 enum class Placement { kVertex, kSegment };
 
-Dw_Geom* CurveOf(Dw_Object* o) {
+Dw_Geom* LeadCurveOf(Dw_Object* o) {
   if (o == nullptr || o->object_type() != Dw_Object::kGeometry) return nullptr;
   return dynamic_cast<Dw_Geom*>(o);
 }
 
-Gk_Pt Middle(const Gk_Pt& a, const Gk_Pt& b) {
+Gk_Pt SegmentMiddle(const Gk_Pt& a, const Gk_Pt& b) {
   return {(a.x() + b.x()) / 2, (a.y() + b.y()) / 2, 0.0};
 }
 
@@ -62,7 +62,7 @@ void SegmentLeadPoint(Gk_Pt const* p, int n, Gk_Pt& at, int& k) {
       break;
     }
   }
-  at = Middle(p[k], p[k + 1]);
+  at = SegmentMiddle(p[k], p[k + 1]);
 }
 
 // Winding and side into the contour's slots.
@@ -118,7 +118,7 @@ void MoveInnerLeadsInside(Dw_Geom* e) {
 }
 
 void LeadOneOfList(Dw_Object* o, Placement placement) {
-  Dw_Geom* e = CurveOf(o);
+  Dw_Geom* e = LeadCurveOf(o);
   if (e == nullptr) return;
   Gk_Pt_Set const& pts = e->segment_set();
   int const n = pts.count();
@@ -171,7 +171,7 @@ void AddLeadsAllAtSegment(Dw_Object_List& entities) {
 }
 
 void AddContourLead(Dw_Object* entity, const Gk_Pt& p, int k) {
-  Dw_Geom* e = CurveOf(entity);
+  Dw_Geom* e = LeadCurveOf(entity);
   if (e == nullptr) return;
   if (e->GetLineInfo() > 0) DeleteContourLeads(e);
   Gk_Pt_Set const& pts = e->segment_set();
@@ -192,12 +192,12 @@ void DeleteContourLeads(Dw_Geom* entity) {
 
 void DeleteLeadsSelected(Gk_Void_List& selection) {
   for (Gk_Void_Node* node = selection.head(); node != nullptr; node = node->next())
-    if (Dw_Geom* e = CurveOf(static_cast<Dw_Drawable*>(node->entity()))) DeleteContourLeads(e);
+    if (Dw_Geom* e = LeadCurveOf(static_cast<Dw_Drawable*>(node->entity()))) DeleteContourLeads(e);
 }
 
 void DeleteLeadsAll(Dw_Object_List& entities) {
   for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next())
-    if (Dw_Geom* e = CurveOf(o)) DeleteContourLeads(e);
+    if (Dw_Geom* e = LeadCurveOf(o)) DeleteContourLeads(e);
 }
 
 bool PointsCoincide(const Gk_Pt& a, const Gk_Pt& b, double tolerance) {
@@ -212,7 +212,7 @@ bool FindLeadPoint(Dw_Geom* e, Gk_Pt& p, int& k) {
   for (int i = 1; i < pts.count(); ++i) {
     if (lead_math::PlanarLength(pts[i] - pts[i - 1]) - 2 * longest > kLeadPointSlack) {
       k = i - 1;
-      p = Middle(pts[i - 1], pts[i]);
+      p = SegmentMiddle(pts[i - 1], pts[i]);
       return true;
     }
   }

@@ -13,7 +13,7 @@ using namespace lead_math;
 
 namespace {
 
-double Span(const Gk_Pt& a, const Gk_Pt& b) {
+double PlanarSpan(const Gk_Pt& a, const Gk_Pt& b) {
   return PlanarLength(a - b);
 }
 
@@ -22,7 +22,7 @@ bool LongEnough(Gk_Pt const* p, int n, double d) {
   if (d == 0.0) return false;
   double sum = 0.0;
   for (int i = 1; i < n; ++i) {
-    sum += Span(p[i], p[i - 1]);
+    sum += PlanarSpan(p[i], p[i - 1]);
     if (sum > d) return true;
   }
   return sum >= d;
@@ -33,19 +33,19 @@ void AppendRun(Gk_Pt const* p, int from, int to, std::vector<Gk_Pt>& out) {
 }
 
 // Where the cut stops and the contour direction there.
-struct Stop {
+struct CutStop {
   Gk_Pt at;
   Gk_Vec dir;
 };
 
 // The point d past `start` (on segment k), going forwards, with the contour
 // points cut on the way after going once round; false when it is not met.
-bool FindOvercut(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, Stop& stop,
+bool FindOvercut(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, CutStop& stop,
                  std::vector<Gk_Pt>& run) {
   Gk_Pt cur = start;
   double sum = 0.0;
   for (int i = k + 1; i < n; ++i) {
-    sum += Span(p[i], cur);
+    sum += PlanarSpan(p[i], cur);
     if (sum > d) {
       stop = {p[i] + PlanarUnit(cur - p[i]) * (sum - d), p[i] - cur};
       AppendRun(p, k + 1, n - 1, run);
@@ -55,7 +55,7 @@ bool FindOvercut(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, Sto
     cur = p[i];
   }
   for (int j = 1; j < n; ++j) {
-    sum += Span(p[j], p[j - 1]);
+    sum += PlanarSpan(p[j], p[j - 1]);
     if (sum > d) {
       stop = {p[j] + PlanarUnit(cur - p[j]) * (sum - d), p[j] - p[j - 1]};
       AppendRun(p, k + 1, n - 1, run);
@@ -72,12 +72,12 @@ bool FindOvercut(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, Sto
 // The point d before `start`, going backwards, with the contour points cut
 // from `start` up to it; false when it is not met (a contour exactly d long
 // notched at its first point).
-bool FindNotch(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, Stop& stop,
+bool FindNotch(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, CutStop& stop,
                std::vector<Gk_Pt>& run) {
   Gk_Pt cur = start;
   double sum = 0.0;
   for (int i = k; i >= 0; --i) {
-    sum += Span(cur, p[i]);
+    sum += PlanarSpan(cur, p[i]);
     if (sum > d) {
       stop = {p[i] + PlanarUnit(cur - p[i]) * (sum - d), cur - p[i]};
       AppendRun(p, k + 1, n - 1, run);
@@ -87,7 +87,7 @@ bool FindNotch(Gk_Pt const* p, int n, const Gk_Pt& start, int k, double d, Stop&
     cur = p[i];
   }
   for (int j = n - 1; j >= 1; --j) {
-    sum += Span(p[j], p[j - 1]);
+    sum += PlanarSpan(p[j], p[j - 1]);
     if (sum > d) {
       stop = {p[j - 1] + PlanarUnit(p[j] - p[j - 1]) * (sum - d), p[j] - p[j - 1]};
       AppendRun(p, k + 1, j - 1, run);
@@ -106,7 +106,7 @@ bool PlaceEndTreatment(Dw_Geom* e, const Gk_Pt& start, int k, Gk_Tran& t, Gk_Pt_
   Gk_Pt const* p = pts.points();
   double const d = ls.endLength;
   if (n < 2 || k < 0 || k > n - 1 || !(d > 0.0) || !LongEnough(p, n, d)) return false;
-  Stop stop;
+  CutStop stop;
   std::vector<Gk_Pt> run;
   bool const found = ls.endMode == 1   ? FindOvercut(p, n, start, k, d, stop, run)
                      : ls.endMode == 2 ? FindNotch(p, n, start, k, d, stop, run)

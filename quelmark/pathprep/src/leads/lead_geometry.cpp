@@ -79,15 +79,15 @@ struct VertexCorner {
   bool extend = false;  // the edges' extensions lie on the wanted side
 };
 
-bool Near(const Gk_Pt& a, const Gk_Pt& b) {
+bool NearVertex(const Gk_Pt& a, const Gk_Pt& b) {
   return std::fabs(a.x() - b.x()) < kAngleTolerance && std::fabs(a.y() - b.y()) < kAngleTolerance;
 }
 
 VertexCorner CornerAt(Gk_Pt const* p, int n, const Gk_Pt& v, int s, int w) {
   VertexCorner c;
   c.v = v;
-  c.next = Near(p[1], v) ? p[2] : p[1];
-  c.previous = Near(p[n - 2], v) ? p[n - 3] : p[n - 2];
+  c.next = NearVertex(p[1], v) ? p[2] : p[1];
+  c.previous = NearVertex(p[n - 2], v) ? p[n - 3] : p[n - 2];
   // The two neighbours in counter-clockwise order.
   Gk_Pt const& ccw_next = w == 0 ? c.next : c.previous;
   Gk_Pt const& ccw_previous = w == 0 ? c.previous : c.next;

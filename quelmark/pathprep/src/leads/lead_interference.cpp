@@ -19,24 +19,25 @@ constexpr double kKeepBefore = 1.0;  // mm: a trimmed lead stops this far before
 constexpr double kShortest = 0.5;    // mm: a shorter trimmed lead is removed
 constexpr double kSameX = 0.00001;   // mm: crossings this near P in x are told apart by y
 
-struct Box {
+struct LeadBox {
   double x0, y0, x1, y1;
 };
 
-Box BoxOf(const Gk_Pt& a, const Gk_Pt& b) {
+LeadBox LeadBoxOf(const Gk_Pt& a, const Gk_Pt& b) {
   return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
           std::max(a.y(), b.y())};
 }
 
-Box BoxOf(const Gk_Rect& r) {
-  return BoxOf(r.lt(), r.rb());
+LeadBox LeadBoxOf(const Gk_Rect& r) {
+  return LeadBoxOf(r.lt(), r.rb());
 }
 
-bool Meet(const Box& a, const Box& b) {
+bool LeadBoxesMeet(const LeadBox& a, const LeadBox& b) {
   return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-void CrossContour(const Gk_Pt& p, const Gk_Pt& s, Dw_Geom* contour, std::vector<Gk_Pt>& out) {
+void CrossingsWithContour(const Gk_Pt& p, const Gk_Pt& s, Dw_Geom* contour,
+                          std::vector<Gk_Pt>& out) {
   Gk_Pt_Set const& pts = contour->segment_set();
   Gk_Pt at;
   for (int i = 0; i + 1 < pts.count(); ++i)
@@ -53,7 +54,7 @@ class CurveIndex {
       if (o->object_type() == Dw_Object::kGeometry)
         if (auto* g = dynamic_cast<Dw_Geom*>(o)) {
           curves_.push_back(g);
-          boxes_.push_back(BoxOf(g->rect()));
+          boxes_.push_back(LeadBoxOf(g->rect()));
         }
     stamp_.assign(curves_.size(), 0);
     BuildGrid();
@@ -62,13 +63,13 @@ class CurveIndex {
   std::vector<Dw_Geom*> const& curves() const { return curves_; }
 
   // Indices of the curves whose extents meet the box, ascending, with `self`.
-  void Candidates(const Box& b, int self, std::vector<int>& out) {
+  void Candidates(const LeadBox& b, int self, std::vector<int>& out) {
     out.clear();
     ++round_;
     auto take = [&](int i) {
       if (stamp_[static_cast<size_t>(i)] == round_) return;
       stamp_[static_cast<size_t>(i)] = round_;
-      if (i == self || Meet(b, boxes_[static_cast<size_t>(i)])) out.push_back(i);
+      if (i == self || LeadBoxesMeet(b, boxes_[static_cast<size_t>(i)])) out.push_back(i);
     };
     take(self);
     for (int i : wide_) take(i);
@@ -88,8 +89,8 @@ class CurveIndex {
 
   void BuildGrid() {
     if (curves_.empty()) return;
-    Box all = boxes_.front();
-    for (Box const& b : boxes_)
+    LeadBox all = boxes_.front();
+    for (LeadBox const& b : boxes_)
       all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1),
              std::max(all.y1, b.y1)};
     double const w = all.x1 - all.x0, h = all.y1 - all.y0;
@@ -120,7 +121,7 @@ class CurveIndex {
 
   // The cells a box covers, one more on every side so that rounding at a
   // cell border never loses a touching box.
-  void CellRange(const Box& b, int& cx0, int& cy0, int& cx1, int& cy1) const {
+  void CellRange(const LeadBox& b, int& cx0, int& cy0, int& cx1, int& cy1) const {
     auto cell = [](double v, double origin, double size, int count) {
       double const c = std::floor((v - origin) / size);
       if (!(c > -1.0)) return 0;
@@ -134,7 +135,7 @@ class CurveIndex {
   }
 
   std::vector<Dw_Geom*> curves_;
-  std::vector<Box> boxes_;
+  std::vector<LeadBox> boxes_;
   std::vector<std::uint32_t> stamp_;
   std::uint32_t round_ = 0;
   std::vector<int> wide_;  // curves too large for the cells, asked every time
@@ -163,11 +164,11 @@ Gk_Pt NearestCrossing(const Gk_Pt& p, std::vector<Gk_Pt> const& crossings) {
 bool TrimLead(CurveIndex& index, int self, const Gk_Pt& p, const Gk_Pt& s, Gk_Pt& end,
               bool& crossed, std::vector<int>& work) {
   std::vector<Gk_Pt> crossings;
-  index.Candidates(BoxOf(p, s), self, work);
+  index.Candidates(LeadBoxOf(p, s), self, work);
   for (int i : work) {
     Dw_Geom* f = index.curves()[static_cast<size_t>(i)];
     if (i == self)
-      CrossContour(p, s, f, crossings);
+      CrossingsWithContour(p, s, f, crossings);
     else
       IntersectLeadWithContour(p, s, f, crossings);
   }
@@ -203,8 +204,8 @@ void ReplaceLeads(Dw_Geom* e, Gk_Pt_List const& lead_in, Gk_Pt_List const& lead_
 void IntersectLeadWithContour(const Gk_Pt& p, const Gk_Pt& s, Dw_Geom* other,
                               std::vector<Gk_Pt>& crossings) {
   if (same_point(p, s, resabs)) return;
-  if (!Meet(BoxOf(p, s), BoxOf(other->rect()))) return;
-  CrossContour(p, s, other, crossings);
+  if (!LeadBoxesMeet(LeadBoxOf(p, s), LeadBoxOf(other->rect()))) return;
+  CrossingsWithContour(p, s, other, crossings);
 }
 
 int CheckLeadInterference(Dw_Object_List& entities) {

@@ -17,16 +17,16 @@ namespace {
 constexpr double kLeadReach = 0.2;        // mm: farther clicks place nothing
 constexpr double kLeadReachFloor = 0.02;  // a vertex hit below this reach ends the search
 
-double PlanarDistance(const Gk_Pt& a, const Gk_Pt& b) {
+double LeadTouchDistance(const Gk_Pt& a, const Gk_Pt& b) {
   return std::hypot(a.x() - b.x(), a.y() - b.y());
 }
 
-bool InGrownBox(const Gk_Pt& c, const Gk_Pt& a, const Gk_Pt& b, double grow) {
+bool InLeadReachBox(const Gk_Pt& c, const Gk_Pt& a, const Gk_Pt& b, double grow) {
   return c.x() >= std::min(a.x(), b.x()) - grow && c.x() <= std::max(a.x(), b.x()) + grow &&
          c.y() >= std::min(a.y(), b.y()) - grow && c.y() <= std::max(a.y(), b.y()) + grow;
 }
 
-bool Between(double v, double a, double b) {
+bool WithinSpan(double v, double a, double b) {
   return v >= std::min(a, b) && v <= std::max(a, b);
 }
 
@@ -38,12 +38,12 @@ int FindLeadTouch(Gk_Pt const* p, int n, const Gk_Pt& c, Gk_Pt& touch) {
   for (int a = 0; a + 1 < n;) {
     Gk_Pt const& pa = p[a];
     Gk_Pt const& pb = p[a + 1];
-    if (!InGrownBox(c, pa, pb, reach)) {
+    if (!InLeadReachBox(c, pa, pb, reach)) {
       ++a;
       continue;
     }
-    bool const at_a = PlanarDistance(c, pa) < reach;
-    if (at_a || PlanarDistance(c, pb) < reach) {
+    bool const at_a = LeadTouchDistance(c, pa) < reach;
+    if (at_a || LeadTouchDistance(c, pb) < reach) {
       touch = at_a ? pa : pb;
       found = a;
       if (reach < kLeadReachFloor) break;
@@ -55,8 +55,8 @@ int FindLeadTouch(Gk_Pt const* p, int n, const Gk_Pt& c, Gk_Pt& touch) {
     if (len2 > 0.0) {
       double const t = ((c.x() - pa.x()) * dx + (c.y() - pa.y()) * dy) / len2;
       Gk_Pt const foot(pa.x() + t * dx, pa.y() + t * dy, 0.0);
-      if (PlanarDistance(c, foot) < reach && Between(foot.x(), pa.x(), pb.x()) &&
-          Between(foot.y(), pa.y(), pb.y())) {
+      if (LeadTouchDistance(c, foot) < reach && WithinSpan(foot.x(), pa.x(), pb.x()) &&
+          WithinSpan(foot.y(), pa.y(), pb.y())) {
         touch = foot;
         return a;
       }
