@@ -188,7 +188,7 @@ void ReplaceLeads(Dw_Geom* e, Gk_Pt_List const& lead_in, Gk_Pt_List const& lead_
   Gk_Pt_Set const& path = e->edge_New();
   int const in_count = e->start_edge().count(), out_count = e->end_edge().count();
   // The contour part of the path, between the old leads. A lead that goes
-  // leaves its touch point to the contour part, so no piece stays uncut.
+  // leaves its touch point to the contour part, so nothing of the contour stays uncut.
   Gk_Pt_List kept;
   if (in_count > 0 && lead_in.count() == 0) kept.add_tail(e->start_edge()[in_count - 1]);
   for (int i = in_count; i <= path.count() - out_count - 1; ++i) kept.add_tail(path[i]);
