@@ -620,3 +620,60 @@ void BM_NearestNeighbour2OptSmallContours(benchmark::State& state) {
 BENCHMARK(BM_NearestNeighbour2OptSmallContours)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// ---- leads ------------------------------------------------------------------
+// Automatic leads on 100,000 small contours, and the interference check of
+// 10,000 leaded contours crowded closely enough that many leads cross a
+// neighbour.
+
+#include "cadcore/kernel/object_list.h"
+#include "pathprep/leads/contour_leads.h"
+#include "pathprep/leads/lead_interference.h"
+#include "pathprep/leads/lead_settings.h"
+
+namespace {
+
+// n squares of 4 mm with a notch, scattered on a grid of `pitch` mm.
+void fill_lead_squares(Dw_Object_List& list, int n, double pitch) {
+  int const columns = static_cast<int>(std::sqrt(static_cast<double>(n))) + 1;
+  for (int i = 0; i < n; ++i) {
+    double const x = (i % columns) * pitch, y = (i / columns) * pitch;
+    Gk_Pt const pts[] = {{x, y, 0},         {x + 4, y, 0},     {x + 4, y + 4, 0},
+                         {x + 2, y + 3, 0}, {x, y + 4, 0},     {x, y, 0}};
+    auto* l = new Dw_Lines();
+    l->init(6, pts);
+    l->build_draw();
+    l->user_data()[kNestParitySlot] = 0;
+    list.add_tail(l);
+  }
+}
+
+void BM_LeadsAutomatic100k(benchmark::State& state) {
+  m_iUserCount = 13;
+  Dw_Object_List list;
+  fill_lead_squares(list, 100000, 6.0);
+  g_leadSettings = LeadSettings{};
+  g_leadSettings.outType = 1;
+  for (auto _ : state) AddLeadsAll(list);
+  list.kill_all();
+}
+BENCHMARK(BM_LeadsAutomatic100k)->Unit(benchmark::kMillisecond);
+
+void BM_LeadInterference10k(benchmark::State& state) {
+  m_iUserCount = 13;
+  Dw_Object_List list;
+  fill_lead_squares(list, 10000, 5.0);
+  g_leadSettings = LeadSettings{};
+  g_leadSettings.outType = 1;
+  g_leadSettings.inLength = g_leadSettings.outLength = 3.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    AddLeadsAllAtSegment(list);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(CheckLeadInterference(list));
+  }
+  list.kill_all();
+}
+BENCHMARK(BM_LeadInterference10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace

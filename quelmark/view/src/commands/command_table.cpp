@@ -12,6 +12,7 @@
 #include "view/commands/edit_tool_commands.h"
 #include "view/commands/size_notch_command.h"
 #include "view/commands/smooth_command.h"
+#include "view/leads/lead_commands.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -159,5 +160,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapEditToolCommands(a);
   MapSmoothingCommand(a);
   MapSizeNotchCommand(a);
+  MapLeadCommands(a);
   MapStatusPanes(frame);
 }

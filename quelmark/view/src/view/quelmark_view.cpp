@@ -17,6 +17,7 @@
 #include "view/tools/add_point_tool.h"
 #include "view/tools/break_tool.h"
 #include "view/tools/create_tool.h"
+#include "view/tools/lead_tool.h"
 #include "view/tools/measure_tool.h"
 #include "view/tools/rotate_tool.h"
 #include "view/tools/select_tool.h"
@@ -89,7 +90,7 @@ bool CQuelmarkView::HasTool(long tag) {
   return tag == kSelectToolTag || tag == kPanViewTag || tag == kZoomWindowTag ||
          tag == kMeasureToolTag || tag == kTextToolTag || CCreateTool::IsCreateTag(tag) ||
          tag == kAddPointToolTag || tag == kRotateToolTag || tag == kBreakToolTag ||
-         tag == kStartPointToolTag;
+         tag == kStartPointToolTag || tag == kLeadToolTag;
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
@@ -117,6 +118,9 @@ bool CQuelmarkView::StartTool(long tag, const char* title) {
       return true;
     case kStartPointToolTag:
       new CStartPointTool(tag, Dw_String(title), &m_operation, &document_);
+      return true;
+    case kLeadToolTag:
+      new CLeadTool(tag, Dw_String(title), &m_operation, &document_);
       return true;
     default:
       if (CCreateTool::IsCreateTag(tag)) {

@@ -89,6 +89,17 @@ class CPathOrder {
   double m_currentX = 0.0;
   double m_currentY = 0.0;
 
+  // Writes the nesting parity of every contour of the cut and dot layers
+  // into its user-data slot 9 (0 outer, 1 hole, 0 an island in a hole, ...)
+  // unless the last classification is still valid. False when the drawing
+  // has no used layers.
+  bool ClassifyContours();
+  // One used layer's contours, or every contour with layer-by-layer
+  // ordering off; always true.
+  bool ClassifyLayerContours(int usedIndex);
+  bool m_classified = false;
+  bool m_classifiedByLayer = false;
+
  private:
   CAppState* owner_;
 };

@@ -1,0 +1,169 @@
+// The lead settings dialog reached through command 32903: what it shows,
+// what it refuses, and its add, delete and check buttons with their undo
+// steps.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "cadcore/undo/undo_redo.h"
+#include "pathprep/leads/lead_settings.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/frame/actions.h"
+#include "view/leads/lead_commands.h"
+#include "view/leads/lead_dialog.h"
+#include "view_test_support.h"
+
+namespace {
+
+using view_test::ViewTest;
+namespace user = platform::user;
+
+class LeadDialogTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MakeView(true);
+    AddRect(0, 0, 100, 100);
+    view_->RebuildUsedLayers(0);
+    ASSERT_TRUE(Frame().Actions().Execute(kLeadSettingsCommand));
+    dialog_ = static_cast<CLeadDlg*>(document_->m_leadDialog);
+    ASSERT_NE(dialog_, nullptr);
+  }
+  Dw_Lines* Square() { return static_cast<Dw_Lines*>(Drawing().object_list().get_head()); }
+  HWND Item(int id) { return ::GetDlgItem(dialog_->m_hWnd, id); }
+  std::string Text(int id) { return dialog_->GetDlgItemText(id); }
+  void Type(int id, const std::string& text) { user::TypeText(Item(id), text); }
+  void Press(int id) { user::Click(Item(id)); }
+  std::string LastUndo() {
+    return Op().undo_redo()->cmd_list().cur() != nullptr
+               ? Op().undo_redo()->cmd_list().cur()->name()
+               : "";
+  }
+  CLeadDlg* dialog_ = nullptr;
+  platform::ScopedValue<LeadSettings> settings_{g_leadSettings, LeadSettings{}};
+};
+
+TEST_F(LeadDialogTest, TheCommandShowsTheSettingsNearTheFramesTopRight) {
+  EXPECT_TRUE(dialog_->IsWindowVisible());
+  EXPECT_EQ(Text(1217), "5");
+  EXPECT_EQ(Text(1218), "45");
+  EXPECT_EQ(Text(1219), "5");
+  auto* side = static_cast<CComboBox*>(dialog_->GetDlgItem(1306));
+  ASSERT_EQ(side->GetCount(), 3);
+  EXPECT_EQ(side->GetCurSel(), 0);
+  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1156))->GetCurSel(), 1);
+  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1157))->GetCurSel(), 0);
+  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1307))->GetCount(), 3);
+  RECT frame{}, own{};
+  ::GetWindowRect(state_.m_pMainFrame->GetSafeHwnd(), &frame);
+  dialog_->GetWindowRect(&own);
+  EXPECT_EQ(frame.right - own.right, 80);
+  EXPECT_EQ(own.top - frame.top, 80);
+  // "退出" hides it; the command shows the same dialog again.
+  Press(2);
+  EXPECT_FALSE(dialog_->IsWindowVisible());
+  ASSERT_TRUE(Frame().Actions().Execute(kLeadSettingsCommand));
+  EXPECT_EQ(document_->m_leadDialog, dialog_);
+  EXPECT_TRUE(dialog_->IsWindowVisible());
+}
+
+TEST_F(LeadDialogTest, OutOfRangeInputIsRefusedWithTheFocusOnIt) {
+  struct Case {
+    int edit;
+    const char* text;
+    const char* range;
+  } const cases[] = {
+      {1217, "0.05", "0.05~300"}, {1221, "300", "0.05~300"}, {1217, "20000", "0.05~300"},
+      {1218, "361", "0~360"},     {1216, "-1", "0~360"},
+  };
+  for (const Case& c : cases) {
+    dialog_->Refresh();
+    Type(c.edit, c.text);
+    platform::ScriptedMessageBoxes boxes;
+    Press(196);
+    ASSERT_EQ(boxes.Texts().size(), 1u) << c.text;
+    EXPECT_EQ(boxes.Texts()[0], std::string(GetLangString(32917)) + c.range) << c.text;
+    EXPECT_EQ(GetFocus(), Item(c.edit)) << c.text;
+    EXPECT_EQ(Square()->GetLineInfo(), 0) << c.text;
+    EXPECT_EQ(g_leadSettings.inLength, 5.0) << c.text;
+  }
+}
+
+TEST_F(LeadDialogTest, AddLeadsAppliesTheSettingsAndUndoTakesThemBack) {
+  Type(1217, "3");
+  Type(1219, "500");
+  user::SelectIndex(Item(1157), 2);
+  user::SelectIndex(Item(1307), 1);
+  Type(1218, "400");
+  user::Click(Item(1477));  // automatic angle: the angles are not checked
+  EXPECT_FALSE(::IsWindowEnabled(Item(1218)));
+  Press(196);
+  EXPECT_EQ(g_leadSettings.inLength, 3.0);
+  EXPECT_EQ(g_leadSettings.outType, 2);
+  EXPECT_EQ(g_leadSettings.endMode, 1);
+  EXPECT_EQ(g_leadSettings.endLength, 10.0) << "an end length over 300 becomes 10";
+  EXPECT_DOUBLE_EQ(g_leadSettings.inAngle, 400 * 0.017453293005625408);
+  ASSERT_EQ(Square()->GetLineInfo(), 3);
+  EXPECT_EQ(LastUndo(), "Lead");
+  Gk_Void_List changed;
+  ASSERT_TRUE(Op().undo(changed));
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+
+  // The selection only: nothing selected, nothing made.
+  user::Click(Item(1571));
+  Press(196);
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+  // A refresh leaves the end length and the radios as the user left them.
+  dialog_->Refresh();
+  EXPECT_EQ(Text(1219), "500");
+  EXPECT_EQ(dialog_->m_allObjects, 0);
+}
+
+// The contours are classified before leads are added: a hole is led from
+// inside, its plate from outside.
+TEST_F(LeadDialogTest, AHoleIsLedFromInside) {
+  Dw_Lines* hole = AddRect(40, 40, 60, 60);
+  view_->RebuildUsedLayers(0);
+  state_.m_bReclassify = true;
+  Press(196);
+  EXPECT_EQ(hole->user_value(9), 1);
+  EXPECT_EQ(Square()->user_value(9), 0);
+  EXPECT_GT(hole->start_edge()[0].y(), 40);
+  EXPECT_LT(Square()->start_edge()[0].y(), 0);
+}
+
+TEST_F(LeadDialogTest, CheckAndDeleteWorkOnTheWholeDrawing) {
+  Press(196);
+  ASSERT_EQ(Square()->GetLineInfo(), 1);
+  // A bar 3 mm below the lead point, across the lead-in.
+  Gk_Pt const in_end = Square()->start_edge()[1];
+  const Gk_Pt bar[] = {{in_end.x() - 10, -3, 0}, {in_end.x() + 10, -3, 0}};
+  auto* l = new Dw_Lines(2);
+  l->init(2, bar);
+  l->build_draw();
+  Drawing().add_object(l);
+  user::Click(Item(1571));  // the check ignores the objects choice
+  Press(1569);
+  EXPECT_EQ(LastUndo(), "checklead");
+  Gk_Pt_Set const& in = Square()->start_edge();
+  ASSERT_EQ(in.count(), 2);
+  EXPECT_NEAR(std::hypot(in[0].x() - in[1].x(), in[0].y() - in[1].y()),
+              3 / std::sin(0.7853981852531433) - 1, 1e-6);
+  user::Click(Item(1570));
+  Press(202);
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+}
+
+TEST_F(LeadDialogTest, TheTwoHeadModeRefusesTheDialog) {
+  Press(2);
+  platform::ScopedValue<int> heads{state_.m_iMulEnable, 1};
+  platform::ScopedValue<int> style{state_.m_iWorkStyle, 1};
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(Frame().Actions().Execute(kLeadSettingsCommand));
+  EXPECT_FALSE(dialog_->IsWindowVisible());
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(boxes.Texts()[0], GetLangString(33065));
+}
+
+}  // namespace
