@@ -94,10 +94,10 @@ TEST_F(DocumentCommandsTest, EachPasteLandsOneStepFurtherAndRestartsBeyondTheLim
     std::vector<double> offsets;  // of the first, second, ... paste
   };
   // 600 twice makes 1200, beyond 1000: the next paste lands 2 mm away.
+  EXPECT_FALSE(Enabled(57637)) << "nothing copied yet";
   for (const Case& c : {Case{1.0, {1, 2, 3}}, Case{600.0, {600, 2}}}) {
     state_.m_dCopyStepMin = c.step;
     Select({line});
-    EXPECT_FALSE(Enabled(57637) && g_copy_list.is_empty());
     Command(57634);
     ASSERT_TRUE(Enabled(57637));
     for (double expected : c.offsets) {
