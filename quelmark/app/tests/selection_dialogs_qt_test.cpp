@@ -129,6 +129,28 @@ TEST_F(SelectionDialogsOnQt, EachDialogOpensFromItsCommandOnTheRunningFrame) {
   EXPECT_NEAR(rect->rect().width(), 100.0, 1e-9);
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "size_dialog_result.png"));
+
+  // Copy and paste from the menus, then the two grouped from the modify bar.
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  state.m_dCopyStepMin = 20.0;
+  view->m_operation.clear_selectlist(false);
+  view->m_operation.add_entity_to_selection(rect, false);
+  frame->Actions().Execute(57634);
+  frame->Actions().Execute(57637);
+  Settle();
+  ASSERT_EQ(view->m_operation.selection().count(), 1);
+  auto* pasted = static_cast<Dw_Drawable*>(view->m_operation.selection().head()->entity());
+  EXPECT_NE(pasted, rect);
+  view->m_operation.add_entity_to_selection(rect, false);
+  frame->UpdateCommandUi();
+  frame->PressButton(32925);
+  Settle();
+  Dw_Object* only = view->m_operation.drawing()->object_list().get_head();
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(only->object_id(), Dw_Object::kBlockNew);
+  EXPECT_EQ(only->next(), nullptr);
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "pasted_and_grouped.png"));
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
   EXPECT_EQ(app.Run(), 0);
