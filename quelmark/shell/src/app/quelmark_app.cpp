@@ -13,6 +13,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/system/url_opener.h"
+#include "shell/app/rect_array_dialog.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -153,6 +154,7 @@ void CQuelmarkApp::MapDocumentCommands() {
   actions.OnUpdate(32781, [this](platform::CommandUi& ui) {
     ui.Enable(m_view != nullptr && m_view->Operation().is_can_redo());
   });
+  MapDocumentEditCommands(actions, *doc, state_);
   actions.OnCommand(32783, [doc] { doc->OnEditMode(); });
   actions.OnUpdate(32783, [this](platform::CommandUi& ui) {
     ui.Enable(m_view != nullptr);

@@ -122,6 +122,30 @@ void MapTransformCommands(platform::ActionRegistry& a) {
   }
 }
 
+// Zoom, the reference point, the size dialog and the commands that
+// prepare contours for cutting.
+void MapZoomAndPrepareCommands(platform::ActionRegistry& a) {
+  Run(a, 32776, &CQuelmarkView::OnZoomAll);
+  a.OnCommand(32774, [] {
+    if (g_pActiveView == nullptr) return;
+    g_pActiveView->ZoomToTable();
+    g_pActiveView->Invalidate();
+  });
+  Run(a, 32778, &CQuelmarkView::OnZoomIn);
+  Run(a, 32779, &CQuelmarkView::OnZoomOut);
+  for (UINT id : {32776u, 32774u, 32778u, 32779u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  Notify(a, 32797, kBarButtonNotify, &CQuelmarkView::OnReferencePoint);
+  a.OnUpdate(32797, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  Run(a, 32814, &CQuelmarkView::OnResizeSelection);
+  Run(a, 32809, &CQuelmarkView::OnOffset);
+  Run(a, 32853, &CQuelmarkView::OnFilter);
+  Run(a, 32900, &CQuelmarkView::OnCloseCurves);
+  Run(a, 32856, &CQuelmarkView::OnLayout);
+  for (UINT id : {32814u, 32809u, 32853u, 32900u, 32856u})
+    a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
+}
+
 void MapHistoryCommands(platform::ActionRegistry& a) {
   // Undo and redo of the view forward to the document's.
   a.OnCommand(57643, [] {
@@ -155,6 +179,7 @@ void MapViewCommands(platform::Frame& frame) {
   MapSelectionCommands(a);
   MapTransformCommands(a);
   MapHistoryCommands(a);
+  MapZoomAndPrepareCommands(a);
   MapJobCommands(a);
   MapDrawingCommands(a);
   MapEditToolCommands(a);

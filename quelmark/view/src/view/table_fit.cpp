@@ -45,6 +45,16 @@ void CQuelmarkView::FitTable() {
   document_.m_tableHeight = h;
   if (w <= 0.0 || h <= 0.0) return;
 
+  const OriginCorner corner = CornerOf(state_.m_iPos);
+  g_x_dir = corner.x_dir;
+  g_y_dir = corner.y_dir;
+  ZoomToTable();
+}
+
+void CQuelmarkView::ZoomToTable() {
+  Dw_Draw_Render* render = m_operation.cur_draw_render();
+  const double w = document_.m_tableWidth, h = document_.m_tableHeight;
+  if (render == nullptr || w <= 0.0 || h <= 0.0) return;
   Dw_Coor_Lines& rulers = render->coor_lines();
   rulers.grid_mode = state_.m_iNet;
   rulers.SetRulePara(20, 0xFF0000, 255, 12, 10, 6, 3, 8);
@@ -64,8 +74,6 @@ void CQuelmarkView::FitTable() {
     pw = ch * w / h;
   }
   const OriginCorner corner = CornerOf(state_.m_iPos);
-  g_x_dir = corner.x_dir;
-  g_y_dir = corner.y_dir;
   const double px = corner.right ? (cw + pw) / 2 : (cw - pw) / 2 + kRulerMargin;
   const double py = corner.bottom ? (ch + ph) / 2 : (ch - ph) / 2 + kRulerMargin;
   const Gk_Pt origin = Gk_Pt(px, py, 0.0) * render->screen_to_drawing();

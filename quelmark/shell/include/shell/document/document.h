@@ -63,6 +63,34 @@ class CQuelmarkDoc {
   // free, the polylines are made all the same). False for no text or one
   // never built; true, with nothing made, for a text without outlines.
   bool TextToPolylines(Dw_Text* text, short, Dw_Drawing* drawing, Gk_Void_List& out, short);
+  // ---- commands on the drawing (app/clipboard_commands.cpp,
+  // app/group_commands.cpp, app/array_template.cpp) ----
+  // Cut and copy keep copies of the selection in the kernel's copy list
+  // (copy also takes them out of any array); paste adds copies of the list,
+  // each paste one "CopyStepMin" further away.
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  // Shows or hides the start and direction marks of every entity; nothing
+  // on an empty drawing.
+  void OnShowStartPoints();
+  // Moving part of an array moves the whole of it while this is on.
+  void OnTemplateGroup();
+  // Counts the selected objects as one unit of the count pane.
+  void OnCountUnit();
+  // The selection as one block group ("BlockNew"), one level of block
+  // groups dissolved ("Break"), or every level ("All Break").
+  void OnGroup();
+  void OnUngroup();
+  void OnUngroupAll();
+  // Asks before the rectangular array dialog, which clears other data.
+  void OnRectArray();
+  // Rebuilds the file module's array state from the array marks of the
+  // entities; an array wider than the table keeps only the rows and columns
+  // every array has.
+  void CollectArrayTemplate();
+  // Every entity of the drawing selected.
+  void SelectAllEntities();
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }
@@ -142,6 +170,12 @@ class CQuelmarkDoc {
   bool m_modified = false;
   std::string m_title;
 };
+
+// Dissolves every block group of `input`, and the block groups inside them,
+// level by level: their members go back to the drawing's entity list and
+// every dissolved block group is appended to `output` (the caller deletes
+// them). Other objects stay as they are.
+void ExplodeGroupsRecursive(Gk_Void_List& input, Gk_Void_List& output);
 
 // The machine origin corner 0..3 (JIEMIAN "POS") as loaded.
 int GetOriginCorner();

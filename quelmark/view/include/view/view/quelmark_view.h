@@ -130,6 +130,27 @@ class CQuelmarkView : public CViewInterface {
   // True when the key typed into a numeric edit is to be swallowed.
   bool FilterNumericChar(int ch, HWND edit);
 
+  // ---- zoom, the size and reference-point dialogs and the preparation
+  // commands (commands/) ----
+  void OnZoomAll();
+  // Shows the whole work table with its origin corner as "POS" puts it.
+  void ZoomToTable();
+  void OnZoomIn();
+  void OnZoomOut();
+  // The reference-point dialog: which point of the selection box the
+  // position edits show.
+  void OnReferencePoint();
+  // The size dialog: the selection scaled by a percentage ("WIDTH_X") or
+  // its contours replaced by outlines ("Offset").
+  void OnResizeSelection();
+  // Scales the listed entities about the centre of their extents; the
+  // transform goes to the undo recorder under the command open now.
+  long ScaleEntities(Gk_Void_List& list, double sx, double sy);
+  void OnOffset();
+  void OnFilter();
+  void OnCloseCurves();
+  void OnLayout();
+
   // ---- the controller job (commands/) ----
   // Points the job context at what a job reads of the program (the job
   // information record, the layer tables, the cutting order, the drawing)
@@ -187,6 +208,10 @@ class CQuelmarkView : public CViewInterface {
   void MirrorSelection(bool vertical);
   Gk_Rect MoveBox();
   void MoveToCorner(bool left, bool top);
+  // The two modes of the size dialog: scale by k about the selection's
+  // centre, or outline at distance d (negative outwards).
+  void ScaleSelectionBy(double k);
+  void OutlineSelection(double d, bool keep_source, bool auto_side);
 
   CQuelmarkDoc& document_;
   CAppState& state_;

@@ -1,0 +1,346 @@
+// The size dialog's two modes, the reference-point dialog, the zoom steps
+// and the dialogs of the preparation commands (offset, filter, close,
+// layout checks), each pressed on its tool bar or menu as a person does.
+#include <gmock/gmock.h>
+
+#include "cadcore/annotation/text.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/undo/undo_redo.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
+#include "platform/window/window_backend.h"
+#include "shell/state/program_folder.h"
+#include "view_test_support.h"
+
+namespace {
+
+using view_test::ViewTest;
+
+class SizeAndPrepareTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MakeView(true);
+  }
+  void Select(std::initializer_list<Dw_Drawable*> entities) {
+    Op().clear_selectlist(false);
+    for (Dw_Drawable* e : entities) Op().add_entity_to_selection(e, false);
+  }
+  void Command(UINT id) {
+    Frame().UpdateCommandUi();
+    Frame().Actions().Execute(id);
+  }
+  std::string LastStep() {
+    auto* cur = Op().undo_redo()->cmd_list().cur();
+    return cur != nullptr ? cur->name() : "";
+  }
+  std::size_t Steps() {
+    std::size_t n = 0;
+    for (Dw_Command* c = Op().undo_redo()->cmd_list().head(); c != nullptr; c = c->next()) ++n;
+    return n;
+  }
+  int Entities() {
+    int n = 0;
+    for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next()) ++n;
+    return n;
+  }
+  bool InDrawing(Dw_Object* e) { return e->is_held_by(&Drawing().object_list()); }
+  // The size dialog run with the given mode and value.
+  void RunSize(bool scale, const char* value, bool keep = false, bool automatic = false) {
+    platform::ScriptedUi ui;
+    ui.Dialog([=](platform::DialogDriver& d) {
+      d.Click(scale ? 1154 : 1153);
+      d.Type(scale ? 1012 : 1010, value);
+      if (!scale && (d.CheckState(1070) == BST_CHECKED) != keep) d.Click(1070);
+      if (!scale && (d.CheckState(1071) == BST_CHECKED) != automatic) d.Click(1071);
+      d.Click(1);
+    });
+    Command(32814);
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+};
+
+TEST_F(SizeAndPrepareTest, ScaleModeScalesAboutTheCentreAndSetsPictureFactors) {
+  Dw_Lines* r = AddRect(0, 0, 20, 10);
+  auto* picture = new Dw_Image();
+  picture->scale_factors(2.0, 2.0);
+  picture->build_draw();
+  Drawing().add_object(picture);
+  Select({r, picture});
+  Gk_Rect before, unused;
+  api_dw_get_entity_list_rect(Op().selection(), before, unused);
+
+  RunSize(true, "50");
+  Gk_Rect after;
+  api_dw_get_entity_list_rect(Op().selection(), after, unused);
+  EXPECT_NEAR(after.width(), before.width() / 2, 1e-9);
+  EXPECT_NEAR(after.center().x(), before.center().x(), 1e-9);
+  EXPECT_NEAR(after.center().y(), before.center().y(), 1e-9);
+  EXPECT_DOUBLE_EQ(picture->scale_x(), 0.5) << "overwritten, not multiplied";
+  EXPECT_DOUBLE_EQ(picture->scale_y(), 0.5);
+  EXPECT_EQ(LastStep(), "WIDTH_X");
+  EXPECT_FALSE(state_.m_bOrderValid);
+
+  // 100 % is a step that changes nothing; 0 % is refused and the dialog
+  // stays open (closed here by Cancel), recording nothing.
+  const double x0 = r->points()[0].x();
+  const std::size_t steps = Steps();
+  RunSize(true, "100");
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_DOUBLE_EQ(r->points()[0].x(), x0);
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  bool stayed_open = false;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    d.Click(1154);
+    d.Type(1012, "0");
+    d.Click(1);
+    stayed_open = d.IsOpen();
+    d.Click(2);
+  });
+  Command(32814);
+  EXPECT_TRUE(stayed_open);
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_DOUBLE_EQ(r->points()[0].x(), x0);
+}
+
+TEST_F(SizeAndPrepareTest, OutlineModeReplacesOnlyTheContoursThatGotAnOutline) {
+  Dw_Lines* square = AddRect(0, 0, 20, 20);
+  Dw_Lines* led = AddRect(40, 0, 60, 20);
+  Gk_Pt_List lead_in;
+  lead_in.add(Gk_Pt(35, 0, 0));
+  lead_in.add(Gk_Pt(40, 0, 0));
+  ASSERT_TRUE(led->SetStartAndEndEdge(lead_in, Gk_Pt_List()));
+  auto* picture = new Dw_Image();
+  picture->build_draw();
+  Drawing().add_object(picture);
+  Select({square, led, picture});
+  const int before = Entities();
+
+  RunSize(false, "2");
+  EXPECT_EQ(LastStep(), "Offset");
+  EXPECT_FALSE(InDrawing(square)) << "replaced by its outline";
+  EXPECT_TRUE(InDrawing(led)) << "a contour with a lead gets no outline and stays";
+  EXPECT_TRUE(InDrawing(picture)) << "a picture is no contour and stays";
+  EXPECT_EQ(Entities(), before) << "one outline came, one contour went";
+  Dw_Lines* outline = dynamic_cast<Dw_Lines*>(Drawing().object_list().get_tail());
+  ASSERT_NE(outline, nullptr);
+  EXPECT_NEAR(outline->rect().width(), 24.0, 1e-6) << "2 mm outwards on each side";
+  EXPECT_TRUE(Op().selection().is_empty());
+
+  Gk_Void_List changed;
+  ASSERT_TRUE(Op().undo(changed));
+  EXPECT_TRUE(InDrawing(square));
+  EXPECT_FALSE(InDrawing(outline));
+}
+
+TEST_F(SizeAndPrepareTest, KeepingTheSourceAddsOutlinesAndDistanceZeroDoesNothing) {
+  Dw_Lines* square = AddRect(0, 0, 20, 20);
+  Select({square});
+  const std::size_t steps = Steps();
+  RunSize(false, "0");
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_TRUE(InDrawing(square));
+  EXPECT_FALSE(state_.m_bOrderValid);
+
+  Select({square});
+  RunSize(false, "1", true);
+  EXPECT_TRUE(InDrawing(square));
+  EXPECT_EQ(Entities(), 2);
+  // What OK stored is what the dialog shows next time.
+  IniFile config(ConfigIniPath().c_str());
+  EXPECT_EQ(config.ReadInt("DLGSIZE", "BSACLE", -1), 0);
+  EXPECT_DOUBLE_EQ(config.ReadDouble("DLGSIZE", "OFFSET", -1), 1.0);
+  EXPECT_EQ(config.ReadInt("DLGSIZE", "RETAIN", -1), 1);
+}
+
+TEST_F(SizeAndPrepareTest, TheReferencePointDialogStoresThePositionAndFillsTheEdits) {
+  Dw_Lines* r = AddRect(0, 0, 20, 10);
+  Select({r});
+  struct Case {
+    int stored;
+    int click;          // 0: OK without a choice
+    int checked;        // the radio checked on opening, 0 none
+    int position;       // afterwards
+    const char* x;
+  };
+  // g_x_dir true: the screen's left is x 0. Position 4 is none of the nine.
+  const Case cases[] = {{4, 0, 0, 4, "10.000"}, {0, 1214, 1218, 5, "20.000"},
+                        {5, 1204, 1214, 11, "0.000"}};
+  for (const Case& c : cases) {
+    state_.m_iSelectPos = c.stored;
+    platform::ScriptedUi ui;
+    int checked = 0;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      for (int id : {1204, 1198, 1207, 1196, 1218, 1197, 1210, 1199, 1214})
+        if (d.CheckState(id) == BST_CHECKED) checked = id;
+      if (c.click != 0) d.Click(c.click);
+      d.Click(1);
+    });
+    Frame().PressButton(32797);
+    EXPECT_EQ(checked, c.checked) << c.stored;
+    EXPECT_EQ(state_.m_iSelectPos, c.position) << c.stored;
+    EXPECT_EQ(Frame().EditText(32799), c.x) << c.stored;
+    EXPECT_EQ(IniFile(ConfigIniPath().c_str()).ReadInt("CUSTOMER", "SelectPos", -1), c.position);
+  }
+  // Cancel keeps the position.
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) {
+    d.Click(1204);
+    d.Click(2);
+  });
+  Frame().PressButton(32797);
+  EXPECT_EQ(state_.m_iSelectPos, 11);
+}
+
+TEST_F(SizeAndPrepareTest, ZoomInThenOutLeaves096OfTheScale) {
+  auto scale = [&] {
+    const Gk_Pt a = Gk_Pt(0, 0, 0) * Op().drawing_to_screen();
+    const Gk_Pt b = Gk_Pt(100, 0, 0) * Op().drawing_to_screen();
+    return (b - a).len();
+  };
+  const double start = scale();
+  Command(32778);
+  EXPECT_NEAR(scale() / start, 0.8, 1e-9);
+  Command(32779);
+  EXPECT_NEAR(scale() / start, 0.96, 1e-9);
+  AddRect(1000, 1000, 1010, 1010);
+  Command(32776);
+  const Gk_Pt corner = Gk_Pt(1010, 1010, 0) * Op().drawing_to_screen();
+  EXPECT_GE(corner.x(), -1);
+  EXPECT_LE(corner.x(), kWidth + 1);
+  Command(32774);
+  EXPECT_NEAR(scale(), start, 1e-6) << "the table fitted as at the start";
+}
+
+TEST_F(SizeAndPrepareTest, FilterAndCloseDialogsAcceptOnlyTheirRanges) {
+  Dw_Lines* r = AddRect(0, 0, 20, 10);
+  struct FilterCase {
+    const char* value;
+    bool accepted;
+  };
+  for (const FilterCase& c : {FilterCase{"1", true}, {"1.0001", false}, {"-0.1", false}}) {
+    Select({r});
+    state_.m_dFilterLen = 0.2;
+    document_->m_fileModule.m_dFilterTol = 0.2;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1352), "0.2");
+      d.Type(1352, c.value);
+      d.Click(1288);
+    });
+    const std::size_t steps = Steps();
+    Command(32853);
+    EXPECT_EQ(state_.m_dFilterLen, c.accepted ? 1.0 : 0.2) << c.value;
+    EXPECT_EQ(document_->m_fileModule.m_dFilterTol, c.accepted ? 1.0 : 0.2) << c.value;
+    EXPECT_EQ(boxes.Texts().empty(), c.accepted) << c.value;
+    if (!c.accepted) EXPECT_EQ(boxes.Texts().front(), GetLangString(33057));
+    if (!c.accepted) EXPECT_EQ(Steps(), steps) << c.value;
+  }
+  EXPECT_DOUBLE_EQ(IniFile(ConfigIniPath().c_str()).ReadDouble("PREVIEW", "FilterLen", 0), 1.0);
+
+  struct CloseCase {
+    const char* value;
+    bool closes;
+  };
+  for (const CloseCase& c : {CloseCase{"5", true}, {"5.1", false}}) {
+    Select({r});
+    document_->m_fileModule.m_dCloseTol = 0.2;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    bool open = false;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Type(1472, c.value);
+      d.Click(1469);
+      open = d.IsOpen();
+      if (open) d.Click(1470);
+    });
+    Command(32900);
+    EXPECT_EQ(open, !c.closes) << c.value;
+    EXPECT_EQ(document_->m_fileModule.m_dCloseTol == 5.0, c.closes) << c.value;
+  }
+  EXPECT_DOUBLE_EQ(IniFile(ConfigIniPath().c_str()).ReadDouble("DLGBIHE", "BIHELEN", 0), 5.0);
+}
+
+TEST_F(SizeAndPrepareTest, TheFilterReadsOnlyWhatItUnderstands) {
+  // A retraced line and a text: the text must not reach the filter, which
+  // would read it as a contour; it stays as it was.
+  const Gk_Pt there_and_back[] = {{0, 0, 0}, {10, 0, 0}, {0, 0, 0}};
+  auto* retraced = new Dw_Lines(3);
+  retraced->init(3, there_and_back);
+  retraced->build_draw();
+  Drawing().add_object(retraced);
+  Dw_Lines* kept = AddRect(30, 0, 40, 10);
+  auto* text = new Dw_Text(Gk_Pt(50, 0, 0), "A");
+  Drawing().add_object(text);
+  Select({retraced, kept, text});
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(1288); });
+  Command(32853);
+  EXPECT_EQ(LastStep(), "clear");
+  EXPECT_TRUE(InDrawing(text));
+  EXPECT_TRUE(InDrawing(kept));
+
+  // A picture refuses the command before anything changes.
+  auto* picture = new Dw_Image();
+  picture->build_draw();
+  Drawing().add_object(picture);
+  Select({kept, picture});
+  const std::size_t steps = Steps();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui2;
+  ui2.Dialog([](platform::DialogDriver& d) { d.Click(1288); });
+  Command(32853);
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(33054)));
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(Op().selection().count(), 2);
+}
+
+TEST_F(SizeAndPrepareTest, TheLayoutAndOffsetCommandsRefuseWhatTheyCannotTake) {
+  Dw_Lines* r = AddRect(0, 0, 20, 10);
+  auto* picture = new Dw_Image();
+  picture->build_draw();
+  Drawing().add_object(picture);
+  struct Case {
+    int mul_enable, work_style;
+    bool with_picture;
+    int text;
+  };
+  const Case cases[] = {{1, 0, false, 33049}, {0, 1, false, 33049}, {1, 1, true, 33054}};
+  for (const Case& c : cases) {
+    state_.m_iMulEnable = c.mul_enable;
+    state_.m_iWorkStyle = c.work_style;
+    if (c.with_picture)
+      Select({r, picture});
+    else
+      Select({r});
+    platform::ScriptedMessageBoxes boxes;
+    view_->OnLayout();
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(c.text))) << c.text;
+  }
+  Op().clear_selectlist(false);
+  platform::ScriptedMessageBoxes boxes;
+  view_->OnLayout();
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(33053)));
+
+  // The offset dialog keeps its values but records nothing.
+  Select({r});
+  const std::size_t steps = Steps();
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) {
+    d.Type(143, "3.5");
+    d.Click(141);
+    d.Click(1);
+  });
+  Command(32809);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_TRUE(Op().selection().is_empty());
+  IniFile config(ConfigIniPath().c_str());
+  EXPECT_DOUBLE_EQ(config.ReadDouble("OFFSET", "JIANGE", 0), 3.5);
+  EXPECT_EQ(config.ReadInt("OFFSET", "ITYPE", -1), 1);
+}
+
+}  // namespace
