@@ -145,6 +145,14 @@ void CQuelmarkApp::MapDocumentCommands() {
   CQuelmarkDoc* doc = m_document.get();
   actions.OnCommand(32785, [doc] { doc->OnFileOpen(); });
   actions.OnUpdate(32785, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
+  actions.OnCommand(32786, [doc] { doc->OnFileImport(); });
+  actions.OnUpdate(32786, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
+  actions.OnCommand(32787, [doc] { doc->OnFileExport(); });
+  actions.OnUpdate(32787, [doc](platform::CommandUi& ui) { ui.Enable(doc->CanExport()); });
+  actions.OnCommand(57603, [doc] { doc->OnFileSave(); });
+  actions.OnCommand(57604, [doc] { doc->OnFileSaveAs(); });
+  for (UINT id : {57603u, 57604u})
+    actions.OnUpdate(id, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
   actions.OnCommand(32780, [doc] { doc->OnEditUndo(); });
   actions.OnCommand(32781, [doc] { doc->OnEditRedo(); });
   actions.OnUpdate(32780, [this](platform::CommandUi& ui) {
