@@ -37,8 +37,9 @@ class DocumentTest : public ProgramFolderTest {
     config_home_.reset();
     ProgramFolderTest::TearDown();
   }
-  // A fresh application on the same folders (a restart).
-  void StartApp() {
+  // A fresh application on the same folders (a restart), with the command
+  // line's arguments.
+  void StartApp(const std::vector<std::string>& args = {}) {
     app_.reset();
     platform::ClearMessageQueue();
     app_ = std::make_unique<CQuelmarkApp>(state_);
@@ -47,9 +48,10 @@ class DocumentTest : public ProgramFolderTest {
       view_ = v.get();
       return v;
     };
-    ASSERT_TRUE(app_->InitInstance({}, "quelmark-doc-" + std::to_string(getpid())));
+    ASSERT_TRUE(app_->InitInstance(args, InstanceName()));
     view_->calls.clear();
   }
+  static std::string InstanceName() { return "quelmark-doc-" + std::to_string(getpid()); }
   Dw_Operation& Op() { return view_->m_operation; }
   CQuelmarkDoc& Doc() { return *app_->Document(); }
   platform::ActionRegistry& Actions() { return app_->MainFrame()->GetFrame()->Actions(); }

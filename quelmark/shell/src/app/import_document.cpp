@@ -128,6 +128,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   if (op.drawing() == nullptr) return;
   PrepareModule();
   CWaitCursor wait;
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   // The selection is taken as what the file brought: nothing of the
   // drawing may be in it when the reader starts.
   op.clear_selectlist(false);

@@ -155,6 +155,7 @@ void CQuelmarkDoc::OnFileOpen() {
   if (!std::filesystem::is_regular_file(path, ec)) return;
   ClearDrawing();
   PrepareModule();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   const FileRoad road = FileRoadFor(path, FileEntry::kOpen);
   Dw_Operation& op = view->Operation();
   bool order = false;

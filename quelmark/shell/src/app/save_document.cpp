@@ -11,6 +11,7 @@
 #include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
@@ -59,6 +60,7 @@ bool CQuelmarkDoc::SaveTo(const std::string& path) {
   if (!OnSaveDocument(path.c_str())) return false;
   m_pathName = path;
   m_title = std::filesystem::path(path).filename().string();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   return true;
 }
 
