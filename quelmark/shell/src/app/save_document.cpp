@@ -77,8 +77,10 @@ void CQuelmarkDoc::OnFileSave() {
 void CQuelmarkDoc::OnFileSaveAs() {
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
+  // The name offered is the drawing's without its extension: the job file
+  // takes its own.
   std::string name = std::filesystem::path(m_pathName).stem().string();
-  if (name.empty()) name = m_title;
+  if (name.empty()) name = std::filesystem::path(m_title).stem().string();
   CFileDialog dialog(FALSE, "qmk", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kJobFileFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
@@ -90,12 +92,15 @@ void CQuelmarkDoc::OnFileExport() {
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
   PrepareModule();
-  CFileDialog dialog(FALSE, "plt", "*.plt", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+  // The name box starts empty: a pattern such as "*.plt" left in it would
+  // be taken for the name of the file to write.
+  CFileDialog dialog(FALSE, "plt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kExportFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
   dialog.m_ofn.lpstrTitle = kExportTitle;
   if (dialog.DoModal() != IDOK) return;
   const std::filesystem::path path = dialog.GetPathName();
+  if (path.filename().string().find_first_of("*?") != std::string::npos) return;
   long written = 0;
   {
     CWaitCursor wait;
