@@ -1,8 +1,8 @@
 // The program, put together as main() does, on Qt's offscreen platform: a
 // person imports a drawing through the file menu (closed into contours,
 // taken back by Undo), saves it as a job file, starts a new drawing and
-// opens the job file again, and the program opens drawings
-// named on its command line or handed over by a later start. Screenshots
+// opens the job file again, and the program opens drawings dropped on its
+// window, named on its command line or handed over by a later start. Screenshots
 // are left for people to look at.
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -170,6 +174,34 @@ TEST_F(FileRoadOnQt, TheCommandLineOpensItsDrawing) {
   EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_command_line_drawing.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(FileRoadOnQt, ADrawingDroppedOnTheWindowOpens) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  QMainWindow* window = nullptr;
+  // The program's window (an earlier test's may still wait for deletion).
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w); main != nullptr && main->isVisible())
+      window = main;
+  ASSERT_NE(window, nullptr);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir_ / "drawings" / "plate.dxf").string()))});
+  const QPointF centre(window->width() / 2.0, window->height() / 2.0);
+  QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  Settle();
+  EXPECT_EQ(Entities(), 5);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_dropped_drawing.png"));
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

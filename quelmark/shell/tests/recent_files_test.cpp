@@ -1,7 +1,7 @@
 // The ways a drawing arrives from outside the file menu, on a bare view: the
 // four recent files (kept in the user's profile across a restart), the
-// framework's open command, the command line and a later start handing its
-// drawing over; each opens through the document's open.
+// framework's open command, dropped files, the command line and a later
+// start handing its drawing over; each opens through the document's open.
 #include <gmock/gmock.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +10,7 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
+#include "platform/window/dropped_files.h"
 #include "platform/window/window_backend.h"
 
 extern char** environ;
@@ -83,6 +84,15 @@ TEST_F(RecentFilesTest, TheCommandLineOpensItsDrawingRelativeToTheStartFolder) {
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(Doc().GetTitle(), "part.dxf");
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "work" / "part.dxf").string());
+}
+
+TEST_F(RecentFilesTest, TheFirstDroppedDrawingOpensAndIsRemembered) {
+  const std::string first = Write("dropped/first.dxf", kStroke);
+  const std::string second = Write("dropped/second.dxf", kStroke);
+  EXPECT_TRUE(platform::DropFiles(app_->MainFrame()->GetSafeHwnd(), {first, second}));
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(Doc().GetTitle(), "first.dxf");
+  EXPECT_THAT(RecentItems(), ::testing::ElementsAre("&1 " + first));
 }
 
 // Run as the later start by the test below.

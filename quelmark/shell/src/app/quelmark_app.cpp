@@ -15,6 +15,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/system/url_opener.h"
+#include "platform/window/dropped_files.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -162,7 +163,11 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   if (const std::string drawing = DrawingArgument(args); !drawing.empty())
     OpenDocumentFile(drawing);
   HWND window = m_frame->GetSafeHwnd();
-  m_frame->m_messageHook = [this](UINT message, WPARAM, LPARAM) {
+  m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_DROPFILES) {
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return true;
+    }
     if (message != kLinkFoundMessage) return HandleRequests(message);
     OnLinkFound();
     return true;
@@ -259,6 +264,18 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
     if (const std::string drawing = DrawingArgument(SplitLines(request)); !drawing.empty())
       OpenDocumentFile(drawing);
   return true;
+}
+
+void CQuelmarkApp::OnDropFiles(HDROP drop) {
+  // One drawing at a time: the first of the dropped files opens.
+  std::string path;
+  if (DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0) > 0) {
+    path.resize(DragQueryFile(drop, 0, nullptr, 0) + 1);
+    path.resize(DragQueryFile(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  }
+  DragFinish(drop);
+  if (m_frame != nullptr) SetForegroundWindow(m_frame->GetSafeHwnd());
+  if (!path.empty()) OpenDocumentFile(path);
 }
 
 bool CQuelmarkApp::OpenDocumentFile(const std::string& path) {

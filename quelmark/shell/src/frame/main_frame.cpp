@@ -12,6 +12,7 @@
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/menus/menu.h"
+#include "platform/window/dropped_files.h"
 #include "platform/resources/resources.h"
 #include "shell/language/language.h"
 #include "shell/state/program_folder.h"
@@ -110,6 +111,8 @@ bool CMainFrame::Create() {
   m_recentFiles.ShowIn(GetSubMenu(m_frame->Menu(), 0), kExitCommand);
   m_frame->SetBarVisible(kBarCreate, true);
   SetProp(window, kInstanceProperty, reinterpret_cast<HANDLE>(std::intptr_t{1}));
+  // Drawings dropped on the window open as the shell's open gives them.
+  DragAcceptFiles(window, TRUE);
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/base/win_types.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/system/single_instance.h"
+#include "platform/window/dropped_files.h"
 
 class CAppState;
 class CViewInterface;
@@ -50,6 +51,9 @@ class CQuelmarkApp {
   bool OpenDocumentFile(const std::string& path);
   // 57601: the framework's file dialog, then OpenDocumentFile.
   void OnFileOpen();
+  // WM_DROPFILES on the main window: the first dropped file opens through
+  // OpenDocumentFile; the drop handle is freed.
+  void OnDropFiles(HDROP drop);
   // 57616..57619: the recent file at `index`; a file that is gone leaves
   // the list.
   void OnOpenRecentFile(int index);
