@@ -4,21 +4,26 @@
 // rules. The main window's own arrangement of bars and docks is kept in the
 // frame's layout section.
 #include <QDockWidget>
+#include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <map>
 #include <optional>
 
 #include "frame_arrangement.h"
 #include "platform/frame/frame.h"
+#include "platform/window/dropped_files.h"
+#include "platform/window/window_tree.h"
 #include "qt_driver.h"
 #include "qt_internal.h"
 
@@ -116,6 +121,7 @@ class QtFrame final : public QObject {
     for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
     for (const DockPane& dock : frame->Docks()) BuildDock(dock);
     frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
+    window->setAcceptDrops(true);
     window->installEventFilter(this);
   }
 
@@ -125,6 +131,8 @@ class QtFrame final : public QObject {
   // events, so only the window handle is used here.
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_ || !IsWindow(hwnd_)) return false;
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop)
+      return FilesDropped(static_cast<QDropEvent*>(event));
     if (event->type() == QEvent::Close) {
       event->ignore();
       PostMessage(hwnd_, WM_CLOSE, 0, 0);
@@ -139,6 +147,24 @@ class QtFrame final : public QObject {
       SetWindowLong(hwnd_, GWL_STYLE, static_cast<LONG>(style));
     }
     return false;
+  }
+
+  // Local files dragged over the window are taken while the frame accepts
+  // files (DragAcceptFiles); dropping them sends it WM_DROPFILES.
+  bool FilesDropped(QDropEvent* event) {
+    const bool accepts =
+        (static_cast<DWORD>(GetWindowLong(hwnd_, GWL_EXSTYLE)) & WS_EX_ACCEPTFILES) != 0;
+    std::vector<std::string> paths;
+    if (accepts && event->mimeData() != nullptr)
+      for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths.push_back(S(url.toLocalFile()));
+    if (paths.empty()) {
+      event->ignore();
+      return true;
+    }
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop) platform::DropFiles(hwnd_, paths);
+    return true;
   }
 
   static QtFrame* Of(Frame* frame) {

@@ -26,6 +26,8 @@ void CQuelmarkDoc::ClearDrawing() {
   for (int i = 0, n = g_copy_list.size(); i < n; ++i)
     delete static_cast<Dw_Object*>(g_copy_list.get(i));
   g_copy_list.emptyYourself();
+  // The cutting order points at the entities that go now.
+  state_.m_orderedEntities.clear();
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
   Dw_Operation& op = view->Operation();
@@ -54,6 +56,7 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   m_templateGroup = 1;
   m_title = state_.m_language == 2052 ? "无标题" : "Untitled";
+  m_pathName.clear();
   SetModifiedFlag(FALSE);
   return TRUE;
 }

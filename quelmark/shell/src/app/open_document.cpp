@@ -1,10 +1,15 @@
 // Opening a drawing: the framework's open and the menu's. Both replace the
 // drawing with the file's; they live with the application because they
 // reach the view and the main frame.
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "cadcore/curves/geom.h"
 #include "cadcore/display/draw_render.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
@@ -18,6 +23,9 @@
 #include "shell/state/view_interface.h"
 
 namespace {
+
+// The user slot of an entity's place in the cutting order (-1: none).
+constexpr int kOrderSlot = 12;
 
 // The platform's open-file dialog for the drawing formats; empty when the
 // person cancels.
@@ -34,6 +42,16 @@ std::string ChooseDrawingToOpen(HWND owner) {
 void ShowKeyPointsAsEditMode(Dw_Operation& op, int kind) {
   for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next())
     if (kind == 0 || o->object_type() == kind) o->show_key_points(op.edit_mode() ? 1 : 0);
+}
+
+// Curves a reader made without a single point have nothing to cut.
+void DeleteEmptyCurves(Dw_Operation& op) {
+  std::vector<Dw_Object*> empty;
+  for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next())
+    if (o->object_type() == Dw_Object::kGeometry &&
+        static_cast<Dw_Geom*>(o)->segment_set().count() == 0)
+      empty.push_back(o);
+  for (Dw_Object* o : empty) op.delete_object(o, false);
 }
 
 bool DrawingEmpty(CViewInterface* view) {
@@ -54,13 +72,14 @@ void CQuelmarkDoc::PrepareModule() {
   m_fileModule.m_dCloseTol = state_.m_dCloseLen;
 }
 
-void CQuelmarkDoc::OpenJobFile(const std::string& path) {
+bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   m_fileModule.m_ArrayLayout.vTemplateId.clear();
   m_fileModule.m_ArrayLayout.vTemplateObj.clear();
   bool order = false;
   bool abort = false;
   m_fileModule.ReadQmk(path, order, abort, false);
+  ShowFileReport();
   if (m_fileModule.m_ArrayLayout.vTemplateObj.empty()) {
     m_fileModule.m_iArrayRows = 0;
     m_fileModule.m_iArrayCols = 0;
@@ -74,7 +93,7 @@ void CQuelmarkDoc::OpenJobFile(const std::string& path) {
   array.rowShift = static_cast<float>(head.dRowShift);
   array.colShift = static_cast<float>(head.dColShift);
   CViewInterface* view = state_.m_pView;
-  if (view == nullptr) return;
+  if (view == nullptr) return order;
   if (Dw_Draw_Render* render = view->Operation().cur_draw_render()) {
     render->array_rows = array.rows;
     render->array_cols = array.cols;
@@ -84,6 +103,7 @@ void CQuelmarkDoc::OpenJobFile(const std::string& path) {
     render->array_col_shift = array.colShift;
   }
   view->Invalidate();
+  return order;
 }
 
 BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
@@ -94,12 +114,17 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   PrepareModule();
   const std::filesystem::path file(path != nullptr ? path : "");
   const FileRoad road = FileRoadFor(file, FileEntry::kOpen);
+  bool order = false;
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, file, abort, state_.m_bRDxfFont);
+    ShowFileReport();
   } else if (road == FileRoad::kJobFile) {
-    OpenJobFile(file.string());
+    order = OpenJobFile(file.string());
+  } else if (road == FileRoad::kPicture) {
+    ImportConvertedPicture(file.string());
   }
+  if (order) RestoreOrderFromFile();
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return TRUE;
   Dw_Operation& op = view->Operation();
@@ -109,6 +134,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (!op.selection().is_empty() || !DrawingEmpty(view)) {
     state_.m_lastFilePath = file.string();
     m_title = file.filename().string();
+    m_pathName = file.string();
   }
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
@@ -129,19 +155,56 @@ void CQuelmarkDoc::OnFileOpen() {
   if (!std::filesystem::is_regular_file(path, ec)) return;
   ClearDrawing();
   PrepareModule();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   const FileRoad road = FileRoadFor(path, FileEntry::kOpen);
   Dw_Operation& op = view->Operation();
+  bool order = false;
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
+    ShowFileReport();
   } else if (road == FileRoad::kJobFile) {
-    OpenJobFile(path);
+    order = OpenJobFile(path);
+  } else if (road == FileRoad::kPicture) {
+    // The menu's open takes the file as it is: only a BMP file opens.
+    ImportBitmap(path);
   }
   op.clear_selectlist(false);
   ShowKeyPointsAsEditMode(op, Dw_Object::kGeometry);
-  if (!DrawingEmpty(view)) m_title = std::filesystem::path(path).filename().string();
+  DeleteEmptyCurves(op);
+  if (!DrawingEmpty(view)) {
+    m_title = std::filesystem::path(path).filename().string();
+    m_pathName = path;
+  }
   op.zoom_all();
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  // Last: the order the job file brought outlives the invalidation above.
+  if (order) RestoreOrderFromFile();
   SetModifiedFlag(FALSE);
+}
+
+void CQuelmarkDoc::RestoreOrderFromFile() {
+  std::vector<Dw_Drawable*>& ordered = state_.m_orderedEntities;
+  ordered.clear();
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr || view->Operation().drawing() == nullptr) return;
+  auto place = [](const Dw_Object* o) { return o->user_value(kOrderSlot); };
+  for (Dw_Object* o = view->Operation().drawing()->object_list().get_head(); o != nullptr;
+       o = o->next()) {
+    if (!o->is_drawable()) continue;
+    if (o->object_id() != Dw_Object::kBlockNew) {
+      if (place(o) >= 0) ordered.push_back(static_cast<Dw_Drawable*>(o));
+      continue;
+    }
+    Gk_Void_List& members = static_cast<Dw_BlockNew*>(o)->object_list();
+    for (Gk_Void_Node* n = members.head(); n != nullptr; n = n->next()) {
+      auto* member = static_cast<Dw_Drawable*>(n->entity());
+      if (member != nullptr && place(member) >= 0) ordered.push_back(member);
+    }
+  }
+  std::stable_sort(ordered.begin(), ordered.end(), [&place](Dw_Drawable* a, Dw_Drawable* b) {
+    return place(a) < place(b);
+  });
+  if (!ordered.empty()) state_.m_bOrderValid = true;
 }

@@ -1,6 +1,7 @@
 #include "shell/app/quelmark_app.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <string_view>
 #include <thread>
@@ -8,12 +9,14 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "motionlink/motion_mgr.h"
+#include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/system/url_opener.h"
 #include "shell/app/rect_array_dialog.h"
+#include "platform/window/dropped_files.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -40,10 +43,57 @@ bool HasRegistrationSwitch(const std::vector<std::string>& args) {
   return false;
 }
 
+// A switch starts with "-", or with "/" and names no file ("/RegServer").
+bool IsSwitch(const std::string& a) {
+  if (a.empty() || a[0] == '-') return true;
+  if (a[0] != '/' || a.find('/', 1) != std::string::npos) return false;
+  std::error_code ec;
+  return !std::filesystem::exists(a, ec);
+}
+
+// The drawing named on a command line: its first argument that is not a
+// switch, made absolute (a later start hands it to a program that runs in
+// another folder); empty when there is none.
+std::string DrawingArgument(const std::vector<std::string>& args) {
+  for (const std::string& a : args) {
+    if (IsSwitch(a)) continue;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(a, ec);
+    return ec ? a : absolute.lexically_normal().string();
+  }
+  return {};
+}
+
+// A later start's request: its arguments, one a line, drawings absolute.
 std::string JoinLines(const std::vector<std::string>& args) {
   std::string out;
-  for (const std::string& a : args) out += (out.empty() ? "" : "\n") + a;
+  for (const std::string& a : args) {
+    const std::string line = IsSwitch(a) ? a : DrawingArgument({a});
+    out += (out.empty() ? "" : "\n") + line;
+  }
   return out;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (end > start) out.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+// The framework's open-file dialog for every type the open takes; empty
+// when the person cancels.
+std::string ChooseFileToOpen(HWND owner) {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                     "Drawings and pictures (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
+                     "*.jpeg)|*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;*.jpeg|"
+                     "All files (*.*)|*.*||");
+  dialog.m_ofn.hwndOwner = owner;
+  return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
 }
 
 }  // namespace
@@ -110,8 +160,15 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   }
   if (!m_document->OnNewDocument()) return FALSE;
   MapCommands();
+  // The drawing named on the command line, as the shell's open gives it.
+  if (const std::string drawing = DrawingArgument(args); !drawing.empty())
+    OpenDocumentFile(drawing);
   HWND window = m_frame->GetSafeHwnd();
-  m_frame->m_messageHook = [this](UINT message, WPARAM, LPARAM) {
+  m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
+    if (message == WM_DROPFILES) {
+      OnDropFiles(reinterpret_cast<HDROP>(wparam));
+      return true;
+    }
     if (message != kLinkFoundMessage) return HandleRequests(message);
     OnLinkFound();
     return true;
@@ -136,6 +193,9 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommand(32945, [] {});
   actions.OnCommand(57670, [] {});
   actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
+  actions.OnCommand(57601, [this] { OnFileOpen(); });
+  actions.OnCommandRange(kFirstRecentFile, kFirstRecentFile + kRecentFileCount - 1,
+                         [this](UINT id) { OnOpenRecentFile(static_cast<int>(id - kFirstRecentFile)); });
   actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
   MapDocumentCommands();
 }
@@ -146,6 +206,14 @@ void CQuelmarkApp::MapDocumentCommands() {
   CQuelmarkDoc* doc = m_document.get();
   actions.OnCommand(32785, [doc] { doc->OnFileOpen(); });
   actions.OnUpdate(32785, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
+  actions.OnCommand(32786, [doc] { doc->OnFileImport(); });
+  actions.OnUpdate(32786, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
+  actions.OnCommand(32787, [doc] { doc->OnFileExport(); });
+  actions.OnUpdate(32787, [doc](platform::CommandUi& ui) { ui.Enable(doc->CanExport()); });
+  actions.OnCommand(57603, [doc] { doc->OnFileSave(); });
+  actions.OnCommand(57604, [doc] { doc->OnFileSaveAs(); });
+  for (UINT id : {57603u, 57604u})
+    actions.OnUpdate(id, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
   actions.OnCommand(32780, [doc] { doc->OnEditUndo(); });
   actions.OnCommand(32781, [doc] { doc->OnEditRedo(); });
   actions.OnUpdate(32780, [this](platform::CommandUi& ui) {
@@ -183,13 +251,61 @@ void CQuelmarkApp::MapDocumentCommands() {
 // restored when it was minimised, with the dialog it runs on top.
 bool CQuelmarkApp::HandleRequests(UINT message) {
   if (message != kInstanceRequestMessage || m_instance == nullptr) return false;
-  m_instance->TakeRequests();
+  const std::vector<std::string> requests = m_instance->TakeRequests();
   HWND window = m_frame->GetSafeHwnd();
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
   const std::vector<HWND> modal = platform::ModalDialogs();
-  if (!modal.empty()) SetForegroundWindow(modal.back());
+  if (!modal.empty()) {
+    // The dialog the person works in comes first; a drawing handed over
+    // meanwhile is not opened under it.
+    SetForegroundWindow(modal.back());
+    return true;
+  }
+  for (const std::string& request : requests)
+    if (const std::string drawing = DrawingArgument(SplitLines(request)); !drawing.empty())
+      OpenDocumentFile(drawing);
   return true;
+}
+
+void CQuelmarkApp::OnDropFiles(HDROP drop) {
+  // One drawing at a time: the first of the dropped files opens.
+  std::string path;
+  if (DragQueryFile(drop, 0xFFFFFFFFu, nullptr, 0) > 0) {
+    path.resize(DragQueryFile(drop, 0, nullptr, 0) + 1);
+    path.resize(DragQueryFile(drop, 0, path.data(), static_cast<UINT>(path.size())));
+  }
+  DragFinish(drop);
+  if (m_frame != nullptr) SetForegroundWindow(m_frame->GetSafeHwnd());
+  if (!path.empty()) OpenDocumentFile(path);
+}
+
+bool CQuelmarkApp::OpenDocumentFile(const std::string& path) {
+  // A name that is no file (a mistyped command line) leaves the drawing.
+  std::error_code ec;
+  if (m_document == nullptr || !std::filesystem::is_regular_file(path, ec)) return false;
+  if (!m_document->OnOpenDocument(path.c_str())) return false;
+  if (m_frame != nullptr) m_frame->AddRecentFile(path);
+  return true;
+}
+
+void CQuelmarkApp::OnFileOpen() {
+  if (m_frame == nullptr) return;
+  const std::string path = ChooseFileToOpen(m_frame->GetSafeHwnd());
+  if (!path.empty()) OpenDocumentFile(path);
+}
+
+void CQuelmarkApp::OnOpenRecentFile(int index) {
+  if (m_frame == nullptr) return;
+  const std::string path = m_frame->RecentFiles().Path(index);
+  if (path.empty()) return;
+  std::error_code ec;
+  // A drawing that is gone leaves the list.
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    m_frame->RemoveRecentFile(index);
+    return;
+  }
+  OpenDocumentFile(path);
 }
 
 int CQuelmarkApp::Run() {

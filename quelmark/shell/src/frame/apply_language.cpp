@@ -78,6 +78,8 @@ void CMainFrame::ApplyMenuTexts() {
                  LangValue(std::to_string(item.command), section).c_str());
     }
   }
+  // The recent files have no language texts: they show their paths again.
+  m_recentFiles.ShowIn(GetSubMenu(menu, 0), 57665);
   m_frame->MenuChanged();
   m_frame->UpdateCommandUi();
 }

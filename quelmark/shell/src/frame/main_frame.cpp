@@ -11,6 +11,8 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
+#include "platform/menus/menu.h"
+#include "platform/window/dropped_files.h"
 #include "platform/resources/resources.h"
 #include "shell/language/language.h"
 #include "shell/state/program_folder.h"
@@ -21,6 +23,7 @@ HICON g_logo_icon = nullptr;
 namespace {
 
 constexpr UINT kManualOrder = 32858;
+constexpr UINT kExitCommand = 57665;
 
 bool IsHatchImageOrGroup(int id, int /*type*/) {
   return id == Dw_Object::kHatch || id == Dw_Object::kImage || id == Dw_Object::kGroup;
@@ -104,8 +107,12 @@ bool CMainFrame::Create() {
     m_frame->AttachToDock(kPaneMachine, m_machinePanel.m_hWnd);
   ShowWindow(window, SW_MAXIMIZE);
   m_frame->LoadLayout(profile, kLayoutSection);
+  m_recentFiles.Load(profile);
+  m_recentFiles.ShowIn(GetSubMenu(m_frame->Menu(), 0), kExitCommand);
   m_frame->SetBarVisible(kBarCreate, true);
   SetProp(window, kInstanceProperty, reinterpret_cast<HANDLE>(std::intptr_t{1}));
+  // Drawings dropped on the window open as the shell's open gives them.
+  DragAcceptFiles(window, TRUE);
   return true;
 }
 
@@ -228,4 +235,25 @@ void CMainFrame::InvalidateOrder() {
   if (state_.m_pView != nullptr) state_.m_pView->ShowOrder(false);
   if (m_orderList.m_hWnd != nullptr) m_orderList.UpdateStartPointTool();
   if (state_.m_pView != nullptr) state_.m_pView->Invalidate();
+}
+
+void CMainFrame::AddRecentFile(const std::string& path) {
+  m_recentFiles.Add(path);
+  KeepRecentFiles();
+}
+
+void CMainFrame::RemoveRecentFile(int index) {
+  m_recentFiles.Remove(index);
+  KeepRecentFiles();
+}
+
+void CMainFrame::KeepRecentFiles() {
+  const std::filesystem::path profile = UserProfilePath();
+  std::error_code ec;
+  std::filesystem::create_directories(profile.parent_path(), ec);
+  IniFile ini(profile.c_str());
+  m_recentFiles.Save(ini);
+  if (m_frame == nullptr) return;
+  m_recentFiles.ShowIn(GetSubMenu(m_frame->Menu(), 0), kExitCommand);
+  m_frame->MenuChanged();
 }

@@ -11,6 +11,7 @@
 #include "platform/base/win_types.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/system/single_instance.h"
+#include "platform/window/dropped_files.h"
 
 class CAppState;
 class CViewInterface;
@@ -44,6 +45,18 @@ class CQuelmarkApp {
   // The message loop until the main window is gone; answers the exit code.
   int Run();
 
+  // The framework's open of one drawing (the command line, a later start's
+  // hand-over, the recent files, the framework's open command): the
+  // document's open, and the recent-file list when it opened.
+  bool OpenDocumentFile(const std::string& path);
+  // 57601: the framework's file dialog, then OpenDocumentFile.
+  void OnFileOpen();
+  // WM_DROPFILES on the main window: the first dropped file opens through
+  // OpenDocumentFile; the drop handle is freed.
+  void OnDropFiles(HDROP drop);
+  // 57616..57619: the recent file at `index`; a file that is gone leaves
+  // the list.
+  void OnOpenRecentFile(int index);
   void OnAppAbout();
   void OnSoftwareUpdate();
 

@@ -4,6 +4,7 @@
 // with its default, so a first start leaves the file complete) into the two
 // layer tables of its file module and into the program-wide state.
 #include <string>
+#include <vector>
 
 #include "cnc/module/file_module.h"
 #include "platform/base/win_types.h"
@@ -40,6 +41,42 @@ class CQuelmarkDoc {
   // The menu's open: a file chosen in the open-file dialog, then the same
   // replacement of the drawing.
   void OnFileOpen();
+  // The menu's import (command 32786): a file chosen in the import dialog
+  // joins the drawing through ImportFile.
+  void OnFileImport();
+  // What the import does with the file at `path`: the reader by the
+  // extension, then, for the geometry it brought, the clean-up of the
+  // import options (filter, close, and smoothing after a drawing reader),
+  // the DXF unit, and the copies entering the drawing selected, as one
+  // undo step "FileLoad". Pictures turn grey on the bitmap layer.
+  void ImportFile(const std::string& path);
+  // A BMP file as a picture entity: the headers checked against the file's
+  // length ("no bmp file!" and 0 for an empty path, a file that is not a
+  // BMP file or one whose headers promise more than it holds), then the
+  // size dialog (Cancel makes nothing and answers 1); on OK the picture,
+  // grey, on the bitmap layer, its file's bit count in user slot 10,
+  // selected. 1.
+  int ImportBitmap(const std::string& path);
+  // The framework's save (Save, Save As): always a job file with the
+  // drawing, the layer records and the work array; the cutting order goes
+  // along when it is valid on a single-head machine without continuous
+  // cutting. FALSE, with a message, when the file could not be written (an
+  // old file of that name is kept then).
+  BOOL OnSaveDocument(const char* path);
+  // Save (57603) over the job file the drawing came from or was last saved
+  // to; any other drawing asks for a name first, as Save As (57604) does.
+  void OnFileSave();
+  void OnFileSaveAs();
+  // Export (32787, "保存数据"): HPGL or DXF by the chosen extension.
+  void OnFileExport();
+  // The cutting order from the entities' order slots after a job file that
+  // carried it: top-level entities and the members of block groups, by
+  // their place; valid when it holds anything.
+  void RestoreOrderFromFile();
+  // Export needs a drawing with at least one entity.
+  bool CanExport() const;
+  // The file the drawing came from or was last saved to; empty for a new one.
+  const std::string& GetPathName() const { return m_pathName; }
 
   // The editing commands of the document (defined with the application,
   // app/document_edits.cpp, as they reach the view and the frame).
@@ -149,8 +186,26 @@ class CQuelmarkDoc {
   void PrepareModule();
   // Asks before a non-empty drawing is closed; true to go on.
   bool MayCloseDrawing();
-  // The job file into the cleared drawing, with its array settings.
-  void OpenJobFile(const std::string& path);
+  // The job file into the cleared drawing, with its array settings; true
+  // when the file carried the cutting order.
+  bool OpenJobFile(const std::string& path);
+  // The job file's entities added to the drawing and selected (the import
+  // takes the selection as what it brought).
+  void ImportJobFile(const std::string& path);
+  // The module's report of its last read or write, when it has something
+  // to say.
+  void ShowFileReport();
+  // Saves and, when written, takes the path as the drawing's.
+  bool SaveTo(const std::string& path);
+  // Any picture file converted into a BMP copy in a private temporary
+  // folder (removed again before this returns) and taken by ImportBitmap;
+  // 0 when it cannot be converted.
+  int ImportConvertedPicture(const std::string& path);
+  // The import's picture road: one undo step "FileLoad".
+  void ImportPictureFile(const std::string& path);
+  // Pictures grey, on the layer of the bitmap record in use (or a free
+  // one), with their bit count in user slot 10.
+  void PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures, int bit_count);
   void LoadLayers(IniFile& ini);
   void LoadVectorLayers(IniFile& ini, LayerInfo& record);
   void LoadBitmapLayers(IniFile& ini, LayerInfo& record);
@@ -169,6 +224,7 @@ class CQuelmarkDoc {
   CAppState& state_;
   bool m_modified = false;
   std::string m_title;
+  std::string m_pathName;
 };
 
 // Dissolves every block group of `input`, and the block groups inside them,

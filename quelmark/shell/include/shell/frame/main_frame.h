@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/frame/frame.h"
+#include "shell/frame/recent_files.h"
 #include "shell/panes/panes.h"
 #include "shell/state/app_state.h"
 
@@ -59,6 +60,11 @@ class CMainFrame {
   void OnManualOrder();
   // WM_CLOSE: the instance mark goes, the bar layout is saved, the window closes.
   void OnClose();
+  // The recent-file list: an opened or saved drawing goes first, in the
+  // file menu and the user's profile at once.
+  void AddRecentFile(const std::string& path);
+  void RemoveRecentFile(int index);
+  const CRecentFileList& RecentFiles() const { return m_recentFiles; }
   // The status-bar prompt of a command.
   std::string GetMessageString(UINT id) const;
   // The connection pane as the controller link stands: the link's
@@ -85,12 +91,15 @@ class CMainFrame {
   void ApplyMenuTexts();
   void ApplyBarTexts();
   void OnDockAboutToShow(platform::DockPane& pane);
+  // The list into the profile and the file menu.
+  void KeepRecentFiles();
   bool DrawingHolds(bool (*kind)(int id, int type)) const;
 
   CAppState& state_;
   std::unique_ptr<platform::Frame> m_frame;
   std::vector<std::unique_ptr<CBarEdit>> m_edits;
   std::vector<HICON> m_icons;  // owned
+  CRecentFileList m_recentFiles;
 };
 
 // What the frame is built from (menu 103 is a registered template).

@@ -1,0 +1,250 @@
+// The program, put together as main() does, on Qt's offscreen platform: a
+// person imports a drawing through the file menu (closed into contours,
+// taken back by Undo), saves it as a job file, starts a new drawing and
+// opens the job file again, and the program opens drawings dropped on its
+// window, named on its command line or handed over by a later start. Screenshots
+// are left for people to look at.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QMainWindow>
+#include <QMimeData>
+#include <QUrl>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/object.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A 200 × 100 frame drawn as four separate sides, and a small square inside.
+constexpr char kPlate[] =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n0\n11\n200\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n100\n11\n0\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n100\n11\n0\n21\n0\n"
+    "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n80\n20\n30\n10\n120\n20\n30\n10\n120\n20\n70\n"
+    "10\n80\n20\n70\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+class FileRoadOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+    fs::create_directories(dir_ / "drawings");
+    std::ofstream(dir_ / "drawings" / "plate.dxf", std::ios::binary) << kPlate;
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+  std::string Name() const { return "quelmark-road-qt-" + std::to_string(getpid()); }
+  static int Entities() {
+    return g_pActiveView->m_operation.drawing()->object_list().count();
+  }
+  static Gk_Rect Extents() {
+    Gk_Rect rect;
+    Gk_Rect all;
+    api_dw_get_entity_list_rect(g_pActiveView->m_operation.drawing()->object_list(), rect, all);
+    return rect;
+  }
+  static void Choose(platform::ScriptedUi& ui, const fs::path& folder, const std::string& name) {
+    ui.FileDialog([folder, name](platform::FileDialogDriver& d) {
+      d.ChangeFolder(folder);
+      d.SelectFile(name);
+      EXPECT_TRUE(d.Accept()) << d.Session().CurrentPath();
+    });
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_road_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(FileRoadOnQt, ImportSaveNewAndOpenThroughTheFileMenu) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  ASSERT_NE(g_pActiveView, nullptr);
+  state.m_iClose = 1;
+  state.m_bDstGuanghua = false;
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  platform::ScriptedMessageBoxes boxes({IDOK});
+
+  platform::ScriptedUi ui;
+  Choose(ui, dir_ / "drawings", "plate.dxf");
+  frame.ChooseMenuCommand(32786);
+  Settle();
+  EXPECT_EQ(Entities(), 2) << "the four sides became one contour";
+  EXPECT_EQ(g_pActiveView->m_operation.selection().count(), 2);
+  const Gk_Rect imported = Extents();
+  EXPECT_NEAR(imported.width(), 200.0, 1e-9);
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_imported_dxf.png"));
+  frame.ChooseMenuCommand(57643);
+  Settle();
+  EXPECT_EQ(Entities(), 0) << "Undo takes the import back";
+  frame.ChooseMenuCommand(57644);
+  Settle();
+  ASSERT_EQ(Entities(), 2);
+
+  Choose(ui, dir_ / "drawings", "plate.qmk");
+  frame.ChooseMenuCommand(57604);
+  ASSERT_TRUE(fs::exists(dir_ / "drawings" / "plate.qmk"));
+  frame.ChooseMenuCommand(57600);
+  Settle();
+  EXPECT_EQ(Entities(), 0);
+  Choose(ui, dir_ / "drawings", "plate.qmk");
+  frame.ChooseMenuCommand(57601);
+  Settle();
+  EXPECT_EQ(Entities(), 2);
+  EXPECT_NEAR(Extents().width(), imported.width(), 1e-9);
+  EXPECT_NEAR(Extents().heigh(), imported.heigh(), 1e-9);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.qmk");
+
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_reopened_job_file.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(FileRoadOnQt, TheCommandLineOpensItsDrawing) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({(dir_ / "drawings" / "plate.dxf").string()}, Name()));
+  Settle();
+  EXPECT_EQ(Entities(), 5);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_command_line_drawing.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(FileRoadOnQt, ADrawingDroppedOnTheWindowOpens) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  QMainWindow* window = nullptr;
+  // The program's window (an earlier test's may still wait for deletion).
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w); main != nullptr && main->isVisible())
+      window = main;
+  ASSERT_NE(window, nullptr);
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(QString::fromStdString((dir_ / "drawings" / "plate.dxf").string()))});
+  const QPointF centre(window->width() / 2.0, window->height() / 2.0);
+  QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(centre, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window, &drop);
+  Settle();
+  EXPECT_EQ(Entities(), 5);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_dropped_drawing.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Run as the later start by the test below (no window of its own).
+TEST(FileRoadSecondStart, HandsItsDrawingOver) {
+  const char* name = std::getenv("QUELMARK_ROAD_NAME");
+  const char* drawing = std::getenv("QUELMARK_ROAD_DRAWING");
+  if (name == nullptr || drawing == nullptr) GTEST_SKIP() << "only as the later start below";
+  CAppState state;
+  CQuelmarkApp app(state);
+  EXPECT_FALSE(app.InitInstance({drawing}, name));
+}
+
+TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  std::string variables[] = {"QUELMARK_ROAD_NAME=" + Name(),
+                             "QUELMARK_ROAD_DRAWING=" + (dir_ / "drawings" / "plate.dxf").string()};
+  std::vector<char*> env;
+  for (char** e = environ; *e; ++e) env.push_back(*e);
+  for (std::string& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  std::string self = "/proc/self/exe";
+  std::string filter = "--gtest_filter=FileRoadSecondStart.*";
+  char* argv[] = {self.data(), filter.data(), nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (Entities() == 0 && std::chrono::steady_clock::now() < until) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(Entities(), 5);
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_handed_over_drawing.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// What an import does to the geometry a reader brought before it joins the
+// drawing: the clean-up passes of the file module and the DXF unit. The
+// entities are in no drawing while this runs, so nothing here is recorded;
+// the import adds what is left inside its own undo command.
+#include <vector>
+
+class CFileModule;
+class Dw_Drawable;
+
+struct ImportCleanup {
+  bool filter = false;  // duplicate and retrace removal
+  double filter_length = 0.2;
+  bool close = false;  // contour closing (open pieces stay open)
+  double close_tolerance = 0.2;
+  bool smooth = false;  // only after a drawing reader, never for a job file
+};
+
+// Smoothing coefficient of imported contours.
+inline constexpr double kImportSmoothing = 0.12;
+
+// Runs the chosen passes in their order (filter, close, smooth) over
+// `geometry`. After each pass the entities it made join the list and the
+// ones it replaced leave it and are deleted, so `geometry` always holds what
+// is to be added.
+void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+                             const ImportCleanup& steps);
+
+// A DXF drawing's unit: 1 inches and 2 centimetres become millimetres,
+// scaled about the centre of the geometry's extents; 0 and any other value
+// leave it as it is.
+void ScaleDxfUnits(std::vector<Dw_Drawable*>& geometry, int unit);

@@ -1,0 +1,209 @@
+// Importing a drawing: the file's entities join the drawing as one undo step
+// "FileLoad", after the clean-up the import options ask for. It lives with
+// the application because it reaches the view and the main frame.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "cadcore/curves/geom.h"
+#include "cadcore/display/draw_render.h"
+#include "cadcore/entities/image.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/operation/operation.h"
+#include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/dialog.h"
+#include "shell/document/document.h"
+#include "shell/document/file_readers.h"
+#include "shell/document/import_cleanup.h"
+#include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+// The platform's open-file dialog for everything the import takes; empty
+// when the person cancels.
+std::string ChooseDrawingToImport(HWND owner) {
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
+                     "Drawings and pictures (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
+                     "*.jpeg;*.jng;*.jif;*.tiff)|*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
+                     "*.jpeg;*.jng;*.jif;*.tiff|All files (*.*)|*.*||");
+  dialog.m_ofn.hwndOwner = owner;
+  return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
+}
+
+// HPGL plotter units per inch by the import option "PLT"; 0 keeps the
+// module's unit.
+unsigned PlotterUnitsPerInch(int option) {
+  if (option == 0) return 1016;
+  if (option == 1) return 1000;
+  return 0;
+}
+
+// What the reader brought, out of the drawing: geometry and pictures in
+// two lists, curves without a point deleted, everything else left where
+// it is. The selection is empty afterwards.
+struct ImportedEntities {
+  std::vector<Dw_Drawable*> geometry;
+  std::vector<Dw_Drawable*> pictures;
+};
+
+// Takes `taken` out of every list that still points at it: the renderers'
+// drawn lists and the kernel's list of added objects. One pass each, so a
+// large import stays linear.
+void ForgetDetached(Dw_Operation& op, const std::unordered_set<void*>& taken) {
+  auto sweep = [&taken](Gk_Void_List& list) {
+    for (Gk_Void_Node* n = list.head(); n != nullptr;) {
+      Gk_Void_Node* next = n->next();
+      if (taken.contains(n->entity())) list.remove_node(n);
+      n = next;
+    }
+  };
+  for (Dw_Draw_Render* r = op.draw_render_list().head(); r != nullptr; r = r->next())
+    sweep(r->display_list());
+  sweep(g_temp_list);
+}
+
+ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
+  ImportedEntities out;
+  Dw_Object_List& entities = op.drawing()->object_list();
+  std::vector<Dw_Drawable*> empty;
+  std::unordered_set<void*> taken;
+  for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr) continue;
+    const int type = e->object_type();
+    if (type == Dw_Object::kGeometry && static_cast<Dw_Geom*>(e)->segment_set().count() == 0) {
+      empty.push_back(e);
+      continue;
+    }
+    if (type != Dw_Object::kGeometry && type != Dw_Object::kPicture) continue;
+    // Only what sits in the entity list itself can leave it whole.
+    if (!e->is_held_by(&entities) || !entities.remove(e)) continue;
+    taken.insert(e);
+    (type == Dw_Object::kGeometry ? out.geometry : out.pictures).push_back(e);
+  }
+  op.clear_selectlist(false);
+  ForgetDetached(op, taken);
+  for (Dw_Drawable* e : empty) op.delete_object(e, false);
+  return out;
+}
+
+}  // namespace
+
+void CQuelmarkDoc::OnFileImport() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  const std::string path = ChooseDrawingToImport(view->GetSafeHwnd());
+  if (path.empty()) return;
+  state_.m_lastFilePath = path;
+  ImportFile(path);
+}
+
+void CQuelmarkDoc::ImportJobFile(const std::string& path) {
+  CViewInterface* view = state_.m_pView;
+  Dw_Operation& op = view->Operation();
+  Dw_Object_List& entities = op.drawing()->object_list();
+  Dw_Object* before = entities.get_tail();
+  m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
+  bool order = false;
+  bool abort = false;
+  m_fileModule.ReadQmk(path, order, abort, false);
+  ShowFileReport();
+  // The job file reader leaves the selection alone; what it appended after
+  // the old tail is what it brought.
+  Dw_Object* o = before != nullptr ? before->next() : entities.get_head();
+  for (; o != nullptr; o = o->next())
+    if (o->is_drawable()) op.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(o), false);
+}
+
+void CQuelmarkDoc::ImportFile(const std::string& path) {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  Dw_Operation& op = view->Operation();
+  if (op.drawing() == nullptr) return;
+  PrepareModule();
+  CWaitCursor wait;
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
+  // The selection is taken as what the file brought: nothing of the
+  // drawing may be in it when the reader starts.
+  op.clear_selectlist(false);
+  const FileRoad road = FileRoadFor(path, FileEntry::kImport);
+  if (road == FileRoad::kPicture) {
+    ImportPictureFile(path);
+    return;
+  }
+  bool drawing_reader = false;
+  if (IsDrawingReader(road)) {
+    if (road == FileRoad::kPlt) m_fileModule.SetPltUnit(PlotterUnitsPerInch(state_.m_iPLT));
+    bool abort = false;
+    RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
+    ShowFileReport();
+    drawing_reader = true;
+  } else if (road == FileRoad::kJobFile) {
+    ImportJobFile(path);
+  }
+  if (!op.selection().is_empty()) m_title = std::filesystem::path(path).filename().string();
+
+  ImportedEntities imported = TakeImportedOutOfDrawing(op);
+  ImportCleanup steps;
+  steps.filter = state_.m_bFilterLine;
+  steps.filter_length = state_.m_dFilterLen;
+  steps.close = state_.m_iClose != 0;
+  steps.close_tolerance = state_.m_dCloseLen;
+  steps.smooth = state_.m_bDstGuanghua && drawing_reader;
+  CleanUpImportedGeometry(m_fileModule, imported.geometry, steps);
+  if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
+
+  const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
+  op.rec_cmd_begin("FileLoad");
+  for (Dw_Drawable* e : imported.geometry) {
+    Dw_Object* copy = nullptr;
+    e->copy_to(copy);
+    delete e;
+    if (copy == nullptr) continue;
+    auto* c = static_cast<Dw_Drawable*>(copy);
+    c->build_draw();
+    c->show_key_points(key_points);
+    op.drawing()->add_object(c);
+    op.add_entity_to_selection_quickly(c, false);
+  }
+  for (Dw_Drawable* p : imported.pictures) {
+    p->build_draw();
+    p->show_key_points(key_points);
+    // Recorded as made here, so that Undo takes the picture out again.
+    p->create_cmd(nullptr);
+    op.drawing()->add_object(p);
+    op.add_entity_to_selection_quickly(p, false);
+  }
+  if (state_.m_bRotate) view->RotateSelection(90.0);
+  if (state_.m_iCenter != 0) view->CenterOnTable(false);
+  view->RebuildUsedLayers(0);
+  PutPicturesOnBitmapLayer(imported.pictures, 24);
+  op.rec_cmd_end();
+  op.zoom_all();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  op.changed(true);
+  SetModifiedFlag(TRUE);
+}
+
+void CQuelmarkDoc::PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures,
+                                            int bit_count) {
+  if (pictures.empty()) return;
+  long layer = -1;
+  m_fileModule.FindSameModeLay(0, layer);
+  const bool has_record =
+      layer >= 0 && static_cast<std::size_t>(layer) < m_fileModule.m_vBmpLayInfo.size();
+  for (Dw_Drawable* p : pictures) {
+    if (p->object_id() == Dw_Object::kImage) MakeImageGray(static_cast<Dw_Image*>(p));
+    if (std::int32_t* slots = p->user_data(); slots != nullptr && m_iUserCount > 10)
+      slots[10] = bit_count;
+    if (has_record)
+      m_fileModule.SetColor_one(m_fileModule.m_vBmpLayInfo[static_cast<std::size_t>(layer)].layer,
+                                p);
+  }
+}

@@ -1,0 +1,114 @@
+// Pictures on the open and import roads: a BMP file becomes a picture entity
+// of the size the person chooses; other picture types are first converted
+// into a BMP copy in a private temporary folder, which goes again at once.
+// It lives with the application because it reaches the view.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "cadcore/entities/image.h"
+#include "cadcore/operation/operation.h"
+#include "platform/dialogs/message_box.h"
+#include "shell/document/bmp_header.h"
+#include "shell/document/document.h"
+#include "shell/document/file_readers.h"
+#include "shell/document/image_size_dialog.h"
+#include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+// The fixed message of a file that is not a BMP file (or one whose headers
+// do not hold together).
+constexpr char kNoBmpFile[] = "no bmp file!";
+
+}  // namespace
+
+// A folder only this user can enter (mkdtemp makes it 0700), made in the
+// system's temporary folder, holding the one converted copy; removed with
+// its content when the object goes, whatever happened meanwhile.
+class PrivatePictureCopy {
+ public:
+  PrivatePictureCopy() {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    std::string pattern = (base / "quelmark-picture-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+  }
+  ~PrivatePictureCopy() {
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  PrivatePictureCopy(const PrivatePictureCopy&) = delete;
+  PrivatePictureCopy& operator=(const PrivatePictureCopy&) = delete;
+
+  bool ok() const { return !folder_.empty(); }
+  std::string File() const { return (folder_ / "picture.bmp").string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+int CQuelmarkDoc::ImportBitmap(const std::string& path) {
+  if (path.empty()) return 0;
+  CViewInterface* view = state_.m_pView;
+  HWND owner = view != nullptr ? view->GetSafeHwnd() : nullptr;
+  // The headers are checked against the file's length before the picture
+  // class decodes anything.
+  const BmpHeaderCheck check = CheckBmpFile(path);
+  if (!check.bmp || !check.sound) {
+    MessageBox(owner, kNoBmpFile, "", MB_OK);
+    return 0;
+  }
+  if (view == nullptr || view->Operation().drawing() == nullptr) return 1;
+  Dw_Operation& op = view->Operation();
+  const Gk_Pt origin(0.0, 0.0, 0.0);
+  m_pictureNaturalWidth = GetImagePhotoshopWidth(op, path.c_str(), origin);
+  m_pictureNaturalHeight = GetImagePhotoshopHeight(op, path.c_str(), origin);
+  op.clear_selectlist(false);
+  op.select_extents() = Gk_Rect();
+  op.select_box() = Gk_Rect();
+  op.frame_rect() = Gk_Rect();
+
+  CImageSizeDlg dialog(CWnd::FromHandle(owner));
+  dialog.m_pDoc = this;
+  if (dialog.DoModal() != IDOK) return 1;
+  Dw_Image* image = api_dw_create_image(op, path.c_str(), origin, m_pictureWidth,
+                                        m_pictureHeight, m_pictureSizeMode);
+  if (image == nullptr) return 1;
+  PutPicturesOnBitmapLayer({image}, check.bit_count);
+  op.add_entity_to_selection(image, false);
+  return 1;
+}
+
+int CQuelmarkDoc::ImportConvertedPicture(const std::string& path) {
+  PrivatePictureCopy copy;
+  if (!copy.ok() || !LoadImageAsBmp(path, copy.File())) return 0;
+  return ImportBitmap(copy.File());
+}
+
+void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
+  CViewInterface* view = state_.m_pView;
+  Dw_Operation& op = view->Operation();
+  op.rec_cmd_begin("FileLoad");
+  if (HasExtension(path, "bmp")) {
+    ImportBitmap(path);
+  } else {
+    ImportConvertedPicture(path);
+  }
+  if (state_.m_iCenter != 0) {
+    view->CenterOnTable(false);
+  } else {
+    view->OnSelectionChanged();
+  }
+  view->RebuildUsedLayers(0);
+  op.rec_cmd_end();
+  op.zoom_all();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  op.changed(true);
+  SetModifiedFlag(TRUE);
+}

@@ -1,0 +1,124 @@
+// Saving the drawing as the program's own job file (Save, Save As) and
+// exporting it for other programs (HPGL, DXF). They live with the
+// application because they reach the view.
+#include <filesystem>
+#include <string>
+
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "shell/document/document.h"
+#include "shell/document/file_readers.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+constexpr char kJobFileFilter[] = "Quelmark (*.qmk)|*.qmk||";
+constexpr char kExportFilter[] = "*.plt|*.plt|*.dxf|*.dxf||";
+constexpr char kExportTitle[] = "保存数据";
+
+}  // namespace
+
+void CQuelmarkDoc::ShowFileReport() {
+  const ReadReport& report = m_fileModule.m_report;
+  if (report.ok() || (report.text_id == 0 && report.message.empty())) return;
+  std::string text = report.text_id != 0 ? GetLangString(report.text_id) : report.message;
+  if (report.text_id != 0 && !report.message.empty()) text += "\n" + report.message;
+  HWND owner = state_.m_pView != nullptr ? state_.m_pView->GetSafeHwnd() : nullptr;
+  MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
+
+BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
+  if (path == nullptr || *path == '\0') return FALSE;
+  PrepareModule();
+  const ArrayValues& array = state_.m_workArray;
+  FileHead& head = m_fileModule.m_iFileHead;
+  head.iRows = array.rows;
+  head.iCols = array.cols;
+  head.dRowGap = array.rowGap;
+  head.dColGap = array.colGap;
+  head.dRowShift = array.rowShift;
+  head.dColShift = array.colShift;
+  // The cutting order goes along only where reopening can use it: a valid
+  // order on a single-head machine without continuous cutting.
+  const bool keep_order =
+      state_.m_bOrderValid && state_.m_sysParam.dualHead == 0 && state_.m_iLianXu != 1;
+  if (m_fileModule.SaveQmk(path, keep_order) != 1) {
+    ShowFileReport();
+    return FALSE;
+  }
+  SetModifiedFlag(FALSE);
+  return TRUE;
+}
+
+bool CQuelmarkDoc::SaveTo(const std::string& path) {
+  if (!OnSaveDocument(path.c_str())) return false;
+  m_pathName = path;
+  m_title = std::filesystem::path(path).filename().string();
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
+  return true;
+}
+
+void CQuelmarkDoc::OnFileSave() {
+  // Only a job file is saved over: a drawing opened from another format
+  // keeps its file, and Save asks where the job file goes.
+  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile) {
+    SaveTo(m_pathName);
+    return;
+  }
+  OnFileSaveAs();
+}
+
+void CQuelmarkDoc::OnFileSaveAs() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  // The name offered is the drawing's without its extension: the job file
+  // takes its own.
+  std::string name = std::filesystem::path(m_pathName).stem().string();
+  if (name.empty()) name = std::filesystem::path(m_title).stem().string();
+  CFileDialog dialog(FALSE, "qmk", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     kJobFileFilter);
+  dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
+  if (dialog.DoModal() != IDOK) return;
+  SaveTo(dialog.GetPathName());
+}
+
+void CQuelmarkDoc::OnFileExport() {
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) return;
+  PrepareModule();
+  // The name box starts empty: a pattern such as "*.plt" left in it would
+  // be taken for the name of the file to write.
+  CFileDialog dialog(FALSE, "plt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                     kExportFilter);
+  dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
+  dialog.m_ofn.lpstrTitle = kExportTitle;
+  if (dialog.DoModal() != IDOK) return;
+  const std::filesystem::path path = dialog.GetPathName();
+  if (path.filename().string().find_first_of("*?") != std::string::npos) return;
+  long written = 0;
+  {
+    CWaitCursor wait;
+    if (HasExtension(path, "plt")) {
+      written = m_fileModule.SaveAsPlt(path);
+    } else if (HasExtension(path, "dxf")) {
+      written = m_fileModule.SaveDxf(path);
+    } else if (HasExtension(path, "bmp")) {
+      written = m_fileModule.SaveBmp(path);
+    } else {
+      return;  // no writer for that type
+    }
+  }
+  if (written != 1) ShowFileReport();
+}
+
+bool CQuelmarkDoc::CanExport() const {
+  CViewInterface* view = state_.m_pView;
+  return view != nullptr && view->Operation().drawing() != nullptr &&
+         !view->Operation().drawing()->object_list().is_empty();
+}

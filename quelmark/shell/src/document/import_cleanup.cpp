@@ -1,0 +1,73 @@
+#include "shell/document/import_cleanup.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "cadcore/api/list_transforms.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cnc/module/file_module.h"
+#include "geomkit/lists/void_list.h"
+
+namespace {
+
+Gk_Void_List AsVoidList(const std::vector<Dw_Drawable*>& entities) {
+  Gk_Void_List list;
+  for (Dw_Drawable* e : entities) list.add(e);
+  return list;
+}
+
+// Folds one pass's answer into `geometry`: what it replaced is deleted
+// (taken out of the list first, or made by the pass itself), what it made
+// is appended.
+template <class Pass>
+void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, Pass pass) {
+  Gk_Void_List input = AsVoidList(geometry);
+  Gk_Void_List added;
+  Gk_Void_List removed;
+  pass(input, added, removed);
+  std::unordered_set<void*> gone;
+  for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
+    if (n->entity() != nullptr) gone.insert(n->entity());
+  if (!gone.empty())
+    std::erase_if(geometry, [&gone](Dw_Drawable* e) { return gone.contains(e); });
+  for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next())
+    if (n->entity() != nullptr && !gone.contains(n->entity()))
+      geometry.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  for (void* e : gone) delete static_cast<Dw_Drawable*>(e);
+}
+
+}  // namespace
+
+void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+                             const ImportCleanup& steps) {
+  module.m_dFilterTol = steps.filter_length;
+  if (steps.filter)
+    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
+                                         Gk_Void_List& removed) {
+      module.Clearselect(in, added, removed);
+    });
+  module.m_dCloseTol = steps.close_tolerance;
+  if (steps.close)
+    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
+                                         Gk_Void_List& removed) {
+      module.CloseAll(in, added, removed, false);
+    });
+  if (steps.smooth)
+    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
+                                         Gk_Void_List& removed) {
+      module.Smooth(in, added, removed, kImportSmoothing);
+    });
+}
+
+void ScaleDxfUnits(std::vector<Dw_Drawable*>& geometry, int unit) {
+  double factor = 0.0;
+  if (unit == 1) factor = 25.4;
+  if (unit == 2) factor = 10.0;
+  if (factor == 0.0 || geometry.empty()) return;
+  Gk_Rect extents;
+  Gk_Rect overall;
+  if (!api_dw_get_entity_list_rect(geometry, extents, overall)) return;
+  Gk_Void_List list = AsVoidList(geometry);
+  api_dw_scale_entity_list(list, extents.center(), factor, factor);
+}

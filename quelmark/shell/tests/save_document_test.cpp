@@ -1,0 +1,200 @@
+// Saving the drawing as a job file and exporting it, on a bare view: what is
+// saved opens again the same, Save never writes a job file over a drawing
+// of another format, the cutting order goes along only where it can be
+// used, and the exports read back.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "cadcore/api/make_entities.h"
+#include "cadcore/curves/lines.h"
+#include "document_fixture.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/window/window_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTwoStrokes[] =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n40\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n20\n11\n40\n21\n30\n"
+    "0\nENDSEC\n0\nEOF\n";
+
+// Every vertex of every curve of the drawing as (x, y) pairs, the curves
+// sorted (a job file keeps the curves of a layer together, not their order).
+std::vector<std::vector<std::pair<double, double>>> Vertices(Dw_Operation& op) {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
+    if (o->object_type() != Dw_Object::kGeometry) continue;
+    Gk_Pt_Set& set = static_cast<Dw_Geom*>(o)->segment_set();
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < set.count(); ++i) points.emplace_back(set[i].x(), set[i].y());
+    out.push_back(points);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+class SaveDocumentTest : public shell_test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    state_.m_iClose = 0;
+    state_.m_bDstGuanghua = false;
+    state_.m_iCenter = 0;
+  }
+  // Scripts the next file dialog to accept `name` in the test's folder.
+  static void Choose(platform::ScriptedUi& ui, const fs::path& folder, const std::string& name,
+                     std::string* title = nullptr) {
+    ui.FileDialog([folder, name, title](platform::FileDialogDriver& d) {
+      if (title != nullptr) *title = d.Session().title;
+      d.ChangeFolder(folder);
+      d.SelectFile(name);
+      EXPECT_TRUE(d.Accept());
+    });
+  }
+};
+
+TEST_F(SaveDocumentTest, SaveAsThenOpenGivesTheSameDrawingAndWorkArray) {
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("plate.dxf", kTwoStrokes).c_str()));
+  const auto before = Vertices(Op());
+  ASSERT_EQ(before.size(), 2u);
+  state_.m_workArray.rows = 2;
+  state_.m_workArray.cols = 3;
+  state_.m_workArray.colGap = 4.5f;
+
+  platform::ScriptedUi ui;
+  Choose(ui, dir_, "plate.qmk");
+  Actions().Execute(57604);
+  ASSERT_TRUE(fs::exists(dir_ / "plate.qmk"));
+  EXPECT_EQ(Doc().GetTitle(), "plate.qmk");
+  EXPECT_EQ(Doc().GetPathName(), (dir_ / "plate.qmk").string());
+
+  ASSERT_TRUE(Doc().OnNewDocument());
+  state_.m_workArray = ArrayValues{};
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(Doc().OnOpenDocument((dir_ / "plate.qmk").c_str()));
+  EXPECT_TRUE(boxes.Texts().empty());
+  const auto after = Vertices(Op());
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_EQ(after[i].size(), before[i].size());
+    for (std::size_t k = 0; k < after[i].size(); ++k) {
+      EXPECT_NEAR(after[i][k].first, before[i][k].first, 1e-9);
+      EXPECT_NEAR(after[i][k].second, before[i][k].second, 1e-9);
+    }
+  }
+  EXPECT_EQ(state_.m_workArray.rows, 2);
+  EXPECT_EQ(state_.m_workArray.cols, 3);
+  EXPECT_FLOAT_EQ(state_.m_workArray.colGap, 4.5f);
+}
+
+TEST_F(SaveDocumentTest, SaveWritesOverAJobFileButAsksForADrawingOfAnotherFormat) {
+  const std::string dxf = Write("part.dxf", kTwoStrokes);
+  ASSERT_TRUE(Doc().OnOpenDocument(dxf.c_str()));
+  platform::ScriptedUi ui;
+  Choose(ui, dir_, "part.qmk");
+  Actions().Execute(57603);
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"file dialog"});
+  EXPECT_EQ(shell_test::ReadFile(dxf), kTwoStrokes) << "the drawing's own file stays";
+  ASSERT_TRUE(fs::exists(dir_ / "part.qmk"));
+
+  // Now the drawing is the job file's: Save writes it again, asking nothing.
+  fs::remove(dir_ / "part.qmk");
+  platform::ScriptedUi quiet;
+  Actions().Execute(57603);
+  EXPECT_TRUE(quiet.Log().empty());
+  EXPECT_TRUE(fs::exists(dir_ / "part.qmk"));
+}
+
+TEST_F(SaveDocumentTest, AFailedSaveSaysSoAndAnswersFalse) {
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("a.dxf", kTwoStrokes).c_str()));
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "no such folder" / "a.qmk").c_str()));
+  EXPECT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_EQ(Doc().GetPathName(), (dir_ / "a.dxf").string());
+}
+
+TEST_F(SaveDocumentTest, TheCuttingOrderGoesAlongOnlyWhereItCanBeUsed) {
+  struct Case {
+    const char* what;
+    bool valid;
+    int dual_head;
+    int continuous;
+    bool restored;
+  };
+  const Case cases[] = {
+      {"valid order, single head", true, 0, 0, true},
+      {"no valid order", false, 0, 0, false},
+      {"two heads", true, 1, 0, false},
+      {"continuous cutting", true, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+    ASSERT_TRUE(Doc().OnOpenDocument(Write("o.dxf", kTwoStrokes).c_str()));
+    // The second stroke is cut first.
+    std::vector<Dw_Object*> strokes = EntityList();
+    ASSERT_EQ(strokes.size(), 2u);
+    strokes[0]->user_data()[12] = 1;
+    strokes[1]->user_data()[12] = 0;
+    state_.m_bOrderValid = c.valid;
+    state_.m_sysParam.dualHead = static_cast<std::uint8_t>(c.dual_head);
+    state_.m_iLianXu = c.continuous;
+    const std::string job = (dir_ / "o.qmk").string();
+    ASSERT_TRUE(Doc().OnSaveDocument(job.c_str()));
+
+    ASSERT_TRUE(Doc().OnOpenDocument(job.c_str()));
+    ASSERT_EQ(Entities(), 2);
+    EXPECT_EQ(state_.m_bOrderValid, c.restored);
+    if (c.restored) {
+      // The stroke from (0, 20) first, the one along the x axis second.
+      ASSERT_EQ(state_.m_orderedEntities.size(), 2u);
+      const auto first_y = [](Dw_Drawable* e) {
+        return static_cast<Dw_Geom*>(e)->segment_set()[0].y();
+      };
+      EXPECT_NE(first_y(state_.m_orderedEntities[0]), 0.0);
+      EXPECT_EQ(first_y(state_.m_orderedEntities[1]), 0.0);
+    } else {
+      EXPECT_TRUE(state_.m_orderedEntities.empty());
+    }
+  }
+}
+
+TEST_F(SaveDocumentTest, ExportsReadBackAndNeedADrawing) {
+  EXPECT_FALSE(Actions().Update(32787).enabled);
+  const std::string source = Write("src.dxf", kTwoStrokes);
+  for (const char* name : {"out.plt", "out.dxf"}) {
+    SCOPED_TRACE(name);
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    ASSERT_TRUE(Doc().OnOpenDocument(source.c_str()));
+    EXPECT_TRUE(Actions().Update(32787).enabled);
+    const Gk_Rect drawn = Extents();
+    platform::ScriptedUi ui;
+    std::string title;
+    Choose(ui, dir_, name, &title);
+    Actions().Execute(32787);
+    EXPECT_EQ(title, "保存数据");
+    ASSERT_TRUE(fs::exists(dir_ / name));
+    EXPECT_EQ(Entities(), 2) << "the drawing stays as it was";
+
+    // The export, imported into an empty drawing, covers the same ground.
+    ASSERT_TRUE(Doc().OnNewDocument());
+    Doc().ImportFile((dir_ / name).string());
+    EXPECT_EQ(Entities(), 2);
+    EXPECT_NEAR(Extents().width(), drawn.width(), 0.03);
+    EXPECT_NEAR(Extents().heigh(), drawn.heigh(), 0.03);
+  }
+  // Cancel writes nothing.
+  platform::ScriptedUi ui;
+  ui.FileDialog([](platform::FileDialogDriver& d) { d.Cancel(); });
+  fs::remove(dir_ / "out.dxf");
+  Actions().Execute(32787);
+  EXPECT_FALSE(fs::exists(dir_ / "out.dxf"));
+}
+
+}  // namespace
