@@ -153,6 +153,8 @@ void CQuelmarkApp::MapDocumentCommands() {
   actions.OnUpdate(32781, [this](platform::CommandUi& ui) {
     ui.Enable(m_view != nullptr && m_view->Operation().is_can_redo());
   });
+  actions.OnCommand(32897, [doc] { doc->OnHalftone(); });
+  actions.OnUpdate(32897, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
   actions.OnCommand(32783, [doc] { doc->OnEditMode(); });
   actions.OnUpdate(32783, [this](platform::CommandUi& ui) {
     ui.Enable(m_view != nullptr);
