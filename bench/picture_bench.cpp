@@ -81,3 +81,39 @@ void BM_EngravingRows(benchmark::State& state) {
 BENCHMARK(BM_EngravingRows)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The picture processing dialog's steps on a 4000 × 3000 grey scan, each on
+// a fresh copy: brightness and contrast, adaptive threshold, unsharp mask.
+CxImage grey_scan() {
+  CxImage p;
+  p.Create(4000, 3000, 8);
+  for (DWORD y = 0; y < 3000; ++y) {
+    BYTE* row = p.GetBits(y);
+    for (DWORD x = 0; x < 4000; ++x) row[x] = static_cast<BYTE>((x * 255 / 4000 + (x ^ y) % 23) & 0xFF);
+  }
+  return p;
+}
+
+void BM_ProcessingSteps(benchmark::State& state) {
+  CxImage const scan = grey_scan();
+  for (auto _ : state) {
+    CxImage p(scan);
+    p.Light(20, 30);
+    p.AdaptiveThreshold(0, 64, nullptr, 0, 0.5f);
+    CxImage q(scan);
+    q.UnsharpMask(5.0f, 0.5f, 0);
+    benchmark::DoNotOptimize(p.GetDIB());
+    benchmark::DoNotOptimize(q.GetDIB());
+  }
+}
+BENCHMARK(BM_ProcessingSteps)->Unit(benchmark::kMillisecond);
+
+void BM_UnsharpMaskOnly(benchmark::State& state) {
+  CxImage const scan = grey_scan();
+  for (auto _ : state) {
+    CxImage q(scan);
+    q.UnsharpMask(5.0f, 0.5f, 0);
+    benchmark::DoNotOptimize(q.GetDIB());
+  }
+}
+BENCHMARK(BM_UnsharpMaskOnly)->Unit(benchmark::kMillisecond);

@@ -3,7 +3,7 @@
 #include "cadcore/kernel/layer.h"
 #include "kernel/names.h"
 
-Gk_Void_List g_temp_list;
+__attribute__((tls_model("initial-exec"))) thread_local Gk_Void_List g_temp_list;
 Gk_Void_List g_copy_list;
 
 Dw_Drawing::Dw_Drawing() = default;

@@ -5,7 +5,7 @@
 #include "cadcore/undo/undo_redo.h"
 
 Gk_Void_List g_operation_list;
-Dw_Operation* g_active_operation = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local Dw_Operation* g_active_operation = nullptr;
 Dw_Operation* g_active_operation1 = nullptr;
 
 Dw_Operation::Dw_Operation() {

@@ -6,7 +6,7 @@
 #include "cadcore/undo/entity_commands.h"
 #include "cadcore/undo/property_commands.h"
 
-Dw_Operation* g_Undo_Redo_operation = nullptr;
+__attribute__((tls_model("initial-exec"))) thread_local Dw_Operation* g_Undo_Redo_operation = nullptr;
 
 Dw_Undo_Redo* api_get_active_undo_redo() {
   Dw_Editing_Context* context = dw_context(g_Undo_Redo_operation);

@@ -98,7 +98,8 @@ class Dw_Drawing {
   [[maybe_unused]] int reserved_int2_ = 453;
 };
 
-// Every entity add_object appends to an entity list (pointers only).
-extern Gk_Void_List g_temp_list;
+// Every entity add_object appends to an entity list (pointers only); one
+// per thread, like the active context.
+extern __attribute__((tls_model("initial-exec"))) thread_local Gk_Void_List g_temp_list;
 // The main program's clipboard entities; not used by the kernel.
 extern Gk_Void_List g_copy_list;

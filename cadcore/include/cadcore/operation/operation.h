@@ -173,7 +173,9 @@ class Dw_Operation : public Dw_Editing_Context {
 
 // Every editing context, in the order they were made.
 extern Gk_Void_List g_operation_list;
-// The active context: new drawables take their defaults from it.
-extern Dw_Operation* g_active_operation;
+// The active context: new drawables take their defaults from it. One per
+// thread, so that a reader filling a preview's context on a worker never
+// moves the one the program's thread works in.
+extern __attribute__((tls_model("initial-exec"))) thread_local Dw_Operation* g_active_operation;
 // Kept for the main program's selection tool; the kernel does not read it.
 extern Dw_Operation* g_active_operation1;

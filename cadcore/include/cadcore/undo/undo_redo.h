@@ -10,8 +10,9 @@ class Dw_Object;
 class Dw_Object_List;
 class Dw_Operation;
 
-// The editing context whose recorder is active.
-extern Dw_Operation* g_Undo_Redo_operation;
+// The editing context whose recorder is active (one per thread, like the
+// active context).
+extern __attribute__((tls_model("initial-exec"))) thread_local Dw_Operation* g_Undo_Redo_operation;
 
 class Dw_Undo_Redo {
  public:

@@ -179,12 +179,58 @@ class CxImage {
   // Up to 24 bits per pixel, keeping the colours.
   bool IncreaseBpp(DWORD bpp);
 
+  // ---- tone, size and sharpness ---------------------------------------------
+  // Every channel value v (the colour table's entries for a palette picture
+  // that is not a grey ramp; the pixel indices of an 8-bit grey ramp, so it
+  // stays one) becomes
+  //   clamp(floor((v - 128) * (100 + contrast) / 100 + 128 + brightness + 0.5), 0, 255).
+  // (0, 0) leaves every value as it is. brightness -255..255, contrast
+  // -100..100 (outside: refused).
+  bool Light(long brightness, long contrast = 0);
+  // 255 - v for every channel value, on the same values as Light; twice
+  // gives the picture back.
+  bool Negative();
+  // A smaller picture by box averages: destination pixel (x, y) is the mean,
+  // rounded to nearest, of the source columns [x * W / nx, (x + 1) * W / nx)
+  // and rows [y * H / ny, (y + 1) * H / ny) (integer division). nx ≤ W and
+  // ny ≤ H; the result is 8-bit grey for a grey source, else 24 bits.
+  // `out` null shrinks this picture.
+  bool QIShrink(long new_width, long new_height, CxImage* out = nullptr);
+  // A new size by bilinear interpolation: destination pixel x samples the
+  // source at (x + 0.5) * W / nx - 0.5 (likewise y), positions outside the
+  // picture repeating its border pixels. Depth as QIShrink. A size beyond
+  // picture_limits() is refused. `mode` and `border` are accepted for the
+  // calling convention; only bilinear with repeated borders is made.
+  bool Resample2(long new_width, long new_height, int mode = 2, int border = 1,
+                 CxImage* out = nullptr);
+  // Black and white by grey level into an 8-bit grey picture of only 0 and
+  // 255. The threshold of a pixel is
+  //   balance * G + (1 - balance) * L + bias,
+  // G the picture's mean grey level, L the mean grey level of its box (the
+  // picture cut into box × box squares from the bottom left, the last ones
+  // smaller); a pixel above its threshold becomes 255. Method 0 is the only
+  // method; the contrast mask is accepted for the calling convention and not
+  // used.
+  bool AdaptiveThreshold(long method = 0, long box = 64, CxImage* contrast_mask = nullptr,
+                         long bias = 0, float balance = 0.5f);
+  // Sharpening: with B the picture blurred by a Gaussian of sigma = radius / 2
+  // over round(radius) pixels each side (borders repeated, rows then
+  // columns), every channel value v whose |v - B| ≥ threshold becomes
+  //   clamp(round(v + amount * (v - B)), 0, 255);
+  // a flat picture stays as it is. Palette pictures other than 8-bit grey
+  // become 24 bits first.
+  bool UnsharpMask(float radius = 5.0f, float amount = 0.5f, int threshold = 0);
+
   // ---- output to a device context -------------------------------------------
   // Stretches the picture into the rectangle (nearest pixel). `smooth` is
   // accepted and ignored.
   long Draw(HDC dc, const RECT& rect, const RECT* clip = nullptr, bool smooth = false) const;
   long Draw2(HDC dc, long x, long y, long cx, long cy) const;
   long Draw2(HDC dc, const RECT& rect) const;
+  // A 32-bit bitmap of the picture's size with its pixels (for a picture
+  // control, STM_SETIMAGE); null without pixels. `dc` is accepted for the
+  // calling convention. The caller deletes it.
+  HBITMAP MakeBitmap(HDC dc = nullptr) const;
 
   int GetJpegQuality() const;
   void SetJpegQuality(int quality);  // 1..100

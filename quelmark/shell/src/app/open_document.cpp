@@ -17,6 +17,7 @@
 #include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
+#include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
@@ -27,14 +28,18 @@ namespace {
 // The user slot of an entity's place in the cutting order (-1: none).
 constexpr int kOrderSlot = 12;
 
-// The platform's open-file dialog for the drawing formats; empty when the
-// person cancels.
-std::string ChooseDrawingToOpen(HWND owner) {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                     "Drawings (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk)|"
-                     "*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk|All files (*.*)|*.*||");
+// The program's open-file dialog in the open command's mode, previewing
+// with the document's tables; empty when the person cancels.
+std::string ChooseDrawingToOpen(HWND owner, CAppState& state) {
+  CFileDialogEx::s_filterMode = 0;
+  CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT);
   dialog.m_ofn.hwndOwner = owner;
+  dialog.m_pFileModule = state.m_pFileModule;
+  dialog.UseState(state);
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
+}
+[[maybe_unused]] std::string ChooseDrawingToOpen(HWND owner) {
+  return ChooseDrawingToOpen(owner, g_appState);
 }
 
 // Entities of `kind` (every kind for 0) show their vertices as edit mode
@@ -147,7 +152,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
 void CQuelmarkDoc::OnFileOpen() {
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
-  const std::string path = ChooseDrawingToOpen(view->GetSafeHwnd());
+  const std::string path = ChooseDrawingToOpen(view->GetSafeHwnd(), state_);
   if (path.empty()) return;
   state_.m_lastFilePath = path;
   if (!MayCloseDrawing()) return;

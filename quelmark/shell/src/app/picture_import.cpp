@@ -14,7 +14,7 @@
 #include "shell/document/bmp_header.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
-#include "shell/document/image_size_dialog.h"
+#include "shell/pictures/image_size_dialog.h"
 #include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"

@@ -223,6 +223,8 @@ void CQuelmarkApp::MapDocumentCommands() {
     ui.Enable(m_view != nullptr && m_view->Operation().is_can_redo());
   });
   MapDocumentEditCommands(actions, *doc, state_);
+  actions.OnCommand(32897, [doc] { doc->OnHalftone(); });
+  actions.OnUpdate(32897, [this](platform::CommandUi& ui) { ui.Enable(m_view != nullptr); });
   actions.OnCommand(32783, [doc] { doc->OnEditMode(); });
   actions.OnUpdate(32783, [this](platform::CommandUi& ui) {
     ui.Enable(m_view != nullptr);

@@ -136,7 +136,7 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
   description.bars.push_back(
       Bar(kBarCreate, 32857, DockSide::kLeft,
           Buttons({32773, 32771, 32777, kSeparator, 32782, 32795, 32789, 32791, 32792, 32794, 32793,
-                   32796, 32784, 32873, kSeparator, 32860, 32865, 32908, 32902, 32937})));
+                   32796, 32784, 32873, kSeparator, 32860, 32865, 32908, 32902, 32937, 32897})));
   // The layer button shows the current drawing layer's colour (layer 0 first).
   for (BarControl& c : description.bars.back().controls)
     if (c.id == 32873) c.icon = 239;

@@ -152,6 +152,10 @@ class CQuelmarkDoc {
   static void MakeImageGray(Dw_Image* image);
   // Floyd-Steinberg black and white, in place, display rebuilt (no undo).
   static void DitherImage(Dw_Image* image);
+  // The halftone command: the picture processing dialog for the one
+  // selected picture entity; any other selection does nothing. Defined with
+  // the application (app/halftone_command.cpp), as it reaches the view.
+  void OnHalftone();
 
   // One data value of the "BmpParameter" and "CircleParameter" tables: the
   // text before the first blank is the first number, the rest the second;

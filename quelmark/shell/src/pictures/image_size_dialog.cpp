@@ -1,0 +1,63 @@
+#include "shell/pictures/image_size_dialog.h"
+
+#include <cstdio>
+
+#include "shell/document/document.h"
+#include "shell/language/language.h"
+
+namespace {
+
+std::string ThreeDecimals(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", value);
+  return text;
+}
+
+}  // namespace
+
+CImageSizeDlg::CImageSizeDlg(CWnd* parent) : CDialog(IDD, parent) {
+  MapCommand(kNaturalSize, [this] {
+    if (IsDlgButtonChecked(kNaturalSize) == BST_CHECKED) ShowMode(1);
+  });
+  MapCommand(kGivenSize, [this] {
+    if (IsDlgButtonChecked(kGivenSize) == BST_CHECKED) ShowMode(2);
+  });
+}
+
+BOOL CImageSizeDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, IDD);
+  // The dialog opens on the size the picture's resolution gives.
+  ShowMode(1);
+  if (m_pDoc != nullptr) {
+    SetDlgItemText(kNaturalWidth, ThreeDecimals(m_pDoc->m_pictureNaturalWidth));
+    SetDlgItemText(kNaturalHeight, ThreeDecimals(m_pDoc->m_pictureNaturalHeight));
+  }
+  return TRUE;
+}
+
+void CImageSizeDlg::ShowMode(int mode) {
+  if (m_pDoc != nullptr) m_pDoc->m_pictureSizeMode = mode;
+  bool const given = mode == 2;
+  CheckDlgButton(kNaturalSize, given ? BST_UNCHECKED : BST_CHECKED);
+  CheckDlgButton(kGivenSize, given ? BST_CHECKED : BST_UNCHECKED);
+  for (int id : {kWidthEdit, kHeightEdit})
+    if (CWnd* c = GetDlgItem(id)) c->ShowWindow(given ? SW_SHOW : SW_HIDE);
+  for (int id : {kNaturalWidth, kNaturalHeight})
+    if (CWnd* c = GetDlgItem(id)) c->ShowWindow(given ? SW_HIDE : SW_SHOW);
+}
+
+void CImageSizeDlg::DoDataExchange(CDataExchange* dx) {
+  CDialog::DoDataExchange(dx);
+  DDX_Text(dx, kWidthEdit, m_dWidth);
+  DDX_Text(dx, kHeightEdit, m_dHeight);
+}
+
+void CImageSizeDlg::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  if (m_pDoc != nullptr) {
+    m_pDoc->m_pictureWidth = m_dWidth;
+    m_pDoc->m_pictureHeight = m_dHeight;
+  }
+  EndDialog(IDOK);
+}
