@@ -19,7 +19,9 @@ packages=(
   # controller link: USB backend
   libusb-1.0-0-dev
   # test-only reference geometry libraries
-  libgeos-dev libpolyclipping-dev libboost-dev
+  libgeos-dev libpolyclipping-dev
+  # test-only: containment reference of the contour classification (Boost.Geometry)
+  libboost-dev
   # test-only: regenerates the hatch pattern reference table (ezdxf's hatching)
   # test and benchmark reference for NURBS curves
   libsisl-dev

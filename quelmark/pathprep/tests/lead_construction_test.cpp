@@ -8,7 +8,7 @@
 #include <numbers>
 
 #include "lead_support.h"
-#include "pathprep/leads/contour_winding.h"
+#include "pathprep/geometry/contour_winding.h"
 
 namespace {
 
@@ -328,7 +328,7 @@ TEST(ContourWinding, SignOfTheShoelaceSum) {
   for (Case const& c : cases) {
     Dw_Lines l;
     l.init(static_cast<int>(c.pts.size()), c.pts.data());
-    EXPECT_EQ(IsCounterClockwise(&l), c.ccw) << c.what;
+    EXPECT_EQ(IsCounterClockwise(l), c.ccw) << c.what;
   }
 }
 

@@ -10,7 +10,7 @@
 #include <random>
 
 #include "lead_support.h"
-#include "pathprep/leads/contour_winding.h"
+#include "pathprep/geometry/contour_winding.h"
 #include "pathprep/leads/lead_interference.h"
 #include "pathprep/leads/segment_crossing.h"
 

@@ -5,6 +5,8 @@
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
+#include "cnc/base/layer_info.h"
+#include "cnc/module/file_module.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/dialog.h"
@@ -168,6 +170,42 @@ TEST(AppState, JobRecordsGoButTheirMembersStay) {
   EXPECT_TRUE(state.m_jobRecords.empty());
   EXPECT_EQ(member->object_id(), Dw_Object::kLines) << "the member is still alive";
   delete member;
+}
+
+// The engraving layer's group is the order's own: it shares the drawing
+// group's members, and freeing it (at the next job or at exit) frees none
+// of them; the state's builder reads the document's layer tables.
+TEST(AppState, JobRecordsOfTheOrderFreeNoMember) {
+  platform::ScopedValue<int> user_count(m_iUserCount, 13);
+  CFileModule module;
+  module.m_vLayInfo.assign(kLayerCount, PresetLayerInfo());
+  for (int i = 0; i < kLayerCount; ++i) module.m_vLayInfo[static_cast<size_t>(i)].layer = i;
+  module.m_vLayInfo[4].mode = kLayerModeEngrave;
+  module.m_vUsedLay = {UsedLayer(4, kLayerModeEngrave, true)};
+  auto member = std::make_unique<Dw_Lines>();
+  const Gk_Pt pts[] = {{1, 1, 0}, {9, 1, 0}, {9, 9, 0}, {1, 1, 0}};
+  member->init(4, pts);
+  member->SetColor(4, false);
+  member->build_draw();
+  Dw_Group drawn(member.get());
+  drawn.build_draw();
+  {
+    CAppState state;
+    state.m_pFileModule = &module;
+    state.m_dWidth = state.m_dHeight = 100;
+    for (int round = 0; round < 2; ++round) {
+      state.ClearJobRecords();
+      state.m_pathOrder.m_input.add(&drawn);
+      state.m_pathOrder.SetParam(state.m_pathSort);
+      ASSERT_EQ(state.m_pathOrder.CollectOutput(), 0);
+      ASSERT_EQ(state.m_jobRecords.size(), 1u);
+      EXPECT_EQ(state.m_pathOrder.m_output.last(), state.m_jobRecords[0]);
+      EXPECT_EQ(state.m_jobRecords[0]->object_list().first(), member.get());
+      state.m_pathOrder.m_output.emptyYourself();
+    }
+  }  // the state goes with a job record still kept
+  EXPECT_EQ(member->segment_set().count(), 4) << "the member is still whole";
+  drawn.object_list().emptyYourself();
 }
 
 TEST(AppState, OtherSpellingsAreTheSameValues) {

@@ -11,7 +11,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 #include "lead_math.h"
-#include "pathprep/leads/contour_winding.h"
+#include "pathprep/geometry/contour_winding.h"
 #include "pathprep/leads/lead_settings.h"
 
 LeadSettings g_leadSettings;
@@ -68,7 +68,7 @@ void SegmentLeadPoint(Gk_Pt const* p, int n, Gk_Pt& at, int& k) {
 // Winding and side into the contour's slots.
 void MarkSideAndWinding(Dw_Geom* e) {
   using lead_math::SetSlot;
-  SetSlot(e, kWindingSlot, IsCounterClockwise(e) ? 0 : 1);
+  SetSlot(e, kWindingSlot, IsCounterClockwise(*e) ? 0 : 1);
   int side = lead_math::Slot(e, kNestParitySlot);
   if (g_leadSettings.side == 1) side = 0;
   if (g_leadSettings.side == 2) side = 1;

@@ -17,20 +17,13 @@ std::string CBarEdit::GetWindowText() const {
   return frame_ != nullptr ? frame_->EditText(id_) : std::string();
 }
 
-CPathOrder::CPathOrder(CAppState* owner) : owner_(owner) {}
-
-CPathOrder::~CPathOrder() {
-  if (owner_ != nullptr) owner_->ClearJobRecords();
-  m_input.emptyYourself();
-  m_output.emptyYourself();
-}
-
 CAppState::CAppState() {
   m_sysParam.size = static_cast<std::uint16_t>(_SysParamSet::kSize);
   // The document replaces these with the stored forms from "Config.ini".
   m_userPassword = kDefaultUserPassword;
   m_vendorPassword = kDefaultVendorPassword;
   m_masterPassword = kDefaultMasterPassword;
+  ConnectPathOrder();
 }
 
 CAppState::~CAppState() {

@@ -165,10 +165,16 @@ void MapHistoryCommands(platform::ActionRegistry& a) {
 // The laser file is saved straight from its command until the download
 // dialog, which the command is to show, takes the job over.
 constexpr UINT kSaveAsLaserFileCommand = 32846;
+constexpr UINT kPathPreviewCommand = 1279;
 
 void MapJobCommands(platform::ActionRegistry& a) {
   Run(a, kSaveAsLaserFileCommand, &CQuelmarkView::OnSaveAsLaserFile);
   a.OnUpdate(kSaveAsLaserFileCommand, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  Run(a, kPathPreviewCommand, &CQuelmarkView::OnPathPreview);
+  a.OnUpdate(kPathPreviewCommand, [](CommandUi& ui) {
+    ui.Enable(g_pActiveView != nullptr);
+    ui.SetCheck(g_pActiveView != nullptr && g_pActiveView->m_bShowTravel ? 1 : 0);
+  });
 }
 
 }  // namespace

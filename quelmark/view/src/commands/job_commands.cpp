@@ -40,16 +40,13 @@ void CQuelmarkView::StartJob() {
   IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
   m_job.press_time = static_cast<std::int16_t>(ini.ReadInt("SEND", "ZTIME", 0));
   m_job.clear_selection = [this] { m_operation.clear_selectlist(true); };
-  // Without a cutting order of their own the entities go in drawing order,
-  // taken afresh for every job so that later edits are in it.
+  // A valid order (the order pane's hand edits among them) is kept; any
+  // other is rebuilt for the job. Continuous cut takes the job order
+  // directly: the order check refuses it.
   m_job.ensure_order = [this] {
     if (state_.m_bOrderValid) return true;
-    std::vector<Dw_Drawable*>& order = state_.m_orderedEntities;
-    order.clear();
-    if (m_job.drawing == nullptr) return true;
-    for (Dw_Object* o = m_job.drawing->get_head(); o != nullptr; o = o->next())
-      if (o->is_drawable()) order.push_back(static_cast<Dw_Drawable*>(o));
-    return true;
+    if (state_.m_iLianXu == 0) return EnsureJobOrder();
+    return OrderJobEntities() == 1;
   };
   m_job.on_message = [this](const JobMessage& m) {
     const std::string text = ComposeJobMessage(GetLangString(m.text_id), m);

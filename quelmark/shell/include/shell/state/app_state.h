@@ -21,6 +21,7 @@
 #include "motionlink/controller_records.h"
 #include "pathprep/options/path_sort_param.h"
 #include "pathprep/pathorder/contour_nest.h"
+#include "pathprep/pathorder/path_order.h"
 #include "platform/base/win_types.h"
 
 class CFileModule;
@@ -74,36 +75,6 @@ class CBarEdit {
   UINT id_;
 };
 
-// The path-order builder: its input and output entity lists and its options.
-// The ordering itself belongs to path preparation.
-class CPathOrder {
- public:
-  explicit CPathOrder(CAppState* owner);
-  ~CPathOrder();
-  CPathOrder(const CPathOrder&) = delete;
-  CPathOrder& operator=(const CPathOrder&) = delete;
-
-  Gk_Void_List m_input;
-  Gk_Void_List m_output;
-  PathSortParam m_options;
-  double m_currentX = 0.0;
-  double m_currentY = 0.0;
-
-  // Writes the nesting parity of every contour of the cut and dot layers
-  // into its user-data slot 9 (0 outer, 1 hole, 0 an island in a hole, ...)
-  // unless the last classification is still valid. False when the drawing
-  // has no used layers.
-  bool ClassifyContours();
-  // One used layer's contours, or every contour with layer-by-layer
-  // ordering off; always true.
-  bool ClassifyLayerContours(int usedIndex);
-  bool m_classified = false;
-  bool m_classifiedByLayer = false;
-
- private:
-  CAppState* owner_;
-};
-
 // What an open controller link answers when it is attached: its parameter
 // record. Asked on any thread (the link's calls are synchronous and the
 // answer is plain data), taken on the user-interface thread.
@@ -142,6 +113,12 @@ class CAppState {
   // Deletes every job record (its members stay) and empties the list.
   void ClearJobRecords();
 
+  // Points the path-order builder at this state: the layer tables of the
+  // file module, the work table, the path-sort options, the job records and
+  // the language texts of its messages. Defined with the document, whose
+  // layer tables it reads (document/path_order_source.cpp).
+  void ConnectPathOrder();
+
   // The upgrade file for the controller's record: "updatefile" in the
   // program folder, named by the record's two tag letters, card type and
   // board revision. Empty when the tag letters are not two ASCII letters or
@@ -160,7 +137,10 @@ class CAppState {
   std::vector<Dw_Group*> m_jobRecords;          // owned; members are not
   std::vector<std::string> m_controllerFiles;   // the controller's stored jobs
   std::vector<Dw_Drawable*> m_orderedEntities;  // the cutting order
-  CPathOrder m_pathOrder{this};
+  // What the path-order builder reads of the program; made before the
+  // builder and gone after it.
+  std::unique_ptr<PathOrderSource> m_orderSource;
+  CPathOrder m_pathOrder;
   // The nests the path-order code builds per layer (owned), and the one
   // nesting engine of the whole drawing.
   std::vector<std::unique_ptr<CContourNest>> m_layerNests;

@@ -41,4 +41,7 @@ class CViewInterface {
   virtual void OnTableChanged() = 0;
   // The link came up or went down; the connection pane shows it.
   virtual void SetConnected(bool connected) = 0;
+  // Makes the ordered entity vector valid when it is not (refusing with a
+  // message when it cannot); true when it is valid afterwards.
+  virtual bool EnsureJobOrder() { return false; }
 };

@@ -9,6 +9,7 @@
 // interface it declares (CAppState::m_pView).
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
@@ -25,10 +26,29 @@ class CDialog;
 class CQuelmarkDoc;
 class Dw_BlockNew;
 class Dw_Drawable;
+struct LayerInfo;
+struct PathSortParam;
 
 namespace platform {
 class Frame;
 }
+
+// One grid of array copies in a job: its id, its last row and column, and
+// the copies (row, column) in cutting order.
+struct ArrayCopyRecord {
+  int id = 0;
+  int lastRow = 0;
+  int lastColumn = 0;
+  std::vector<std::pair<int, int>> copies;
+};
+
+// Fills `copies` by the travel direction (0 rows falling y, 1 rows rising
+// y, 2 columns rising x, 3 columns falling x) as a serpentine from the first
+// row and column (the smallest of all grids); `xRises` and `yRises` say
+// whether the last copy lies right of and above the first. Any other
+// direction leaves it empty.
+void FillArrayCopyOrder(ArrayCopyRecord& r, int firstRow, int firstColumn, int dir, bool xRises,
+                        bool yRises);
 
 // The text tool's tag (the tool comes with its own folder).
 inline constexpr long kTextToolTag = -230;
@@ -169,6 +189,27 @@ class CQuelmarkView : public CViewInterface {
   void OnSmooth();
   // Command 32948: the size-notch dialog, made once, at the top right.
   void OnAddSizeNotches();
+  // ---- the cutting order (commands/job_order.cpp) ----
+  // Runs the path sorter over its input list with the options and appends
+  // what it gives to the ordered vector, numbering each entity in its
+  // user-data slot 12 (curves too small to cut are left out); 0 when the
+  // sorter had nothing to output or refused the table.
+  int RebuildOrder(const PathSortParam& p);
+  // The order check before a job, the order pane or a sort: refused with a
+  // message under continuous cut or for a drawing beyond the table;
+  // otherwise the order is rebuilt when it is not valid. True when the
+  // ordered vector is valid.
+  bool EnsureJobOrder() override;
+  // Command 1279: shows or hides the path preview.
+  void OnPathPreview();
+  // Fills the ordered vector: array copies copy by copy and layer by layer,
+  // then everything else through the path sorter; -1 when a drawing without
+  // copies cannot be ordered.
+  int OrderJobEntities();
+  int OrderRemainingEntities(bool skipArrayMembers);
+  int OrderArrayCopy(int id, int row, int column, int layer, int pass);
+  // Where the part of the job ordered so far ends, mm.
+  Gk_Pt m_jobPosition;
 
   // ---- members other parts use, in their order ----
   Dw_Operation m_operation;
@@ -212,6 +253,9 @@ class CQuelmarkView : public CViewInterface {
   // centre, or outline at distance d (negative outwards).
   void ScaleSelectionBy(double k);
   void OutlineSelection(double d, bool keep_source, bool auto_side);
+  int WorkPathSelection() const;
+  const LayerInfo* OrderLayerRecord(int index, bool bitmap) const;
+  bool KeepsInOrder(Dw_Drawable* e) const;
 
   CQuelmarkDoc& document_;
   CAppState& state_;

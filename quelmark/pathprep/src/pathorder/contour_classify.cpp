@@ -1,0 +1,60 @@
+// Outer contour or hole: the nesting parity of every contour of the cut and
+// dot layers, written into user-data slot 9 for the leads and the offset.
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
+#include "pathprep/pathorder/contour_nest.h"
+#include "pathprep/pathorder/path_order.h"
+
+namespace {
+
+constexpr int kModeCut = 2;
+constexpr int kModeDot = 4;
+
+}  // namespace
+
+bool CPathOrder::ClassifyContours() {
+  if (source_ == nullptr) return false;
+  int const used = source_->UsedLayerCount();
+  if (used <= 0) return false;
+  bool const by_layer = source_->GlobalOptions().Lay;
+  bool& reclassify = source_->ReclassifyFlag();
+  if (!reclassify && m_classified && m_classifiedWithLayers == by_layer) return true;
+  m_classifiedWithLayers = by_layer;
+  int const entries = by_layer ? used : 1;
+  for (int j = 0; j < entries; ++j) {
+    OrderUsedLayer const u = source_->UsedLayerAt(j);
+    OrderLayer rec;
+    if (!source_->LayerRecord(u.layer, false, rec)) continue;
+    if (rec.mode != kModeCut && rec.mode != kModeDot) continue;
+    if (!ClassifyLayerContours(j)) return false;
+  }
+  reclassify = false;
+  m_classified = true;
+  return true;
+}
+
+bool CPathOrder::ClassifyLayerContours(int usedIndex) {
+  bool const by_layer = source_->GlobalOptions().Lay;
+  int layer = 0;
+  if (by_layer) {
+    OrderLayer rec;
+    OrderUsedLayer const u = source_->UsedLayerAt(usedIndex);
+    if (!source_->LayerRecord(u.layer, false, rec)) return true;
+    layer = rec.layer;
+  }
+  std::vector<Dw_Drawable*> all;
+  source_->DrawingEntities(all);
+  CContourNest nest;
+  nest.Clear();
+  ReplaceFrame();
+  nest.Insert(m_frame, true);
+  for (Dw_Drawable* e : all) {
+    if (e == nullptr || e->object_type() != Dw_Object::kGeometry ||
+        e->object_id() == Dw_Object::kPoint)
+      continue;
+    if (by_layer && e->GetColor() != layer) continue;
+    if (auto* g = dynamic_cast<Dw_Geom*>(e)) nest.Insert(g, true);
+  }
+  nest.Walk(nest.FindRoot());
+  return true;
+}

@@ -1,0 +1,217 @@
+#include "pathprep/pathorder/path_order.h"
+
+#include <cmath>
+#include <limits>
+
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "pathprep/pathorder/contour_nest.h"
+
+namespace {
+
+// Room the drawing may take beyond the table's edges, mm.
+constexpr double kTableSlack = 0.01;
+
+// The reference point of a rectangle by the travel direction: the middle of
+// the edge the ordering starts from.
+Gk_Pt ChainReference(Gk_Rect const& r, int dir) {
+  double const top = std::max(r.lt().y(), r.rb().y());
+  double const bottom = std::min(r.lt().y(), r.rb().y());
+  double const left = std::min(r.lt().x(), r.rb().x());
+  double const right = std::max(r.lt().x(), r.rb().x());
+  switch (dir) {
+    case 0:
+      return {(left + right) / 2, top, 0.0};
+    case 1:
+      return {(left + right) / 2, bottom, 0.0};
+    case 2:
+      return {left, (top + bottom) / 2, 0.0};
+    default:
+      return {right, (top + bottom) / 2, 0.0};
+  }
+}
+
+double PlaneDistance(Gk_Pt const& a, Gk_Pt const& b) {
+  return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+}  // namespace
+
+Gk_Pt CutEnd(Dw_Drawable* entity) {
+  if (entity != nullptr && entity->object_type() == Dw_Object::kGeometry) {
+    if (auto* g = dynamic_cast<Dw_Geom*>(entity)) {
+      Gk_Pt_Set& path = g->edge_New();
+      if (path.count() > 0) return path.end_pos();
+      return g->segment_set().end_pos();
+    }
+  }
+  if (entity == nullptr) return {};
+  Gk_Rect const& r = entity->rect();
+  return {std::max(r.lt().x(), r.rb().x()), std::max(r.lt().y(), r.rb().y()), 0.0};
+}
+
+CPathOrder::CPathOrder(PathOrderSource* source) : source_(source) {}
+
+CPathOrder::~CPathOrder() {
+  delete m_frame;
+  m_frame = nullptr;
+  if (source_ != nullptr) {
+    std::vector<Dw_Group*>& records = source_->JobRecords();
+    for (Dw_Group* g : records) {
+      g->object_list().emptyYourself();
+      delete g;
+    }
+    records.clear();
+  }
+  m_input.emptyYourself();
+  m_output.emptyYourself();
+}
+
+PathSortParam* CPathOrder::SetParam(PathSortParam options) {
+  m_options = options;
+  return &m_options;
+}
+
+void CPathOrder::OrderEntities(Gk_Void_List* list) {
+  if (list == nullptr) return;
+  std::vector<Dw_Container*> groups;
+  for (Gk_Void_Node* n = list->head(); n != nullptr;) {
+    Gk_Void_Node* const next = n->next();
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e != nullptr && e->object_id() == Dw_Object::kBlockNew) {
+      groups.push_back(static_cast<Dw_Container*>(e));
+      list->remove_node(n);
+    }
+    n = next;
+  }
+  if (groups.empty()) return;
+  int const dir = m_options.Dir;
+  Gk_Rect all = groups.front()->rect();
+  for (Dw_Container* g : groups) all.union_rect(g->rect());
+  Gk_Pt reference = ChainReference(all, dir);
+  bool first = true;
+  while (!groups.empty()) {
+    std::size_t best = 0;
+    double best_key = std::numeric_limits<double>::infinity();
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      if (first) OrderEntities(&groups[i]->object_list());
+      double const key = PlaneDistance(ChainReference(groups[i]->rect(), dir), reference);
+      if (key < best_key) {
+        best_key = key;
+        best = i;
+      }
+    }
+    first = false;
+    list->add(groups[best]);
+    reference = ChainReference(groups[best]->rect(), dir);
+    groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(best));
+  }
+}
+
+bool CPathOrder::EntryRecord(int j, OrderLayer& out) {
+  OrderUsedLayer const u = source_->UsedLayerAt(j);
+  return source_->LayerRecord(u.layer, u.bitmap, out);
+}
+
+bool CPathOrder::OutputsLayerOf(Dw_Drawable* entity) {
+  OrderLayer rec;
+  bool const bitmap = entity->object_id() == Dw_Object::kImage;
+  return source_->LayerRecord(entity->GetColor(), bitmap, rec) && rec.output == 1;
+}
+
+void CPathOrder::MarkClosed() {
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
+    auto* g = dynamic_cast<Dw_Geom*>(e);
+    if (g == nullptr) continue;
+    g->user_flag(0);
+    g->SetClosed();
+  }
+}
+
+int CPathOrder::CollectOutput() {
+  if (source_ == nullptr || m_input.is_empty()) return 1;
+  Gk_Rect extents;
+  Gk_Rect overall;
+  if (!source_->ContinuousCut() && api_dw_get_entity_list_rect(m_input, extents, overall)) {
+    double w = 0.0;
+    double h = 0.0;
+    source_->TableSize(w, h);
+    double const minx = std::min(extents.lt().x(), extents.rb().x());
+    double const maxx = std::max(extents.lt().x(), extents.rb().x());
+    double const miny = std::min(extents.lt().y(), extents.rb().y());
+    double const maxy = std::max(extents.lt().y(), extents.rb().y());
+    // Written so that a coordinate that is not a number is refused too.
+    if (!(minx >= -kTableSlack && miny >= -kTableSlack && maxx <= w + kTableSlack &&
+          maxy <= h + kTableSlack)) {
+      source_->ShowMessage(kOutOfTableText);
+      return 1;
+    }
+  }
+
+  Gk_Void_List work;
+  work.append(m_input);
+  m_input.emptyYourself();
+  Gk_Void_List kept;
+  int const used = source_->UsedLayerCount();
+  for (Gk_Void_Node* n = work.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr) continue;
+    if (e->object_id() == Dw_Object::kBlockNew) {
+      for (Gk_Void_Node* m = static_cast<Dw_Container*>(e)->object_list().head(); m != nullptr;
+           m = m->next()) {
+        auto* member = static_cast<Dw_Drawable*>(m->entity());
+        if (member == nullptr) continue;
+        bool take = member->object_id() == Dw_Object::kBlockNew;
+        for (int j = 0; !take && j < used; ++j) {
+          OrderLayer rec;
+          take = EntryRecord(j, rec) && rec.output == 1 && rec.layer == member->GetColor();
+        }
+        if (take) m_input.add(member);
+      }
+      CollectOutput();
+      // A refused collection leaves its members behind; they must not join
+      // this level's entities.
+      m_input.emptyYourself();
+      continue;
+    }
+    if (OutputsLayerOf(e)) kept.add(e);
+  }
+
+  m_input.append(kept);
+  MarkClosed();
+  if (m_input.is_empty()) return 0;
+  if (used <= 0) return 1;
+
+  bool const by_layer = source_->GlobalOptions().Lay;
+  slots_.assign(static_cast<std::size_t>(used + (by_layer ? 0 : 1)), {});
+  source_->LayerNests().clear();
+
+  for (int j = 0; j < used; ++j) {
+    OrderUsedLayer const u = source_->UsedLayerAt(j);
+    OrderLayer rec;
+    if (!source_->LayerRecord(u.layer, u.bitmap, rec)) continue;
+    if (u.bitmap) {
+      CollectBitmapLayer(j);
+    } else if (rec.mode == 1) {
+      CollectEngraveLayer(j);
+    } else if (rec.mode == 2 || rec.mode == 4) {
+      if (by_layer) GatherLayerContours(j, true);
+    } else if (rec.mode == 3) {
+      std::vector<Dw_Drawable*> v;
+      CollectEngraveCutLayer(j, v);
+      std::vector<Dw_Drawable*>& slot = slots_[static_cast<std::size_t>(j)];
+      slot.insert(slot.end(), v.begin(), v.end());
+    }
+  }
+  if (!by_layer) GatherLayerContours(used, false);
+
+  for (auto const& slot : slots_)
+    for (Dw_Drawable* e : slot) m_output.add(e);
+  source_->OrderTaken();
+  m_input.emptyYourself();
+  return 0;
+}

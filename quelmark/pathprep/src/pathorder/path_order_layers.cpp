@@ -1,0 +1,249 @@
+// The per-layer steps of the processing order: pictures, engraving groups,
+// engraving with a cut outline, and the contours of cut and dot layers put
+// in order by a containment tree.
+#include <algorithm>
+#include <memory>
+
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "geomkit/values/axis_flags.h"
+#include "pathprep/pathorder/contour_nest.h"
+#include "pathprep/pathorder/path_order.h"
+
+namespace {
+
+// A frame far larger than any table: it becomes the root of every nest, so
+// every real contour hangs below it.
+constexpr double kFrameHalfWidth = 100000.0;
+constexpr double kFrameHalfHeight = 10000000.0;
+// The band height with continuous cut, and the smallest automatic one, mm.
+constexpr double kContinuousBandHeight = 20.0;
+constexpr double kMinAutomaticBand = 100.0;
+
+Gk_Pt EdgeMiddle(Gk_Rect const& r, char edge) {
+  double const top = std::max(r.lt().y(), r.rb().y());
+  double const bottom = std::min(r.lt().y(), r.rb().y());
+  double const left = std::min(r.lt().x(), r.rb().x());
+  double const right = std::max(r.lt().x(), r.rb().x());
+  switch (edge) {
+    case 't':
+      return {(left + right) / 2, top, 0.0};
+    case 'b':
+      return {(left + right) / 2, bottom, 0.0};
+    case 'r':
+      return {right, (top + bottom) / 2, 0.0};
+    default:
+      return {left, (top + bottom) / 2, 0.0};
+  }
+}
+
+bool IsGeometry(Dw_Drawable* e) {
+  return e != nullptr && e->object_type() == Dw_Object::kGeometry;
+}
+
+}  // namespace
+
+Gk_Pt CPathOrder::ScanEnd(OrderLayer const& record, Gk_Rect const& box) {
+  int s = record.scanDir;
+  bool y_dir = g_y_dir;
+  if (s == 4) {
+    // The global direction is already in drawing terms.
+    s = source_->GlobalOptions().Dir;
+    y_dir = true;
+  } else if (!g_x_dir) {
+    if (s == 2)
+      s = 3;
+    else if (s == 3)
+      s = 2;
+  }
+  switch (s) {
+    case 0:
+      return EdgeMiddle(box, y_dir ? 't' : 'b');
+    case 1:
+      return EdgeMiddle(box, y_dir ? 'b' : 't');
+    case 2:
+      return EdgeMiddle(box, 'r');
+    default:
+      return EdgeMiddle(box, 'l');
+  }
+}
+
+int CPathOrder::CollectBitmapLayer(int j) {
+  OrderLayer rec;
+  OrderUsedLayer const u = source_->UsedLayerAt(j);
+  if (!source_->LayerRecord(u.layer, true, rec)) return 1;
+  std::vector<Dw_Drawable*>& slot = slots_[static_cast<std::size_t>(j)];
+  Dw_Drawable* last = nullptr;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr || e->object_id() != Dw_Object::kImage || e->GetColor() != rec.layer)
+      continue;
+    slot.push_back(e);
+    last = e;
+  }
+  if (last == nullptr) return 1;
+  m_current = ScanEnd(rec, last->rect());
+  return 0;
+}
+
+Dw_Group* CPathOrder::NewJobRecord(int j, OrderLayer const& record) {
+  (void)j;
+  auto* g = new Dw_Group(nullptr, nullptr);
+  // Not recorded for undo: the group is the ordering's own and goes with
+  // the next job.
+  g->SetColor(record.layer, false);
+  return g;
+}
+
+void CPathOrder::CollectMembers(Gk_Void_List const& members, Dw_Group* into) {
+  for (Gk_Void_Node* m = members.head(); m != nullptr; m = m->next()) into->object_list().add(m->entity());
+}
+
+int CPathOrder::CollectEngraveLayer(int j) {
+  OrderLayer rec;
+  OrderUsedLayer const u = source_->UsedLayerAt(j);
+  if (!source_->LayerRecord(u.layer, false, rec)) return 1;
+  Dw_Group* g = NewJobRecord(j, rec);
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr || e->object_id() != Dw_Object::kGroup || e->GetColor() != rec.layer) continue;
+    CollectMembers(static_cast<Dw_Group*>(e)->object_list(), g);
+  }
+  if (g->object_list().is_empty()) {
+    delete g;
+    return 1;
+  }
+  g->flag1(0);
+  g->build_draw();
+  slots_[static_cast<std::size_t>(j)].push_back(g);
+  source_->JobRecords().push_back(g);
+  m_current = ScanEnd(rec, g->rect());
+  return 0;
+}
+
+int CPathOrder::CollectEngraveCutLayer(int j, std::vector<Dw_Drawable*>& out) {
+  OrderLayer rec;
+  OrderUsedLayer const u = source_->UsedLayerAt(j);
+  if (!source_->LayerRecord(u.layer, false, rec)) return 1;
+  Dw_Group* g = NewJobRecord(j, rec);
+  // Only groups lend their members; anything else on the layer is cut as
+  // itself after the engraving.
+  std::vector<Dw_Drawable*> plain;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e == nullptr || e->object_id() == Dw_Object::kImage || e->GetColor() != rec.layer)
+      continue;
+    if (e->object_id() == Dw_Object::kGroup)
+      CollectMembers(static_cast<Dw_Group*>(e)->object_list(), g);
+    else
+      plain.push_back(e);
+  }
+  if (g->object_list().is_empty()) {
+    delete g;
+  } else {
+    g->flag1(1);
+    g->build_draw();
+    out.push_back(g);
+    source_->JobRecords().push_back(g);
+  }
+  out.insert(out.end(), plain.begin(), plain.end());
+  if (out.empty()) return 1;
+  Dw_Drawable* last = out.back();
+  if (last->object_id() == Dw_Object::kGroup) {
+    auto* member = static_cast<Dw_Drawable*>(static_cast<Dw_Group*>(last)->object_list().last());
+    m_current = CutEnd(member);
+  } else {
+    m_current = CutEnd(last);
+  }
+  return 0;
+}
+
+int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
+  OrderLayer rec;
+  if (byLayer) {
+    OrderUsedLayer const u = source_->UsedLayerAt(slot);
+    if (!source_->LayerRecord(u.layer, false, rec)) return 1;
+  }
+  std::vector<Dw_Geom*> collected;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) continue;
+    if (byLayer && e->GetColor() != rec.layer) continue;
+    auto* g = dynamic_cast<Dw_Geom*>(e);
+    if (g == nullptr) continue;
+    if (g->GetLineInfo() <= 0) g->UpEdgeNew();
+    collected.push_back(g);
+  }
+  if (collected.empty()) return 1;
+  OrderLayerContours(slot, std::move(collected));
+  std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(slot)];
+  if (!s.empty()) m_current = CutEnd(s.back());
+  return 0;
+}
+
+void CPathOrder::ReplaceFrame() {
+  delete m_frame;
+  m_frame = new Dw_Lines();
+  Gk_Pt const pts[5] = {{-kFrameHalfWidth, kFrameHalfHeight, 0.0},
+                        {kFrameHalfWidth, kFrameHalfHeight, 0.0},
+                        {kFrameHalfWidth, -kFrameHalfHeight, 0.0},
+                        {-kFrameHalfWidth, -kFrameHalfHeight, 0.0},
+                        {-kFrameHalfWidth, kFrameHalfHeight, 0.0}};
+  m_frame->init(5, pts);
+  m_frame->user_flag(0);
+  m_frame->build_draw();
+  m_frame->SetClosed();
+}
+
+double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, int dir) {
+  if (contours.empty()) return kMinAutomaticBand;
+  bool const rows = dir == 0 || dir == 1;
+  std::vector<double> sizes;
+  sizes.reserve(contours.size());
+  double sum = 0.0;
+  for (Dw_Geom* c : contours) {
+    Gk_Rect r = c->all_rect();
+    if (r.is_pt() && r.lb().x() == 0.0 && r.lb().y() == 0.0) r = c->rect();
+    double const s = rows ? std::abs(r.heigh()) : std::abs(r.width());
+    sizes.push_back(s);
+    sum += s;
+  }
+  double const third = sum / static_cast<double>(sizes.size()) / 3.0;
+  double big = 0.0;
+  int count = 0;
+  for (double s : sizes) {
+    if (s > third) {
+      big += s;
+      ++count;
+    }
+  }
+  count = std::max(count, 1);
+  return std::max(kMinAutomaticBand, big / (count * 1.1));
+}
+
+void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
+  std::vector<Dw_Drawable*>& out = slots_[static_cast<std::size_t>(slot)];
+  out.clear();
+  if (contours.empty()) return;
+  auto& nests = source_->LayerNests();
+  nests.push_back(std::make_unique<CContourNest>());
+  CContourNest& nest = *nests.back();
+  nest.Clear();
+  ReplaceFrame();
+  nest.Insert(m_frame, true);
+  bool const contain = m_options.nBlock != 0;
+  for (Dw_Geom* c : contours) nest.Insert(c, contain);
+  Gk_Rect extents;
+  Gk_Rect overall;
+  std::vector<Dw_Drawable*> as_drawables(contours.begin(), contours.end());
+  api_dw_get_entity_list_rect(as_drawables, extents, overall);
+  if (m_options.Block) {
+    m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight
+                                                : AutomaticBandHeight(contours, m_options.Dir);
+  }
+  nest.start_point() = m_current;
+  std::vector<Dw_Geom*> const& ordered = nest.Order(extents, m_options);
+  out.assign(ordered.begin(), ordered.end());
+}

@@ -1,0 +1,271 @@
+// The processing order: which entities a job takes, layer by layer, in what
+// order, where the head is left after each layer, and the table check.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geomkit/values/axis_flags.h"
+#include "order_fixture.h"
+
+namespace {
+
+class PathOrderTest : public NestTest {
+ protected:
+  PathOrderTest() { order.SetSource(&src); }
+
+  void input(std::vector<Dw_Drawable*> const& es) {
+    for (Dw_Drawable* e : es) order.m_input.add(e);
+  }
+  // What the view does: options, block chaining, collection.
+  int run(PathSortParam const& p = PathSortParam()) {
+    order.m_output.emptyYourself();
+    order.SetParam(p);
+    order.OrderEntities(&order.m_input);
+    return order.CollectOutput();
+  }
+
+  FakeOrderSource src;
+  Parts parts;
+  CPathOrder order;
+};
+
+TEST_F(PathOrderTest, LayersGiveTheirEntitiesInUsedLayerOrderAfterBlockMembers) {
+  src.use_bitmap(5);
+  src.use_vector(1, 1);         // engraving
+  src.use_vector(2, 2);         // cut
+  src.use_vector(3, 4);         // dot
+  src.use_vector(4, 2, false);  // not output
+  Dw_Lines* outer = parts.square(100, 100, 100, 2);
+  Dw_Lines* hole = parts.square(120, 120, 20, 2);
+  Dw_Image* pic = parts.picture(300, 300, 50, 50, 5);
+  Dw_Lines* engraved = parts.square(400, 100, 30, 1);
+  auto* fill = parts.container<Dw_Group>({engraved}, 1);
+  Dw_Point* dot = parts.point(700, 700, 3);
+  Dw_Lines* hidden = parts.square(800, 800, 10, 4);
+  Dw_Lines* in_block = parts.square(500, 500, 20, 2);
+  Dw_Lines* in_inner = parts.square(600, 600, 20, 2);
+  Dw_Lines* in_block_hidden = parts.square(650, 500, 20, 4);
+  auto* inner = parts.container<Dw_BlockNew>({in_inner}, 2);
+  auto* block = parts.container<Dw_BlockNew>({in_block, inner, in_block_hidden}, 2);
+  input({outer, block, pic, fill, hole, dot, hidden});
+
+  ASSERT_EQ(run(), 0);
+  std::vector<Dw_Drawable*> const out = output_of(order);
+  ASSERT_EQ(out.size(), 7u);
+  EXPECT_EQ(out[0], in_inner);
+  EXPECT_EQ(out[1], in_block);
+  EXPECT_EQ(out[2], pic);
+  // The engraving layer becomes one group of the program's own, sharing the
+  // members of the drawing's groups and cut without its outline.
+  ASSERT_EQ(out[3]->object_id(), Dw_Object::kGroup);
+  auto* g = static_cast<Dw_Group*>(out[3]);
+  EXPECT_NE(g, fill);
+  EXPECT_EQ(g->object_list().first(), engraved);
+  EXPECT_EQ(g->flag1(), 0);
+  EXPECT_EQ(g->GetColor(), 1);
+  EXPECT_EQ(src.records, std::vector<Dw_Group*>{g});
+  EXPECT_EQ(out[4], hole) << "holes come before the part around them";
+  EXPECT_EQ(out[5], outer);
+  EXPECT_EQ(out[6], dot);
+  EXPECT_TRUE(order.m_input.is_empty());
+  EXPECT_TRUE(outer->IsClosed());
+}
+
+TEST_F(PathOrderTest, OnlyNonOutputEntitiesLeaveTheOutputAsItWas) {
+  src.use_vector(4, 2, false);
+  Dw_Lines* kept = parts.square(0, 0, 5, 4);
+  order.m_output.add(kept);
+  order.m_input.add(parts.square(10, 10, 5, 4));
+  EXPECT_EQ(order.CollectOutput(), 0);
+  EXPECT_EQ(output_of(order), std::vector<Dw_Drawable*>{kept});
+}
+
+TEST_F(PathOrderTest, LayerByLayerDecidesWhereContoursOfEveryModeGo) {
+  for (bool by_layer : {true, false}) {
+    SCOPED_TRACE(by_layer);
+    FakeOrderSource s;
+    s.global.Lay = by_layer;
+    s.use_vector(1, 1);
+    s.use_vector(2, 2);
+    s.use_vector(3, 4);
+    Parts p;
+    Dw_Lines* engraved = p.square(400, 100, 30, 1);
+    auto* fill = p.container<Dw_Group>({engraved}, 1);
+    Dw_Lines* plain_on_engraving = p.square(10, 10, 10, 1);
+    Dw_Lines* cut = p.square(50, 10, 10, 2);
+    Dw_Point* dot = p.point(90, 15, 3);
+    CPathOrder o(&s);
+    for (Dw_Drawable* e : std::vector<Dw_Drawable*>{fill, plain_on_engraving, cut, dot})
+      o.m_input.add(e);
+    PathSortParam opt;
+    opt.Lay = by_layer;
+    o.SetParam(opt);
+    ASSERT_EQ(o.CollectOutput(), 0);
+    std::vector<Dw_Drawable*> out = output_of(o);
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out[0]->object_id(), Dw_Object::kGroup) << "the engraving keeps its own slot";
+    out.erase(out.begin());
+    ASSERT_EQ(o.Slots().size(), by_layer ? 3u : 4u);
+    if (by_layer) {
+      // A plain contour on an engraving layer reaches no slot.
+      EXPECT_EQ(out, (std::vector<Dw_Drawable*>{cut, dot}));
+    } else {
+      // Everything else is ordered as one set, points included.
+      std::vector<Dw_Drawable*> const& last = o.Slots().back();
+      EXPECT_EQ(last.size(), 3u);
+      EXPECT_EQ(out.size(), 3u);
+      for (Dw_Drawable* e : std::vector<Dw_Drawable*>{plain_on_engraving, cut, dot})
+        EXPECT_NE(std::find(last.begin(), last.end(), e), last.end());
+    }
+  }
+}
+
+TEST_F(PathOrderTest, DrawingBeyondTheTableIsRefusedUnlessCutContinuously) {
+  struct Case {
+    double left, right;
+    bool continuous;
+    int result;
+  };
+  for (Case c : std::vector<Case>{{900, 1000.005, false, 0},
+                                  {900, 1000.02, false, 1},
+                                  {900, 1000.02, true, 0},
+                                  {-0.005, 100, false, 0},
+                                  {-0.02, 100, false, 1},
+                                  {-0.02, 100, true, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.left << ".." << c.right << " cc " << c.continuous);
+    FakeOrderSource s;
+    s.continuous = c.continuous;
+    s.use_vector(2, 2);
+    Parts p;
+    Dw_Lines* sq = p.contour(
+        {xy(c.left, 10), xy(c.right, 10), xy(c.right, 50), xy(c.left, 50), xy(c.left, 10)}, 2);
+    CPathOrder o(&s);
+    o.m_input.add(sq);
+    o.SetParam(PathSortParam());
+    EXPECT_EQ(o.CollectOutput(), c.result);
+    if (c.result == 1) {
+      EXPECT_EQ(s.messages, std::vector<int>{CPathOrder::kOutOfTableText});
+      EXPECT_TRUE(o.m_output.is_empty());
+    } else {
+      EXPECT_TRUE(s.messages.empty());
+      EXPECT_EQ(output_of(o), std::vector<Dw_Drawable*>{sq});
+    }
+  }
+}
+
+TEST_F(PathOrderTest, AutomaticBandHeightFollowsTheTallContours) {
+  std::vector<Dw_Geom*> mixed;
+  for (int i = 0; i < 10; ++i) mixed.push_back(parts.square(i * 20.0, 0, 300, 2));
+  for (int i = 0; i < 100; ++i)
+    mixed.push_back(parts.contour({xy(i * 3.0, 400), xy(i * 3.0 + 1, 400), xy(i * 3.0 + 1, 401),
+                                   xy(i * 3.0, 401), xy(i * 3.0, 400)},
+                                  2));
+  std::vector<Dw_Geom*> even;
+  for (int i = 0; i < 30; ++i) even.push_back(parts.square(i * 20.0, 0, 10, 2));
+  EXPECT_NEAR(CPathOrder::AutomaticBandHeight(mixed, 0), 3000.0 / 11.0, 1e-9);
+  EXPECT_NEAR(3000.0 / 11.0, 272.7, 0.05);
+  EXPECT_EQ(CPathOrder::AutomaticBandHeight(even, 1), 100.0);
+  // Columns measure widths: the tall squares are as wide as they are high,
+  // the small ones 1 mm.
+  EXPECT_NEAR(CPathOrder::AutomaticBandHeight(mixed, 2), 3000.0 / 11.0, 1e-9);
+
+  // The collection stores it in its own options; continuous cut uses 20 mm.
+  for (bool continuous : {false, true}) {
+    FakeOrderSource s;
+    s.continuous = continuous;
+    s.use_vector(2, 2);
+    CPathOrder o(&s);
+    for (Dw_Geom* g : mixed) o.m_input.add(g);
+    o.SetParam(PathSortParam());
+    ASSERT_EQ(o.CollectOutput(), 0);
+    EXPECT_NEAR(o.m_options.BlockH, continuous ? 20.0 : 3000.0 / 11.0, 1e-9);
+    EXPECT_EQ(o.m_output.size(), 110);
+  }
+}
+
+TEST_F(PathOrderTest, EngravingWithOutlineTakesGroupMembersAndCutsOtherEntitiesAsThemselves) {
+  src.use_vector(6, 3);
+  Dw_Lines* a = parts.square(10, 10, 10, 6);
+  Dw_Lines* b = parts.square(30, 10, 10, 6);
+  auto* fill = parts.container<Dw_Group>({a, b}, 6);
+  Dw_Lines* loose = parts.square(60, 10, 10, 6);
+  Dw_Image* pic = parts.picture(100, 10, 10, 10, 6);
+  input({loose, fill, pic});
+  ASSERT_EQ(run(), 0);
+  std::vector<Dw_Drawable*> const out = output_of(order);
+  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out[0]->object_id(), Dw_Object::kGroup);
+  auto* g = static_cast<Dw_Group*>(out[0]);
+  EXPECT_EQ(g->flag1(), 1) << "the outline is cut after the fill";
+  EXPECT_EQ(g->object_list().size(), 2);
+  EXPECT_EQ(out[1], loose);
+  // The head stands at the end of the last thing cut.
+  expect_near_xy(order.m_current, 60, 10);
+}
+
+TEST_F(PathOrderTest, ScanEndFollowsTheLayersOwnScanDirection) {
+  struct Case {
+    int scan;
+    bool x_dir, y_dir;
+    int global_dir;
+    double x, y;  // expected end on the picture 300..350 × 300..350
+  };
+  for (Case c : std::vector<Case>{{0, true, true, 0, 325, 350},
+                                  {0, true, false, 0, 325, 300},
+                                  {1, true, true, 0, 325, 300},
+                                  {2, true, true, 0, 350, 325},
+                                  {2, false, true, 0, 300, 325},
+                                  {3, false, true, 0, 350, 325},
+                                  {4, true, false, 1, 325, 300},
+                                  {4, false, false, 2, 350, 325}}) {
+    SCOPED_TRACE(testing::Message() << "scan " << c.scan << " x " << c.x_dir << " y " << c.y_dir);
+    platform::ScopedValue<bool> xd(g_x_dir, c.x_dir);
+    platform::ScopedValue<bool> yd(g_y_dir, c.y_dir);
+    FakeOrderSource s;
+    s.global.Dir = c.global_dir;
+    // The picture's entry is the second one; the record at that position
+    // of the bitmap table scans differently and must not be read.
+    s.use_vector(1, 2);
+    s.use_bitmap(7, true, c.scan);
+    s.use_bitmap(1, true, c.scan == 1 ? 0 : 1);
+    Parts p;
+    CPathOrder o(&s);
+    o.m_input.add(p.picture(300, 300, 50, 50, 7));
+    o.SetParam(PathSortParam());
+    ASSERT_EQ(o.CollectOutput(), 0);
+    expect_near_xy(o.m_current, c.x, c.y);
+  }
+}
+
+TEST_F(PathOrderTest, BlockGroupsChainFromTheStartEdgeAndTiesKeepListOrder) {
+  src.use_vector(2, 2);
+  Dw_Lines* left = parts.square(0, 0, 10, 2);
+  Dw_Lines* right = parts.square(20, 0, 10, 2);
+  Dw_Lines* far = parts.square(200, 0, 10, 2);
+  auto* bl = parts.container<Dw_BlockNew>({left}, 2);
+  auto* br = parts.container<Dw_BlockNew>({right}, 2);
+  auto* bf = parts.container<Dw_BlockNew>({far}, 2);
+  Dw_Lines* plain = parts.square(500, 500, 10, 2);
+  // Top middle of all is x 105: the right block is nearer than the left.
+  input({bl, plain, bf, br});
+  order.SetParam(PathSortParam());
+  order.OrderEntities(&order.m_input);
+  std::vector<void*> got;
+  for (Gk_Void_Node* n = order.m_input.head(); n != nullptr; n = n->next())
+    got.push_back(n->entity());
+  EXPECT_EQ(got, (std::vector<void*>{plain, br, bl, bf}));
+
+  // Equal distances: the earlier group first, whichever it is.
+  for (bool swap : {false, true}) {
+    CPathOrder o(&src);
+    o.SetParam(PathSortParam());
+    Dw_BlockNew* first = swap ? br : bl;
+    Dw_BlockNew* second = swap ? bl : br;
+    o.m_input.add(first);
+    o.m_input.add(second);
+    o.OrderEntities(&o.m_input);
+    EXPECT_EQ(o.m_input.first(), first);
+  }
+}
+
+}  // namespace
