@@ -15,6 +15,7 @@
 #include "platform/files/ini_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/loop/message_loop.h"
+#include "platform/picture/picture.h"
 #include "shell/filedialog/preview_worker.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"

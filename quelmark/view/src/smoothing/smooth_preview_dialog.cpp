@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/window/control_messages.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
