@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "cadcore/curves/circle.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "view/tools/selection_handles.h"
@@ -64,6 +65,9 @@ TEST_F(StartPointToolTest, StartPointModeRestartsAClosedContourWithoutRecordingI
   ASSERT_TRUE(led->SetStartAndEndEdge(lead_in, lead_out));
   led->build_draw();
   const std::vector<Gk_Pt> led_before = Points(*led);
+  auto* circle = new Dw_Circle(Gk_Pt(200, 0, 0), 10);
+  circle->build_draw();
+  Drawing().add_object(circle);
   Start(1);
   EXPECT_EQ(ClassCursor(), "IDC_DRAWARC1");
   DoubleClick(Gk_Pt(40, 40, 0));
@@ -72,6 +76,11 @@ TEST_F(StartPointToolTest, StartPointModeRestartsAClosedContourWithoutRecordingI
   EXPECT_TRUE(square->is_selected()) << "the click selects it";
   DoubleClick(Gk_Pt(140, 40, 0));
   EXPECT_TRUE(Same(Points(*led), led_before)) << "a contour with a lead keeps its start";
+  // Only a polyline has vertices to restart at; a circle stays as it is.
+  Paint();
+  DoubleClick(Gk_Pt(210, 0, 0));
+  EXPECT_TRUE(circle->is_selected());
+  EXPECT_DOUBLE_EQ(circle->radius(), 10.0);
   EXPECT_FALSE(Op().is_can_undo());
 }
 
