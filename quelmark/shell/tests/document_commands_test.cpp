@@ -70,9 +70,10 @@ class DocumentCommandsTest : public shell_test::ProgramFolderTest {
     auto* cur = Op().undo_redo()->cmd_list().cur();
     return cur != nullptr ? cur->name() : "";
   }
+  // The program's undo: tools and selection go first.
   void Undo() {
-    Gk_Void_List changed;
-    ASSERT_TRUE(Op().undo(changed));
+    ASSERT_TRUE(Enabled(32780));
+    Command(32780);
   }
   static void SetCell(Dw_Object* o, int array, int row, int col) {
     o->user_data()[6] = array;
