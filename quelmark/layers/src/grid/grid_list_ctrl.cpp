@@ -35,6 +35,12 @@ CGridRowData::CGridRowData(int cells)
 
 CGridListCtrl::CGridListCtrl(int columns) : m_nColumns(columns) {}
 
+CGridListCtrl::~CGridListCtrl() {
+  if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DeleteAllRows();
+  for (const CGridRowData* data : owned_) delete data;
+  owned_.clear();
+}
+
 int CGridListCtrl::SetColumns(const std::vector<std::string>* titles,
                               const std::vector<BYTE>* percents) {
   if (titles == nullptr || percents == nullptr) return 1;

@@ -36,7 +36,8 @@ class CGridRowData {
 class CGridListCtrl : public CListCtrl {
  public:
   explicit CGridListCtrl(int columns);
-  ~CGridListCtrl() override = default;
+  // Frees the row records, also when the list outlives this object.
+  ~CGridListCtrl() override;
 
   // 0 on success; 1 an array missing, 2 title count differs from the column
   // count, 3 percentage count differs from the title count, 4 no columns or
