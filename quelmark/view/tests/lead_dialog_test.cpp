@@ -135,6 +135,24 @@ TEST_F(LeadDialogTest, AHoleIsLedFromInside) {
   EXPECT_LT(Square()->start_edge()[0].y(), 0);
 }
 
+// With "选中对象" only the selected contours get leads, and lose them.
+TEST_F(LeadDialogTest, TheSelectedObjectsOnly) {
+  Dw_Lines* other = AddRect(200, 0, 300, 100);
+  view_->RebuildUsedLayers(0);
+  Op().add_entity_to_selection(other, false);
+  user::Click(Item(1571));
+  Press(196);
+  EXPECT_EQ(other->GetLineInfo(), 1);
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+  user::Click(Item(1570));
+  Press(196);
+  EXPECT_EQ(Square()->GetLineInfo(), 1);
+  user::Click(Item(1571));
+  Press(202);
+  EXPECT_EQ(other->GetLineInfo(), 0);
+  EXPECT_EQ(Square()->GetLineInfo(), 1);
+}
+
 TEST_F(LeadDialogTest, CheckAndDeleteWorkOnTheWholeDrawing) {
   Press(196);
   ASSERT_EQ(Square()->GetLineInfo(), 1);
