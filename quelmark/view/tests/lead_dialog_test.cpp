@@ -35,6 +35,9 @@ class LeadDialogTest : public ViewTest {
   std::string Text(int id) { return dialog_->GetDlgItemText(id); }
   void Type(int id, const std::string& text) { user::TypeText(Item(id), text); }
   void Press(int id) { user::Click(Item(id)); }
+  int Combo(int id, UINT message) {
+    return static_cast<int>(::SendMessage(Item(id), message, 0, 0));
+  }
   std::string LastUndo() {
     return Op().undo_redo()->cmd_list().cur() != nullptr
                ? Op().undo_redo()->cmd_list().cur()->name()
@@ -49,12 +52,11 @@ TEST_F(LeadDialogTest, TheCommandShowsTheSettingsNearTheFramesTopRight) {
   EXPECT_EQ(Text(1217), "5");
   EXPECT_EQ(Text(1218), "45");
   EXPECT_EQ(Text(1219), "5");
-  auto* side = static_cast<CComboBox*>(dialog_->GetDlgItem(1306));
-  ASSERT_EQ(side->GetCount(), 3);
-  EXPECT_EQ(side->GetCurSel(), 0);
-  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1156))->GetCurSel(), 1);
-  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1157))->GetCurSel(), 0);
-  EXPECT_EQ(static_cast<CComboBox*>(dialog_->GetDlgItem(1307))->GetCount(), 3);
+  ASSERT_EQ(Combo(1306, CB_GETCOUNT), 3);
+  EXPECT_EQ(Combo(1306, CB_GETCURSEL), 0);
+  EXPECT_EQ(Combo(1156, CB_GETCURSEL), 1);
+  EXPECT_EQ(Combo(1157, CB_GETCURSEL), 0);
+  EXPECT_EQ(Combo(1307, CB_GETCOUNT), 3);
   RECT frame{}, own{};
   ::GetWindowRect(state_.m_pMainFrame->GetSafeHwnd(), &frame);
   dialog_->GetWindowRect(&own);
@@ -131,6 +133,24 @@ TEST_F(LeadDialogTest, AHoleIsLedFromInside) {
   EXPECT_EQ(Square()->user_value(9), 0);
   EXPECT_GT(hole->start_edge()[0].y(), 40);
   EXPECT_LT(Square()->start_edge()[0].y(), 0);
+}
+
+// With "选中对象" only the selected contours get leads, and lose them.
+TEST_F(LeadDialogTest, TheSelectedObjectsOnly) {
+  Dw_Lines* other = AddRect(200, 0, 300, 100);
+  view_->RebuildUsedLayers(0);
+  Op().add_entity_to_selection(other, false);
+  user::Click(Item(1571));
+  Press(196);
+  EXPECT_EQ(other->GetLineInfo(), 1);
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+  user::Click(Item(1570));
+  Press(196);
+  EXPECT_EQ(Square()->GetLineInfo(), 1);
+  user::Click(Item(1571));
+  Press(202);
+  EXPECT_EQ(other->GetLineInfo(), 0);
+  EXPECT_EQ(Square()->GetLineInfo(), 1);
 }
 
 TEST_F(LeadDialogTest, CheckAndDeleteWorkOnTheWholeDrawing) {

@@ -48,8 +48,8 @@ constexpr double kLongestEnd = 300.0;
 constexpr double kEndFallback = 10.0;
 
 int ComboIndex(CWnd& dialog, int id) {
-  auto* combo = static_cast<CComboBox*>(dialog.GetDlgItem(id));
-  return combo != nullptr ? combo->GetCurSel() : 0;
+  HWND combo = ::GetDlgItem(dialog.m_hWnd, id);
+  return combo != nullptr ? static_cast<int>(::SendMessage(combo, CB_GETCURSEL, 0, 0)) : 0;
 }
 
 }  // namespace
@@ -91,13 +91,14 @@ void CLeadDlg::DoDataExchange(CDataExchange* dx) {
 }
 
 void CLeadDlg::FillCombo(int id, std::initializer_list<const char*> texts, int selected) {
-  auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+  HWND combo = ::GetDlgItem(m_hWnd, id);
   if (combo == nullptr) return;
-  combo->ResetContent();
+  ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
   // Each text is copied before the next language lookup replaces it.
   std::vector<std::string> copies(texts.begin(), texts.end());
-  for (std::string const& t : copies) combo->AddString(t);
-  combo->SetCurSel(selected);
+  for (std::string const& t : copies)
+    ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
+  ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
 
 void CLeadDlg::Refresh() {
