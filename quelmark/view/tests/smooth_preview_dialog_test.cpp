@@ -212,6 +212,21 @@ int RedPixels(HWND pane) {
   return red;
 }
 
+// Red pixels of the window over the pane, as it paints itself.
+int RedOnScreen(HWND surface) {
+  SendMessage(surface, WM_PAINT, 0, 0);
+  int w = 0, h = 0;
+  int red = 0;
+  for (std::uint32_t px : platform::ClientPixels(surface, &w, &h)) red += (px & 0xFFFFFF) == 0xFF0000;
+  return red;
+}
+
+// A wheel step over the pane's surface at a pane point.
+void Wheel(HWND surface, int delta, POINT at) {
+  ClientToScreen(surface, &at);
+  SendMessage(surface, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(at.x, at.y));
+}
+
 TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
   Dw_Lines* jagged = AddJagged(100, 100, 4);
   Select({jagged});
@@ -221,6 +236,8 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     EXPECT_EQ(RedPixels(pane), 0) << "nothing smoothed yet";
     d.Click(1474);
     EXPECT_GT(RedPixels(pane), 100);
+    ASSERT_NE(dialog.PreviewSurface(), nullptr);
+    EXPECT_EQ(RedOnScreen(dialog.PreviewSurface()), RedPixels(pane));
     // The outline fills the pane: its centre is near the pane's centre.
     RECT client{};
     GetClientRect(pane, &client);
@@ -239,7 +256,7 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     // A wheel step up at a point enlarges by 1.1 about it.
     const Gk_Pt under = Gk_Pt(110, 95, 0) * dialog.PreviewTransform();
     const POINT at{static_cast<LONG>(under.x()), static_cast<LONG>(under.y())};
-    dialog.OnMouseWheel(120, at);
+    Wheel(dialog.PreviewSurface(), 120, at);
     EXPECT_DOUBLE_EQ(dialog.Zoom(), 1.1);
     const Gk_Pt still = Gk_Pt(110, 95, 0) * dialog.PreviewTransform();
     EXPECT_NEAR(still.x(), under.x(), 1.0);
@@ -247,7 +264,7 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     const Gk_Pt right_zoomed = Gk_Pt(120, 100, 0) * dialog.PreviewTransform();
     const Gk_Pt centre_zoomed = Gk_Pt(100, 100, 0) * dialog.PreviewTransform();
     EXPECT_NEAR(right_zoomed.x() - centre_zoomed.x(), 1.1 * (right.x() - centre.x()), 1e-6);
-    dialog.OnMouseWheel(120, at);  // a second step keeps the same point
+    Wheel(dialog.PreviewSurface(), 120, at);  // a second step keeps the same point
     EXPECT_NEAR((Gk_Pt(110, 95, 0) * dialog.PreviewTransform()).x(), under.x(), 1.0);
     d.Click(1483);
     EXPECT_DOUBLE_EQ(dialog.Zoom(), 1.0);

@@ -104,6 +104,7 @@ CSmoothPreviewDlg::CSmoothPreviewDlg(Dw_Operation& operation, CAppState& state, 
 }
 
 CSmoothPreviewDlg::~CSmoothPreviewDlg() {
+  if (::IsWindow(surface_)) ::DestroyWindow(surface_);
   if (m_previewBitmap != nullptr) DeleteObject(m_previewBitmap);
 }
 
@@ -138,6 +139,7 @@ BOOL CSmoothPreviewDlg::OnInitDialog() {
   SendDlgItemMessage(kSmoothProgress, PBM_SETRANGE, 0, MAKELPARAM(0, kSmoothProgressTop));
   SetProgress(0);
   CDialog::OnInitDialog();
+  CreatePreviewSurface();
   DrawPreview();
   return TRUE;
 }
