@@ -26,7 +26,8 @@ Gk_Pt NotchOffset(const Gk_Pt& p, double length, double angle) {
 }
 
 // The first vertex from `from` on (below `below`) at least L from P.
-int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, int from, int below) {
+int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, int from,
+                   int below) {
   for (int j = from; j < below; ++j)
     if (NotchDistance(contour[static_cast<std::size_t>(j)], P) >= L) return j;
   return -1;
@@ -36,7 +37,7 @@ int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, 
 // the search goes on from vertex 1 (vertex 0 repeats the last) up to where
 // the walk started.
 bool NotchWalk(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, int& k, double L, int& wraps,
-          NotchChord& chord) {
+               NotchChord& chord) {
   const int n = static_cast<int>(contour.size());
   // A piece without length has no direction (and would divide by 0).
   if (!(L > 0.0) || !std::isfinite(L)) return false;

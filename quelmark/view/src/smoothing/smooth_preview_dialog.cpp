@@ -66,8 +66,9 @@ Gk_Rect PreviewExtentsOf(const std::vector<Dw_Drawable*>& entities) {
       first = false;
       continue;
     }
-    box.set_two_points(Gk_Pt(std::min(box.lt().x(), r.lt().x()), std::max(box.lt().y(), r.lt().y()), 0),
-                       Gk_Pt(std::max(box.rb().x(), r.rb().x()), std::min(box.rb().y(), r.rb().y()), 0));
+    box.set_two_points(
+        Gk_Pt(std::min(box.lt().x(), r.lt().x()), std::max(box.lt().y(), r.lt().y()), 0),
+        Gk_Pt(std::max(box.rb().x(), r.rb().x()), std::min(box.rb().y(), r.rb().y()), 0));
   }
   return box;
 }

@@ -51,7 +51,8 @@ LRESULT CSmoothPreviewDlg::OnPreviewSurface(HWND window, UINT message, WPARAM wp
       if (m_previewBitmap != nullptr) {
         HDC mem = CreateCompatibleDC(dc);
         HGDIOBJ old = SelectObject(mem, m_previewBitmap);
-        BitBlt(dc, 0, 0, m_pane.right - m_pane.left, m_pane.bottom - m_pane.top, mem, 0, 0, SRCCOPY);
+        BitBlt(dc, 0, 0, m_pane.right - m_pane.left, m_pane.bottom - m_pane.top, mem, 0, 0,
+               SRCCOPY);
         SelectObject(mem, old);
         DeleteDC(mem);
       }
@@ -103,7 +104,8 @@ void CSmoothPreviewDlg::DrawPreview() {
   // The user's view: the point under the anchor stays put between steps.
   const Gk_Pt A(pane_centre.x() - (m_panCentre.x() - m_anchor.x()) / m_previousZoom,
                 pane_centre.y() - (m_panCentre.y() - m_anchor.y()) / m_previousZoom, 0);
-  t = t * PreviewTranslation(-A.x(), -A.y()) * scale_transf(m_zoom) * PreviewTranslation(m_anchor.x(), m_anchor.y());
+  t = t * PreviewTranslation(-A.x(), -A.y()) * scale_transf(m_zoom) *
+      PreviewTranslation(m_anchor.x(), m_anchor.y());
   shown_ = t;
   m_previousZoom = m_zoom;
   m_panCentre = Gk_Pt((pane_centre.x() - A.x()) * m_zoom + m_anchor.x(),
@@ -141,8 +143,8 @@ void CSmoothPreviewDlg::DrawPreview() {
   }
   SelectObject(mem, old);
   DeleteDC(mem);
-  auto* previous = reinterpret_cast<HBITMAP>(
-      SendDlgItemMessage(kPreviewPaneId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  auto* previous = reinterpret_cast<HBITMAP>(SendDlgItemMessage(
+      kPreviewPaneId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   if (previous != nullptr && previous != bitmap) DeleteObject(previous);
   m_previewBitmap = bitmap;
   if (surface_ != nullptr) ::InvalidateRect(surface_, nullptr, FALSE);
