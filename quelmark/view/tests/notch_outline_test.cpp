@@ -1,6 +1,6 @@
-// The outlines of size notches: which pieces a size makes and where they
-// lie, the side the teeth take, a walk over the start of the vertex list,
-// picks beside the contour and teeth that do not fit.
+// The outlines of size notches: which teeth and gaps a size makes and where
+// they lie, the side the teeth take, a walk over the start of the vertex
+// list, picks beside the contour and teeth that do not fit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,7 +36,7 @@ std::vector<Gk_Pt> Teeth(const std::vector<Gk_Pt>& outline) {
   return std::vector<Gk_Pt>(outline.begin() + 1, outline.end() - 4);
 }
 
-TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsPiecesInOrder) {
+TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsTeethAndGapsInOrder) {
   bool ok = false;
   const std::vector<Gk_Pt> outline = BuildNotchedOutline(kLongCcw, {10, 0, 0}, Size(36), ok);
   ASSERT_TRUE(ok);
@@ -60,7 +60,7 @@ TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsPiecesInOrder) {
   // clang-format on
 }
 
-TEST(SizeNotches, EachSizeMakesItsOwnPieces) {
+TEST(SizeNotches, EachSizeMakesItsOwnTeeth) {
   struct Case {
     NotchSettings settings;
     std::vector<Gk_Pt> teeth;

@@ -11,7 +11,7 @@ constexpr double kNotchPickReach = 0.2;
 constexpr double kNotchFlatDirection = 0.01;  // a chord shorter than this both ways points along +x
 constexpr double kNotchChamferShare = 0.35;
 
-// Where a piece of length L from P ends, and the direction it runs in.
+// Where a tooth or gap of length L from P ends, and the direction it runs in.
 struct NotchChord {
   Gk_Pt end;
   double theta = 0.0;
@@ -33,13 +33,13 @@ int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, 
   return -1;
 }
 
-// Finds the end of a piece of length L and moves k on; past the last vertex
+// Finds the end of a tooth or gap of length L and moves k on; past the last vertex
 // the search goes on from vertex 1 (vertex 0 repeats the last) up to where
 // the walk started.
 bool NotchWalk(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, int& k, double L, int& wraps,
                NotchChord& chord) {
   const int n = static_cast<int>(contour.size());
-  // A piece without length has no direction (and would divide by 0).
+  // A tooth or gap without length has no direction (and would divide by 0).
   if (!(L > 0.0) || !std::isfinite(L)) return false;
   int j = NotchFarVertex(contour, P, L, std::max(k, 0), n);
   if (j < 0) {
