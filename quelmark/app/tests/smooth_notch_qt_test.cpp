@@ -119,7 +119,8 @@ TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
   for (int i = 0; i < 400; ++i) {
     const double t = 2 * std::numbers::pi * i / 400;
     const double r = 120 + 25 * std::sin(5 * t);
-    pts.emplace_back(300 + r * std::cos(t) + noise(random), 300 + r * std::sin(t) + noise(random), 0);
+    pts.emplace_back(300 + r * std::cos(t) + noise(random), 300 + r * std::sin(t) + noise(random),
+                     0);
   }
   pts.push_back(pts.front());
   Dw_Lines* jagged = Add(pts, 1);
@@ -132,7 +133,8 @@ TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
     d.MoveSlider(1479, 6);
     d.Click(1474);
     QApplication::processEvents();
-    EXPECT_TRUE(platform::qt::SaveScreenshot(d.Dialog(), shots_ / "quelmark_smoothing_preview.png"));
+    EXPECT_TRUE(
+        platform::qt::SaveScreenshot(d.Dialog(), shots_ / "quelmark_smoothing_preview.png"));
     d.Click(1472);
   });
   platform::ActionRegistry& actions = app.MainFrame()->GetFrame()->Actions();
@@ -155,7 +157,8 @@ TEST_F(SmoothAndNotchOnQt, SizeTeethAreCutWithTheDialogOfTheMenuCommand) {
   CAppState state;
   CQuelmarkApp app(state);
   ASSERT_TRUE(Start(app, "quelmark-notch-qt-"));
-  Dw_Lines* rect = Add({{100, 100, 0}, {400, 100, 0}, {400, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1);
+  Dw_Lines* rect =
+      Add({{100, 100, 0}, {400, 100, 0}, {400, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1);
   view_->RebuildUsedLayers(0);
   view_->Invalidate();
   Settle();
@@ -177,7 +180,8 @@ TEST_F(SmoothAndNotchOnQt, SizeTeethAreCutWithTheDialogOfTheMenuCommand) {
   EXPECT_GT(rect->count(), 5) << "teeth cut into the bottom edge";
   view_->Invalidate();
   Settle();
-  EXPECT_TRUE(platform::qt::SaveScreenshot(dialog->m_hWnd, shots_ / "quelmark_size_notch_dialog.png"));
+  EXPECT_TRUE(
+      platform::qt::SaveScreenshot(dialog->m_hWnd, shots_ / "quelmark_size_notch_dialog.png"));
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_size_notches.png"));
   Click({250, 100, 0}, Qt::RightButton);

@@ -17,8 +17,9 @@ TEST(ContourWinding, TheSignedAreaOfThePointsInTheirOrderDecides) {
   const std::vector<Case> cases = {
       {"square anticlockwise", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, true},
       {"square clockwise", {{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}, false},
-      {"far from the origin, clockwise", {{1e5, 1e5}, {1e5, 1e5 + 1}, {1e5 + 1, 1e5 + 1},
-                                          {1e5 + 1, 1e5}, {1e5, 1e5}}, false},
+      {"far from the origin, clockwise",
+       {{1e5, 1e5}, {1e5, 1e5 + 1}, {1e5 + 1, 1e5 + 1}, {1e5 + 1, 1e5}, {1e5, 1e5}},
+       false},
       {"triangle anticlockwise", {{5, 5}, {9, 6}, {6, 9}, {5, 5}}, true},
       // The pair from the last point back to the first is not added.
       {"open, the closing pair left out", {{0, 10}, {0, 1}, {10, 1}}, false},

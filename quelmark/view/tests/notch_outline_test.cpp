@@ -1,6 +1,6 @@
-// The outlines of size notches: which pieces a size makes and where they
-// lie, the side the teeth take, a walk over the start of the vertex list,
-// picks beside the contour and teeth that do not fit.
+// The outlines of size notches: which teeth and gaps a size makes and where
+// they lie, the side the teeth take, a walk over the start of the vertex
+// list, picks beside the contour and teeth that do not fit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,12 +36,13 @@ std::vector<Gk_Pt> Teeth(const std::vector<Gk_Pt>& outline) {
   return std::vector<Gk_Pt>(outline.begin() + 1, outline.end() - 4);
 }
 
-TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsPiecesInOrder) {
+TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsTeethAndGapsInOrder) {
   bool ok = false;
   const std::vector<Gk_Pt> outline = BuildNotchedOutline(kLongCcw, {10, 0, 0}, Size(36), ok);
   ASSERT_TRUE(ok);
   // Three rectangles 2.5 x 2.5 with 2.0 gaps, a gap, a tooth with its
   // corners cut by 0.875, a gap and a triangle; outwards (below the edge).
+  // clang-format off
   ExpectPoints(outline,
                {{0, 0, 0},
                 {10, 0, 0}, {10, -2.5, 0}, {12.5, -2.5, 0}, {12.5, 0, 0},
@@ -56,13 +57,15 @@ TEST(SizeNotches, SizeThirtySixOnALongEdgeGivesItsPiecesInOrder) {
                 {28, 0, 0}, {29.25, -2.5, 0}, {30.5, 0, 0},
                 {200, 0, 0}, {200, 50, 0}, {0, 50, 0}, {0, 0, 0}},
                "size 36");
+  // clang-format on
 }
 
-TEST(SizeNotches, EachSizeMakesItsOwnPieces) {
+TEST(SizeNotches, EachSizeMakesItsOwnTeeth) {
   struct Case {
     NotchSettings settings;
     std::vector<Gk_Pt> teeth;
   };
+  // clang-format off
   const Case cases[] = {
       {Size(10), {{10, 0, 0}, {10, -2.5, 0}, {12.5, -2.5, 0}, {12.5, 0, 0}}},
       {Size(5),
@@ -75,6 +78,7 @@ TEST(SizeNotches, EachSizeMakesItsOwnPieces) {
         {20, 0, 0}}},
       {Size(10, false, true), {{10, 0, 0}, {10, 2.5, 0}, {12.5, 2.5, 0}, {12.5, 0, 0}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     bool ok = false;
     const std::vector<Gk_Pt> outline = BuildNotchedOutline(kLongCcw, {10, 0, 0}, c.settings, ok);
@@ -97,12 +101,13 @@ TEST(SizeNotches, AClockwiseContourTakesItsTeethOnTheLeftAndInwardFlipsThem) {
   const std::vector<Gk_Pt> cw = {{0, 0, 0}, {0, 50, 0}, {200, 50, 0}, {200, 0, 0}, {0, 0, 0}};
   for (bool inward : {false, true}) {
     bool ok = false;
-    const std::vector<Gk_Pt> outline = BuildNotchedOutline(cw, {100, 0, 0}, Size(10, false, inward), ok);
+    const std::vector<Gk_Pt> outline =
+        BuildNotchedOutline(cw, {100, 0, 0}, Size(10, false, inward), ok);
     ASSERT_TRUE(ok);
-    ExpectPoints(std::vector<Gk_Pt>(outline.begin() + 4, outline.begin() + 8),
-                 {{100, 0, 0}, {100, inward ? 2.5 : -2.5, 0}, {97.5, inward ? 2.5 : -2.5, 0},
-                  {97.5, 0, 0}},
-                 inward ? "inward" : "outward");
+    ExpectPoints(
+        std::vector<Gk_Pt>(outline.begin() + 4, outline.begin() + 8),
+        {{100, 0, 0}, {100, inward ? 2.5 : -2.5, 0}, {97.5, inward ? 2.5 : -2.5, 0}, {97.5, 0, 0}},
+        inward ? "inward" : "outward");
   }
 }
 

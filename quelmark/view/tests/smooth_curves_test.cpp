@@ -94,9 +94,9 @@ TEST(SmoothPreview, VertexAngleIsOneEightyForStraightAndZeroForReversal) {
     double angle;
   };
   const Case cases[] = {
-      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 180.0},  {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0},
-      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, 90.0},   {{0, 0, 0}, {1, 0, 0}, {1, -1, 0}, 90.0},
-      {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, 135.0},  {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 45.0},
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, 180.0}, {{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0},
+      {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, 90.0},  {{0, 0, 0}, {1, 0, 0}, {1, -1, 0}, 90.0},
+      {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, 135.0}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 45.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(VertexAngle(c.a, c.b, c.c), c.angle, 1e-9);
 }
@@ -242,12 +242,21 @@ TEST(SmoothPreview, RandomContoursNeverGiveCoordinatesThatAreNotNumbers) {
     for (int i = 0; i < n; ++i) {
       const double t = static_cast<double>(i) / n;
       switch (k) {
-        case 0: pts.emplace_back(unit(random) * scale, unit(random) * scale, 0.0); break;
-        case 1: pts.emplace_back(t * scale, 2 * t * scale, 0.0); break;
-        case 2: pts.emplace_back(scale, scale, 0.0); break;
-        case 3: pts.emplace_back(std::round(unit(random) * 3) * scale, std::floor(t * 4) * scale, 0.0); break;
-        default: pts.emplace_back(std::cos(6.28 * t) * scale + unit(random) * scale * 0.01,
-                                  std::sin(6.28 * t) * scale, 0.0);
+        case 0:
+          pts.emplace_back(unit(random) * scale, unit(random) * scale, 0.0);
+          break;
+        case 1:
+          pts.emplace_back(t * scale, 2 * t * scale, 0.0);
+          break;
+        case 2:
+          pts.emplace_back(scale, scale, 0.0);
+          break;
+        case 3:
+          pts.emplace_back(std::round(unit(random) * 3) * scale, std::floor(t * 4) * scale, 0.0);
+          break;
+        default:
+          pts.emplace_back(std::cos(6.28 * t) * scale + unit(random) * scale * 0.01,
+                           std::sin(6.28 * t) * scale, 0.0);
       }
     }
     if (unit(random) < 0.5) pts.push_back(pts.front());

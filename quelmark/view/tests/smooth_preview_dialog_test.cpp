@@ -42,7 +42,8 @@ class SmoothPreviewTest : public ViewTest {
     std::vector<Gk_Pt> pts;
     for (int i = 0; i < n; ++i) {
       const double t = 2 * std::numbers::pi * i / n;
-      pts.emplace_back(cx + 20 * std::cos(t) + noise(random), cy + 20 * std::sin(t) + noise(random), 0);
+      pts.emplace_back(cx + 20 * std::cos(t) + noise(random), cy + 20 * std::sin(t) + noise(random),
+                       0);
     }
     pts.push_back(pts.front());
     auto* l = new Dw_Lines(static_cast<int>(pts.size()));
@@ -122,10 +123,8 @@ TEST_F(SmoothPreviewTest, TheCoefficientComesFromTheSliderOrTheTypedPercentage) 
   };
   // Each starts from 10 % applied.
   const Step steps[] = {
-      {"typed 50", -1, "50", 5, 0.5, false},
-      {"typed 150", -1, "150", 1, 0.1, true},
-      {"typed -1", -1, "-1", 1, 0.1, true},
-      {"slider 8", 8, "", 8, 0.8, false},
+      {"typed 50", -1, "50", 5, 0.5, false},    {"typed 150", -1, "150", 1, 0.1, true},
+      {"typed -1", -1, "-1", 1, 0.1, true},     {"slider 8", 8, "", 8, 0.8, false},
       {"typed text", -1, "abc", 0, 0.0, false},
   };
   for (const Step& s : steps) {
@@ -185,7 +184,8 @@ TEST_F(SmoothPreviewTest, RestoreCirclesMakesEachContourACircle) {
   auto* circle = dynamic_cast<Dw_Lines*>(after[0]);
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->count(), 445);
-  EXPECT_NEAR(std::hypot(circle->points()[100].x() - 5, circle->points()[100].y() - 5), 7.0711, 1e-4);
+  EXPECT_NEAR(std::hypot(circle->points()[100].x() - 5, circle->points()[100].y() - 5), 7.0711,
+              1e-4);
   EXPECT_EQ(circle->user_data()[6], -1) << "circles keep no array cell";
 }
 
@@ -204,12 +204,30 @@ TEST_F(SmoothPreviewTest, TheCommandRefusesAnEmptySelectionAndPictures) {
 int RedPixels(HWND pane) {
   auto* bitmap = reinterpret_cast<HBITMAP>(SendMessage(pane, STM_GETIMAGE, IMAGE_BITMAP, 0));
   BITMAP bm{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmBits == nullptr) return -1;
+  if (bitmap == nullptr || GetObject(bitmap, sizeof bm, &bm) == 0 || bm.bmBits == nullptr)
+    return -1;
   const auto* px = static_cast<const std::uint8_t*>(bm.bmBits);
   int red = 0;
   for (long i = 0; i < static_cast<long>(bm.bmWidth) * bm.bmHeight; ++i)
     red += px[4 * i] == 0 && px[4 * i + 1] == 0 && px[4 * i + 2] == 255;
   return red;
+}
+
+// Red pixels of the window over the pane, as it paints itself.
+int RedOnScreen(HWND surface) {
+  SendMessage(surface, WM_PAINT, 0, 0);
+  int w = 0, h = 0;
+  int red = 0;
+  for (std::uint32_t px : platform::ClientPixels(surface, &w, &h))
+    red += (px & 0xFFFFFF) == 0xFF0000;
+  return red;
+}
+
+// A wheel step over the pane's surface at a pane point.
+void Wheel(HWND surface, int delta, POINT at) {
+  ClientToScreen(surface, &at);
+  SendMessage(surface, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)),
+              MAKELPARAM(at.x, at.y));
 }
 
 TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
@@ -221,6 +239,8 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     EXPECT_EQ(RedPixels(pane), 0) << "nothing smoothed yet";
     d.Click(1474);
     EXPECT_GT(RedPixels(pane), 100);
+    ASSERT_NE(dialog.PreviewSurface(), nullptr);
+    EXPECT_EQ(RedOnScreen(dialog.PreviewSurface()), RedPixels(pane));
     // The outline fills the pane: its centre is near the pane's centre.
     RECT client{};
     GetClientRect(pane, &client);
@@ -239,7 +259,7 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     // A wheel step up at a point enlarges by 1.1 about it.
     const Gk_Pt under = Gk_Pt(110, 95, 0) * dialog.PreviewTransform();
     const POINT at{static_cast<LONG>(under.x()), static_cast<LONG>(under.y())};
-    dialog.OnMouseWheel(120, at);
+    Wheel(dialog.PreviewSurface(), 120, at);
     EXPECT_DOUBLE_EQ(dialog.Zoom(), 1.1);
     const Gk_Pt still = Gk_Pt(110, 95, 0) * dialog.PreviewTransform();
     EXPECT_NEAR(still.x(), under.x(), 1.0);
@@ -247,7 +267,7 @@ TEST_F(SmoothPreviewTest, ThePreviewShowsTheResultInRedAndZoomsAboutTheWheel) {
     const Gk_Pt right_zoomed = Gk_Pt(120, 100, 0) * dialog.PreviewTransform();
     const Gk_Pt centre_zoomed = Gk_Pt(100, 100, 0) * dialog.PreviewTransform();
     EXPECT_NEAR(right_zoomed.x() - centre_zoomed.x(), 1.1 * (right.x() - centre.x()), 1e-6);
-    dialog.OnMouseWheel(120, at);  // a second step keeps the same point
+    Wheel(dialog.PreviewSurface(), 120, at);  // a second step keeps the same point
     EXPECT_NEAR((Gk_Pt(110, 95, 0) * dialog.PreviewTransform()).x(), under.x(), 1.0);
     d.Click(1483);
     EXPECT_DOUBLE_EQ(dialog.Zoom(), 1.0);

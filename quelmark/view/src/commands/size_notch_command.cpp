@@ -30,7 +30,8 @@ void CQuelmarkView::OnAddSizeNotches() {
   m_pSizeNotchDlg->GetWindowRect(&box);
   const int width = box.right - box.left;
   const int height = box.bottom - box.top;
-  m_pSizeNotchDlg->MoveWindow(top_right.x - width, top_right.y + kNotchDialogBelowViewTop, width, height);
+  m_pSizeNotchDlg->MoveWindow(top_right.x - width, top_right.y + kNotchDialogBelowViewTop, width,
+                              height);
   m_pSizeNotchDlg->ShowWindow(SW_SHOW);
 }
 

@@ -34,7 +34,6 @@ void CQuelmarkView::OnSmooth() {
   }
   CSmoothPreviewDlg dialog(m_operation, state_, CWnd::FromHandle(m_hWnd));
   dialog.DoModal();
-  if (m_operation.changed()) RebuildUsedLayers(0);
   Invalidate();
 }
 

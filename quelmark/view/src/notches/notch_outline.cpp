@@ -11,7 +11,7 @@ constexpr double kNotchPickReach = 0.2;
 constexpr double kNotchFlatDirection = 0.01;  // a chord shorter than this both ways points along +x
 constexpr double kNotchChamferShare = 0.35;
 
-// Where a piece of length L from P ends, and the direction it runs in.
+// Where a tooth or gap of length L from P ends, and the direction it runs in.
 struct NotchChord {
   Gk_Pt end;
   double theta = 0.0;
@@ -26,19 +26,20 @@ Gk_Pt NotchOffset(const Gk_Pt& p, double length, double angle) {
 }
 
 // The first vertex from `from` on (below `below`) at least L from P.
-int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, int from, int below) {
+int NotchFarVertex(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, double L, int from,
+                   int below) {
   for (int j = from; j < below; ++j)
     if (NotchDistance(contour[static_cast<std::size_t>(j)], P) >= L) return j;
   return -1;
 }
 
-// Finds the end of a piece of length L and moves k on; past the last vertex
+// Finds the end of a tooth or gap of length L and moves k on; past the last vertex
 // the search goes on from vertex 1 (vertex 0 repeats the last) up to where
 // the walk started.
 bool NotchWalk(const std::vector<Gk_Pt>& contour, const Gk_Pt& P, int& k, double L, int& wraps,
-          NotchChord& chord) {
+               NotchChord& chord) {
   const int n = static_cast<int>(contour.size());
-  // A piece without length has no direction (and would divide by 0).
+  // A tooth or gap without length has no direction (and would divide by 0).
   if (!(L > 0.0) || !std::isfinite(L)) return false;
   int j = NotchFarVertex(contour, P, L, std::max(k, 0), n);
   if (j < 0) {

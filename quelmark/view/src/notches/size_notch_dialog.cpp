@@ -101,7 +101,8 @@ void CSizeNotchDlg::OnPick() {
   if (!NotchSizeInRange(m_size)) return ShowNotchText(m_hWnd, kNotchSizeRangeText);
   Dw_Operation* op = NotchViewOperation();
   if (op == nullptr || op->get_active_tool_id() == kNotchPickToolTag) return;
-  new CNotchPickTool(kNotchPickToolTag, Dw_String("加尺码"), op, g_pActiveView->GetDocument(), this);
+  new CNotchPickTool(kNotchPickToolTag, Dw_String("加尺码"), op, g_pActiveView->GetDocument(),
+                     this);
 }
 
 void CSizeNotchDlg::EndPicking() {
@@ -130,8 +131,9 @@ void CSizeNotchDlg::OnClose() {
   ShowWindow(SW_HIDE);
 }
 
-std::vector<Gk_Pt> CSizeNotchDlg::BuildNotchedOutline(Dw_Lines& contour, const Gk_Pt& pick, int size,
-                                                      bool half, bool inward, bool& ok) const {
+std::vector<Gk_Pt> CSizeNotchDlg::BuildNotchedOutline(Dw_Lines& contour, const Gk_Pt& pick,
+                                                      int size, bool half, bool inward,
+                                                      bool& ok) const {
   NotchSettings settings;
   settings.size = size;
   settings.half = half;

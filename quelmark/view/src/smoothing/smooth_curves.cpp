@@ -17,8 +17,8 @@ namespace {
 constexpr double kPreviewSmallestSmoothed = 0.5;  // width + height below this: no result
 constexpr double kPreviewDropFactor = 0.3;        // a lone short segment under 0.3 a goes
 constexpr double kPreviewSameSlope = 0.001;
-constexpr double kPreviewKeptStep = 0.3;          // a vertex this far from the last kept one stays
-constexpr double kPreviewSharpLow = 30.0;         // a vertex angle strictly between these stays
+constexpr double kPreviewKeptStep = 0.3;   // a vertex this far from the last kept one stays
+constexpr double kPreviewSharpLow = 30.0;  // a vertex angle strictly between these stays
 constexpr double kPreviewSharpHigh = 150.0;
 // The circle rule keeps the rounded constants it was tuned with.
 constexpr double kCirclePointsPerRadius = 6.28 * 10.0;
@@ -95,7 +95,8 @@ std::vector<Gk_Pt> ThinnedContour(const Gk_Pt* p, int n, double axis_step) {
       const double s2 = (q.y() - c.y()) / dx2;
       if (!(std::fabs(s1 - s2) <= kPreviewSameSlope)) {
         const double angle = VertexAngle(last, c, q);
-        keep = std::fabs(last.x() - c.x()) > kPreviewKeptStep || std::fabs(last.y() - c.y()) > kPreviewKeptStep ||
+        keep = std::fabs(last.x() - c.x()) > kPreviewKeptStep ||
+               std::fabs(last.y() - c.y()) > kPreviewKeptStep ||
                (kPreviewSharpLow < angle && angle < kPreviewSharpHigh);
       }
     }
@@ -158,8 +159,7 @@ Dw_Lines* MadePreviewLines(const std::vector<Gk_Pt>& pts, Dw_Drawable& source, b
 }  // namespace
 
 double VertexAngle(Gk_Pt a, Gk_Pt b, Gk_Pt c) {
-  double turn =
-      angle_between(b - a, c - b, Gk_Uvec(0.0, 0.0, 1.0)) * 180.0 / std::numbers::pi;
+  double turn = angle_between(b - a, c - b, Gk_Uvec(0.0, 0.0, 1.0)) * 180.0 / std::numbers::pi;
   if (turn > 180.0) turn = 360.0 - turn;
   return 180.0 - turn;
 }
@@ -263,7 +263,8 @@ bool SmoothContour(const Gk_Pt* points, int n, const Gk_Rect& extents, double a,
   return true;
 }
 
-bool RestoredCircle(const Gk_Pt* points, int n, const Gk_Rect& extents, std::vector<Gk_Pt>& result) {
+bool RestoredCircle(const Gk_Pt* points, int n, const Gk_Rect& extents,
+                    std::vector<Gk_Pt>& result) {
   result.clear();
   std::vector<Gk_Pt> kept;
   for (int i = 0; i < n; ++i) {
@@ -285,8 +286,8 @@ bool RestoredCircle(const Gk_Pt* points, int n, const Gk_Rect& extents, std::vec
   result.reserve(static_cast<std::size_t>(m) + 1);
   for (long i = 0; i < m; ++i) {
     const double angle = static_cast<double>(i) * kCircleTurn / static_cast<double>(m);
-    result.emplace_back(centre.x() + radius * std::cos(angle), centre.y() + radius * std::sin(angle),
-                        0.0);
+    result.emplace_back(centre.x() + radius * std::cos(angle),
+                        centre.y() + radius * std::sin(angle), 0.0);
   }
   result.push_back(result.front());
   return true;

@@ -68,8 +68,9 @@ Gk_Rect PreviewExtentsOf(const std::vector<Dw_Drawable*>& entities) {
       first = false;
       continue;
     }
-    box.set_two_points(Gk_Pt(std::min(box.lt().x(), r.lt().x()), std::max(box.lt().y(), r.lt().y()), 0),
-                       Gk_Pt(std::max(box.rb().x(), r.rb().x()), std::min(box.rb().y(), r.rb().y()), 0));
+    box.set_two_points(
+        Gk_Pt(std::min(box.lt().x(), r.lt().x()), std::max(box.lt().y(), r.lt().y()), 0),
+        Gk_Pt(std::max(box.rb().x(), r.rb().x()), std::min(box.rb().y(), r.rb().y()), 0));
   }
   return box;
 }
@@ -106,6 +107,7 @@ CSmoothPreviewDlg::CSmoothPreviewDlg(Dw_Operation& operation, CAppState& state, 
 }
 
 CSmoothPreviewDlg::~CSmoothPreviewDlg() {
+  if (::IsWindow(surface_)) ::DestroyWindow(surface_);
   if (m_previewBitmap != nullptr) DeleteObject(m_previewBitmap);
 }
 
@@ -140,6 +142,7 @@ BOOL CSmoothPreviewDlg::OnInitDialog() {
   SendDlgItemMessage(kSmoothProgress, PBM_SETRANGE, 0, MAKELPARAM(0, kSmoothProgressTop));
   SetProgress(0);
   CDialog::OnInitDialog();
+  CreatePreviewSurface();
   DrawPreview();
   return TRUE;
 }

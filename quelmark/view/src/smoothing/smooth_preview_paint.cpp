@@ -10,6 +10,8 @@
 #include "geomkit/values/axis_flags.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "platform/window/control_messages.h"
+#include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "view/smoothing/smooth_preview_dialog.h"
 
 namespace {
@@ -24,6 +26,51 @@ Gk_Tran PreviewTranslation(double x, double y) {
 }
 
 }  // namespace
+
+void CSmoothPreviewDlg::CreatePreviewSurface() {
+  CWnd* pane = GetDlgItem(kPreviewPaneId);
+  if (pane == nullptr) return;
+  POINT origin{0, 0};
+  pane->ClientToScreen(&origin);
+  ScreenToClient(&origin);
+  surface_ = CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, origin.x, origin.y,
+                            m_pane.right - m_pane.left, m_pane.bottom - m_pane.top, m_hWnd, nullptr,
+                            nullptr, nullptr);
+  if (surface_ == nullptr) return;
+  platform::SetWindowHandler(surface_, [this](HWND h, UINT m, WPARAM w, LPARAM l) {
+    return OnPreviewSurface(h, m, w, l);
+  });
+}
+
+LRESULT CSmoothPreviewDlg::OnPreviewSurface(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT paint{};
+      HDC dc = BeginPaint(window, &paint);
+      if (m_previewBitmap != nullptr) {
+        HDC mem = CreateCompatibleDC(dc);
+        HGDIOBJ old = SelectObject(mem, m_previewBitmap);
+        BitBlt(dc, 0, 0, m_pane.right - m_pane.left, m_pane.bottom - m_pane.top, mem, 0, 0,
+               SRCCOPY);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+      }
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_MOUSEWHEEL: {
+      POINT p{static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam))};
+      ::ScreenToClient(window, &p);
+      OnMouseWheel(static_cast<short>(HIWORD(wparam)), p);
+      return 0;
+    }
+    default:
+      return ::DefWindowProc(window, message, wparam, lparam);
+  }
+}
 
 Gk_Tran CSmoothPreviewDlg::PreviewTransform() const {
   return shown_;
@@ -57,7 +104,8 @@ void CSmoothPreviewDlg::DrawPreview() {
   // The user's view: the point under the anchor stays put between steps.
   const Gk_Pt A(pane_centre.x() - (m_panCentre.x() - m_anchor.x()) / m_previousZoom,
                 pane_centre.y() - (m_panCentre.y() - m_anchor.y()) / m_previousZoom, 0);
-  t = t * PreviewTranslation(-A.x(), -A.y()) * scale_transf(m_zoom) * PreviewTranslation(m_anchor.x(), m_anchor.y());
+  t = t * PreviewTranslation(-A.x(), -A.y()) * scale_transf(m_zoom) *
+      PreviewTranslation(m_anchor.x(), m_anchor.y());
   shown_ = t;
   m_previousZoom = m_zoom;
   m_panCentre = Gk_Pt((pane_centre.x() - A.x()) * m_zoom + m_anchor.x(),
@@ -95,8 +143,9 @@ void CSmoothPreviewDlg::DrawPreview() {
   }
   SelectObject(mem, old);
   DeleteDC(mem);
-  auto* previous = reinterpret_cast<HBITMAP>(
-      SendDlgItemMessage(kPreviewPaneId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+  auto* previous = reinterpret_cast<HBITMAP>(SendDlgItemMessage(
+      kPreviewPaneId, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
   if (previous != nullptr && previous != bitmap) DeleteObject(previous);
   m_previewBitmap = bitmap;
+  if (surface_ != nullptr) ::InvalidateRect(surface_, nullptr, FALSE);
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The turning sense of a contour, shared by the lead placement and the size
-// notches: both put their pieces outside or inside by it.
+// notches: both put what they add outside or inside by it.
 #include <vector>
 
 #include "geomkit/values/vectors.h"

@@ -2,9 +2,9 @@
 // Size notches: teeth cut into the outline of a closed contour that spell a
 // size 1..50 (a rectangle per ten, a chamfered tooth per five, a triangle
 // per one, a chamfered tooth after a wider gap for a half size). The walk
-// starts at the picked point and follows the contour's vertices; each piece
-// is laid along the chord to the first vertex far enough away, and the
-// vertices it passes are dropped.
+// starts at the picked point and follows the contour's vertices; each tooth
+// or gap is laid along the chord to the first vertex far enough away, and
+// the vertices it passes are dropped.
 #include <vector>
 
 #include "geomkit/values/vectors.h"
@@ -23,10 +23,10 @@ struct NotchSettings {
 // single precision; the outlines made with it keep their coordinates.
 inline constexpr double kNotchQuarterTurn = 1.5707963705062866;
 
-// Each step lays its piece from P towards the vertices from k on, appends
-// its points to out, and moves P to the piece's end; `wraps` counts the
+// Each step lays its tooth or gap from P towards the vertices from k on, appends
+// its points to out, and moves P to its end; `wraps` counts the
 // times the walk went past the last vertex and on from the start. False
-// when the piece does not fit. `side` true puts a tooth on the right of the
+// when it does not fit. `side` true puts a tooth on the right of the
 // walking direction.
 bool AddContourGap(const std::vector<Gk_Pt>& contour, Gk_Pt& P, int& k, double length,
                    std::vector<Gk_Pt>& out, int& wraps);

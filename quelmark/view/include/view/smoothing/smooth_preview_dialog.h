@@ -49,6 +49,7 @@ class CSmoothPreviewDlg : public CDialog {
   double PendingCoefficient() const { return m_pending; }
   double LastApplied() const { return m_lastApplied; }
   double Zoom() const { return m_zoom; }
+  HWND PreviewSurface() const { return surface_; }
 
   int m_restoreCircles = 0;  // check 1351
   int m_hideSource = 0;      // check 1481
@@ -56,6 +57,10 @@ class CSmoothPreviewDlg : public CDialog {
   Gk_Rect m_previewBox;
 
  private:
+  // The window over the pane that shows the preview bitmap and takes the
+  // wheel (a plain window, so that the wheel reaches it on screen too).
+  void CreatePreviewSurface();
+  LRESULT OnPreviewSurface(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void FreeResults();
   void SetProgress(int position);
   void SetSliderAndEdit(int position, int percent);
@@ -78,4 +83,5 @@ class CSmoothPreviewDlg : public CDialog {
   Gk_Tran fitted_;  // the fitted picture's transform of the last paint
   Gk_Tran shown_;   // ... with the user's zoom
   HBITMAP m_previewBitmap = nullptr;
+  HWND surface_ = nullptr;
 };
