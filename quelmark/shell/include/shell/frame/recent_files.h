@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
+#include "platform/window/window_tree.h"
 
 class IniFile;
 
