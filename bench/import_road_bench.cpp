@@ -4,8 +4,9 @@
 // drawing, the copies entering it as one undo step "FileLoad", used layers,
 // zoom), the clean-up passes off; "undo" takes such an import back. The
 // road after the reader is import minus reader (aim: under 1 s; undo under
-// 0.5 s). The view is a bare one: centring and layer rebuilds are the real
-// view's and cost nothing here.
+// 0.5 s); "onto a large drawing" imports it a second time. The view is a
+// bare one: centring and layer rebuilds are the real view's and cost
+// nothing here.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -127,6 +128,20 @@ void BM_ImportRoad(benchmark::State& s) {
   s.counters["entities"] = road.Entities();
 }
 BENCHMARK(BM_ImportRoad)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same import onto a drawing that holds the first one already.
+void BM_ImportOntoALargeDrawing(benchmark::State& s) {
+  Road& road = TheRoad();
+  for (auto _ : s) {
+    s.PauseTiming();
+    road.doc->OnNewDocument();
+    road.doc->ImportFile(road.Drawing());
+    s.ResumeTiming();
+    road.doc->ImportFile(road.Drawing());
+  }
+  s.counters["entities"] = road.Entities();
+}
+BENCHMARK(BM_ImportOntoALargeDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportUndo(benchmark::State& s) {
   Road& road = TheRoad();
