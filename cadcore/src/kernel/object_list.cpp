@@ -10,7 +10,21 @@ Dw_Object* Dw_Object_List::get(int i) const {
 }
 
 long Dw_Object_List::find(Dw_Object const* obj) const {
-  return obj != nullptr ? chain().index_of(obj) : -1;
+  if (obj == nullptr) return -1;
+  // Searched from both ends at once, so that taking the newest objects back
+  // first, as undo does, finds each at once instead of after the whole list.
+  Dw_Object const* back = tail_;
+  long from_back = 0;
+  long index = 0;
+  for (Dw_Object const* front = head_; front != nullptr; front = front->next(), ++index) {
+    if (front == obj) return index;
+    if (back == obj) return count_ - 1 - from_back;
+    if (back != nullptr) {
+      back = back->prev();
+      ++from_back;
+    }
+  }
+  return -1;
 }
 
 void Dw_Object_List::add_tail(Dw_Object* obj) {

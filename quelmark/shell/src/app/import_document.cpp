@@ -1,6 +1,7 @@
 // Importing a drawing: the file's entities join the drawing as one undo step
 // "FileLoad", after the clean-up the import options ask for. It lives with
 // the application because it reaches the view and the main frame.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -73,7 +74,9 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   Dw_Object_List& entities = op.drawing()->object_list();
   std::vector<Dw_Drawable*> empty;
   std::unordered_set<void*> taken;
-  for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next()) {
+  // From the newest back: the reader appended them, so each is found at the
+  // entity list's tail end however long the drawing already is.
+  for (Gk_Void_Node* n = op.selection().tail(); n != nullptr; n = n->previous()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e == nullptr) continue;
     const int type = e->object_type();
@@ -87,6 +90,8 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
     taken.insert(e);
     (type == Dw_Object::kGeometry ? out.geometry : out.pictures).push_back(e);
   }
+  std::reverse(out.geometry.begin(), out.geometry.end());
+  std::reverse(out.pictures.begin(), out.pictures.end());
   op.clear_selectlist(false);
   ForgetDetached(op, taken);
   for (Dw_Drawable* e : empty) op.delete_object(e, false);
