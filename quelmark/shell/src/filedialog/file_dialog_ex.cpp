@@ -184,9 +184,9 @@ CFileDialogEx::~CFileDialogEx() {
 
 void CFileDialogEx::StopWorker() {
   if (!worker_) return;
+  // A picture posted just before finds no worker and is dropped.
   worker_->StopAndWait();
   worker_.reset();
-  platform::PumpMessages();  // a picture posted just before is dropped with the worker
 }
 
 void CFileDialogEx::MapOptions() {
