@@ -39,6 +39,25 @@ PreviewReader ManyPolylines(int count) {
   };
 }
 
+// Drawing alone: the drawing is read once, then drawn into the surface.
+void BM_DrawManyPolylines(benchmark::State& state) {
+  CFileModule module;
+  Dw_Operation op;
+  op.init(nullptr, "preview");
+  module.SetOperation(&op);
+  bool abort = false;
+  JobFileState job;
+  ManyPolylines(static_cast<int>(state.range(0)))(module, PreviewKind::kPlt, "many.plt", abort,
+                                                  PreviewSettings{}, job);
+  for (auto _ : state) {
+    PreviewFrame frame;
+    DrawPreviewFrame(*op.drawing(), PreviewKind::kPlt, PreviewSettings{}, 370, 284, abort, frame);
+    benchmark::DoNotOptimize(frame.pixels.data());
+  }
+}
+BENCHMARK(BM_DrawManyPolylines)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The whole run: read (the stand-in reader makes the entities), draw, empty.
 void BM_PreviewOfManyPolylines(benchmark::State& state) {
   CFileModule module;
   Dw_Operation op;

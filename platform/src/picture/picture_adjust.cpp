@@ -139,20 +139,6 @@ void adjust_commit(Picture_Store& self, Picture_Store&& out, CxImage* target) {
   }
 }
 
-// One-dimensional Gaussian blur of `count` values `stride` apart, borders
-// repeated, into `out`.
-void adjust_blur_line(int const* in, std::size_t stride, int count, std::vector<double> const& k,
-                      int half, double* out) {
-  for (int i = 0; i < count; ++i) {
-    double sum = 0.0;
-    for (int d = -half; d <= half; ++d) {
-      int const j = std::clamp(i + d, 0, count - 1);
-      sum += k[static_cast<std::size_t>(d + half)] * in[static_cast<std::size_t>(j) * stride];
-    }
-    out[i] = sum;
-  }
-}
-
 }  // namespace
 
 bool CxImage::Light(long brightness, long contrast) {
@@ -300,53 +286,58 @@ bool CxImage::UnsharpMask(float radius, float amount, int threshold) {
   if (!p.valid() || !(radius > 0.0f) || !std::isfinite(amount)) return false;
   if (!adjust_is_grey_ramp(p) && p.bpp != 24 && !IncreaseBpp(24)) return false;
   int const half = std::max(1, static_cast<int>(std::lround(radius)));
-  double const sigma = radius / 2.0;
-  std::vector<double> kernel(static_cast<std::size_t>(2 * half + 1));
-  double total = 0.0;
+  float const sigma = radius / 2.0f;
+  std::vector<float> kernel(static_cast<std::size_t>(2 * half + 1));
+  float total = 0.0f;
   for (int d = -half; d <= half; ++d) {
-    double const v = std::exp(-(d * d) / (2.0 * sigma * sigma));
+    float const v = std::exp(-static_cast<float>(d * d) / (2.0f * sigma * sigma));
     kernel[static_cast<std::size_t>(d + half)] = v;
     total += v;
   }
-  for (double& v : kernel) v /= total;
+  for (float& v : kernel) v /= total;
   int const w = p.width, h = p.height;
   int const channels = p.bpp == 24 ? 3 : 1;
-  std::size_t const n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-  std::vector<int> plane(n);
-  std::vector<double> rows(n), blurred(n);
-  std::vector<int> column(static_cast<std::size_t>(h));
-  std::vector<double> column_out(static_cast<std::size_t>(h));
+  auto const wn = static_cast<std::size_t>(w);
+  std::vector<float> plane(wn * static_cast<std::size_t>(h));
+  std::vector<float> rows(plane.size());
+  std::vector<float> padded(wn + 2 * static_cast<std::size_t>(half));
+  std::vector<float> blurred(wn);
   for (int c = 0; c < channels; ++c) {
     for (int y = 0; y < h; ++y) {
       BYTE const* r = p.row(y);
-      for (int x = 0; x < w; ++x)
-        plane[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-              static_cast<std::size_t>(x)] = r[static_cast<std::size_t>(x * channels + c)];
+      float* o = plane.data() + static_cast<std::size_t>(y) * wn;
+      for (int x = 0; x < w; ++x) o[x] = r[static_cast<std::size_t>(x * channels + c)];
     }
-    for (int y = 0; y < h; ++y)
-      adjust_blur_line(plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w), 1,
-                       w, kernel, half,
-                       rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w));
-    // Columns: the row pass's values, rounded, blurred again.
-    for (int x = 0; x < w; ++x) {
-      for (int y = 0; y < h; ++y)
-        column[static_cast<std::size_t>(y)] = static_cast<int>(std::lround(
-            rows[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                 static_cast<std::size_t>(x)]));
-      adjust_blur_line(column.data(), 1, h, kernel, half, column_out.data());
-      for (int y = 0; y < h; ++y)
-        blurred[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                static_cast<std::size_t>(x)] = column_out[static_cast<std::size_t>(y)];
-    }
+    // Rows: each padded with its border pixels repeated.
     for (int y = 0; y < h; ++y) {
-      BYTE* r = p.row(y);
+      float const* in = plane.data() + static_cast<std::size_t>(y) * wn;
+      std::fill(padded.begin(), padded.begin() + half, in[0]);
+      std::copy(in, in + w, padded.begin() + half);
+      std::fill(padded.begin() + half + w, padded.end(), in[w - 1]);
+      float* out = rows.data() + static_cast<std::size_t>(y) * wn;
       for (int x = 0; x < w; ++x) {
-        std::size_t const i =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
-        double const diff = plane[i] - blurred[i];
-        if (std::fabs(diff) < threshold) continue;
+        float sum = 0.0f;
+        for (int k = 0; k <= 2 * half; ++k)
+          sum += kernel[static_cast<std::size_t>(k)] * padded[static_cast<std::size_t>(x + k)];
+        out[x] = sum;
+      }
+    }
+    // Columns, a whole row at a time; rows past the border repeat it.
+    for (int y = 0; y < h; ++y) {
+      std::fill(blurred.begin(), blurred.end(), 0.0f);
+      for (int d = -half; d <= half; ++d) {
+        int const sy = std::clamp(y + d, 0, h - 1);
+        float const k = kernel[static_cast<std::size_t>(d + half)];
+        float const* in = rows.data() + static_cast<std::size_t>(sy) * wn;
+        for (int x = 0; x < w; ++x) blurred[static_cast<std::size_t>(x)] += k * in[x];
+      }
+      BYTE* r = p.row(y);
+      float const* v = plane.data() + static_cast<std::size_t>(y) * wn;
+      for (int x = 0; x < w; ++x) {
+        float const diff = v[x] - blurred[static_cast<std::size_t>(x)];
+        if (std::fabs(diff) < static_cast<float>(threshold)) continue;
         r[static_cast<std::size_t>(x * channels + c)] =
-            adjust_clamp(std::round(plane[i] + amount * diff));
+            adjust_clamp(std::round(static_cast<double>(v[x] + amount * diff)));
       }
     }
   }

@@ -21,6 +21,7 @@
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
+#include "shell/document/document.h"
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/filedialog/preview_render.h"
 #include "shell/filedialog/preview_worker.h"
@@ -386,6 +387,71 @@ TEST_F(FileDialogExTest, OpenModeShowsOnlyThePreviewRotateAndArea) {
     EXPECT_EQ(d.Panel().Items(CFileDialogEx::kPltUnit), (std::vector<std::string>{"1016", "1000"}));
     d.Cancel();
   });
+}
+
+}  // namespace
+
+namespace {
+
+class JobFilePreviewTest : public shell_test::ProgramFolderTest {};
+
+TEST_F(JobFilePreviewTest, AHundredPreviewsLeaveTheTablesAndSettingsAlone) {
+  CAppState state;
+  CQuelmarkDoc loaded(state);  // the layer tables as the program loads them
+  CFileModule& document = loaded.m_fileModule;
+  const fs::path job = dir_ / "plate.qmk";
+  {
+    Dw_Operation op;
+    op.init(nullptr, "job");
+    Gk_Pt pts[3] = {Gk_Pt(0, 0, 0), Gk_Pt(40, 0, 0), Gk_Pt(40, 20, 0)};
+    Dw_Lines* lines = nullptr;
+    ASSERT_TRUE(api_dw_make_lines(lines, pts, 3));
+    lines->build_draw();
+    op.drawing()->add_object(lines);
+    long layer = -1;
+    document.FindSameModeLay(2, layer);  // a cutting layer taken into use
+    ASSERT_GE(layer, 0);
+    document.SetColor_one(static_cast<int>(layer), lines);
+    document.SetOperation(&op);
+    ASSERT_EQ(document.SaveQmk(job, false), 1);
+    document.SetOperation(nullptr);
+  }
+  auto colours = [&] {
+    std::vector<long> c;
+    for (int i = 0; i < 46; ++i) c.push_back(document.GetColor_Index(i));
+    return c;
+  };
+  const std::vector<long> colours_before = colours();
+  const std::size_t used_before = document.m_vUsedLay.size();
+  const std::string settings_before = shell_test::ReadFile(ConfigIniPath());
+
+  std::atomic<int> read{0};
+  auto counting = [&read](CFileModule& module, PreviewKind kind, const fs::path& path, bool& abort,
+                          const PreviewSettings& settings, JobFileState& state) {
+    long const r = ReadForPreview(module, kind, path, abort, settings, state);
+    int n = 0;
+    for (Dw_Object* o = module.m_pOperation->drawing()->object_list().get_head(); o != nullptr;
+         o = o->next())
+      ++n;
+    read = n;
+    return r;
+  };
+  CPreviewWorker worker(document, counting, nullptr);
+  for (int i = 0; i < 100; ++i) {
+    worker.Request(job, PreviewSettings{}, 80, 60);
+    auto const end = std::chrono::steady_clock::now() + 10s;
+    while (worker.Busy() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(worker.Finished(), 100);
+  EXPECT_GT(read.load(), 0);
+  std::optional<PreviewFrame> frame = worker.TakeFrame();
+  ASSERT_TRUE(frame.has_value());
+  bool inked = false;
+  for (std::uint32_t p : frame->pixels) inked = inked || p != 0xFFFFFFu;
+  EXPECT_TRUE(inked);
+  EXPECT_EQ(colours(), colours_before);
+  EXPECT_EQ(document.m_vUsedLay.size(), used_before);
+  EXPECT_EQ(shell_test::ReadFile(ConfigIniPath()), settings_before);
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ void AddFilter(std::string& list, const std::string& description, const char* pa
   list += '\0';
 }
 
-std::string ThreeDecimals(double value) {
+std::string OptionDecimals(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
   return text;
@@ -185,9 +185,9 @@ CFileDialogEx::~CFileDialogEx() {
 
 void CFileDialogEx::StopWorker() {
   if (!worker_) return;
+  // A picture posted just before finds no worker and is dropped.
   worker_->StopAndWait();
   worker_.reset();
-  platform::PumpMessages();  // a picture posted just before is dropped with the worker
 }
 
 void CFileDialogEx::MapOptions() {
@@ -233,10 +233,10 @@ void CFileDialogEx::FillOptions() {
   SendDlgItemMessage(kDxfUnit, CB_SETCURSEL, static_cast<WPARAM>(state_->m_iDXF));
   CheckDlgButton(kView, state_->m_iView != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kFilterLine, state_->m_bFilterLine ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemText(kFilterLen, ThreeDecimals(state_->m_dFilterLen));
+  SetDlgItemText(kFilterLen, OptionDecimals(state_->m_dFilterLen));
   CheckDlgButton(kCenter, state_->m_iCenter != 0 ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kClose, state_->m_iClose != 0 ? BST_CHECKED : BST_UNCHECKED);
-  SetDlgItemText(kCloseLen, ThreeDecimals(state_->m_dCloseLen));
+  SetDlgItemText(kCloseLen, OptionDecimals(state_->m_dCloseLen));
   if (CWnd* edit = GetDlgItem(kCloseLen)) edit->EnableWindow(state_->m_iClose != 0 ? TRUE : FALSE);
   CheckDlgButton(kDstSmooth, state_->m_bDstGuanghua ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kDxfTexts, state_->m_bRDxfFont ? BST_CHECKED : BST_UNCHECKED);

@@ -151,6 +151,20 @@ void CopyPixels(const Canvas& c, int w, int h, PreviewFrame& out) {
   out.width = w;
   out.height = h;
   out.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFFFFFF);
+  BITMAP info{};
+  HBITMAP bitmap = c.surface.GetBitmap();
+  if (bitmap != nullptr && GetObject(bitmap, sizeof info, &info) != 0 && info.bmBits != nullptr &&
+      info.bmBitsPixel == 24 && info.bmWidth == w && info.bmHeight == h) {
+    // Rows bottom-up, blue, green, red.
+    for (int y = 0; y < h; ++y) {
+      auto const* row = static_cast<const BYTE*>(info.bmBits) +
+                        static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(info.bmWidthBytes);
+      std::uint32_t* o = out.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+      for (int x = 0; x < w; ++x, row += 3)
+        o[x] = (static_cast<std::uint32_t>(row[2]) << 16) | (row[1] << 8) | row[0];
+    }
+    return;
+  }
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       COLORREF const p = GetPixel(c.dc, x, y);
@@ -196,6 +210,11 @@ bool DrawPreview(Dw_Drawing& d, PreviewKind kind, const PreviewSettings& setting
 }
 
 }  // namespace
+
+bool DrawPreviewFrame(Dw_Drawing& drawing, PreviewKind kind, const PreviewSettings& settings,
+                      int width, int height, bool& abort, PreviewFrame& out) {
+  return DrawPreview(drawing, kind, settings, ArrayCopies{}, width, height, abort, out);
+}
 
 PreviewKind PreviewKindOf(const std::filesystem::path& path) {
   std::string ext = path.extension().string();

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string ThreeDecimals(double value) {
+std::string SizeDecimals(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.3f", value);
   return text;
@@ -30,8 +30,8 @@ BOOL CImageSizeDlg::OnInitDialog() {
   // The dialog opens on the size the picture's resolution gives.
   ShowMode(1);
   if (m_pDoc != nullptr) {
-    SetDlgItemText(kNaturalWidth, ThreeDecimals(m_pDoc->m_pictureNaturalWidth));
-    SetDlgItemText(kNaturalHeight, ThreeDecimals(m_pDoc->m_pictureNaturalHeight));
+    SetDlgItemText(kNaturalWidth, SizeDecimals(m_pDoc->m_pictureNaturalWidth));
+    SetDlgItemText(kNaturalHeight, SizeDecimals(m_pDoc->m_pictureNaturalHeight));
   }
   return TRUE;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CFileModule;
+class Dw_Drawing;
 class Dw_Operation;
 struct JobFileState;
 
@@ -56,6 +57,11 @@ long ReadForPreview(CFileModule& module, PreviewKind kind, const std::filesystem
 bool RenderPreview(CFileModule& module, Dw_Operation& op, const PreviewReader& reader,
                    const std::filesystem::path& path, const PreviewSettings& settings, int width,
                    int height, bool& abort, PreviewFrame& out);
+
+// The drawing part alone: the entities of `drawing` as `kind` draws them
+// (without array copies) into `out`; false when `abort` stopped it.
+bool DrawPreviewFrame(Dw_Drawing& drawing, PreviewKind kind, const PreviewSettings& settings,
+                      int width, int height, bool& abort, PreviewFrame& out);
 
 // The fitting rule of the renderers: the drawing of W × H in an area of
 // w × h, less a pixel each side; a side of 0 is left out of the choice
