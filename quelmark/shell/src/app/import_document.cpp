@@ -20,20 +20,21 @@
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
 #include "shell/document/import_cleanup.h"
+#include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
 namespace {
 
-// The platform's open-file dialog for everything the import takes; empty
-// when the person cancels.
-std::string ChooseDrawingToImport(HWND owner) {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                     "Drawings and pictures (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
-                     "*.jpeg;*.jng;*.jif;*.tiff)|*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
-                     "*.jpeg;*.jng;*.jif;*.tiff|All files (*.*)|*.*||");
+// The program's open-file dialog in the import command's mode, with the
+// import options and the preview; empty when the person cancels.
+std::string ChooseDrawingToImport(HWND owner, CAppState& state) {
+  CFileDialogEx::s_filterMode = 1;
+  CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
   dialog.m_ofn.hwndOwner = owner;
+  dialog.m_pFileModule = state.m_pFileModule;
+  dialog.UseState(state);
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
 }
 
@@ -103,7 +104,7 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
 void CQuelmarkDoc::OnFileImport() {
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
-  const std::string path = ChooseDrawingToImport(view->GetSafeHwnd());
+  const std::string path = ChooseDrawingToImport(view->GetSafeHwnd(), state_);
   if (path.empty()) return;
   state_.m_lastFilePath = path;
   ImportFile(path);

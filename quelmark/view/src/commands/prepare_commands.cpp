@@ -15,7 +15,6 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
-#include "view/commands/contour_sides.h"
 #include "view/commands/prepare_dialogs.h"
 #include "view/view/quelmark_view.h"
 
@@ -74,9 +73,7 @@ void CQuelmarkView::OnOffset() {
   if (selection.is_empty()) return;
   COffsetDlg dialog;
   if (dialog.DoModal() != IDOK) return;
-  if (dialog.m_side == 2 && (m_operation.drawing() == nullptr ||
-                             !MarkInnerContours(*m_operation.drawing())))
-    return;
+  if (dialog.m_side == 2 && !state_.m_pathOrder.ClassifyContours()) return;
   if (HoldsKind(selection, {Dw_Object::kPoint, Dw_Object::kImage, Dw_Object::kGroup})) {
     Say(m_hWnd, kNoPictureOrPoint);
     return;

@@ -14,8 +14,8 @@
 #include "geomkit/planar/polyline_offset.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "pathprep/leads/contour_leads.h"
 #include "shell/state/app_state.h"
-#include "view/commands/contour_sides.h"
 #include "view/commands/selection_dialogs.h"
 #include "view/tools/array_cells.h"
 #include "view/tools/selection_handles.h"
@@ -148,7 +148,7 @@ void CQuelmarkView::OutlineSelection(double d, bool keep_source, bool auto_side)
   const int s = d > 0 ? 1 : 0;
   if (std::fabs(d) < kSmallestOutline) return;
   Dw_Drawing& drawing = *m_operation.drawing();
-  if (auto_side && !MarkInnerContours(drawing)) return;
+  if (auto_side && !state_.m_pathOrder.ClassifyContours()) return;
   m_operation.rec_cmd_begin("Offset");
   Gk_Void_List replaced;
   Gk_Void_List entities(m_operation.selection());
@@ -162,7 +162,7 @@ void CQuelmarkView::OutlineSelection(double d, bool keep_source, bool auto_side)
     }
     auto* curve = static_cast<Dw_Geom*>(e);
     if (curve->GetLineInfo() > 0) continue;
-    const bool inner = auto_side && curve->user_value(kInnerContourSlot) == 1;
+    const bool inner = auto_side && curve->user_value(kNestParitySlot) == 1;
     Dw_Lines* outline = OutlineOf(*curve, inner ? -d : d, inner ? 1 - s : s);
     if (outline == nullptr) continue;
     const int layer = curve->GetColor();
