@@ -212,6 +212,7 @@ TEST_F(MainFrameTest, ManualOrderOpensTheListAndEditsCloseIt) {
   shell_test::BareView& view = MakeView();
   platform::ScriptedMessageBoxes boxes;
   state_.m_orderedEntities = {nullptr, nullptr};
+  state_.m_bOrderValid = true;  // kept as it stands: the pane lists it
   Frame().ChooseMenuCommand(32858);
   EXPECT_FALSE(Frame().IsDockClosed(kPaneOrder));
   EXPECT_TRUE(view.show_order);

@@ -46,6 +46,9 @@ CMainFrame::CMainFrame() : CMainFrame(g_appState) {}
 
 CMainFrame::CMainFrame(CAppState& state)
     : m_machinePanel(state), m_orderList(state), state_(state) {
+  m_orderList.m_showDrawingBar = [this](bool on) {
+    if (m_frame != nullptr) m_frame->SetBarVisible(kBarCreate, on);
+  };
   state_.m_pMainFrame = this;
 }
 

@@ -28,29 +28,3 @@ void CMachinePanel::PostNcDestroy() {
     state_.m_hMachinePanel = nullptr;
 }
 
-COrderListPane::COrderListPane(CAppState& state) : CDialog(IDD), state_(state) {
-  MapMessage(WM_USER + 4, [this](WPARAM, LPARAM) -> LRESULT {
-    TranslateDialog(m_hWnd, IDD);
-    return 0;
-  });
-}
-
-BOOL COrderListPane::Create(CWnd* parent) {
-  return CDialog::Create(IDD, parent);
-}
-
-BOOL COrderListPane::OnInitDialog() {
-  CDialog::OnInitDialog();
-  TranslateDialog(m_hWnd, IDD);
-  Refill();
-  return TRUE;
-}
-
-void COrderListPane::Refill() {
-  if (m_hWnd == nullptr) return;
-  SendDlgItemMessage(kList, LB_RESETCONTENT);
-  for (std::size_t i = 0; i < state_.m_orderedEntities.size(); ++i) {
-    const std::string row = std::to_string(i + 1);
-    SendDlgItemMessage(kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
-  }
-}

@@ -1,0 +1,142 @@
+// The program, put together as main() does, on Qt's offscreen platform: a
+// person opens the manual order on a drawing of nested parts, drags a row of
+// the order list to the end with the mouse, and the pane is left as a
+// screenshot in Chinese and in English.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "platform/files/files.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/panes/panes.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class OrderPaneOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+  static Dw_Lines* Square(Dw_Drawing& d, double x, double y, double side, int layer) {
+    const Gk_Pt pts[] = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0},
+                         {x, y, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->SetColor(layer, false);
+    l->build_draw();
+    d.add_object(l);
+    return l;
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"order_pane_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-order-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+
+  Dw_Drawing& d = *view->m_operation.drawing();
+  Dw_Lines* outer = Square(d, 100, 100, 200, 1);
+  Dw_Lines* hole = Square(d, 150, 150, 50, 1);
+  Dw_Lines* other = Square(d, 400, 100, 100, 1);
+  view->RebuildUsedLayers(0);
+  Settle();
+
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  frame->ChooseMenuCommand(32858);
+  Settle();
+  COrderListPane& pane = app.MainFrame()->m_orderList;
+  ASSERT_NE(pane.m_hWnd, nullptr);
+  ASSERT_EQ(state.m_orderedEntities.size(), 3u);
+  EXPECT_EQ(state.m_orderedEntities[0], hole) << "the hole before the part around it";
+  EXPECT_EQ(pane.m_list.GetCount(), 3);
+
+  // Row 0 dragged below the last row, passing the rows on the way.
+  HWND list = pane.m_list.m_hWnd;
+  RECT first{};
+  RECT last{};
+  pane.m_list.GetItemRect(0, &first);
+  pane.m_list.GetItemRect(2, &last);
+  const int x = (first.left + first.right) / 2;
+  auto mouse = [&](UINT message, int y, WPARAM keys) {
+    SendMessage(list, message, keys, MAKELPARAM(x, y));
+    Settle();
+  };
+  mouse(WM_LBUTTONDOWN, (first.top + first.bottom) / 2, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, (first.top + first.bottom) / 2 + 2, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, (last.top + last.bottom) / 2, MK_LBUTTON);
+  mouse(WM_MOUSEMOVE, last.bottom + (last.bottom - last.top) / 2, MK_LBUTTON);
+  mouse(WM_LBUTTONUP, last.bottom + (last.bottom - last.top) / 2, 0);
+  ASSERT_EQ(state.m_orderedEntities.size(), 3u);
+  EXPECT_EQ(state.m_orderedEntities[2], hole);
+  EXPECT_NE(state.m_orderedEntities[0], hole);
+  EXPECT_TRUE(state.m_orderedEntities[0] == outer || state.m_orderedEntities[0] == other);
+  EXPECT_EQ(pane.m_list.GetText(2), "  3:ID=1");
+  EXPECT_EQ(pane.m_list.GetCurSel(), 2);
+  EXPECT_TRUE(platform::qt::SaveScreenshot(pane.m_hWnd, shots_ / "order_pane_chinese.png"));
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  EXPECT_EQ(pane.GetDlgItemText(COrderListPane::kReverseOrder), "Reverse order");
+  EXPECT_TRUE(platform::qt::SaveScreenshot(pane.m_hWnd, shots_ / "order_pane_english.png"));
+
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
