@@ -7,6 +7,7 @@
 
 #include "cadcore/kernel/system_setting.h"
 #include "cadcore/operation/operation.h"
+#include "platform/window/window.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
