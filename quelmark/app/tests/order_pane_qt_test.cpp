@@ -25,6 +25,7 @@
 #include "shell/panes/panes.h"
 #include "shell/state/app_state.h"
 #include "test_support/scratch_folder.h"
+#include "view/tools/start_point_tool.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -103,6 +104,16 @@ TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {
   ASSERT_EQ(state.m_orderedEntities.size(), 3u);
   EXPECT_EQ(state.m_orderedEntities[0], hole) << "the hole before the part around it";
   EXPECT_EQ(pane.m_list.GetCount(), 3);
+  auto* start = dynamic_cast<CStartPointTool*>(view->m_operation.get_active_tool());
+  ASSERT_NE(start, nullptr) << "the manual order works with the start-point tool";
+  EXPECT_EQ(start->Mode(), 1);
+  SendMessage(pane.m_hWnd, WM_COMMAND, MAKEWPARAM(COrderListPane::kStartPoint, BN_CLICKED),
+              reinterpret_cast<LPARAM>(pane.GetDlgItem(COrderListPane::kStartPoint)));
+  EXPECT_EQ(view->m_operation.get_active_tool(), start);
+  EXPECT_EQ(start->Mode(), 0) << "button 1380 switches it to vertices";
+  SendMessage(pane.m_hWnd, WM_COMMAND, MAKEWPARAM(COrderListPane::kStartPoint, BN_CLICKED),
+              reinterpret_cast<LPARAM>(pane.GetDlgItem(COrderListPane::kStartPoint)));
+  EXPECT_EQ(start->Mode(), 1);
 
   // Row 0 dragged below the last row, passing the rows on the way.
   HWND list = pane.m_list.m_hWnd;

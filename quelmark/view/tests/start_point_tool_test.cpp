@@ -10,6 +10,8 @@
 #include "cadcore/curves/circle.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
+#include "view/tools/measure_tool.h"
+#include "view/tools/select_tool.h"
 #include "view/tools/selection_handles.h"
 #include "view/tools/start_point_tool.h"
 #include "view_test_support.h"
@@ -139,3 +141,24 @@ TEST_F(StartPointToolTest, AClickOnASelectionHandlePicksNothing) {
 }
 
 }  // namespace
+
+// The order pane switches the tool through the view: made once, its mode
+// changed in place, ended only when it is the active tool.
+TEST_F(StartPointToolTest, ThePaneSwitchesTheToolThroughTheView) {
+  Paint();
+  ASSERT_TRUE(view_->StartTool(kMeasureToolTag, "测量"));
+  Dw_Mouse_Tool* measure = Op().get_active_tool();
+  view_->SetStartPointTool(false, 0);
+  EXPECT_EQ(Op().get_active_tool(), measure)
+      << "ending a start-point tool that is not active leaves the active one";
+  view_->SetStartPointTool(true, 1);
+  auto* tool = dynamic_cast<CStartPointTool*>(Op().get_active_tool());
+  ASSERT_NE(tool, nullptr);
+  EXPECT_EQ(tool->Mode(), 1);
+  view_->SetStartPointTool(true, 0);
+  EXPECT_EQ(Op().get_active_tool(), tool) << "the same tool, switched";
+  EXPECT_EQ(tool->Mode(), 0);
+  view_->SetStartPointTool(false, 0);
+  ASSERT_NE(Op().get_active_tool(), nullptr);
+  EXPECT_EQ(static_cast<std::int32_t>(Op().get_active_tool()->tag()), kSelectToolTag);
+}

@@ -47,6 +47,7 @@ COrderListPane::COrderListPane(CAppState& state) : CDialog(IDD), state_(state) {
   });
   MapCommand(kReverseOrder, [this] { OnReverseOrder(); });
   MapCommand(kReverseDirection, [this] { OnReverseDirection(); });
+  MapCommand(kStartPoint, [this] { OnStartPointEdit(); });
   MapCommand(kMoveUp, [this] { OnMoveUp(); });
   MapCommand(kMoveDown, [this] { OnMoveDown(); });
   MapControl(kList, LBN_SELCHANGE, [this] { OnListSelChange(); });
@@ -117,11 +118,13 @@ void COrderListPane::UpdateStartPointTool() {
       state_.m_pView != nullptr ? state_.m_pView->Operation().drawing() : nullptr;
   if (manual) {
     m_bStartPointMode = true;
+    if (state_.m_pView != nullptr) state_.m_pView->SetStartPointTool(true, 1);
     if (drawing != nullptr)
       for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next())
         o->show_key_points(1);
     return;
   }
+  if (state_.m_pView != nullptr) state_.m_pView->SetStartPointTool(false, 0);
   if (drawing != nullptr) {
     const std::uint8_t edit = state_.m_pView->Operation().edit_mode() ? 1 : 0;
     for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next())
@@ -131,6 +134,11 @@ void COrderListPane::UpdateStartPointTool() {
     state_.m_orderedEntities.clear();
     state_.m_bOrderValid = false;
   }
+}
+
+void COrderListPane::OnStartPointEdit() {
+  m_bStartPointMode = !m_bStartPointMode;
+  if (state_.m_pView != nullptr) state_.m_pView->SetStartPointTool(true, m_bStartPointMode ? 1 : 0);
 }
 
 void COrderListPane::RebuildListTexts() {

@@ -188,6 +188,22 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
                    : DefWindowProc(window, message, wparam, lparam);
 }
 
+void CQuelmarkView::SetStartPointTool(bool on, int mode) {
+  Dw_Mouse_Tool* tool = m_operation.get_active_tool();
+  const bool active =
+      tool != nullptr && static_cast<std::int32_t>(tool->tag()) == kStartPointToolTag;
+  if (!on) {
+    if (!active) return;
+    delete tool;  // called from the pane, never inside the tool's own handler
+    StartTool(kSelectToolTag, "选择");
+    return;
+  }
+  auto* start = active ? static_cast<CStartPointTool*>(tool)
+                       : new CStartPointTool(kStartPointToolTag, Dw_String("起点"), &m_operation,
+                                             &document_);
+  start->SetMode(mode);
+}
+
 void CQuelmarkView::PreTranslateMessage(const MSG& message) {
   if (message.message == WM_MOUSEWHEEL) OnMouseWheel(message);
   MSG copy = message;

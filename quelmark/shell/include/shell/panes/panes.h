@@ -97,6 +97,9 @@ class COrderListPane : public CDialog {
   void OnMoveDown();
   void OnListSelChange();
   void OnListDblClk();
+  // Button 1380: switches the start-point tool between start points and
+  // vertices.
+  void OnStartPointEdit();
 
   // Turns the frame's drawing-tool bar on or off (set by the frame).
   std::function<void(bool)> m_showDrawingBar;

@@ -44,4 +44,8 @@ class CViewInterface {
   // Makes the ordered entity vector valid when it is not (refusing with a
   // message when it cannot); true when it is valid afterwards.
   virtual bool EnsureJobOrder() { return false; }
+  // The processing-order pane's start-point tool: on makes it the active
+  // tool (unless it already is) in `mode` (1 start points, 0 vertices); off
+  // ends it when it is the active tool.
+  virtual void SetStartPointTool(bool /*on*/, int /*mode*/) {}
 };

@@ -200,6 +200,7 @@ class CQuelmarkView : public CViewInterface {
   // otherwise the order is rebuilt when it is not valid. True when the
   // ordered vector is valid.
   bool EnsureJobOrder() override;
+  void SetStartPointTool(bool on, int mode) override;
   // Command 1279: shows or hides the path preview.
   void OnPathPreview();
   // Fills the ordered vector: array copies copy by copy and layer by layer,
