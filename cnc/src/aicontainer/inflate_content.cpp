@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cnc/aicontainer/container_limits.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/file_module.h"
 
 namespace {
@@ -49,14 +50,14 @@ InflateResult InflateInto(std::string_view in, std::string& out, const bool& abo
   if (out.size() < limit) out.reserve(out.size() + std::min(limit - out.size(), 4 * in.size()));
   std::size_t used = 0;
   while (used < in.size()) {
-    if (abort) return InflateResult::kAborted;
+    if (AbortRequested(abort)) return InflateResult::kAborted;
     const std::size_t piece = std::min(kPiece, in.size() - used);
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + used));
     z.avail_in = static_cast<uInt>(piece);
     used += piece;
     // Blocks of output until zlib leaves one not full.
     do {
-      if (abort) return InflateResult::kAborted;
+      if (AbortRequested(abort)) return InflateResult::kAborted;
       z.next_out = block.data();
       z.avail_out = static_cast<uInt>(kBlock);
       const int rc = inflate(&z, Z_NO_FLUSH);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "cnc/aicontainer/pdf_xref.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/base/byte_search.h"
 #include "cnc/module/file_module.h"
 
@@ -92,7 +93,7 @@ bool CFileModule::ReadAiobj(std::string_view image, const AiobjXrefTable& table,
     if (e.in_use && e.private_block) by_block.emplace(e.block, &e);
   const auto size = static_cast<long>(image.size());
   for (long k = 1; k <= blocks; ++k) {
-    if (abort) return false;
+    if (AbortRequested(abort)) return false;
     if (blocks >= 2 && k == 1) continue;  // block 1 repeats what the others hold
     const auto it = by_block.find(k);
     if (it == by_block.end()) continue;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "cnc/aicontainer/container_limits.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/file_module.h"
 #include "inflate_content.h"
 
@@ -20,7 +21,7 @@ Decoded DecodeAsciiHex(std::string_view in, std::string& out, const bool& abort,
     while (i < in.size() && CFileModule::iswhite(static_cast<unsigned char>(in[i]))) ++i;
   };
   for (;;) {
-    if (abort) return Decoded::kAborted;
+    if (AbortRequested(abort)) return Decoded::kAborted;
     skip_white();
     if (i >= in.size() || in[i] == '>') break;
     const int high = CFileModule::GetHexValue(static_cast<unsigned char>(in[i++]));
@@ -50,7 +51,7 @@ Decoded DecodeAscii85(std::string_view in, std::string& out, const bool& abort, 
   std::uint64_t group = 0;
   int digits = 0;
   for (std::size_t i = 0; i < in.size(); ++i) {
-    if (abort) return Decoded::kAborted;
+    if (AbortRequested(abort)) return Decoded::kAborted;
     const auto c = static_cast<unsigned char>(in[i]);
     if (Ascii85Skipped(c)) continue;
     if (c == 'z') {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cadcore/operation/operation.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/base/leading_number.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
@@ -61,7 +62,7 @@ long CFileModule::ReadCutData(std::string_view bytes, bool& abort, bool preview)
   std::vector<dpoint2D> run;
   const auto finish_run = [&] { CreateLines(run, 0, transform, kCutterUnitsPerMm, made); };
   long position = 0;
-  while (!abort) {
+  while (!AbortRequested(abort)) {
     if (bytes.size() - static_cast<std::size_t>(position) < 2) {
       finish_run();
       break;
@@ -78,7 +79,7 @@ long CFileModule::ReadCutData(std::string_view bytes, bool& abort, bool preview)
       finish_run();
     }
   }
-  if (abort) m_report = ReadReport::Aborted();
+  if (AbortRequested(abort)) m_report = ReadReport::Aborted();
   made.Commit(scope.operation());
   if (preview) scope.operation().clear_selectlist(true);
   return 1;

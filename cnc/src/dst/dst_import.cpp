@@ -7,6 +7,7 @@
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
@@ -103,12 +104,12 @@ long CFileModule::ReadDstData(std::string_view bytes, bool& abort, bool preview)
   if (decoded == DstReader::Result::kRead) {
     DstRuns runs(*this, ReaderAxisTransform(preview), made);
     for (const DstRecord& r : reader.records()) {
-      if (abort) break;
+      if (AbortRequested(abort)) break;
       runs.Take(r);
     }
-    if (!abort) runs.Finish();
+    if (!AbortRequested(abort)) runs.Finish();
   }
-  if (abort) m_report = ReadReport::Aborted();
+  if (AbortRequested(abort)) m_report = ReadReport::Aborted();
   made.Commit(scope.operation());
   if (preview) scope.operation().clear_selectlist(true);
   return 1;

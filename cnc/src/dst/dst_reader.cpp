@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "cnc/base/abort_flag.h"
 #include "cnc/base/leading_number.h"
 
 namespace {
@@ -63,7 +64,7 @@ DstReader::Result DstReader::Read(std::string_view file, const bool& abort) {
   records_.reserve(count);
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data()) + kDstHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
-    if (abort) return Result::kAborted;
+    if (AbortRequested(abort)) return Result::kAborted;
     const unsigned char* r = bytes + i * kDstRecordSize;
     Append(DecodeDstRecord(r[0], r[1], r[2]));
   }

@@ -1,4 +1,4 @@
-#include "dxf/dxf_abort.h"
+#include "cnc/base/abort_flag.h"
 #include "dxf/dxf_curve_points.h"
 
 #include <algorithm>
@@ -35,7 +35,7 @@ void AppendKeep(std::vector<Gk_Pt>& out, const Gk_Pt& p) {
 bool CopyRun(const Gk_Pt* pts, int n, bool& abort, std::vector<Gk_Pt>& out) {
   out.reserve(out.size() + static_cast<std::size_t>(std::max(n, 0)));
   for (int i = 0; i < n; ++i) {
-    if (static_cast<std::size_t>(i) % kPollEvery == 0 && DxfAbortSet(abort)) return false;
+    if (static_cast<std::size_t>(i) % kPollEvery == 0 && AbortRequested(abort)) return false;
     AppendFlat(out, pts[i]);
   }
   return true;
@@ -53,7 +53,7 @@ bool PolylinePoints(Dw_Polyline& p, bool& abort, std::vector<Gk_Pt>& out) {
   // The kernel turns bulges into arc points.
   if (bulged) return Contour(p, abort, out);
   for (int i = 0; i < n; ++i) {
-    if (static_cast<std::size_t>(i) % kPollEvery == 0 && DxfAbortSet(abort)) return false;
+    if (static_cast<std::size_t>(i) % kPollEvery == 0 && AbortRequested(abort)) return false;
     AppendFlat(out, v[i].pt);
   }
   if (p.closed() && n > 0) AppendFlat(out, v[0].pt);
@@ -92,7 +92,7 @@ bool FourPointRoad(Dw_Bspline& s, bool& abort, std::vector<Gk_Pt>& out) {
   if (k == 0) return false;
   const bool closed = same_point(p[0], p[k - 1], resabs);
   for (int start = 0; start < k; start += 4) {
-    if (DxfAbortSet(abort)) return false;
+    if (AbortRequested(abort)) return false;
     std::vector<Gk_Pt> group;
     Gk_Pt previous(1e6, 1e6, 1e6);
     for (int i = start; i <= std::min(start + 3, k - 1); ++i) {
@@ -144,7 +144,7 @@ bool DxfCurvePoints(Dw_Drawable& curve, bool& abort, std::vector<Gk_Pt>& out) {
     case Dw_Object::kLine: {
       auto& line = static_cast<Dw_Line&>(curve);
       out = {line.start(), line.end()};
-      ok = !DxfAbortSet(abort);
+      ok = !AbortRequested(abort);
       break;
     }
     case Dw_Object::kPolyline:

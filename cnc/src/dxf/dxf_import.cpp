@@ -8,13 +8,13 @@
 #include "cadcore/entities/insert.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
-#include "dxf/dxf_abort.h"
-#include "dxf/dxf_shapes.h"
 #include "dxf/dxf_insert_expansion.h"
 #include "dxf/dxf_insert_ref.h"
 #include "dxf/dxf_reader.h"
+#include "dxf/dxf_shapes.h"
 #include "geomkit/lists/void_list.h"
 #include "geomkit/values/axis_flags.h"
 
@@ -68,7 +68,7 @@ bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
   }
   scope_.operation().clear_selectlist(true);
   for (Dw_Insert* insert : references) {
-    if (DxfAbortSet(abort_)) break;
+    if (AbortRequested(abort_)) break;
     expansion.Expand(*insert, Gk_Tran(), expanded);
     if (expansion.exceeded() || expansion.aborted()) break;
   }
@@ -76,7 +76,7 @@ bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
     module_.m_report = ReadReport::LimitExceeded(expansion.why());
     return false;
   }
-  if (DxfAbortSet(abort_) || expansion.aborted()) {
+  if (AbortRequested(abort_) || expansion.aborted()) {
     module_.m_report = ReadReport::Aborted();
     return false;
   }
@@ -93,7 +93,7 @@ void DxfImport::Place(Dw_Drawable* made, long colour, int layer) {
 }
 
 bool DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned) {
-  if (DxfAbortSet(abort_)) return false;
+  if (AbortRequested(abort_)) return false;
   const long colour = v.general().color();
   const int layer = static_cast<int>(module_.GetiColor(colour));
   v.SetColor(layer, false);

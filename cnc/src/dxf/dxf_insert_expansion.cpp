@@ -1,5 +1,5 @@
+#include "cnc/base/abort_flag.h"
 #include "dxf/dxf_insert_expansion.h"
-#include "dxf/dxf_abort.h"
 #include "dxf/dxf_values.h"
 
 #include <algorithm>
@@ -166,7 +166,7 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
                         enclosing;
       std::size_t k = 0;
       for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next(), ++k) {
-        if (DxfAbortSet(abort_)) aborted_ = true;
+        if (AbortRequested(abort_)) aborted_ = true;
         if (aborted_ || exceeded_) break;
         if (o->object_id() == Dw_Object::kInsert) {
           ExpandAt(static_cast<Dw_Insert&>(*o), x, depth + 1, out);

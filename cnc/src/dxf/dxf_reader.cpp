@@ -1,4 +1,4 @@
-#include "dxf/dxf_abort.h"
+#include "cnc/base/abort_flag.h"
 #include "dxf/dxf_reader.h"
 
 #include <utility>
@@ -91,7 +91,7 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
   std::size_t next_release = kReleaseStep;
   DxfPair pair;
   while (scanner.Next(pair)) {
-    if (DxfAbortSet(abort)) {
+    if (AbortRequested(abort)) {
       report_ = ReadReport::Aborted();
       return false;
     }

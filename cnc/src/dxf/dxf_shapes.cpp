@@ -7,7 +7,7 @@
 #include "cadcore/annotation/trace_text.h"
 #include "cadcore/api/text_explode.h"
 #include "cadcore/curves/lines.h"
-#include "dxf/dxf_abort.h"
+#include "cnc/base/abort_flag.h"
 #include "dxf/dxf_curve_points.h"
 #include "dxf/dxf_recording_pause.h"
 #include "geomkit/lists/void_list.h"
@@ -61,5 +61,5 @@ bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<Dx
   } else if (with_texts && IsText(id)) {
     TextRuns(entity, out);
   }
-  return !DxfAbortSet(abort);
+  return !AbortRequested(abort);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cadcore/operation/operation.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
@@ -42,7 +43,7 @@ long CFileModule::ReadPltData(std::string_view bytes, bool& abort, bool preview)
   DetachedEntities made;
   HpglInterpreter interpreter(*this, ReaderAxisTransform(preview), made);
   long position = 0;
-  while (!abort) {
+  while (!AbortRequested(abort)) {
     if (bytes.size() - static_cast<std::size_t>(position) < 2) {
       interpreter.Finish();
       break;
@@ -50,7 +51,7 @@ long CFileModule::ReadPltData(std::string_view bytes, bool& abort, bool preview)
     std::string_view command;
     if (ReadOneRowPltData_new(bytes, command, position) != 0) interpreter.Interpret(command);
   }
-  if (abort) m_report = ReadReport::Aborted();
+  if (AbortRequested(abort)) m_report = ReadReport::Aborted();
   made.Commit(scope.operation());
   if (preview) scope.operation().clear_selectlist(true);
   return 1;

@@ -4,6 +4,7 @@
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/image.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
 
@@ -31,7 +32,7 @@ AiBodyReader::AiBodyReader(CFileModule& module, std::string_view body, const Gk_
 
 AiBodyReader::End AiBodyReader::Run() {
   for (;;) {
-    if (abort_) return End::kAborted;
+    if (AbortRequested(abort_)) return End::kAborted;
     const bool was_body = cursor_.body;
     if (CFileModule::GetOneRowData(body_, cursor_) < 0) return End::kRead;
     if (cursor_.raster_pending) {
@@ -80,7 +81,7 @@ AiBodyReader::End AiBodyReader::RejoinSplitLine() {
   if (CFileModule::GetOneRowData(body_, cursor_) < 0) return End::kRead;
   if (cursor_.text.find("endstream") == std::string_view::npos) return End::kBroken;
   do {
-    if (abort_) return End::kAborted;
+    if (AbortRequested(abort_)) return End::kAborted;
     if (CFileModule::GetOneRowData(body_, cursor_) < 0) return End::kRead;
   } while (cursor_.text.find("Length") == std::string_view::npos);
   if (CFileModule::GetOneRowData(body_, cursor_) < 0) return End::kRead;
@@ -119,7 +120,7 @@ void AiBodyReader::ReadRaster() {
 bool AiBodyReader::FinishPath(std::string_view painting_line) {
   const long colour = colours_.empty() ? 0 : colours_.back();
   const int layer = static_cast<int>(module_.GetiColor(colour));
-  if (abort_) return false;
+  if (AbortRequested(abort_)) return false;
   if (ClosesPath(painting_line) && path_.size() >= 2 &&
       (path_.front().x() != path_.back().x() || path_.front().y() != path_.back().y()))
     path_.push_back(path_.front());

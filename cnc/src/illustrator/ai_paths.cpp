@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cnc/base/abort_flag.h"
 #include "cnc/base/leading_number.h"
 #include "cnc/illustrator/ai_lines.h"
 #include "cnc/module/file_module.h"
@@ -41,7 +42,7 @@ long CFileModule::GetPtData(std::string_view line, std::vector<Gk_Pt>& path, boo
   if (!path.empty()) control.push_back(path.back());
   std::size_t start = !line.empty() && line[0] == ' ' ? 1 : 0;
   for (;;) {
-    if (abort) return 1;  // what was parsed is dropped
+    if (AbortRequested(abort)) return 1;  // what was parsed is dropped
     const std::size_t x_end = line.find(' ', start);
     if (x_end == std::string_view::npos) break;  // the operator letter
     std::size_t y_start = x_end + 1;

@@ -4,6 +4,7 @@
 
 #include "ai_body_reader.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
@@ -43,12 +44,12 @@ long CFileModule::ReadAIData(std::string_view file, bool& abort, bool preview) {
     bool too_large = false;
     std::string extracted;
     if (!extractFromPDF(file, abort, extracted, &too_large)) {
-      m_report = ContainerFailure(abort, too_large);
+      m_report = ContainerFailure(AbortRequested(abort), too_large);
       return -1;
     }
     if (std::string_view(extracted).starts_with("%AI12_CompressedData")) {
       if (!decompressAIData(extracted, unpacked, abort, &too_large)) {
-        m_report = ContainerFailure(abort, too_large);
+        m_report = ContainerFailure(AbortRequested(abort), too_large);
         return -1;
       }
     } else {

@@ -6,6 +6,7 @@
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
+#include "cnc/base/abort_flag.h"
 #include "jobfile/entity_kinds.h"
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_settings.h"
@@ -18,7 +19,7 @@ namespace jobfile {
 
 StopPoll PollFlag(bool& abort) {
   // The preview's thread sets the flag while this one reads.
-  return [&abort] { return std::atomic_ref<bool>(abort).load(std::memory_order_relaxed); };
+  return [&abort] { return AbortRequested(abort); };
 }
 
 JobReader::JobReader(JobInput& in, const JobLayout& layout, JobFileState& state,

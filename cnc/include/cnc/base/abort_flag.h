@@ -1,0 +1,10 @@
+#pragma once
+// The abort flag every reader polls: the preview's worker reads a file while
+// the dialog's thread may set the flag, so the poll is an atomic load of the
+// plain bool the readers' interface passes (a load never writes, so a
+// reader holding the flag as const may poll it too).
+#include <atomic>
+
+inline bool AbortRequested(const bool& abort) {
+  return std::atomic_ref<bool>(const_cast<bool&>(abort)).load(std::memory_order_relaxed);
+}
