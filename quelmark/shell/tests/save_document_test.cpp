@@ -119,6 +119,23 @@ TEST_F(SaveDocumentTest, AFailedSaveSaysSoAndAnswersFalse) {
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "a.dxf").string());
 }
 
+TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("b.dxf", kTwoStrokes).c_str()));
+  // The shell's test view rebuilds no used layers: a curve on a layer
+  // outside the table stands for anything the job file has no record for.
+  auto* stray = new Dw_Lines();
+  const Gk_Pt ends[2] = {Gk_Pt(), Gk_Pt(1, 0, 0)};
+  stray->init(2, ends);
+  Doc().m_fileModule.SetColor_one(40, stray);
+  Op().drawing()->add_object(stray);
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "b.qmk").c_str()));
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("not saved"), std::string::npos) << boxes.Texts()[0];
+  ASSERT_FALSE(view_->calls.empty());
+  EXPECT_EQ(view_->calls.back(), "used layers") << "the table is rebuilt before writing";
+}
+
 TEST_F(SaveDocumentTest, TheCuttingOrderGoesAlongOnlyWhereItCanBeUsed) {
   struct Case {
     const char* what;

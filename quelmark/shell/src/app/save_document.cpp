@@ -26,7 +26,9 @@ constexpr char kExportTitle[] = "保存数据";
 
 void CQuelmarkDoc::ShowFileReport() {
   const ReadReport& report = m_fileModule.m_report;
-  if (report.ok() || (report.text_id == 0 && report.message.empty())) return;
+  // A save that left entities out says so too, though the file was written.
+  if ((report.ok() && report.skipped == 0) || (report.text_id == 0 && report.message.empty()))
+    return;
   std::string text = report.text_id != 0 ? GetLangString(report.text_id) : report.message;
   if (report.text_id != 0 && !report.message.empty()) text += "\n" + report.message;
   HWND owner = state_.m_pView != nullptr ? state_.m_pView->GetSafeHwnd() : nullptr;
@@ -48,10 +50,13 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
   // order on a single-head machine without continuous cutting.
   const bool keep_order =
       state_.m_bOrderValid && state_.m_sysParam.dualHead == 0 && state_.m_iLianXu != 1;
+  // The writer walks the used-layer table: every entity's layer must be in it.
+  if (state_.m_pView != nullptr) state_.m_pView->RebuildUsedLayers(0);
   if (m_fileModule.SaveQmk(path, keep_order) != 1) {
     ShowFileReport();
     return FALSE;
   }
+  if (m_fileModule.m_report.skipped > 0) ShowFileReport();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
