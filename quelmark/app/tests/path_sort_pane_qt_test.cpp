@@ -1,5 +1,5 @@
 // The path-sort options pane on Qt's offscreen platform, run by the
-// path-optimise command of the real frame over a drawing with two plates:
+// path-optimise item of the real frame's menu over a drawing with two plates:
 // its trial build fills the read-outs, an option applied reaches the
 // program's options, and the pane follows a change of language. Screenshots
 // in Chinese and in English are left in bin/screenshots.
@@ -115,9 +115,9 @@ TEST_F(PathSortPaneOnQt, ThePaneOfThePathOptimiseCommandInChineseAndEnglish) {
     EXPECT_TRUE(platform::qt::SaveScreenshot(p.Dialog(), shots_ / "path_sort_pane_english.png"));
     p.Close();
   });
-  platform::ActionRegistry& actions = app.MainFrame()->GetFrame()->Actions();
-  ASSERT_TRUE(actions.Update(kPathOptimizeCommand).enabled);
-  ASSERT_TRUE(actions.Execute(kPathOptimizeCommand));
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  ASSERT_TRUE(frame.Actions().Update(kPathOptimizeCommand).enabled);
+  frame.ChooseMenuCommand(kPathOptimizeCommand);
   Settle();
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
   EXPECT_EQ(state.m_pathSort.Dir, g_x_dir ? 2 : 3) << "columns from the left, in machine terms";

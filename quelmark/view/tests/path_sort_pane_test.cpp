@@ -217,7 +217,7 @@ TEST_F(PathSortPaneTest, NothingIsAppliedWhileASimulationRuns) {
   view_->m_bSimulating = false;
 }
 
-TEST_F(PathSortPaneTest, ControlsOfThePane) {
+TEST_F(PathSortPaneTest, AutoBlockGuardsTheBandHeightAndTheSliderSetsTheSimulationStep) {
   state_.m_pathSort.Block = true;
   Open();
   auto d = platform::MakeHeadlessDriver(pane_->m_hWnd);
