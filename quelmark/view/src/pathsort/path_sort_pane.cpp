@@ -9,7 +9,7 @@
 #include "jobstream/builder/job_builder.h"
 #include "pathprep/options/machine_directions.h"
 #include "pathprep/options/path_sort_param.h"
-#include "platform/dialogs/controls.h"
+#include "platform/window/control_messages.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "shell/language/language.h"
@@ -45,17 +45,19 @@ constexpr int kSimulatingText = 33055;
 constexpr int kDieCutRefusedText = 33163;
 constexpr int kFirstSliderStep = 5;
 
+// The controls are reached by their messages: GetDlgItem answers plain
+// window objects, not the control classes.
 int SortComboIndex(const CWnd& pane, int id) {
-  auto* combo = static_cast<CComboBox*>(pane.GetDlgItem(id));
-  return combo != nullptr ? combo->GetCurSel() : 0;
+  return static_cast<int>(pane.SendDlgItemMessage(id, CB_GETCURSEL));
 }
 
 void FillSortCombo(CWnd& pane, int id, std::initializer_list<int> texts, int selected) {
-  auto* combo = static_cast<CComboBox*>(pane.GetDlgItem(id));
-  if (combo == nullptr) return;
-  combo->ResetContent();
-  for (int t : texts) combo->AddString(std::string(GetLangString(t)));
-  combo->SetCurSel(selected);
+  pane.SendDlgItemMessage(id, CB_RESETCONTENT);
+  for (int t : texts) {
+    std::string const text = GetLangString(t);
+    pane.SendDlgItemMessage(id, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  pane.SendDlgItemMessage(id, CB_SETCURSEL, static_cast<WPARAM>(selected));
 }
 
 std::string TwoDigits(int v) {
@@ -119,10 +121,9 @@ BOOL CPathSortPane::OnInitDialog() {
   // The simulation itself is not part of the program yet: its start stays
   // unavailable rather than pretending to run.
   if (CWnd* start = GetDlgItem(kStartButton)) start->EnableWindow(FALSE);
-  if (auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(kSpeedSlider))) {
-    slider->SetRange(1, 100, FALSE);
-    slider->SetPos(kFirstSliderStep);
-  }
+  SendDlgItemMessage(kSpeedSlider, TBM_SETRANGEMIN, FALSE, 1);
+  SendDlgItemMessage(kSpeedSlider, TBM_SETRANGEMAX, FALSE, 100);
+  SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, kFirstSliderStep);
   if (CQuelmarkView* view = View()) view->m_simulationStep = kFirstSliderStep;
   return TRUE;
 }
@@ -248,9 +249,8 @@ void CPathSortPane::OnDieCutPath() {
 }
 
 void CPathSortPane::OnSpeedSlider() {
-  auto* slider = static_cast<CSliderCtrl*>(GetDlgItem(kSpeedSlider));
-  if (CQuelmarkView* view = View(); view != nullptr && slider != nullptr)
-    view->m_simulationStep = slider->GetPos();
+  if (CQuelmarkView* view = View())
+    view->m_simulationStep = static_cast<int>(SendDlgItemMessage(kSpeedSlider, TBM_GETPOS));
 }
 
 void CPathSortPane::SetSimulationButtons(bool running) {
