@@ -13,6 +13,7 @@
 #include "view/commands/size_notch_command.h"
 #include "view/commands/smooth_command.h"
 #include "view/leads/lead_commands.h"
+#include "view/pathsort/path_sort_command.h"
 #include "view/view/layer_ids.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/status_panes.h"
@@ -192,5 +193,6 @@ void MapViewCommands(platform::Frame& frame) {
   MapSmoothingCommand(a);
   MapSizeNotchCommand(a);
   MapLeadCommands(a);
+  MapPathSortCommand(a);
   MapStatusPanes(frame);
 }

@@ -233,6 +233,7 @@ class CQuelmarkView : public CViewInterface {
   std::string m_strCursorY;
   JobStream& m_jobStream = m_job.stream;
   bool m_bSimulating = false;  // a job simulation runs
+  int m_simulationStep = 5;    // the path-sort pane's speed slider, 1..100
   HWND m_hWnd = nullptr;
 
  private:

@@ -1,0 +1,131 @@
+// The path-sort options pane on Qt's offscreen platform, run by the
+// path-optimise item of the real frame's menu over a drawing with two plates:
+// its trial build fills the read-outs, an option applied reaches the
+// program's options, and the pane follows a change of language. Screenshots
+// in Chinese and in English are left in bin/screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "geomkit/values/axis_flags.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/pathsort/path_sort_command.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PathSortPaneOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"path_sort_pane_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(PathSortPaneOnQt, ThePaneOfThePathOptimiseCommandInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-pathsort-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  Dw_Drawing& d = *view->m_operation.drawing();
+  for (double x0 : {100.0, 300.0}) {
+    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 150, 0}, {x0, 150, 0},
+                         {x0, 100, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+  }
+  view->RebuildUsedLayers(0);
+  Settle();
+
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& p) {
+    EXPECT_EQ(p.Text(1382), "优化");
+    p.Select(1371, 2);
+    p.Click(1382);
+    Settle();
+    EXPECT_EQ(p.Text(1462), "600.00") << "both plates cut once";
+    EXPECT_FALSE(p.Text(1460).empty());
+    EXPECT_TRUE(platform::qt::SaveScreenshot(p.Dialog(), shots_ / "path_sort_pane_chinese.png"));
+
+    SelectLanguage(1033);
+    SendMessage(p.Dialog(), WM_USER + 4, 0, 0);
+    Settle();
+    EXPECT_EQ(p.Text(1382), "Optimize");
+    EXPECT_EQ(p.Text(1601), "Die Path");
+    EXPECT_EQ(p.Items(1378), (std::vector<std::string>{"Quality First", "Speed First"}));
+    EXPECT_EQ(p.Selected(1371), 2) << "the choice survives the new texts";
+    EXPECT_TRUE(platform::qt::SaveScreenshot(p.Dialog(), shots_ / "path_sort_pane_english.png"));
+    p.Close();
+  });
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  ASSERT_TRUE(frame.Actions().Update(kPathOptimizeCommand).enabled);
+  frame.ChooseMenuCommand(kPathOptimizeCommand);
+  Settle();
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
+  EXPECT_EQ(state.m_pathSort.Dir, g_x_dir ? 2 : 3) << "columns from the left, in machine terms";
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
