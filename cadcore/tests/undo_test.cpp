@@ -94,7 +94,8 @@ TEST_F(DwUndoTest, NestedBeginJoinsOuterAndFirstEndStopsRecording) {
   undo();
   EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{second}));
   redo();
-  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{second, first}));
+  // Back at the place it was taken from, in front of the unrecorded one.
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{first, second}));
 }
 
 TEST_F(DwUndoTest, NewCommandDiscardsRedoBranchAndFreesUndoneCreations) {
@@ -143,8 +144,8 @@ TEST_F(DwUndoTest, DeleteWhileRecordingKeepsEntityInHistory) {
   a->flag(Dw_Drawable::kHidden);
   a->general().visibility(false);
   undo();
-  // Back at the end of the list, shown and visible.
-  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{b, a}));
+  // Back at its place in the list, shown and visible.
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{a, b}));
   EXPECT_EQ(a->flag(), Dw_Drawable::kShown);
   EXPECT_TRUE(a->general().visibility());
   redo();
@@ -371,7 +372,7 @@ TEST_F(DwUndoTest, MakeGroupUndoRedo) {
   EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{c, group}));
 
   undo();
-  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{c, a, b}));
+  EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{a, b, c}));
   EXPECT_TRUE(group->object_list().is_empty());
   redo();
   EXPECT_EQ(members(entities()), (std::vector<Dw_Object*>{c, group}));

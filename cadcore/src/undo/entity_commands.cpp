@@ -5,6 +5,8 @@
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/object_list.h"
 
+#include <algorithm>
+
 namespace {
 
 bool is_container(Dw_Object* o) {
@@ -46,6 +48,54 @@ void show(Dw_Object* o) {
 // An object nobody holds any more: in neither the list nor any other list.
 bool is_orphan(Dw_Object_List* list, Dw_Object* o) {
   return !(list != nullptr && list->contains(o)) && !o->is_linked();
+}
+
+// Puts obj at index in list, or at the end when the index is unknown or past
+// it. An object already in a list stays where it is.
+void put_at(Dw_Object_List* list, Dw_Object* obj, long index) {
+  if (list == nullptr || obj == nullptr || obj->is_linked()) return;
+  if (index < 0 || index >= list->count())
+    list->add_tail(obj);
+  else
+    list->insert(obj, list->get(static_cast<int>(index)));
+}
+
+void note_place(Dw_List_Places& places, Dw_Object_List* list, Dw_Object* obj) {
+  long const at = list != nullptr ? list->find(obj) : -1;
+  if (at >= 0) places.emplace_back(at, obj);
+}
+
+bool is_noted(Dw_List_Places const& places, Dw_Object* obj) {
+  return std::any_of(places.begin(), places.end(), [&](auto const& p) { return p.second == obj; });
+}
+
+// Puts members back into list: the noted ones where they stood, lowest index
+// first so that each finds in front of it what stood there before; the others
+// at the end, in member order.
+void restore_members(Dw_Object_List* list, Dw_List_Places places, Gk_Void_List const& members) {
+  std::sort(places.begin(), places.end(),
+            [](auto const& a, auto const& b) { return a.first < b.first; });
+  for (auto const& [at, obj] : places) put_at(list, obj, at);
+  for (Gk_Void_Node* n = members.head(); n != nullptr; n = n->next()) {
+    auto* m = static_cast<Dw_Object*>(n->entity());
+    if (!is_noted(places, m)) put_at(list, m, -1);
+  }
+}
+
+// The index of obj among its owner's members, -1 when it is not there.
+long place_in_owner(Dw_Object* owner, Dw_Object* obj) {
+  if (Gk_Void_List* members = dw_container_members(owner)) return members->find(obj);
+  if (Dw_Object_List* entities = dw_block_entities(owner)) return entities->find(obj);
+  return -1;
+}
+
+void put_in_owner_at(Dw_Object* owner, Dw_Object* obj, long index) {
+  if (Gk_Void_List* members = dw_container_members(owner)) {
+    if (members->contains(obj)) return;
+    if (index < 0 || !members->insert(obj, static_cast<int>(index))) members->add(obj);
+  } else if (Dw_Object_List* entities = dw_block_entities(owner)) {
+    put_at(entities, obj, index);
+  }
 }
 
 template <typename F>
@@ -92,6 +142,8 @@ void Dw_Create_Cmd::undo(Dw_Drawing* drawing, Gk_Void_List&) {
     return;
   }
   alive_ = 0;
+  // Redo puts it back at the same place.
+  if (owner_ == nullptr && list_ != nullptr) place_ = list_->find(object_);
   taken_out_ = take_out(owner_, list_, object_);
   if (id != Dw_Object::kBlockNew) return;
   // The block group's members take its place again.
@@ -110,7 +162,10 @@ void Dw_Create_Cmd::redo(Dw_Drawing* drawing, Gk_Void_List&) {
     if (drawing != nullptr) drawing->block_list().add_tail(object_);
     return;
   }
-  put_back(owner_, list_, object_);
+  if (owner_ == nullptr)
+    put_at(list_, object_, place_);
+  else
+    put_back(owner_, list_, object_);
   if (!is_container(object_)) return;
   // The members live inside the container again.
   for_each_member(object_, [&](Dw_Object* m) { take_out(owner_, list_, m); });
@@ -119,7 +174,10 @@ void Dw_Create_Cmd::redo(Dw_Drawing* drawing, Gk_Void_List&) {
 // ---- deletion ----------------------------------------------------------------
 
 Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object)
-    : list_(list), object_(object) {}
+    : list_(list), object_(object) {
+  // Recorded before the object leaves the list: undo puts it back there.
+  if (list_ != nullptr && object_ != nullptr) place_ = list_->find(object_);
+}
 
 Dw_Delete_Cmd::~Dw_Delete_Cmd() {
   if (deleted_ == 0 || object_ == nullptr) return;
@@ -152,11 +210,13 @@ void Dw_Delete_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
     d->flag(Dw_Drawable::kShown);
     d->general().visibility(true);
   }
-  list_->add_tail(object_);
+  put_at(list_, object_, place_);
 }
 
 void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
   if (object_ == nullptr || list_ == nullptr || deleted_ != 0) return;
+  long const at = list_->find(object_);
+  if (at >= 0) place_ = at;
   list_->remove(object_);
   deleted_ = 1;
 }
@@ -165,7 +225,12 @@ void Dw_Delete_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
 
 Dw_Make_Group_Cmd::Dw_Make_Group_Cmd(Dw_Object_List* list, Gk_Void_List* group_members,
                                      Gk_Void_List const& members)
-    : list_(list), group_members_(group_members), members_(members) {}
+    : list_(list), group_members_(group_members), members_(members) {
+  // Recorded while the members are still in the list, undo puts each back
+  // where it stood; recorded after they left, it can only append them.
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next())
+    note_place(places_, list_, static_cast<Dw_Object*>(n->entity()));
+}
 
 bool Dw_Make_Group_Cmd::can_undo() const {
   for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
@@ -186,14 +251,16 @@ bool Dw_Make_Group_Cmd::can_redo() const {
 }
 
 void Dw_Make_Group_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
-  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
-    auto* m = static_cast<Dw_Object*>(n->entity());
-    if (list_ != nullptr) list_->add_tail(m);
-    if (group_members_ != nullptr) group_members_->removeValue(m);
-  }
+  if (group_members_ != nullptr)
+    for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next())
+      group_members_->removeValue(n->entity());
+  restore_members(list_, places_, members_);
 }
 
 void Dw_Make_Group_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
+  places_.clear();
+  for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next())
+    note_place(places_, list_, static_cast<Dw_Object*>(n->entity()));
   for (Gk_Void_Node* n = members_.head(); n != nullptr; n = n->next()) {
     auto* m = static_cast<Dw_Object*>(n->entity());
     if (list_ != nullptr) list_->remove(m);
@@ -206,16 +273,24 @@ Dw_Explode_Cmd::Dw_Explode_Cmd(Dw_Object_List* list, Dw_Object* group)
 
 void Dw_Explode_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
   if (list_ == nullptr || group_ == nullptr || group_->object_id() != Dw_Object::kGroup) return;
+  places_.clear();
+  for_each_member(group_, [&](Dw_Object* m) { note_place(places_, list_, m); });
   for_each_member(group_, [&](Dw_Object* m) { list_->remove(m); });
 }
 
 void Dw_Explode_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
   if (list_ == nullptr || group_ == nullptr || group_->object_id() != Dw_Object::kGroup) return;
-  for_each_member(group_, [&](Dw_Object* m) { list_->add_tail(m); });
+  restore_members(list_, places_, *dw_container_members(group_));
 }
 
 Dw_Break_Cmd::Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner)
-    : list_(list), container_(container), owner_(owner) {}
+    : list_(list), container_(container), owner_(owner) {
+  // Recorded before the break: where the container stood.
+  if (owner_ != nullptr)
+    place_ = place_in_owner(owner_, container_);
+  else if (list_ != nullptr && container_ != nullptr)
+    place_ = list_->find(container_);
+}
 
 Dw_Break_Cmd::~Dw_Break_Cmd() {
   // While the break is in force the members live in the drawing, not in the
@@ -226,15 +301,39 @@ Dw_Break_Cmd::~Dw_Break_Cmd() {
 
 void Dw_Break_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {
   if (!is_container(container_) || !broken_) return;
+  member_places_.clear();
+  if (owner_ == nullptr)
+    for_each_member(container_, [&](Dw_Object* m) { note_place(member_places_, list_, m); });
   for_each_member(container_, [&](Dw_Object* m) { take_out(owner_, list_, m); });
-  put_back(owner_, list_, container_);
+  // A later step of the command (the container's deletion) may have put it
+  // back already; otherwise it goes back where it stood.
+  if (owner_ != nullptr) {
+    put_back_ = place_in_owner(owner_, container_) < 0;
+    if (put_back_) put_in_owner_at(owner_, container_, place_);
+  } else {
+    put_back_ = !container_->is_linked();
+    if (put_back_) put_at(list_, container_, place_);
+  }
   broken_ = false;
 }
 
 void Dw_Break_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
   if (!is_container(container_) || broken_) return;
-  take_out(owner_, list_, container_);
-  for_each_member(container_, [&](Dw_Object* m) { put_back(owner_, list_, m); });
+  if (Gk_Void_List* siblings = owner_ != nullptr ? dw_container_members(owner_) : nullptr) {
+    // The members take the container's place among its siblings.
+    int at = siblings->find(container_);
+    if (at >= 0)
+      siblings->removeAt(at);
+    else
+      at = siblings->count();
+    for_each_member(container_, [&](Dw_Object* m) { siblings->insert(m, at++); });
+  } else if (owner_ != nullptr) {
+    take_out(owner_, list_, container_);
+    for_each_member(container_, [&](Dw_Object* m) { put_back(owner_, list_, m); });
+  } else {
+    if (put_back_) take_out(owner_, list_, container_);
+    restore_members(list_, member_places_, *dw_container_members(container_));
+  }
   broken_ = true;
 }
 

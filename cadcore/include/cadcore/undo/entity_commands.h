@@ -6,7 +6,14 @@
 #include "cadcore/undo/sub_command.h"
 #include "geomkit/lists/void_list.h"
 
+#include <utility>
+#include <vector>
+
 class Dw_Object_List;
+
+// Where objects stood in a list, so that taking them back puts each where it
+// was: the drawing order is the cutting order.
+using Dw_List_Places = std::vector<std::pair<long, Dw_Object*>>;
 
 // Creation of an object; while undone (not alive) the command owns it.
 class Dw_Create_Cmd : public Dw_Sub_Command {
@@ -24,6 +31,7 @@ class Dw_Create_Cmd : public Dw_Sub_Command {
   int alive_ = 1;
   Dw_Object* owner_;
   bool taken_out_ = false;  // undo took the object out of its list
+  long place_ = -1;         // its index in the list when undo took it out
 };
 
 // Deletion of an object; while the deletion is in force the command owns it.
@@ -44,6 +52,7 @@ class Dw_Delete_Cmd : public Dw_Sub_Command {
   Dw_Object_List* list_;
   Dw_Object* object_;
   int deleted_ = 1;
+  long place_ = -1;  // its index in the list before it went
 };
 
 // Objects moved from the object list into a group's member list.
@@ -61,6 +70,7 @@ class Dw_Make_Group_Cmd : public Dw_Sub_Command {
   Dw_Object_List* list_;
   Gk_Void_List* group_members_;
   Gk_Void_List members_;
+  Dw_List_Places places_;  // the members' indexes in the list before they left it
 };
 
 // A group's members put into the object list.
@@ -73,6 +83,7 @@ class Dw_Explode_Cmd : public Dw_Sub_Command {
  private:
   Dw_Object_List* list_;
   Dw_Object* group_;
+  Dw_List_Places places_;  // the members' indexes in the list when undo took them out
 };
 
 class Dw_Color_Cmd : public Dw_Sub_Command {
@@ -102,4 +113,7 @@ class Dw_Break_Cmd : public Dw_Sub_Command {
   Dw_Object* container_;
   Dw_Object* owner_;
   bool broken_ = true;  // the break is in force
+  long place_ = -1;     // the container's index in its list or owner before the break
+  bool put_back_ = false;  // undo had to put the container back itself
+  Dw_List_Places member_places_;  // where the freed members stood when undo took them out
 };

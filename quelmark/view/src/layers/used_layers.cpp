@@ -185,10 +185,11 @@ void CQuelmarkView::WrapAsFillGroup(Dw_Drawable* entity, int layer, bool outline
   if (Dw_Draw_Render* render = m_operation.cur_draw_render())
     while (render->display_list().removeValue(entity)) {
     }
-  drawing->object_list().remove(entity);
+  // Recorded while the entity still stands in the list: Undo puts it back there.
   if (Dw_Undo_Redo* recorder = m_operation.undo_redo()) {
     Gk_Void_List moved;
     moved.add(entity);
     recorder->rec_make_group(&drawing->object_list(), &group->object_list(), moved);
   }
+  drawing->object_list().remove(entity);
 }
