@@ -1,14 +1,19 @@
 // A large single-head job by its stages: 100,000 closed 20-vertex contours
 // on 5 cut layers, already in cutting order, go through the preparation, the
 // build on the S-curve and the trapezoidal road, the estimate, the thumbnail
-// and the job file. Each stage reports what it handled per second.
+// and the job file. Each stage reports what it handled per second. The
+// ordering half starts from the drawing instead: the contours are
+// classified and collected into cutting order, then built on the S-curve
+// road, each stage timed on its own.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cnc/module/file_module.h"
 #include "jobstream/builder/job_builder.h"
@@ -17,6 +22,8 @@
 #include "jobstream/jobfile/job_file.h"
 #include "jobstream/language/job_opcode.h"
 #include "jobstream/preparation/job_preparation.h"
+#include "pathprep/pathorder/contour_nest.h"
+#include "pathprep/pathorder/path_order.h"
 
 namespace {
 
@@ -27,6 +34,7 @@ constexpr int kVertices = 20;
 // The drawing, its layer tables and a context over them, made once.
 struct Drawing {
   Drawing() {
+    m_iUserCount = 13;  // user slots for the ordering's nesting and order numbers
     layers.m_vLayInfo.resize(kLayerCount);
     layers.m_vBmpLayInfo.resize(kLayerCount);
     for (int i = 0; i < kLayerCount; ++i) {
@@ -161,5 +169,75 @@ void BM_JobFile(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(d.ctx.stream.size()) * state.iterations());
 }
 BENCHMARK(BM_JobFile)->Unit(benchmark::kMillisecond);
+
+// The program as the ordering sees it: the five cut layers in use, the
+// bench's table and the drawing's entities.
+class JobOrderSource : public PathOrderSource {
+ public:
+  int UsedLayerCount() override { return kLayers; }
+  OrderUsedLayer UsedLayerAt(int j) override { return {j + 1, false}; }
+  bool LayerRecord(int index, bool, OrderLayer& out) override {
+    out = {index, kLayerModeCut, 1, 0};
+    return true;
+  }
+  void TableSize(double& w, double& h) override { w = h = 2000.0; }
+  bool ContinuousCut() override { return false; }
+  PathSortParam const& GlobalOptions() override { return options; }
+  std::vector<Dw_Group*>& JobRecords() override { return records; }
+  std::vector<std::unique_ptr<CContourNest>>& LayerNests() override { return nests; }
+  bool& ReclassifyFlag() override { return reclassify; }
+  void DrawingEntities(std::vector<Dw_Drawable*>& out) override { out = entities; }
+  void ShowMessage(int) override {}
+
+  PathSortParam options;
+  std::vector<Dw_Group*> records;
+  std::vector<std::unique_ptr<CContourNest>> nests;
+  bool reclassify = true;
+  std::vector<Dw_Drawable*> entities;
+};
+
+void BM_OrderAndBuildSCurve(benchmark::State& state) {
+  Drawing& d = TheDrawing();
+  const std::vector<Dw_Drawable*> as_drawn = *d.ctx.ordered;
+  JobOrderSource source;
+  source.entities = as_drawn;
+  d.ctx.settings.new_protocol = true;
+  double classify_s = 0.0;
+  double collect_s = 0.0;
+  double build_s = 0.0;
+  std::int64_t moves = 0;
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    CPathOrder order(&source);
+    source.reclassify = true;
+    const auto t0 = Clock::now();
+    order.ClassifyContours();
+    const auto t1 = Clock::now();
+    for (Dw_Drawable* e : as_drawn) order.m_input.add(e);
+    order.SetParam(source.options);
+    order.OrderEntities(&order.m_input);
+    order.CollectOutput();
+    d.ctx.ordered->clear();
+    for (Gk_Void_Node* n = order.m_output.head(); n != nullptr; n = n->next())
+      d.ctx.ordered->push_back(static_cast<Dw_Drawable*>(n->entity()));
+    const auto t2 = Clock::now();
+    if (d.ctx.ordered->size() != as_drawn.size()) state.SkipWithError("the order lost entities");
+    if (BuildJobStream(d.ctx) != 1) state.SkipWithError("the build was refused");
+    const auto t3 = Clock::now();
+    classify_s += std::chrono::duration<double>(t1 - t0).count();
+    collect_s += std::chrono::duration<double>(t2 - t1).count();
+    build_s += std::chrono::duration<double>(t3 - t2).count();
+    state.PauseTiming();
+    moves = CountMoves(d.ctx.stream.bytes());
+    state.ResumeTiming();
+  }
+  *d.ctx.ordered = as_drawn;
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["classify_s"] = classify_s / n;
+  state.counters["collect_s"] = collect_s / n;
+  state.counters["build_s"] = build_s / n;
+  state.counters["moves"] = static_cast<double>(moves);
+}
+BENCHMARK(BM_OrderAndBuildSCurve)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "job_decoder.h"
 #include "job_fixture.h"
+#include "job_paths.h"
 #include "job_replay.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/estimate/job_estimate.h"
@@ -18,26 +19,11 @@
 namespace {
 
 using jobtest::Pts;
+using jobtest::ToPolyline;
 
 constexpr int kCutLayer = 1;
 constexpr int kHoleLayer = 3;
 constexpr int kDotLayer = 4;
-
-// Distance from p to the polyline.
-double ToPolyline(const Gk_Pt& p, const Gk_Pt_Set& path) {
-  double best = std::numeric_limits<double>::max();
-  for (int i = 0; i + 1 < path.count(); ++i) {
-    const Gk_Pt a = path[i];
-    const Gk_Pt b = path[i + 1];
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    best = std::min(best, std::hypot(p.x() - a.x() - t * dx, p.y() - a.y() - t * dy));
-  }
-  if (path.count() == 1) best = (p - path[0]).len();
-  return best;
-}
 
 struct Expected {
   Dw_Geom* entity = nullptr;
@@ -84,33 +70,6 @@ class Roads : public ::testing::TestWithParam<bool> {
   void Expect(Dw_Geom* e) { expected.push_back({e, false, {}}); }
   void Hole(Dw_Geom* e, Gk_Pt at) { expected.push_back({e, true, {at}}); }
 
-  // The path the builder's planner preprocessed for the entity: the test's
-  // own planner, set up and looked ahead the same way.
-  std::vector<MyPoint> Preprocessed(std::size_t i) {
-    const JobSettings& s = ctx.settings;
-    Dw_Geom* e = expected[i].entity;
-    const LayerInfo& r = f.Layer(e->GetColor());
-    CSpeedplan p;
-    p.SetMessageSink([](const std::string&) {});
-    p.SetAnalyParameter(s.min_len, s.cure, s.error_len);
-    const double v = r.WORKSPEED;
-    p.SetMotionParameter(std::min(s.start_vel, v), v, v, std::min(s.x_data, v),
-                         std::min(s.y_data, v), r.WORKACC, s.none_vel, s.none_acc, s.start_acc,
-                         s.none_jerk);
-    Dw_Drawable* next = nullptr;
-    const std::vector<Dw_Drawable*>& order = *ctx.ordered;
-    const auto at = std::find(order.begin(), order.end(), e) - order.begin();
-    if (r.CloseDelay < 0.001 && static_cast<std::size_t>(at) + 1 < order.size() &&
-        order[static_cast<std::size_t>(at) + 1]->GetColor() == e->GetColor())
-      next = order[static_cast<std::size_t>(at) + 1];
-    std::vector<MyPoint> out;
-    if (s.new_protocol)
-      p.GetPreLinesVel_newone_p_s(e, next, out, r.LEN, s.arc_table(), s.vel_type);
-    else
-      p.GetPreLinesVel_one_p(e, next, out, s.arc_table(), s.vel_type);
-    return out;
-  }
-
   jobtest::JobFixture f;
   JobContext& ctx = f.ctx;
   std::vector<Expected> expected;
@@ -149,17 +108,9 @@ TEST_P(Roads, ReplayFollowsTheDrawing) {
     for (const Gk_Pt& q : got) EXPECT_LT(ToPolyline(q + shift, path), along + 1e-6);
     // Every point the planner cut passes under the head within a micrometre
     // in each axis (the job's resolution).
-    const std::vector<MyPoint> pre = Preprocessed(i);
+    const std::vector<MyPoint> pre = jobtest::PlannerPath(ctx, e.entity);
     ASSERT_FALSE(pre.empty());
-    const Gk_Vec from_pre = got.front() - Gk_Pt(pre[0].x, pre[0].y, 0);
-    for (std::size_t k = 0; k < pre.size(); ++k) {
-      const Gk_Pt p = Gk_Pt(pre[k].x, pre[k].y, 0) + from_pre;
-      double best = std::numeric_limits<double>::max();
-      for (const Gk_Pt& q : got)
-        best = std::min(best, std::max(std::fabs(q.x() - p.x()), std::fabs(q.y() - p.y())));
-      EXPECT_LT(best, 0.001 + 1e-9) << "point " << k;
-      if (pre[k].bCut == 0) break;  // the cut ends here
-    }
+    EXPECT_LT(jobtest::WorstPlannedPointMiss(pre, got), 0.001 + 1e-9);
   }
   EXPECT_EQ(run, r.runs.size());
   EXPECT_EQ(dot, r.dots.size());
