@@ -3,60 +3,24 @@
 // repaint, a window selection of everything, the used-layer rebuild, and one
 // mouse move of a drag with 10,000 entities selected.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <string>
-
-#include "cadcore/kernel/drawing.h"
+#include "headless_view.h"
 #include "large_drawing.h"
-#include "platform/files/files.h"
-#include "platform/window/window.h"
-#include "shell/document/document.h"
-#include "shell/state/app_state.h"
 #include "view/tools/select_tool.h"
-#include "view/view/quelmark_view.h"
 
 namespace {
 
-class BenchView {
+class BenchView : public HeadlessView {
  public:
-  BenchView() {
-    m_iUserCount = 13;
-    // The message queue is made first, so that it outlives this object at
-    // exit (the window's end drops its messages).
-    platform::ClearMessageQueue();
-    std::string folder = (std::filesystem::temp_directory_path() / "view_bench_XXXXXX").string();
-    folder_ = mkdtemp(folder.data()) != nullptr ? folder : std::string();
-    platform::SetProgramFolderOverride(folder_);
-    document_ = std::make_unique<CQuelmarkDoc>(state_);
-    wnd_ = platform::CreateHeadlessWindow(1920, 1080);
-    view_ = std::make_unique<CQuelmarkView>(*document_, state_);
-    view_->Create(wnd_);
+  BenchView() : HeadlessView("view_bench") {
     // The undo history of a drag would grow with every iteration.
-    view_->m_operation.system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
-    view_->m_operation.init_undoredo(view_->m_operation.drawing());
-    FillLargeDrawing(*view_->m_operation.drawing());
-    SendMessage(wnd_, WM_PAINT, 0, 0);
-    SendMessage(wnd_, WM_PAINT, 0, 0);
-    tool_ = new CSelectTool(kSelectToolTag, Dw_String("选择"), &view_->m_operation, document_.get());
+    op().system_setting().set_long_val(Dw_System_Setting::kUndoRecording, 0);
+    op().init_undoredo(op().drawing());
+    FillLargeDrawing(*op().drawing());
+    SendMessage(wnd(), WM_PAINT, 0, 0);
+    SendMessage(wnd(), WM_PAINT, 0, 0);
+    tool_ = new CSelectTool(kSelectToolTag, Dw_String("选择"), &op(), &document());
   }
-  ~BenchView() {
-    view_.reset();
-    g_temp_list.clear();
-    DestroyWindow(wnd_);
-    document_.reset();
-    platform::SetProgramFolderOverride({});
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-  BenchView(const BenchView&) = delete;
-  BenchView& operator=(const BenchView&) = delete;
-
-  CQuelmarkView& view() { return *view_; }
-  Dw_Operation& op() { return view_->m_operation; }
-  HWND wnd() const { return wnd_; }
   // A mouse message straight to the active tool at a drawing point.
   void Event(UINT message, const Gk_Pt& p) {
     Dw_Mouse_Tool* tool = op().get_active_tool();
@@ -67,11 +31,6 @@ class BenchView {
   }
 
  private:
-  std::string folder_;
-  CAppState state_;
-  std::unique_ptr<CQuelmarkDoc> document_;
-  HWND wnd_ = nullptr;
-  std::unique_ptr<CQuelmarkView> view_;
   CSelectTool* tool_ = nullptr;
 };
 
