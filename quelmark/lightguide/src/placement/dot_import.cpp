@@ -17,7 +17,9 @@ bool AddDotPolyline(Dw_Operation& operation, int mode, const Gk_Rect& box) {
   if (points.count() == 0 || !api_dw_make_lines(lines, points) || lines == nullptr) return false;
   lines->build_draw();
   drawing->add_object(lines);
-  operation.add_entity_to_selection(lines, false);
+  // A polyline made just now cannot be selected yet: the look-up through the
+  // whole selection that the checked add makes would cost O(n^2) over a pattern.
+  operation.add_entity_to_selection_quickly(lines, false);
   return true;
 }
 

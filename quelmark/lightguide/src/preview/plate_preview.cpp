@@ -84,19 +84,17 @@ long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& v
   HPEN white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
   SelectObject(dc, white);
   SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  // Drawn as they are placed; past the dot limit the placement stops, so an
+  // oversized pattern shows its first dots only.
   long drawn = 0;
-  PlacementResult result{};
-  const std::vector<DotBox> boxes = DotPlacement(v, choices).Boxes(&result);
-  if (result == PlacementResult::kDone) {
-    for (const DotBox& box : boxes) {
-      const double L = s * box.x1 + lm, T = s * box.y1 + tm, R = s * box.x2 + lm,
-                   B = s * box.y2 + tm;
-      // Dots wholly outside the area (a deep zoom) are not drawn.
-      if (R < 0 || B < 0 || L > width || T > height) continue;
-      DrawDotShape(dc, mode, PreviewPixel(L), PreviewPixel(T), PreviewPixel(R), PreviewPixel(B));
-      ++drawn;
-    }
-  }
+  DotPlacement(v, choices).Run([&](const DotBox& box) {
+    const double L = s * box.x1 + lm, T = s * box.y1 + tm, R = s * box.x2 + lm,
+                 B = s * box.y2 + tm;
+    // Dots wholly outside the area (a deep zoom) are not drawn.
+    if (R < 0 || B < 0 || L > width || T > height) return;
+    DrawDotShape(dc, mode, PreviewPixel(L), PreviewPixel(T), PreviewPixel(R), PreviewPixel(B));
+    ++drawn;
+  });
   SelectObject(dc, old_pen);
   SelectObject(dc, old_brush);
   DeleteObject(green);

@@ -21,7 +21,7 @@ PreviewScale PreviewScaleOf(const LightPlateValues& v, int zoom, int width, int 
 void DrawDotShape(HDC dc, int mode, int left, int top, int right, int bottom);
 
 // The whole picture into `dc` (a memory DC holding a width x height bitmap).
-// Unusable values or a pattern over the dot limit draw no dots. Answers the
-// number of dots drawn.
+// Unusable values draw no dots, a pattern over the dot limit its first
+// dots only. Answers the number of dots drawn.
 long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& values,
                         const LightPlateChoices& choices, int mode, int zoom);
