@@ -155,6 +155,32 @@ TEST_P(PlatformFigures, ArcRunsCounterClockwiseUnlessToldOtherwise) {
                             "............."}));
 }
 
+TEST_P(PlatformFigures, PieFillsTheWedgeBetweenItsRadials) {
+  DibSurface s(13, 13, GetParam());
+  ScopedBrush brush(s.dc(), kRed);
+  // From the east radial to the west one: the upper half, closed by the
+  // radials along the middle row.
+  Pie(s.dc(), 1, 1, 12, 12, 12, 6, 0, 6);
+  EXPECT_EQ(s.Rows(), (Rows{".............", "....#####....", "...#rrrrr#...", "..#rrrrrrr#..",
+                            ".#rrrrrrrrr#.", ".#rrrrrrrrr#.", ".###########.", ".............",
+                            ".............", ".............", ".............", ".............",
+                            "............."}));
+  // Clockwise from the same radials: the lower half.
+  s.Clear(RGB(255, 255, 255));
+  SetArcDirection(s.dc(), AD_CLOCKWISE);
+  Pie(s.dc(), 1, 1, 12, 12, 12, 6, 0, 6);
+  EXPECT_EQ(s.Rows(), (Rows{".............", ".............", ".............", ".............",
+                            ".............", ".............", ".###########.", ".#rrrrrrrrr#.",
+                            ".#rrrrrrrrr#.", "..#rrrrrrr#..", "...#rrrrr#...", "....#####....",
+                            "............."}));
+  // Equal radials: the whole ellipse, as Ellipse draws it.
+  DibSurface whole(13, 13, GetParam()), ellipse(13, 13, GetParam());
+  ScopedBrush b1(whole.dc(), kRed), b2(ellipse.dc(), kRed);
+  Pie(whole.dc(), 1, 1, 12, 12, 3, 3, 3, 3);
+  Ellipse(ellipse.dc(), 1, 1, 12, 12);
+  EXPECT_EQ(whole.Rows(), ellipse.Rows());
+}
+
 TEST_P(PlatformFigures, EqualRadialsDrawTheWholeEllipse) {
   DibSurface arc(13, 13, GetParam()), ellipse(13, 13, GetParam());
   Arc(arc.dc(), 1, 1, 12, 12, 0, 0, 0, 0);

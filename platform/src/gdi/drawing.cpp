@@ -203,6 +203,65 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   return TRUE;
 }
 
+BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
+  HDC__* d = FindDC(dc);
+  if (d == nullptr) return FALSE;
+  Record(*d, "Pie", {left, top, right, bottom, x1, y1, x2, y2});
+  if (InOpenPath(*d)) return FALSE;
+  const RECT box = Ordered(left, top, right, bottom);
+  if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
+  constexpr double kTurn = 2 * std::numbers::pi;
+  const bool clockwise = d->arc_direction == AD_CLOCKWISE;
+  const double start = RadialAngle(box, x1, y1), end = RadialAngle(box, x2, y2);
+  double sweep = std::fmod(clockwise ? start - end : end - start, kTurn);
+  if (sweep < 0) sweep += kTurn;
+  const bool full = sweep == 0;
+  if (full) sweep = kTurn;
+  Painter painter(*d);
+  if (!painter.draws()) return TRUE;
+  painter.StrokeRing(box, !full, start, sweep, clockwise);
+  // The radials from the centre to where the arc starts and ends.
+  const EllipseGeometry e = EllipseOf(box);
+  auto on_ring = [&e](double angle) {
+    return POINT{static_cast<LONG>(std::lround(e.cx + e.ha * std::cos(angle))),
+                 static_cast<LONG>(std::lround(e.cy - e.hb * std::sin(angle)))};
+  };
+  const POINT centre{static_cast<LONG>(std::lround(e.cx)), static_cast<LONG>(std::lround(e.cy))};
+  if (!full) {
+    const POINT figure[3] = {on_ring(clockwise ? start - sweep : start + sweep), centre,
+                             on_ring(start)};
+    painter.StrokePolyline(figure, false);
+  }
+  // The inside: pixels of the ellipse whose centre lies within the sweep.
+  std::vector<Span> spans;
+  auto keep = [&](int y, int x0, int x1_end) {
+    int run = -1;
+    for (int x = x0; x <= x1_end; ++x) {
+      bool in = x < x1_end;
+      if (in && !full) {
+        double offset = std::fmod(clockwise ? start - std::atan2(e.cy - y, x - e.cx)
+                                            : std::atan2(e.cy - y, x - e.cx) - start,
+                                  kTurn);
+        if (offset < 0) offset += kTurn;
+        in = offset <= sweep + 1e-12 || (x == centre.x && y == centre.y);
+      }
+      if (in && run < 0) run = x;
+      if (!in && run >= 0) {
+        spans.push_back({y, run, x});
+        run = -1;
+      }
+    }
+  };
+  if (painter.has_pen()) {
+    EllipseSpans(
+        box, painter.clip(), [](int, int, int) {}, keep);
+  } else {
+    EllipseSpans(box, painter.clip(), keep, keep);
+  }
+  painter.Commit(spans);
+  return TRUE;
+}
+
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   HDC__* d = FindDC(dc);
   if (d == nullptr) return CLR_INVALID;

@@ -213,6 +213,11 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom);
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom);
 // Radials through (x1, y1) and (x2, y2); equal radials draw the full ellipse.
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+// The wedge of the ellipse between the radials through (x1, y1) and
+// (x2, y2), in the DC's arc direction (counter-clockwise at first): the arc
+// and both radials in the pen, the inside in the brush. Equal radials give
+// the whole ellipse.
+BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);  // ignores the raster operation
 COLORREF GetPixel(HDC dc, int x, int y);
 int FillRect(HDC dc, const RECT* rect, HBRUSH brush);  // ignores the raster operation
