@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "addins/handover_request.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "motionlink/motion_mgr.h"
@@ -197,6 +198,8 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommandRange(kFirstRecentFile, kFirstRecentFile + kRecentFileCount - 1,
                          [this](UINT id) { OnOpenRecentFile(static_cast<int>(id - kFirstRecentFile)); });
   actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  actions.OnCommand(32927, [this] { m_frame->OnEmbedCad(); });
+  actions.OnCommand(32901, [this] { m_frame->OnEmbedCorelDraw(); });
   MapDocumentCommands();
 }
 
@@ -264,9 +267,14 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
     SetForegroundWindow(modal.back());
     return true;
   }
-  for (const std::string& request : requests)
+  for (const std::string& request : requests) {
+    if (addins::LooksLikeHandover(request)) {
+      ReceiveHandover(request);
+      continue;
+    }
     if (const std::string drawing = DrawingArgument(SplitLines(request)); !drawing.empty())
       OpenDocumentFile(drawing);
+  }
   return true;
 }
 
