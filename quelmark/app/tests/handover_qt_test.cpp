@@ -211,6 +211,15 @@ TEST_F(HandoverOnQt, SendToolHandsADxfToTheRunningProgram) {
   Settle();
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(LogLines(), 0u);
+  // A drawing of Debian's LibreCAD parts library, through the DXF reader.
+  const fs::path tux = "/usr/share/librecad/library/misc/tux.dxf";
+  ASSERT_TRUE(fs::exists(tux)) << "scripts/install-deps.sh installs librecad-data";
+  ASSERT_EQ(Send({"--dxf", tux.string()}), 0);
+  ASSERT_TRUE(SettleUntil([] { return Entities() > 1; }));
+  ASSERT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+  EXPECT_EQ(Selected(), Entities());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app_->MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_received_library_dxf.png"));
   // Usage errors and unreadable sources leave nothing behind.
   EXPECT_EQ(Send({"--download", (dir_ / "drawings" / "plate.dxf").string()}), 2);
   EXPECT_EQ(Send({"--dxf", (dir_ / "drawings" / "missing.dxf").string()}), 1);
