@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "addins/exchange_folder.h"
 #include "addins/handover_request.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
@@ -265,6 +266,10 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
     // The dialog the person works in comes first; a drawing handed over
     // meanwhile is not opened under it.
     SetForegroundWindow(modal.back());
+    for (const std::string& request : requests)
+      if (addins::LooksLikeHandover(request))
+        addins::LogHandover("not loaded while a dialog is open: " +
+                            request.substr(0, request.find('\n')));
     return true;
   }
   for (const std::string& request : requests) {
