@@ -10,12 +10,13 @@ cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)" --target quelmark quelmark_resources installer uninstall quelmark-pack
+cmake --build build -j "$(nproc)" --target quelmark quelmark_resources installer uninstall quelmark-pack \
+  quelmark-send quelmarklaunch
 
 bin=build/bin
 # The installed programs find their libraries beside them: every program and
 # library of the folder must carry the run path $ORIGIN and nothing else.
-for f in "$bin"/quelmark "$bin"/uninstall "$bin"/*.so; do
+for f in "$bin"/quelmark "$bin"/quelmark-send "$bin"/uninstall "$bin"/*.so; do
   runpath=$(readelf -d "$f" | sed -n 's/.*(R\(UN\)\?PATH).*\[\(.*\)\]/\2/p')
   if [[ -n $runpath && $runpath != '$ORIGIN' ]]; then
     echo "package.sh: $f looks for libraries in '$runpath', not only beside itself" >&2

@@ -25,7 +25,7 @@ constexpr int kReplyTimeoutMs = 5000;
 
 // A folder of this user's only: the runtime folder, else one in /tmp made
 // with mode 0700 and checked to belong to us.
-std::string PrivateFolder() {
+std::string PrivateFolderOfUser() {
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) {
     struct stat st {};
     if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
@@ -74,6 +74,8 @@ bool WaitReadable(int fd, int timeout_ms) {
 
 }  // namespace
 
+std::string PrivateRuntimeFolder() { return PrivateFolderOfUser(); }
+
 struct SingleInstance::Listener {
   int wake[2] = {-1, -1};
   std::thread thread;
@@ -85,7 +87,7 @@ struct SingleInstance::Listener {
 
 std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
   std::unique_ptr<SingleInstance> self(new SingleInstance);
-  const std::string folder = PrivateFolder();
+  const std::string folder = PrivateFolderOfUser();
   if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return self;
   self->path_ = folder + "/" + name + ".sock";
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -104,6 +106,14 @@ std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
     }
     close(fd);  // another start bound it first: ask it next round
   }
+  return self;
+}
+
+std::unique_ptr<SingleInstance> SingleInstance::Find(const std::string& name) {
+  std::unique_ptr<SingleInstance> self(new SingleInstance);
+  const std::string folder = PrivateFolderOfUser();
+  if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return self;
+  self->path_ = folder + "/" + name + ".sock";
   return self;
 }
 
@@ -137,6 +147,14 @@ bool SingleInstance::HandOver(const std::string& request) {
        reply[1] == 'k';
   close(fd);
   return ok;
+}
+
+bool SingleInstance::Answers() const {
+  if (IsFirst() || path_.empty()) return false;
+  const int fd = Connect(path_);
+  if (fd < 0) return false;
+  close(fd);
+  return true;
 }
 
 void SingleInstance::Listen(HWND window, UINT message) {

@@ -11,10 +11,17 @@
 
 namespace platform {
 
+// The folder of this user's only that holds the instance sockets: the
+// runtime folder, else one in /tmp made 0700; empty when neither is safe.
+std::string PrivateRuntimeFolder();
+
 class SingleInstance {
  public:
   // Becomes the first instance of `name`, or finds the running one.
   static std::unique_ptr<SingleInstance> Claim(const std::string& name);
+  // Only finds the running instance of `name` (a sender that must never
+  // become the instance itself): HandOver works when one answers.
+  static std::unique_ptr<SingleInstance> Find(const std::string& name);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
@@ -23,6 +30,8 @@ class SingleInstance {
   // A later start: gives `request` (at most 64 KiB) to the first instance;
   // true when it confirmed it, within a few seconds.
   bool HandOver(const std::string& request);
+  // A later start or sender: whether an instance listens on the socket now.
+  bool Answers() const;
   // The first instance: each request taken is queued and `message` is posted
   // to `window` (on the loop's thread the window reads TakeRequests).
   void Listen(HWND window, UINT message);

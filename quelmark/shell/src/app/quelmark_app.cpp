@@ -6,6 +6,8 @@
 #include <string_view>
 #include <thread>
 
+#include "addins/exchange_folder.h"
+#include "addins/handover_request.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "motionlink/motion_mgr.h"
@@ -197,6 +199,8 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommandRange(kFirstRecentFile, kFirstRecentFile + kRecentFileCount - 1,
                          [this](UINT id) { OnOpenRecentFile(static_cast<int>(id - kFirstRecentFile)); });
   actions.OnCommand(57665, [this] { PostMessage(m_frame->GetSafeHwnd(), WM_CLOSE, 0, 0); });
+  actions.OnCommand(32927, [this] { m_frame->OnEmbedCad(); });
+  actions.OnCommand(32901, [this] { m_frame->OnEmbedCorelDraw(); });
   MapDocumentCommands();
 }
 
@@ -262,11 +266,20 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
     // The dialog the person works in comes first; a drawing handed over
     // meanwhile is not opened under it.
     SetForegroundWindow(modal.back());
+    for (const std::string& request : requests)
+      if (addins::LooksLikeHandover(request))
+        addins::LogHandover("not loaded while a dialog is open: " +
+                            request.substr(0, request.find('\n')));
     return true;
   }
-  for (const std::string& request : requests)
+  for (const std::string& request : requests) {
+    if (addins::LooksLikeHandover(request)) {
+      ReceiveHandover(request);
+      continue;
+    }
     if (const std::string drawing = DrawingArgument(SplitLines(request)); !drawing.empty())
       OpenDocumentFile(drawing);
+  }
   return true;
 }
 

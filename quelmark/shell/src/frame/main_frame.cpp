@@ -161,6 +161,10 @@ LRESULT CMainFrame::Handle(HWND window, UINT message, WPARAM wparam, LPARAM lpar
     case WM_USER + 4:
       OnApplyLanguage();
       return 0;
+    case kHostDxfMessage:
+      return OnHostDxfReady(wparam, lparam);
+    case kHostAiMessage:
+      return OnHostAiReady(wparam, lparam);
     case WM_DESTROY:
       if (m_quitOnDestroy) PostQuitMessage(0);
       break;

@@ -81,6 +81,10 @@ class CQuelmarkApp {
   struct LinkSearch;
 
   bool HandleRequests(UINT message);
+  // A sender's hand-over request: the named exchange file checked, read
+  // and removed, then loaded through the frame's WM_USER+100/101; a refusal
+  // is logged and loads nothing. True when the request was taken.
+  bool ReceiveHandover(const std::string& request);
   void MapCommands();
   void StartLinkSearch();
   // The answer on the user-interface thread: the link attached, an open

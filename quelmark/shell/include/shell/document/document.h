@@ -4,6 +4,7 @@
 // with its default, so a first start leaves the file complete) into the two
 // layer tables of its file module and into the program-wide state.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cnc/module/file_module.h"
@@ -128,6 +129,12 @@ class CQuelmarkDoc {
   void CollectArrayTemplate();
   // Every entity of the drawing selected.
   void SelectAllEntities();
+  // A drawing handed over by another program: the drawing is emptied
+  // without a question and the DXF or AI bytes read into it, closed within
+  // the closing tolerance, centred on the table and zoomed to (defined with
+  // the application, app/host_handover.cpp).
+  void LoadHostDxf(std::string_view bytes);
+  void LoadHostAi(std::string_view bytes);
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }
@@ -201,6 +208,8 @@ class CQuelmarkDoc {
   void ShowFileReport();
   // Saves and, when written, takes the path as the drawing's.
   bool SaveTo(const std::string& path);
+  // The common steps of LoadHostDxf and LoadHostAi.
+  void LoadHostDrawing(std::string_view bytes, bool dxf);
   // Any picture file converted into a BMP copy in a private temporary
   // folder (removed again before this returns) and taken by ImportBitmap;
   // 0 when it cannot be converted.

@@ -17,6 +17,10 @@
 
 class CQuelmarkDoc;
 
+// A drawing handed over by another program waits (DXF, AI).
+inline constexpr UINT kHostDxfMessage = WM_USER + 100;
+inline constexpr UINT kHostAiMessage = WM_USER + 101;
+
 // Window property of the running main window.
 inline constexpr const char* kInstanceProperty = "AFX_QUELMT4311_CPP";
 // Profile section of the saved bar layout.
@@ -72,6 +76,21 @@ class CMainFrame {
   // red on yellow while it is not.
   void ShowConnection();
 
+  // WM_USER+100 and WM_USER+101: a drawing handed over by another program
+  // (its bytes in m_hostDrawing) replaces the drawing; with a non-zero
+  // `wparam` and a connected controller the DXF is downloaded at once as job
+  // "CAD". Everything selected and redrawn; 1, or 0 when there was no
+  // document or the download was asked for without a connection. Defined
+  // with the application (app/host_handover.cpp).
+  LRESULT OnHostDxfReady(WPARAM wparam, LPARAM lparam);
+  LRESULT OnHostAiReady(WPARAM wparam, LPARAM lparam);
+  // Commands 32927 and 32901: the installation record names this program
+  // folder; no drawing host of this system can take an add-in here.
+  void OnEmbedCad();
+  void OnEmbedCorelDraw();
+  // The bytes of the drawing the next WM_USER+100/101 loads.
+  std::string m_hostDrawing;
+
   CMachinePanel m_machinePanel;
   COrderListPane m_orderList;
   // The document whose title the caption shows (set by the application).
@@ -81,6 +100,9 @@ class CMainFrame {
   std::function<bool(UINT, WPARAM, LPARAM)> m_messageHook;
   // The page the system-parameter sheet showed when it last closed.
   int m_sysParamPage = 0;
+  // Where commands 32927 and 32901 write the installation record (empty:
+  // the user's own, "<config home>/quelmark/install.ini").
+  std::string m_installRecordPath;
   // The program's main window ends the message loop when it is destroyed.
   bool m_quitOnDestroy = false;
 

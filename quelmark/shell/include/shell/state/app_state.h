@@ -11,6 +11,7 @@
 // members here, so there is one home for each value.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -146,6 +147,11 @@ class CAppState {
   std::vector<std::unique_ptr<CContourNest>> m_layerNests;
   CContourNest m_nest;
   CMotionMgr* m_pMotion = nullptr;  // deleted at exit
+  // The machine panel's download of the current job under a job name,
+  // interactive or not (the download road registers it; the shell never
+  // links it). A drawing handed over with the download flag goes through
+  // it. False when nothing was downloaded.
+  std::function<bool(const std::string& job_name, bool interactive)> m_downloadJob;
 
   // ---- import and preview (PREVIEW, CUSTOMER) ----
   std::string m_lastFilePath;

@@ -1,0 +1,50 @@
+#pragma once
+// Finds the running program by its own single-instance socket (never by a
+// window title), starts it when it is not running, and hands it requests.
+// The program started is the one the installation record names (the
+// fallback folder only where a caller gives one and there is no record),
+// checked first and started without a shell.
+#include <string>
+#include <vector>
+
+namespace addins {
+
+struct FindOrStartOptions {
+  std::string record_path;                // empty: InstallRecordPath()
+  std::string instance_name = "quelmark";  // the program's socket name
+  std::string program_name = "quelmark";   // the executable in the folder
+  std::string fallback_folder;            // used only without a record
+  int start_wait_ms = 5000;
+  int poll_ms = 100;
+};
+
+enum class FindOrStartResult {
+  kHandedOver,
+  kNoRecord,          // nothing installed: silent
+  kUnreadableRecord,  // the record exists but cannot be read
+  kBadProgram,        // not an absolute path to a safe executable
+  kNotStarted,        // the start itself failed
+  kNotAnswered,       // no answer within the wait, or a request refused
+};
+
+struct FindOrStartOutcome {
+  FindOrStartResult result = FindOrStartResult::kNoRecord;
+  int error = 0;    // errno of an unreadable record
+  bool started = false;
+};
+
+// True for an absolute path to a regular file that may be executed and that
+// neither group nor others can write; the reason otherwise.
+bool IsSafeProgram(const std::string& path, std::string* why);
+
+// Each request is handed over in order once the program answers.
+FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
+                                          const FindOrStartOptions& options = {});
+
+// The launcher's procedure: with `post`, every AI drawing waiting in the
+// exchange folder is handed over (oldest first), else the window is only
+// brought to the front. 0, or -1 on failure; an unreadable record alone
+// shows "Error Code : %d".
+int RunMainProgram(int post, const FindOrStartOptions& options = {});
+
+}  // namespace addins

@@ -1,0 +1,71 @@
+// quelmark-send [--dxf [--download]] FILE: copies FILE into the exchange
+// folder and hands it to the running program, starting it when needed.
+// Without --dxf the file is taken as an AI drawing.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "addins/exchange_folder.h"
+#include "addins/find_or_start.h"
+#include "addins/handover_request.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: quelmark-send [--dxf [--download]] FILE\n");
+  return 2;
+}
+
+// The folder this program lies in: the program is looked for beside it
+// when no installation record names one.
+std::string OwnFolder() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  addins::HandoverRequest request;
+  request.kind = addins::HandoverKind::kAi;
+  const char* file = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--dxf") == 0 && file == nullptr) {
+      request.kind = addins::HandoverKind::kDxf;
+    } else if (std::strcmp(argv[i], "--download") == 0 && file == nullptr) {
+      request.download = true;
+    } else if (file == nullptr && argv[i][0] != '-') {
+      file = argv[i];
+    } else {
+      return Usage();
+    }
+  }
+  if (file == nullptr || (request.download && request.kind != addins::HandoverKind::kDxf)) return Usage();
+  const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
+  if (!folder.Valid()) {
+    std::fprintf(stderr, "quelmark-send: %s\n", folder.Why().c_str());
+    return 1;
+  }
+  std::string why;
+  request.file = folder.Copy(request.kind, file, &why);
+  if (request.file.empty()) {
+    std::fprintf(stderr, "quelmark-send: %s\n", why.c_str());
+    return 1;
+  }
+  addins::FindOrStartOptions options;
+  options.fallback_folder = OwnFolder();
+  const addins::FindOrStartOutcome outcome =
+      addins::FindOrStartMainProgram({addins::FormatHandoverRequest(request)}, options);
+  if (outcome.result == addins::FindOrStartResult::kHandedOver) return 0;
+  folder.Remove(request.file);  // nobody will read it
+  if (outcome.result == addins::FindOrStartResult::kUnreadableRecord)
+    std::fprintf(stderr, "quelmark-send: Error Code : %d\n", outcome.error);
+  else
+    std::fprintf(stderr, "quelmark-send: the program could not be found or started\n");
+  return 1;
+}

@@ -1,0 +1,127 @@
+#include "addins/find_or_start.h"
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <climits>
+#include <cstdio>
+#include <thread>
+
+#include "addins/exchange_folder.h"
+#include "addins/handover_request.h"
+#include "addins/install_record.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/system/single_instance.h"
+
+extern char** environ;
+
+namespace addins {
+namespace {
+
+bool StartProgram(const std::string& program) {
+  posix_spawnattr_t attr;
+  if (posix_spawnattr_init(&attr) != 0) return false;
+  // Its own session: the program outlives the sender and its terminal.
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, program.c_str(), nullptr, &attr, argv, environ);
+  posix_spawnattr_destroy(&attr);
+  return rc == 0;
+}
+
+}  // namespace
+
+bool IsSafeProgram(const std::string& path, std::string* why) {
+  if (path.empty() || path.front() != '/' || path.size() >= PATH_MAX) {
+    *why = "not an absolute path";
+    return false;
+  }
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "not a regular file";
+    return false;
+  }
+  if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    *why = "writable by group or others";
+    return false;
+  }
+  if ((st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) == 0 || access(path.c_str(), X_OK) != 0) {
+    *why = "not executable";
+    return false;
+  }
+  return true;
+}
+
+FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
+                                          const FindOrStartOptions& options) {
+  FindOrStartOutcome outcome;
+  const InstallRecord record =
+      ReadInstallRecord(options.record_path.empty() ? InstallRecordPath() : options.record_path);
+  std::string folder = record.folder;
+  if (record.state == RecordState::kUnreadable) {
+    outcome.result = FindOrStartResult::kUnreadableRecord;
+    outcome.error = record.error;
+    return outcome;
+  }
+  if (record.state == RecordState::kMissing) {
+    if (options.fallback_folder.empty()) return outcome;
+    folder = options.fallback_folder;
+  }
+  const std::unique_ptr<platform::SingleInstance> instance = platform::SingleInstance::Find(options.instance_name);
+  if (!instance->Answers()) {
+    const std::string program = folder + "/" + options.program_name;
+    std::string why;
+    if (!IsSafeProgram(program, &why)) {
+      LogHandover(program + ": " + why);
+      outcome.result = FindOrStartResult::kBadProgram;
+      return outcome;
+    }
+    if (!StartProgram(program)) {
+      outcome.result = FindOrStartResult::kNotStarted;
+      return outcome;
+    }
+    outcome.started = true;
+    const auto poll = std::chrono::milliseconds(options.poll_ms);
+    std::this_thread::sleep_for(poll);
+    const auto start = std::chrono::steady_clock::now();
+    while (!instance->Answers()) {
+      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(options.start_wait_ms)) {
+        outcome.result = FindOrStartResult::kNotAnswered;
+        return outcome;
+      }
+      std::this_thread::sleep_for(poll);
+    }
+  }
+  for (const std::string& request : requests) {
+    if (!instance->HandOver(request)) {
+      outcome.result = FindOrStartResult::kNotAnswered;
+      return outcome;
+    }
+  }
+  outcome.result = FindOrStartResult::kHandedOver;
+  return outcome;
+}
+
+int RunMainProgram(int post, const FindOrStartOptions& options) {
+  std::vector<std::string> requests;
+  if (post != 0) {
+    const ExchangeFolder folder = ExchangeFolder::Open(false);
+    for (const std::string& name : folder.Waiting(HandoverKind::kAi))
+      requests.push_back(FormatHandoverRequest({HandoverKind::kAi, false, name}));
+  }
+  if (requests.empty()) requests.push_back(FormatHandoverRequest({HandoverKind::kShow, false, {}}));
+  const FindOrStartOutcome outcome = FindOrStartMainProgram(requests, options);
+  if (outcome.result == FindOrStartResult::kUnreadableRecord) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Error Code : %d", outcome.error);
+    MessageBox(nullptr, text, nullptr, MB_OK);
+  }
+  return outcome.result == FindOrStartResult::kHandedOver ? 0 : -1;
+}
+
+}  // namespace addins

@@ -1,0 +1,122 @@
+// Find-or-start without a program answering: which programs are started,
+// which are refused before anything runs, how long a silent start is waited
+// for, and what the launcher's export says about the installation record.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "addins/find_or_start.h"
+#include "addins/install_record.h"
+#include "platform/dialogs/message_box.h"
+#include "test_support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using addins::FindOrStartResult;
+
+class FindOrStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
+    fs::create_directories(home_ / "program");
+  }
+  void TearDown() override {
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+  }
+  std::string Record() const { return (home_ / "config" / "quelmark" / "install.ini").string(); }
+  // A stand-in program that leaves a mark when it runs and never answers.
+  fs::path Program(fs::perms perms) {
+    const fs::path program = home_ / "program" / "quelmark";
+    std::ofstream(program) << "#!/bin/sh\ntouch '" << Mark().string() << "'\nsleep 7\n";
+    fs::permissions(program, perms, fs::perm_options::replace);
+    return program;
+  }
+  fs::path Mark() const { return home_ / "started"; }
+  bool StartedWithin(std::chrono::milliseconds wait) const {
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (std::chrono::steady_clock::now() < end) {
+      if (fs::exists(Mark())) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return fs::exists(Mark());
+  }
+
+  test_support::ScratchFolder runtime_{"fos-run"};
+  test_support::ScratchFolder home_{"fos-home"};
+};
+
+TEST_F(FindOrStartTest, OnlyAnAbsoluteExecutableNobodyElseMayWriteIsStarted) {
+  using P = fs::perms;
+  struct Case {
+    const char* what;
+    std::string folder;
+    fs::perms perms;
+  };
+  const std::string folder = (home_ / "program").string();
+  const Case cases[] = {
+      {"relative folder", "program", P::owner_all},
+      {"group-writable", folder, P::owner_all | P::group_write | P::group_exec},
+      {"others-writable", folder, P::owner_all | P::others_write},
+      {"not executable", folder, P::owner_read | P::owner_write},
+  };
+  for (const Case& c : cases) {
+    Program(c.perms);
+    ASSERT_TRUE(addins::WriteInstallRecord(Record(), c.folder));
+    const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({"x"});
+    EXPECT_EQ(outcome.result, FindOrStartResult::kBadProgram) << c.what;
+    EXPECT_FALSE(outcome.started) << c.what;
+  }
+  EXPECT_FALSE(StartedWithin(std::chrono::milliseconds(300)));
+  std::string why;
+  EXPECT_TRUE(addins::IsSafeProgram(Program(P::owner_all | P::group_read | P::group_exec).string(), &why))
+      << why;
+}
+
+TEST_F(FindOrStartTest, AProgramThatDoesNotAnswerWithinFiveSecondsIsNotUsed) {
+  Program(fs::perms::owner_all);
+  ASSERT_TRUE(addins::WriteInstallRecord(Record(), (home_ / "program").string() + "/"));
+  const auto begin = std::chrono::steady_clock::now();
+  const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({"x"});
+  const auto waited = std::chrono::steady_clock::now() - begin;
+  EXPECT_EQ(outcome.result, FindOrStartResult::kNotAnswered);
+  EXPECT_TRUE(outcome.started);
+  EXPECT_TRUE(StartedWithin(std::chrono::milliseconds(0)));
+  EXPECT_GE(waited, std::chrono::milliseconds(5000));
+  EXPECT_LT(waited, std::chrono::milliseconds(6500));
+}
+
+TEST_F(FindOrStartTest, LauncherExportTellsOnlyAnUnreadableRecord) {
+  void* launcher = dlopen(QUELMARK_LAUNCHER, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(launcher, nullptr) << dlerror();
+  auto run = reinterpret_cast<int (*)()>(dlsym(launcher, "RunQuelmark"));
+  ASSERT_NE(run, nullptr);
+  platform::ScriptedMessageBoxes boxes;
+  // Nothing installed: -1 without a word.
+  EXPECT_EQ(run(), -1);
+  EXPECT_TRUE(boxes.Texts().empty());
+  // A record that cannot be read (a link to itself): the errno is shown.
+  fs::create_directories(fs::path(Record()).parent_path());
+  fs::create_symlink("install.ini", Record());
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error Code : 40"});
+  // A record without the program folder reads as a missing value.
+  fs::remove(Record());
+  std::ofstream(Record()) << "[AppPaths]\nOther=1\n";
+  boxes.Clear();
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error Code : 2"});
+  dlclose(launcher);
+}
+
+}  // namespace

@@ -1,0 +1,486 @@
+// Drawings handed over by other programs, received by the program put
+// together as main() does on Qt's offscreen platform: `quelmark-send` and the
+// launcher's `RunQuelmark` against the running program (in this process or
+// started from the installation record in a child process), the refusals of
+// anything a sender of this user did not leave, the frame's two messages and
+// the two install commands. A screenshot shows a received DXF drawing.
+#include <gtest/gtest.h>
+#include <dlfcn.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "addins/exchange_folder.h"
+#include "addins/handover_request.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/system/single_instance.h"
+#include "platform/window/window_tree.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+extern char** environ;
+
+// A namespace of its own: the test programs are compiled in unity batches.
+namespace handover_qt {
+
+namespace fs = std::filesystem;
+using addins::HandoverKind;
+using Clock = std::chrono::steady_clock;
+
+// A 200 × 100 frame of four lines and a square inside it: five entities.
+constexpr char kPlate[] =
+    "0\nSECTION\n2\nENTITIES\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n0\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n0\n11\n200\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n200\n20\n100\n11\n0\n21\n100\n"
+    "0\nLINE\n8\n0\n10\n0\n20\n100\n11\n0\n21\n0\n"
+    "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n80\n20\n30\n10\n120\n20\n30\n10\n120\n20\n70\n"
+    "10\n80\n20\n70\n"
+    "0\nENDSEC\n0\nEOF\n";
+// One circle.
+constexpr char kDisc[] =
+    "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n25\n0\nENDSEC\n0\nEOF\n";
+
+int Entities() { return g_pActiveView->m_operation.drawing()->object_list().count(); }
+int Selected() { return g_pActiveView->m_operation.selection().count(); }
+
+fs::path AiFixture() {
+  return fs::path(QUELMARK_RESOURCES).parent_path() / "cnc" / "tests" / "data" / "graph_zigzag_crlf.ai";
+}
+
+// Sets up what every program in these tests shares: the program folder with
+// the language files, the private runtime folder (the program's socket and
+// the exchange folder) and the config home (the installation record).
+class HandoverEnvironment {
+ public:
+  HandoverEnvironment(const fs::path& dir, bool own_folders) : dir_(dir) {
+    if (own_folders) {
+      fs::create_directories(dir_ / "lng");
+      for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+        fs::copy_file(e.path(), dir_ / "lng" / e.path().filename(), fs::copy_options::skip_existing);
+      fs::create_directories(dir_ / "run");
+      fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+      setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    }
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("LC_ALL", "C", 1);
+  }
+  ~HandoverEnvironment() {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+  }
+
+ private:
+  fs::path dir_;
+};
+
+void Settle() {
+  for (int i = 0; i < 3; ++i) {
+    platform::PumpMessages();
+    QApplication::processEvents();
+  }
+}
+
+template <typename Done>
+bool SettleUntil(Done done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto until = Clock::now() + limit;
+  while (!done() && Clock::now() < until) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+class HandoverOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    env_ = std::make_unique<HandoverEnvironment>(dir_, true);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+    fs::create_directories(dir_ / "drawings");
+    std::ofstream(dir_ / "drawings" / "plate.dxf", std::ios::binary) << kPlate;
+    std::ofstream(dir_ / "drawings" / "disc.dxf", std::ios::binary) << kDisc;
+    addins::SetHandoverLogSink([this](const std::string& line) {
+      std::lock_guard lock(log_mutex_);
+      log_.push_back(line);
+    });
+  }
+  void TearDown() override {
+    addins::SetHandoverLogSink({});
+    app_.reset();
+    env_.reset();
+    shots_.clear();
+    unsetenv("XDG_RUNTIME_DIR");
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    platform::qt::Uninstall();
+  }
+  // The program, running in this process under its own socket name.
+  void Start() {
+    app_ = std::make_unique<CQuelmarkApp>(state_);
+    SetUpApplication(*app_);
+    ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
+    Settle();
+    ASSERT_NE(g_pActiveView, nullptr);
+  }
+  fs::path Exchange() const { return dir_ / "run" / "quelmark" / "exchange"; }
+  std::size_t LogLines() {
+    std::lock_guard lock(log_mutex_);
+    return log_.size();
+  }
+  // `quelmark-send` (beside this test program) run to its end; its exit code.
+  static int Send(const std::vector<std::string>& args) {
+    std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
+    std::vector<std::string> all{tool};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  static bool HandOver(const std::string& line) {
+    return platform::SingleInstance::Find("quelmark")->HandOver(line);
+  }
+
+  test_support::ScratchFolder scratch_{"quelmark_handover_qt"};
+  const fs::path dir_ = scratch_.path();
+  std::unique_ptr<HandoverEnvironment> env_;
+  fs::path shots_;
+  CAppState state_;
+  std::unique_ptr<CQuelmarkApp> app_;
+  std::mutex log_mutex_;
+  std::vector<std::string> log_;
+};
+
+TEST_F(HandoverOnQt, SendToolHandsADxfToTheRunningProgram) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  ShowWindow(app_->MainFrame()->GetSafeHwnd(), SW_MINIMIZE);
+  Settle();
+  ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}), 0);
+  ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
+  EXPECT_EQ(Selected(), 5);  // everything selected after the load
+  EXPECT_FALSE(IsIconic(app_->MainFrame()->GetSafeHwnd()));
+  EXPECT_EQ(GetForegroundWindow(), app_->MainFrame()->GetSafeHwnd());
+  // The file was read once and is gone.
+  EXPECT_TRUE(fs::is_empty(Exchange()));
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app_->MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_received_dxf.png"));
+  // Two quick hand-overs: both read, in order (the later drawing stays).
+  ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}), 0);
+  ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "disc.dxf").string()}), 0);
+  ASSERT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+  Settle();
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(LogLines(), 0u);
+  // A drawing of Debian's LibreCAD parts library, through the DXF reader.
+  const fs::path tux = "/usr/share/librecad/library/misc/tux.dxf";
+  ASSERT_TRUE(fs::exists(tux)) << "scripts/install-deps.sh installs librecad-data";
+  ASSERT_EQ(Send({"--dxf", tux.string()}), 0);
+  ASSERT_TRUE(SettleUntil([] { return Entities() > 1; }));
+  ASSERT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+  EXPECT_EQ(Selected(), Entities());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app_->MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_received_library_dxf.png"));
+  // Usage errors and unreadable sources leave nothing behind.
+  EXPECT_EQ(Send({"--download", (dir_ / "drawings" / "plate.dxf").string()}), 2);
+  EXPECT_EQ(Send({"--dxf", (dir_ / "drawings" / "missing.dxf").string()}), 1);
+  EXPECT_TRUE(fs::is_empty(Exchange()));
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
+  ASSERT_TRUE(folder.Valid()) << folder.Why();
+  fs::create_symlink(dir_ / "drawings" / "plate.dxf", Exchange() / "planted.dxf");
+  std::ofstream(Exchange() / "big.dxf") << kPlate;
+  fs::resize_file(Exchange() / "big.dxf", addins::kMaxExchangeFileSize + 1);
+  std::ofstream(Exchange() / "foreign.dxf") << kPlate;
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown((Exchange() / "foreign.dxf").c_str(), 65534, 65534), 0);
+  }
+  std::vector<std::string> lines = {
+      "QMHANDOVER 1 dxf 0 planted.dxf\n",   "QMHANDOVER 1 dxf 0 big.dxf\n",
+      "QMHANDOVER 1 dxf 0 ../plate.dxf\n",  "QMHANDOVER 1 dxf 0 a/plate.dxf\n",
+      "QMHANDOVER 1 dxf 0 missing.dxf\n",   "QMHANDOVER 9 dxf 0 plate.dxf\n",
+  };
+  if (geteuid() == 0) lines.push_back("QMHANDOVER 1 dxf 0 foreign.dxf\n");
+  for (const std::string& line : lines) ASSERT_TRUE(HandOver(line)) << line;
+  ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size(); }));
+  EXPECT_EQ(Entities(), 0);
+  // An exchange folder others may enter is not read from.
+  std::string why;
+  const std::string name = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
+  ASSERT_FALSE(name.empty()) << why;
+  fs::permissions(Exchange(), fs::perms::all);
+  ASSERT_TRUE(HandOver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name})));
+  ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size() + 1; }));
+  EXPECT_EQ(Entities(), 0);
+  EXPECT_TRUE(fs::exists(Exchange() / name));
+  fs::permissions(Exchange(), fs::perms::owner_all, fs::perm_options::replace);
+  // A process of another user cannot hand anything over.
+  if (geteuid() == 0) {
+    const std::string socket_path = platform::SingleInstance::Find("quelmark")->SocketPath();
+    const std::string line = addins::FormatHandoverRequest({HandoverKind::kDxf, false, name});
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Only system calls here: the parent has threads.
+      if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::memcpy(addr.sun_path, socket_path.c_str(), std::min(socket_path.size() + 1, sizeof addr.sun_path));
+      if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(0);
+      if (write(fd, line.data(), line.size()) < 0) _exit(0);
+      shutdown(fd, SHUT_WR);
+      char reply[2];
+      _exit(read(fd, reply, 2) == 2 ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    for (int i = 0; i < 20; ++i) Settle();
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_TRUE(fs::exists(Exchange() / name));
+  }
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  CMainFrame& frame = *app_->MainFrame();
+  HWND window = frame.GetSafeHwnd();
+  std::vector<std::string> downloads;
+  state_.m_downloadJob = [&](const std::string& name, bool interactive) {
+    downloads.push_back(name + (interactive ? " asking" : " at once"));
+    return true;
+  };
+  // Asked to download while no controller is connected: loaded, 0.
+  frame.m_hostDrawing = kPlate;
+  EXPECT_EQ(SendMessage(window, kHostDxfMessage, 1, 0), 0);
+  EXPECT_EQ(Entities(), 5);
+  EXPECT_TRUE(downloads.empty());
+  // Connected: downloaded at once as "CAD", everything selected, 1.
+  CMotionMgr link;
+  link.m_isOpen = true;
+  state_.m_pMotion = &link;
+  frame.m_hostDrawing = kDisc;
+  EXPECT_EQ(SendMessage(window, kHostDxfMessage, 1, 0), 1);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(downloads, std::vector<std::string>{"CAD at once"});
+  // Without the flag nothing is downloaded.
+  frame.m_hostDrawing = kPlate;
+  EXPECT_EQ(SendMessage(window, kHostDxfMessage, 0, 0), 1);
+  EXPECT_EQ(downloads.size(), 1u);
+  state_.m_pMotion = nullptr;
+  // An AI drawing replaces the drawing without a question, all selected.
+  std::ifstream ai(AiFixture(), std::ios::binary);
+  frame.m_hostDrawing.assign(std::istreambuf_iterator<char>(ai), {});
+  ASSERT_FALSE(frame.m_hostDrawing.empty());
+  EXPECT_EQ(SendMessage(window, kHostAiMessage, 0, 0), 1);
+  EXPECT_EQ(Entities(), 68);  // the frame and the zigzags of the fixture
+  EXPECT_EQ(Selected(), Entities());
+  EXPECT_TRUE(boxes.Texts().empty());
+  // No document: said so, 0, drawing untouched.
+  CQuelmarkDoc* doc = frame.m_document;
+  frame.m_document = nullptr;
+  const int before = Entities();
+  EXPECT_EQ(SendMessage(window, kHostAiMessage, 0, 0), 0);
+  EXPECT_EQ(SendMessage(window, kHostDxfMessage, 1, 0), 0);
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"pDoc==NULL", "pDoc==NULL"}));
+  EXPECT_EQ(Entities(), before);
+  frame.m_document = doc;
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+TEST_F(HandoverOnQt, InstallCommandsLeaveTheRecordAndSayNoHostIsInstalled) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ActionRegistry& actions = app_->MainFrame()->GetFrame()->Actions();
+  const fs::path record = dir_ / "home" / "quelmark" / "install.ini";
+  ASSERT_TRUE(actions.Execute(32927));
+  std::ifstream in(record);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Path=" + platform::ProgramFolder().string()), std::string::npos) << text.str();
+  fs::remove(record);
+  ASSERT_TRUE(actions.Execute(32901));
+  EXPECT_TRUE(fs::exists(record));
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"AUTOCAD is not installed", "Cannot Find CorelDraw!"}));
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// ---- the program in a child process ----
+
+// Run as the program the launcher finds or starts (no test of its own):
+// reports every request it handled to the file named in the environment and
+// ends when the stop file appears (or after a minute).
+TEST(HandoverReceiverChild, ServesUntilStopped) {
+  const char* report = std::getenv("QUELMARK_RECEIVER_REPORT");
+  const char* folder = std::getenv("QUELMARK_RECEIVER_FOLDER");
+  if (report == nullptr || folder == nullptr) GTEST_SKIP() << "only as the program the tests below run";
+  ASSERT_TRUE(platform::qt::InstallOffscreen());
+  {
+    HandoverEnvironment env(folder, false);
+    ASSERT_TRUE(LoadAndCheckProgramResources().empty());
+    CAppState state;
+    CQuelmarkApp app(state);
+    SetUpApplication(app);
+    ASSERT_TRUE(app.InitInstance({}, "quelmark"));
+    CMainFrame& frame = *app.MainFrame();
+    ShowWindow(frame.GetSafeHwnd(), SW_MINIMIZE);
+    auto handle = frame.m_messageHook;
+    frame.m_messageHook = [&, handle](UINT message, WPARAM w, LPARAM l) {
+      const bool handled = handle(message, w, l);
+      if (message == kInstanceRequestMessage) {
+        std::ofstream(report, std::ios::app)
+            << getpid() << " entities=" << Entities() << " selected=" << Selected() << " front="
+            << (GetForegroundWindow() == frame.GetSafeHwnd() && !IsIconic(frame.GetSafeHwnd()) ? 1 : 0)
+            << "\n";
+      }
+      return handled;
+    };
+    const fs::path stop = fs::path(report).string() + ".stop";
+    SettleUntil([&] { return fs::exists(stop); }, std::chrono::seconds(60));
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+  platform::qt::Uninstall();
+}
+
+class HandoverToChild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir_ / "run");
+    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
+    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("QUELMARK_RECEIVER_REPORT", Report().c_str(), 1);
+    setenv("QUELMARK_RECEIVER_FOLDER", dir_.c_str(), 1);
+    // The program started from the record is this test program: it runs
+    // only the receiver above.
+    setenv("GTEST_FILTER", "HandoverReceiverChild.*", 1);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    launcher_ = dlopen((fs::read_symlink("/proc/self/exe").parent_path() / "libquelmarklaunch.so").c_str(),
+                       RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(launcher_, nullptr) << dlerror();
+    run_ = reinterpret_cast<int (*)()>(dlsym(launcher_, "RunQuelmark"));
+    ASSERT_NE(run_, nullptr);
+  }
+  void TearDown() override {
+    std::ofstream(Report().string() + ".stop") << "stop";
+    for (pid_t pid : children_) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "QUELMARK_RECEIVER_REPORT",
+                             "QUELMARK_RECEIVER_FOLDER", "GTEST_FILTER"})
+      unsetenv(name);
+    if (launcher_ != nullptr) dlclose(launcher_);
+  }
+  fs::path Report() const { return dir_ / "report.txt"; }
+  std::vector<std::string> ReportLines() const {
+    std::ifstream in(Report());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+  }
+  bool WaitForReport(std::size_t lines) const {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (ReportLines().size() < lines && Clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ReportLines().size() >= lines;
+  }
+  void RecordProgramFolder() {
+    fs::create_directories(dir_ / "program");
+    fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ / "program" / "quelmark");
+    fs::create_directories(dir_ / "home" / "quelmark");
+    std::ofstream(dir_ / "home" / "quelmark" / "install.ini") << "[AppPaths]\nPath=" << (dir_ / "program").string()
+                                                             << "\n";
+  }
+  std::string LeaveAiDrawing() const {
+    const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
+    std::string why;
+    const std::string name = folder.Copy(HandoverKind::kAi, AiFixture().string(), &why);
+    EXPECT_FALSE(name.empty()) << why;
+    return name;
+  }
+  void Remember(const std::string& line) { children_.push_back(std::stoi(line)); }
+
+  test_support::ScratchFolder scratch_{"quelmark_handover_child"};
+  const fs::path dir_ = scratch_.path();
+  void* launcher_ = nullptr;
+  int (*run_)() = nullptr;
+  std::vector<pid_t> children_;
+};
+
+TEST_F(HandoverToChild, LauncherStartsTheRecordedProgramAndThenFindsItRunning) {
+  RecordProgramFolder();
+  const std::string first = LeaveAiDrawing();
+  // Not running: started from the record, found within the wait, loaded.
+  auto begin = Clock::now();
+  ASSERT_EQ(run_(), 0);
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(5500));
+  ASSERT_TRUE(WaitForReport(1));
+  Remember(ReportLines()[0]);
+  EXPECT_NE(ReportLines()[0].find(" front=1"), std::string::npos) << ReportLines()[0];
+  EXPECT_EQ(ReportLines()[0].find(" entities=0 "), std::string::npos) << ReportLines()[0];
+  EXPECT_FALSE(fs::exists(dir_ / "run" / "quelmark" / "exchange" / first));
+  // Running: handed over at once, no second program.
+  LeaveAiDrawing();
+  begin = Clock::now();
+  ASSERT_EQ(run_(), 0);
+  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(1000));
+  ASSERT_TRUE(WaitForReport(2));
+  const std::string second = ReportLines()[1];
+  EXPECT_EQ(second.substr(0, second.find(' ')), ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
+  EXPECT_NE(second.find(" front=1"), std::string::npos) << second;
+}
+
+}  // namespace handover_qt

@@ -1,0 +1,137 @@
+// The receiving side of the drawing hand-over: a request of a sender (taken
+// from the program's single-instance socket, so only of this user) names a
+// file in the private exchange folder; its bytes become WM_USER+100/101 to
+// the frame, which replaces the drawing with them. Also the two install
+// commands, which only leave the installation record behind.
+#include <unistd.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "addins/exchange_folder.h"
+#include "addins/handover_request.h"
+#include "addins/install_record.h"
+#include "cadcore/operation/operation.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+// The whole file behind `fd` (already checked against the size cap).
+bool ReadWhole(int fd, std::string& bytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n == 0) return true;
+    if (n < 0) return false;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > addins::kMaxExchangeFileSize) return false;
+  }
+}
+
+}  // namespace
+
+void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf) {
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  ClearDrawing();
+  PrepareModule();
+  bool abort = false;
+  if (dxf)
+    m_fileModule.ReadDxfBytes(bytes, abort, false, true);
+  else
+    m_fileModule.ReadAIData(bytes, abort, false);
+  ShowFileReport();
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr) {
+    if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
+    return;
+  }
+  view->RebuildUsedLayers(0);
+  view->CenterOnTable(true);
+  view->Operation().zoom_all();
+  view->Invalidate();
+  SetModifiedFlag(FALSE);
+}
+
+void CQuelmarkDoc::LoadHostDxf(std::string_view bytes) { LoadHostDrawing(bytes, true); }
+void CQuelmarkDoc::LoadHostAi(std::string_view bytes) { LoadHostDrawing(bytes, false); }
+
+LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
+  if (m_document == nullptr) {
+    MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
+    return 0;
+  }
+  const std::string bytes = std::move(m_hostDrawing);
+  m_hostDrawing.clear();
+  m_document->LoadHostDxf(bytes);
+  if (wparam != 0) {
+    const CMotionMgr* link = state_.m_pMotion;
+    if (link == nullptr || !link->m_isOpen) return 0;
+    if (state_.m_downloadJob) state_.m_downloadJob("CAD", false);
+  }
+  m_document->SelectAllEntities();
+  return 1;
+}
+
+LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
+  if (m_document == nullptr) {
+    MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
+    return 0;
+  }
+  const std::string bytes = std::move(m_hostDrawing);
+  m_hostDrawing.clear();
+  m_document->LoadHostAi(bytes);
+  m_document->SelectAllEntities();
+  return 1;
+}
+
+void CMainFrame::OnEmbedCad() {
+  const std::string record = m_installRecordPath.empty() ? addins::InstallRecordPath() : m_installRecordPath;
+  addins::WriteInstallRecord(record, platform::ProgramFolder().string());
+  MessageBox(GetSafeHwnd(), "AUTOCAD is not installed", nullptr, MB_OK);
+}
+
+void CMainFrame::OnEmbedCorelDraw() {
+  const std::string record = m_installRecordPath.empty() ? addins::InstallRecordPath() : m_installRecordPath;
+  if (!addins::WriteInstallRecord(record, platform::ProgramFolder().string())) {
+    MessageBox(GetSafeHwnd(), "regopenkey error", nullptr, MB_OK);
+    return;
+  }
+  MessageBox(GetSafeHwnd(), "Cannot Find CorelDraw!", nullptr, MB_OK);
+}
+
+bool CQuelmarkApp::ReceiveHandover(const std::string& text) {
+  std::string why;
+  const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
+  if (!request) {
+    addins::LogHandover("request refused: " + why);
+    return false;
+  }
+  if (request->kind == addins::HandoverKind::kShow) return true;
+  const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(false);
+  const int fd = folder.OpenForReading(request->file, request->kind, &why);
+  if (fd < 0) {
+    addins::LogHandover("nothing loaded: " + (folder.Valid() ? why : folder.Why()));
+    return false;
+  }
+  std::string bytes;
+  const bool read_whole = ReadWhole(fd, bytes);
+  close(fd);
+  // Read once: the file is gone whether or not it loads.
+  folder.Remove(request->file);
+  if (!read_whole) {
+    addins::LogHandover("nothing loaded: " + request->file + " could not be read whole");
+    return false;
+  }
+  m_frame->m_hostDrawing = std::move(bytes);
+  const bool dxf = request->kind == addins::HandoverKind::kDxf;
+  SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
+  return true;
+}
