@@ -113,6 +113,13 @@ void DualHeadJob::WriteDistance(double mm) {
 int DualHeadJob::Run() {
   for (Dw_Object* o = ctx_.drawing->get_head(); o != nullptr; o = o->next())
     if (o->is_drawable()) all_.push_back(static_cast<Dw_Drawable*>(o));
+  for (Dw_Drawable* e : all_) {
+    if (IsFreeEntity(e)) continue;
+    const std::array<int, 3> key{DualSlot(e, kUserSlotArrayGroup), DualSlot(e, kUserSlotArrayRow),
+                                 DualSlot(e, kUserSlotArrayCol)};
+    by_cell_[key].push_back(e);
+    ctx_.two_heads.cells.insert(key);
+  }
   if (!Begin() || !Grid()) return 0;
   if (s_.continuous_cut == 0) ctx_.stream.WriteEnd();
   return ctx_.stream.failed() ? (Fail(""), 0) : 1;
@@ -129,6 +136,7 @@ int BuildDualHeadJob(JobContext& ctx) {
   }
   // The pieces go, the user's own entities come back where they stood.
   RestoreHeadSplit(ctx);
+  ctx.two_heads.cells.clear();
   *ctx.ordered = std::move(kept_order);
   return result;
 }

@@ -2,6 +2,8 @@
 // bands of free entities share.
 #pragma once
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,8 @@ class DualHeadJob {
   const JobSettings& s_;
   const TwoHeadValues& v_;
   std::vector<Dw_Drawable*> all_;   // the drawing's entities as the job began
+  // The grid entities by (template index, row, column), in drawing order.
+  std::map<std::array<int, 3>, std::vector<Dw_Drawable*>> by_cell_;
   std::vector<int> templates_;      // the grid's template indices
   int rows_ = 0;
   int columns_ = 0;

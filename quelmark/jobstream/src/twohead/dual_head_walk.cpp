@@ -104,8 +104,14 @@ bool DualHeadJob::TakeForCell(Dw_Drawable* e, int index, int row, int column, bo
 
 bool DualHeadJob::CollectCell(int row, int column, bool head1, std::vector<Dw_Drawable*>& out) {
   const bool every = s_.continuous_cut != 0;
+  const int source_column = head1 ? column : column + v_.head1_columns;
+  const auto candidates = [&](int index) -> const std::vector<Dw_Drawable*>& {
+    static const std::vector<Dw_Drawable*> kNone;
+    const auto it = by_cell_.find({index, row, source_column});
+    return it != by_cell_.end() ? it->second : kNone;
+  };
   for (int index : templates_)
-    for (Dw_Drawable* e : all_)
+    for (Dw_Drawable* e : candidates(index))
       if (e->object_id() == Dw_Object::kBlockNew &&
           TakeForCell(e, index, row, column, head1, out) && !every)
         break;
@@ -114,7 +120,7 @@ bool DualHeadJob::CollectCell(int row, int column, bool head1, std::vector<Dw_Dr
     const LayerInfo* r = ctx_.VectorLayer(u.layer);
     if (r == nullptr || r->output != 1) continue;
     for (int index : templates_)
-      for (Dw_Drawable* e : all_)
+      for (Dw_Drawable* e : candidates(index))
         if (e->object_id() != Dw_Object::kBlockNew && e->GetColor() == r->layer &&
             TakeForCell(e, index, row, column, head1, out) && !every)
           break;
@@ -142,7 +148,7 @@ bool DualHeadJob::OrderCell(const std::vector<Dw_Drawable*>& cell) {
     r.dir = to_a < to_c ? 2 : 3;
   }
   ctx_.ordered->clear();
-  if (ctx_.order_entities) return ctx_.order_entities(cell, r) && !ctx_.ordered->empty();
+  if (ctx_.order_entities) return ctx_.order_entities(cell, r);
   ctx_.ordered->assign(cell.begin(), cell.end());
   return true;
 }
@@ -155,6 +161,7 @@ bool DualHeadJob::Cell(int row, int column, bool head1, bool head2, double dista
   const std::string where =
       "row " + std::to_string(row) + ", column " + std::to_string(column);
   if (!OrderCell(cell)) return Fail(where);
+  if (ctx_.ordered->empty()) return true;  // nothing in it long enough to cut
   Dw_Drawable* first = ctx_.ordered->front();
   Gk_Pt start = first->all_rect().lb();
   if (first->object_type() == Dw_Object::kGeometry) {
@@ -219,7 +226,7 @@ bool DualHeadJob::OrderAndEmit(const std::vector<Dw_Drawable*>& list, int head,
   ctx_.ordered->clear();
   bool ordered = true;
   if (ctx_.order_entities) {
-    ordered = ctx_.order_entities(input, r) && !ctx_.ordered->empty();
+    ordered = ctx_.order_entities(input, r);
   } else {
     ctx_.ordered->assign(input.begin(), input.end());
   }

@@ -299,6 +299,7 @@ int EmitDotLayerEntityTwoLasers(JobContext& ctx, Dw_Geom& entity, Gk_Pt& positio
 }
 
 bool GridCellExists(const JobContext& ctx, int index, int row, int column) {
+  if (!ctx.two_heads.cells.empty()) return ctx.two_heads.cells.count({index, row, column}) > 0;
   if (ctx.drawing == nullptr) return false;
   for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next())
     if (o->user_value(kUserSlotArrayGroup) == index && o->user_value(kUserSlotArrayRow) == row &&

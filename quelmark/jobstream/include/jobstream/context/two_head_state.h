@@ -4,7 +4,9 @@
 // user's own entities wait outside the drawing.
 #pragma once
 
+#include <array>
 #include <functional>
+#include <set>
 #include <memory>
 #include <vector>
 
@@ -52,6 +54,9 @@ struct TwoHeadState {
   int layer = -1;
   bool first_point = false;
   bool no_grid_written = false;
+  // The grid cells (template index, row, column) the drawing holds, while
+  // a job walks the grid; empty otherwise.
+  std::set<std::array<int, 3>> cells;
   // Head-2 cells copied back onto head 1's columns; kept until the next job.
   std::vector<std::unique_ptr<Dw_Object>> copies;
 };
