@@ -184,3 +184,42 @@ TEST_F(DualHead, AWideFreeEntityIsCutInPiecesAndComesBackWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DualHead, ACellTheSorterCannotOrderFailsTheJobAndTheDrawingComesBack) {
+  Grid(4);
+  Dw_Lines* wide = f.Polyline(Rectangle(10, 300, 980, 10));
+  const std::vector<EntityState> before = State();
+  int calls = 0;
+  ctx.order_entities = [&](const std::vector<Dw_Drawable*>& entities, JobOrderRequest&) {
+    ++calls;
+    const bool cell = entities.front()->user_value(kUserSlotArrayGroup) > 0;
+    if (!cell) ctx.ordered->insert(ctx.ordered->end(), entities.begin(), entities.end());
+    return !cell;
+  };
+  EXPECT_EQ(BuildJob(ctx), 0);
+  EXPECT_GE(calls, 1);
+  ASSERT_FALSE(ctx.messages.empty());
+  EXPECT_EQ(ctx.messages.back(), (JobMessage{job_text::kPathPlanningFailed, "grid cell at row 0, column 0"}));
+  EXPECT_EQ(State(), before);
+  EXPECT_TRUE(f.drawing.contains(wide));
+}
+
+TEST_F(DualHead, TheLastBandGetsABandHeightOfItsOwn) {
+  f.Polyline(Rectangle(20, 20, 10, 150));
+  f.Polyline(Rectangle(50, 20, 10, 10));
+  ctx.settings.sort_blocks = true;
+  std::vector<double> heights;
+  ctx.order_entities = [&](const std::vector<Dw_Drawable*>& entities, JobOrderRequest& r) {
+    heights.push_back(r.band_height);
+    ctx.ordered->insert(ctx.ordered->end(), entities.begin(), entities.end());
+    return true;
+  };
+  ASSERT_EQ(BuildJob(ctx), 1);
+  // Mean 80 mm: only the 150 mm contour counts, 150 / 1.1, at least 100.
+  ASSERT_EQ(heights.size(), 1u);  // both are head 1's
+  EXPECT_NEAR(heights[0], 150.0 / 1.1, 1e-9);
+}
+
+}  // namespace

@@ -159,7 +159,7 @@ bool DualHeadJob::Cell(int row, int column, bool head1, bool head2, double dista
   std::vector<Dw_Drawable*> cell;
   if (!CollectCell(row, column, head1, cell)) return true;
   const std::string where =
-      "row " + std::to_string(row) + ", column " + std::to_string(column);
+      "grid cell at row " + std::to_string(row) + ", column " + std::to_string(column);
   if (!OrderCell(cell)) return Fail(where);
   if (ctx_.ordered->empty()) return true;  // nothing in it long enough to cut
   Dw_Drawable* first = ctx_.ordered->front();
@@ -231,7 +231,7 @@ bool DualHeadJob::OrderAndEmit(const std::vector<Dw_Drawable*>& list, int head,
     ctx_.ordered->assign(input.begin(), input.end());
   }
   current_ = r.current - shift;
-  if (!ordered) return Fail("head " + std::to_string(head));
+  if (!ordered) return Fail("free entities of head " + std::to_string(head));
   return EmitOrderedForHead(ctx_, position_, head, false) >= 0 || Fail("");
 }
 
