@@ -364,7 +364,7 @@ TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
   std::vector<Dw_Object*> after;
   for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);
   EXPECT_EQ(after, before);
-  EXPECT_TRUE(view_->m_job.two_heads.pieces.empty());
+  EXPECT_TRUE(view_->m_job.two_heads.fragments.empty());
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_two_head_laser_file.png"));
 

@@ -167,19 +167,19 @@ TEST_F(DualHead, RasterLayersAreRefusedAndTheDrawingComesBack) {
   ASSERT_FALSE(ctx.messages.empty());
   EXPECT_EQ(ctx.messages.back().text_id, job_text::kHeadsCutOnly);
   EXPECT_EQ(State(), before);
-  EXPECT_TRUE(ctx.two_heads.pieces.empty());
+  EXPECT_TRUE(ctx.two_heads.fragments.empty());
   (void)engraved;
 }
 
-TEST_F(DualHead, AWideFreeEntityIsCutInPiecesAndComesBackWhole) {
+TEST_F(DualHead, AWideFreeEntityIsCutInFragmentsAndComesBackWhole) {
   Grid(4);
   Dw_Lines* wide = f.Polyline(Rectangle(10, 300, 980, 10));
   const std::vector<EntityState> before = State();
   ASSERT_EQ(BuildJob(ctx), 1);
   EXPECT_EQ(State(), before);
   EXPECT_TRUE(f.drawing.contains(wide));
-  EXPECT_TRUE(ctx.two_heads.pieces.empty());
-  // Rows are walked from the top: each head cuts its piece before the grid.
+  EXPECT_TRUE(ctx.two_heads.fragments.empty());
+  // Rows are walked from the top: each head cuts its fragment before the grid.
   EXPECT_EQ(Openings(), (std::vector<std::vector<int>>{{29}, {31}, {29, 31}, {29, 31}}));
 }
 

@@ -88,17 +88,17 @@ TEST_F(HeadsTest, AnEntityWiderThanBothHeadsIsCutAtTheHeadLineAndComesBackWhole)
   double right = 500.0;
   ASSERT_EQ(OptimiseAddData(f.ctx, left, right), 1);
 
-  // The wide contour waits outside; two pieces meeting at x = 0 + 400.
-  ASSERT_EQ(f.ctx.two_heads.pieces.size(), 2u);
+  // The wide contour waits outside; two fragments meeting at x = 0 + 400.
+  ASSERT_EQ(f.ctx.two_heads.fragments.size(), 2u);
   ASSERT_EQ(f.ctx.two_heads.sources.size(), 1u);
   EXPECT_FALSE(f.drawing.contains(wide));
   double covered = 0.0;
-  for (Dw_Drawable* p : f.ctx.two_heads.pieces) {
+  for (Dw_Drawable* p : f.ctx.two_heads.fragments) {
     EXPECT_TRUE(f.drawing.contains(p));
     const Gk_Rect& r = p->rect();
-    const bool left_piece = r.lt().x() < 1.0;
-    EXPECT_NEAR(left_piece ? r.rb().x() : r.lt().x(), 400.0, 1e-9);
-    EXPECT_EQ(p->user_value(kUserSlotHead), left_piece ? 1 : 2);
+    const bool left_fragment = r.lt().x() < 1.0;
+    EXPECT_NEAR(left_fragment ? r.rb().x() : r.lt().x(), 400.0, 1e-9);
+    EXPECT_EQ(p->user_value(kUserSlotHead), left_fragment ? 1 : 2);
     EXPECT_EQ(p->GetColor(), 3);
     EXPECT_EQ(p->user_value(kUserSlotArrayRow), 5);
     EXPECT_NEAR(r.heigh(), 50.0, 1e-9);
@@ -110,13 +110,13 @@ TEST_F(HeadsTest, AnEntityWiderThanBothHeadsIsCutAtTheHeadLineAndComesBackWhole)
 
   RestoreHeadSplit(f.ctx);
   EXPECT_EQ(Drawing(), original);
-  EXPECT_TRUE(f.ctx.two_heads.pieces.empty());
+  EXPECT_TRUE(f.ctx.two_heads.fragments.empty());
   EXPECT_TRUE(f.ctx.two_heads.sources.empty());
   RestoreHeadSplit(f.ctx);  // a second restore finds nothing to do
   EXPECT_EQ(Drawing(), original);
 }
 
-TEST_F(HeadsTest, AnOpenPathCrossingTheLineTwiceGivesThreePieces) {
+TEST_F(HeadsTest, AnOpenPathCrossingTheLineTwiceGivesThreeFragments) {
   Grid(1, 1);
   f.Polyline({{0, 0, 0}, {700, 0, 0}, {700, 50, 0}, {100, 50, 0}}, 0);
   f.ctx.two_heads.values.offset = 300.0;
@@ -126,10 +126,10 @@ TEST_F(HeadsTest, AnOpenPathCrossingTheLineTwiceGivesThreePieces) {
   EXPECT_EQ(SplitAtHeadLine(f.ctx, *static_cast<Dw_Drawable*>(f.drawing.get_head()), left, right,
                             300.0),
             3);
-  ASSERT_EQ(f.ctx.two_heads.pieces.size(), 3u);
-  EXPECT_NEAR(f.ctx.two_heads.pieces[1]->rect().lt().x(), 300.0, 1e-9);
-  EXPECT_NEAR(f.ctx.two_heads.pieces[1]->rect().rb().x(), 700.0, 1e-9);
-  EXPECT_NEAR(f.ctx.two_heads.pieces[2]->rect().lt().x(), 100.0, 1e-9);
+  ASSERT_EQ(f.ctx.two_heads.fragments.size(), 3u);
+  EXPECT_NEAR(f.ctx.two_heads.fragments[1]->rect().lt().x(), 300.0, 1e-9);
+  EXPECT_NEAR(f.ctx.two_heads.fragments[1]->rect().rb().x(), 700.0, 1e-9);
+  EXPECT_NEAR(f.ctx.two_heads.fragments[2]->rect().lt().x(), 100.0, 1e-9);
   RestoreHeadSplit(f.ctx);
   EXPECT_EQ(f.drawing.count(), 1);
 }
@@ -144,12 +144,12 @@ TEST_F(HeadsTest, AFreeGroupRefusesTheDivisionAGridGroupDoesNot) {
   EXPECT_EQ(OptimiseAddData(f.ctx, left, right), 0);
   ASSERT_EQ(f.ctx.messages.size(), 1u);
   EXPECT_EQ(f.ctx.messages[0].text_id, job_text::kNoGroupsInHeadDivision);
-  EXPECT_TRUE(f.ctx.two_heads.pieces.empty());
+  EXPECT_TRUE(f.ctx.two_heads.fragments.empty());
   EXPECT_EQ(f.drawing.count(), 2);
 
   group->user_data()[kUserSlotArrayGroup] = 4;  // a cell of a layout grid
   EXPECT_EQ(OptimiseAddData(f.ctx, left, right), 1);
-  EXPECT_EQ(f.ctx.two_heads.pieces.size(), 2u);
+  EXPECT_EQ(f.ctx.two_heads.fragments.size(), 2u);
   RestoreHeadSplit(f.ctx);
 }
 
@@ -281,7 +281,7 @@ TEST_F(TwoHeadPreparation, ARefusalAfterTheSplitLeavesTheDrawingAsItWas) {
   EXPECT_EQ(f.ctx.messages.back().text_id, job_text::kBeyondMachineRange);
   EXPECT_EQ(Drawing(), original);
   EXPECT_TRUE(f.drawing.contains(wide));
-  EXPECT_TRUE(f.ctx.two_heads.pieces.empty());
+  EXPECT_TRUE(f.ctx.two_heads.fragments.empty());
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ CutContour InsertCrossings(const Gk_Pt_Set& contour, double x) {
 }
 
 // A closed contour restarts at its first meeting with the line, so that the
-// piece through its old start is not cut in two.
+// fragment through its old start is not cut in two.
 void RestartAtCrossing(CutContour& c) {
   const std::size_t n = c.points.size();
   if (n < 3) return;
@@ -88,28 +88,28 @@ void RestartAtCrossing(CutContour& c) {
   c = std::move(r);
 }
 
-std::vector<std::vector<Gk_Pt>> PiecesAt(const CutContour& c) {
-  std::vector<std::vector<Gk_Pt>> pieces;
+std::vector<std::vector<Gk_Pt>> FragmentsAt(const CutContour& c) {
+  std::vector<std::vector<Gk_Pt>> fragments;
   std::vector<Gk_Pt> cur;
   for (std::size_t i = 0; i < c.points.size(); ++i) {
     cur.push_back(c.points[i]);
     if (c.on_line[i] && i > 0 && i + 1 < c.points.size()) {
-      if (cur.size() >= 2) pieces.push_back(cur);
+      if (cur.size() >= 2) fragments.push_back(cur);
       cur.assign(1, c.points[i]);
     }
   }
-  if (cur.size() >= 2) pieces.push_back(cur);
-  return pieces;
+  if (cur.size() >= 2) fragments.push_back(cur);
+  return fragments;
 }
 
-Dw_Lines* MakePiece(const std::vector<Gk_Pt>& pts, const Dw_Drawable& source) {
-  auto* piece = new Dw_Lines();
-  piece->init(static_cast<int>(pts.size()), pts.data());
-  piece->SetColor(source.GetColor(), false);
-  SetSlot(*piece, kUserSlotArrayGroup, Slot(source, kUserSlotArrayGroup));
-  SetSlot(*piece, kUserSlotArrayRow, Slot(source, kUserSlotArrayRow));
-  piece->build_draw();
-  return piece;
+Dw_Lines* MakeFragment(const std::vector<Gk_Pt>& pts, const Dw_Drawable& source) {
+  auto* fragment = new Dw_Lines();
+  fragment->init(static_cast<int>(pts.size()), pts.data());
+  fragment->SetColor(source.GetColor(), false);
+  SetSlot(*fragment, kUserSlotArrayGroup, Slot(source, kUserSlotArrayGroup));
+  SetSlot(*fragment, kUserSlotArrayRow, Slot(source, kUserSlotArrayRow));
+  fragment->build_draw();
+  return fragment;
 }
 
 bool HoldsFreeGroup(const Dw_Object_List& drawing) {
@@ -188,18 +188,18 @@ int SplitAtHeadLine(JobContext& ctx, Dw_Drawable& entity, double& left, double& 
   const double x = std::min(overall.lt().x() + a, ctx.settings.real_width - a);
   CutContour c = InsertCrossings(static_cast<Dw_Geom&>(entity).segment_set(), x);
   RestartAtCrossing(c);
-  const std::vector<std::vector<Gk_Pt>> pieces = PiecesAt(c);
-  if (pieces.size() < 2) return 0;
+  const std::vector<std::vector<Gk_Pt>> fragments = FragmentsAt(c);
+  if (fragments.size() < 2) return 0;
   const int index = static_cast<int>(ctx.drawing->find(&entity));
   ctx.drawing->remove(&entity);
   ctx.two_heads.sources.push_back({&entity, index});
-  for (const std::vector<Gk_Pt>& pts : pieces) {
-    Dw_Lines* piece = MakePiece(pts, entity);
-    ctx.drawing->add_tail(piece);
-    ctx.two_heads.pieces.push_back(piece);
-    AssignHeads(ctx, *piece, left, right, a);
+  for (const std::vector<Gk_Pt>& pts : fragments) {
+    Dw_Lines* fragment = MakeFragment(pts, entity);
+    ctx.drawing->add_tail(fragment);
+    ctx.two_heads.fragments.push_back(fragment);
+    AssignHeads(ctx, *fragment, left, right, a);
   }
-  return static_cast<int>(pieces.size());
+  return static_cast<int>(fragments.size());
 }
 
 int OptimiseAddData(JobContext& ctx, double& left, double& right) {
@@ -219,11 +219,11 @@ int OptimiseAddData(JobContext& ctx, double& left, double& right) {
 
 void RestoreHeadSplit(JobContext& ctx) {
   TwoHeadState& t = ctx.two_heads;
-  for (Dw_Drawable* piece : t.pieces) {
-    if (ctx.drawing != nullptr) ctx.drawing->remove(piece);
-    delete piece;
+  for (Dw_Drawable* fragment : t.fragments) {
+    if (ctx.drawing != nullptr) ctx.drawing->remove(fragment);
+    delete fragment;
   }
-  t.pieces.clear();
+  t.fragments.clear();
   for (auto it = t.sources.rbegin(); it != t.sources.rend(); ++it)
     if (ctx.drawing != nullptr) LinkAt(*ctx.drawing, it->entity, it->index);
   t.sources.clear();

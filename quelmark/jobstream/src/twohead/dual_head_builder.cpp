@@ -134,7 +134,7 @@ int BuildDualHeadJob(JobContext& ctx) {
     twohead_build::DualHeadJob job(ctx);
     result = job.Run();
   }
-  // The pieces go, the user's own entities come back where they stood.
+  // The fragments go, the user's own entities come back where they stood.
   RestoreHeadSplit(ctx);
   ctx.two_heads.cells.clear();
   *ctx.ordered = std::move(kept_order);

@@ -1,6 +1,6 @@
 // What a job on a machine with two heads on one beam carries from the
 // preparation to the builder: where head 2 stands, how many grid columns
-// head 1 cuts, and the pieces the head line cut the drawing into while the
+// head 1 cuts, and the fragments the head line cut the drawing into while the
 // user's own entities wait outside the drawing.
 #pragma once
 
@@ -23,7 +23,7 @@ struct TwoHeadValues {
   int head1_columns = 0;   // N1: grid columns 0 … N1 − 1 belong to head 1
 };
 
-// An entity taken out of the drawing while pieces of it stand in its place,
+// An entity taken out of the drawing while fragments of it stand in its place,
 // with the index it had in the drawing's list.
 struct HeadSplitSource {
   Dw_Drawable* entity = nullptr;
@@ -45,7 +45,7 @@ struct JobOrderRequest {
 struct TwoHeadState {
   TwoHeadValues values;
   // Owned by the drawing while the job runs; deleted by the restore.
-  std::vector<Dw_Drawable*> pieces;
+  std::vector<Dw_Drawable*> fragments;
   // Unlinked from the drawing, in the order they were taken out; owned here
   // until the restore links them back.
   std::vector<HeadSplitSource> sources;

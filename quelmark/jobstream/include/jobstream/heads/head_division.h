@@ -1,8 +1,8 @@
 // Dividing a drawing between two heads on one beam. Head 2 stands `a` mm to
 // the right of head 1, so an entity is cut by the head that reaches it
 // while the other stays on the table; an entity neither head can cut alone
-// is cut at the head line into pieces that each head can. The user's own
-// entity waits outside the drawing while its pieces stand in for it, and the
+// is cut at the head line into fragments that each head can. The user's own
+// entity waits outside the drawing while its fragments stand in for it, and the
 // restore puts the very same entity back at its place.
 #pragma once
 
@@ -23,7 +23,7 @@ int AssignHeads(JobContext& ctx, Dw_Drawable& entity, double& left, double& righ
 // further right than table width − offset) into polylines on its layer with
 // its template tags, adds them to the drawing and assigns each a head. The
 // entity itself is taken out of the drawing until RestoreHeadSplit. Answers
-// the number of pieces made (0: the contour does not cross the line, and the
+// the number of fragments made (0: the contour does not cross the line, and the
 // entity stays where it is).
 int SplitAtHeadLine(JobContext& ctx, Dw_Drawable& entity, double& left, double& right,
                     double offset);
@@ -34,6 +34,6 @@ int SplitAtHeadLine(JobContext& ctx, Dw_Drawable& entity, double& left, double& 
 // else 1.
 int OptimiseAddData(JobContext& ctx, double& left, double& right);
 
-// Deletes the pieces and links the waiting entities back where they were.
+// Deletes the fragments and links the waiting entities back where they were.
 // Safe to call when nothing was split.
 void RestoreHeadSplit(JobContext& ctx);
