@@ -311,3 +311,64 @@ TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
 }
 
 }  // namespace
+
+// On a machine with two heads on one beam "Save as Laser File" writes a
+// two-head job: the record carries the head mode and distance, and the
+// drawing the job cut at the head line is the user's own again afterwards.
+TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-twohead-qt-" + std::to_string(getpid())));
+  Settle();
+  view_ = g_pActiveView;
+  ASSERT_NE(view_, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  state.m_iVirual = 1;
+  state.m_dWidthReal = 1000.0;
+  state.m_dHeightReal = 800.0;
+  state.m_iMulEnable = 1;
+  state.m_iWorkStyle = 1;
+  state.m_dMinDis = 200.0;
+
+  Dw_Drawing& d = *view_->m_operation.drawing();
+  const auto add = [&](double x0, double y0, double x1, double y1) {
+    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+    return l;
+  };
+  add(100, 100, 300, 250);  // head 1
+  add(850, 100, 950, 250);  // only head 2 reaches it
+  add(100, 400, 950, 420);  // neither alone: cut at the head line for the job
+  view_->RebuildUsedLayers(0);
+  view_->Invalidate();
+  Settle();
+  std::vector<Dw_Object*> before;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) before.push_back(o);
+
+  const fs::path file = dir_ / "heads.cut";
+  ASSERT_TRUE(view_->SaveLaserFile(file));
+  Settle();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(state.m_workInfo.headMode, 1);
+  EXPECT_EQ(state.m_workInfo.headDistanceUm, 200000);
+  EXPECT_GT(state.m_workInfo.estimatedSeconds, 0);
+  std::vector<Dw_Object*> after;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(view_->m_job.two_heads.fragments.empty());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_two_head_laser_file.png"));
+
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}

@@ -12,6 +12,7 @@
 #include "jobstream/emission/job_emission.h"
 #include "jobstream/output/entity_output.h"
 #include "jobstream/preparation/job_preparation.h"
+#include "jobstream/twohead/dual_head_builder.h"
 
 namespace {
 
@@ -161,7 +162,8 @@ int BuildJobStream(JobContext& ctx) {
 int BuildJob(JobContext& ctx) {
   const JobSettings& s = ctx.settings;
   if (s.continuous_cut != 0) return ctx.Show(job_text::kModeNotAvailable, "LianXu = 1");
-  if (s.mul_enable == 1 && (s.work_style == 1 || s.work_style == 3))
+  if (s.two_head_smart()) return CheckJobValues(ctx) == 0 ? 0 : BuildDualHeadJob(ctx);
+  if (s.mul_enable == 1 && s.work_style == 3)
     return ctx.Show(job_text::kModeNotAvailable, "WorkStyle = " + std::to_string(s.work_style));
   return BuildJobStream(ctx);
 }

@@ -10,7 +10,9 @@
 #include "cadcore/kernel/object_list.h"
 #include "geomkit/lists/void_list.h"
 #include "jobstream/context/job_context.h"
+#include "jobstream/heads/head_division.h"
 #include "jobstream/preparation/job_preparation.h"
+#include "two_head_frame.h"
 
 namespace {
 
@@ -267,9 +269,15 @@ int PrepareJob(JobContext& ctx) {
   z.frame_width = l.frame_width;
   z.frame_height = l.frame_height;
   FillRecord(ctx, l);
+  if (s.two_head_smart() &&
+      PrepareTwoHeadFrame(ctx, {l.drawing, l.job, l.frame_origin.x(), l.frame_width,
+                                l.drawing_width}) == 0)
+    return 0;
   const bool pen_modes = s.mul_enable == 0 || s.work_style == 0 || s.work_style == 3;
   if ((s.pen == 1 || s.red_laser2) && pen_modes && !PenFrame(ctx)) return 0;
   CountEntities(ctx);
   ctx.origin = ctx.home;
-  return FitsTable(ctx) ? 1 : 0;
+  if (FitsTable(ctx)) return 1;
+  RestoreHeadSplit(ctx);  // the drawing is never left cut at the head line
+  return 0;
 }

@@ -46,6 +46,8 @@ void FillJobSettings(const CAppState& a, JobSettings& s) {
   const bool real = a.m_iVirual != 0;
   s.table_width = real ? a.m_dWidthReal : a.m_dWidth;
   s.table_height = real ? a.m_dHeightReal : a.m_dHeight;
+  s.real_width = a.m_dWidthReal;
+  s.z_len = a.m_dZLen;
   s.origin_corner = a.m_iPos;
   s.no_lookahead = a.m_bBxzd;
   s.resolution = a.m_iResolution;

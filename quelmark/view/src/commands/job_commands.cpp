@@ -8,8 +8,11 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object_list.h"
+#include "geomkit/values/axis_flags.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/jobfile/job_file.h"
+#include "pathprep/options/machine_directions.h"
+#include "pathprep/pathorder/path_order.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
@@ -47,6 +50,30 @@ void CQuelmarkView::StartJob() {
     if (state_.m_bOrderValid) return true;
     if (state_.m_iLianXu == 0) return EnsureJobOrder();
     return OrderJobEntities() == 1;
+  };
+  // Two heads on one beam: the job reads the layout grid and has the path
+  // sorter order each cell and each head's free entities.
+  m_job.layout_grid = &document_.m_fileModule;
+  m_job.settings.start_corner =
+      StartCornerFromChoice(state_.m_pathSort.iObjStartPos, g_x_dir, g_y_dir);
+  m_job.settings.sort_blocks = state_.m_pathSort.Block;
+  m_job.settings.work_path_sel = WorkPathSelection();
+  m_job.order_entities = [this](const std::vector<Dw_Drawable*>& entities, JobOrderRequest& r) {
+    CPathOrder& sorter = state_.m_pathOrder;
+    sorter.m_input.emptyYourself();
+    for (Dw_Drawable* e : entities) sorter.m_input.add(e);
+    PathSortParam p = state_.m_pathSort;
+    sorter.m_current = r.current;
+    p.dStartX = r.current.x();
+    p.dStartY = r.current.y();
+    if (r.placed) {
+      p.Dir = r.dir;
+      p.iStartCorner = r.start_corner;
+    }
+    if (r.band_height > 0.0) p.BlockH = r.band_height;
+    const bool ordered = RebuildOrder(p) == 1;
+    r.current = sorter.m_current;
+    return ordered;
   };
   m_job.on_message = [this](const JobMessage& m) {
     const std::string text = ComposeJobMessage(GetLangString(m.text_id), m);

@@ -15,6 +15,7 @@
 #include "geomkit/values/vectors.h"
 #include "jobstream/context/job_messages.h"
 #include "jobstream/context/job_settings.h"
+#include "jobstream/context/two_head_state.h"
 #include "jobstream/language/job_stream.h"
 #include "motionlink/controller_records.h"
 #include "speedplan/planner/speedplan.h"
@@ -99,6 +100,17 @@ class JobContext {
   JobSizes sizes;
   int start_corner = 0;  // corner 0..3 the array of copies starts from; kept between jobs
   JobThumbnail thumbnail;
+
+  // ---- two heads on one beam ----
+  TwoHeadState two_heads;
+  // The document's file module with its layout grid record: the two-head
+  // job reads the grid from it and drops a grid too wide for the table.
+  // Null: no layout grid.
+  CFileModule* layout_grid = nullptr;
+  // Puts the entities into cutting order and appends them to the ordered
+  // vector (the view's path sorter); false when the sorter fails. Without
+  // it they are appended as they come.
+  std::function<bool(const std::vector<Dw_Drawable*>&, JobOrderRequest&)> order_entities;
 
   // ---- what the job reads of the program ----
   _WORK_INFO_V0* info;                   // the job information record

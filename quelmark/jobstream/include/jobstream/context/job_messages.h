@@ -20,6 +20,9 @@ inline constexpr int kRasterNotAvailable = 33401;  // pictures and fills cannot 
 inline constexpr int kPathPlanningFailed = 33402;  // detail: the entity's place in the order
 inline constexpr int kJobDataError = 33403;        // detail: the stream's own message
 inline constexpr int kModeNotAvailable = 33404;    // detail: the head mode or continuous cut
+// Two heads on one beam.
+inline constexpr int kHeadsCutOnly = 32975;            // a layer that is neither cut nor dot
+inline constexpr int kNoGroupsInHeadDivision = 33430;  // a free group cannot be divided
 }  // namespace job_text
 
 // A number as a message detail shows it (shortest form, C locale).

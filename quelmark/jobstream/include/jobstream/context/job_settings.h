@@ -38,6 +38,7 @@ struct JobSettings {
   // ---- feed (SEND) ----
   double z_speed = 100.0;  // Z_SPEED (whole number)
   double z_acc = 500.0;    // Z_ACC (whole number)
+  double z_len = 50.0;     // Z_LEN: the feed after a two-head job, mm
 
   // ---- line change of fill scanning (SCANPARA) ----
   double skip_vel = 80.0;   // SKIPVEL
@@ -47,6 +48,7 @@ struct JobSettings {
   // ---- table and display (JIEMIAN, PATH) ----
   double table_width = 1000.0;  // WIDTH, or WIDTH_REAL when VIRUAL is set
   double table_height = 800.0;  // HEIGHT, or HEIGHT_REAL
+  double real_width = 1000.0;   // WIDTH_REAL: the beam both heads share
   int origin_corner = 0;        // POS
   bool no_lookahead = false;    // BXZD: no look-ahead across entities
   int resolution = 0;           // RESOLUTION: the thumbnail size
@@ -68,6 +70,8 @@ struct JobSettings {
   // ---- path sort (PATHSORTPARA) ----
   int vel_type = 1;   // iVelType: the planner's mode, 1 quality first, 2 speed first
   int sort_dir = 0;   // Dir
+  int start_corner = 0;  // iObjStartPos through the axis flags: 0..3 corners, else the centre
+  bool sort_blocks = false;  // Block: band height from the drawing
 
   // ---- tables ----
   bool circle_table_on = true;          // CircleParameter SELECT
@@ -95,6 +99,7 @@ struct JobSettings {
   bool x_dir = true;   // g_x_dir
   bool y_dir = false;  // g_y_dir
   bool controller_two_heads = false;  // the controller record's two-head flag
+  int work_path_sel = 0;  // WorkSet WorkPathSel of the link: 3 orders and divides nothing
 
   bool two_head_smart() const { return mul_enable == 1 && work_style == 1; }
   bool mirror_heads() const { return mul_enable == 1 && work_style == 3; }

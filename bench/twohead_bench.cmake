@@ -1,0 +1,1 @@
+target_link_libraries(twohead_bench PRIVATE jobstream)

@@ -1,0 +1,230 @@
+// Which head cuts what, and the cut at the head line.
+#include "jobstream/heads/head_division.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/object_list.h"
+#include "cnc/base/array_layout.h"
+#include "cnc/module/file_module.h"
+#include "jobstream/context/job_context.h"
+
+namespace {
+
+constexpr double kHeadTolerance = 0.1;  // mm
+constexpr double kOnLine = 1e-6;        // mm: a vertex this near the head line lies on it
+constexpr int kStartImmediate = 0;
+constexpr int kNoDivision = 3;           // the link's work-path selection that divides nothing
+
+int Slot(const Dw_Object& e, int i) { return e.user_value(i); }
+
+void SetSlot(Dw_Object& e, int i, int v) {
+  if (e.user_data() != nullptr && i < m_iUserCount) e.user_data()[i] = v;
+}
+
+bool SingleCell(const JobContext& ctx) {
+  const CFileModule* m = ctx.layout_grid;
+  return m == nullptr || (m->m_iArrayRows <= 1 && m->m_iArrayCols <= 1);
+}
+
+bool IsFree(const Dw_Object& e) { return Slot(e, kUserSlotArrayGroup) < 1; }
+
+// The contour with the points where it meets the line x = `x` inserted, and
+// which of its points are such meetings.
+struct CutContour {
+  std::vector<Gk_Pt> points;
+  std::vector<bool> on_line;
+};
+
+CutContour InsertCrossings(const Gk_Pt_Set& contour, double x) {
+  CutContour c;
+  const auto add = [&](const Gk_Pt& p) {
+    c.points.push_back(p);
+    c.on_line.push_back(std::fabs(p.x() - x) <= kOnLine);
+  };
+  for (int i = 0; i < contour.count(); ++i) {
+    const Gk_Pt b = contour[i];
+    if (i > 0) {
+      const Gk_Pt a = contour[i - 1];
+      const bool across = (a.x() < x - kOnLine && b.x() > x + kOnLine) ||
+                          (a.x() > x + kOnLine && b.x() < x - kOnLine);
+      if (across) {
+        const double t = (x - a.x()) / (b.x() - a.x());
+        add(Gk_Pt(x, a.y() + t * (b.y() - a.y()), 0.0));
+        c.on_line.back() = true;
+      }
+    }
+    add(b);
+  }
+  return c;
+}
+
+// A closed contour restarts at its first meeting with the line, so that the
+// fragment through its old start is not cut in two.
+void RestartAtCrossing(CutContour& c) {
+  const std::size_t n = c.points.size();
+  if (n < 3) return;
+  const Gk_Pt first = c.points.front();
+  const Gk_Pt last = c.points.back();
+  if (std::fabs(first.x() - last.x()) > kOnLine || std::fabs(first.y() - last.y()) > kOnLine)
+    return;
+  std::size_t k = 0;
+  while (k + 1 < n && !c.on_line[k]) ++k;
+  if (k == 0 || k + 1 >= n) return;
+  CutContour r;
+  for (std::size_t i = k; i + 1 < n; ++i) {
+    r.points.push_back(c.points[i]);
+    r.on_line.push_back(c.on_line[i]);
+  }
+  for (std::size_t i = 0; i <= k; ++i) {
+    r.points.push_back(c.points[i]);
+    r.on_line.push_back(c.on_line[i]);
+  }
+  c = std::move(r);
+}
+
+std::vector<std::vector<Gk_Pt>> FragmentsAt(const CutContour& c) {
+  std::vector<std::vector<Gk_Pt>> fragments;
+  std::vector<Gk_Pt> cur;
+  for (std::size_t i = 0; i < c.points.size(); ++i) {
+    cur.push_back(c.points[i]);
+    if (c.on_line[i] && i > 0 && i + 1 < c.points.size()) {
+      if (cur.size() >= 2) fragments.push_back(cur);
+      cur.assign(1, c.points[i]);
+    }
+  }
+  if (cur.size() >= 2) fragments.push_back(cur);
+  return fragments;
+}
+
+Dw_Lines* MakeFragment(const std::vector<Gk_Pt>& pts, const Dw_Drawable& source) {
+  auto* fragment = new Dw_Lines();
+  fragment->init(static_cast<int>(pts.size()), pts.data());
+  fragment->SetColor(source.GetColor(), false);
+  SetSlot(*fragment, kUserSlotArrayGroup, Slot(source, kUserSlotArrayGroup));
+  SetSlot(*fragment, kUserSlotArrayRow, Slot(source, kUserSlotArrayRow));
+  fragment->build_draw();
+  return fragment;
+}
+
+bool HoldsFreeGroup(const Dw_Object_List& drawing) {
+  for (Dw_Object* o = drawing.get_head(); o != nullptr; o = o->next())
+    if (o->object_id() == Dw_Object::kBlockNew && IsFree(*o)) return true;
+  return false;
+}
+
+bool NeedsSplit(const JobContext& ctx, const Gk_Rect& r, double left, double a) {
+  const double w = ctx.settings.real_width;
+  const double min_x = r.lt().x();
+  const double max_x = r.rb().x();
+  if (ctx.info->startMode == kStartImmediate)
+    return max_x - left > w - a - kHeadTolerance && min_x - left - kHeadTolerance < a;
+  return min_x < a + left + kHeadTolerance && max_x > w - a - kHeadTolerance;
+}
+
+// The output vector layers' free geometry entities, in drawing order.
+std::vector<Dw_Drawable*> DivisibleEntities(const JobContext& ctx) {
+  std::vector<Dw_Drawable*> out;
+  if (ctx.layers == nullptr) return out;
+  for (const UsedLayer& u : ctx.layers->m_vUsedLay) {
+    if (u.mode == kLayerModeBitmap) continue;
+    const LayerInfo* r = ctx.VectorLayer(u.layer);
+    if (r == nullptr || r->output != 1) continue;
+    for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
+      if (o->object_type() != Dw_Object::kGeometry || !IsFree(*o)) continue;
+      auto* e = static_cast<Dw_Drawable*>(o);
+      if (e->GetColor() == r->layer) out.push_back(e);
+    }
+  }
+  return out;
+}
+
+void LinkAt(Dw_Object_List& list, Dw_Object* e, int index) {
+  if (index <= 0) {
+    list.add_head(e);
+  } else if (index >= list.count()) {
+    list.add_tail(e);
+  } else {
+    list.insert(e, list.get(index));
+  }
+}
+
+}  // namespace
+
+int AssignHeads(JobContext& ctx, Dw_Drawable& entity, double& left, double& right, double a) {
+  const double w = ctx.settings.real_width;
+  const Gk_Rect& r = entity.rect();
+  const double min_x = r.lt().x();
+  const double max_x = r.rb().x();
+  const double mid = (left + right) / 2.0;
+  int head = 2;
+  if (max_x - left > w - a) {
+    head = 2;
+  } else if (max_x > w - a && ctx.info->startMode != kStartImmediate) {
+    head = 2;
+  } else if (SingleCell(ctx) || min_x < left + a) {
+    head = 1;
+  } else if (min_x > mid) {
+    head = 2;
+  } else if (max_x + a <= right) {
+    head = 1;
+  }
+  SetSlot(entity, kUserSlotHead, head);
+  if (head == 1) right = std::max(right, max_x + a);
+  return 1;
+}
+
+int SplitAtHeadLine(JobContext& ctx, Dw_Drawable& entity, double& left, double& right,
+                    double a) {
+  if (entity.object_type() != Dw_Object::kGeometry || ctx.drawing == nullptr) return 0;
+  Gk_Rect extents;
+  Gk_Rect overall;
+  if (!api_dw_get_entity_list_rect(*ctx.drawing, extents, overall)) return 0;
+  const double x = std::min(overall.lt().x() + a, ctx.settings.real_width - a);
+  CutContour c = InsertCrossings(static_cast<Dw_Geom&>(entity).segment_set(), x);
+  RestartAtCrossing(c);
+  const std::vector<std::vector<Gk_Pt>> fragments = FragmentsAt(c);
+  if (fragments.size() < 2) return 0;
+  const int index = static_cast<int>(ctx.drawing->find(&entity));
+  ctx.drawing->remove(&entity);
+  ctx.two_heads.sources.push_back({&entity, index});
+  for (const std::vector<Gk_Pt>& pts : fragments) {
+    Dw_Lines* fragment = MakeFragment(pts, entity);
+    ctx.drawing->add_tail(fragment);
+    ctx.two_heads.fragments.push_back(fragment);
+    AssignHeads(ctx, *fragment, left, right, a);
+  }
+  return static_cast<int>(fragments.size());
+}
+
+int OptimiseAddData(JobContext& ctx, double& left, double& right) {
+  if (ctx.clear_selection) ctx.clear_selection();
+  if (ctx.drawing == nullptr) return 1;
+  if (HoldsFreeGroup(*ctx.drawing)) return ctx.Show(job_text::kNoGroupsInHeadDivision);
+  RestoreHeadSplit(ctx);
+  if (ctx.settings.work_path_sel == kNoDivision) return 1;
+  const double a = ctx.two_heads.values.offset;
+  for (Dw_Drawable* e : DivisibleEntities(ctx)) {
+    if (NeedsSplit(ctx, e->rect(), left, a) && SplitAtHeadLine(ctx, *e, left, right, a) > 0)
+      continue;
+    AssignHeads(ctx, *e, left, right, a);
+  }
+  return 1;
+}
+
+void RestoreHeadSplit(JobContext& ctx) {
+  TwoHeadState& t = ctx.two_heads;
+  for (Dw_Drawable* fragment : t.fragments) {
+    if (ctx.drawing != nullptr) ctx.drawing->remove(fragment);
+    delete fragment;
+  }
+  t.fragments.clear();
+  for (auto it = t.sources.rbegin(); it != t.sources.rend(); ++it)
+    if (ctx.drawing != nullptr) LinkAt(*ctx.drawing, it->entity, it->index);
+  t.sources.clear();
+}
