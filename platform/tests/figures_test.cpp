@@ -173,6 +173,14 @@ TEST_P(PlatformFigures, PieFillsTheWedgeBetweenItsRadials) {
                             ".............", ".............", ".###########.", ".#rrrrrrrrr#.",
                             ".#rrrrrrrrr#.", "..#rrrrrrr#..", "...#rrrrr#...", "....#####....",
                             "............."}));
+  // A quarter, from the east radial to the north one.
+  s.Clear(RGB(255, 255, 255));
+  SetArcDirection(s.dc(), AD_COUNTERCLOCKWISE);
+  Pie(s.dc(), 1, 1, 12, 12, 12, 6, 6, 0);
+  EXPECT_EQ(s.Rows(), (Rows{".............", "......###....", "......#rr#...", "......#rrr#..",
+                            "......#rrrr#.", "......#rrrr#.", "......######.", ".............",
+                            ".............", ".............", ".............", ".............",
+                            "............."}));
   // Equal radials: the whole ellipse, as Ellipse draws it.
   DibSurface whole(13, 13, GetParam()), ellipse(13, 13, GetParam());
   ScopedBrush b1(whole.dc(), kRed), b2(ellipse.dc(), kRed);
