@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
 #include "shell/app/quelmark_app.h"
@@ -18,6 +19,7 @@ std::vector<std::string> LoadAndCheckProgramResources() {
 }
 
 void SetUpApplication(CQuelmarkApp& app) {
+  RegisterMachinePanel();
   app.m_linkSource = [] { return GetMotionMgr(); };
   app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& state) {
     return std::make_unique<CQuelmarkView>(document, state);

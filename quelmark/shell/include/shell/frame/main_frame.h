@@ -72,7 +72,9 @@ class CMainFrame {
   // red on yellow while it is not.
   void ShowConnection();
 
-  CMachinePanel m_machinePanel;
+  // The panel the registered factory made (the bare one without it).
+  std::unique_ptr<CMachinePanelBase> m_machinePanelObject;
+  CMachinePanelBase& m_machinePanel;
   COrderListPane m_orderList;
   // The document whose title the caption shows (set by the application).
   CQuelmarkDoc* m_document = nullptr;
