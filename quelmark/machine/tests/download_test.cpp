@@ -13,6 +13,7 @@
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/window/control_messages.h"
 #include "shell/language/language.h"
 
@@ -200,6 +201,68 @@ TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
   EXPECT_FALSE(Download().DownloadJob("wide", true));
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
   EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {
+  Ready();
+  ConfirmSuccess(IDOK);
+  ASSERT_TRUE(Download().DownloadJob("built", true));
+  const std::vector<std::uint8_t> job = MakeJobFile(view_->m_job);
+  const std::filesystem::path good = scratch_.path() / "disk1.cut";
+  const std::filesystem::path cut = scratch_.path() / "disk2.cut";
+  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
+                                              static_cast<std::streamsize>(job.size()));
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
+                                             static_cast<std::streamsize>(job.size() - 1));
+  auto pick = [this](const std::filesystem::path& file) {
+    ui_.FileDialog([file](platform::FileDialogDriver& d) {
+      d.ChangeFolder(file.parent_path());
+      d.SelectFile(file.filename().string());
+      EXPECT_TRUE(d.Accept());
+    });
+  };
+  pick(cut);
+  const std::size_t before = Sent(kFileDownCode);
+  Download().OnSendJobFile();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kJobFileOpenErrorText)));
+  EXPECT_EQ(Sent(kFileDownCode), before) << "a file its head does not describe is not sent";
+
+  boxes_.Clear();
+  pick(good);
+  Download().ShowWindow(SW_SHOW);
+  Download().OnSendJobFile();
+  EXPECT_TRUE(boxes_.Texts().empty());
+  const sim::StoredFile* file = Stored("disk1");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->data, job);
+  EXPECT_FALSE(Download().IsWindowVisible()) << "hidden once the controller is idle";
+}
+
+TEST_F(DownloadTest, TheSavePathRefusesSlashesAsTheDownloadDoes) {
+  Ready();
+  for (const char* name : {"a/b", "a\\b"}) {
+    boxes_.Clear();
+    Download().SetDlgItemText(CDownloadDlg::kName, name);
+    Download().OnSaveJobFile();
+    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kJobNameIllegalText))) << name;
+  }
+  EXPECT_EQ(ui_.Log().size(), 0u) << "no file was asked for";
+
+  // A saved job leaves the view without a job; a downloaded one keeps it.
+  const std::filesystem::path folder = scratch_.path();
+  ui_.FileDialog([folder](platform::FileDialogDriver& d) {
+    d.ChangeFolder(folder);
+    d.SelectFile("saved1");
+    EXPECT_TRUE(d.Accept());
+  });
+  Download().SetDlgItemText(CDownloadDlg::kName, "saved1");
+  Download().ShowWindow(SW_SHOW);
+  Download().OnSaveJobFile();
+  std::ifstream in(folder / "saved1.CUT", std::ios::binary);
+  const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(JobFileIsWhole(saved));
+  EXPECT_TRUE(view_->m_jobStream.empty());
+  EXPECT_FALSE(Download().IsWindowVisible());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // address of the test's own that the program's link is connected to.
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
