@@ -12,7 +12,9 @@
 
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
+#include "machine/connect/device_connect_dialog.h"
 #include "machine/download/download_dialog.h"
+#include "motionlink/motion_mgr.h"
 #include "machine/panel/machine_panel.h"
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/message_box.h"
@@ -132,6 +134,22 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   Settle();
   EXPECT_EQ(panel->GetDlgItemText(CMachinePanel::kLoad), "Load");
   ShootAll(*panel, "english");
+
+  // The frame's device connection command opens its dialog (no link here:
+  // the list stays empty and says so).
+  InstallDeviceConnectCommands(*app.MainFrame(), state);
+  CMotionMgr* link = state.m_pMotion;
+  state.m_pMotion = nullptr;
+  {
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "device_connect_english");
+      d.Click(IDCANCEL);
+    });
+    SendMessage(app.MainFrame()->GetSafeHwnd(), WM_COMMAND, 32818, 0);
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+  state.m_pMotion = link;
 
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();

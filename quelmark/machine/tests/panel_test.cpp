@@ -102,7 +102,7 @@ TEST_F(PanelTest, ATinyOrEmptyStepJogsUntilTheButtonLetsGo) {
   };
   const Case cases[] = {
       {"0.0005", [](PanelTest& t) { t.Release(CMachinePanel::kJogRight); }, "button up"},
-      {"", [](PanelTest& t) { ReleaseCapture(); }, "capture lost"},
+      {"", [](PanelTest&) { ReleaseCapture(); }, "capture lost"},
       {"0", [](PanelTest& t) { SendMessage(t.Panel().GetDlgItem(CMachinePanel::kJogRight)->m_hWnd, WM_KILLFOCUS, 0, 0); }, "focus lost"},
       {"0", [](PanelTest& t) { t.Panel().ShowWindow(SW_HIDE); SendMessage(t.Panel().m_hWnd, WM_SHOWWINDOW, 0, 0); }, "panel hidden"},
   };
