@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "jobstream/jobfile/job_file.h"
+#include "machine/download/job_values.h"
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
@@ -263,6 +264,52 @@ TEST_F(DownloadTest, TheSavePathRefusesSlashesAsTheDownloadDoes) {
   EXPECT_TRUE(JobFileIsWhole(saved));
   EXPECT_TRUE(view_->m_jobStream.empty());
   EXPECT_FALSE(Download().IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadTest, ATwoHeadLayoutIsCheckedCloserBeforeItIsBuilt) {
+  Connect();
+  // The controller's record says two heads; the program follows it.
+  auto record = Core().SysRecord();
+  record[119] = 1;
+  Core().SetSysRecord(record);
+  OpenPanel();
+  ASSERT_EQ(link_->GetSysPara(state_.m_sysParam), 0);
+  state_.ApplyControllerParams(state_.m_sysParam, false);
+  ASSERT_EQ(state_.m_iMulEnable, 1);
+  state_.m_iWorkStyle = 1;
+  const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+  AddRect(10, 10, width + 0.0011, 30);
+  view_->RebuildUsedLayers(0);
+  EXPECT_FALSE(Download().DownloadJob("twohead", false));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+TEST_F(DownloadTest, TwoHeadCopiesNeedTheirTemplateAndNoVirtualArray) {
+  OpenPanel();
+  Dw_Lines* a = AddRect(10, 10, 20, 20);
+  Dw_Lines* b = AddRect(30, 10, 40, 20);
+  Dw_Object_List& list = Drawing().object_list();
+  ArrayValues none;
+  auto tag = [](Dw_Lines* e, int set, int row, int column) {
+    e->user_data()[6] = set;
+    e->user_data()[7] = row;
+    e->user_data()[8] = column;
+  };
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), 0) << "no layout at all";
+  tag(b, 1, 0, 1);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), kNoTemplateText);
+  tag(a, 1, 0, 0);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), 0);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 40.0009, 400, none), 0) << "within 0.001 mm";
+  EXPECT_EQ(CheckTwoHeadLayout(list, 39.9989, 400, none), kBeyondTableText);
+  ArrayValues array;
+  array.rows = 2;
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, array), kVirtualArrayText);
 }
 
 }  // namespace

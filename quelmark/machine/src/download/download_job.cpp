@@ -7,10 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "cadcore/operation/operation.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/jobfile/job_file.h"
 #include "machine/coords/coord_dialog.h"
 #include "machine/coords/z_axis_dialog.h"
+#include "machine/download/job_values.h"
 #include "machine/download/download_dialog.h"
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
@@ -65,6 +67,16 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   }
 
   view->StartJob();
+  // A two-head layout is checked more closely before its own builder runs.
+  const bool two_head = state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
+  if (two_head && view->m_job.drawing != nullptr) {
+    if (const int text = CheckTwoHeadLayout(*view->m_job.drawing, view->m_job.settings.table_width,
+                                            view->m_job.settings.table_height, state_.m_workArray)) {
+      ShowMessage(text);
+      return false;
+    }
+    view->m_operation.clear_selectlist(true);
+  }
   // A valid order the user made is kept unless re-optimising is asked for;
   // a download nobody started by hand always orders afresh.
   const bool reorder = m_reoptimise || !state_.m_bOrderValid || !interactive;

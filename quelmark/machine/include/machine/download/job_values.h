@@ -35,3 +35,17 @@ struct FeedValues {
 FeedValues ComputeFeed(const FeedInputs& in);
 // Continuous cut feeds only what lies beyond the drawing.
 FeedValues ContinuousCutFeed(const FeedInputs& in);
+
+class Dw_Object_List;
+struct ArrayValues;
+
+inline constexpr int kNoTemplateText = 33062;
+inline constexpr int kBeyondTableText = 33063;
+inline constexpr int kVirtualArrayText = 33074;
+
+// The checks a two-head layout passes before its job is built: copies of a
+// layout need their template (set 1, row 0, column 0), the drawing lies on
+// the table within 0.001 mm, and no virtual work array is set. 0 when it
+// passes, else the text of the refusal.
+int CheckTwoHeadLayout(Dw_Object_List& list, double table_width, double table_height,
+                       const ArrayValues& array);
