@@ -103,8 +103,17 @@ class MachinePanelOnQt : public ::testing::Test {
     download.OnFeedSettings();
     EXPECT_EQ(ui.Unused(), 0);
     download.ShowWindow(SW_HIDE);
+    // The frame's device connection command opens its dialog (no link here:
+    // the list stays empty and says so).
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "device_connect_" + language);
+      d.Click(IDCANCEL);
+    });
+    SendMessage(frame_window_, WM_COMMAND, 32818, 0);
+    EXPECT_EQ(ui.Unused(), 0);
   }
 
+  HWND frame_window_ = nullptr;
   fs::path shots_;
   test_support::ScratchFolder scratch_{"machine_panel_qt"};
   const fs::path dir_ = scratch_.path();
@@ -126,6 +135,10 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   EXPECT_TRUE(layers->IsWindowVisible());
   EXPECT_FALSE(panel->PathSortPage()->IsWindowVisible());
   platform::ScriptedMessageBoxes boxes;
+  InstallDeviceConnectCommands(*app.MainFrame(), state);
+  frame_window_ = app.MainFrame()->GetSafeHwnd();
+  CMotionMgr* link = state.m_pMotion;
+  state.m_pMotion = nullptr;
   ShootAll(*panel, "chinese");
   Shot(app.MainFrame()->GetSafeHwnd(), "machine_panel_in_frame_chinese");
 
@@ -134,22 +147,8 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   Settle();
   EXPECT_EQ(panel->GetDlgItemText(CMachinePanel::kLoad), "Load");
   ShootAll(*panel, "english");
-
-  // The frame's device connection command opens its dialog (no link here:
-  // the list stays empty and says so).
-  InstallDeviceConnectCommands(*app.MainFrame(), state);
-  CMotionMgr* link = state.m_pMotion;
-  state.m_pMotion = nullptr;
-  {
-    platform::ScriptedUi ui;
-    ui.Dialog([&](platform::DialogDriver& d) {
-      Shot(d.Dialog(), "device_connect_english");
-      d.Click(IDCANCEL);
-    });
-    SendMessage(app.MainFrame()->GetSafeHwnd(), WM_COMMAND, 32818, 0);
-    EXPECT_EQ(ui.Unused(), 0);
-  }
   state.m_pMotion = link;
+
 
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();
