@@ -58,3 +58,87 @@ BENCHMARK(BM_DownloadJobToSimulatedController)
     ->UseRealTime();
 
 }  // namespace
+
+// The job download's own part: the job file of a 10 MB stream assembled in
+// one allocation, and the same download with the download dialog's progress
+// bar set and repainted from the link's callback (compare with the link's
+// own figure above).
+#include "jobstream/context/job_context.h"
+#include "jobstream/jobfile/job_file.h"
+#include "jobstream/language/job_stream.h"
+#include "motionlink/controller_records.h"
+#include "platform/window/control_messages.h"
+#include "platform/window/window.h"
+#include "platform/window/window_styles.h"
+#include "platform/window/window_tree.h"
+
+namespace {
+
+JobStream TenMegabyteStream() {
+  JobStream stream;
+  stream.WriteJobHead();
+  int ix = 0;
+  int iy = 0;
+  while (stream.size() < 10u * 1000u * 1000u) stream.EmitMoveXY(1.5, -0.75, ix, iy, true);
+  return stream;
+}
+
+void BM_AssembleTenMegabyteJobFile(benchmark::State& state) {
+  JobStream stream = TenMegabyteStream();
+  _WORK_INFO_V0 info{};
+  JobThumbnail thumbnail;
+  thumbnail.width = 288;
+  thumbnail.height = 216;
+  thumbnail.bits.assign(288 * 216 / 8, 0x5A);
+  for (auto _ : state) {
+    std::vector<std::uint8_t> file = AssembleJobFile(info, thumbnail, stream);
+    benchmark::DoNotOptimize(file.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+BENCHMARK(BM_AssembleTenMegabyteJobFile)->Unit(benchmark::kMillisecond);
+
+void BM_DownloadJobUnderProgressBar(benchmark::State& state) {
+  usbport::fake::ScopedFakeUsb usb;
+  const std::uint16_t port = sim::PickFreeLoopbackPort();
+  auto core = std::make_shared<sim::ControllerCore>();
+  core->SetLogging(false);
+  sim::UdpControllerOptions sim_options;
+  sim_options.address = "127.0.0.3";
+  sim_options.port = port;
+  sim_options.lifetime = std::chrono::minutes(10);
+  sim::UdpController controller(sim_options, core);
+  if (!controller.Start()) {
+    state.SkipWithError("cannot bind the simulated controller");
+    return;
+  }
+  CMotionMgr link;
+  if (link.CommSwitch(0, sim_options.address, port) != 1) {
+    state.SkipWithError("cannot connect");
+    return;
+  }
+  link.m_isOpen = true;
+  HWND window = platform::CreateHeadlessWindow(400, 100);
+  HWND bar = CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 20, window,
+                            nullptr, nullptr, nullptr);
+  SendMessage(bar, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+  const ProgressCallback progress = [bar](int position) {
+    SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    UpdateWindow(bar);
+  };
+  std::vector<unsigned char> job(10 * 1000 * 1000);
+  for (std::size_t i = 0; i < job.size(); ++i) job[i] = static_cast<unsigned char>(i * 131);
+  for (auto _ : state) {
+    if (link.DownFile("BENCH", static_cast<long>(job.size()), job.data(), progress) != 0) {
+      state.SkipWithError("download failed");
+      break;
+    }
+  }
+  DestroyWindow(window);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size()));
+}
+
+BENCHMARK(BM_DownloadJobUnderProgressBar)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
 #include "lightguide/dialog/light_plate_command.h"
+#include "machine/connect/device_connect_dialog.h"
 #include "platform_qt/qt_backend.h"
 #include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
   InstallSettingsCommands(*app.MainFrame(), g_appState);
+  InstallDeviceConnectCommands(*app.MainFrame(), g_appState);
   const std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), g_appState);
   InstallLightGuideCommand(*app.MainFrame(), g_appState);
   app.Run();

@@ -202,6 +202,14 @@ QWidget* MakeButton(HWND h, QWidget* parent) {
     Sync(h, WidgetOf(h), WindowChange::kSelection);  // the model decides the new state
     user::Click(h);
   });
+  // The left button going down and up over a button reaches its window, for
+  // the buttons that act while they are held.
+  QObject::connect(button, &QAbstractButton::pressed, [h] {
+    if (!Syncing()) SendMessage(h, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  });
+  QObject::connect(button, &QAbstractButton::released, [h] {
+    if (!Syncing()) SendMessage(h, WM_LBUTTONUP, 0, 0);
+  });
   return button;
 }
 

@@ -14,6 +14,8 @@ COLORREF GetSysColor(int index) {
       return RGB(255, 255, 255);
     case COLOR_HIGHLIGHTTEXT:
       return RGB(255, 255, 255);
+    case COLOR_BTNSHADOW:
+      return RGB(160, 160, 160);
     case COLOR_INACTIVECAPTIONTEXT:
       return RGB(67, 78, 84);
     default:

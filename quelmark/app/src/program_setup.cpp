@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/view_resources.h"
 
@@ -18,6 +20,13 @@ std::vector<std::string> LoadAndCheckProgramResources() {
 }
 
 void SetUpApplication(CQuelmarkApp& app) {
+  RegisterMachinePanel();
+  // A drawing handed over with the download flag goes to the controller
+  // through the machine panel's download, which the shell cannot link.
+  CAppState& state = app.State();
+  state.m_downloadJob = [&state](const std::string& name, bool interactive) {
+    return DownloadDrawingAsJob(state, name, interactive);
+  };
   app.m_linkSource = [] { return GetMotionMgr(); };
   app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& state) {
     return std::make_unique<CQuelmarkView>(document, state);

@@ -9,9 +9,10 @@ inline constexpr int COLOR_INACTIVECAPTION = 3;
 inline constexpr int COLOR_WINDOW = 5;
 inline constexpr int COLOR_WINDOWTEXT = 8;
 inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
+inline constexpr int COLOR_BTNSHADOW = 16;
 inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
 
-// One of the six colours above; black for any other index.
+// One of the seven colours above; black for any other index.
 COLORREF GetSysColor(int index);
 
 // Inverts every other pixel of the rectangle's one-pixel border (the pixels

@@ -164,7 +164,7 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
   const DWORD fixed = platform::kPaneNoClose | platform::kPaneNoHide | platform::kPaneNoFloat |
                       platform::kPaneNoMove;
   int panel_width = 300;
-  if (const platform::DialogTemplate* t = platform::FindDialogTemplate(CMachinePanel::IDD)) {
+  if (const platform::DialogTemplate* t = platform::FindDialogTemplate(CMachinePanelBase::IDD)) {
     const RECT r = platform::DialogUnitsFor(t->font_points).ToPixels(0, 0, t->cx, t->cy);
     panel_width = r.right - r.left;
   }

@@ -45,7 +45,9 @@ HICON LoadLogo() {
 CMainFrame::CMainFrame() : CMainFrame(g_appState) {}
 
 CMainFrame::CMainFrame(CAppState& state)
-    : m_machinePanel(state), m_orderList(state), state_(state) {
+    : m_machinePanelObject(MakeMachinePanel(state)),
+      m_machinePanel(*m_machinePanelObject),
+      m_orderList(state), state_(state) {
   m_orderList.m_showDrawingBar = [this](bool on) {
     if (m_frame != nullptr) m_frame->SetBarVisible(kBarCreate, on);
   };

@@ -35,6 +35,7 @@ class CQuelmarkApp {
   ~CQuelmarkApp();
   CQuelmarkApp(const CQuelmarkApp&) = delete;
   CQuelmarkApp& operator=(const CQuelmarkApp&) = delete;
+  CAppState& State() { return state_; }
 
   // `args` are the command-line arguments after the program name; `name`
   // names the single instance (the executable's base name). FALSE ends the

@@ -91,7 +91,9 @@ class CMainFrame {
   // The bytes of the drawing the next WM_USER+100/101 loads.
   std::string m_hostDrawing;
 
-  CMachinePanel m_machinePanel;
+  // The panel the registered factory made (the bare one without it).
+  std::unique_ptr<CMachinePanelBase> m_machinePanelObject;
+  CMachinePanelBase& m_machinePanel;
   COrderListPane m_orderList;
   // The document whose title the caption shows (set by the application).
   CQuelmarkDoc* m_document = nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 // The dialogs the main frame's docking panes hold: the machine panel (on the
-// right) and the processing-order list (on the left). Until its own screens
-// are built the panel is the bare dialog: it publishes its window and takes
-// its language texts.
+// right) and the processing-order list (on the left). The shell knows only
+// the panel's base: the program registers a factory for the full panel (its
+// library sits above the shell), and without one the frame gets the bare
+// panel, which publishes its window, takes its language texts and shows the
+// pages handed to it below its caption line.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/dialogs/controls.h"
@@ -11,18 +14,40 @@
 
 class CAppState;
 
-class CMachinePanel : public CDialog {
+// A page of the machine panel, made by its owner as a child of the panel.
+struct MachinePanelPage {
+  int index = 0;         // tab place: 0 layers, 1 path order, 2 controller files
+  int label_text = 0;    // language text of its tab
+  CWnd* page = nullptr;  // not owned; outlives the panel's window or is taken back
+  std::function<void()> on_shown;             // became the visible page
+  std::function<void(WPARAM, LPARAM)> on_layers_changed;  // WM_USER+1
+  std::function<void()> on_language;          // WM_USER+4
+};
+
+class CMachinePanelBase : public CDialog {
  public:
   static constexpr UINT IDD = 106;
-  explicit CMachinePanel(CAppState& state);
+  explicit CMachinePanelBase(CAppState& state);
+  ~CMachinePanelBase() override = default;
   // Makes the panel as a child of `parent` (hidden until its pane shows it).
-  BOOL Create(CWnd* parent);
+  virtual BOOL Create(CWnd* parent);
   BOOL OnInitDialog() override;
   void PostNcDestroy() override;
+  // Takes a page: the bare panel lays it out below its caption line and
+  // shows it; WM_USER+1 and WM_USER+4 reach every page taken.
+  virtual void AddPage(const MachinePanelPage& page);
+  const std::vector<MachinePanelPage>& Pages() const { return pages_; }
 
- private:
+ protected:
   CAppState& state_;
+  std::vector<MachinePanelPage> pages_;
 };
+
+// The program's panel maker; the frame asks it once, when it is made.
+using MachinePanelFactory = std::function<std::unique_ptr<CMachinePanelBase>(CAppState&)>;
+void SetMachinePanelFactory(MachinePanelFactory factory);
+// The registered panel, else the bare one.
+std::unique_ptr<CMachinePanelBase> MakeMachinePanel(CAppState& state);
 
 // A list box whose rows can be dragged to a new place: a line marks where
 // the row will land, and the list scrolls while the pointer is held above

@@ -1,0 +1,159 @@
+// The machine panel of the running program on Qt's offscreen platform: the
+// frame makes it through the registered factory, the layer list and the
+// path options sit in its tab, Load shows the download dialog, and the two
+// small dialogs open from it; in Chinese and in English, left as
+// screenshots in bin/screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+
+#include "layers/pane/layer_list_pane.h"
+#include "layers/pane/layer_pane_install.h"
+#include "machine/connect/device_connect_dialog.h"
+#include "machine/download/download_dialog.h"
+#include "motionlink/motion_mgr.h"
+#include "machine/panel/machine_panel.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/control_messages.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/pathsort/path_sort_pane.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MachinePanelOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    SetMachinePanelFactory(nullptr);
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+  void Shot(HWND window, const std::string& name) {
+    Settle();
+    EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
+  }
+  // The panel on each of its pages, the download dialog half way, and the
+  // coordinate and feed dialogs it opens.
+  void ShootAll(CMachinePanel& panel, const std::string& language) {
+    HWND tab = panel.GetDlgItem(CMachinePanel::kTab)->m_hWnd;
+    for (int page = 0; page < static_cast<int>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)); ++page) {
+      platform::user::SelectIndex(tab, page);
+      EXPECT_EQ(panel.VisiblePage(), page);
+      Shot(panel.m_hWnd, "machine_panel_page" + std::to_string(page) + "_" + language);
+    }
+    platform::user::SelectIndex(tab, 0);
+    panel.OnLoad();
+    CDownloadDlg& download = *panel.DownloadDialog();
+    EXPECT_TRUE(download.IsWindowVisible());
+    download.SendDlgItemMessage(CDownloadDlg::kProgress, PBM_SETPOS, 50);
+    Shot(download.m_hWnd, "download_dialog_" + language);
+    download.SendDlgItemMessage(CDownloadDlg::kProgress, PBM_SETPOS, 0);
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "coordinate_dialog_" + language);
+      d.Click(1333);
+    });
+    download.OnStartPosition();
+    download.SendDlgItemMessage(CDownloadDlg::kFeedMode, CB_SETCURSEL, 1);
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "feed_dialog_" + language);
+      d.Click(2);
+    });
+    download.OnFeedSettings();
+    EXPECT_EQ(ui.Unused(), 0);
+    download.ShowWindow(SW_HIDE);
+    // The frame's device connection command opens its dialog (no link here:
+    // the list stays empty and says so).
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Shot(d.Dialog(), "device_connect_" + language);
+      d.Click(IDCANCEL);
+    });
+    SendMessage(frame_window_, WM_COMMAND, 32818, 0);
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+
+  HWND frame_window_ = nullptr;
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"machine_panel_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-qt-" + std::to_string(getpid())));
+  std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), state);
+  ASSERT_NE(layers, nullptr);
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr) << "the frame made the registered panel";
+  EXPECT_EQ(state.m_hMachinePanel, panel->m_hWnd);
+  HWND tab = panel->GetDlgItem(CMachinePanel::kTab)->m_hWnd;
+  EXPECT_GE(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 2);
+  Settle();
+  EXPECT_TRUE(layers->IsWindowVisible());
+  EXPECT_FALSE(panel->PathSortPage()->IsWindowVisible());
+  platform::ScriptedMessageBoxes boxes;
+  InstallDeviceConnectCommands(*app.MainFrame(), state);
+  frame_window_ = app.MainFrame()->GetSafeHwnd();
+  CMotionMgr* link = state.m_pMotion;
+  state.m_pMotion = nullptr;
+  ShootAll(*panel, "chinese");
+  Shot(app.MainFrame()->GetSafeHwnd(), "machine_panel_in_frame_chinese");
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  EXPECT_EQ(panel->GetDlgItemText(CMachinePanel::kLoad), "Load");
+  ShootAll(*panel, "english");
+  state.m_pMotion = link;
+
+
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  layers.reset();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

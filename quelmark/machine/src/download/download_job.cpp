@@ -1,0 +1,240 @@
+// The download itself: the drawing built into a job file and stored on the
+// controller, a job saved to disk, a laser file from disk sent unchanged,
+// and the dialog's position and feed buttons.
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
+
+#include "cadcore/operation/operation.h"
+#include "jobstream/builder/job_builder.h"
+#include "jobstream/jobfile/job_file.h"
+#include "machine/coords/coord_dialog.h"
+#include "machine/coords/z_axis_dialog.h"
+#include "machine/download/job_values.h"
+#include "machine/download/download_dialog.h"
+#include "machine/jobfile/job_file_check.h"
+#include "machine/jobfile/job_name.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
+#include "platform/window/control_messages.h"
+#include "shell/language/language.h"
+#include "shell/report/controller_result.h"
+#include "shell/report/countdown_dialog.h"
+#include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+constexpr int kJobNoDataText = 32924;
+constexpr int kJobInputErrorText = 32917;
+constexpr int kJobNameExistsText = 32892;
+constexpr int kJobDownloadedText = 32898;
+constexpr int kJobNotConnectedText = 32979;
+constexpr int kJobFileFilter = 33120;
+constexpr long kJobNameExists = 3;
+constexpr int kJobSuccessSeconds = 3;
+constexpr int kIdlePollMs = 100;
+constexpr int kIdlePollLimitMs = 15000;
+
+std::string JobText(int id) { return GetLangString(id); }
+
+}  // namespace
+
+bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
+  CMotionMgr* link = state_.m_pMotion;
+  CQuelmarkView* view = View();
+  if (view == nullptr) return false;
+  if (link == nullptr) {
+    ReportControllerResult(state_, -1);
+    return false;
+  }
+  // The controller's parameters decide, among others, the thumbnail size.
+  if (ReportControllerResult(state_, link->GetSysPara(state_.m_sysParam)) != 0) return false;
+  state_.ApplyControllerParams(state_.m_sysParam, false);
+  const long exists = ReportControllerResult(state_, link->FileExist(name));
+  if (exists == kJobNameExists) {
+    if (interactive) {
+      const std::string question = JobText(kJobNameExistsText);
+      if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL) != IDOK) return false;
+    }
+  } else if (exists != 0) {
+    return false;
+  }
+
+  view->StartJob();
+  // A two-head layout is checked more closely before its own builder runs.
+  const bool two_head = state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
+  if (two_head && view->m_job.drawing != nullptr) {
+    if (const int text = CheckTwoHeadLayout(*view->m_job.drawing, view->m_job.settings.table_width,
+                                            view->m_job.settings.table_height, state_.m_workArray)) {
+      ShowMessage(text);
+      return false;
+    }
+    view->m_operation.clear_selectlist(true);
+  }
+  // A valid order the user made is kept unless re-optimising is asked for;
+  // a download nobody started by hand always orders afresh.
+  const bool reorder = m_reoptimise || !state_.m_bOrderValid || !interactive;
+  view->m_job.ensure_order = [this, view, reorder] {
+    if (!reorder && state_.m_bOrderValid) return true;
+    if (view->OrderJobEntities() != 1) return false;
+    state_.m_bOrderValid = true;
+    return true;
+  };
+  double laser_on = 0.0;
+  double travel = 0.0;
+  int seconds = 0;
+  if (BuildAndEstimateJob(view->m_job, laser_on, travel, seconds) != 1) return false;
+  if (view->m_job.stream.empty()) {
+    ShowMessage(kJobNoDataText);
+    return false;
+  }
+  const std::vector<std::uint8_t> file = MakeJobFile(view->m_job);
+  if (file.empty()) {
+    view->m_job.stream.Clear();
+    return false;
+  }
+  if (!SendJobBytes(name, file.data(), static_cast<long>(file.size()))) return false;
+  // Stored: a success, whichever way the confirmation is left.
+  if (interactive && ShowCountdown(JobText(kJobDownloadedText), kJobSuccessSeconds, this) == IDOK)
+    ShowWindow(SW_HIDE);
+  return true;
+}
+
+bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* data, long length) {
+  CMotionMgr* link = state_.m_pMotion;
+  if (link == nullptr) return ReportControllerResult(state_, -1) == 0;
+  HWND bar = GetDlgItem(kProgress) != nullptr ? GetDlgItem(kProgress)->m_hWnd : nullptr;
+  const ProgressCallback progress = [bar](int position) {
+    if (bar == nullptr || !IsWindow(bar)) return;
+    ::SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    ::UpdateWindow(bar);
+  };
+  const long code = ReportControllerResult(state_, link->DownFile(name, length, data, progress));
+  SendDlgItemMessage(kProgress, PBM_SETPOS, 0);
+  return code == 0;
+}
+
+void CDownloadDlg::OnSaveJobFile() {
+  CQuelmarkView* view = View();
+  if (view == nullptr || state_.m_pFileModule == nullptr) return;
+  if (!TakeValues()) return;
+  if (const int text = CheckLayerSpeeds(*state_.m_pFileModule, state_)) return ShowMessage(text);
+  if (IsDlgButtonChecked(kAutoName) != 0) {
+    m_name = AutoJobName(m_name);
+    SetDlgItemText(kName, m_name);
+  } else if (const int text = CheckJobName(m_name)) {
+    // '/' and '\' are refused here as well: the name becomes a file name.
+    return ShowMessage(text, text == kJobNameIllegalText || text == kJobNameTooLongText ? kName : 0);
+  }
+  if (m_count < 0 || m_count > 99999 || m_interval < 0 || m_interval > 999)
+    return ShowMessage(kJobInputErrorText);
+  WriteDownloadKeys();
+  const int continuous = state_.m_iLianXu;
+  _WORK_INFO_V0& info = state_.m_workInfo;
+  info.continuousCut = continuous;
+  info.countStyle = std::max(0, static_cast<int>(SendDlgItemMessage(kCountStyle, CB_GETCURSEL)));
+  info.startMode = m_startMode;
+  info.stopMode = m_parkMode;
+  info.totalCount = m_count;
+  info.intervalTime = m_interval;
+  ComputeFeedValues(continuous == 1);
+  const std::string filter = JobText(kJobFileFilter);
+  CFileDialog dialog(FALSE, "CUT", (m_name + ".cut").c_str(),
+                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);
+  if (dialog.DoModal() != IDOK) return;
+  if (view->SaveLaserFile(dialog.GetPathName())) ShowWindow(SW_HIDE);
+}
+
+void CDownloadDlg::OnSendJobFile() {
+  CMotionMgr* link = state_.m_pMotion;
+  if (link == nullptr || !link->GetOpenState()) return ShowMessage(kJobNotConnectedText);
+  const std::string filter = JobText(kJobFileFilter);
+  CFileDialog dialog(TRUE, "CUT", "*.cut", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(),
+                     this);
+  if (dialog.DoModal() != IDOK) return;
+  const std::filesystem::path path = dialog.GetPathName();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return ShowMessage(kJobFileOpenErrorText);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  // Only a whole job file goes out: the controller would run what it is sent.
+  if (!JobFileIsWhole(bytes)) return ShowMessage(kJobFileOpenErrorText);
+  const std::string name = JobNameFromFile(path);
+  if (const int text = CheckJobName(name)) return ShowMessage(text);
+  const long exists = ReportControllerResult(state_, link->FileExist(name));
+  if (exists == kJobNameExists) {
+    const std::string question = JobText(kJobNameExistsText);
+    if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL) != IDOK) return;
+  } else if (exists != 0) {
+    return;
+  }
+  if (!SendJobBytes(name, bytes.data(), static_cast<long>(bytes.size()))) return;
+  // The controller takes a sent job when it is idle again.
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    long machine = -1;
+    link->GetNowStatus(machine);
+    if (machine == 0) {
+      ShowWindow(SW_HIDE);
+      return;
+    }
+    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kIdlePollLimitMs))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kIdlePollMs));
+  }
+}
+
+void CDownloadDlg::OnStartPosition() {
+  CCoordDlg dialog(state_, this);
+  dialog.m_x = state_.m_workInfo.startXUm * 0.001;
+  dialog.m_y = state_.m_workInfo.startYUm * 0.001;
+  if (dialog.DoModal() != IDOK) return;
+  if (!FitsMicrometres(dialog.m_x) || !FitsMicrometres(dialog.m_y))
+    return ShowMessage(kJobInputErrorText);
+  state_.m_workInfo.startXUm = static_cast<std::int32_t>(dialog.m_x * 1000.0);
+  state_.m_workInfo.startYUm = static_cast<std::int32_t>(dialog.m_y * 1000.0);
+}
+
+void CDownloadDlg::OnParkPosition() {
+  CCoordDlg dialog(state_, this);
+  dialog.m_x = state_.m_workInfo.parkXUm * 0.001;
+  dialog.m_y = state_.m_workInfo.parkYUm * 0.001;
+  if (dialog.DoModal() != IDOK) return;
+  if (!FitsMicrometres(dialog.m_x) || !FitsMicrometres(dialog.m_y))
+    return ShowMessage(kJobInputErrorText);
+  state_.m_workInfo.parkXUm = static_cast<std::int32_t>(dialog.m_x * 1000.0);
+  state_.m_workInfo.parkYUm = static_cast<std::int32_t>(dialog.m_y * 1000.0);
+}
+
+void CDownloadDlg::OnFeedSettings() {
+  CZAxisDlg dialog(this);
+  dialog.m_order = m_feedOrder;
+  dialog.m_kind = m_feedKind;
+  dialog.m_length = m_feedLength;
+  dialog.m_horizontal = m_horizontalFeed ? 1 : 0;
+  dialog.m_pressTime = m_pressTime;
+  dialog.m_synchronous = std::max(0, static_cast<int>(SendDlgItemMessage(kFeedMode, CB_GETCURSEL))) == 3;
+  if (dialog.DoModal() != IDOK) return;
+  m_feedOrder = dialog.m_order;
+  m_feedKind = dialog.m_kind;
+  m_feedLength = dialog.m_length;
+  m_horizontalFeed = dialog.m_horizontal != 0;
+  m_pressTime = dialog.m_pressTime;
+  IniFile ini(ConfigIniPath().string().c_str());
+  ini.WriteInt("SEND", "HENGXIANG", m_horizontalFeed ? 1 : 0);
+  ini.WriteInt("SEND", "Z_MODEL1", m_feedOrder);
+  ini.WriteInt("SEND", "Z_MODEL2", m_feedKind);
+  ini.WriteDouble("SEND", "Z_LEN", m_feedLength);
+  ini.WriteInt("SEND", "ZTIME", m_pressTime);
+}
+
+void CDownloadDlg::OnClose() {
+  m_startMode = std::max(0, static_cast<int>(SendDlgItemMessage(kStartMode, CB_GETCURSEL)));
+  m_parkMode = std::max(0, static_cast<int>(SendDlgItemMessage(kParkMode, CB_GETCURSEL)));
+  ShowWindow(SW_HIDE);
+}

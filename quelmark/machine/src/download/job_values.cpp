@@ -1,0 +1,108 @@
+#include "machine/download/job_values.h"
+
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/object.h"
+#include "cadcore/kernel/object_list.h"
+#include "cnc/module/file_module.h"
+#include "shell/state/app_state.h"
+
+int CheckLayerSpeeds(const CFileModule& module, const CAppState& state) {
+  const double start_vel = state.m_dStartVel;
+  const double start_acc = state.m_dStartAcc;
+  const double engrave_start_vel = state.m_dDkStartVel;
+  const bool check_acc = state.m_bBsVel;
+  auto slow_acc = [&](double acc) { return check_acc && acc < start_acc; };
+  for (const UsedLayer& used : module.m_vUsedLay) {
+    const bool bitmap = used.mode == 0;
+    const std::vector<LayerInfo>& table = bitmap ? module.m_vBmpLayInfo : module.m_vLayInfo;
+    if (used.layer < 0 || static_cast<std::size_t>(used.layer) >= table.size()) continue;
+    const LayerInfo& r = table[static_cast<std::size_t>(used.layer)];
+    if (bitmap) {
+      if (r.BMPVEL < start_vel) return kStartSpeedText;
+      if (slow_acc(r.BMPACC)) return kStartAccelerationText;
+    } else if (r.mode == 1) {
+      if (r.BMPVEL < engrave_start_vel) return kStartSpeedText;
+      if (slow_acc(r.BMPACC)) return kStartAccelerationText;
+    } else if (r.mode == 2 || r.mode == 4) {
+      if (slow_acc(r.WORKACC)) return kStartAccelerationText;
+    } else {
+      if (slow_acc(r.WORKACC)) return kStartAccelerationText;
+      if (r.BMPVEL < engrave_start_vel) return kStartSpeedText;
+      if (slow_acc(r.BMPACC)) return kStartAccelerationText;
+    }
+  }
+  if (slow_acc(state.m_dNoneAcc)) return kStartAccelerationText;
+  return 0;
+}
+
+FeedValues ComputeFeed(const FeedInputs& in) {
+  FeedValues out;
+  switch (in.mode) {
+    case 1:
+      out.code = in.order + 1;
+      if (in.kind == 0)
+        out.length = in.length;
+      else
+        out.length = in.horizontal ? in.length + in.width : in.base + in.length + in.height;
+      break;
+    case 2:
+      out.code = in.order + 241;
+      out.length = in.kind == 0 ? in.length
+                                : in.length + (in.horizontal ? in.table_width : in.table_height);
+      break;
+    case 3:
+      out.code = 255;
+      out.length = in.base + in.length + (in.kind == 1 ? in.height : 0.0);
+      break;
+    default:
+      break;
+  }
+  return out;
+}
+
+FeedValues ContinuousCutFeed(const FeedInputs& in) {
+  FeedValues out;
+  if (in.mode != 1 && in.mode != 3) return out;
+  if (in.kind == 1) {
+    out.length = in.length;
+  } else {
+    out.length = in.length - (in.horizontal ? in.width : in.height);
+    if (out.length < 0.0) out.length = 0.0;
+  }
+  out.code = in.mode == 3 ? 255 : in.order + 1;
+  return out;
+}
+
+namespace {
+
+// User-data slots of a layout copy: its set, row and column.
+constexpr int kLayoutSetSlot = 6;
+constexpr int kLayoutRowSlot = 7;
+constexpr int kLayoutColumnSlot = 8;
+constexpr double kTwoHeadTolerance = 0.001;
+
+}  // namespace
+
+int CheckTwoHeadLayout(Dw_Object_List& list, double table_width, double table_height,
+                       const ArrayValues& array) {
+  bool has_template = false;
+  bool has_copies = false;
+  for (Dw_Object* o = list.get_head(); o != nullptr && !has_template; o = o->next()) {
+    const int set = o->user_value(kLayoutSetSlot);
+    const int row = o->user_value(kLayoutRowSlot);
+    const int column = o->user_value(kLayoutColumnSlot);
+    has_template = set == 1 && row == 0 && column == 0;
+    has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
+  }
+  if (!has_template && has_copies) return kNoTemplateText;
+  Gk_Rect extents;
+  Gk_Rect overall;
+  if (api_dw_get_entity_list_rect(list, extents, overall)) {
+    const double t = kTwoHeadTolerance;
+    if (overall.lt().x() < -t || overall.rb().y() < -t || overall.rb().x() > table_width + t ||
+        overall.lt().y() > table_height + t)
+      return kBeyondTableText;
+  }
+  if (array.rows > 1 || array.cols > 1) return kVirtualArrayText;
+  return 0;
+}

@@ -1,0 +1,315 @@
+// The download against the simulated controller: the stored job is the
+// assembled job file, the thumbnail follows the controller's panel class,
+// existing names are asked about or overwritten, a lost link is a failure
+// with the button back, and the dialog's checks refuse before anything is
+// written or sent.
+#include <gmock/gmock.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "jobstream/jobfile/job_file.h"
+#include "machine/download/job_values.h"
+#include "machine/jobfile/job_file_check.h"
+#include "machine/jobfile/job_name.h"
+#include "machine_test_support.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/window/control_messages.h"
+#include "shell/language/language.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::uint8_t kFileDownCode = 0x10;  // announces a stored file
+constexpr std::uint8_t kBlockCode = 0x81;     // one block of a download
+
+std::int32_t Word(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, b.data() + at, 4);
+  return v;
+}
+
+class DownloadTest : public machine_test::MachineTest {
+ protected:
+  // A connected panel with a two-rectangle drawing on the table.
+  void Ready(int card_type = 43) {
+    Connect(card_type);
+    OpenPanel();
+    AddRect(10, 10, 40, 30);
+    AddRect(50, 10, 70, 25);
+    view_->RebuildUsedLayers(0);
+  }
+  const sim::StoredFile* Stored(const std::string& name) {
+    controller_->Settle();
+    files_ = Core().Files();
+    for (const sim::StoredFile& f : files_)
+      if (f.name == name) return &f;
+    return nullptr;
+  }
+  int Bar() { return static_cast<int>(Download().SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS)); }
+  bool ButtonEnabled() { return Download().GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled() != 0; }
+  void ConfirmSuccess(int button) {
+    ui_.Dialog([button](platform::DialogDriver& d) { d.Click(button); });
+  }
+  std::vector<sim::StoredFile> files_;
+};
+
+TEST_F(DownloadTest, TheStoredJobIsTheAssembledJobFile) {
+  Ready();
+  ConfirmSuccess(IDOK);
+  ASSERT_TRUE(Download().DownloadJob("part1", true));
+  const sim::StoredFile* file = Stored("part1");
+  ASSERT_NE(file, nullptr);
+  // The view keeps the job: assembling it again gives the same bytes.
+  ASSERT_FALSE(view_->m_jobStream.empty());
+  EXPECT_EQ(file->data, MakeJobFile(view_->m_job));
+  const std::vector<std::uint8_t>& b = file->data;
+  EXPECT_TRUE(JobFileIsWhole(b));
+  const std::int32_t stream = Word(b, 18);
+  EXPECT_EQ(Word(b, static_cast<std::size_t>(Word(b, 22)) + 2), stream) << "the stream's own length";
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_FALSE(Download().IsWindowVisible()) << "hidden after the confirmed box";
+}
+
+TEST_F(DownloadTest, TheThumbnailFollowsThePanelClassOfTheController) {
+  struct Case {
+    int card_type;
+    std::int32_t block;
+    std::int32_t stream_at;
+  };
+  const Case cases[] = {{28, 3594, 3880}, {50, 13206, 13492}, {70, 7782, 8068}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.card_type);
+    Ready(c.card_type);
+    ConfirmSuccess(IDOK);
+    ASSERT_TRUE(Download().DownloadJob("thumb", true));
+    const sim::StoredFile* file = Stored("thumb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(Word(file->data, 10), c.block);
+    EXPECT_EQ(Word(file->data, 22), c.stream_at);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(DownloadTest, AnExistingNameIsAskedAboutOnlyWhenInteractive) {
+  Ready();
+  Core().PutFile({"part1", {1, 2, 3}, {}});
+  boxes_.Answer(IDCANCEL);
+  EXPECT_FALSE(Download().DownloadJob("part1", true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32892)));
+  EXPECT_EQ(Sent(kFileDownCode), 0u) << "nothing sent after Cancel";
+  EXPECT_EQ(Stored("part1")->data.size(), 3u);
+
+  boxes_.Clear();
+  EXPECT_TRUE(Download().DownloadJob("part1", false));
+  EXPECT_TRUE(boxes_.Texts().empty()) << "the host road neither asks nor confirms";
+  EXPECT_TRUE(JobFileIsWhole(Stored("part1")->data));
+}
+
+TEST_F(DownloadTest, ALinkLostMidTransferFailsWithTheButtonBack) {
+  Ready();
+  // Silent from the third block on, for longer than the link retries.
+  Core().Faults().Add({kBlockCode, 2, 1000, sim::Fault::kIgnore});
+  Download().ShowWindow(SW_SHOW);
+  Download().SetDlgItemText(CDownloadDlg::kName, "lost");
+  Download().OnDownload();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32829)));
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_TRUE(ButtonEnabled());
+  EXPECT_TRUE(Download().IsWindowVisible());
+}
+
+TEST_F(DownloadTest, AStoredJobIsASuccessHoweverTheBoxIsLeft) {
+  Ready();
+  Download().ShowWindow(SW_SHOW);
+  ConfirmSuccess(IDCANCEL);  // "返回"
+  EXPECT_TRUE(Download().DownloadJob("back", true));
+  EXPECT_NE(Stored("back"), nullptr);
+  EXPECT_TRUE(Download().IsWindowVisible()) << "left open: only a confirmed box hides it";
+}
+
+TEST_F(DownloadTest, TheDialogCleansOrRefusesTheNameBeforeAnythingIsSent) {
+  Ready();
+  struct Case {
+    const char* typed;
+    bool automatic;
+    const char* stored;  // null: refused
+    int message;
+  };
+  const Case cases[] = {
+      {"abcdefgh", false, "abcdefgh", 0},
+      {"abcdefghi", false, nullptr, kJobNameTooLongText},
+      {"abcdefghi", true, "abcdefgh", 0},
+      {"abcdefg切", true, "abcdefg", 0},
+      {"a.b", false, nullptr, kJobNameIllegalText},
+      {"a/b", false, nullptr, kJobNameIllegalText},
+      {"a\\b", false, nullptr, kJobNameIllegalText},
+      {"a b", false, nullptr, kJobNameSpaceText},
+      {"", false, nullptr, kJobNameEmptyText},
+      {"", true, "quelmark", 0},
+      {"x😀", true, "x", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    boxes_.Clear();
+    Download().SetDlgItemText(CDownloadDlg::kName, c.typed);
+    Download().CheckDlgButton(CDownloadDlg::kAutoName, c.automatic ? 1 : 0);
+    if (c.stored != nullptr) ConfirmSuccess(IDOK);
+    const std::size_t before = Sent(kFileDownCode);
+    Download().OnDownload();
+    if (c.stored == nullptr) {
+      EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(c.message)));
+      EXPECT_EQ(Sent(kFileDownCode), before);
+      EXPECT_TRUE(ButtonEnabled());
+    } else {
+      EXPECT_NE(Stored(c.stored), nullptr);
+      EXPECT_EQ(Download().GetDlgItemText(CDownloadDlg::kName), c.stored);
+    }
+  }
+}
+
+TEST_F(DownloadTest, CountsBeyondTheirRangeAreRefusedWithNothingWritten) {
+  Ready();
+  const std::filesystem::path ini = scratch_.path() / "Config.ini";
+  Download().SetDlgItemText(CDownloadDlg::kName, "ok");
+  for (const auto& [count, interval] : {std::pair{"100000", "0"}, std::pair{"1", "1000"}}) {
+    boxes_.Clear();
+    std::ifstream before_in(ini, std::ios::binary);
+    const std::string before{std::istreambuf_iterator<char>(before_in), {}};
+    Download().SetDlgItemText(CDownloadDlg::kCount, count);
+    Download().SetDlgItemText(CDownloadDlg::kInterval, interval);
+    Download().OnDownload();
+    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32917)));
+    std::ifstream after_in(ini, std::ios::binary);
+    const std::string after{std::istreambuf_iterator<char>(after_in), {}};
+    EXPECT_EQ(after, before) << count << " " << interval;
+    EXPECT_TRUE(ButtonEnabled());
+  }
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
+  Connect();
+  OpenPanel();
+  // The table the job is checked against: the virtual one unless the real
+  // one is chosen.
+  const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+  AddRect(10, 10, width + 0.02, 30);
+  view_->RebuildUsedLayers(0);
+  EXPECT_FALSE(Download().DownloadJob("wide", true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {
+  Ready();
+  ConfirmSuccess(IDOK);
+  ASSERT_TRUE(Download().DownloadJob("built", true));
+  const std::vector<std::uint8_t> job = MakeJobFile(view_->m_job);
+  const std::filesystem::path good = scratch_.path() / "disk1.cut";
+  const std::filesystem::path cut = scratch_.path() / "disk2.cut";
+  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
+                                              static_cast<std::streamsize>(job.size()));
+  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
+                                             static_cast<std::streamsize>(job.size() - 1));
+  auto pick = [this](const std::filesystem::path& file) {
+    ui_.FileDialog([file](platform::FileDialogDriver& d) {
+      d.ChangeFolder(file.parent_path());
+      d.SelectFile(file.filename().string());
+      EXPECT_TRUE(d.Accept());
+    });
+  };
+  pick(cut);
+  const std::size_t before = Sent(kFileDownCode);
+  Download().OnSendJobFile();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kJobFileOpenErrorText)));
+  EXPECT_EQ(Sent(kFileDownCode), before) << "a file its head does not describe is not sent";
+
+  boxes_.Clear();
+  pick(good);
+  Download().ShowWindow(SW_SHOW);
+  Download().OnSendJobFile();
+  EXPECT_TRUE(boxes_.Texts().empty());
+  const sim::StoredFile* file = Stored("disk1");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->data, job);
+  EXPECT_FALSE(Download().IsWindowVisible()) << "hidden once the controller is idle";
+}
+
+TEST_F(DownloadTest, TheSavePathRefusesSlashesAsTheDownloadDoes) {
+  Ready();
+  for (const char* name : {"a/b", "a\\b"}) {
+    boxes_.Clear();
+    Download().SetDlgItemText(CDownloadDlg::kName, name);
+    Download().OnSaveJobFile();
+    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kJobNameIllegalText))) << name;
+  }
+  EXPECT_EQ(ui_.Log().size(), 0u) << "no file was asked for";
+
+  // A saved job leaves the view without a job; a downloaded one keeps it.
+  const std::filesystem::path folder = scratch_.path();
+  ui_.FileDialog([folder](platform::FileDialogDriver& d) {
+    d.ChangeFolder(folder);
+    d.SelectFile("saved1");
+    EXPECT_TRUE(d.Accept());
+  });
+  Download().SetDlgItemText(CDownloadDlg::kName, "saved1");
+  Download().ShowWindow(SW_SHOW);
+  Download().OnSaveJobFile();
+  std::ifstream in(folder / "saved1.CUT", std::ios::binary);
+  const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+  EXPECT_TRUE(JobFileIsWhole(saved));
+  EXPECT_TRUE(view_->m_jobStream.empty());
+  EXPECT_FALSE(Download().IsWindowVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DownloadTest, ATwoHeadLayoutIsCheckedCloserBeforeItIsBuilt) {
+  Connect();
+  // The controller's record says two heads; the program follows it.
+  auto record = Core().SysRecord();
+  record[119] = 1;
+  Core().SetSysRecord(record);
+  OpenPanel();
+  ASSERT_EQ(link_->GetSysPara(state_.m_sysParam), 0);
+  state_.ApplyControllerParams(state_.m_sysParam, false);
+  ASSERT_EQ(state_.m_iMulEnable, 1);
+  state_.m_iWorkStyle = 1;
+  const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+  AddRect(10, 10, width + 0.0011, 30);
+  view_->RebuildUsedLayers(0);
+  EXPECT_FALSE(Download().DownloadJob("twohead", false));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+TEST_F(DownloadTest, TwoHeadCopiesNeedTheirTemplateAndNoVirtualArray) {
+  OpenPanel();
+  Dw_Lines* a = AddRect(10, 10, 20, 20);
+  Dw_Lines* b = AddRect(30, 10, 40, 20);
+  Dw_Object_List& list = Drawing().object_list();
+  ArrayValues none;
+  auto tag = [](Dw_Lines* e, int set, int row, int column) {
+    e->user_data()[6] = set;
+    e->user_data()[7] = row;
+    e->user_data()[8] = column;
+  };
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), 0) << "no layout at all";
+  tag(b, 1, 0, 1);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), kNoTemplateText);
+  tag(a, 1, 0, 0);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), 0);
+  EXPECT_EQ(CheckTwoHeadLayout(list, 40.0009, 400, none), 0) << "within 0.001 mm";
+  EXPECT_EQ(CheckTwoHeadLayout(list, 39.9989, 400, none), kBeyondTableText);
+  ArrayValues array;
+  array.rows = 2;
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, array), kVirtualArrayText);
+}
+
+}  // namespace
