@@ -23,6 +23,8 @@ void FillSpeeds(const CAppState& a, JobSettings& s) {
   s.skip_vel = a.m_dSkipVel;
   s.skip_acc = a.m_dSkipAcc;
   s.laser_delay = a.m_iLaserDelay;
+  s.bmp_mode = a.m_iBmpMode;
+  s.scan_line_change = a.m_bScanMode;
 }
 
 void FillTables(const CAppState& a, JobSettings& s) {

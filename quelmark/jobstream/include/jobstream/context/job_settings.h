@@ -43,6 +43,8 @@ struct JobSettings {
   double skip_vel = 80.0;   // SKIPVEL
   double skip_acc = 800.0;  // SKIPACC
   double laser_delay = 300.0;  // LASERDELAY, µs: the laser's response time
+  int bmp_mode = 1;            // BMPMODE: 0 common, 1 short black runs widened to the response
+  bool scan_line_change = false;  // SCANMODE: two-way fills brake along the line, then change line
 
   // ---- table and display (JIEMIAN, PATH) ----
   double table_width = 1000.0;  // WIDTH, or WIDTH_REAL when VIRUAL is set
