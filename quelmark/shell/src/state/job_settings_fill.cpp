@@ -63,6 +63,8 @@ void FillJobSettings(const CAppState& a, JobSettings& s) {
   s.pen_high = a.m_bPenHight;
   s.pen_off_x = a.m_dPenOffx;
   s.pen_off_y = a.m_dPenOffy;
+  s.auto_break = a.m_iAutoBreak != 0;
+  s.seam_radius = a.m_dErrRadius;
   s.vel_type = a.m_pathSort.iVelType;
   s.sort_dir = a.m_pathSort.Dir;
   const ArrayValues& w = a.m_workArray;

@@ -66,6 +66,8 @@ struct JobSettings {
   bool pen_high = false;     // bPenHight
   double pen_off_x = 0.0;    // dPenOffx: offset of the pen or second laser, mm
   double pen_off_y = 0.0;    // dPenOffy
+  bool auto_break = true;    // AutoBreak: continuous cut splits only parts larger than the window
+  double seam_radius = 0.0;  // ErrRadius: a small circle cut where a part is split, mm
 
   // ---- path sort (PATHSORTPARA) ----
   int vel_type = 1;   // iVelType: the planner's mode, 1 quality first, 2 speed first
