@@ -2,7 +2,11 @@
 // black runs of the picture, in every scan direction, one and two ways.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "cnc/base/layer_info.h"
 #include "job_decoder.h"
@@ -162,6 +166,58 @@ TEST_F(Pictures, BurnsEqualTheBlackRunsInEveryDirectionOneAndTwoWays) {
         // The head stands where the emitter says it does.
         EXPECT_NEAR(r.end.x(), end.x(), 0.002);
         EXPECT_NEAR(r.end.y(), end.y(), 0.002);
+      }
+    }
+  }
+}
+
+// ImageMagick's built-in pictures, scaled and dithered to black and white
+// when the test runs, as the text the reconstruction works from.
+std::vector<PictureText> DitheredPhotographs() {
+  std::vector<PictureText> out;
+  const std::filesystem::path dir = std::filesystem::temp_directory_path();
+  for (const char* name : {"rose", "logo"}) {
+    const std::filesystem::path file =
+        dir / ("quelmark_scan_" + std::string(name) + std::to_string(::getpid()) + ".bmp");
+    const std::string command = std::string("convert ") + name + ": -resize 48x -colorspace gray " +
+                                "-dither FloydSteinberg -monochrome -type truecolor BMP3:" +
+                                file.string() + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) continue;
+    CxImage picture(file.string().c_str(), kPictureBmp);
+    std::filesystem::remove(file);
+    if (!picture.IsValid()) continue;
+    PictureText text;
+    for (long r = static_cast<long>(picture.GetHeight()) - 1; r >= 0; --r) {
+      std::string row;
+      for (DWORD x = 0; x < picture.GetWidth(); ++x) {
+        const RGBQUAD c = picture.GetPixelColor(static_cast<long>(x), r, false);
+        row += c.rgbRed == 0 && c.rgbGreen == 0 && c.rgbBlue == 0 ? '#' : '.';
+      }
+      text.push_back(row);
+    }
+    out.push_back(text);
+  }
+  return out;
+}
+
+TEST_F(Pictures, DitheredPhotographsReconstructLineByLine) {
+  const std::vector<PictureText> photographs = DitheredPhotographs();
+  if (photographs.size() < 2) GTEST_SKIP() << "ImageMagick's convert is not installed";
+  const double c = ScanLeadCompensation(ctx.settings, 100.0, 1000.0);
+  for (std::size_t p = 0; p < photographs.size(); ++p) {
+    for (int d = 0; d < 4; ++d) {
+      for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE("photograph " + std::to_string(p) + ", direction " + std::to_string(d) +
+                     ", mode " + std::to_string(mode));
+        ctx.stream.Clear();
+        ctx.stream.ResetXYRemainders();
+        Record().SCANDIR = d;
+        Record().SCANMODE = mode;
+        const PictureText& text = photographs[p];
+        Dw_Image* image = jobtest::AddPicture(f, text, kPicturePitch, kPictureCorner, kPictureLayer);
+        const jobtest::Replay r = Engrave(image);
+        ASSERT_TRUE(r.complete);
+        jobtest::ExpectSameBurns(jobtest::BurnsOf(r, d <= 1), ExpectedBurns(text, d, mode == 1, c));
       }
     }
   }
