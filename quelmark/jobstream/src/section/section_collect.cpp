@@ -82,8 +82,8 @@ bool HeldByWaiting(Dw_Drawable& e, const std::vector<Dw_Drawable*>& waiting) {
 
 bool AnyRemaining(const JobContext& ctx) {
   if (ctx.drawing == nullptr) return false;
-  for (int i = 0; i < ctx.drawing->count(); ++i) {
-    auto* e = dynamic_cast<Dw_Drawable*>(ctx.drawing->get(i));
+  for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
+    auto* e = dynamic_cast<Dw_Drawable*>(o);
     if (e != nullptr && SectionMark(*e) == -1) return true;
   }
   return false;
@@ -123,8 +123,8 @@ int CollectSection(JobContext& ctx, SectionState& st, std::vector<Dw_Drawable*>&
   waiting.clear();
   const Box window{st.x0, st.y0, st.x1, st.y1};
   if (ctx.drawing != nullptr) {
-    for (int i = 0; i < ctx.drawing->count(); ++i) {
-      auto* e = dynamic_cast<Dw_Drawable*>(ctx.drawing->get(i));
+    for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
+      auto* e = dynamic_cast<Dw_Drawable*>(o);
       if (e == nullptr || SectionMark(*e) != -1) continue;
       const Box b = SectionBoxOf(*e);
       if (window.Contains(b))
@@ -176,8 +176,8 @@ bool FeedSection(JobContext& ctx, SectionState& st, std::vector<Dw_Drawable*>& w
   EmitFeedMove(ctx, length);
   if (ctx.drawing != nullptr) {
     const Gk_Tran shift = translate_transf(t);
-    for (int i = 0; i < ctx.drawing->count(); ++i) {
-      auto* e = dynamic_cast<Dw_Drawable*>(ctx.drawing->get(i));
+    for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
+      auto* e = dynamic_cast<Dw_Drawable*>(o);
       if (e != nullptr) e->translate(shift, 1);
     }
   }

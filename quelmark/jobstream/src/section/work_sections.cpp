@@ -255,8 +255,8 @@ bool SplitAtWorkArea(JobContext& ctx, SectionState& st) {
   }
   if (ctx.drawing == nullptr) return true;
   std::vector<Dw_Geom*> candidates;
-  for (int i = 0; i < ctx.drawing->count(); ++i) {
-    auto* g = dynamic_cast<Dw_Geom*>(ctx.drawing->get(i));
+  for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
+    auto* g = dynamic_cast<Dw_Geom*>(o);
     if (g != nullptr && SectionMark(*g) == -1) candidates.push_back(g);
   }
   for (Dw_Geom* g : candidates) {
