@@ -15,9 +15,16 @@
 
 namespace {
 
-std::vector<std::uint8_t> PixelBytes(const CxImage& p) {
-  const auto* dib = static_cast<const std::uint8_t*>(p.GetDIB());
-  return dib != nullptr ? std::vector<std::uint8_t>(dib, dib + p.GetSize()) : std::vector<std::uint8_t>{};
+// Every pixel's colour (the padding bits of a row are not part of the
+// picture).
+std::vector<std::uint32_t> PixelBytes(const CxImage& p) {
+  std::vector<std::uint32_t> out;
+  for (DWORD y = 0; y < p.GetHeight(); ++y)
+    for (DWORD x = 0; x < p.GetWidth(); ++x) {
+      const RGBQUAD c = p.GetPixelColor(static_cast<long>(x), static_cast<long>(y), false);
+      out.push_back(static_cast<std::uint32_t>(c.rgbRed) << 16 | c.rgbGreen << 8 | c.rgbBlue);
+    }
+  return out;
 }
 
 }  // namespace
@@ -55,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ctx.settings.laser_delay = (data[7] >> 1) * 20.0;
   ctx.settings.x_dir = (data[1] & 4) != 0;
   ctx.settings.y_dir = (data[1] & 8) != 0;
-  const std::vector<std::uint8_t> before = PixelBytes(*picture);
+  const std::vector<std::uint32_t> before = PixelBytes(*picture);
   Gk_Pt position, first;
   bool started = false;
   if (EmitBitmap(ctx, &image, 0, position, Gk_Pt(), first, started) != 1) std::abort();
