@@ -262,6 +262,8 @@ void CPathSortPane::SetSimulationButtons(bool running) {
 }
 
 void CPathSortPane::OnStartSimulation() {
+  // The job is animated with the options as the pane shows them.
+  if (!ApplySettings()) return;
   CQuelmarkView* view = View();
   if (view == nullptr) return;
   SetSimulationButtons(true);
@@ -276,6 +278,7 @@ void CPathSortPane::OnStopSimulation() {
 }
 
 void CPathSortPane::OnPauseSimulation() {
+  if (CWnd* start = GetDlgItem(kStartButton)) start->EnableWindow(TRUE);
   if (CWnd* stop = GetDlgItem(kStopButton)) stop->EnableWindow(TRUE);
   if (CWnd* pause = GetDlgItem(kPauseButton)) pause->EnableWindow(FALSE);
 }
