@@ -186,13 +186,20 @@ TEST_F(Builder, ChecksNameTheValue) {
   }
 }
 
-TEST_F(Builder, PicturesAndFillsAreRefusedUntilTheyCanBeScanned) {
-  auto* g = new Dw_Group();
+TEST_F(Builder, AFillWithoutScanDataIsReportedAndTheJobGoesOn) {
+  auto* line = f.Member(new Dw_Lines());
+  const jobtest::Pts pts = {{10, 10, 0}, {14, 10, 0}};  // an open line: nothing to fill
+  line->init(static_cast<int>(pts.size()), pts.data());
+  line->build_draw();
+  auto* g = new Dw_Group(line);
+  g->build_draw();
   g->SetColor(5, false);
   f.Add(g, 5);
-  EXPECT_EQ(BuildJobStream(ctx), 0);
+  f.Polyline(jobtest::Square(20, 10, 5), 1);
+  EXPECT_EQ(BuildJobStream(ctx), 1);
   ASSERT_EQ(ctx.messages.size(), 1u);
-  EXPECT_EQ(ctx.messages[0].text_id, job_text::kRasterNotAvailable);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kNoData);
+  EXPECT_EQ(jobtest::ReplayJob(ctx.stream.bytes(), Gk_Pt()).runs.size(), 1u);  // the square
   // Their own values are checked first.
   ctx.ClearMessages();
   f.Layer(5).BMPVEL = 0;

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "cadcore/curves/geom.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
 #include "cnc/base/layer_info.h"
@@ -11,6 +13,7 @@
 #include "jobstream/context/job_context.h"
 #include "jobstream/emission/job_emission.h"
 #include "jobstream/output/entity_output.h"
+#include "jobstream/output/raster_output.h"
 #include "jobstream/preparation/job_preparation.h"
 #include "jobstream/twohead/dual_head_builder.h"
 
@@ -119,6 +122,23 @@ int EmitCurve(JobContext& ctx, std::size_t i, int& last_layer, Gk_Pt& cur, Gk_Pt
   return 1;
 }
 
+// A picture or a filled group. Each writes its own layer block, so the next
+// curve needs a new one. Only a group outline the planner refuses stops the
+// job; a raster entity without scan data has shown its message.
+int EmitRaster(JobContext& ctx, Dw_Drawable* e, int& last_layer, Gk_Pt& cur, Gk_Pt& first,
+               bool& started) {
+  const int m = ctx.LayerIndexOf(*e);
+  last_layer = -1;
+  if (e->object_id() == Dw_Object::kImage) {
+    EmitBitmap(ctx, static_cast<Dw_Image*>(e), m, cur, ctx.home, first, started);
+    return 1;
+  }
+  auto* group = static_cast<Dw_Group*>(e);
+  const int result = group->flag1() != 0 ? EmitFillGroup(ctx, m, group, cur, ctx.home, first, started)
+                                         : EmitFillEntity(ctx, m, group, cur, ctx.home, first, started);
+  return result == kFillRefused ? 0 : 1;
+}
+
 }  // namespace
 
 int BuildJobStream(JobContext& ctx) {
@@ -147,6 +167,12 @@ int BuildJobStream(JobContext& ctx) {
   int last_layer = -1;
   for (std::size_t i = 0; i < ctx.ordered->size(); ++i) {
     Dw_Drawable* e = (*ctx.ordered)[i];
+    if (e != nullptr && IsRasterEntity(*e)) {
+      if (EmitRaster(ctx, e, last_layer, cur, first, started) != 1 || out.failed())
+        return Failed(ctx);
+      ctx.position = cur;
+      continue;
+    }
     // Only curves reach here: the checks refuse what has no emitter, and
     // anything else (texts, blocks) has no cutting path of its own.
     if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;

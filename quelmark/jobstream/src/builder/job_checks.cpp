@@ -97,8 +97,6 @@ int CheckJobValues(JobContext& ctx) {
       c.Refuse(job_text::kWrongSetting, "COUNT = " + std::to_string(s.po_count) + " (" +
                                             std::to_string(s.po_energy.size()) + " ENERG values)");
     }
-    // Pictures and fills are scanned by emitters this build does not have.
-    c.Refuse(job_text::kRasterNotAvailable, {});
   }
   return c.ok() ? 1 : 0;
 }

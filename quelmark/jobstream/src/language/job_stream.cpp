@@ -299,6 +299,23 @@ bool JobStream::Write(JobOpcode op, std::initializer_list<double> values) {
   return WriteOperands(*info, operands);
 }
 
+bool JobStream::WriteScaled(JobOpcode op, std::initializer_list<std::int64_t> operands) {
+  if (failed_) return false;
+  const JobOpcodeInfo* info = FindJobOpcode(static_cast<std::uint8_t>(op));
+  if (info == nullptr)
+    return Fail("byte " + Number(static_cast<std::int64_t>(op)) + " is not an opcode");
+  if (IsMoveOrHead(op)) return Fail(OpcodeName(*info) + " has its own writer");
+  if (operands.size() != info->operand_count) {
+    return Fail(OpcodeName(*info) + " takes " +
+                Number(static_cast<std::int64_t>(info->operand_count)) + " operands, not " +
+                Number(static_cast<std::int64_t>(operands.size())));
+  }
+  std::int64_t values[5] = {};
+  int i = 0;
+  for (std::int64_t v : operands) values[i++] = v;
+  return WriteOperands(*info, values);
+}
+
 bool JobStream::WriteJobHead() {
   if (failed_) return false;
   const std::int64_t operands[2] = {0, 0};

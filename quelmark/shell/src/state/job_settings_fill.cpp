@@ -23,6 +23,8 @@ void FillSpeeds(const CAppState& a, JobSettings& s) {
   s.skip_vel = a.m_dSkipVel;
   s.skip_acc = a.m_dSkipAcc;
   s.laser_delay = a.m_iLaserDelay;
+  s.bmp_mode = a.m_iBmpMode;
+  s.scan_line_change = a.m_bScanMode;
 }
 
 void FillTables(const CAppState& a, JobSettings& s) {
@@ -63,6 +65,8 @@ void FillJobSettings(const CAppState& a, JobSettings& s) {
   s.pen_high = a.m_bPenHight;
   s.pen_off_x = a.m_dPenOffx;
   s.pen_off_y = a.m_dPenOffy;
+  s.auto_break = a.m_iAutoBreak != 0;
+  s.seam_radius = a.m_dErrRadius;
   s.vel_type = a.m_pathSort.iVelType;
   s.sort_dir = a.m_pathSort.Dir;
   const ArrayValues& w = a.m_workArray;

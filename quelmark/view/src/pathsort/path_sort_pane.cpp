@@ -70,6 +70,7 @@ CPathSortPane::CPathSortPane(CAppState& state, CWnd* parent) : CDialog(IDD, pare
   MapCommand(kOptimizeButton, [this] { OnOptimize(); });
   MapCommand(kBlockCheck, [this] { OnAutoBlock(); });
   MapCommand(kDieCutCheck, [this] { OnDieCutPath(); });
+  MapCommand(kStartButton, [this] { OnStartSimulation(); });
   MapCommand(kStopButton, [this] { OnStopSimulation(); });
   MapCommand(kPauseButton, [this] { OnPauseSimulation(); });
   MapMessage(WM_HSCROLL, [this](WPARAM, LPARAM) -> LRESULT {
@@ -77,6 +78,10 @@ CPathSortPane::CPathSortPane(CAppState& state, CWnd* parent) : CDialog(IDD, pare
     return 0;
   });
   MapMessage(WM_USER + 4, [this](WPARAM, LPARAM) { return OnLanguageChanged(); });
+}
+
+CPathSortPane::~CPathSortPane() {
+  if (CQuelmarkView* view = View()) view->m_onSimulationStopped = nullptr;
 }
 
 CQuelmarkView* CPathSortPane::View() const {
@@ -118,9 +123,6 @@ BOOL CPathSortPane::OnInitDialog() {
   state_.m_workInfo.objStartCorner = StartCornerFromChoice(m_startPos, g_x_dir, g_y_dir);
   if (CWnd* edit = GetDlgItem(kBlockHEdit)) edit->EnableWindow(m_block == 0);
   SetSimulationButtons(false);
-  // The simulation itself is not part of the program yet: its start stays
-  // unavailable rather than pretending to run.
-  if (CWnd* start = GetDlgItem(kStartButton)) start->EnableWindow(FALSE);
   SendDlgItemMessage(kSpeedSlider, TBM_SETRANGEMIN, FALSE, 1);
   SendDlgItemMessage(kSpeedSlider, TBM_SETRANGEMAX, FALSE, 100);
   SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, kFirstSliderStep);
@@ -254,17 +256,29 @@ void CPathSortPane::OnSpeedSlider() {
 }
 
 void CPathSortPane::SetSimulationButtons(bool running) {
+  if (CWnd* start = GetDlgItem(kStartButton)) start->EnableWindow(!running);
   if (CWnd* stop = GetDlgItem(kStopButton)) stop->EnableWindow(running);
   if (CWnd* pause = GetDlgItem(kPauseButton)) pause->EnableWindow(running);
+}
+
+void CPathSortPane::OnStartSimulation() {
+  // The job is animated with the options as the pane shows them.
+  if (!ApplySettings()) return;
+  CQuelmarkView* view = View();
+  if (view == nullptr) return;
+  SetSimulationButtons(true);
+  view->m_onSimulationStopped = [this] { SetSimulationButtons(false); };
+  if (view->StartSimulation() == -1) SetSimulationButtons(false);
 }
 
 void CPathSortPane::OnStopSimulation() {
   SetSimulationButtons(false);
   if (CQuelmarkView* view = View(); view != nullptr && view->m_bSimulating)
-    view->m_bSimulating = false;
+    view->StopSimulation();
 }
 
 void CPathSortPane::OnPauseSimulation() {
+  if (CWnd* start = GetDlgItem(kStartButton)) start->EnableWindow(TRUE);
   if (CWnd* stop = GetDlgItem(kStopButton)) stop->EnableWindow(TRUE);
   if (CWnd* pause = GetDlgItem(kPauseButton)) pause->EnableWindow(FALSE);
 }

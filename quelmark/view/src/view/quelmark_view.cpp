@@ -165,6 +165,12 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
     case WM_KEYDOWN:
       OnKeyDown(static_cast<UINT>(wparam));
       return 0;
+    case WM_TIMER:
+      if (wparam == kSimulationTimer) {
+        OnSimulationTick();
+        return 0;
+      }
+      break;
     case WM_USER + 2:
       OnSelectionChanged();
       return 0;

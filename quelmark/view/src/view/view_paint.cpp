@@ -35,6 +35,7 @@ void CQuelmarkView::OnDraw(HDC dc) {
   DrawSecondHeadBoundary(dc);
   if (m_bShowTravel) DrawTravelPath(dc);
   if (m_bShowOrder) DrawOrderMarks(dc);
+  DrawSimulation(dc);
 }
 
 void CQuelmarkView::DrawSecondHeadBoundary(HDC dc) {

@@ -9,8 +9,8 @@ class JobContext;
 // speed, acceleration or jerk that is not above 0 (a start speed or start
 // acceleration below 0), a layer without a record, a raster layer without a
 // scan speed, acceleration or step, a power slope longer than its table, a
-// dot layer that places dots without a spacing, or content whose output
-// this build cannot write yet. 1 when the job may be built.
+// dot layer that places dots without a spacing. 1 when the job may be
+// built.
 int CheckJobValues(JobContext& ctx);
 
 // Writes the whole job for the ordered entities into the context's stream:

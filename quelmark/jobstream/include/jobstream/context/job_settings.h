@@ -44,6 +44,8 @@ struct JobSettings {
   double skip_vel = 80.0;   // SKIPVEL
   double skip_acc = 800.0;  // SKIPACC
   double laser_delay = 300.0;  // LASERDELAY, µs: the laser's response time
+  int bmp_mode = 1;            // BMPMODE: 0 common, 1 short black runs widened to the response
+  bool scan_line_change = false;  // SCANMODE: two-way fills brake along the line, then change line
 
   // ---- table and display (JIEMIAN, PATH) ----
   double table_width = 1000.0;  // WIDTH, or WIDTH_REAL when VIRUAL is set
@@ -66,6 +68,8 @@ struct JobSettings {
   bool pen_high = false;     // bPenHight
   double pen_off_x = 0.0;    // dPenOffx: offset of the pen or second laser, mm
   double pen_off_y = 0.0;    // dPenOffy
+  bool auto_break = true;    // AutoBreak: continuous cut splits only parts larger than the window
+  double seam_radius = 0.0;  // ErrRadius: a small circle cut where a part is split, mm
 
   // ---- path sort (PATHSORTPARA) ----
   int vel_type = 1;   // iVelType: the planner's mode, 1 quality first, 2 speed first

@@ -66,6 +66,9 @@ class JobStream {
   // opcode's scale, truncated toward zero and checked against its operand.
   // Moves and the job head have their own writers and are refused here.
   bool Write(JobOpcode op, std::initializer_list<double> values);
+  // The same with operands already in the instruction's units (no scale):
+  // for values the controller takes as computed integers.
+  bool WriteScaled(JobOpcode op, std::initializer_list<std::int64_t> operands);
 
   bool WriteJobHead();  // 16 with a zero length
   bool WriteEnd();      // 0

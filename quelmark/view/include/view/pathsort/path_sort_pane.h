@@ -16,6 +16,8 @@ class CPathSortPane : public CDialog {
  public:
   static constexpr UINT IDD = 208;
   CPathSortPane(CAppState& state, CWnd* parent);
+  // The view no longer tells a pane that is gone when its animation ends.
+  ~CPathSortPane() override;
 
   BOOL OnInitDialog() override;
   void DoDataExchange(CDataExchange* dx) override;
@@ -30,6 +32,9 @@ class CPathSortPane : public CDialog {
   void OnAutoBlock();
   void OnDieCutPath();
   void OnSpeedSlider();
+  // Start animates the job in the view (the slider sets its step); stop
+  // ends it.
+  void OnStartSimulation();
   void OnStopSimulation();
   void OnPauseSimulation();
   // The frame's language change: texts again, combos refilled.

@@ -8,6 +8,8 @@
 // The program reaches it through g_pActiveView; the shell through the
 // interface it declares (CAppState::m_pView).
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +30,11 @@ class Dw_BlockNew;
 class Dw_Drawable;
 struct LayerInfo;
 struct PathSortParam;
+struct SimulationRun;
+// Frees a running animation (its type lives with the simulation).
+struct SimulationRunDeleter {
+  void operator()(SimulationRun* run) const;
+};
 
 namespace platform {
 class Frame;
@@ -49,6 +56,9 @@ struct ArrayCopyRecord {
 // direction leaves it empty.
 void FillArrayCopyOrder(ArrayCopyRecord& r, int firstRow, int firstColumn, int dir, bool xRises,
                         bool yRises);
+
+// The timer of a running job simulation.
+inline constexpr UINT_PTR kSimulationTimer = 0x5107;
 
 // The text tool's tag (the tool comes with its own folder).
 inline constexpr long kTextToolTag = -230;
@@ -211,6 +221,24 @@ class CQuelmarkView : public CViewInterface {
   int OrderArrayCopy(int id, int row, int column, int layer, int pass);
   // Where the part of the job ordered so far ends, mm.
   Gk_Pt m_jobPosition;
+
+  // ---- job simulation (simulation/) ----
+  // The pane's start: the drawing and the head mode checked, then the job
+  // built while its path is recorded and animated on a 30 ms timer. −1
+  // refused (a message has been shown); 1 started, or stopped when an
+  // animation was running.
+  int StartSimulation();
+  void SimulateJob();
+  // Ends the animation: flag cleared, timer stopped, strokes gone, the
+  // view repainted and m_onSimulationStopped called.
+  void StopSimulation();
+  // One tick of the timer: the pen moves by the slider's step.
+  void OnSimulationTick();
+  // The strokes drawn so far, over the drawing.
+  void DrawSimulation(HDC dc);
+  // Set by the pane: puts its simulation buttons back to idle.
+  std::function<void()> m_onSimulationStopped;
+  std::unique_ptr<SimulationRun, SimulationRunDeleter> m_simulation;
 
   // ---- members other parts use, in their order ----
   Dw_Operation m_operation;

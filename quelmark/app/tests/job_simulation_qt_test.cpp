@@ -1,0 +1,170 @@
+// The job simulation on Qt's offscreen platform, started from the path-sort
+// pane of the real frame's menu over a drawing with two plates: the pen
+// walks the job in the view on its timer while Qt keeps painting, the pane's
+// buttons follow, stop and a second start end it. A screenshot of the view
+// in mid-animation is left in bin/screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <algorithm>
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "geomkit/values/axis_flags.h"
+#include "geomkit/values/transform.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/pathsort/path_sort_command.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class JobSimulationOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"job_simulation_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-simulation-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  Dw_Drawing& d = *view->m_operation.drawing();
+  for (double x0 : {100.0, 300.0}) {
+    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 150, 0}, {x0, 150, 0},
+                         {x0, 100, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+  }
+  view->RebuildUsedLayers(0);
+  Settle();
+  // Lets the 30 ms timer tick `n` times.
+  const auto ticks = [](int n) {
+    for (int i = 0; i < n; ++i) {
+      usleep(35000);
+      Settle();
+    }
+  };
+  // Red pixels over the first plate (the rulers are red too).
+  const auto red_pixels = [&](const fs::path& file) {
+    const Gk_Tran to_screen = view->m_operation.drawing_to_screen();
+    const Gk_Pt a = Gk_Pt(100, 100, 0) * to_screen;
+    const Gk_Pt b = Gk_Pt(200, 150, 0) * to_screen;
+    QImage image(QString::fromStdString(file.string()));
+    int red = 0;
+    for (int y = static_cast<int>(std::min(a.y(), b.y())) - 4; y <= std::max(a.y(), b.y()) + 4; ++y)
+      for (int x = static_cast<int>(std::min(a.x(), b.x())) - 4; x <= std::max(a.x(), b.x()) + 4; ++x) {
+        if (!image.valid(x, y)) continue;
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++red;
+      }
+    return red;
+  };
+
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& p) {
+    EXPECT_TRUE(p.Enabled(1380));
+    EXPECT_FALSE(p.Enabled(195));
+    const fs::path idle = shots_ / "job_simulation_idle.png";
+    ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, idle));
+    EXPECT_EQ(red_pixels(idle), 0);
+    p.Click(1380);
+    ticks(12);
+    ASSERT_TRUE(view->IsSimulating()) << "a short job is still being drawn";
+    EXPECT_FALSE(p.Enabled(1380));
+    EXPECT_TRUE(p.Enabled(195));
+    EXPECT_TRUE(p.Enabled(1381));
+    const fs::path shot = shots_ / "job_simulation_view.png";
+    ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, shot));
+    EXPECT_GT(red_pixels(shot), 20) << "the burns drawn so far show red";
+
+    p.Click(195);
+    Settle();
+    EXPECT_FALSE(view->IsSimulating());
+    EXPECT_TRUE(p.Enabled(1380));
+    EXPECT_FALSE(p.Enabled(195));
+    const fs::path after = shots_ / "job_simulation_stopped.png";
+    ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, after));
+    EXPECT_EQ(red_pixels(after), 0) << "a stopped animation leaves the drawing as it was";
+
+    // A second start stops a running animation.
+    p.Click(1380);
+    ticks(2);
+    ASSERT_TRUE(view->IsSimulating());
+    EXPECT_EQ(view->StartSimulation(), 1);
+    EXPECT_FALSE(view->IsSimulating());
+    EXPECT_TRUE(p.Enabled(1380));
+    p.Close();
+  });
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  frame.ChooseMenuCommand(kPathOptimizeCommand);
+  Settle();
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
+  EXPECT_FALSE(view->IsSimulating());
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
