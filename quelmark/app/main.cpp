@@ -9,6 +9,8 @@
 
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
+#include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine/firmware/upgrade_dialog.h"
 #include "platform_qt/qt_backend.h"
 #include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
   InstallSettingsCommands(*app.MainFrame(), g_appState);
+  InstallDotMatrixCommand(*app.MainFrame(), g_appState);
+  InstallUpgradeCommands(*app.MainFrame(), g_appState);
   const std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), g_appState);
   app.Run();
   return app.ExitInstance();
