@@ -10,14 +10,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "controller_sim/udp_controller.h"
 #include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine/files/file_info_dialog.h"
+#include "machine/files/file_list_pane.h"
 #include "machine/firmware/upgrade_dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
 #include "platform/window/control_messages.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/window/window_backend.h"
+#include "motionlink/motion_mgr.h"
 #include "platform_qt/qt_backend.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
@@ -136,6 +141,93 @@ TEST_F(MachineDialogsOnQt, TheDotMatrixAndUpgradeDialogsOpenFromTheirCommandsInB
     EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 176"});
   }
   g_pActiveView->m_bConnected = false;
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(MachineDialogsOnQt, TheFilePageAndItsDialogsShowTheControllersJobs) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-files-qt-" + std::to_string(getpid())));
+  Settle();
+  ASSERT_NE(g_pActiveView, nullptr);
+  std::unique_ptr<CFileListPane> pane = InstallFileListPane(*app.MainFrame(), state);
+  ASSERT_NE(pane, nullptr);
+
+  sim::UdpControllerOptions options;
+  options.address = "127.0.0.1";
+  options.port = sim::PickFreeLoopbackPort();
+  ASSERT_NE(options.port, 0);
+  sim::UdpController controller(options);
+  ASSERT_TRUE(controller.Start());
+  _WORK_INFO_V0 info;
+  info.startMode = 3;
+  info.startXUm = 12500;
+  info.maxPowerX10 = 305;
+  info.minPowerX10 = 100;
+  info.speedRatio = 100;
+  info.totalCount = 5;
+  for (const char* name : {"Cutpoint", "PLATE", "\xD1\xF9\xC6\xB7"}) {
+    sim::StoredFile file{name, {1, 2, 3}, {}};
+    file.info = info.ToBytes();
+    controller.Core().PutFile(file);
+  }
+  controller.Core().SetDefaultFile("PLATE");
+  CMotionMgr link;
+  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
+  link.m_isOpen = true;
+  state.m_pMotion = &link;
+  g_pActiveView->m_bConnected = true;
+
+  struct Language {
+    int id;
+    const char* suffix;
+  };
+  for (const Language& lang : {Language{2052, "chinese"}, Language{1033, "english"}}) {
+    SelectLanguage(lang.id);
+    SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+    SendMessage(pane->m_hWnd, WM_USER + 4, 0, 0);
+    pane->ShowWindow(SW_SHOW);
+    ASSERT_TRUE(pane->Refresh());
+    EXPECT_EQ(pane->m_list.GetItemCount(), 3);
+    EXPECT_EQ(pane->m_list.GetSelectionMark(), 1);
+    Settle();
+    const std::string suffix = std::string("_") + lang.suffix + ".png";
+    EXPECT_TRUE(platform::qt::SaveScreenshot(pane->m_hWnd, shots_ / ("file_list_pane" + suffix)));
+
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1230), "30.5");
+      EXPECT_TRUE(d.Enabled(1223));
+      QApplication::processEvents();
+      EXPECT_TRUE(platform::qt::SaveScreenshot(d.Dialog(), shots_ / ("file_info_dialog" + suffix)));
+      d.Click(IDOK);
+    });
+    pane->m_list.SetSelectionMark(0);
+    platform::ScriptedMessageBoxes boxes;
+    pane->OnFileInfo();
+    EXPECT_TRUE(boxes.Texts().empty()) << boxes.Texts().front();
+    EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 181"});
+
+    platform::ScriptedUi rename;
+    rename.Dialog([&](platform::DialogDriver& d) {
+      QApplication::processEvents();
+      EXPECT_TRUE(platform::qt::SaveScreenshot(d.Dialog(), shots_ / ("rename_dialog" + suffix)));
+      d.Click(IDCANCEL);
+    });
+    CRenameDlg dialog(state, CWnd::FromHandle(app.MainFrame()->GetSafeHwnd()));
+    dialog.m_name = "Cutpoint";
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  }
+  pane->ShowWindow(SW_HIDE);
+  g_pActiveView->m_bConnected = false;
+  state.m_pMotion = nullptr;
+  controller.Stop();
+  pane.reset();
 
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
