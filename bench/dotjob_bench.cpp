@@ -43,6 +43,33 @@ void BM_DotGridStreamEstimateAndThumbnail(benchmark::State& state) {
 }
 BENCHMARK(BM_DotGridStreamEstimateAndThumbnail)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// The three parts on their own, to see where the time goes.
+void BM_DotGridParts(benchmark::State& state) {
+  DotGrid grid;
+  grid.rows = grid.columns = 1000;
+  grid.row_spacing = grid.column_spacing = 0.5;
+  JobContext ctx;
+  ctx.settings.start_vel = 10.0;
+  BuildDotStream(ctx, grid);
+  double on = 0.0;
+  double travel = 0.0;
+  FillDotJobInfo(*ctx.info, grid, EstimateJob(ctx, on, travel), 0);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case 0:
+        BuildDotStream(ctx, grid);
+        break;
+      case 1:
+        benchmark::DoNotOptimize(EstimateJob(ctx, on, travel));
+        break;
+      default:
+        MakeDotThumbnail(grid, *ctx.info, 2, ctx.thumbnail);
+        break;
+    }
+  }
+}
+BENCHMARK(BM_DotGridParts)->ArgName("stream0_estimate1_thumbnail2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 void BM_RefreshThousandNamesFromSimulatedController(benchmark::State& state) {
   usbport::fake::ScopedFakeUsb usb;  // no real USB device is touched
   auto core = std::make_shared<sim::ControllerCore>();

@@ -88,6 +88,20 @@ TEST_F(UpgradeDialogTest, NothingIsProposedOrSentWithoutAUsableFile) {
   });
   EXPECT_EQ(Sent(), 0u) << "an empty file sends no frame";
 
+  {
+    // One byte past 16 MiB (a sparse file) is refused the same way.
+    std::ofstream big(folder_ / "VR2810V2.upd", std::ios::binary | std::ios::trunc);
+    big.seekp(static_cast<std::streamoff>(kFirmwareFileLimit));
+    big.put('x');
+  }
+  Run([&](platform::DialogDriver& d) {
+    platform::ScriptedMessageBoxes boxes;
+    d.Click(198);
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(firmware_text::kUnusableFile)));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(Sent(), 0u) << "an oversized file sends no frame";
+
   // A file named for another controller is chosen and sent only after OK.
   const fs::path other = Put("VR4390V2.upd", "other firmware");
   for (int answer : {IDCANCEL, IDOK}) {
