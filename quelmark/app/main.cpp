@@ -11,6 +11,9 @@
 #include "layers/pane/layer_pane_install.h"
 #include "lightguide/dialog/light_plate_command.h"
 #include "machine/connect/device_connect_dialog.h"
+#include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine/files/file_list_pane.h"
+#include "machine/firmware/upgrade_dialog.h"
 #include "platform_qt/qt_backend.h"
 #include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
@@ -38,6 +41,10 @@ int main(int argc, char** argv) {
   InstallDeviceConnectCommands(*app.MainFrame(), g_appState);
   const std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), g_appState);
   InstallLightGuideCommand(*app.MainFrame(), g_appState);
+  InstallDotMatrixCommand(*app.MainFrame(), g_appState);
+  InstallUpgradeCommands(*app.MainFrame(), g_appState);
+  // Shown by the machine panel's file page.
+  const std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), g_appState);
   app.Run();
   return app.ExitInstance();
 }

@@ -4,6 +4,8 @@
 // address of the test's own that the program's link is connected to.
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -68,6 +70,10 @@ class MachineTest : public view_test::ViewTest {
   std::size_t Sent(std::uint8_t code) {
     controller_->Settle();
     return Core().RequestsWithCode(code);
+  }
+  void Command(UINT id) {
+    Frame().UpdateCommandUi();
+    Frame().Actions().Execute(id);
   }
 
   std::unique_ptr<sim::UdpController> controller_;

@@ -6,6 +6,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
+#include "shell/app/firmware_file.h"
 #include "shell/app/upgrade_prompt.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -66,10 +67,15 @@ void CAppState::ApplyControllerParams(_SysParamSet& record, bool offer) {
   IniFile ini(ConfigIniPath().c_str());
   if (ini.ReadInt("upgrade", "UpMark", 1) == 1 && m_bUpgradeAvailable) {
     const std::string path = UpgradeFilePath(record);
-    std::error_code ec;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ec)) {
+    // Only a file that passes the upgrade dialog's checks is offered.
+    const FirmwareFileCheck check =
+        path.empty() ? FirmwareFileCheck{}
+                     : CheckFirmwareFile(path, FirmwareFileName(record.magic, record.cardType,
+                                                                record.hardVersion));
+    if (check.verdict == FirmwareFileVerdict::kFine) {
       CUpgradePromptDlg prompt;
       if (prompt.DoModal() == IDOK) {
+        LogFirmwareFile(path, check);
         long result = -1;
         if (m_pMotion != nullptr) result = m_pMotion->UpdateContronlSys(path, {}, false);
         if (result != 0) {

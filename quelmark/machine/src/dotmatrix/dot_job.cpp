@@ -1,0 +1,245 @@
+#include "machine/dotmatrix/dot_job.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "cadcore/curves/point_entity.h"
+#include "geomkit/surface/qdc.h"
+#include "geomkit/values/transform.h"
+#include "jobstream/context/job_context.h"
+#include "jobstream/emission/job_emission.h"
+#include "jobstream/jobfile/job_file.h"
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
+
+namespace {
+
+// Largest values the stream's 16-bit operands take: the dwell and the
+// speeds are signed, the acceleration is read unsigned.
+constexpr double kDotSigned16 = 32767.0;
+constexpr double kDotUnsigned16 = 65535.0;
+constexpr double kDotInt32 = 2147483647.0;
+// Bytes a dot and the travel before it can take at most: start speed,
+// travel head with speed and acceleration, two speed changes with 32-bit
+// moves, laser on and dwell.
+constexpr double kBytesPerDot = 3 + 1 + 3 + 3 + 2 * (3 + 9) + 1 + 3;
+
+Gk_Pt DotAt(const DotGrid& g, int i, int j) {
+  double x = j * g.column_spacing;
+  if (g.arrangement == 1 && i % 2 == 1) {
+    x = (g.columns - 1 - j) * g.column_spacing;
+  } else {
+    if (i % 2 == 1 && g.row_offset > 0.0) x += g.row_offset;
+    if (i % 2 == 0 && g.row_offset < 0.0) x += -g.row_offset;
+  }
+  double y = i * g.row_spacing;
+  if (j % 2 == 1 && g.column_offset > 0.0) y += g.column_offset;
+  if (j % 2 == 0 && g.column_offset < 0.0) y += -g.column_offset;
+  return Gk_Pt(x, y, 0.0);
+}
+
+bool Within(double v, double high) {
+  return v >= 0.0 && v <= high;  // false for NaN too
+}
+
+std::int32_t Micrometres(double mm) {
+  return static_cast<std::int32_t>(std::trunc(mm * 1000.0));
+}
+
+}  // namespace
+
+double DotGrid::Width() const {
+  return std::fabs(row_offset) + (columns - 1) * column_spacing;
+}
+
+double DotGrid::Height() const {
+  return std::fabs(column_offset) + (rows - 1) * row_spacing;
+}
+
+std::vector<Gk_Pt> DotPositions(const DotGrid& grid) {
+  std::vector<Gk_Pt> dots;
+  if (grid.rows <= 0 || grid.columns <= 0) return dots;
+  dots.reserve(static_cast<std::size_t>(grid.rows) * static_cast<std::size_t>(grid.columns));
+  for (int i = 0; i < grid.rows; ++i)
+    for (int j = 0; j < grid.columns; ++j) dots.push_back(DotAt(grid, i, j));
+  return dots;
+}
+
+int CheckDotGrid(const DotGrid& g, double table_width, double table_height, double start_speed) {
+  if (g.columns <= 0 || g.rows <= 0 || !(g.row_spacing >= 0.0) || !(g.column_spacing >= 0.0))
+    return dot_text::kOutsideTable;
+  if (!Within(static_cast<double>(g.laser_time), kDotSigned16) || !Within(g.power * 10.0, kDotSigned16) ||
+      !Within(g.speed * 10.0, kDotSigned16) || !Within(g.acceleration, kDotUnsigned16) ||
+      !Within(g.acceleration * 10.0, kDotInt32) || !Within(start_speed * 10.0, kDotSigned16))
+    return dot_text::kBadInput;
+  // Offsets and extents go into 32-bit micrometre fields, the whole job
+  // into a 32-bit length.
+  if (!std::isfinite(g.row_offset) || !std::isfinite(g.column_offset) ||
+      !Within(g.Width() * 1000.0, kDotInt32) || !Within(g.Height() * 1000.0, kDotInt32) ||
+      static_cast<double>(g.rows) * g.columns * kBytesPerDot > kDotInt32)
+    return dot_text::kBadInput;
+  if ((g.columns - 1) * g.column_spacing > table_width ||
+      (g.rows - 1) * g.row_spacing > table_height)
+    return dot_text::kOutsideTable;
+  return 0;
+}
+
+void EmitDotTravel(JobContext& ctx, const Gk_Pt& from, const Gk_Pt& to, const DotGrid& grid) {
+  ctx.stream.WriteLaser(1, false);
+  // Not the S-curve road: the dot job always announces its own trapezoid.
+  EmitTravel(ctx, from, to, grid.speed, grid.acceleration, false);
+}
+
+bool BuildDotStream(JobContext& ctx, const DotGrid& grid) {
+  JobStream& out = ctx.stream;
+  out.Clear();
+  out.ResetXYRemainders();
+  const std::vector<Gk_Pt> dots = DotPositions(grid);
+  out.Reserve(dots.size() * 20 + 32);
+  out.WriteJobHead();
+  out.WriteLayerSelect(0, 0);
+  out.WriteLayerValues(0.0, grid.power, grid.power, grid.power, grid.power);
+  const double vs = ctx.settings.start_vel;
+  for (std::size_t k = 0; k < dots.size() && !out.failed(); ++k) {
+    if (k > 0) {
+      out.Write(JobOpcode::kStartSpeed, {vs});
+      EmitDotTravel(ctx, dots[k - 1], dots[k], grid);
+    }
+    out.WriteLaser(1, true);
+    out.WriteDwell(static_cast<double>(grid.laser_time));
+  }
+  out.WriteLaser(1, false);
+  out.WriteEnd();
+  if (!dots.empty()) ctx.position = dots.back();
+  return !out.failed();
+}
+
+void FillDotJobInfo(_WORK_INFO_V0& r, const DotGrid& g, double estimated_seconds,
+                    std::int32_t head_distance_um) {
+  r.startMode = 0;
+  r.startXUm = r.startYUm = 0;
+  r.speedRatio = 100;
+  r.powerMode = 0;
+  r.maxPowerX10 = 300;
+  r.minPowerX10 = 100;
+  r.totalCount = 1;
+  r.doneCount = 0;
+  r.intervalTime = 0;
+  const double whole = std::trunc(estimated_seconds);
+  r.estimatedSeconds = whole >= 0.0 && whole <= kDotInt32 ? static_cast<std::int32_t>(whole)
+                       : whole > 0.0                  ? std::numeric_limits<std::int32_t>::max()
+                                                      : 0;
+  const std::int32_t w = Micrometres(g.Width());
+  const std::int32_t h = Micrometres(g.Height());
+  r.drawingOriginXUm = r.drawingOriginYUm = 0;
+  r.drawingWidthUm = w;
+  r.drawingHeightUm = h;
+  r.frameOriginXUm = r.frameOriginYUm = 0;
+  r.frameWidthUm = w;
+  r.frameHeightUm = h;
+  r.travelSpeedX10 = static_cast<std::int32_t>(std::trunc(g.speed * 10.0));
+  r.travelAccX10 = static_cast<std::int32_t>(std::trunc(g.acceleration * 10.0));
+  r.arrayColumns = r.arrayRows = 1;
+  r.columnPitchUm = r.rowPitchUm = 0;
+  r.firstPointOffsetXUm = r.firstPointOffsetYUm = 0;
+  r.stopMode = 0;
+  r.parkXUm = r.parkYUm = 0;
+  r.feedMode = 0;
+  r.feedLengthUm = 0;
+  r.zAccX10 = 10;
+  r.headDistanceUm = head_distance_um;
+  r.continuousCut = 0;
+  r.headMode = 0;
+  r.countStyle = 0;
+  r.entityCount = 1;
+  r.redLaser = 0;
+}
+
+namespace {
+
+// The grid drawn black on white, scaled into the picture and centred; a
+// grid without extent is drawn at scale 1.
+void DrawDotPreview(const DotGrid& grid, const _WORK_INFO_V0& info, HDC dc, int width,
+                    int height) {
+  const double left = info.frameOriginXUm * 0.001;
+  const double bottom = info.frameOriginYUm * 0.001;
+  const double w = info.frameWidthUm * 0.001;
+  const double h = info.frameHeightUm * 0.001;
+  double s = 1.0;
+  if (w > 0.0 || h > 0.0) {
+    s = std::numeric_limits<double>::max();
+    if (w > 0.0) s = std::min(s, (width - 4) / w);
+    if (h > 0.0) s = std::min(s, (height - 4) / h);
+    s = std::max(s, 0.01);
+  }
+  const double x0 = width / 2 - static_cast<int>(std::trunc(s * w)) / 2;
+  const double y0 = height / 2 - static_cast<int>(std::trunc(s * h)) / 2;
+  Gk_Tran t = scale_transf(s) *
+              translate_transf(Gk_Vec(x0 - std::trunc(s * left), y0 - std::trunc(s * bottom), 0.0));
+
+  Gk_Qdc surface;
+  HDC mem = surface.CreateCompatibleDC(dc, width, height, 24);
+  if (mem == nullptr) return;
+  surface.SetColor(0xFFFFFF, false);
+  const RECT all{0, 0, width, height};
+  surface.FillRect(&all);
+  {
+    platform::ScopedPen pen(mem, PS_SOLID, 1, 0);
+    for (const Gk_Pt& p : DotPositions(grid)) {
+      Dw_Point dot(p);
+      dot.draw(mem, surface, t);
+    }
+  }
+  surface.bitblt(dc);
+  surface.DeleteDC();
+}
+
+}  // namespace
+
+bool MakeDotThumbnail(const DotGrid& grid, const _WORK_INFO_V0& record, int resolution,
+                      JobThumbnail& kept) {
+  int width = 0;
+  int height = 0;
+  JobThumbnailSize(resolution, width, height);
+  if (kept.width != width || kept.height != height) {
+    kept.width = width;
+    kept.height = height;
+    kept.bits.assign(static_cast<std::size_t>(width * height / 8), 0);
+  }
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = 40;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return false;
+  void* pixels = nullptr;
+  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+  if (dib == nullptr || pixels == nullptr) {
+    if (dib != nullptr) DeleteObject(dib);
+    DeleteDC(dc);
+    return false;
+  }
+  HGDIOBJ old = SelectObject(dc, dib);
+  DrawDotPreview(grid, record, dc, width, height);
+  std::fill(kept.bits.begin(), kept.bits.end(), 0);
+  const auto* p = static_cast<const std::uint8_t*>(pixels);
+  const int stride = ((width * 24 + 31) / 32) * 4;
+  for (int r = 0; r < height; ++r) {
+    const std::uint8_t* row = p + static_cast<std::size_t>(height - 1 - r) * stride;  // bottom-up
+    for (int i = 0; i < width; ++i) {
+      const std::uint8_t* px = row + 3 * i;
+      if (px[0] == 0xFF && px[1] == 0xFF && px[2] == 0xFF) continue;
+      const int n = r * width + i;
+      kept.bits[static_cast<std::size_t>(n / 8)] |= static_cast<std::uint8_t>(1 << (7 - n % 8));
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+  return true;
+}

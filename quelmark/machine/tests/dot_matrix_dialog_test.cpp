@@ -1,0 +1,112 @@
+// The dot-matrix dialog through the frame's command against the simulated
+// controller: what is stored, what is refused and when it asks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "jobstream/jobfile/job_file.h"
+#include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine_test_support.h"
+#include "shell/language/language.h"
+
+namespace {
+
+class DotMatrixDialogTest : public machine_test::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    state_.m_dWidth = state_.m_dWidthReal = 1000.0;
+    state_.m_dHeight = state_.m_dHeightReal = 800.0;
+    state_.m_dStartVel = 10.0;
+    MakeView(true);
+    InstallDotMatrixCommand(*frame_, state_);
+    Connect();
+  }
+};
+
+TEST_F(DotMatrixDialogTest, DefaultsStoreTheAssembledJobAndClose) {
+  state_.m_workInfo.redLaser = 1;
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1269), "Cutpoint");
+    EXPECT_EQ(d.Text(1336), "5");
+    EXPECT_EQ(d.Text(1469), "300");
+    EXPECT_EQ(d.Items(1156).size(), 2u);
+    EXPECT_EQ(d.Selected(1156), 0);
+    d.Click(IDOK);
+    EXPECT_FALSE(d.IsOpen());
+  });
+  int countdown = 0;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    ++countdown;
+    d.Click(IDOK);
+  });
+  Command(kCommandDotMatrix);
+  EXPECT_EQ(countdown, 1);
+  EXPECT_TRUE(boxes.Texts().empty());
+  const std::vector<sim::StoredFile> files = Core().Files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "Cutpoint");
+  // The stored bytes are the assembly of what the job left in the view.
+  JobContext& job = view_->m_job;
+  EXPECT_EQ(files[0].data, AssembleJobFile(*job.info, job.thumbnail, job.stream));
+  EXPECT_EQ(job.info->frameWidthUm, 120000);
+  EXPECT_EQ(job.info->redLaser, 0);
+  const _WORK_INFO_V0 stored = _WORK_INFO_V0::FromBytes(
+      std::span<const std::uint8_t, 260>(files[0].data.data() + JobFileHeader::kInfoOffset, 260));
+  EXPECT_EQ(stored.frameHeightUm, 120000);
+}
+
+TEST_F(DotMatrixDialogTest, RefusalsKeepTheDialogOpenAndSendNothing) {
+  struct Case {
+    int edit;
+    const char* value;
+    int text;
+  };
+  const Case cases[] = {
+      {1269, "Cut point", 32917},
+      {1269, "", 32896},
+      {1466, "250.01", 32852},
+      {1467, "70000", 32917},
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    bool open = false;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Type(c.edit, c.value);
+      d.Click(IDOK);
+      open = d.IsOpen();
+      d.Click(IDCANCEL);
+    });
+    Command(kCommandDotMatrix);
+    EXPECT_TRUE(open) << c.value;
+    ASSERT_EQ(boxes.Texts().size(), 1u) << c.value;
+    EXPECT_EQ(boxes.Texts()[0], GetLangString(c.text)) << c.value;
+    EXPECT_TRUE(Core().Files().empty()) << c.value;
+    EXPECT_TRUE(view_->m_job.stream.empty()) << c.value;
+  }
+}
+
+TEST_F(DotMatrixDialogTest, ATakenNameIsReplacedOnlyAfterOk) {
+  Core().PutFile(sim::StoredFile{"Cutpoint", {1, 2, 3}, {}});
+  for (int answer : {IDCANCEL, IDOK}) {
+    platform::ScriptedMessageBoxes boxes({answer});
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Click(IDOK);
+      if (d.IsOpen()) d.Click(IDCANCEL);
+    });
+    ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+    Command(kCommandDotMatrix);
+    ASSERT_FALSE(boxes.Texts().empty());
+    EXPECT_EQ(boxes.Texts()[0], GetLangString(32892));
+    const std::vector<sim::StoredFile> files = Core().Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].data.size() > 3, answer == IDOK);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// The controller's file page against the simulated controller: the list,
+// the context menu, deleting, the information dialog and the name check.
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/files/file_info_dialog.h"
+#include "machine/files/file_list_pane.h"
+#include "machine_test_support.h"
+#include "shell/language/language.h"
+#include "shell/report/controller_result.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr std::uint8_t kDeleteCode = 0x12;
+
+class FileListPaneTest : public machine_test::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    MakeView(true);
+    Connect();
+    view_->m_bConnected = true;
+    pane_ = InstallFileListPane(*frame_, state_);
+    ASSERT_NE(pane_, nullptr);
+    // Short pauses: the order of the calls is what the tests look at.
+    pane_->m_rowPauseMs = pane_->m_retryPauseMs = 1;
+    pane_->m_pollPauseMs = pane_->m_idlePauseMs = pane_->m_formatIdlePauseMs = 1;
+  }
+  void TearDown() override {
+    pane_.reset();
+    MachineTest::TearDown();
+  }
+  void Store(std::initializer_list<std::string> names) {
+    for (const std::string& n : names) Core().PutFile(sim::StoredFile{n, {1, 2, 3}, {}});
+  }
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int i = 0; i < pane_->m_list.GetItemCount(); ++i) rows.push_back(pane_->m_list.GetItemText(i, 0));
+    return rows;
+  }
+  void Select(std::initializer_list<int> rows) {
+    for (int r : rows) pane_->m_list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
+  }
+  std::vector<std::string> StoredNames() {
+    std::vector<std::string> names;
+    for (const sim::StoredFile& f : Core().Files()) names.push_back(f.name);
+    return names;
+  }
+
+  std::unique_ptr<CFileListPane> pane_;
+};
+
+TEST_F(FileListPaneTest, TheListShowsTheStoredNamesWithTheDefaultMarked) {
+  EXPECT_TRUE(pane_->Refresh());
+  EXPECT_TRUE(Rows().empty());
+
+  Store({"ONE", "TWO", "ABCDEFGHIJKLMNOP", "\xD1\xF9\xC6\xB7"});
+  Core().SetDefaultFile("TWO");
+  ASSERT_TRUE(pane_->Refresh());
+  EXPECT_THAT(Rows(), ElementsAre("ONE", "TWO", "ABCDEFGHIJKLMNOP", "样品"));
+  EXPECT_EQ(pane_->m_list.GetSelectionMark(), 1);
+  EXPECT_EQ(pane_->m_list.GetSelectedCount(), 0u) << "the default is marked, not selected";
+
+  view_->m_bConnected = false;
+  const std::size_t asked = Core().Requests().size();
+  EXPECT_FALSE(pane_->Refresh());
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(Core().Requests().size(), asked) << "no controller is asked without a connection";
+}
+
+TEST_F(FileListPaneTest, ATwelveHundredNameStoreShowsAThousand) {
+  for (int i = 0; i < 1200; ++i) Core().PutFile(sim::StoredFile{"F" + std::to_string(i), {1}, {}});
+  ASSERT_TRUE(pane_->Refresh());
+  EXPECT_EQ(pane_->m_list.GetItemCount(), 1000);
+  EXPECT_EQ(pane_->m_list.GetItemText(999, 0), "F999");
+}
+
+TEST_F(FileListPaneTest, TheMenuGreysWhatNeedsASelectionAndDeletesAllOnlyAfterOk) {
+  Store({"ONE", "TWO"});
+  ASSERT_TRUE(pane_->Refresh());
+  struct Case {
+    bool select;
+    bool enabled;
+  };
+  for (const Case& c : {Case{false, false}, Case{true, true}}) {
+    if (c.select) Select({0});
+    platform::ScriptedUi ui;
+    ui.Menu([&](platform::MenuDriver& m) {
+      for (UINT id : {CFileListPane::kSetDefault, CFileListPane::kDelete, CFileListPane::kFileInfo})
+        EXPECT_EQ(m.ItemEnabled(id), c.enabled) << id;
+      EXPECT_TRUE(m.ItemEnabled(CFileListPane::kDeleteAll));
+      EXPECT_EQ(m.ItemText(CFileListPane::kDelete), GetLangString(33010));
+      m.Dismiss();
+    });
+    pane_->OnRightClick(POINT{10, 10});
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+
+  for (int answer : {IDCANCEL, IDOK}) {
+    platform::ScriptedMessageBoxes boxes({answer});
+    pane_->OnFormat();
+    EXPECT_THAT(boxes.Texts(), ElementsAre(GetLangString(file_pane_text::kDeleteAllQuestion)));
+    EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), answer == IDOK ? 1u : 0u);
+  }
+  EXPECT_TRUE(Core().Files().empty());
+  EXPECT_TRUE(Rows().empty()) << "refreshed once the controller was idle";
+}
+
+TEST_F(FileListPaneTest, DeletingRetriesWhileTheControllerIsStillDeleting) {
+  Store({"A", "B", "C", "D"});
+  ASSERT_TRUE(pane_->Refresh());
+  Select({0, 1, 3});
+  Core().Faults().Add({kDeleteCode, 1, 2, sim::Fault::kStatus, 36});
+  platform::ScriptedMessageBoxes boxes;
+  pane_->m_rowPauseMs = 200;
+  const auto start = std::chrono::steady_clock::now();
+  pane_->OnDelete();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), 5u) << "three deletes, the second one twice more";
+  EXPECT_GE(took, std::chrono::milliseconds(600)) << "200 ms after every row";
+  EXPECT_THAT(StoredNames(), ElementsAre("C"));
+  EXPECT_THAT(Rows(), ElementsAre("C"));
+
+  // A controller that never finishes: the retry gives up and says so.
+  Core().Faults().Clear();
+  Core().Faults().Add({kDeleteCode, 0, 1000, sim::Fault::kStatus, 36});
+  pane_->m_rowPauseMs = 1;
+  pane_->m_deleteRetries = 20;
+  Select({0});
+  boxes.Clear();
+  pane_->OnDelete();
+  EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), 5u + 21u);
+  EXPECT_THAT(boxes.Texts(), ElementsAre(GetLangString(ControllerResultTextId(36))));
+  EXPECT_THAT(StoredNames(), ElementsAre("C"));
+}
+
+TEST_F(FileListPaneTest, ABusyControllerOrNoSelectionDeletesNothing) {
+  Store({"A"});
+  ASSERT_TRUE(pane_->Refresh());
+  platform::ScriptedMessageBoxes boxes;
+  pane_->OnDelete();
+  EXPECT_THAT(boxes.Texts(), ElementsAre(GetLangString(file_pane_text::kChooseFileToDelete)));
+  Select({0});
+  Core().SetWorkValue(1);
+  boxes.Clear();
+  pane_->OnDelete();
+  pane_->OnFileInfo();
+  EXPECT_THAT(boxes.Texts(), ElementsAre(GetLangString(file_pane_text::kBusy),
+                                         GetLangString(file_pane_text::kBusy)));
+  EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), 0u);
+  EXPECT_EQ(Core().Files().size(), 1u);
+}
+
+TEST_F(FileListPaneTest, TheInformationDialogShowsConvertsAndWritesBack) {
+  _WORK_INFO_V0 info;
+  info.startMode = 1;
+  info.startXUm = 5000;
+  info.startYUm = 7000;
+  info.maxPowerX10 = 305;
+  info.minPowerX10 = 100;
+  info.speedRatio = 80;
+  sim::StoredFile file{"JOB", {1}, {}};
+  file.info = info.ToBytes();
+  Core().PutFile(file);
+  ASSERT_TRUE(pane_->Refresh());
+  pane_->m_list.SetSelectionMark(0);
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1251), "JOB");
+    EXPECT_EQ(d.Selected(1306), 1);
+    EXPECT_FALSE(d.Enabled(1223)) << "start X only in the custom start mode";
+    EXPECT_FALSE(d.Enabled(1224));
+    EXPECT_EQ(d.Text(1230), "30.5");
+    EXPECT_EQ(d.Text(1223), "5");
+    d.Select(1306, 3);
+    EXPECT_TRUE(d.Enabled(1223));
+    d.Select(1306, 1);
+    d.Type(1217, "90");
+    d.Click(1287);
+    d.Click(IDOK);
+  });
+  pane_->OnFileInfo();
+  EXPECT_EQ(ui.Unused(), 0);
+  const _WORK_INFO_V0 stored =
+      _WORK_INFO_V0::FromBytes(std::span<const std::uint8_t, 260>(Core().Files()[0].info));
+  EXPECT_EQ(stored.maxPowerX10, 305) << "30.5 % goes back as 305";
+  EXPECT_EQ(stored.startXUm, 0) << "no start point outside the custom mode";
+  EXPECT_EQ(stored.startYUm, 0);
+  EXPECT_EQ(stored.speedRatio, 90);
+
+  // A job the controller cannot read opens nothing.
+  Core().Faults().Add({0x13, 0, 1, sim::Fault::kStatus, 5});
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi none;
+  pane_->OnFileInfo();
+  EXPECT_TRUE(none.Log().empty());
+  EXPECT_FALSE(boxes.Texts().empty());
+}
+
+TEST_F(FileListPaneTest, TheNameCheckSpeaksOnlyOfAFreeNameAndOkAlwaysCloses) {
+  Store({"TAKEN"});
+  for (const char* name : {"FREE", "TAKEN"}) {
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1251), "start");
+      d.Type(1251, name);
+      d.Click(195);
+      d.Click(IDOK);
+      EXPECT_FALSE(d.IsOpen());
+    });
+    CRenameDlg dialog(state_);
+    dialog.m_name = "start";
+    EXPECT_EQ(dialog.DoModal(), IDOK) << name;
+    EXPECT_EQ(dialog.m_name, name);
+    const std::vector<std::string> expected =
+        std::string(name) == "FREE"
+            ? std::vector<std::string>{GetLangString(32890), GetLangString(32890)}
+            : std::vector<std::string>{};
+    EXPECT_EQ(boxes.Texts(), expected) << name;
+  }
+}
+
+}  // namespace
