@@ -191,6 +191,9 @@ TEST_F(MachineDialogsOnQt, TheFilePageAndItsDialogsShowTheControllersJobs) {
     SelectLanguage(lang.id);
     SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
     SendMessage(pane->m_hWnd, WM_USER + 4, 0, 0);
+    // The machine panel passes the language change on to its pages, which
+    // drop their rows until the next refresh.
+    Settle();
     pane->ShowWindow(SW_SHOW);
     ASSERT_TRUE(pane->Refresh());
     EXPECT_EQ(pane->m_list.GetItemCount(), 3);
