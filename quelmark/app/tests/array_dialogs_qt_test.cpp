@@ -26,6 +26,7 @@
 #include "shell/state/app_state.h"
 #include "test_support/scratch_folder.h"
 #include "view/arrays/array_copy_dialog.h"
+#include "view/arrays/array_work_dialog.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -161,6 +162,67 @@ TEST_F(ArrayDialogsOnQt, ATriangleIsArrayedInChineseAndEnglish) {
   EXPECT_EQ(EntityCount(drawing), cells);
   EXPECT_GT(part->obj_tag(), 0);
   Shot(app.MainFrame()->GetSafeHwnd(), "array_copy_done");
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(ArrayDialogsOnQt, TheMachiningGridIsShownInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-array-work-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  state.m_iMulEnable = 0;
+  state.m_iLianXu = 0;
+  Dw_Drawing& drawing = *view->m_operation.drawing();
+  const Gk_Pt pts[] = {{100, 100, 0}, {160, 100, 0}, {160, 140, 0}, {100, 140, 0}, {100, 100, 0}};
+  auto* part = new Dw_Lines(5);
+  part->init(5, pts);
+  part->closed(true);
+  part->SetColor(1, false);
+  part->build_draw();
+  drawing.add_object(part);
+  view->RebuildUsedLayers(0);
+  Settle();
+
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  frame->UpdateCommandUi();
+  frame->PressButton(32815);
+  Settle();
+  auto* dialog = static_cast<CArrayWorkDlg*>(view->m_pArrayWorkDlg);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(205), "满幅排列");
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(1140, "4");
+  d->Type(1142, "3");
+  d->Type(1144, "10");
+  d->Type(1147, "10");
+  Settle();
+  EXPECT_EQ(view->m_operation.cur_draw_render()->array_cols, 4);
+  Shot(dialog->m_hWnd, "array_work_dialog_chinese");
+  view->Invalidate();
+  Shot(app.MainFrame()->GetSafeHwnd(), "array_work_grid_preview");
+  d->Click(IDCANCEL);
+  Settle();
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  frame->PressButton(32815);
+  Settle();
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(205), "Fill sheet");
+  d->Type(1140, "2");
+  Shot(dialog->m_hWnd, "array_work_dialog_english");
+  d->Click(IDOK);
+  Settle();
+  EXPECT_EQ(state.m_workArray.cols, 2);
 
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();

@@ -82,4 +82,25 @@ TEST(ArrayCells, OddRowsAndColumnsFlipAboutTheTemplateCentre) {
   }
 }
 
+TEST(ArrayCells, TheRepeatedJobGoesIntoTheTableCornerTheMachineSees) {
+  // Extents from (10, 20) to (40, 60) on a table of 300 × 200.
+  Gk_Rect const box(Gk_Pt{10, 20, 0}, Gk_Pt{40, 60, 0});
+  enum { kMinMin, kMaxMin, kMinMax, kMaxMax };  // the extents' corner that moves
+  // Rows: table origin corner 0..3; columns: start corner 0..3.
+  int const table[4][4] = {{kMaxMax, kMinMax, kMaxMin, kMinMin},
+                           {kMinMax, kMaxMax, kMinMin, kMaxMin},
+                           {kMaxMin, kMinMin, kMaxMax, kMinMax},
+                           {kMinMin, kMaxMin, kMinMax, kMaxMax}};
+  for (int pos = 0; pos < 4; ++pos) {
+    for (int corner = 0; corner < 4; ++corner) {
+      int const k = table[pos][corner];
+      bool const maxX = k == kMaxMin || k == kMaxMax;
+      bool const maxY = k == kMinMax || k == kMaxMax;
+      Gk_Vec const v = ArrayWorkCornerShift(pos, corner, box, 300, 200);
+      EXPECT_DOUBLE_EQ((maxX ? 40 : 10) + v.x(), maxX ? 300 : 0) << pos << "," << corner;
+      EXPECT_DOUBLE_EQ((maxY ? 60 : 20) + v.y(), maxY ? 200 : 0) << pos << "," << corner;
+    }
+  }
+}
+
 }  // namespace array_cells_test

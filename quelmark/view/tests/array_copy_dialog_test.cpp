@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/dialogs/message_box.h"
@@ -113,6 +114,29 @@ TEST_F(ArrayCopyTest, OkMakesTheTaggedCopiesInOneUndoStep) {
   EXPECT_EQ(Count(), 1) << "one undo takes every copy away";
   ASSERT_TRUE(Op().redo(changed));
   EXPECT_EQ(Count(), 6);
+}
+
+TEST_F(ArrayCopyTest, APictureIsCopiedWithItsOwnPixels) {
+  auto* image = new Dw_Image();
+  auto* picture = new CxImage();
+  picture->Create(8, 4, 24);
+  picture->SetPixelColor(3, 2, RGB(10, 20, 30));
+  image->image(picture);
+  image->build_draw();
+  Drawing().add_object(image);
+  Select(image);
+  CArrayCopyDlg* dialog = Open();
+  auto d = Drive(dialog);
+  d->Type(kColumns, "2");
+  d->Type(kRows, "1");
+  d->Click(IDOK);
+  ASSERT_EQ(Count(), 2);
+  auto* copy = dynamic_cast<Dw_Image*>(Drawing().object_list().get_tail());
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy->image(), nullptr) << "the picture travels with the copy";
+  EXPECT_NE(copy->image(), picture) << "as a picture of its own";
+  EXPECT_EQ(copy->image()->GetWidth(), 8u);
+  EXPECT_EQ(copy->image()->GetPixelColor(3, 2).rgbRed, 10);
 }
 
 TEST_F(ArrayCopyTest, OneByOneTagsOnlyTheTemplate) {

@@ -49,3 +49,18 @@ Gk_Tran ArrayCellTransform(int j, int i, double w, double h, ArrayGaps const& ga
     t = t * flip_about(c, flips.colFlipH, flips.colFlipV);
   return t * translate_transf(ArrayCellOffset(j, i, w, h, gaps, signs));
 }
+
+Gk_Vec ArrayWorkCornerShift(int pos, int startCorner, Gk_Rect const& extents, double tableWidth,
+                            double tableHeight) {
+  bool const xReversed = pos == 0 || pos == 2;
+  bool const yReversed = pos == 2 || pos == 3;
+  bool right = startCorner == 1 || startCorner == 3;
+  bool top = startCorner == 0 || startCorner == 1;
+  if (xReversed) right = !right;
+  if (yReversed) top = !top;
+  double const fromX = right ? extents.rb().x() : extents.lt().x();
+  double const fromY = top ? extents.lt().y() : extents.rb().y();
+  double const toX = right ? tableWidth : 0.0;
+  double const toY = top ? tableHeight : 0.0;
+  return {toX - fromX, toY - fromY, 0.0};
+}

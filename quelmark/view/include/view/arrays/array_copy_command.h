@@ -1,5 +1,6 @@
 #pragma once
-// Command 32808, the array copy dialog, in the frame's command table.
+// Commands 32808 (the array copy dialog) and 32815 (the array machining
+// dialog) in the frame's command table.
 namespace platform {
 class ActionRegistry;
 }

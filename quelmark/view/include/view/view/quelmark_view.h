@@ -172,6 +172,9 @@ class CQuelmarkView : public CViewInterface {
   void OnLayout();
   // Command 32808: the array copy dialog, made once, loaded with the selection.
   void OnArray();
+  // Command 32815: the array machining dialog, refused in two-head smart
+  // mode and with continuous cut.
+  void OnArrayProcessing();
 
   // ---- the controller job (commands/) ----
   // Points the job context at what a job reads of the program (the job
