@@ -12,6 +12,7 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
+#include "platform/controls/user_input.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/frame/actions.h"
@@ -168,6 +169,22 @@ TEST_F(ArrayCopyTest, AGapEndingInAPointOrMinusWaitsForTheDigit) {
   EXPECT_DOUBLE_EQ(dialog->secondColGap, -2);
   d->Click(IDCANCEL);
   EXPECT_EQ(Count(), 1) << "Cancel takes the preview away";
+}
+
+TEST_F(ArrayCopyTest, TheNumberEditsTakeOnlyNumbers) {
+  Select(AddRect(0, 0, 10, 20));
+  CArrayCopyDlg* dialog = Open();
+  struct Case {
+    int edit;
+    const char* typed;
+    const char* kept;
+  } const cases[] = {{kSecondColGap, "-1a.5.x", "-1.5"}, {kFirstColGap, "2-b", "2"}};
+  for (const Case& c : cases) {
+    dialog->SetDlgItemText(c.edit, "");
+    platform::user::TypeChars(::GetDlgItem(dialog->m_hWnd, c.edit), c.typed);
+    EXPECT_EQ(dialog->GetDlgItemText(c.edit), c.kept) << c.typed;
+  }
+  dialog->OnCancel();
 }
 
 TEST_F(ArrayCopyTest, WithoutASelectionItSaysSoAndHides) {

@@ -97,6 +97,7 @@ BOOL CArrayCopyDlg::OnInitDialog() {
   showing_ = true;
   BOOL const result = CDialog::OnInitDialog();
   showing_ = false;
+  numeric_.Watch(m_hWnd, {1148, 1149, 1145, 1146, 1473, 1147, 1150});
   return result;
 }
 

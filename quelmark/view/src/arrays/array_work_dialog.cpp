@@ -63,6 +63,7 @@ BOOL CArrayWorkDlg::OnInitDialog() {
   showing_ = true;
   BOOL const result = CDialog::OnInitDialog();
   showing_ = false;
+  numeric_.Watch(m_hWnd, {1162, 1150, 1152, 1138, 1154, 1156, 1147, 1148, 1144, 1145, 1530, 1142, 1140});
   InitValues();
   return result;
 }

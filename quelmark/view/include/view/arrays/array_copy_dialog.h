@@ -15,6 +15,7 @@
 #include "pathprep/arrays/array_cells.h"
 #include "pathprep/arrays/array_pitch.h"
 #include "platform/dialogs/dialog.h"
+#include "widgets/keys/numeric_filter.h"
 
 class CQuelmarkDoc;
 class Dw_Drawable;
@@ -83,4 +84,6 @@ class CArrayCopyDlg : public CDialog {
   CQuelmarkDoc& document_;
   Dw_Operation& operation_;
   bool showing_ = false;
+  // Only digits, one point and a leading minus reach the number edits.
+  NumericKeyFilter numeric_;
 };

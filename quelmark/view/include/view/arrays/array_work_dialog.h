@@ -7,6 +7,7 @@
 // commands use. Modeless, made once by command 32815.
 #include "geomkit/lists/rect.h"
 #include "platform/dialogs/dialog.h"
+#include "widgets/keys/numeric_filter.h"
 
 class CQuelmarkDoc;
 class Dw_Operation;
@@ -66,4 +67,6 @@ class CArrayWorkDlg : public CDialog {
   CQuelmarkDoc& document_;
   Dw_Operation& operation_;
   bool showing_ = false;
+  // Only digits, one point and a leading minus reach the number edits.
+  NumericKeyFilter numeric_;
 };
