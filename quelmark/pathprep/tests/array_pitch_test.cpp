@@ -192,10 +192,13 @@ TEST(ArrayPitch, BlockGroupsOpenAndHolesDropOnlyFromThreeOutlines) {
     a->build_draw();
     block->object_list().add(a);
     block->build_draw();
-    part.add_entity(block);  // the block group deletes its member
+    part.add_entity(block);
     ASSERT_TRUE(part.run(2, 100, 100).ok);
     ASSERT_EQ(part.compactor.outlines.count(), 1);
     EXPECT_EQ(part.compactor.outlines.get(0), a);
+    // Without an active drawing the block group keeps its members alive.
+    block->object_list().clear();
+    delete a;
   }
 }
 
