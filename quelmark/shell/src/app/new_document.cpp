@@ -55,6 +55,8 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   }
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   m_templateGroup = 1;
+  m_arrayCounter = 1;
+  state_.m_workArrayPreview = ArrayValues{};
   m_title = state_.m_language == 2052 ? "无标题" : "Untitled";
   m_pathName.clear();
   SetModifiedFlag(FALSE);

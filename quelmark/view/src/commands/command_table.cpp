@@ -8,6 +8,7 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "shell/document/document.h"
+#include "view/arrays/array_copy_command.h"
 #include "view/commands/drawing_commands.h"
 #include "view/commands/edit_tool_commands.h"
 #include "view/commands/size_notch_command.h"
@@ -192,6 +193,7 @@ void MapViewCommands(platform::Frame& frame) {
   MapEditToolCommands(a);
   MapSmoothingCommand(a);
   MapSizeNotchCommand(a);
+  MapArrayCopyCommand(a);
   MapLeadCommands(a);
   MapPathSortCommand(a);
   MapStatusPanes(frame);

@@ -42,7 +42,8 @@ CQuelmarkView::CQuelmarkView(CQuelmarkDoc& document, CAppState& state)
     : document_(document), state_(state) {}
 
 CQuelmarkView::~CQuelmarkView() {
-  for (CDialog** dialog : {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg, &m_pSizeNotchDlg}) {
+  for (CDialog** dialog :
+       {&m_pLayoutDlg, &m_pOffsetDlg, &m_pArrayWorkDlg, &m_pSizeNotchDlg, &m_pArrayCopyDlg}) {
     if (*dialog == nullptr) continue;
     if ((*dialog)->m_hWnd != nullptr) (*dialog)->DestroyWindow();
     delete *dialog;

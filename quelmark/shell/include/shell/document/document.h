@@ -173,6 +173,8 @@ class CQuelmarkDoc {
   bool m_showStartPoints = false;
   int m_currentLayer = 0;
   int m_templateGroup = 1;
+  // The array id of the next array copy; 1 again with a new document.
+  int m_arrayCounter = 1;
   CDialog* m_leadDialog = nullptr;  // the modeless lead dialog, once made (owned)
   bool m_countUnit = false;
   double m_tableWidth = 0.0;  // mm

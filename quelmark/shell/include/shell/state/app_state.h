@@ -207,6 +207,9 @@ class CAppState {
 
   // ---- array values ----
   ArrayValues m_workArray;
+  // What the open array-machining dialog shows; back to 1 × 1 by its OK
+  // and Cancel.
+  ArrayValues m_workArrayPreview;
   ArrayValues m_arrayCopy{0, 0};
 
   // ---- language ----

@@ -180,6 +180,11 @@ class CQuelmarkView : public CViewInterface {
   void OnFilter();
   void OnCloseCurves();
   void OnLayout();
+  // Command 32808: the array copy dialog, made once, loaded with the selection.
+  void OnArray();
+  // Command 32815: the array machining dialog, refused in two-head smart
+  // mode and with continuous cut.
+  void OnArrayProcessing();
 
   // ---- the controller job (commands/) ----
   // Points the job context at what a job reads of the program (the job
@@ -254,6 +259,7 @@ class CQuelmarkView : public CViewInterface {
   CDialog* m_pOffsetDlg = nullptr;
   CDialog* m_pArrayWorkDlg = nullptr;
   CDialog* m_pSizeNotchDlg = nullptr;  // made by command 32948, then kept
+  CDialog* m_pArrayCopyDlg = nullptr;  // made by command 32808, then kept
   int m_nCurrentLayer = 0;
   bool m_bKeepRatio = false;
   Gk_Pt_List m_travelPoints;

@@ -1,0 +1,233 @@
+// The array copy dialog and the material size dialog in the running
+// program on Qt's offscreen platform, opened from the frame's array button
+// with a part selected, in Chinese and in English: the preview of the grid
+// in the view, auto fill through the material size dialog, and OK leaving
+// the copies in the drawing. Each step leaves a screenshot.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "platform/files/files.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/arrays/array_copy_dialog.h"
+#include "view/arrays/array_work_dialog.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kArrayCommand = 32808;
+constexpr int kAutoFillButton = 3;
+constexpr int kSheetWidthEdit = 1424;
+constexpr int kSheetHeightEdit = 1425;
+constexpr int kSheetConfirm = 1288;
+
+class ArrayDialogsOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+  void Shot(HWND window, const std::string& name) {
+    Settle();
+    EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
+  }
+  // Auto fill with the sheet given in the material size dialog, which is
+  // left as a screenshot.
+  void AutoFill(CArrayCopyDlg* dialog, const std::string& shot) {
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Type(kSheetWidthEdit, "600");
+      d.Type(kSheetHeightEdit, "400");
+      QApplication::processEvents();
+      EXPECT_TRUE(platform::qt::SaveScreenshot(d.Dialog(), shots_ / (shot + ".png"))) << shot;
+      d.Click(kSheetConfirm);
+    });
+    platform::MakeHeadlessDriver(dialog->m_hWnd)->Click(kAutoFillButton);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0) << shot;
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_array_dialogs_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+int EntityCount(Dw_Drawing& d) {
+  int n = 0;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) ++n;
+  return n;
+}
+
+TEST_F(ArrayDialogsOnQt, ATriangleIsArrayedInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-arrays-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  Dw_Drawing& drawing = *view->m_operation.drawing();
+  const Gk_Pt pts[] = {{100, 100, 0}, {180, 100, 0}, {100, 150, 0}, {100, 100, 0}};
+  auto* part = new Dw_Lines(4);
+  part->init(4, pts);
+  part->closed(true);
+  part->SetColor(1, false);
+  part->build_draw();
+  drawing.add_object(part);
+  view->RebuildUsedLayers(0);
+  view->m_operation.add_entity_to_selection(part, false);
+  Settle();
+
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  frame->UpdateCommandUi();
+  frame->PressButton(kArrayCommand);
+  Settle();
+  auto* dialog = static_cast<CArrayCopyDlg*>(view->m_pArrayCopyDlg);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(kAutoFillButton), "自动布满");
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(1140, "3");
+  d->Type(1142, "2");
+  d->Type(1150, "4");
+  Settle();
+  EXPECT_EQ(EntityCount(drawing), 6) << "the preview of the grid";
+  Shot(dialog->m_hWnd, "array_copy_dialog_chinese");
+  AutoFill(dialog, "material_size_dialog_chinese");
+  EXPECT_GT(dialog->rows * dialog->columns, 6) << "a sheet of 600 × 400 takes more";
+  EXPECT_EQ(EntityCount(drawing), dialog->rows * dialog->columns);
+  view->Invalidate();
+  Shot(app.MainFrame()->GetSafeHwnd(), "array_copy_auto_fill_preview");
+  d->Click(IDCANCEL);
+  Settle();
+  EXPECT_EQ(EntityCount(drawing), 1);
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  frame->PressButton(kArrayCommand);
+  Settle();
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(kAutoFillButton), "Auto fill");
+  AutoFill(dialog, "material_size_dialog_english");
+  Shot(dialog->m_hWnd, "array_copy_dialog_english");
+  const int cells = dialog->rows * dialog->columns;
+  d->Click(IDOK);
+  Settle();
+  EXPECT_FALSE(dialog->IsWindowVisible());
+  EXPECT_EQ(EntityCount(drawing), cells);
+  EXPECT_GT(part->obj_tag(), 0);
+  Shot(app.MainFrame()->GetSafeHwnd(), "array_copy_done");
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+TEST_F(ArrayDialogsOnQt, TheMachiningGridIsShownInChineseAndEnglish) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-array-work-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  state.m_iMulEnable = 0;
+  state.m_iLianXu = 0;
+  Dw_Drawing& drawing = *view->m_operation.drawing();
+  const Gk_Pt pts[] = {{100, 100, 0}, {160, 100, 0}, {160, 140, 0}, {100, 140, 0}, {100, 100, 0}};
+  auto* part = new Dw_Lines(5);
+  part->init(5, pts);
+  part->closed(true);
+  part->SetColor(1, false);
+  part->build_draw();
+  drawing.add_object(part);
+  view->RebuildUsedLayers(0);
+  Settle();
+
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  frame->UpdateCommandUi();
+  frame->PressButton(32815);
+  Settle();
+  auto* dialog = static_cast<CArrayWorkDlg*>(view->m_pArrayWorkDlg);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(205), "满幅排列");
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(1140, "4");
+  d->Type(1142, "3");
+  d->Type(1144, "10");
+  d->Type(1147, "10");
+  Settle();
+  EXPECT_EQ(view->m_operation.cur_draw_render()->array_cols, 4);
+  Shot(dialog->m_hWnd, "array_work_dialog_chinese");
+  view->Invalidate();
+  Shot(app.MainFrame()->GetSafeHwnd(), "array_work_grid_preview");
+  d->Click(IDCANCEL);
+  Settle();
+
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  frame->PressButton(32815);
+  Settle();
+  ASSERT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(dialog->GetDlgItemText(205), "Fill sheet");
+  d->Type(1140, "2");
+  Shot(dialog->m_hWnd, "array_work_dialog_english");
+  d->Click(IDOK);
+  Settle();
+  EXPECT_EQ(state.m_workArray.cols, 2);
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The array machining dialog through the frame's command 32815: refused in
+// two-head smart mode and with continuous cut, the drawing moved into the
+// chosen table corner with the grid shown by the renderer, fill sheet,
+// OK storing the program's machining array, Cancel putting the drawing and
+// the stored grid back, and an empty drawing that nothing happens to.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cadcore/display/draw_render.h"
+#include "cadcore/operation/operation.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/frame/actions.h"
+#include "platform/window/window_backend.h"
+#include "view/arrays/array_work_dialog.h"
+#include "view_test_support.h"
+
+namespace array_work_test {
+
+using view_test::ViewTest;
+
+constexpr int kColumns = 1140;
+constexpr int kColSpacing = 1144;
+constexpr int kRows = 1142;
+constexpr int kRowSpacing = 1147;
+constexpr int kRowStagger = 1148;
+constexpr int kFillSheet = 205;
+constexpr int kSheetWidth = 1424;
+constexpr int kSheetHeight = 1425;
+constexpr int kSheetConfirm = 1288;
+
+class ArrayWorkTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MakeView(true);
+    state_.m_iPos = 1;  // no reversed axis
+    state_.m_dWidthReal = 600;
+    state_.m_dHeightReal = 400;
+  }
+  CArrayWorkDlg* Open() {
+    EXPECT_TRUE(Frame().Actions().Execute(32815));
+    return static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
+  }
+  Dw_Draw_Render& Render() { return *Op().cur_draw_render(); }
+  platform::ScriptedUi ui_;
+  platform::ScriptedMessageBoxes boxes_;
+};
+
+TEST_F(ArrayWorkTest, TwoHeadSmartModeAndContinuousCutRefuseIt) {
+  struct Case {
+    int mul, style, lianxu;
+  } const cases[] = {{1, 1, 0}, {0, 0, 1}};
+  for (const Case& c : cases) {
+    boxes_.Clear();
+    state_.m_iMulEnable = c.mul;
+    state_.m_iWorkStyle = c.style;
+    state_.m_iLianXu = c.lianxu;
+    EXPECT_EQ(Open(), nullptr);
+    EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"双头模式和连续切割不能使用当前功能!"});
+  }
+}
+
+TEST_F(ArrayWorkTest, OkStoresTheGridAndMovesTheDrawingToTheCorner) {
+  Dw_Lines* part = AddRect(100, 100, 150, 130);
+  CArrayWorkDlg* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Click(1528);  // top left, the table seen as it stands
+  EXPECT_NEAR(part->rect().lt().x(), 0, 1e-9);
+  EXPECT_NEAR(part->rect().lt().y(), 400, 1e-9);
+  EXPECT_EQ(Op().selection().count(), 1) << "the whole drawing is selected";
+  d->Type(kColumns, "3");
+  d->Type(kRows, "2");
+  d->Type(kColSpacing, "5");
+  d->Type(kRowSpacing, "4");
+  d->Type(kRowStagger, "7");
+  EXPECT_EQ(Render().array_cols, 3) << "the grid shows while the dialog is open";
+  EXPECT_EQ(Render().array_rows, 2);
+  EXPECT_DOUBLE_EQ(dialog->realWidth, 3 * 55 - 5) << "the staggers are left out";
+  EXPECT_DOUBLE_EQ(dialog->realHeight, 2 * 34 - 4);
+  EXPECT_EQ(state_.m_workArray.cols, 1) << "nothing is stored before OK";
+  d->Click(IDOK);
+  EXPECT_FALSE(dialog->IsWindowVisible());
+  EXPECT_EQ(state_.m_workArray.cols, 3);
+  EXPECT_EQ(state_.m_workArray.rows, 2);
+  EXPECT_FLOAT_EQ(state_.m_workArray.rowShift, 7);
+  EXPECT_EQ(state_.m_workArrayPreview.cols, 1);
+  EXPECT_EQ(Render().array_cols, 3);
+}
+
+TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
+  Dw_Lines* part = AddRect(100, 100, 150, 130);
+  state_.m_workArray.rows = 2;
+  state_.m_workArray.cols = 2;
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Click(1160);
+  d->Type(kColumns, "5");
+  d->Click(1529);
+  d->Type(kRows, "4");
+  EXPECT_EQ(Render().array_cols, 5);
+  d->Click(IDCANCEL);
+  EXPECT_NEAR(part->rect().lt().x(), 100, 1e-9);
+  EXPECT_NEAR(part->rect().rb().y(), 100, 1e-9);
+  EXPECT_EQ(Render().array_cols, 2) << "the stored grid, not 1 x 1";
+  EXPECT_EQ(Render().array_rows, 2);
+  EXPECT_EQ(state_.m_workArray.cols, 2);
+}
+
+TEST_F(ArrayWorkTest, FillSheetMakesTheSpacingPositiveAndCountsTheSheet) {
+  AddRect(0, 0, 50, 30);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColSpacing, "-3");
+  d->Type(kRowStagger, "9");
+  ui_.Dialog([&](platform::DialogDriver& m) {
+    m.Type(kSheetWidth, "300");
+    m.Type(kSheetHeight, "100");
+    m.Click(kSheetConfirm);
+  });
+  d->Click(kFillSheet);
+  EXPECT_DOUBLE_EQ(dialog->colSpacing, 3);
+  EXPECT_EQ(dialog->columns, 5);  // (300 + 3) / 53
+  EXPECT_EQ(dialog->rows, 3);     // 100 / 30
+  EXPECT_DOUBLE_EQ(dialog->rowStagger, 9);
+  EXPECT_DOUBLE_EQ(dialog->realWidth, 5 * 53 - 3);
+  EXPECT_EQ(state_.m_workArrayPreview.cols, 5);
+  d->Click(IDCANCEL);
+}
+
+TEST_F(ArrayWorkTest, AnEmptyDrawingIsLeftAloneAndOkStaysOpen) {
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "4");
+  EXPECT_EQ(Render().array_cols, 1);
+  d->Click(kFillSheet);
+  EXPECT_EQ(ui_.Log(), std::vector<std::string>{}) << "no sheet is asked for";
+  d->Click(IDOK);
+  EXPECT_TRUE(dialog->IsWindowVisible());
+  EXPECT_EQ(state_.m_workArray.cols, 1);
+  d->Click(IDCANCEL);
+}
+
+}  // namespace array_work_test
