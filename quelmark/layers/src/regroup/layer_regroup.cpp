@@ -105,7 +105,6 @@ void RegroupBlock(const RegroupContext& c, Dw_BlockNew* block) {
     } else if (IsLineMode(c.chosen) && IsKind(m, Dw_Object::kGroup) &&
                m->GetColor() == c.layer) {
       auto* group = static_cast<Dw_Group*>(m);
-      group->flag1(0);
       const int before = members.count();
       const bool recorded = api_if_record_command();
       group->back_break(block);
@@ -144,11 +143,13 @@ void Unwrap(const RegroupContext& c) {
   for (Dw_BlockNew* b : blocks) RegroupBlock(c, b);
   if (groups.empty()) return;
   op.clear_selectlist(false);
+  // Each emptied group stays in the list until the recorded deletion takes
+  // it out, so that the deletion keeps its place and an undo puts it back
+  // there. Its outline flag is left as it was: the group goes, and an undo
+  // brings it back as it stood.
   for (Dw_Group* g : groups) {
-    g->flag1(0);
     g->back_break(nullptr);
     DropFromDisplay(op, g);
-    drawing->object_list().remove(g);
     op.add_entity_to_selection_quickly(g, false);
   }
   op.delete_selection();
