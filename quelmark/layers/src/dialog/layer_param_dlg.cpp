@@ -294,6 +294,7 @@ void CLayerParamDlg::MakeSwatch() {
     if (m == WM_ERASEBKGND) return 1;
     return ::DefWindowProc(h, m, w, l);
   });
+  ::InvalidateRect(swatch_, nullptr, TRUE);
 }
 
 void CLayerParamDlg::PaintSwatch(HWND window) {
