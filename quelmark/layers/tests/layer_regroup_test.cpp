@@ -135,8 +135,9 @@ TEST_F(LayerRegroupTest, FillGroupsAreBrokenUpToTheEndAndInsideBlocksInPlace) {
   Dw_Lines* x = Loose(3);
   Dw_Lines* inner = Loose(3);
   Dw_Lines* y = Loose(5);
+  Dw_Group* inner_group = FillGroup(inner, 3, 0);
   block->object_list().add(x);
-  block->object_list().add(FillGroup(inner, 3, 0));
+  block->object_list().add(inner_group);
   block->object_list().add(y);
   for (Dw_Object* o : std::vector<Dw_Object*>{g1, q, g2, other, block}) Drawing().add_object(o);
   const std::string before = Snapshot();
@@ -149,6 +150,11 @@ TEST_F(LayerRegroupTest, FillGroupsAreBrokenUpToTheEndAndInsideBlocksInPlace) {
   EXPECT_EQ(block->object_list().get(2), y);
   EXPECT_EQ(other->object_list().count(), 1) << "another layer's group stays";
   ExpectExactUndoRedo(before, Snapshot());
+  // The kernel's record of a break inside a block keeps the emptied group
+  // for its undo without owning it: once the history is gone it is freed
+  // here.
+  Op().undo_redo()->cmd_list().kill_all_command();
+  delete inner_group;
 }
 
 TEST_F(LayerRegroupTest, BetweenTheFillModesOnlyTopLevelOutlineFlagsChange) {
@@ -171,6 +177,9 @@ TEST_F(LayerRegroupTest, BetweenTheFillModesOnlyTopLevelOutlineFlagsChange) {
   Regroup(3, kLayerModeCut, kLayerModeDot);
   Regroup(3, kLayerModeBitmap, kLayerModeBitmap);
   EXPECT_EQ(Snapshot(), before);
+  // A group left inside a block is the test's to free.
+  block->object_list().removeValue(in_block);
+  delete in_block;
 }
 
 }  // namespace

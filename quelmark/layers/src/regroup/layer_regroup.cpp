@@ -6,6 +6,7 @@
 #include "layers/regroup/layer_regroup.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "cadcore/display/draw_render.h"
@@ -49,10 +50,14 @@ struct RegroupContext {
   bool hatchSolid;
 };
 
-void DropFromDisplay(Dw_Operation& op, Dw_Object* o) {
-  if (Dw_Draw_Render* render = op.cur_draw_render())
-    while (render->display_list().removeValue(o)) {
-    }
+// Takes the objects out of the current render's draw list in one pass: one
+// search per object would make a large layer's regrouping quadratic.
+void DropFromDisplay(Dw_Operation& op, const std::unordered_set<const void*>& gone) {
+  Dw_Draw_Render* render = op.cur_draw_render();
+  if (render == nullptr || gone.empty()) return;
+  Gk_Void_List& list = render->display_list();
+  for (Gk_Void_Node* n = list.head(); n != nullptr;)
+    n = gone.count(n->entity()) != 0 ? list.remove_node(n) : n->next();
 }
 
 // The fill group made for `entity`: its only member, its user-data slots
@@ -73,11 +78,9 @@ CLayerGroup* MakeFillGroup(const RegroupContext& c, Dw_Drawable* entity) {
 }
 
 void WrapTopLevel(const RegroupContext& c, Dw_Drawable* entity) {
-  Dw_Operation& op = c.view.Operation();
-  Dw_Drawing* drawing = op.drawing();
+  Dw_Drawing* drawing = c.view.Operation().drawing();
   CLayerGroup* group = MakeFillGroup(c, entity);
   drawing->add_object(group);
-  DropFromDisplay(op, entity);
   // Recorded while the entity still stands in the list, so that undo puts
   // it back at its own place.
   if (api_if_record_command()) {
@@ -121,12 +124,16 @@ void Wrap(const RegroupContext& c) {
   std::vector<Dw_Object*> work;
   for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next())
     if (IsWrappable(o, c.layer) || IsKind(o, Dw_Object::kBlockNew)) work.push_back(o);
+  std::unordered_set<const void*> wrapped;
   for (Dw_Object* o : work) {
-    if (IsKind(o, Dw_Object::kBlockNew))
+    if (IsKind(o, Dw_Object::kBlockNew)) {
       RegroupBlock(c, static_cast<Dw_BlockNew*>(o));
-    else
+    } else {
       WrapTopLevel(c, static_cast<Dw_Drawable*>(o));
+      wrapped.insert(o);
+    }
   }
+  DropFromDisplay(c.view.Operation(), wrapped);
 }
 
 void Unwrap(const RegroupContext& c) {
@@ -147,11 +154,13 @@ void Unwrap(const RegroupContext& c) {
   // it out, so that the deletion keeps its place and an undo puts it back
   // there. Its outline flag is left as it was: the group goes, and an undo
   // brings it back as it stood.
+  std::unordered_set<const void*> broken;
   for (Dw_Group* g : groups) {
     g->back_break(nullptr);
-    DropFromDisplay(op, g);
+    broken.insert(g);
     op.add_entity_to_selection_quickly(g, false);
   }
+  DropFromDisplay(op, broken);
   op.delete_selection();
   op.clear_selectlist(false);
 }
