@@ -142,7 +142,11 @@ void BM_RegroupCutToEngraving(benchmark::State& bench) {
   }
   bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
 }
-BENCHMARK(BM_RegroupCutToEngraving)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RegroupCutToEngraving)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(10000)
+    ->Arg(100000);
 
 void BM_RegroupEngravingToCut(benchmark::State& bench) {
   RegroupBench b(static_cast<int>(bench.range(0)));
@@ -157,7 +161,11 @@ void BM_RegroupEngravingToCut(benchmark::State& bench) {
   }
   bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
 }
-BENCHMARK(BM_RegroupEngravingToCut)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_RegroupEngravingToCut)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(10000)
+    ->Arg(100000);
 
 void BM_UndoOfTheWrap(benchmark::State& bench) {
   RegroupBench b(static_cast<int>(bench.range(0)));
@@ -173,6 +181,10 @@ void BM_UndoOfTheWrap(benchmark::State& bench) {
   }
   bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
 }
-BENCHMARK(BM_UndoOfTheWrap)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
+BENCHMARK(BM_UndoOfTheWrap)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(10000)
+    ->Arg(100000);
 
 }  // namespace
