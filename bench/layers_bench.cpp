@@ -14,13 +14,13 @@
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cnc/module/file_module.h"
-#include "layers/regroup/layer_regroup.h"
 #include "layers/pane/layer_list_pane.h"
+#include "layers/regroup/layer_regroup.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
-#include "platform/window/window_tree.h"
 #include "platform/resources/resources.h"
 #include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/state/app_state.h"
@@ -181,10 +181,6 @@ void BM_UndoOfTheWrap(benchmark::State& bench) {
   }
   bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
 }
-BENCHMARK(BM_UndoOfTheWrap)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Arg(10000)
-    ->Arg(100000);
+BENCHMARK(BM_UndoOfTheWrap)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 
 }  // namespace

@@ -14,10 +14,10 @@
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
 #include "platform/controls/user_input.h"
-#include "platform/window/window_backend.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
@@ -75,9 +75,9 @@ class LayerDialogsOnQt : public ::testing::Test {
 struct RowShots {
   int row;
   const char* layout;
-  const char* label;   // what label 1109 shows, in Chinese and in English
+  const char* label;  // what label 1109 shows, in Chinese and in English
   const char* label_en;
-  int button;          // 0, or the button whose dialog is shot too
+  int button;  // 0, or the button whose dialog is shot too
   const char* inner;
 };
 
@@ -94,8 +94,8 @@ TEST_F(LayerDialogsOnQt, EveryLayoutAndItsSettingsDialogInChineseAndEnglish) {
   module.m_vUsedLay = {UsedLayer(4, 0, true), UsedLayer(1, kLayerModeCut, true),
                        UsedLayer(2, kLayerModeCut, true), UsedLayer(3, kLayerModeCut, true),
                        UsedLayer(5, kLayerModeCut, true)};
-  const int modes[] = {0, kLayerModeCut, kLayerModeEngrave, kLayerModeDot, 0,
-                       kLayerModeCutAfterEngrave};
+  const int modes[] = {
+      0, kLayerModeCut, kLayerModeEngrave, kLayerModeDot, 0, kLayerModeCutAfterEngrave};
   for (int layer = 1; layer <= 5; ++layer)
     if (layer != 4) module.m_vLayInfo[static_cast<std::size_t>(layer)].mode = modes[layer];
   SendMessage(app.MainFrame()->m_machinePanel.m_hWnd, WM_USER + 1, 0, 0);
@@ -103,8 +103,7 @@ TEST_F(LayerDialogsOnQt, EveryLayoutAndItsSettingsDialogInChineseAndEnglish) {
 
   const RowShots rows[] = {
       {0, "bitmap", "雕刻步距(mm):", "Scan Step(mm):", 0, nullptr},
-      {1, "cut", "出光延时(ms):", "Laser On Delay(ms):", CLayerParamDlg::kAdvanced,
-       "dot_params"},
+      {1, "cut", "出光延时(ms):", "Laser On Delay(ms):", CLayerParamDlg::kAdvanced, "dot_params"},
       {2, "engraving", "雕刻步距(mm):", "Scan Step(mm):", CLayerParamDlg::kScanSettings,
        "engraving_set"},
       {3, "dot", "打孔时间(ms):", "Dot Time(ms):", 0, nullptr},

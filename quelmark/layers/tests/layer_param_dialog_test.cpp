@@ -13,8 +13,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using layer_dialog_test::LayerDialogTest;
+using ::testing::ElementsAre;
 
 class LayerParamDialogTest : public LayerDialogTest {};
 

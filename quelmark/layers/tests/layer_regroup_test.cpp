@@ -48,7 +48,8 @@ class LayerRegroupTest : public ViewTest {
     if (o->is_drawable()) out << "^" << static_cast<Dw_Drawable*>(o)->owner();
     if (o->object_id() == Dw_Object::kGroup || o->object_id() == Dw_Object::kBlockNew) {
       auto* c = static_cast<Dw_Container*>(o);
-      if (o->object_id() == Dw_Object::kGroup) out << "f" << int(static_cast<Dw_Group*>(o)->flag1());
+      if (o->object_id() == Dw_Object::kGroup)
+        out << "f" << int(static_cast<Dw_Group*>(o)->flag1());
       out << "[";
       for (Gk_Void_Node* n = c->object_list().head(); n != nullptr; n = n->next())
         Describe(out, static_cast<Dw_Object*>(n->entity()));

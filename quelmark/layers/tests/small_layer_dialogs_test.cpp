@@ -12,8 +12,8 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using layer_dialog_test::LayerDialogTest;
+using ::testing::ElementsAre;
 
 class SmallLayerDialogsTest : public LayerDialogTest {
  protected:

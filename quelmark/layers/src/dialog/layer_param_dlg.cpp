@@ -282,9 +282,9 @@ void CLayerParamDlg::MakeSwatch() {
   RECT r{};
   frame->GetWindowRect(&r);
   ScreenToClient(&r);
-  swatch_ = CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, r.left + 1, r.top + 1,
-                           r.right - r.left - 2, r.bottom - r.top - 2, m_hWnd, nullptr, nullptr,
-                           nullptr);
+  swatch_ =
+      CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, r.left + 1, r.top + 1, r.right - r.left - 2,
+                     r.bottom - r.top - 2, m_hWnd, nullptr, nullptr, nullptr);
   if (swatch_ == nullptr) return;
   platform::SetWindowHandler(swatch_, [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
     if (m == WM_PAINT) {

@@ -42,12 +42,12 @@ LayerParamLayout CLayerParamDlg::RuleLayout(Layout layout) {
 }
 
 void CLayerParamDlg::ApplyLayoutTexts(Layout layout) {
-  const LayoutTexts& t = layout == Layout::kCut  ? kCutTexts
+  const LayoutTexts& t = layout == Layout::kCut   ? kCutTexts
                          : layout == Layout::kDot ? kDotTexts
                                                   : kEngraveTexts;
-  for (auto [id, text] : {std::pair{kLabelA, t.a}, std::pair{kLabelB, t.b},
-                          std::pair{kLabelC, t.c}, std::pair{kOptionLabel, t.option},
-                          std::pair{kTitleLow, t.low}, std::pair{kTitleHigh, t.high}})
+  for (auto [id, text] : {std::pair{kLabelA, t.a}, std::pair{kLabelB, t.b}, std::pair{kLabelC, t.c},
+                          std::pair{kOptionLabel, t.option}, std::pair{kTitleLow, t.low},
+                          std::pair{kTitleHigh, t.high}})
     SetDlgItemText(id, LayerDialogText(IDD, text));
   std::vector<int> shown;
   if (layout == Layout::kCut) shown = {kOption, kOptionLabel, kAdvanced};

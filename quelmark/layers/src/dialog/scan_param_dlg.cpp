@@ -17,8 +17,7 @@ constexpr int kHiddenTimeLabel = 1599, kHiddenDiameterLabel = 1600;
 
 }  // namespace
 
-CScanParamDlg::CScanParamDlg(CAppState& state, CWnd* parent)
-    : CDialog(IDD, parent), state_(state) {
+CScanParamDlg::CScanParamDlg(CAppState& state, CWnd* parent) : CDialog(IDD, parent), state_(state) {
   MapCommand(kVertical, [this] { OnVerticalFeed(); });
 }
 

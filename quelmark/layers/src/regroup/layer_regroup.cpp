@@ -105,8 +105,7 @@ void RegroupBlock(const RegroupContext& c, Dw_BlockNew* block) {
     } else if (IsFillMode(c.chosen) && IsWrappable(m, c.layer)) {
       const Dw_Record_Pause pause;
       members.put(MakeFillGroup(c, static_cast<Dw_Drawable*>(m)), i);
-    } else if (IsLineMode(c.chosen) && IsKind(m, Dw_Object::kGroup) &&
-               m->GetColor() == c.layer) {
+    } else if (IsLineMode(c.chosen) && IsKind(m, Dw_Object::kGroup) && m->GetColor() == c.layer) {
       auto* group = static_cast<Dw_Group*>(m);
       const int before = members.count();
       const bool recorded = api_if_record_command();
