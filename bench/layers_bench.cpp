@@ -1,19 +1,30 @@
 // The layer list pane refilled from a used-layer table of all 46 layers
-// (every row with its texts, colour cell and output switch).
+// (every row with its texts, colour cell and output switch), and a layer of
+// 100,000 polylines regrouped on a work-mode change with undo recording:
+// cut to engraving (each polyline wrapped into its own fill group), back to
+// cut (the groups broken up and deleted), and the undo of the wrap.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "cnc/module/file_module.h"
 #include "layers/pane/layer_list_pane.h"
+#include "layers/regroup/layer_regroup.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
-#include "platform/window/window_tree.h"
 #include "platform/resources/resources.h"
+#include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
 #include "shell/state/app_state.h"
+#include "view/view/quelmark_view.h"
 
 namespace {
 
@@ -64,5 +75,112 @@ void BM_PaneRefreshOf46Layers(benchmark::State& bench) {
   if (!folder.empty()) std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_PaneRefreshOf46Layers)->Unit(benchmark::kMicrosecond);
+
+constexpr int kRegroupLayer = 3;
+
+// A view whose drawing holds `count` short polylines on one layer, with undo
+// recording on.
+class RegroupBench {
+ public:
+  explicit RegroupBench(int count) {
+    m_iUserCount = 13;
+    platform::ClearMessageQueue();
+    std::string folder = (std::filesystem::temp_directory_path() / "regroup_bench_XXXXXX").string();
+    folder_ = mkdtemp(folder.data()) != nullptr ? folder : std::string();
+    platform::SetProgramFolderOverride(folder_);
+    document_ = std::make_unique<CQuelmarkDoc>(state_);
+    wnd_ = platform::CreateHeadlessWindow(800, 600);
+    view_ = std::make_unique<CQuelmarkView>(*document_, state_);
+    view_->Create(wnd_);
+    Dw_Drawing& d = *view_->m_operation.drawing();
+    for (int i = 0; i < count; ++i) {
+      auto* l = new Dw_Lines(2);
+      const double x = (i % 400) * 2.0, y = (i / 400) * 2.0;
+      const Gk_Pt pts[] = {{x, y, 0}, {x + 1, y + 1, 0}};
+      l->init(2, pts);
+      l->SetColor(kRegroupLayer, false);
+      l->build_draw();
+      d.object_list().add_tail(l);
+    }
+  }
+  ~RegroupBench() {
+    view_.reset();
+    g_temp_list.clear();
+    DestroyWindow(wnd_);
+    document_.reset();
+    platform::SetProgramFolderOverride({});
+    std::error_code ec;
+    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
+  }
+  RegroupBench(const RegroupBench&) = delete;
+  RegroupBench& operator=(const RegroupBench&) = delete;
+
+  Dw_Operation& op() { return view_->m_operation; }
+  void Switch(int shown, int chosen) {
+    op().rec_cmd_begin("LAY");
+    RegroupLayerForMode(*view_, kRegroupLayer, shown, chosen);
+    op().rec_cmd_end();
+  }
+  long TopLevelCount() { return op().drawing()->object_list().count(); }
+
+ private:
+  std::string folder_;
+  CAppState state_;
+  std::unique_ptr<CQuelmarkDoc> document_;
+  HWND wnd_ = nullptr;
+  std::unique_ptr<CQuelmarkView> view_;
+};
+
+void BM_RegroupCutToEngraving(benchmark::State& bench) {
+  RegroupBench b(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    b.Switch(kLayerModeCut, kLayerModeEngrave);
+    bench.PauseTiming();
+    b.Switch(kLayerModeEngrave, kLayerModeCut);
+    b.op().undo_redo()->cmd_list().kill_all_command();
+    bench.ResumeTiming();
+  }
+  bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
+}
+BENCHMARK(BM_RegroupCutToEngraving)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(10000)
+    ->Arg(100000);
+
+void BM_RegroupEngravingToCut(benchmark::State& bench) {
+  RegroupBench b(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    b.Switch(kLayerModeCut, kLayerModeEngrave);
+    bench.ResumeTiming();
+    b.Switch(kLayerModeEngrave, kLayerModeCut);
+    bench.PauseTiming();
+    b.op().undo_redo()->cmd_list().kill_all_command();
+    bench.ResumeTiming();
+  }
+  bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
+}
+BENCHMARK(BM_RegroupEngravingToCut)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Arg(10000)
+    ->Arg(100000);
+
+void BM_UndoOfTheWrap(benchmark::State& bench) {
+  RegroupBench b(static_cast<int>(bench.range(0)));
+  for (auto _ : bench) {
+    bench.PauseTiming();
+    b.Switch(kLayerModeCut, kLayerModeEngrave);
+    Gk_Void_List changed;
+    bench.ResumeTiming();
+    b.op().undo(changed);
+    bench.PauseTiming();
+    b.op().undo_redo()->cmd_list().kill_all_command();
+    bench.ResumeTiming();
+  }
+  bench.counters["entities"] = static_cast<double>(b.TopLevelCount());
+}
+BENCHMARK(BM_UndoOfTheWrap)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(10000)->Arg(100000);
 
 }  // namespace

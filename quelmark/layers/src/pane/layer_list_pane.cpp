@@ -9,6 +9,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/module/file_module.h"
+#include "layers/dialog/layer_param_dlg.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
 #include "shell/frame/main_frame.h"
@@ -76,6 +77,10 @@ CLayerListPane::CLayerListPane(CAppState& state) : CDialog(IDD), m_grid(5), stat
   MapCommand(kSelectLayer, [this] { OnSelectLayer(); });
   MapNotify(kGrid, NM_CLICK, [this](NMHDR* h, LRESULT* r) {
     OnGridClick(reinterpret_cast<NMITEMACTIVATE*>(h));
+    *r = 0;
+  });
+  MapNotify(kGrid, NM_DBLCLK, [this](NMHDR*, LRESULT* r) {
+    OnGridDblClk();
     *r = 0;
   });
   MapNotify(kGrid, NM_RCLICK, [this](NMHDR* h, LRESULT* r) {
@@ -288,4 +293,13 @@ bool CLayerListPane::PreTranslateMessage(const MSG* message) {
   // the used-layer rebuild included.
   view->OnKeyDown(VK_DELETE);
   return true;
+}
+
+void CLayerListPane::OnGridDblClk() {
+  const int s = m_grid.GetSelectionMark();
+  if (s < 0 || RecordOfRow(s) == nullptr) return;
+  // The dialog shows the used-layer entry of the row: rows and entries
+  // differ when a layer of an unknown mode has no row.
+  CLayerParamDlg dialog(state_, m_hWnd, m_rowEntries[static_cast<std::size_t>(s)]);
+  dialog.DoModal();
 }

@@ -43,6 +43,8 @@ class CLayerListPane : public CDialog {
   void OnSelectLayer();
   void OnGridClick(const NMITEMACTIVATE* click);
   void OnGridRClick(const NMITEMACTIVATE* click);
+  // Opens the layer parameter dialog on the selected row's layer.
+  void OnGridDblClk();
   // The Delete key while the pane or its grid has the focus; true when the
   // key was taken.
   bool PreTranslateMessage(const MSG* message);
