@@ -237,6 +237,29 @@ TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(file->data, job);
   EXPECT_FALSE(Download().IsWindowVisible()) << "hidden once the controller is idle";
+
+  // A file name longer than the controller keeps is shortened by the user:
+  // the rename dialog starts from what fits, Cancel sends nothing.
+  const std::filesystem::path long_name = scratch_.path() / "longername1.cut";
+  std::filesystem::copy_file(good, long_name);
+  for (const bool accept : {false, true}) {
+    boxes_.Clear();
+    pick(long_name);
+    ui_.Dialog([accept](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1251), "longerna");
+      d.Type(1251, "short1");
+      d.Click(accept ? IDOK : IDCANCEL);
+    });
+    const std::size_t sent = Sent(kFileDownCode);
+    Download().OnSendJobFile();
+    // OK also says whether the name is still free on the controller.
+    ASSERT_FALSE(boxes_.Texts().empty());
+    EXPECT_EQ(boxes_.Texts().front(), GetLangString(kJobNameTooLongText));
+    EXPECT_EQ(Sent(kFileDownCode), sent + (accept ? 1u : 0u));
+  }
+  const sim::StoredFile* renamed = Stored("short1");
+  ASSERT_NE(renamed, nullptr);
+  EXPECT_EQ(renamed->data, job);
 }
 
 TEST_F(DownloadTest, TheSavePathRefusesSlashesAsTheDownloadDoes) {

@@ -12,8 +12,9 @@
 #include "jobstream/jobfile/job_file.h"
 #include "machine/coords/coord_dialog.h"
 #include "machine/coords/z_axis_dialog.h"
-#include "machine/download/job_values.h"
 #include "machine/download/download_dialog.h"
+#include "machine/download/job_values.h"
+#include "machine/files/file_info_dialog.h"
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "motionlink/motion_mgr.h"
@@ -164,8 +165,18 @@ void CDownloadDlg::OnSendJobFile() {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   // Only a whole job file goes out: the controller would run what it is sent.
   if (!JobFileIsWhole(bytes)) return ShowMessage(kJobFileOpenErrorText);
-  const std::string name = JobNameFromFile(path);
-  if (const int text = CheckJobName(name)) return ShowMessage(text);
+  std::string name = JobNameFromFile(path);
+  int text = CheckJobName(name);
+  if (text == kJobNameTooLongText) {
+    // A long file name is shortened by the user, starting from what fits.
+    ShowMessage(text);
+    CRenameDlg rename(state_, this);
+    rename.m_name = AutoJobName(name);
+    if (rename.DoModal() != IDOK) return;
+    name = rename.m_name;
+    text = CheckJobName(name);
+  }
+  if (text != 0) return ShowMessage(text);
   const long exists = ReportControllerResult(state_, link->FileExist(name));
   if (exists == kJobNameExists) {
     const std::string question = JobText(kJobNameExistsText);
