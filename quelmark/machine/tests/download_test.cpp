@@ -9,6 +9,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
+#include "cnc/module/file_module.h"
 #include "jobstream/jobfile/job_file.h"
 #include "machine/download/job_values.h"
 #include "machine/jobfile/job_file_check.h"
@@ -202,6 +205,52 @@ TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
   EXPECT_FALSE(Download().DownloadJob("wide", true));
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
   EXPECT_EQ(Sent(kFileDownCode), 0u);
+}
+
+// A grey picture of 4 x 4 pixels on layer `layer`, `processed` as the
+// picture processing dialog marks it.
+Dw_Image* GreyPicture(int layer, bool processed) {
+  auto* picture = new CxImage();
+  picture->Create(4, 4, 24);
+  for (long y = 0; y < 4; ++y)
+    for (long x = 0; x < 4; ++x) picture->SetPixelColor(x, y, RGBQUAD{128, 128, 128, 0});
+  auto* image = new Dw_Image();
+  image->image(picture);
+  image->width(4);
+  image->height(4);
+  image->center(Gk_Pt(100, 100, 0));
+  image->SetColor(layer, false);
+  image->build_draw();
+  if (processed) image->user_data()[10] = 1;
+  return image;
+}
+
+bool StillGrey(Dw_Image& image) {
+  return image.image()->GetPixelColor(1, 1, false).rgbRed == 128;
+}
+
+TEST_F(DownloadTest, UnprocessedPicturesOfAnOutputBitmapLayerAreDitheredEvenInsideBlocks) {
+  Ready();
+  Dw_Image* loose = GreyPicture(3, false);
+  Dw_Image* done = GreyPicture(3, true);
+  Dw_Image* inside = GreyPicture(3, false);
+  auto* block = new Dw_BlockNew();
+  block->object_list().add(inside);
+  block->build_draw();
+  for (Dw_Drawable* e : std::initializer_list<Dw_Drawable*>{loose, done, block}) Drawing().add_object(e);
+  view_->RebuildUsedLayers(0);
+  CFileModule& module = *state_.m_pFileModule;
+  module.m_vBmpLayInfo[3].output = 0;
+  Download().SetDlgItemText(CDownloadDlg::kName, "pics0");
+  Download().OnDownload();
+  EXPECT_TRUE(StillGrey(*loose) && StillGrey(*inside)) << "a layer that is not output is left alone";
+
+  module.m_vBmpLayInfo[3].output = 1;
+  Download().SetDlgItemText(CDownloadDlg::kName, "pics1");
+  Download().OnDownload();
+  EXPECT_FALSE(StillGrey(*loose));
+  EXPECT_FALSE(StillGrey(*inside));
+  EXPECT_TRUE(StillGrey(*done)) << "the processing dialog's picture stays as it was made";
 }
 
 TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {

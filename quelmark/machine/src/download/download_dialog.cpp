@@ -4,16 +4,20 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/module/file_module.h"
 #include "machine/download/job_values.h"
 #include "machine/jobfile/job_name.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/window/control_messages.h"
+#include "shell/document/document.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -31,6 +35,43 @@ constexpr int kMaxInterval = 999;
 constexpr int kHatchId = 44;
 constexpr int kPictureId = 47;
 constexpr int kGroupId = 103;
+
+// The processed mark the picture processing dialog leaves in a picture's
+// user data.
+constexpr int kPictureProcessedSlot = 10;
+
+// The bitmap record of the layer an entity is drawn on (its colour number),
+// from the used layers; the first bitmap record when none matches.
+const LayerInfo* BitmapRecordOf(const Dw_Drawable& entity, const CFileModule& module) {
+  const int number = entity.GetColor();
+  for (const UsedLayer& used : module.m_vUsedLay) {
+    if (used.mode != 0 || used.layer < 0) continue;
+    const auto index = static_cast<std::size_t>(used.layer);
+    if (index < module.m_vBmpLayInfo.size() && module.m_vBmpLayInfo[index].layer == number)
+      return &module.m_vBmpLayInfo[index];
+  }
+  return module.m_vBmpLayInfo.empty() ? nullptr : &module.m_vBmpLayInfo.front();
+}
+
+// One entity of the download's walk, block groups opened: `plain` falls when
+// a hatch, group or picture is met.
+void PrepareForDownload(Dw_Drawable* entity, const CFileModule& module, bool& plain) {
+  if (entity == nullptr) return;
+  const int id = static_cast<int>(entity->object_id());
+  if (id == kHatchId || id == kGroupId || id == kPictureId) plain = false;
+  if (id == kPictureId) {
+    auto* picture = static_cast<Dw_Image*>(entity);
+    const std::int32_t* slots = picture->user_data();
+    const bool processed =
+        slots != nullptr && kPictureProcessedSlot < m_iUserCount && slots[kPictureProcessedSlot] == 1;
+    const LayerInfo* record = processed ? nullptr : BitmapRecordOf(*picture, module);
+    if (record != nullptr && record->output == 1) CQuelmarkDoc::DitherImage(picture);
+  } else if (id == Dw_Object::kBlockNew) {
+    Gk_Void_List& members = static_cast<Dw_BlockNew*>(entity)->object_list();
+    for (int i = 0; i < members.count(); ++i)
+      PrepareForDownload(static_cast<Dw_Drawable*>(members.get(i)), module, plain);
+  }
+}
 
 std::string Lang(int id) { return GetLangString(id); }
 
@@ -265,14 +306,15 @@ void CDownloadDlg::OnDownload() {
   int continuous = state_.m_iLianXu;
   if (continuous == 1 && state_.m_pathSort.bModel) return Refuse(kDieCutContinuousText);
   // Hatches, groups and pictures are neither counted one by one nor cut
-  // continuously.
+  // continuously; pictures the processing dialog has not made are dithered
+  // when their bitmap layer is output.
+  bool plain = true;
   const Dw_Object_List& list = drawing->object_list();
-  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
-    const int id = static_cast<int>(o->object_id());
-    if (id == kHatchId || id == kGroupId || id == kPictureId) {
-      m_countStyle = 0;
-      continuous = 0;
-    }
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next())
+    PrepareForDownload(static_cast<Dw_Drawable*>(o), *state_.m_pFileModule, plain);
+  if (!plain) {
+    m_countStyle = 0;
+    continuous = 0;
   }
   // The name: refused as typed, or made storable with automatic naming.
   if (IsDlgButtonChecked(kAutoName) != 0) {
