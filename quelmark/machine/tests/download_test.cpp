@@ -51,8 +51,12 @@ class DownloadTest : public machine_test::MachineTest {
       if (f.name == name) return &f;
     return nullptr;
   }
-  int Bar() { return static_cast<int>(Download().SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS)); }
-  bool ButtonEnabled() { return Download().GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled() != 0; }
+  int Bar() {
+    return static_cast<int>(Download().SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS));
+  }
+  bool ButtonEnabled() {
+    return Download().GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled() != 0;
+  }
   void ConfirmSuccess(int button) {
     ui_.Dialog([button](platform::DialogDriver& d) { d.Click(button); });
   }
@@ -71,7 +75,8 @@ TEST_F(DownloadTest, TheStoredJobIsTheAssembledJobFile) {
   const std::vector<std::uint8_t>& b = file->data;
   EXPECT_TRUE(JobFileIsWhole(b));
   const std::int32_t stream = Word(b, 18);
-  EXPECT_EQ(Word(b, static_cast<std::size_t>(Word(b, 22)) + 2), stream) << "the stream's own length";
+  EXPECT_EQ(Word(b, static_cast<std::size_t>(Word(b, 22)) + 2), stream)
+      << "the stream's own length";
   EXPECT_EQ(Bar(), 0);
   EXPECT_FALSE(Download().IsWindowVisible()) << "hidden after the confirmed box";
 }
@@ -237,13 +242,15 @@ TEST_F(DownloadTest, UnprocessedPicturesOfAnOutputBitmapLayerAreDitheredEvenInsi
   auto* block = new Dw_BlockNew();
   block->object_list().add(inside);
   block->build_draw();
-  for (Dw_Drawable* e : std::initializer_list<Dw_Drawable*>{loose, done, block}) Drawing().add_object(e);
+  for (Dw_Drawable* e : std::initializer_list<Dw_Drawable*>{loose, done, block})
+    Drawing().add_object(e);
   view_->RebuildUsedLayers(0);
   CFileModule& module = *state_.m_pFileModule;
   module.m_vBmpLayInfo[3].output = 0;
   Download().SetDlgItemText(CDownloadDlg::kName, "pics0");
   Download().OnDownload();
-  EXPECT_TRUE(StillGrey(*loose) && StillGrey(*inside)) << "a layer that is not output is left alone";
+  EXPECT_TRUE(StillGrey(*loose) && StillGrey(*inside))
+      << "a layer that is not output is left alone";
 
   module.m_vBmpLayInfo[3].output = 1;
   Download().SetDlgItemText(CDownloadDlg::kName, "pics1");
@@ -260,10 +267,11 @@ TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {
   const std::vector<std::uint8_t> job = MakeJobFile(view_->m_job);
   const std::filesystem::path good = scratch_.path() / "disk1.cut";
   const std::filesystem::path cut = scratch_.path() / "disk2.cut";
-  std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
-                                              static_cast<std::streamsize>(job.size()));
-  std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(job.data()),
-                                             static_cast<std::streamsize>(job.size() - 1));
+  std::ofstream(good, std::ios::binary)
+      .write(reinterpret_cast<const char*>(job.data()), static_cast<std::streamsize>(job.size()));
+  std::ofstream(cut, std::ios::binary)
+      .write(reinterpret_cast<const char*>(job.data()),
+             static_cast<std::streamsize>(job.size() - 1));
   auto pick = [this](const std::filesystem::path& file) {
     ui_.FileDialog([file](platform::FileDialogDriver& d) {
       d.ChangeFolder(file.parent_path());

@@ -62,8 +62,8 @@ void PrepareForDownload(Dw_Drawable* entity, const CFileModule& module, bool& pl
   if (id == kPictureId) {
     auto* picture = static_cast<Dw_Image*>(entity);
     const std::int32_t* slots = picture->user_data();
-    const bool processed =
-        slots != nullptr && kPictureProcessedSlot < m_iUserCount && slots[kPictureProcessedSlot] == 1;
+    const bool processed = slots != nullptr && kPictureProcessedSlot < m_iUserCount &&
+                           slots[kPictureProcessedSlot] == 1;
     const LayerInfo* record = processed ? nullptr : BitmapRecordOf(*picture, module);
     if (record != nullptr && record->output == 1) CQuelmarkDoc::DitherImage(picture);
   } else if (id == Dw_Object::kBlockNew) {
@@ -73,7 +73,9 @@ void PrepareForDownload(Dw_Drawable* entity, const CFileModule& module, bool& pl
   }
 }
 
-std::string Lang(int id) { return GetLangString(id); }
+std::string Lang(int id) {
+  return GetLangString(id);
+}
 
 void FillDropList(CWnd& dialog, int id, std::initializer_list<int> texts, int selected) {
   dialog.SendDlgItemMessage(id, CB_RESETCONTENT);
