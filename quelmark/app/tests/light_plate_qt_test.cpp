@@ -136,6 +136,8 @@ TEST_F(LightPlateOnQt, TheDesignDialogInChineseAndEnglishImportsItsDots) {
     ASSERT_EQ(o->GetColor(), 0);
   }
   EXPECT_EQ(made, dots);
+  EXPECT_EQ(static_cast<std::size_t>(view->m_operation.selection().count()), dots)
+      << "the dots stay selected once they are on layer 0";
   EXPECT_FALSE(state.m_bOrderValid);
   view->OnZoomAll();
   Shot(app.MainFrame()->GetSafeHwnd(), "light_plate_imported");

@@ -1,8 +1,10 @@
 #include "lightguide/dialog/light_plate_dialog.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "geomkit/lists/rect.h"
 #include "lightguide/placement/dot_import.h"
@@ -35,6 +37,21 @@ HBITMAP MakePreviewBitmap(int width, int height) {
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+
+// Moving the dots to layer 0 regroups that layer and drops the selection on
+// the way; the dots that still stand in the drawing's own list are selected
+// again, so the pattern is ready for the next edit.
+void ReselectDots(Dw_Operation& operation, const Gk_Void_List& made) {
+  Dw_Drawing* drawing = operation.drawing();
+  if (drawing == nullptr || !operation.selection().is_empty()) return;
+  std::unordered_set<const void*> top;
+  for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) top.insert(o);
+  for (Gk_Void_Node* n = made.head(); n != nullptr; n = n->next())
+    if (top.count(n->entity()) != 0)
+      operation.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(n->entity()), false);
+  operation.redraw_all();
 }
 
 }  // namespace
@@ -261,6 +278,11 @@ void CLightPlateDlg::OnImport() {
   }
   ReleasePreviewSurface();
   state_.m_bOrderValid = false;
-  if (document_ != nullptr) document_->PutSelectionOnLayer(0);
+  if (document_ != nullptr && state_.m_pView != nullptr) {
+    Dw_Operation& operation = state_.m_pView->Operation();
+    const Gk_Void_List made = operation.selection();
+    document_->PutSelectionOnLayer(0);
+    ReselectDots(operation, made);
+  }
   EndDialog(IDOK);
 }
