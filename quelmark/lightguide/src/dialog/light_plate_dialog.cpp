@@ -39,7 +39,6 @@ HBITMAP MakePreviewBitmap(int width, int height) {
   return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
 }
 
-
 // Moving the dots to layer 0 regroups that layer and drops the selection on
 // the way; the dots that still stand in the drawing's own list are selected
 // again, so the pattern is ready for the next edit.
