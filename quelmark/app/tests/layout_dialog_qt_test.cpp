@@ -216,6 +216,19 @@ TEST_F(LayoutDialogOnQt, APartIsLaidOutRestoredAndClearedInChineseAndEnglish) {
   d->Type(kColumns, "2");
   Settle();
   EXPECT_EQ(Entities(drawing).size(), 2u);
+  // A linked even row spacing follows the odd one, and a step on it moves
+  // the odd one.
+  d->Click(1633);
+  d->Type(kRowSpacing, "7");
+  Settle();
+  EXPECT_EQ(dialog->GetDlgItemText(1345), "7");
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dEvenRowGap, 7);
+  d->Click(1442);
+  d->Click(1434);
+  Settle();
+  EXPECT_DOUBLE_EQ(dialog->rowSpacing, 8);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dRowGap, 8);
+  EXPECT_DOUBLE_EQ(module.m_ArrayLayout.dEvenRowGap, 8);
   Shot(dialog->m_hWnd, "layout_dialog_english");
   d->Click(kClearTemplate);
   Settle();
