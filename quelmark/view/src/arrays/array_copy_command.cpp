@@ -9,6 +9,7 @@
 #include "shell/language/language.h"
 #include "view/arrays/array_copy_dialog.h"
 #include "view/arrays/array_work_dialog.h"
+#include "view/arrays/layout_dialog.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -65,6 +66,19 @@ void CQuelmarkView::OnArrayProcessing() {
     static_cast<CArrayWorkDlg*>(m_pArrayWorkDlg)->InitValues();
   }
   m_pArrayWorkDlg->ShowWindow(SW_SHOW);
+}
+
+void CQuelmarkView::ShowLayoutDialog() {
+  HWND frame = state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetSafeHwnd() : m_hWnd;
+  if (m_pLayoutDlg == nullptr) {
+    auto dialog = std::make_unique<CLayoutDlg>(document_, m_operation);
+    if (!dialog->Create(CLayoutDlg::IDD, CWnd::FromHandle(frame))) return;
+    m_pLayoutDlg = dialog.release();
+    PlaceInsideTopRight(frame, *m_pLayoutDlg);
+  }
+  auto* dialog = static_cast<CLayoutDlg*>(m_pLayoutDlg);
+  dialog->InitTemplate();
+  dialog->ShowWindow(SW_SHOW);
 }
 
 void MapArrayCopyCommand(platform::ActionRegistry& actions) {

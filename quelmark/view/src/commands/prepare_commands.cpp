@@ -163,5 +163,5 @@ void CQuelmarkView::OnLayout() {
     Say(m_hWnd, kNoPictureOrHatch);
     return;
   }
-  // The layout dialog itself belongs to path preparation's array tools.
+  ShowLayoutDialog();
 }

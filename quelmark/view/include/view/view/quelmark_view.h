@@ -185,6 +185,9 @@ class CQuelmarkView : public CViewInterface {
   // Command 32815: the array machining dialog, refused in two-head smart
   // mode and with continuous cut.
   void OnArrayProcessing();
+  // The layout dialog of command 32856 once its checks passed: made once,
+  // loaded with the selection on every use.
+  void ShowLayoutDialog();
 
   // ---- the controller job (commands/) ----
   // Points the job context at what a job reads of the program (the job
