@@ -233,13 +233,16 @@ TEST_F(Builder, APathThePlannerRefusesFailsTheJob) {
 
 TEST_F(Builder, ModesWithoutTheirBuilderAreRefused) {
   f.Polyline(jobtest::Square(10, 10, 5), 1);
-  ctx.settings.continuous_cut = 1;
+  ctx.settings.continuous_cut = 1;  // continuous cut with two heads on one beam
+  ctx.settings.mul_enable = 1;
+  ctx.settings.work_style = 1;
   EXPECT_EQ(BuildJob(ctx), 0);
   ctx.settings.continuous_cut = 0;
-  ctx.settings.mul_enable = 1;
   ctx.settings.work_style = 3;
   EXPECT_EQ(BuildJob(ctx), 0);
   ASSERT_EQ(ctx.messages.size(), 2u);
+  EXPECT_EQ(ctx.messages[0],
+            (JobMessage{job_text::kModeNotAvailable, "LianXu = 1, WorkStyle = 1"}));
   EXPECT_EQ(ctx.messages[1], (JobMessage{job_text::kModeNotAvailable, "WorkStyle = 3"}));
   ctx.settings.work_style = 2;  // the manual pair uses this builder
   EXPECT_EQ(BuildJob(ctx), 1);

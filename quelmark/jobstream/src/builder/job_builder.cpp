@@ -187,7 +187,8 @@ int BuildJobStream(JobContext& ctx) {
 
 int BuildJob(JobContext& ctx) {
   const JobSettings& s = ctx.settings;
-  if (s.continuous_cut != 0) return ctx.Show(job_text::kModeNotAvailable, "LianXu = 1");
+  const bool mirror = s.mul_enable == 1 && s.work_style == 3;
+  if (s.continuous_cut != 0 && !mirror) return BuildContinuousCutJob(ctx);
   if (s.two_head_smart()) return CheckJobValues(ctx) == 0 ? 0 : BuildDualHeadJob(ctx);
   if (s.mul_enable == 1 && s.work_style == 3)
     return ctx.Show(job_text::kModeNotAvailable, "WorkStyle = " + std::to_string(s.work_style));

@@ -68,6 +68,7 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   }
 
   view->StartJob();
+  view->m_job.horizontal_feed = m_horizontalFeed;  // how continuous cut feeds the material
   // A two-head layout is checked more closely before its own builder runs.
   const bool two_head = state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
   if (two_head && view->m_job.drawing != nullptr) {

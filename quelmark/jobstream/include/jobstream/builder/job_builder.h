@@ -3,6 +3,7 @@
 // builder by the head mode.
 #pragma once
 
+class Dw_Container;
 class JobContext;
 
 // Refuses, with a message naming the value, a job that would run with a
@@ -23,9 +24,27 @@ int BuildJobStream(JobContext& ctx);
 
 // The builder of the job's head mode: the single-head builder for a single
 // head and the manual two-head mode, the two-head builder for two heads on
-// one beam. The mirror mode and continuous cut are refused with a message
-// until their builders exist.
+// one beam, the continuous-cut builder when continuous cut is on (never in
+// the mirror mode). The mirror mode is refused with a message until its
+// builder exists.
 int BuildJob(JobContext& ctx);
+
+// Continuous cut of a drawing longer than the table, single head: checks
+// the drawing (groups through CheckGroupForJob; pictures, fills and layers
+// that are neither cut nor dot refused), places its leading edge at the
+// work area's edge and writes one job of sections, each built by the
+// single-head builder, with the feeds between them, the final feed and the
+// end; the job record gets the extents of all sections. The user's objects
+// wait unlinked while copies are cut; the same objects are back in their
+// order on every exit. 1 written, 0 after a message. Continuous cut with
+// two heads on one beam is refused with a message.
+int BuildContinuousCutJob(JobContext& ctx);
+
+// Marks the members of a group (user-data slot 3: −1 to cut, 1 its layer
+// is not output), groups inside it too; the group is −1 when any member
+// is. False when the group holds a picture, a fill or a member on a layer
+// that is neither cut nor dot.
+bool CheckGroupForJob(JobContext& ctx, Dw_Container& group);
 
 // The document's job build: a drawing with entities (message 32924) that
 // lies on the table unless continuous cut is on (33063), the entities put in

@@ -23,6 +23,9 @@ inline constexpr int kModeNotAvailable = 33404;    // detail: the head mode or c
 // Two heads on one beam.
 inline constexpr int kHeadsCutOnly = 32975;            // a layer that is neither cut nor dot
 inline constexpr int kNoGroupsInHeadDivision = 33430;  // a free group cannot be divided
+// Continuous cut.
+inline constexpr int kDrawFirst = 33450;      // the drawing holds nothing to cut
+inline constexpr int kNotContinuous = 33451;  // pictures, fills or a layer that is neither cut nor dot
 }  // namespace job_text
 
 // A number as a message detail shows it (shortest form, C locale).

@@ -1,0 +1,1 @@
+target_link_libraries(contcut_bench PRIVATE jobstream)

@@ -1,0 +1,156 @@
+// The program put together as main() does, on Qt's offscreen platform: with
+// continuous cut switched on, "Save as Laser File" writes a drawing twice as
+// long as the table as one continuous job and leaves the user's drawing as
+// it was; a screenshot of the result is left for people to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContinuousCutOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void SettleContinuous() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_continuous_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+QAction* ContinuousMenuAction(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() != nullptr) {
+      if (QAction* found = ContinuousMenuAction(a->menu(), text)) return found;
+    } else if (a->text().remove('&') == text) {
+      return a;
+    }
+  }
+  return nullptr;
+}
+
+TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-contcut-qt-" + std::to_string(getpid())));
+  SettleContinuous();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  state.m_iVirual = 1;
+  state.m_dWidthReal = 1000.0;
+  state.m_dHeightReal = 800.0;
+  state.m_iLianXu = 1;
+
+  Dw_Drawing& d = *view->m_operation.drawing();
+  const auto add = [&](double x0, double y0, double x1, double y1) {
+    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+  };
+  add(100, 0, 300, 1600);  // crosses the section lines
+  add(400, 100, 500, 300);
+  add(400, 1200, 500, 1500);
+  view->RebuildUsedLayers(0);
+  view->Invalidate();
+  SettleContinuous();
+  std::vector<Dw_Object*> before;
+  std::vector<double> tops;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) {
+    before.push_back(o);
+    tops.push_back(static_cast<Dw_Drawable*>(o)->rect().lt().y());
+  }
+
+  QAction* save = nullptr;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr && save == nullptr)
+      save = ContinuousMenuAction(top->menu(), "保存为加工文件");
+  ASSERT_NE(save, nullptr);
+  EXPECT_TRUE(save->isEnabled());
+  // A job of a drawing this long exists only as a continuous job: without
+  // continuous cut it leaves the table and is refused.
+  const fs::path file = dir_ / "long.cut";
+  ASSERT_TRUE(view->SaveLaserFile(file));
+  SettleContinuous();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(state.m_workInfo.continuousCut, 1);
+  EXPECT_EQ(state.m_workInfo.frameHeightUm, 800000);
+  EXPECT_EQ(state.m_workInfo.drawingWidthUm, 400000);
+
+  std::vector<Dw_Object*> after;
+  std::vector<double> tops_after;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) {
+    after.push_back(o);
+    tops_after.push_back(static_cast<Dw_Drawable*>(o)->rect().lt().y());
+  }
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(tops_after, tops);
+  view->Invalidate();
+  SettleContinuous();
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_continuous_cut_laser_file.png"));
+
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
