@@ -133,6 +133,52 @@ TEST_F(DualHead, WithoutAGridFreeEntitiesAreCutPerHead) {
   EXPECT_EQ(Ops(ctx.stream)[1], (Op{70, {200000}}));
 }
 
+// What a simulation gets from the build: each entity's path where head 1
+// cuts it (head 2's own entities where head 2 does), the heads that cut,
+// and head 2's distance; nothing when no simulation runs.
+struct WantRecord {
+  double left;  // the recorded path's least x
+  bool head1, head2, own;
+  double offset;
+};
+
+void ExpectSimulationRecords(JobContext& ctx, const std::vector<WantRecord>& want) {
+  ctx.two_head_records.clear();
+  ASSERT_EQ(BuildJob(ctx), 1);
+  EXPECT_TRUE(ctx.two_head_records.empty()) << "recorded without a simulation";
+  ctx.simulating = true;
+  ASSERT_EQ(BuildJob(ctx), 1);
+  ctx.simulating = false;
+  ASSERT_EQ(ctx.two_head_records.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    const TwoHeadSimRecord& r = ctx.two_head_records[i];
+    const WantRecord& w = want[i];
+    ASSERT_EQ(r.path.size(), 5u);
+    double left = r.path[0].x();
+    for (const Gk_Pt& p : r.path) left = std::min(left, p.x());
+    EXPECT_NEAR(left, w.left, 1e-9) << i;
+    EXPECT_EQ(r.head1, w.head1) << i;
+    EXPECT_EQ(r.head2, w.head2) << i;
+    EXPECT_EQ(r.head2_own, w.own) << i;
+    EXPECT_NEAR(r.offset, w.offset, 1e-9) << i;
+  }
+}
+
+TEST_F(DualHead, ASimulatedGridRecordsTheCellsHeadOneStandsOver) {
+  Grid(5);
+  // The fifth cell is cut by head 2 alone from a copy that is gone after
+  // the build: its points stay in the record.
+  ExpectSimulationRecords(ctx, {{10, true, true, false, 220},
+                                {120, true, true, false, 220},
+                                {230, false, true, false, 220}});
+}
+
+TEST_F(DualHead, ASimulatedBuildRecordsFreeEntitiesPerHead) {
+  f.Polyline(Square(20, 20, 10));
+  f.Polyline(Square(900, 20, 10));
+  ExpectSimulationRecords(ctx, {{20, true, false, false, 200}, {900, false, true, true, 200}});
+}
+
 TEST_F(DualHead, TheHeadFeedsTheMaterialInStrokesOfTheDrawingsHeight) {
   f.Polyline(Rectangle(20, 20, 10, 20));
   ctx.settings.feed_mode = kFeedByHead;

@@ -56,6 +56,7 @@ class DualHeadJob {
                    std::vector<Dw_Drawable*>& out);
   bool OrderCell(const std::vector<Dw_Drawable*>& cell);
   bool EmitCellEntities(int row, int column, bool head1, bool head2, const Gk_Vec& gap);
+  void RecordForSimulation(bool head1, bool head2, bool head2_own, double offset);
   bool OrderAndEmit(const std::vector<Dw_Drawable*>& list, int head, double band_height = 0.0);
   bool LeadingBand(bool& moved);
   bool RowBand(int row, int head, bool& moved);

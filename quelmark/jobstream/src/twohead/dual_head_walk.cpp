@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -162,6 +163,7 @@ bool DualHeadJob::Cell(int row, int column, bool head1, bool head2, double dista
       "grid cell at row " + std::to_string(row) + ", column " + std::to_string(column);
   if (!OrderCell(cell)) return Fail(where);
   if (ctx_.ordered->empty()) return true;  // nothing in it long enough to cut
+  RecordForSimulation(head1, head2, false, distance);
   Dw_Drawable* first = ctx_.ordered->front();
   Gk_Pt start = first->all_rect().lb();
   if (first->object_type() == Dw_Object::kGeometry) {
@@ -211,6 +213,26 @@ bool DualHeadJob::EmitCellEntities(int row, int column, bool head1, bool head2,
   return true;
 }
 
+// A simulation follows the ordered entities: each one's path with the heads
+// that cut it. The job is still written, so the animation shows the job the
+// machine would get.
+void DualHeadJob::RecordForSimulation(bool head1, bool head2, bool head2_own, double offset) {
+  if (!ctx_.simulating) return;
+  for (Dw_Drawable* e : *ctx_.ordered) {
+    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
+    const Gk_Pt_Set& path = static_cast<Dw_Geom*>(e)->edge_New();
+    if (path.count() < 1) continue;
+    TwoHeadSimRecord r;
+    r.path.reserve(static_cast<std::size_t>(path.count()));
+    for (int i = 0; i < path.count(); ++i) r.path.push_back(path[i]);
+    r.head1 = head1;
+    r.head2 = head2;
+    r.head2_own = head2_own;
+    r.offset = offset;
+    ctx_.two_head_records.push_back(std::move(r));
+  }
+}
+
 // The list's entities of one head, ordered from where the sorter stands
 // (head 2's from its own place) and written.
 bool DualHeadJob::OrderAndEmit(const std::vector<Dw_Drawable*>& list, int head,
@@ -232,6 +254,7 @@ bool DualHeadJob::OrderAndEmit(const std::vector<Dw_Drawable*>& list, int head,
   }
   current_ = r.current - shift;
   if (!ordered) return Fail("free entities of head " + std::to_string(head));
+  RecordForSimulation(head == kHeadOne, head == kHeadTwo, head == kHeadTwo, v_.offset);
   return EmitOrderedForHead(ctx_, position_, head, false) >= 0 || Fail("");
 }
 

@@ -3,21 +3,27 @@
 // path, red where the laser burns and green where the head travels. The
 // animation holds nothing but the recorded points, so the drawing may
 // change under it without harm, and Qt keeps painting between ticks.
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/array_layout.h"
+#include "geomkit/lists/rect.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_messages.h"
+#include "jobstream/heads/head_division.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "platform/loop/message_loop.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/simulation/simulation_walker.h"
+#include "view/simulation/two_head_walker.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -26,12 +32,45 @@ constexpr UINT kSimulationTickMs = 30;
 constexpr int kEmptyDrawingText = 32909;
 constexpr COLORREF kBurnPen = 0x0000FF;    // red
 constexpr COLORREF kTravelPen = 0x00FF00;  // green
+constexpr COLORREF kHead2BurnPen = 0xFF00FF;  // magenta
+constexpr int kNoTemplateText = 33062;
+constexpr int kOffTableText = 33063;
+constexpr double kTableTolerance = 0.01;  // mm
+
+// A two-head drawing needs the template of its layout grid (set 1 in row 0,
+// column 0) when it holds copies, and must lie on the table. 0 passes,
+// else the text of the refusal.
+int TwoHeadSimulationCheck(Dw_Object_List& list, double width, double height) {
+  bool has_template = false;
+  bool has_copies = false;
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
+    const int set = o->user_value(kUserSlotArrayGroup);
+    const int row = o->user_value(kUserSlotArrayRow);
+    const int column = o->user_value(kUserSlotArrayCol);
+    has_template = has_template || (set == 1 && row == 0 && column == 0);
+    has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
+  }
+  if (has_copies && !has_template) return kNoTemplateText;
+  Gk_Rect extents;
+  Gk_Rect all;
+  if (api_dw_get_entity_list_rect(list, extents, all)) {
+    const double t = kTableTolerance;
+    if (all.lt().x() < -t || all.rb().y() < -t || all.rb().x() > width + t ||
+        all.lt().y() > height + t)
+      return kOffTableText;
+  }
+  return 0;
+}
 
 }  // namespace
 
 struct SimulationRun {
   explicit SimulationRun(std::vector<JobSimPoint> path) : walker(std::move(path)) {}
+  explicit SimulationRun(const std::vector<TwoHeadSimRecord>& records)
+      : walker({}), heads(std::make_unique<TwoHeadWalker>(records)) {}
+  bool Done() const { return heads != nullptr ? heads->Done() : walker.Done(); }
   SimulationWalker walker;
+  std::unique_ptr<TwoHeadWalker> heads;  // a two-head job walks both heads
   std::vector<SimulationStroke> strokes;
   double pause_ms = 0.0;  // what the records passed whole still ask to wait
 };
@@ -53,10 +92,11 @@ int CQuelmarkView::StartSimulation() {
     return -1;
   }
   // Continuous cut and the two-head modes animate from their own builders.
+  // The mirror mode's builder does not record for the simulation yet.
   std::string mode;
   if (state_.m_iLianXu != 0)
     mode = "LianXu = 1";
-  else if (state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3))
+  else if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 3)
     mode = "WorkStyle = " + std::to_string(state_.m_iWorkStyle);
   if (!mode.empty()) {
     const JobMessage m{job_text::kModeNotAvailable, mode};
@@ -64,8 +104,58 @@ int CQuelmarkView::StartSimulation() {
     MessageBox(m_hWnd, text.c_str(), "", MB_OK);
     return -1;
   }
+  if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 1) {
+    StartJob();
+    const int refused = TwoHeadSimulationCheck(drawing->object_list(), m_job.settings.table_width,
+                                               m_job.settings.table_height);
+    if (refused != 0) {
+      MessageBox(m_hWnd, GetLangString(refused), "", MB_OK);
+      return -1;
+    }
+    SimulateTwoHeadJob();
+    return 1;
+  }
   SimulateJob();
   return 1;
+}
+
+void CQuelmarkView::SimulateTwoHeadJob() {
+  if (m_bSimulating) {
+    StopSimulation();
+    return;
+  }
+  m_bSimulating = true;
+  StartJob();
+  m_job.two_head_records.clear();
+  // Entities outside the grid lose the marks an earlier job left on them,
+  // so every band takes its entities again.
+  if (m_job.drawing != nullptr) {
+    for (Dw_Object* o = m_job.drawing->get_head(); o != nullptr; o = o->next())
+      if (o->user_value(kUserSlotArrayGroup) < 1 && o->user_value(kUserSlotDoneMark) > 0 &&
+          o->user_data() != nullptr)
+        o->user_data()[kUserSlotDoneMark] = -1;
+  }
+  const int add_obj_yh = state_.m_iAddObjYh;
+  m_job.simulating = true;
+  double laser_on = 0.0;
+  double travel = 0.0;
+  int seconds = 0;
+  const int built = BuildAndEstimateJob(m_job, laser_on, travel, seconds);
+  m_job.simulating = false;
+  m_job.sim_points.clear();
+  state_.m_iAddObjYh = add_obj_yh;
+  std::vector<TwoHeadSimRecord> records = std::move(m_job.two_head_records);
+  m_job.two_head_records.clear();
+  if (built != 1 || records.empty()) {
+    StopSimulation();
+    return;
+  }
+  m_simulation.reset(new SimulationRun(records));
+  if (m_simulation->Done()) {
+    StopSimulation();
+    return;
+  }
+  SetTimer(m_hWnd, kSimulationTimer, kSimulationTickMs, nullptr);
 }
 
 void CQuelmarkView::SimulateJob() {
@@ -106,9 +196,13 @@ void CQuelmarkView::OnSimulationTick() {
     run->pause_ms -= kSimulationTickMs;
     return;
   }
-  run->pause_ms += run->walker.Tick(static_cast<double>(m_simulationStep), run->strokes);
+  const double step = static_cast<double>(m_simulationStep);
+  if (run->heads != nullptr)
+    run->heads->Tick(step, run->strokes);
+  else
+    run->pause_ms += run->walker.Tick(step, run->strokes);
   Invalidate();
-  if (run->walker.Done()) StopSimulation();
+  if (run->Done()) StopSimulation();
 }
 
 void CQuelmarkView::StopSimulation() {
@@ -123,16 +217,18 @@ void CQuelmarkView::StopSimulation() {
 void CQuelmarkView::DrawSimulation(HDC dc) {
   if (m_simulation == nullptr || m_simulation->strokes.empty()) return;
   const Gk_Tran to_screen = m_operation.drawing_to_screen();
-  const auto draw = [&](bool laser) {
-    platform::ScopedPen pen(dc, PS_SOLID, 2, laser ? kBurnPen : kTravelPen);
+  const auto draw = [&](bool laser, bool head2) {
+    const COLORREF colour = !laser ? kTravelPen : head2 ? kHead2BurnPen : kBurnPen;
+    platform::ScopedPen pen(dc, PS_SOLID, 2, colour);
     for (const SimulationStroke& s : m_simulation->strokes) {
-      if (s.laser != laser) continue;
+      if (s.laser != laser || (laser && s.head2 != head2)) continue;
       const Gk_Pt a = s.from * to_screen;
       const Gk_Pt b = s.to * to_screen;
       MoveToEx(dc, static_cast<int>(a.x()), static_cast<int>(a.y()), nullptr);
       LineTo(dc, static_cast<int>(b.x()), static_cast<int>(b.y()));
     }
   };
-  draw(false);
-  draw(true);
+  draw(false, false);
+  draw(true, false);
+  draw(true, true);
 }

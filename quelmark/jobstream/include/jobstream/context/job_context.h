@@ -33,6 +33,19 @@ struct JobSimPoint {
   std::int32_t wait = 0;
 };
 
+// What a two-head build records for the simulation, one per entity: its
+// path as it stood then (head 2's shifted copies are gone once the build
+// ends, so the points are kept, not the entity), which heads cut it,
+// whether it is head 2's own entity, and how far head 2 stands right of
+// head 1 (mm).
+struct TwoHeadSimRecord {
+  std::vector<Gk_Pt> path;
+  bool head1 = false;
+  bool head2 = false;
+  bool head2_own = false;
+  double offset = 0.0;
+};
+
 // Sizes the job preparation derives (mm): the array of copies and the frames.
 struct JobSizes {
   int array_columns = 1;
@@ -94,6 +107,7 @@ class JobContext {
   bool horizontal_feed = false;  // SEND HENGXIANG
   bool simulating = false;       // record the path instead of only writing it
   std::vector<JobSimPoint> sim_points;
+  std::vector<TwoHeadSimRecord> two_head_records;  // filled by the two-head builder
   double section_low_y = 0.0;  // continuous cut: Y limits of the current section
   double section_high_y = 0.0;
 

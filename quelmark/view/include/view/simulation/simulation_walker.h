@@ -14,6 +14,7 @@ struct SimulationStroke {
   Gk_Pt from;
   Gk_Pt to;
   bool laser = false;
+  bool head2 = false;  // head 2 of a two-head job burns magenta
 };
 
 class SimulationWalker {

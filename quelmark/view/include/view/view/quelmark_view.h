@@ -237,6 +237,8 @@ class CQuelmarkView : public CViewInterface {
   // animation was running.
   int StartSimulation();
   void SimulateJob();
+  // Both heads of a two-head smart job, from what its builder records.
+  void SimulateTwoHeadJob();
   // Ends the animation: flag cleared, timer stopped, strokes gone, the
   // view repainted and m_onSimulationStopped called.
   void StopSimulation();

@@ -1,0 +1,175 @@
+// The simulation of a two-head job on Qt's offscreen platform, started from
+// the path-sort pane of the real frame's menu: head 1 burns red where it
+// cuts, head 2 magenta on its own entity beyond head 1's reach, and the
+// drawing is left as it was. A screenshot with both heads' burns is left in
+// bin/screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "geomkit/values/transform.h"
+#include "platform/files/files.h"
+#include "platform/frame/actions.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/pathsort/path_sort_command.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TwoHeadSimulationOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"two_head_simulation_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-twohead-sim-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  state.m_iVirual = 1;
+  state.m_dWidthReal = 1000.0;
+  state.m_dHeightReal = 800.0;
+  state.m_iMulEnable = 1;
+  state.m_iWorkStyle = 1;
+  state.m_dMinDis = 200.0;
+
+  Dw_Drawing& d = *view->m_operation.drawing();
+  for (const double x0 : {100.0, 820.0}) {  // head 1's plate, then one only head 2 reaches
+    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 150, 100, 0}, {x0 + 150, 250, 0}, {x0, 250, 0},
+                         {x0, 100, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+  }
+  view->RebuildUsedLayers(0);
+  Settle();
+  std::vector<Dw_Object*> before;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) before.push_back(o);
+
+  // Pixels of one colour over the plate from x0 (the rulers are red too).
+  const auto pixels = [&](const fs::path& file, double x0,
+                          const std::function<bool(const QColor&)>& colour) {
+    const Gk_Tran to_screen = view->m_operation.drawing_to_screen();
+    const Gk_Pt a = Gk_Pt(x0, 100, 0) * to_screen;
+    const Gk_Pt b = Gk_Pt(x0 + 150, 250, 0) * to_screen;
+    QImage image(QString::fromStdString(file.string()));
+    int n = 0;
+    for (int y = static_cast<int>(std::min(a.y(), b.y())) - 4; y <= std::max(a.y(), b.y()) + 4; ++y)
+      for (int x = static_cast<int>(std::min(a.x(), b.x())) - 4; x <= std::max(a.x(), b.x()) + 4; ++x)
+        if (image.valid(x, y) && colour(image.pixelColor(x, y))) ++n;
+    return n;
+  };
+  const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+  const auto magenta = [](const QColor& c) {
+    return c.red() > 200 && c.green() < 60 && c.blue() > 200;
+  };
+
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& p) {
+    ASSERT_TRUE(p.Enabled(1380));
+    view->m_simulationStep = 40;
+    p.Click(1380);
+    ASSERT_TRUE(view->IsSimulating()) << "a two-head job is animated";
+    EXPECT_TRUE(p.Enabled(195));
+    // Walk until head 2 burns its own plate; head 1 has burnt its own by then.
+    const fs::path shot = shots_ / "two_head_simulation_view.png";
+    int head2_burns = 0;
+    for (int tick = 0; tick < 200 && view->IsSimulating() && head2_burns == 0; ++tick) {
+      usleep(35000);
+      Settle();
+      if (tick % 3 != 0) continue;
+      ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, shot));
+      head2_burns = pixels(shot, 820, magenta);
+    }
+    ASSERT_TRUE(view->IsSimulating()) << "the animation ended before head 2 burnt";
+    EXPECT_GT(head2_burns, 10);
+    EXPECT_GT(pixels(shot, 100, red), 100) << "head 1's plate is burnt red";
+    EXPECT_EQ(pixels(shot, 100, magenta), 0) << "head 2 does not cut over head 1's plate";
+    EXPECT_EQ(pixels(shot, 820, red), 0) << "head 1 does not cut head 2's plate";
+
+    p.Click(195);
+    Settle();
+    EXPECT_FALSE(view->IsSimulating());
+    EXPECT_TRUE(p.Enabled(1380));
+    const fs::path after = shots_ / "two_head_simulation_stopped.png";
+    ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, after));
+    EXPECT_EQ(pixels(after, 820, magenta), 0) << "a stopped animation leaves the drawing as it was";
+    p.Close();
+  });
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  frame.ChooseMenuCommand(kPathOptimizeCommand);
+  Settle();
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
+  EXPECT_FALSE(view->IsSimulating());
+  std::vector<Dw_Object*> after;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);
+  EXPECT_EQ(after, before);
+
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace
