@@ -442,6 +442,46 @@ TEST_F(DwUndoTest, BreakUndoRedo) {
   EXPECT_EQ(TestEntity::alive, 2);
 }
 
+// A group that counts its living instances.
+struct CountedGroup : Dw_Group {
+  static inline int alive = 0;
+  CountedGroup() { ++alive; }
+  ~CountedGroup() override { --alive; }
+};
+
+TEST_F(DwUndoTest, GroupBrokenInsideABlockGroupGoesWithItsRecord) {
+  for (bool undone : {false, true}) {
+    SCOPED_TRACE(undone ? "break undone" : "break in force");
+    CountedGroup::alive = 0;
+    TestEntity* a = add_entity(1);
+    TestEntity* b = add_entity(2);
+    entities().remove(a);
+    entities().remove(b);
+    auto* group = new CountedGroup;
+    group->object_list().add(a);
+    group->object_list().add(b);
+    auto* block = new Dw_BlockNew;
+    block->object_list().add(group);
+    entities().add_tail(block);
+
+    op->rec_cmd_begin("LAY");
+    group->back_break(block);
+    op->rec_cmd_end();
+    EXPECT_EQ(members(block->object_list()), (std::vector<void*>{a, b}));
+    if (undone) undo();
+    recorder().cmd_list().kill_all_command();
+    // In force, the emptied group is the record's alone; undone, it is the
+    // block's member again, whole.
+    EXPECT_EQ(CountedGroup::alive, undone ? 1 : 0);
+    std::vector<void*> const kept = undone ? std::vector<void*>{group} : std::vector<void*>{a, b};
+    EXPECT_EQ(members(block->object_list()), kept);
+    EXPECT_EQ(TestEntity::alive, 2);
+    entities().kill_all();
+    EXPECT_EQ(TestEntity::alive, 0);
+    EXPECT_EQ(CountedGroup::alive, 0);
+  }
+}
+
 TEST_F(DwUndoTest, DeletedGroupFreesItsMembersWithIt) {
   TestEntity* a = add_entity(1);
   entities().remove(a);

@@ -46,8 +46,10 @@ void show(Dw_Object* o) {
 }
 
 // An object nobody holds any more: in neither the list nor any other list.
-bool is_orphan(Dw_Object_List* list, Dw_Object* o) {
-  return !(list != nullptr && list->contains(o)) && !o->is_linked();
+// Every list marks what it links, so an unmarked object is in none of them;
+// no walk of the list is needed (freeing a long history would be quadratic).
+bool is_orphan(Dw_Object* o) {
+  return !o->is_linked();
 }
 
 // Puts obj at index in list, or at the end when the index is unknown or past
@@ -121,7 +123,7 @@ Dw_Create_Cmd::~Dw_Create_Cmd() {
   // A block group's members went back where it was; a group keeps its own
   // and frees those that are not in the drawing when it dies.
   if (object_->object_id() == Dw_Object::kBlockNew) dw_container_members(object_)->clear();
-  if (is_orphan(list_, object_)) delete object_;
+  if (is_orphan(object_)) delete object_;
 }
 
 bool Dw_Create_Cmd::holds_any(Dw_Object_Test const& test) const {
@@ -173,18 +175,20 @@ void Dw_Create_Cmd::redo(Dw_Drawing* drawing, Gk_Void_List&) {
 
 // ---- deletion ----------------------------------------------------------------
 
+// Recorded before the object leaves the list: undo puts it back there.
 Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object)
-    : list_(list), object_(object) {
-  // Recorded before the object leaves the list: undo puts it back there.
-  if (list_ != nullptr && object_ != nullptr) place_ = list_->find(object_);
-}
+    : Dw_Delete_Cmd(list, object,
+                    list != nullptr && object != nullptr ? list->find(object) : -1) {}
+
+Dw_Delete_Cmd::Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object, long place)
+    : list_(list), object_(object), place_(place) {}
 
 Dw_Delete_Cmd::~Dw_Delete_Cmd() {
   if (deleted_ == 0 || object_ == nullptr) return;
   deleted_ = 0;
   // A deleted container dies with the members that are not back in the
   // drawing (its own destructor keeps those that the drawing holds).
-  if (is_orphan(list_, object_)) delete object_;
+  if (is_orphan(object_)) delete object_;
 }
 
 bool Dw_Delete_Cmd::holds_any(Dw_Object_Test const& test) const {
@@ -284,19 +288,29 @@ void Dw_Explode_Cmd::redo(Dw_Drawing*, Gk_Void_List&) {
 }
 
 Dw_Break_Cmd::Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner)
+    : Dw_Break_Cmd(list, container, owner,
+                   owner == nullptr && list != nullptr && container != nullptr
+                       ? list->find(container)
+                       : -1) {}
+
+Dw_Break_Cmd::Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner,
+                           long list_place)
     : list_(list), container_(container), owner_(owner) {
   // Recorded before the break: where the container stood.
   if (owner_ != nullptr)
     place_ = place_in_owner(owner_, container_);
   else if (list_ != nullptr && container_ != nullptr)
-    place_ = list_->find(container_);
+    place_ = list_place;
 }
 
 Dw_Break_Cmd::~Dw_Break_Cmd() {
   // While the break is in force the members live in the drawing, not in the
   // group; once undone they are the group's own again and must stay listed.
-  if (broken_ && container_ != nullptr && container_->object_id() == Dw_Object::kGroup)
-    dw_container_members(container_)->clear();
+  if (!broken_ || container_ == nullptr || container_->object_id() != Dw_Object::kGroup) return;
+  dw_container_members(container_)->clear();
+  // A group broken inside its owner left the owner's members, and no later
+  // step deletes it: nothing but this record holds it any more.
+  if (owner_ != nullptr && !container_->is_linked()) delete container_;
 }
 
 void Dw_Break_Cmd::undo(Dw_Drawing*, Gk_Void_List&) {

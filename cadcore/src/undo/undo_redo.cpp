@@ -116,7 +116,7 @@ void Dw_Undo_Redo::rec_create(Dw_Object* obj, Dw_Object* owner) {
 
 void Dw_Undo_Redo::rec_delete(Dw_Object* obj) {
   if (open_command() != nullptr && entity_list() != nullptr)
-    add(new Dw_Delete_Cmd(entity_list(), obj));
+    add(new Dw_Delete_Cmd(entity_list(), obj, places_.find(entity_list(), obj)));
 }
 
 void Dw_Undo_Redo::rec_long(Gk_Void_List& objs, long old_value, long new_value, int key) {
@@ -154,7 +154,8 @@ void Dw_Undo_Redo::rec_explode(Dw_Object_List* list, Dw_Object* group) {
 
 void Dw_Undo_Redo::rec_break(Dw_Object* container, Dw_Object* owner) {
   if (open_command() != nullptr && entity_list() != nullptr)
-    add(new Dw_Break_Cmd(entity_list(), container, owner));
+    add(new Dw_Break_Cmd(entity_list(), container, owner,
+                         owner == nullptr ? places_.find(entity_list(), container) : -1));
 }
 
 void Dw_Undo_Redo::rec_color(Dw_Object* obj, int old_index, int new_index) {

@@ -152,10 +152,9 @@ TEST_F(LayerRegroupTest, FillGroupsAreBrokenUpToTheEndAndInsideBlocksInPlace) {
   EXPECT_EQ(other->object_list().count(), 1) << "another layer's group stays";
   ExpectExactUndoRedo(before, Snapshot());
   // The kernel's record of a break inside a block keeps the emptied group
-  // for its undo without owning it: once the history is gone it is freed
-  // here.
+  // for its undo and frees it with the history (the sanitizer build checks
+  // that it is freed once).
   Op().undo_redo()->cmd_list().kill_all_command();
-  delete inner_group;
 }
 
 TEST_F(LayerRegroupTest, BetweenTheFillModesOnlyTopLevelOutlineFlagsChange) {

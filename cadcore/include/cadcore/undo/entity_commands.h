@@ -38,6 +38,8 @@ class Dw_Create_Cmd : public Dw_Sub_Command {
 class Dw_Delete_Cmd : public Dw_Sub_Command {
  public:
   Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object);
+  // `place` is the object's index in the list, found by the caller.
+  Dw_Delete_Cmd(Dw_Object_List* list, Dw_Object* object, long place);
   ~Dw_Delete_Cmd() override;
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
@@ -104,6 +106,9 @@ class Dw_Color_Cmd : public Dw_Sub_Command {
 class Dw_Break_Cmd : public Dw_Sub_Command {
  public:
   Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner);
+  // `list_place` is the container's index in the list, found by the caller;
+  // used when it has no owner.
+  Dw_Break_Cmd(Dw_Object_List* list, Dw_Object* container, Dw_Object* owner, long list_place);
   ~Dw_Break_Cmd() override;
   void undo(Dw_Drawing* drawing, Gk_Void_List& changed) override;
   void redo(Dw_Drawing* drawing, Gk_Void_List& changed) override;

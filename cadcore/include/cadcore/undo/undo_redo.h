@@ -2,6 +2,7 @@
 // Records the changes of one drawing as named commands and plays them back.
 // Objects record themselves while a command is open; the free functions give
 // every object access to the active recorder.
+#include "cadcore/kernel/object_list.h"
 #include "cadcore/undo/command_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
@@ -71,6 +72,9 @@ class Dw_Undo_Redo {
   Dw_Object_List* entity_list() const;
 
   Dw_Cmd_List cmd_list_;
+  // Breaking or deleting many objects in list order notes each one's place
+  // in a walk of its own otherwise.
+  Dw_List_Finder places_;
   Dw_Drawing* drawing_ = nullptr;
   short state_ = 0;
   unsigned char open_ = 0;
