@@ -23,8 +23,8 @@ int BuildJobStream(JobContext& ctx);
 
 // The builder of the job's head mode: the single-head builder for a single
 // head and the manual two-head mode, the two-head builder for two heads on
-// one beam. The mirror mode and continuous cut are refused with a message
-// until their builders exist.
+// one beam, the mirror builder for the mirror mode. Continuous cut is
+// refused with a message until its builder exists.
 int BuildJob(JobContext& ctx);
 
 // The document's job build: a drawing with entities (message 32924) that
