@@ -111,10 +111,10 @@ TEST_F(MirrorHeadOnQt, AMirrorMachineSavesAMirrorJobAndKeepsTheDrawing) {
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(state.m_workInfo.headMode, 3);
   EXPECT_GT(state.m_workInfo.estimatedSeconds, 0);
-  // The centre is 300: the wide rectangle gave four pieces, of which the
+  // The centre is 300: the wide rectangle gave four fragments, of which the
   // left one is mirrored and the two in the band are head 1's.
   EXPECT_DOUBLE_EQ(view->m_job.two_heads.mirror_centre, 300.0);
-  EXPECT_EQ(view->m_job.two_heads.mirror_pieces.size(), 4u);
+  EXPECT_EQ(view->m_job.two_heads.mirror_fragments.size(), 4u);
   EXPECT_GT(fs::file_size(file), 0u);
   std::vector<Dw_Object*> after;
   for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);

@@ -102,7 +102,7 @@ TEST_F(MirrorHead, EntitiesGoToTheirPartByTheBand) {
     // Head 1's own part comes before the mirrored one, and only when there is one.
     EXPECT_EQ(c.single > 0, opened < m43);
     EXPECT_EQ(*g.ctx.ordered, order);
-    EXPECT_TRUE(g.ctx.two_heads.mirror_pieces.empty());
+    EXPECT_TRUE(g.ctx.two_heads.mirror_fragments.empty());
     EXPECT_FALSE(g.ctx.both_lasers);
   }
 }
@@ -126,12 +126,12 @@ TEST_F(MirrorHead, TheMirroredPartFiresBothLasers) {
 }
 
 // A 400 mm rectangle across the centre: wider than MirDis it is cut at both
-// band edges (left piece mirrored, middle pieces head 1's, right piece
+// band edges (left fragment mirrored, middle fragments head 1's, right fragment
 // dropped); with MirDis above its width head 1 cuts it whole.
 TEST_F(MirrorHead, AWideCrossingEntityIsCutAtTheBandEdges) {
   struct Case {
     double mir_dis;
-    std::size_t pieces, single, mirrored;
+    std::size_t fragments, single, mirrored;
   };
   for (const Case& c : {Case{300.0, 4, 2, 1}, Case{500.0, 0, 1, 0}}) {
     SCOPED_TRACE(c.mir_dis);
@@ -142,10 +142,10 @@ TEST_F(MirrorHead, AWideCrossingEntityIsCutAtTheBandEdges) {
     std::vector<Dw_Drawable*> single, mirrored;
     ASSERT_EQ(PartitionForMirror(g.ctx, single, mirrored), 1);
     EXPECT_DOUBLE_EQ(g.ctx.two_heads.mirror_centre, 300.0);
-    EXPECT_EQ(g.ctx.two_heads.mirror_pieces.size(), c.pieces);
+    EXPECT_EQ(g.ctx.two_heads.mirror_fragments.size(), c.fragments);
     ASSERT_EQ(single.size(), c.single);
     ASSERT_EQ(mirrored.size(), c.mirrored);
-    if (c.pieces == 0) {
+    if (c.fragments == 0) {
       EXPECT_EQ(single[0], rect);
       continue;
     }
@@ -156,18 +156,18 @@ TEST_F(MirrorHead, AWideCrossingEntityIsCutAtTheBandEdges) {
       EXPECT_NEAR(e->rect().rb().x(), 327.5, 1e-9);
       EXPECT_EQ(e->GetColor(), rect->GetColor());
     }
-    EXPECT_EQ(g.drawing.count(), 1);  // the pieces never join the drawing
+    EXPECT_EQ(g.drawing.count(), 1);  // the fragments never join the drawing
   }
 }
 
-// The pieces belong to the context alone: the next job frees the last
+// The fragments belong to the context alone: the next job frees the last
 // one's, and the ordered vector never keeps pointing at them.
-TEST_F(MirrorHead, PiecesLiveUntilTheNextJobAndNeverStayInTheOrder) {
+TEST_F(MirrorHead, FragmentsLiveUntilTheNextJobAndNeverStayInTheOrder) {
   Dw_Lines* rect = f.Polyline(Rectangle(100, 10, 400, 50));
   const std::vector<Dw_Object*> before = Drawing();
   for (int run = 0; run < 2; ++run) {
     ASSERT_EQ(BuildJob(ctx), 1);
-    EXPECT_EQ(ctx.two_heads.mirror_pieces.size(), 4u);
+    EXPECT_EQ(ctx.two_heads.mirror_fragments.size(), 4u);
     EXPECT_EQ(*ctx.ordered, std::vector<Dw_Drawable*>{rect});
     EXPECT_EQ(Drawing(), before);
   }

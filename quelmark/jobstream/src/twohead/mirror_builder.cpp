@@ -72,7 +72,7 @@ MirrorCut MirrorCrossings(const Gk_Pt_Set& contour, const std::vector<double>& x
 }
 
 // A closed contour restarts at its first meeting with a line, so that the
-// piece through its old start is not cut in two.
+// fragment through its old start is not cut in two.
 void MirrorRestart(MirrorCut& c) {
   const std::size_t n = c.points.size();
   if (n < 3) return;
@@ -96,18 +96,18 @@ void MirrorRestart(MirrorCut& c) {
   c = std::move(r);
 }
 
-std::vector<std::vector<Gk_Pt>> MirrorPieces(const MirrorCut& c) {
-  std::vector<std::vector<Gk_Pt>> pieces;
+std::vector<std::vector<Gk_Pt>> MirrorFragments(const MirrorCut& c) {
+  std::vector<std::vector<Gk_Pt>> fragments;
   std::vector<Gk_Pt> cur;
   for (std::size_t i = 0; i < c.points.size(); ++i) {
     cur.push_back(c.points[i]);
     if (c.on_line[i] && i > 0 && i + 1 < c.points.size()) {
-      if (cur.size() >= 2) pieces.push_back(cur);
+      if (cur.size() >= 2) fragments.push_back(cur);
       cur.assign(1, c.points[i]);
     }
   }
-  if (cur.size() >= 2) pieces.push_back(cur);
-  return pieces;
+  if (cur.size() >= 2) fragments.push_back(cur);
+  return fragments;
 }
 
 void CopyMirrorSlot(const Dw_Object& from, Dw_Object& to, int i) {
@@ -293,21 +293,21 @@ int RunMirrorJob(JobContext& ctx) {
 }  // namespace
 
 int SplitEntityAtLines(const Dw_Drawable& entity, const std::vector<double>& xs,
-                       std::vector<std::unique_ptr<Dw_Object>>& pieces) {
+                       std::vector<std::unique_ptr<Dw_Object>>& fragments) {
   if (entity.object_type() != Dw_Object::kGeometry) return 0;
   const auto& geom = static_cast<const Dw_Geom&>(entity);
   MirrorCut c = MirrorCrossings(const_cast<Dw_Geom&>(geom).segment_set(), xs);
   MirrorRestart(c);
-  const std::vector<std::vector<Gk_Pt>> parts = MirrorPieces(c);
+  const std::vector<std::vector<Gk_Pt>> parts = MirrorFragments(c);
   if (parts.size() < 2) return 0;
   for (const std::vector<Gk_Pt>& pts : parts) {
-    auto piece = std::make_unique<Dw_Lines>();
-    piece->init(static_cast<int>(pts.size()), pts.data());
-    piece->SetColor(entity.GetColor(), false);
+    auto fragment = std::make_unique<Dw_Lines>();
+    fragment->init(static_cast<int>(pts.size()), pts.data());
+    fragment->SetColor(entity.GetColor(), false);
     for (int slot : {kUserSlotArrayGroup, kUserSlotArrayRow, kUserSlotArrayCol})
-      CopyMirrorSlot(entity, *piece, slot);
-    piece->build_draw();
-    pieces.push_back(std::move(piece));
+      CopyMirrorSlot(entity, *fragment, slot);
+    fragment->build_draw();
+    fragments.push_back(std::move(fragment));
   }
   return static_cast<int>(parts.size());
 }
@@ -315,7 +315,7 @@ int SplitEntityAtLines(const Dw_Drawable& entity, const std::vector<double>& xs,
 int PartitionForMirror(JobContext& ctx, std::vector<Dw_Drawable*>& single,
                        std::vector<Dw_Drawable*>& mirrored) {
   TwoHeadState& t = ctx.two_heads;
-  t.mirror_pieces.clear();
+  t.mirror_fragments.clear();
   single.clear();
   mirrored.clear();
   Gk_Rect extents;
@@ -336,11 +336,11 @@ int PartitionForMirror(JobContext& ctx, std::vector<Dw_Drawable*>& single,
       single.push_back(e);
     } else if (lo >= l && lo >= r) {
       continue;  // head 2 makes it as the mirror image
-    } else if (hi - lo <= s.mir_dis || SplitEntityAtLines(*e, {l, r}, t.mirror_pieces) == 0) {
+    } else if (hi - lo <= s.mir_dis || SplitEntityAtLines(*e, {l, r}, t.mirror_fragments) == 0) {
       single.push_back(e);
     }
   }
-  for (const std::unique_ptr<Dw_Object>& o : t.mirror_pieces) {
+  for (const std::unique_ptr<Dw_Object>& o : t.mirror_fragments) {
     auto* p = static_cast<Dw_Drawable*>(o.get());
     const Gk_Rect& box = p->rect();
     if (box.rb().x() <= l + kMirrorOnLine) {
@@ -396,7 +396,7 @@ int BuildMirrorHeadJob(JobContext& ctx) {
   int result = 0;
   if (PrepareJob(ctx) == 1) result = RunMirrorJob(ctx);
   ctx.both_lasers = false;
-  // The pieces never joined the drawing; the ordered vector must not keep
+  // The fragments never joined the drawing; the ordered vector must not keep
   // pointing at them once they go.
   *ctx.ordered = kept_order;
   if (result != 1 && ctx.stream.failed() && ctx.messages.empty())

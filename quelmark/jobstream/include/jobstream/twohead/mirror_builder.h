@@ -14,15 +14,15 @@ class Dw_Object;
 class JobContext;
 
 // Cuts a copy of the polyline entity at every vertical line x = xs[i] and
-// appends the pieces (polylines on the entity's layer with its grid and
-// head tags) to `pieces`. Answers the number of pieces appended; 0 leaves
+// appends the fragments (polylines on the entity's layer with its grid and
+// head tags) to `fragments`. Answers the number of fragments appended; 0 leaves
 // the entity to be taken whole (not a curve, or it crosses no line).
 int SplitEntityAtLines(const Dw_Drawable& entity, const std::vector<double>& xs,
-                       std::vector<std::unique_ptr<Dw_Object>>& pieces);
+                       std::vector<std::unique_ptr<Dw_Object>>& fragments);
 
 // Fills `single` (head 1 alone, in the band) and `mirrored` (left of the
-// band) from the output vector layers of the drawing; the pieces of crossing
-// entities wider than MirDis go to ctx.two_heads.mirror_pieces, replacing
+// band) from the output vector layers of the drawing; the fragments of crossing
+// entities wider than MirDis go to ctx.two_heads.mirror_fragments, replacing
 // those of the previous job. Right of the band nothing is taken. Always 1.
 int PartitionForMirror(JobContext& ctx, std::vector<Dw_Drawable*>& single,
                        std::vector<Dw_Drawable*>& mirrored);
