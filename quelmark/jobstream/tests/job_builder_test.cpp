@@ -238,12 +238,11 @@ TEST_F(Builder, ModesWithoutTheirBuilderAreRefused) {
   ctx.settings.work_style = 1;
   EXPECT_EQ(BuildJob(ctx), 0);
   ctx.settings.continuous_cut = 0;
-  ctx.settings.work_style = 3;
-  EXPECT_EQ(BuildJob(ctx), 0);
-  ASSERT_EQ(ctx.messages.size(), 2u);
+  ctx.settings.work_style = 3;  // the mirror mode has its own builder
+  EXPECT_EQ(BuildJob(ctx), 1);
+  ASSERT_EQ(ctx.messages.size(), 1u);
   EXPECT_EQ(ctx.messages[0],
             (JobMessage{job_text::kModeNotAvailable, "LianXu = 1, WorkStyle = 1"}));
-  EXPECT_EQ(ctx.messages[1], (JobMessage{job_text::kModeNotAvailable, "WorkStyle = 3"}));
   ctx.settings.work_style = 2;  // the manual pair uses this builder
   EXPECT_EQ(BuildJob(ctx), 1);
 }

@@ -16,6 +16,7 @@
 #include "jobstream/output/raster_output.h"
 #include "jobstream/preparation/job_preparation.h"
 #include "jobstream/twohead/dual_head_builder.h"
+#include "jobstream/twohead/mirror_builder.h"
 
 namespace {
 
@@ -190,7 +191,6 @@ int BuildJob(JobContext& ctx) {
   const bool mirror = s.mul_enable == 1 && s.work_style == 3;
   if (s.continuous_cut != 0 && !mirror) return BuildContinuousCutJob(ctx);
   if (s.two_head_smart()) return CheckJobValues(ctx) == 0 ? 0 : BuildDualHeadJob(ctx);
-  if (s.mul_enable == 1 && s.work_style == 3)
-    return ctx.Show(job_text::kModeNotAvailable, "WorkStyle = " + std::to_string(s.work_style));
+  if (s.mirror_heads()) return CheckJobValues(ctx) == 0 ? 0 : BuildMirrorHeadJob(ctx);
   return BuildJobStream(ctx);
 }

@@ -59,6 +59,7 @@ void FillJobSettings(const CAppState& a, JobSettings& s) {
   s.continuous_cut = a.m_iLianXu;
   s.min_dis = a.m_dMinDis;
   s.min_dis_y = a.m_dMinDisY;
+  s.mir_dis = a.m_dMirDis;
   s.work_dis = a.m_dWorkDis;
   s.pen = a.m_iPen;
   s.red_laser2 = a.m_bRedLaser2;

@@ -24,9 +24,8 @@ int BuildJobStream(JobContext& ctx);
 
 // The builder of the job's head mode: the single-head builder for a single
 // head and the manual two-head mode, the two-head builder for two heads on
-// one beam, the continuous-cut builder when continuous cut is on (never in
-// the mirror mode). The mirror mode is refused with a message until its
-// builder exists.
+// one beam, the mirror builder for the mirror mode, the continuous-cut
+// builder when continuous cut is on (never in the mirror mode).
 int BuildJob(JobContext& ctx);
 
 // Continuous cut of a drawing longer than the table, single head: checks

@@ -63,6 +63,7 @@ struct JobSettings {
   double min_dis = 0.0;      // MinDis
   double min_dis_y = 0.0;    // MinDisY
   double work_dis = 0.0;     // WorkDis
+  double mir_dis = 0.0;      // MirDis: mirror mode cuts wider crossing entities at the band
   int pen = 0;               // iPen: layer 2 is drawn by a pen
   bool red_laser2 = false;   // bRedLaser2: layer 2 is cut by laser 2
   bool pen_high = false;     // bPenHight

@@ -59,4 +59,9 @@ struct TwoHeadState {
   std::set<std::array<int, 3>> cells;
   // Head-2 cells copied back onto head 1's columns; kept until the next job.
   std::vector<std::unique_ptr<Dw_Object>> copies;
+  // Mirror mode: the fragments the band edges cut the drawing into. This list
+  // alone owns them; they stay until the next partition or until it is
+  // cleared, and are never part of the drawing.
+  std::vector<std::unique_ptr<Dw_Object>> mirror_fragments;
+  double mirror_centre = 0.0;  // x about which head 2 mirrors head 1
 };

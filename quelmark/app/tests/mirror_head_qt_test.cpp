@@ -1,0 +1,132 @@
+// The program on Qt's offscreen platform with a machine whose second head
+// mirrors the first: "Save as Laser File" writes a mirror job from the left
+// half and the band, and the drawing stays the user's own.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMainWindow>
+#include <cstdlib>
+#include <filesystem>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "platform/files/files.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "platform_qt/qt_backend.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "test_support/scratch_folder.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MirrorHeadOnQt : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::qt::InstallOffscreen());
+    shots_ = platform::ProgramFolder() / "screenshots";
+    fs::create_directories(shots_);
+    fs::create_directories(dir_ / "lng");
+    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
+      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
+    platform::SetProgramFolderOverride(dir_);
+    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
+    setenv("LC_ALL", "C", 1);
+    const std::vector<std::string> missing = LoadAndCheckProgramResources();
+    ASSERT_TRUE(missing.empty()) << missing.front();
+  }
+  void TearDown() override {
+    platform::ClearMessageQueue();
+    platform::SetProgramFolderOverride({});
+    platform::SetResourceFolderOverride({});
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("LC_ALL");
+    language::ForgetLanguageFiles();
+    g_language_file.clear();
+    platform::qt::Uninstall();
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) {
+      platform::PumpMessages();
+      QApplication::processEvents();
+    }
+  }
+
+  fs::path shots_;
+  test_support::ScratchFolder scratch_{"quelmark_mirror_qt"};
+  const fs::path dir_ = scratch_.path();
+};
+
+TEST_F(MirrorHeadOnQt, AMirrorMachineSavesAMirrorJobAndKeepsTheDrawing) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-mirror-qt-" + std::to_string(getpid())));
+  Settle();
+  CQuelmarkView* view = g_pActiveView;
+  ASSERT_NE(view, nullptr);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
+  ASSERT_NE(window, nullptr);
+  state.m_iVirual = 1;
+  state.m_dWidthReal = 1000.0;
+  state.m_dHeightReal = 800.0;
+  state.m_iMulEnable = 1;
+  state.m_iWorkStyle = 3;
+  state.m_dMinDis = 55.0;
+  state.m_dMirDis = 300.0;
+
+  Dw_Drawing& d = *view->m_operation.drawing();
+  const auto add = [&](double x0, double y0, double x1, double y1) {
+    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
+    auto* l = new Dw_Lines(5);
+    l->init(5, pts);
+    l->closed(true);
+    l->SetColor(1, false);
+    l->build_draw();
+    d.add_object(l);
+  };
+  add(100, 100, 200, 200);  // left: cut by head 1, mirrored by head 2
+  add(400, 100, 500, 200);  // right: head 2's mirror image of the left one
+  add(120, 300, 480, 350);  // across the centre and wider than MirDis: cut at the band
+  view->RebuildUsedLayers(0);
+  view->Invalidate();
+  Settle();
+  std::vector<Dw_Object*> before;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) before.push_back(o);
+
+  const fs::path file = dir_ / "mirror.cut";
+  ASSERT_TRUE(view->SaveLaserFile(file));
+  Settle();
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(state.m_workInfo.headMode, 3);
+  EXPECT_GT(state.m_workInfo.estimatedSeconds, 0);
+  // The centre is 300: the wide rectangle gave four fragments, of which the
+  // left one is mirrored and the two in the band are head 1's.
+  EXPECT_DOUBLE_EQ(view->m_job.two_heads.mirror_centre, 300.0);
+  EXPECT_EQ(view->m_job.two_heads.mirror_fragments.size(), 4u);
+  EXPECT_GT(fs::file_size(file), 0u);
+  std::vector<Dw_Object*> after;
+  for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);
+  EXPECT_EQ(after, before);
+  for (Dw_Drawable* e : *view->m_job.ordered)
+    EXPECT_NE(std::find(before.begin(), before.end(), e), before.end());
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_mirror_head_laser_file.png"));
+
+  window->close();
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace

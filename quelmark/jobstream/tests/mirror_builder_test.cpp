@@ -1,0 +1,254 @@
+// The mirror-head job: what head 1 cuts alone, what is written between the
+// mirror opcodes, the cut of wide entities at the band edges, the refusals,
+// and the drawing and the cutting order left as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "job_decoder.h"
+#include "job_fixture.h"
+#include "jobstream/builder/job_builder.h"
+#include "jobstream/twohead/mirror_builder.h"
+
+namespace {
+
+using jobtest::Op;
+using jobtest::Ops;
+using jobtest::Rectangle;
+using jobtest::Square;
+
+class MirrorHead : public ::testing::Test {
+ protected:
+  MirrorHead() {
+    JobSettings& s = ctx.settings;
+    s.mul_enable = 1;
+    s.work_style = 3;
+    s.min_dis = 55.0;
+    s.mir_dis = 300.0;
+    s.table_width = s.real_width = 1000.0;
+  }
+
+  std::vector<int> Codes() const {
+    std::vector<int> v;
+    for (const Op& o : Ops(ctx.stream)) v.push_back(o.op);
+    return v;
+  }
+
+  // Laser openings before opcode 43 and between 43 and 44: each is the list of
+  // lasers one opening switches on.
+  struct Parts {
+    std::vector<std::vector<int>> single, mirrored;
+  };
+  Parts Openings() const {
+    Parts p;
+    bool in_mirror = false;
+    bool last_open = false;
+    for (const Op& o : Ops(ctx.stream)) {
+      if (o.op == 43) in_mirror = true;
+      if (o.op == 44) in_mirror = false;
+      const bool open = o.op == 29 || o.op == 31;
+      auto& part = in_mirror ? p.mirrored : p.single;
+      if (open && !last_open) part.emplace_back();
+      if (open) part.back().push_back(o.op);
+      last_open = open;
+    }
+    return p;
+  }
+
+  std::vector<Dw_Object*> Drawing() const {
+    std::vector<Dw_Object*> v;
+    for (Dw_Object* o = f.drawing.get_head(); o != nullptr; o = o->next()) v.push_back(o);
+    return v;
+  }
+
+  jobtest::JobFixture f;
+  JobContext& ctx = f.ctx;
+};
+
+// Entities left of the band are mirrored, those inside it are cut by head 1
+// alone first, and what lies right of the band is head 2's mirror image.
+TEST_F(MirrorHead, EntitiesGoToTheirPartByTheBand) {
+  struct Case {
+    const char* name;
+    std::vector<jobtest::Pts> entities;
+    std::size_t single, mirrored;
+  };
+  // With 10 … 590 the centre is 300 and the band 272.5 … 327.5.
+  const std::vector<Case> cases = {
+      {"left and right", {Square(10, 10, 50), Square(540, 10, 50)}, 0, 1},
+      {"band only", {Square(280, 10, 40)}, 1, 0},
+      {"left, band, right", {Square(10, 10, 50), Square(280, 80, 40), Square(540, 10, 50)}, 1, 1},
+      {"narrow crossing", {Square(10, 10, 50), Rectangle(250, 80, 100, 10), Square(540, 10, 50)},
+       1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jobtest::JobFixture g;
+    g.ctx.settings = ctx.settings;
+    for (const jobtest::Pts& e : c.entities) g.Polyline(e);
+    const std::vector<Dw_Drawable*> order = *g.ctx.ordered;
+    ASSERT_EQ(BuildJob(g.ctx), 1) << (g.ctx.messages.empty() ? 0 : g.ctx.messages[0].text_id);
+    std::vector<int> codes;
+    for (const Op& o : Ops(g.ctx.stream)) codes.push_back(o.op);
+    const auto count = [&](int op) { return std::count(codes.begin(), codes.end(), op); };
+    EXPECT_EQ(count(43), c.mirrored > 0 ? 1 : 0);
+    EXPECT_EQ(count(44), count(43));
+    EXPECT_EQ(codes.front(), 16);
+    EXPECT_EQ(codes.back(), 0);
+    const auto m43 = std::find(codes.begin(), codes.end(), 43);
+    const auto opened = std::find(codes.begin(), codes.end(), 29);
+    // Head 1's own part comes before the mirrored one, and only when there is one.
+    EXPECT_EQ(c.single > 0, opened < m43);
+    EXPECT_EQ(*g.ctx.ordered, order);
+    EXPECT_TRUE(g.ctx.two_heads.mirror_fragments.empty());
+    EXPECT_FALSE(g.ctx.both_lasers);
+  }
+}
+
+// Between 43 and 44 every opening fires both lasers; outside only laser 1.
+TEST_F(MirrorHead, TheMirroredPartFiresBothLasers) {
+  f.Polyline(Square(10, 10, 50));
+  f.Polyline(Square(280, 80, 40));
+  f.Polyline(Square(540, 10, 50));
+  ASSERT_EQ(BuildJob(ctx), 1);
+  const Parts p = Openings();
+  EXPECT_EQ(p.single, (std::vector<std::vector<int>>{{29}}));
+  EXPECT_EQ(p.mirrored, (std::vector<std::vector<int>>{{29, 31}}));
+  // 43 carries the drawing's width and the mirrored half less half MinDis, in µm.
+  const std::vector<Op> ops = Ops(ctx.stream);
+  const auto m = std::find_if(ops.begin(), ops.end(), [](const Op& o) { return o.op == 43; });
+  ASSERT_NE(m, ops.end());
+  EXPECT_EQ(*m, (Op{43, {580000, 262500}}));
+  EXPECT_EQ(ctx.info->startXUm, 10000);
+  EXPECT_EQ(ctx.info->startYUm, 10000);
+}
+
+// A 400 mm rectangle across the centre: wider than MirDis it is cut at both
+// band edges (left fragment mirrored, middle fragments head 1's, right fragment
+// dropped); with MirDis above its width head 1 cuts it whole.
+TEST_F(MirrorHead, AWideCrossingEntityIsCutAtTheBandEdges) {
+  struct Case {
+    double mir_dis;
+    std::size_t fragments, single, mirrored;
+  };
+  for (const Case& c : {Case{300.0, 4, 2, 1}, Case{500.0, 0, 1, 0}}) {
+    SCOPED_TRACE(c.mir_dis);
+    jobtest::JobFixture g;
+    g.ctx.settings = ctx.settings;
+    g.ctx.settings.mir_dis = c.mir_dis;
+    Dw_Lines* rect = g.Polyline(Rectangle(100, 10, 400, 50));
+    std::vector<Dw_Drawable*> single, mirrored;
+    ASSERT_EQ(PartitionForMirror(g.ctx, single, mirrored), 1);
+    EXPECT_DOUBLE_EQ(g.ctx.two_heads.mirror_centre, 300.0);
+    EXPECT_EQ(g.ctx.two_heads.mirror_fragments.size(), c.fragments);
+    ASSERT_EQ(single.size(), c.single);
+    ASSERT_EQ(mirrored.size(), c.mirrored);
+    if (c.fragments == 0) {
+      EXPECT_EQ(single[0], rect);
+      continue;
+    }
+    EXPECT_DOUBLE_EQ(mirrored[0]->rect().lt().x(), 100.0);
+    EXPECT_NEAR(mirrored[0]->rect().rb().x(), 272.5, 1e-9);
+    for (Dw_Drawable* e : single) {
+      EXPECT_NEAR(e->rect().lt().x(), 272.5, 1e-9);
+      EXPECT_NEAR(e->rect().rb().x(), 327.5, 1e-9);
+      EXPECT_EQ(e->GetColor(), rect->GetColor());
+    }
+    EXPECT_EQ(g.drawing.count(), 1);  // the fragments never join the drawing
+  }
+}
+
+// The fragments belong to the context alone: the next job frees the last
+// one's, and the ordered vector never keeps pointing at them.
+TEST_F(MirrorHead, FragmentsLiveUntilTheNextJobAndNeverStayInTheOrder) {
+  Dw_Lines* rect = f.Polyline(Rectangle(100, 10, 400, 50));
+  const std::vector<Dw_Object*> before = Drawing();
+  for (int run = 0; run < 2; ++run) {
+    ASSERT_EQ(BuildJob(ctx), 1);
+    EXPECT_EQ(ctx.two_heads.mirror_fragments.size(), 4u);
+    EXPECT_EQ(*ctx.ordered, std::vector<Dw_Drawable*>{rect});
+    EXPECT_EQ(Drawing(), before);
+  }
+  const Parts p = Openings();
+  EXPECT_EQ(p.single.size(), 2u);
+  EXPECT_EQ(p.mirrored.size(), 1u);
+}
+
+TEST_F(MirrorHead, ContinuousCutLeavesTheEndToTheSectionLoop) {
+  f.Polyline(Square(10, 10, 50));
+  f.Polyline(Square(540, 10, 50));
+  ctx.settings.continuous_cut = 1;
+  ctx.settings.feed_mode = kFeedByHead;
+  ASSERT_EQ(BuildMirrorHeadJob(ctx), 1);
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(codes.back(), 44);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 0), 0);
+}
+
+TEST_F(MirrorHead, TheHeadFeedsTheMaterialInStrokesOfTheDrawingsHeight) {
+  f.Polyline(Rectangle(10, 10, 50, 20));
+  ctx.settings.feed_mode = kFeedByHead;
+  ctx.settings.z_len = 50.0;
+  ctx.press_time = 7;
+  ASSERT_EQ(BuildJob(ctx), 1);
+  std::vector<std::int64_t> strokes;
+  std::vector<jobtest::Instruction> between;
+  bool pressed = false;
+  for (const jobtest::Instruction& i : jobtest::ExpectDecodes(ctx.stream)) {
+    if (i.op == 65) {
+      pressed = true;
+      between.clear();
+    } else if (i.op == 66) {
+      pressed = false;
+      strokes.push_back(jobtest::SumMoves(between).y);
+    } else if (pressed) {
+      between.push_back(i);
+    }
+  }
+  EXPECT_EQ(strokes, (std::vector<std::int64_t>{20000, 20000, 10000}));
+  EXPECT_EQ(Codes().back(), 0);
+}
+
+// Every refusal leaves the drawing and the order as they were.
+TEST_F(MirrorHead, RefusalsLeaveTheDrawingAsItWas) {
+  struct Case {
+    const char* name;
+    int layer_mode;
+    double table_width;
+    double min_dis;
+    int text;
+  };
+  const std::vector<Case> cases = {
+      {"engraving layer", kLayerModeEngrave, 1000.0, 55.0, job_text::kHeadsCutOnly},
+      // 580 mm fit, but head 1's band part and the mirrored half do not:
+      // (300 + 580) / 2 + 300 = 740 mm.
+      {"band wider than the table", kLayerModeCut, 700.0, 300.0, job_text::kBeyondMachineRange},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    jobtest::JobFixture g;
+    g.ctx.settings = ctx.settings;
+    g.ctx.settings.table_width = c.table_width;
+    g.ctx.settings.min_dis = c.min_dis;
+    g.Layer(0).mode = c.layer_mode;
+    g.Layer(1).mode = c.layer_mode;
+    g.Polyline(Square(10, 10, 50));
+    g.Polyline(Rectangle(100, 80, 400, 50), 1);
+    g.Polyline(Square(540, 10, 50));
+    std::vector<Dw_Object*> before;
+    for (Dw_Object* o = g.drawing.get_head(); o != nullptr; o = o->next()) before.push_back(o);
+    const std::vector<Dw_Drawable*> order = *g.ctx.ordered;
+    EXPECT_EQ(BuildJob(g.ctx), 0);
+    ASSERT_FALSE(g.ctx.messages.empty());
+    EXPECT_EQ(g.ctx.messages.back().text_id, c.text);
+    std::vector<Dw_Object*> after;
+    for (Dw_Object* o = g.drawing.get_head(); o != nullptr; o = o->next()) after.push_back(o);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(*g.ctx.ordered, order);
+    EXPECT_FALSE(g.ctx.both_lasers);
+  }
+}
+
+}  // namespace
