@@ -56,8 +56,7 @@ void MapLayerCommands(platform::ActionRegistry& a) {
     });
     a.OnUpdate(item, [layer](CommandUi& ui) {
       ui.Enable(g_pActiveView != nullptr);
-      ui.SetCheck(g_pActiveView != nullptr &&
-                          g_pActiveView->GetDocument()->m_currentLayer == layer
+      ui.SetCheck(g_pActiveView != nullptr && g_pActiveView->GetDocument()->m_currentLayer == layer
                       ? 1
                       : 0);
     });
@@ -88,11 +87,13 @@ void MapSelectionCommands(platform::ActionRegistry& a) {
   Run(a, 32908, &CQuelmarkView::OnMeasureTool);
   // The rotate and measure tools: checked while active, grey while the view
   // has none of them.
-  for (auto [id, tag] : {std::pair<UINT, long>{32865, -302}, {32908, -316}})
-    a.OnUpdate(id, [tag](CommandUi& ui) {
+  for (const std::pair<UINT, long>& tool : {std::pair<UINT, long>{32865, -302}, {32908, -316}}) {
+    const long tag = tool.second;
+    a.OnUpdate(tool.first, [tag](CommandUi& ui) {
       ui.Enable(g_pActiveView != nullptr && CQuelmarkView::HasTool(tag));
       ui.SetCheck(ActiveTool() == tag ? 1 : 0);
     });
+  }
 }
 
 void MapTransformCommands(platform::ActionRegistry& a) {
@@ -110,11 +111,12 @@ void MapTransformCommands(platform::ActionRegistry& a) {
   for (UINT id : {32775u, 32928u, 32929u, 32930u, 32931u})
     a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
   using K = CQuelmarkView::AlignKind;
-  const std::pair<UINT, K> aligns[] = {{32827, K::kLeft},       {32830, K::kRight},
-                                       {32832, K::kTop},        {32833, K::kBottom},
-                                       {32835, K::kHorzCentre}, {32837, K::kVertCentre},
-                                       {32839, K::kCentre}};
-  for (auto [id, kind] : aligns) {
+  const std::pair<UINT, K> aligns[] = {
+      {32827, K::kLeft},       {32830, K::kRight},      {32832, K::kTop},   {32833, K::kBottom},
+      {32835, K::kHorzCentre}, {32837, K::kVertCentre}, {32839, K::kCentre}};
+  for (const std::pair<UINT, K>& align : aligns) {
+    const UINT id = align.first;
+    const K kind = align.second;
     a.OnCommand(id, [kind] {
       if (g_pActiveView != nullptr) g_pActiveView->Align(kind);
     });
