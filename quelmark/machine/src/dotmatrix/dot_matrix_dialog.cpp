@@ -1,13 +1,12 @@
 #include "machine/dotmatrix/dot_matrix_dialog.h"
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 #include "jobstream/context/job_context.h"
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/jobfile/job_file.h"
+#include "machine/link/controller_idle.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
@@ -119,16 +118,7 @@ bool CDotMatrixDlg::MakeThumbnail() {
 }
 
 void CDotMatrixDlg::WaitUntilIdle() {
-  if (state_.m_pMotion == nullptr) return;
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    long status = -1;
-    state_.m_pMotion->GetNowStatus(status);
-    if (status == 0) return;
-    const auto waited = std::chrono::steady_clock::now() - start;
-    if (waited >= std::chrono::milliseconds(m_statusWaitMs)) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  if (state_.m_pMotion != nullptr) WaitForControllerIdle(*state_.m_pMotion, m_statusWaitMs, 100);
 }
 
 void CDotMatrixDlg::OnOK() {
@@ -173,7 +163,6 @@ void InstallDotMatrixCommand(CMainFrame& frame, CAppState& state) {
     CDotMatrixDlg dialog(state, g_pActiveView->m_job, CWnd::FromHandle(owner->GetSafeHwnd()));
     dialog.DoModal();
   });
-  window->Actions().OnUpdate(kCommandDotMatrix, [](platform::CommandUi& ui) {
-    ui.Enable(g_pActiveView != nullptr);
-  });
+  window->Actions().OnUpdate(kCommandDotMatrix,
+                             [](platform::CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
 }

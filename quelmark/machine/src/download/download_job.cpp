@@ -1,10 +1,8 @@
 // The download itself: the drawing built into a job file and stored on the
 // controller, a job saved to disk, a laser file from disk sent unchanged,
 // and the dialog's position and feed buttons.
-#include <chrono>
 #include <fstream>
 #include <iterator>
-#include <thread>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
@@ -17,6 +15,7 @@
 #include "machine/files/file_info_dialog.h"
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
+#include "machine/link/controller_idle.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/message_box.h"
@@ -42,7 +41,9 @@ constexpr int kJobSuccessSeconds = 3;
 constexpr int kIdlePollMs = 100;
 constexpr int kIdlePollLimitMs = 15000;
 
-std::string JobText(int id) { return GetLangString(id); }
+std::string JobText(int id) {
+  return GetLangString(id);
+}
 
 }  // namespace
 
@@ -70,10 +71,12 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   view->StartJob();
   view->m_job.horizontal_feed = m_horizontalFeed;  // how continuous cut feeds the material
   // A two-head layout is checked more closely before its own builder runs.
-  const bool two_head = state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
+  const bool two_head =
+      state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
   if (two_head && view->m_job.drawing != nullptr) {
-    if (const int text = CheckTwoHeadLayout(*view->m_job.drawing, view->m_job.settings.table_width,
-                                            view->m_job.settings.table_height, state_.m_workArray)) {
+    if (const int text =
+            CheckTwoHeadLayout(*view->m_job.drawing, view->m_job.settings.table_width,
+                               view->m_job.settings.table_height, state_.m_workArray)) {
       ShowMessage(text);
       return false;
     }
@@ -132,7 +135,8 @@ void CDownloadDlg::OnSaveJobFile() {
     SetDlgItemText(kName, m_name);
   } else if (const int text = CheckJobName(m_name)) {
     // '/' and '\' are refused here as well: the name becomes a file name.
-    return ShowMessage(text, text == kJobNameIllegalText || text == kJobNameTooLongText ? kName : 0);
+    return ShowMessage(text,
+                       text == kJobNameIllegalText || text == kJobNameTooLongText ? kName : 0);
   }
   if (m_count < 0 || m_count > 99999 || m_interval < 0 || m_interval > 999)
     return ShowMessage(kJobInputErrorText);
@@ -187,18 +191,7 @@ void CDownloadDlg::OnSendJobFile() {
   }
   if (!SendJobBytes(name, bytes.data(), static_cast<long>(bytes.size()))) return;
   // The controller takes a sent job when it is idle again.
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    long machine = -1;
-    link->GetNowStatus(machine);
-    if (machine == 0) {
-      ShowWindow(SW_HIDE);
-      return;
-    }
-    if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(kIdlePollLimitMs))
-      return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kIdlePollMs));
-  }
+  if (WaitForControllerIdle(*link, kIdlePollLimitMs, kIdlePollMs)) ShowWindow(SW_HIDE);
 }
 
 void CDownloadDlg::OnStartPosition() {
@@ -230,7 +223,8 @@ void CDownloadDlg::OnFeedSettings() {
   dialog.m_length = m_feedLength;
   dialog.m_horizontal = m_horizontalFeed ? 1 : 0;
   dialog.m_pressTime = m_pressTime;
-  dialog.m_synchronous = std::max(0, static_cast<int>(SendDlgItemMessage(kFeedMode, CB_GETCURSEL))) == 3;
+  dialog.m_synchronous =
+      std::max(0, static_cast<int>(SendDlgItemMessage(kFeedMode, CB_GETCURSEL))) == 3;
   if (dialog.DoModal() != IDOK) return;
   m_feedOrder = dialog.m_order;
   m_feedKind = dialog.m_kind;

@@ -7,6 +7,7 @@
 
 #include "machine/files/controller_files.h"
 #include "machine/files/file_info_dialog.h"
+#include "machine/link/controller_idle.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
@@ -80,7 +81,8 @@ bool CFileListPane::Refresh() {
   long count = 0;
   long default_index = -1;
   const long result = ReportControllerResult(
-      state_, state_.m_pMotion->GetFileNameList(names, kControllerNameCapacity, count, default_index));
+      state_,
+      state_.m_pMotion->GetFileNameList(names, kControllerNameCapacity, count, default_index));
   if (result != 0) return false;
   const std::vector<std::string> shown = ControllerFileNames(names, count, kControllerNameCapacity);
   for (std::size_t i = 0; i < shown.size(); ++i)
@@ -139,19 +141,10 @@ bool CFileListPane::RefuseWhileBusy() {
 }
 
 void CFileListPane::WaitForIdle(int limit_ms, int idle_pause_ms) {
-  const auto start = std::chrono::steady_clock::now();
-  for (;;) {
-    long status = -1;
-    state_.m_pMotion->GetNowStatus(status);
-    if (status == 0) {
-      PauseMs(idle_pause_ms);
-      Refresh();
-      return;
-    }
-    PauseMs(m_pollPauseMs);
-    // A wait that runs out ends without a word and without a refresh.
-    if (std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(limit_ms)) return;
-  }
+  // A wait that runs out ends without a word and without a refresh.
+  if (!WaitForControllerIdle(*state_.m_pMotion, limit_ms, m_pollPauseMs)) return;
+  PauseMs(idle_pause_ms);
+  Refresh();
 }
 
 void CFileListPane::OnDelete() {
@@ -189,7 +182,8 @@ void CFileListPane::OnDelete() {
 }
 
 void CFileListPane::OnFormat() {
-  if (MessageBox(m_hWnd, GetLangString(file_pane_text::kDeleteAllQuestion), "", MB_OKCANCEL) != IDOK)
+  if (MessageBox(m_hWnd, GetLangString(file_pane_text::kDeleteAllQuestion), "", MB_OKCANCEL) !=
+      IDOK)
     return;
   if (state_.m_pMotion == nullptr) return;
   if (ReportControllerResult(state_, state_.m_pMotion->MyDeleteFile("*.*")) != 0) return;
@@ -206,7 +200,8 @@ void CFileListPane::OnFileInfo() {
   CFileInfoDlg dialog(state_, this);
   dialog.m_name = RowName(mark);
   // Without the stored record there is nothing to show or write back.
-  if (ReportControllerResult(state_, state_.m_pMotion->GetFileInfo(dialog.m_name, &dialog.m_record)) != 0)
+  if (ReportControllerResult(state_,
+                             state_.m_pMotion->GetFileInfo(dialog.m_name, &dialog.m_record)) != 0)
     return;
   dialog.DoModal();
 }
