@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "annotation/pattern_family.h"
 #include "cadcore/text/line_type.h"
 #include "geomkit/lists/point_list.h"
+#include "geomkit/lists/point_set.h"
+#include "geomkit/lists/rect.h"
 #include "scan_fill_support.h"
 
 namespace {
@@ -275,3 +278,37 @@ TEST(PatternEngine, TheRecordBuildsAndMovesItsOwnLoops) {
 }
 
 }  // namespace
+
+// A family whose origin lies far from the box still lays only the lines
+// that meet it: the fill is the same as with the origin moved near by whole
+// steps, and the laid work stays a handful of lines, not tens of thousands.
+TEST(PatternEngine, AFarOriginLaysOnlyTheLinesThatMeetTheBox) {
+  Dw_Line_Type solid;
+  solid.linetype_loop().add(new Dw_Linetype_Node(1.0, 1.0, 0.0, 0.0, 0.0, 0, 0));
+  solid.linetype_loop().add(new Dw_Linetype_Node(0.0, 1.0, 0.0, 0.0, 0.0, 0, 0));
+  solid.pattern_length(1.0);
+  Gk_Rect box;
+  box.set_two_points(Gk_Pt(0, 10, 0), Gk_Pt(10, 0, 0));
+  for (double far : {1.1e14, -3e12, 7e9}) {
+    hatch_detail::Pattern_Family family;
+    family.angle = 5.0;
+    family.origin = Gk_Pt(0, far, 0);
+    family.step = Gk_Pt(0, 3.175, 0);
+    family.scale = 0.25;
+    Gk_Void_List work;
+    hatch_detail::lay_family(family, solid, box, work);
+    // 10 mm across at 0.79 mm per line, and 10 mm along at 5 degrees.
+    EXPECT_GE(work.count(), 13) << far;
+    EXPECT_LE(work.count(), 17) << far;
+    for (Gk_Void_Node* n = work.head(); n != nullptr; n = n->next())
+      delete static_cast<Gk_Pt_Sets*>(n->entity());
+  }
+  Loops ring{rectangle(0, 0, 10, 10), rectangle(3, 2, 7, 8)};
+  std::vector<Points> const far = pattern_fill({"5,0,0111111111111111, 0,3.175"}, ring.list(), 0.25);
+  EXPECT_EQ(far.size(), 13u);
+  // Past whole steps (an origin of 5e18 at a step of 0.23 mm) the lines
+  // cannot be placed: the family lays none, and the call ends.
+  EXPECT_TRUE(pattern_fill({"5,0019999999999999991050,1,1111, .91050,1,1111, .175"}, ring.list(),
+                           0.25)
+                  .empty());
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -66,7 +67,16 @@ void lay_family(Pattern_Family const& f, Dw_Line_Type const& type, Gk_Rect const
   }
   // Every line of the family that meets the box, those along its sides too.
   double const w0 = o % n;
-  double const slack = 1e-9 * (1.0 + std::fabs(w_min) + std::fabs(w_max) + std::fabs(w0));
+  // Lines along the box's sides count despite rounding. The box sets the
+  // tolerance; a far origin only adds the few units in the last place its
+  // own offset is known to, since a tolerance relative to it would take in
+  // thousands of lines that miss the box.
+  double const origin_error = 8.0 * std::numeric_limits<double>::epsilon() * std::fabs(w0);
+  // An origin so far away that its offset is not known to within one step
+  // cannot place the lines, and its line numbers would be past counting in
+  // whole steps: such a family lays nothing.
+  if (!(origin_error < std::fabs(across))) return;
+  double const slack = 1e-9 * (1.0 + std::fabs(w_min) + std::fabs(w_max)) + origin_error;
   double lo = (w_min - slack - w0) / across, hi = (w_max + slack - w0) / across;
   if (across < 0.0) std::swap(lo, hi);
   double const k_lo = std::ceil(lo), k_hi = std::floor(hi);
@@ -76,11 +86,12 @@ void lay_family(Pattern_Family const& f, Dw_Line_Type const& type, Gk_Rect const
   for (double k : line_order(a, across, k_lo, k_hi)) {
     Gk_Pt const anchor = o + e * k;
     double const ta = anchor % u;
-    // Back from the anchor by whole pattern lengths, so that the dashes keep
-    // their phase, to a pattern length before the box at least.
-    double const back = std::max(2.0, std::ceil((ta - t_min) / pattern) + 1.0);
-    // An origin far from the box would make a line of billions of dashes;
-    // such a line is left out rather than laid.
+    // From the anchor by whole pattern lengths, so that the dashes keep
+    // their phase, to between one and two pattern lengths before the box:
+    // back when the anchor lies beyond that, forward when it lies far
+    // before the box, so that a far origin costs no more than a near one.
+    double const back = std::ceil((ta - t_min) / pattern) + 1.0;
+    // A box of billions of pattern lengths is left out rather than laid.
     if ((t_max + beyond - ta) / pattern + back > kMostDashesPerLine) continue;
     Gk_Pt const points[2] = {anchor + u * (-back * pattern), anchor + u * (t_max + beyond - ta)};
     auto* laid = new Gk_Pt_Sets;

@@ -24,7 +24,8 @@ inline constexpr double kMostFamilyLines = 100000;
 // left-bottom corner) to beyond the far side of the box. The lines come from
 // the box's left-bottom corner across it (for 0 < angle < 90: from the
 // anchor line one way, then the other). Nothing when the step across the
-// lines or the pattern length is 0.
+// lines or the pattern length is 0, or when the origin lies so far away
+// that its offset across the lines is not known to within one step.
 void lay_family(Pattern_Family const& family, Dw_Line_Type const& type, Gk_Rect const& box,
                 Gk_Void_List& work);
 
