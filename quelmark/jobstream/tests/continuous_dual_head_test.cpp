@@ -335,4 +335,24 @@ TEST_F(ContinuousDualHead, WithoutAGridTheJobSaysSoOnceAndEachHeadCutsItsOwn) {
   EXPECT_NEAR(head2, perimeter / 2, 0.05);
 }
 
+// A contour longer than the table is cut at each section line with a seam
+// circle at the cuts: the circles are given a head as they are made (here
+// head 1's, beside the contour), or no head would ever cut them.
+TEST_F(ContinuousDualHead, SeamCirclesAreCutByAHeadOfTheirOwn) {
+  ctx.settings.seam_radius = 2.0;
+  f.Polyline(jobtest::Rectangle(20, 10, 40, 1500), 1);
+  const double perimeter = 2 * (40 + 1500);
+  ASSERT_EQ(BuildJob(ctx), 1) << Said();
+  const StreamWalk w = WalkStream(ctx.stream);
+  ASSERT_GE(w.feeds.size(), 2u);
+  double head1 = 0.0;
+  double head2 = 0.0;
+  for (const Stretch& s : w.stretches) {
+    head1 += s.head1;
+    head2 += s.head2;
+  }
+  EXPECT_EQ(head2, 0.0);
+  EXPECT_GT(head1, perimeter + 0.9 * 2 * M_PI * 2.0) << "no seam circle was cut";
+}
+
 }  // namespace
