@@ -1,7 +1,8 @@
 // Continuous cut of a drawing three times as long as the table: 20,000
 // small contours over 2,500 mm, cut section by section on an 800 mm table.
 // The whole job (copies, splits, sections, feeds) is timed; the budget is
-// 3 s.
+// 3 s. The same length as a layout grid of 50-contour cells, walked by two
+// heads on one beam section by section, has the same budget.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
+#include "cnc/base/array_layout.h"
 #include "cnc/module/file_module.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
@@ -79,6 +81,63 @@ struct LongDrawing {
   JobContext ctx;
 };
 
+// The layout grid: 8 columns of cells 100 mm apart (head 1 cuts four, head
+// 2 their twins) and 50 rows 50 mm apart; a cell holds 5 rows of 10
+// contours.
+constexpr int kGridColumns = 8;
+constexpr int kGridRows = 50;
+constexpr int kCellColumns = 10;
+constexpr int kCellRows = 5;
+
+struct LongGrid : LongDrawing {
+  LongGrid() {
+    drawing.kill_all();
+    ctx.ordered->clear();
+    ArrayLayout& grid = layers.m_ArrayLayout;
+    layers.m_iArrayRows = kGridRows;
+    layers.m_iArrayCols = kGridColumns;
+    grid.dCellWidth = 98.0;
+    grid.dCellHeight = 48.0;
+    grid.dColGap = grid.dEvenColGap = 12.0;
+    grid.dRowGap = grid.dEvenRowGap = 2.0;
+    grid.vTemplateId = {1};
+    for (int r = 0; r < kGridRows; ++r)
+      for (int c = 0; c < kGridColumns; ++c) AddCell(r, c);
+    JobSettings& s = ctx.settings;
+    s.mul_enable = 1;
+    s.work_style = 1;
+    s.min_dis = 200;
+    s.real_width = 1000;
+    s.auto_break = false;
+    ctx.layout_grid = &layers;
+  }
+
+  void AddCell(int row, int column) {
+    for (int j = 0; j < kCellRows; ++j) {
+      for (int k = 0; k < kCellColumns; ++k) {
+        const double cx = 10.0 + column * 110.0 + 4.0 + k * 10.0;
+        const double cy = 10.0 + row * 50.0 + 4.0 + j * 10.0;
+        std::vector<Gk_Pt> pts;
+        for (int v = 0; v <= kVertices; ++v) {
+          const double a = 2 * M_PI * (v % kVertices) / kVertices;
+          pts.emplace_back(cx + 4.0 * std::cos(a), cy + 4.0 * std::sin(a), 0.0);
+        }
+        auto* e = new Dw_Lines();
+        e->init(static_cast<int>(pts.size()), pts.data());
+        e->build_draw();
+        e->SetColor(1, false);
+        std::int32_t* slots = e->user_data();
+        slots[kUserSlotArrayGroup] = 1;
+        slots[kUserSlotArrayRow] = row;
+        slots[kUserSlotArrayCol] = column;
+        drawing.add_tail(e);
+        ctx.ordered->push_back(e);
+        if (row == 0 && column == 0) layers.m_ArrayLayout.vTemplateObj.push_back(e);
+      }
+    }
+  }
+};
+
 void BM_ContinuousCut2500mm(benchmark::State& state) {
   static LongDrawing d;
   for (auto _ : state) {
@@ -87,7 +146,18 @@ void BM_ContinuousCut2500mm(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(d.ctx.stream.size());
 }
 
+void BM_ContinuousCutTwoHeads2500mm(benchmark::State& state) {
+  static LongGrid d;
+  for (auto _ : state) {
+    if (BuildContinuousCutJob(d.ctx) != 1) state.SkipWithError("the job was refused");
+  }
+  state.counters["bytes"] = static_cast<double>(d.ctx.stream.size());
+  // −1 when the preparation dropped the grid and cut it as free entities.
+  state.counters["grid_rows"] = d.layers.m_iArrayRows;
+}
+
 }  // namespace
 
+BENCHMARK(BM_ContinuousCutTwoHeads2500mm)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ContinuousCut2500mm)->Unit(benchmark::kMillisecond)->Iterations(3);
 

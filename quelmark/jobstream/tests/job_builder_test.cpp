@@ -9,6 +9,7 @@
 #include "job_fixture.h"
 #include "job_replay.h"
 #include "jobstream/builder/job_builder.h"
+#include "platform/base/scoped_value.h"
 
 namespace {
 
@@ -231,20 +232,26 @@ TEST_F(Builder, APathThePlannerRefusesFailsTheJob) {
   EXPECT_EQ(ctx.messages[0].detail, "layer 1, path from (10.000, 10.000)");
 }
 
-TEST_F(Builder, ModesWithoutTheirBuilderAreRefused) {
+TEST_F(Builder, EveryHeadModeReachesItsBuilder) {
+  const platform::ScopedValue<int> slots(m_iUserCount, 13);  // continuous cut marks sections
   f.Polyline(jobtest::Square(10, 10, 5), 1);
   ctx.settings.continuous_cut = 1;  // continuous cut with two heads on one beam
   ctx.settings.mul_enable = 1;
   ctx.settings.work_style = 1;
-  EXPECT_EQ(BuildJob(ctx), 0);
+  ASSERT_EQ(BuildJob(ctx), 1) << (ctx.messages.empty() ? "" : ctx.messages[0].detail);
+  // The two-head walk inside the continuous job: its head distance and,
+  // without a grid, 39; the job head and end are the continuous job's.
+  std::vector<int> codes = jobtest::Opcodes(Ops(ctx.stream));
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 16), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 70), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), 39), 1);
+  EXPECT_EQ(codes.back(), 0);
   ctx.settings.continuous_cut = 0;
   ctx.settings.work_style = 3;  // the mirror mode has its own builder
   EXPECT_EQ(BuildJob(ctx), 1);
-  ASSERT_EQ(ctx.messages.size(), 1u);
-  EXPECT_EQ(ctx.messages[0],
-            (JobMessage{job_text::kModeNotAvailable, "LianXu = 1, WorkStyle = 1"}));
   ctx.settings.work_style = 2;  // the manual pair uses this builder
   EXPECT_EQ(BuildJob(ctx), 1);
+  EXPECT_TRUE(ctx.messages.empty());
 }
 
 }  // namespace

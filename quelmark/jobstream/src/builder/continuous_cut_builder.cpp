@@ -1,5 +1,7 @@
 // Continuous cutting: material longer than the table is cut one work-area
-// section at a time in one job, the material fed between sections.
+// section at a time in one job, the material fed between sections. Each
+// section is built by the single-head builder, or, with two heads on one
+// beam, walked by the two-head grid walk begun once for the whole job.
 //
 // The user's own objects never take part: they are taken out of the drawing
 // and wait unlinked while copies of them (groups dissolved into copies of
@@ -8,6 +10,7 @@
 // them stay valid.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "cadcore/entities/group.h"
@@ -18,7 +21,10 @@
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/emission/job_emission.h"
+#include "jobstream/heads/head_division.h"
+#include "jobstream/preparation/job_preparation.h"
 #include "jobstream/section/work_sections.h"
+#include "jobstream/twohead/dual_head_builder.h"
 
 namespace {
 
@@ -118,22 +124,42 @@ struct SectionExtents {
   }
 };
 
+// The head line's fragments of working copies stay in the working drawing,
+// which deletes them with itself; the copies they were cut from are deleted
+// now. The user's own objects never reach the head split here.
+void KeepHeadFragments(JobContext& ctx) {
+  TwoHeadState& t = ctx.two_heads;
+  t.fragments.clear();
+  for (const HeadSplitSource& source : t.sources) delete source.entity;
+  t.sources.clear();
+}
+
+// A top-level object of the grid's cell (0, 0): row and column both 0.
+bool InFirstCell(const Dw_Object* o) {
+  return o->user_value(kUserSlotArrayRow) == 0 && o->user_value(kUserSlotArrayCol) == 0;
+}
+
 // Takes the user's objects out of the drawing and puts working copies in
-// their place; gives the objects back, in order, when it ends.
+// their place; gives the objects back, in order, when it ends. With two
+// heads on one beam the grid record's cell (0, 0) vector points at the
+// working copies meanwhile and at the user's objects again afterwards.
 class WorkingCopies {
  public:
-  explicit WorkingCopies(JobContext& ctx) : ctx_(ctx), kept_order_(*ctx.ordered) {}
+  explicit WorkingCopies(JobContext& ctx)
+      : ctx_(ctx), kept_order_(*ctx.ordered), two_heads_(ctx.settings.two_head_smart()) {}
   WorkingCopies(const WorkingCopies&) = delete;
   WorkingCopies& operator=(const WorkingCopies&) = delete;
 
   bool Swap() {
     Dw_Object_List& list = *ctx_.drawing;
     std::vector<Dw_Drawable*> copies;
+    std::vector<std::size_t> ends;  // the copies of the i-th object end here
     for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
       if (!CopyLeaves(o, copies)) {
         for (Dw_Drawable* c : copies) delete c;
         return false;
       }
+      ends.push_back(copies.size());
     }
     while (Dw_Object* o = list.get_head()) {
       list.remove(o);
@@ -141,21 +167,103 @@ class WorkingCopies {
     }
     for (Dw_Drawable* c : copies) list.add_tail(c);
     ctx_.ordered->clear();
+    if (two_heads_) PointCellAtCopies(copies, ends);
     return true;
   }
 
   ~WorkingCopies() {
     if (ctx_.clear_selection) ctx_.clear_selection();
+    KeepHeadFragments(ctx_);
     Dw_Object_List& list = *ctx_.drawing;
     if (!saved_.empty()) list.kill_all();
     for (Dw_Object* o : saved_) list.add_tail(o);
+    if (two_heads_ && !saved_.empty() && ctx_.layout_grid != nullptr) {
+      std::vector<Dw_Drawable*>& cell = ctx_.layout_grid->m_ArrayLayout.vTemplateObj;
+      cell.clear();
+      for (Dw_Object* o : saved_)
+        if (o->is_drawable() && InFirstCell(o)) cell.push_back(static_cast<Dw_Drawable*>(o));
+    }
     *ctx_.ordered = std::move(kept_order_);
   }
 
  private:
+  // The preparation measures the grid's cell on the placed drawing.
+  void PointCellAtCopies(const std::vector<Dw_Drawable*>& copies,
+                         const std::vector<std::size_t>& ends) {
+    if (ctx_.layout_grid == nullptr) return;
+    std::vector<Dw_Drawable*>& cell = ctx_.layout_grid->m_ArrayLayout.vTemplateObj;
+    std::vector<Dw_Drawable*> working;
+    for (Dw_Drawable* e : cell) {
+      const auto it = std::find(saved_.begin(), saved_.end(), static_cast<Dw_Object*>(e));
+      if (it == saved_.end()) continue;
+      const auto i = static_cast<std::size_t>(it - saved_.begin());
+      const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+      working.insert(working.end(), copies.begin() + static_cast<std::ptrdiff_t>(begin),
+                     copies.begin() + static_cast<std::ptrdiff_t>(ends[i]));
+    }
+    cell = std::move(working);
+  }
+
   JobContext& ctx_;
   std::vector<Dw_Drawable*> kept_order_;
+  bool two_heads_;
   std::vector<Dw_Object*> saved_;
+};
+
+// With two heads on one beam the preparation runs once over the whole
+// placed drawing and the grid is walked section by section; the job record
+// keeps what the preparation wrote, over the whole work height.
+struct TwoHeadRoad {
+  std::unique_ptr<DualHeadSections> walk;
+  std::int32_t frame_x = 0;  // µm, as the preparation wrote them
+  std::int32_t frame_width = 0;
+  std::int32_t start_x = 0;
+
+  // The preparation (which divides the drawing between the heads), the
+  // job's y origin at the work area's edge, and the walk begun. False after
+  // a message.
+  bool Begin(JobContext& ctx, SectionState& st) {
+    ctx.ordered->clear();
+    if (CheckJobValues(ctx) == 0) return false;
+    if (PrepareJob(ctx) != 1) {
+      RestoreHeadSplit(ctx);
+      return false;
+    }
+    KeepHeadFragments(ctx);
+    ctx.origin = Gk_Pt(ctx.origin.x(), 0.1, 0.0);
+    const _WORK_INFO_V0& r = *ctx.info;
+    frame_x = r.frameOriginXUm;
+    frame_width = r.frameWidthUm;
+    start_x = r.startXUm;
+    // Seam circles get their heads within the frame the preparation used.
+    double left = frame_x * 0.001;
+    double right = left + frame_width * 0.001;
+    st.assign_heads = [&ctx, left, right](Dw_Drawable* e) mutable {
+      AssignHeads(ctx, *e, left, right, ctx.two_heads.values.offset);
+    };
+    walk = std::make_unique<DualHeadSections>(ctx);
+    return walk->Begin();
+  }
+
+  // One section's walk. 1 walked (or nothing to walk), 0 after a message.
+  int Section(JobContext& ctx, SectionState& st) {
+    if (st.output.empty() || ctx.settings.work_path_sel == 3) return 1;
+    ctx.ordered->clear();
+    if (ctx.layout_grid != nullptr) ctx.layout_grid->m_ArrayLayout.vTemplateObj.clear();
+    return walk->Walk(st.output) ? 1 : 0;
+  }
+
+  void WriteBack(const SectionState& st, _WORK_INFO_V0& r) const {
+    const auto y0 = static_cast<std::int32_t>(st.y0 * 1000.0);
+    const auto height = static_cast<std::int32_t>((st.y1 - st.y0) * 1000.0);
+    r.drawingOriginXUm = r.frameOriginXUm = frame_x;
+    r.drawingOriginYUm = r.frameOriginYUm = y0;
+    r.drawingWidthUm = r.frameWidthUm = frame_width;
+    r.drawingHeightUm = r.frameHeightUm = height;
+    r.startXUm = start_x;
+    r.startYUm = y0;
+    r.firstPointOffsetXUm += start_x - frame_x;
+  }
 };
 
 void FinalFeed(JobContext& ctx, const SectionState& st, const Gk_Rect& drawing) {
@@ -202,28 +310,34 @@ int BuildSection(JobContext& ctx, SectionState& st, SectionExtents& extents) {
   return 1;
 }
 
-// Everything after the drawing was checked: placement, header, sections,
-// final feed and end, extents into the job record. 1 written, else 0.
-int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionState& st) {
-  const JobSettings& s = ctx.settings;
+// The drawing's leading edge to the work area's edge, by one translation.
+void PlaceDrawing(JobContext& ctx, const SectionState& st, const Gk_Rect& drawing) {
   Gk_Vec shift(0.0, 0.0, 0.0);
   if (ctx.horizontal_feed)
     shift = Gk_Vec(st.x1 - 0.1 - drawing.rb().x(), 0.0, 0.0);
-  else if (s.y_dir)
+  else if (ctx.settings.y_dir)
     shift = Gk_Vec(0.0, st.y0 + 0.1 - drawing.rb().y(), 0.0);
   else
     shift = Gk_Vec(0.0, st.y1 - 0.1 - drawing.lt().y(), 0.0);
   const Gk_Tran move = translate_transf(shift);
   for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next())
     if (auto* e = dynamic_cast<Dw_Drawable*>(o)) e->translate(move, 1);
+}
 
+// Everything after the drawing was checked: placement, header, sections,
+// final feed and end, extents into the job record. 1 written, else 0.
+int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionState& st) {
+  PlaceDrawing(ctx, st, drawing);
   ctx.planner_time = 0.0;
   ctx.stream.Clear();
   ctx.stream.WriteJobHead();
   ctx.cc_started = false;
   ctx.section_low_y = st.y0;
   ctx.section_high_y = st.y1;
-  SectionExtents extents(s);
+  SectionExtents extents(ctx.settings);
+  TwoHeadRoad heads;
+  const bool two_heads = ctx.settings.two_head_smart();
+  if (two_heads && !heads.Begin(ctx, st)) return 0;
   std::vector<Dw_Drawable*> section;
   std::vector<Dw_Drawable*> waiting;
   for (int pass = 0;; ++pass) {
@@ -232,7 +346,9 @@ int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionStat
     SplitAtWorkArea(ctx, st);
     st.output.clear();
     CollectSection(ctx, st, section, waiting);
-    if (BuildSection(ctx, st, extents) != 1) {
+    if (two_heads) {
+      if (heads.Section(ctx, st) != 1) return 0;
+    } else if (BuildSection(ctx, st, extents) != 1) {
       ctx.stream.Clear();
       return 0;
     }
@@ -245,7 +361,10 @@ int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionStat
   FinalFeed(ctx, st, drawing);
   ctx.stream.WriteEnd();
   if (ctx.stream.failed()) return ctx.Show(job_text::kJobDataError, ctx.stream.error());
-  if (!extents.first) extents.WriteBack(s, *ctx.info);
+  if (two_heads)
+    heads.WriteBack(st, *ctx.info);
+  else if (!extents.first)
+    extents.WriteBack(ctx.settings, *ctx.info);
   return 1;
 }
 
@@ -275,8 +394,6 @@ bool CheckGroupForJob(JobContext& ctx, Dw_Container& group) {
 int BuildContinuousCutJob(JobContext& ctx) {
   const JobSettings& s = ctx.settings;
   if (ctx.drawing == nullptr || ctx.drawing->count() == 0) return ctx.Show(job_text::kDrawFirst);
-  if (s.two_head_smart())
-    return ctx.Show(job_text::kModeNotAvailable, "LianXu = 1, WorkStyle = 1");
   bool loose = false;
   for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next()) {
     auto* e = dynamic_cast<Dw_Drawable*>(o);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,9 +111,10 @@ void DualHeadJob::WriteDistance(double mm) {
   ctx_.stream.Write(JobOpcode::kHeadDistance, {mm});
 }
 
-int DualHeadJob::Run() {
-  for (Dw_Object* o = ctx_.drawing->get_head(); o != nullptr; o = o->next())
-    if (o->is_drawable()) all_.push_back(static_cast<Dw_Drawable*>(o));
+// The grid entities of the walk's list by cell, and the cells the list holds.
+void DualHeadJob::IndexCells() {
+  by_cell_.clear();
+  ctx_.two_heads.cells.clear();
   for (Dw_Drawable* e : all_) {
     if (IsFreeEntity(e)) continue;
     const std::array<int, 3> key{DualSlot(e, kUserSlotArrayGroup), DualSlot(e, kUserSlotArrayRow),
@@ -120,12 +122,42 @@ int DualHeadJob::Run() {
     by_cell_[key].push_back(e);
     ctx_.two_heads.cells.insert(key);
   }
+}
+
+int DualHeadJob::Run() {
+  for (Dw_Object* o = ctx_.drawing->get_head(); o != nullptr; o = o->next())
+    if (o->is_drawable()) all_.push_back(static_cast<Dw_Drawable*>(o));
+  IndexCells();
   if (!Begin() || !Grid()) return 0;
   if (s_.continuous_cut == 0) ctx_.stream.WriteEnd();
   return ctx_.stream.failed() ? (Fail(""), 0) : 1;
 }
 
+bool DualHeadJob::WalkSection(const std::vector<Dw_Drawable*>& entities, bool later) {
+  all_.clear();
+  for (Dw_Drawable* e : entities)
+    if (e != nullptr) all_.push_back(e);
+  IndexCells();
+  if (later) current_ = position_ = ctx_.position;
+  const bool walked = Grid();
+  ctx_.position = position_;
+  return walked;
+}
+
 }  // namespace twohead_build
+
+DualHeadSections::DualHeadSections(JobContext& ctx)
+    : ctx_(ctx), job_(std::make_unique<twohead_build::DualHeadJob>(ctx)) {}
+
+DualHeadSections::~DualHeadSections() { ctx_.two_heads.cells.clear(); }
+
+bool DualHeadSections::Begin() { return job_->BeginSections(); }
+
+bool DualHeadSections::Walk(const std::vector<Dw_Drawable*>& section) {
+  const bool later = walked_;
+  walked_ = true;
+  return job_->WalkSection(section, later);
+}
 
 int BuildDualHeadJob(JobContext& ctx) {
   std::vector<Dw_Drawable*> kept_order = *ctx.ordered;

@@ -45,8 +45,16 @@ class DualHeadJob {
 
   int Run();
 
+  // Continuous cut: the job is begun once (no job head while continuous cut
+  // is on), then the grid is walked over each section's entities in turn.
+  // A later section starts, sorter and head alike, where the head stands
+  // after the feed (ctx.position), and the walk leaves the head's place there.
+  bool BeginSections() { return Begin(); }
+  bool WalkSection(const std::vector<Dw_Drawable*>& entities, bool later);
+
  private:
   bool Begin();
+  void IndexCells();
   bool CheckLayers();
   void SetSorterStart();
   bool Grid();

@@ -28,15 +28,18 @@ int BuildJobStream(JobContext& ctx);
 // builder when continuous cut is on (never in the mirror mode).
 int BuildJob(JobContext& ctx);
 
-// Continuous cut of a drawing longer than the table, single head: checks
-// the drawing (groups through CheckGroupForJob; pictures, fills and layers
-// that are neither cut nor dot refused), places its leading edge at the
-// work area's edge and writes one job of sections, each built by the
-// single-head builder, with the feeds between them, the final feed and the
-// end; the job record gets the extents of all sections. The user's objects
-// wait unlinked while copies are cut; the same objects are back in their
-// order on every exit. 1 written, 0 after a message. Continuous cut with
-// two heads on one beam is refused with a message.
+// Continuous cut of a drawing longer than the table: checks the drawing
+// (groups through CheckGroupForJob; pictures, fills and layers that are
+// neither cut nor dot refused), places its leading edge at the work area's
+// edge and writes one job of sections with the feeds between them, the
+// final feed and the end. A single head builds each section with the
+// single-head builder and the job record gets the extents of all sections;
+// two heads on one beam prepare the whole drawing once and walk the grid
+// section by section, and the record covers the frame the preparation made
+// over the whole work height. The user's objects wait unlinked while copies
+// are cut; the same objects are back in their order on every exit (and the
+// layout grid's cell (0, 0) vector holds them again). 1 written, 0 after a
+// message.
 int BuildContinuousCutJob(JobContext& ctx);
 
 // Marks the members of a group (user-data slot 3: −1 to cut, 1 its layer
