@@ -1,6 +1,6 @@
 #include "view/arrays/layout_dialog.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "cadcore/entities/group.h"
@@ -77,10 +77,13 @@ int LayoutSlot(Dw_Object* o, int slot) {
   return slots != nullptr ? slots[slot] : -1;
 }
 
-std::string FormatLayout(char const* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+// Fixed decimals with a point whatever the process locale: the edits are
+// read back by the dialog's own number parsing, which knows only the point.
+std::string FormatLayoutFixed(double value, int decimals) {
+  char text[400];
+  auto const [end, ec] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 }  // namespace
@@ -258,8 +261,8 @@ void CLayoutDlg::InitTemplate() {
   GetDlgItem(kLayoutMinusButton)->EnableWindow(TRUE);
   ShowMembers();
   showing_ = true;
-  SetDlgItemText(kLayoutRowSpacingEdit, FormatLayout("%.3f", rowSpacing).c_str());
-  SetDlgItemText(kLayoutColSpacingEdit, FormatLayout("%.3f", colSpacing).c_str());
+  SetDlgItemText(kLayoutRowSpacingEdit, FormatLayoutFixed(rowSpacing, 3).c_str());
+  SetDlgItemText(kLayoutColSpacingEdit, FormatLayoutFixed(colSpacing, 3).c_str());
   showing_ = false;
   BuildGrid();
 }
@@ -354,10 +357,10 @@ void CLayoutDlg::BuildGrid() {
       d->build_draw();
     }
   }
-  SetDlgItemText(kLayoutSingleHeightField, FormatLayout("%.2f", h).c_str());
-  SetDlgItemText(kLayoutSingleWidthField, FormatLayout("%.2f", w).c_str());
-  SetDlgItemText(kLayoutTotalHeightField, FormatLayout("%.2f", totals.height).c_str());
-  SetDlgItemText(kLayoutTotalWidthField, FormatLayout("%.2f", totals.width).c_str());
+  SetDlgItemText(kLayoutSingleHeightField, FormatLayoutFixed(h, 2).c_str());
+  SetDlgItemText(kLayoutSingleWidthField, FormatLayoutFixed(w, 2).c_str());
+  SetDlgItemText(kLayoutTotalHeightField, FormatLayoutFixed(totals.height, 2).c_str());
+  SetDlgItemText(kLayoutTotalWidthField, FormatLayoutFixed(totals.width, 2).c_str());
   ShowMembers();
   operation_.rec_cmd_end();
   InvalidateView();
