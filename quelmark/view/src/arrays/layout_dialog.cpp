@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <string>
+#include <unordered_set>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
@@ -270,11 +271,21 @@ void CLayoutDlg::InitTemplate() {
 void CLayoutDlg::DeleteDrawingEntities(bool all) {
   Dw_Drawing* drawing = operation_.drawing();
   if (drawing == nullptr) return;
+  // A grid has tens of thousands of entities and every keystroke rebuilds
+  // it: the selection is looked up in a set, not searched for each one.
+  std::unordered_set<void const*> selected;
+  for (Gk_Void_Node* n = operation_.selection().head(); n != nullptr; n = n->next())
+    selected.insert(n->entity());
   for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     bool const take = all ? o->object_id() != Dw_Object::kImage
                           : LayoutSlot(o, kUserSlotArrayGroup) > 0;
-    if (take) operation_.add_entity_to_selection(static_cast<Dw_Drawable*>(o), false);
+    if (!take) continue;
+    auto* d = static_cast<Dw_Drawable*>(o);
+    if (selected.count(d) != 0)
+      operation_.add_entity_to_selection(d, false);
+    else
+      operation_.add_entity_to_selection_quickly(d, false);
   }
   if (!operation_.selection().is_empty()) operation_.delete_selection();
   operation_.clear_selectlist(false);
