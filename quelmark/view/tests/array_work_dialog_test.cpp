@@ -90,6 +90,34 @@ TEST_F(ArrayWorkTest, OkStoresTheGridAndMovesTheDrawingToTheCorner) {
   EXPECT_EQ(Render().array_cols, 3);
 }
 
+// "New" drops the stored grid as well as the shown one: a job of the new
+// drawing is not repeated, and the dialog opens on 1 x 1 again.
+TEST_F(ArrayWorkTest, ANewDocumentForgetsTheStoredGrid) {
+  AddRect(100, 100, 150, 130);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "3");
+  d->Type(kRows, "2");
+  d->Type(kColSpacing, "5");
+  d->Type(kRowStagger, "7");
+  d->Click(IDOK);
+  ASSERT_EQ(state_.m_workArray.cols, 3);
+  ASSERT_TRUE(document_->OnNewDocument());
+  for (const ArrayValues* a : {&state_.m_workArray, &state_.m_workArrayPreview}) {
+    EXPECT_EQ(a->rows, 1);
+    EXPECT_EQ(a->cols, 1);
+    EXPECT_FLOAT_EQ(a->colGap, 0);
+    EXPECT_FLOAT_EQ(a->rowShift, 0);
+  }
+  EXPECT_EQ(Render().array_cols, 1);
+  AddRect(0, 0, 10, 10);
+  dialog = Open();
+  EXPECT_EQ(dialog->GetDlgItemText(kColumns), "1");
+  EXPECT_EQ(dialog->GetDlgItemText(kRowStagger), "0");
+  dialog->OnCancel();
+  EXPECT_EQ(Render().array_cols, 1);
+}
+
 TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
   Dw_Lines* part = AddRect(100, 100, 150, 130);
   state_.m_workArray.rows = 2;
