@@ -294,4 +294,40 @@ TEST_F(LayoutDialogTest, AKeptGridComesBackOnCancelAndClearingItUndoes) {
   EXPECT_EQ(Picture(), cleared);
 }
 
+// The grid record points at the drawing's cell (0, 0). Undo takes that cell
+// out, and a later step frees it with the dropped redo branch: the record
+// must then hold only entities of the drawing, and the cell a redo brings
+// back, or the two-head order reads a freed entity.
+TEST_F(LayoutDialogTest, TheRecordedCellFollowsUndoAndRedo) {
+  Select(AddRect(0, 0, 30, 20));
+  CLayoutDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "2");
+  d->Click(kApply);
+  const ArrayLayout& record = document_->m_fileModule.m_ArrayLayout;
+  auto cellIsDrawn = [&] {
+    for (Dw_Drawable* e : record.vTemplateObj)
+      if (!Holds(e)) return false;
+    return record.vTemplateObj.size() == 1u && record.vTemplateId.size() == 1u;
+  };
+  ASSERT_TRUE(cellIsDrawn());
+  Dw_Drawable* builtCell = record.vTemplateObj[0];
+  document_->OnEditUndo();
+  EXPECT_EQ(GridCount(), 1) << "the one-cell grid of the load";
+  EXPECT_TRUE(cellIsDrawn()) << "the record takes that grid's cell";
+  document_->OnEditRedo();
+  EXPECT_TRUE(cellIsDrawn());
+  EXPECT_EQ(record.vTemplateObj[0], builtCell);
+  document_->OnEditUndo();
+  document_->OnEditUndo();
+  EXPECT_EQ(GridCount(), 0);
+  EXPECT_TRUE(record.vTemplateObj.empty());
+  // A new step drops the redo branch and frees the grids it held.
+  Op().rec_cmd_begin("line");
+  AddRect(200, 200, 210, 210)->create_cmd(nullptr);
+  Op().rec_cmd_end();
+  ASSERT_FALSE(Op().is_can_redo());
+  EXPECT_TRUE(view_->EnsureJobOrder());
+}
+
 }  // namespace layout_dialog_test
