@@ -5,6 +5,7 @@
 // the stored grid back, and an empty drawing that nothing happens to.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,27 @@ TEST_F(ArrayWorkTest, AnEmptyDrawingIsLeftAloneAndOkStaysOpen) {
   EXPECT_TRUE(dialog->IsWindowVisible());
   EXPECT_EQ(state_.m_workArray.cols, 1);
   d->Click(IDCANCEL);
+}
+
+// The sizes are shown and read with a decimal point under a decimal-comma
+// process locale too: the preview follows "2.5" and shows "102.5".
+TEST_F(ArrayWorkTest, DecimalsUseAPointUnderADecimalCommaLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "no German locale on this machine";
+  AddRect(100, 100, 150, 130.25);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "2");
+  d->Type(kColSpacing, "2.5");
+  const std::string templateHeight = dialog->GetDlgItemText(1138);
+  const std::string realWidth = dialog->GetDlgItemText(1154);
+  const double shownWidth = dialog->realWidth;
+  d->Click(IDCANCEL);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_DOUBLE_EQ(shownWidth, 2 * 50 + 2.5);
+  EXPECT_EQ(realWidth, "102.5");
+  EXPECT_EQ(templateHeight, "30.25");
 }
 
 }  // namespace array_work_test
