@@ -8,6 +8,8 @@
 // gives away for its speed, above 1 what its turned and mirrored copies
 // gain over one orientation. The clearance is Euclidean; the compaction
 // keeps the gap only along x and y, so a slanted edge may come nearer.
+// Last, the layout dialog's rebuild of a 10 x 10 grid of a 200-entity
+// template (20,000 clones), which runs on every keystroke in its edits.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,8 +23,16 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
+#include "headless_view.h"
 #include "pathprep/arrays/array_cells.h"
 #include "pathprep/arrays/array_pitch.h"
+#include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
+#include "shell/app/quelmark_app.h"
+#include "view/arrays/layout_dialog.h"
 
 namespace {
 
@@ -203,5 +213,65 @@ void BM_AgainstLattice_Star(benchmark::State& state) {
 BENCHMARK(BM_AgainstLattice_Bracket)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgainstLattice_Triangle)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AgainstLattice_Star)->Unit(benchmark::kMillisecond);
+
+// 200 closed polylines of 12 vertices in a 20 x 10 block: the template.
+void AddLayoutTemplate(Dw_Operation& op) {
+  for (int n = 0; n < 200; ++n) {
+    double const cx = 3.0 * (n % 20), cy = 3.0 * (n / 20);
+    Ring ring;
+    for (int k = 0; k < 12; ++k) {
+      double const a = 2 * std::numbers::pi * k / 12;
+      ring.push_back({cx + std::cos(a), cy + std::sin(a), 0.0});
+    }
+    ring.push_back(ring.front());
+    auto* part = new Dw_Lines(static_cast<int>(ring.size()));
+    part->init(static_cast<int>(ring.size()), ring.data());
+    part->closed(true);
+    part->build_draw();
+    op.drawing()->add_object(part);
+    op.add_entity_to_selection(part, false);
+  }
+}
+
+// One rebuild as a keystroke makes it: the previous 20,000 clones deleted
+// into the undo step, 20,000 new ones made, tagged, placed and recorded.
+// The history is emptied between rounds, outside the timing.
+void BM_LayoutBuildGrid10x10Of200(benchmark::State& state) {
+  HeadlessView host("array_bench");
+  platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
+  std::string error;
+  if (!LoadProgramResources(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  host.document().m_tableWidth = 1200;
+  host.document().m_tableHeight = 800;
+  AddLayoutTemplate(host.op());
+  {
+    CLayoutDlg dialog(host.document(), host.op());
+    if (!dialog.Create(CLayoutDlg::IDD, CWnd::FromHandle(host.wnd()))) {
+      state.SkipWithError("no layout dialog");
+      return;
+    }
+    dialog.InitTemplate();
+    dialog.SetDlgItemText(1335, "10");  // columns; its change handler builds
+    dialog.SetDlgItemText(1336, "10");  // rows
+    dialog.BuildGrid();
+    for (auto _ : state) {
+      dialog.BuildGrid();
+      state.PauseTiming();
+      host.op().undo_redo()->cmd_list().kill_all_command();
+      state.ResumeTiming();
+    }
+    int clones = 0;
+    for (Dw_Object* o = host.op().drawing()->object_list().get_head(); o != nullptr; o = o->next())
+      ++clones;
+    state.counters["clones"] = clones;
+    dialog.DestroyWindow();
+  }
+  platform::ClearMessageQueue();
+  platform::SetResourceFolderOverride({});
+}
+BENCHMARK(BM_LayoutBuildGrid10x10Of200)->Unit(benchmark::kMillisecond);
 
 }  // namespace

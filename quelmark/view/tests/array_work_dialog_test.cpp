@@ -5,6 +5,7 @@
 // the stored grid back, and an empty drawing that nothing happens to.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,34 @@ TEST_F(ArrayWorkTest, OkStoresTheGridAndMovesTheDrawingToTheCorner) {
   EXPECT_EQ(Render().array_cols, 3);
 }
 
+// "New" drops the stored grid as well as the shown one: a job of the new
+// drawing is not repeated, and the dialog opens on 1 x 1 again.
+TEST_F(ArrayWorkTest, ANewDocumentForgetsTheStoredGrid) {
+  AddRect(100, 100, 150, 130);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "3");
+  d->Type(kRows, "2");
+  d->Type(kColSpacing, "5");
+  d->Type(kRowStagger, "7");
+  d->Click(IDOK);
+  ASSERT_EQ(state_.m_workArray.cols, 3);
+  ASSERT_TRUE(document_->OnNewDocument());
+  for (const ArrayValues* a : {&state_.m_workArray, &state_.m_workArrayPreview}) {
+    EXPECT_EQ(a->rows, 1);
+    EXPECT_EQ(a->cols, 1);
+    EXPECT_FLOAT_EQ(a->colGap, 0);
+    EXPECT_FLOAT_EQ(a->rowShift, 0);
+  }
+  EXPECT_EQ(Render().array_cols, 1);
+  AddRect(0, 0, 10, 10);
+  dialog = Open();
+  EXPECT_EQ(dialog->GetDlgItemText(kColumns), "1");
+  EXPECT_EQ(dialog->GetDlgItemText(kRowStagger), "0");
+  dialog->OnCancel();
+  EXPECT_EQ(Render().array_cols, 1);
+}
+
 TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
   Dw_Lines* part = AddRect(100, 100, 150, 130);
   state_.m_workArray.rows = 2;
@@ -141,6 +170,27 @@ TEST_F(ArrayWorkTest, AnEmptyDrawingIsLeftAloneAndOkStaysOpen) {
   EXPECT_TRUE(dialog->IsWindowVisible());
   EXPECT_EQ(state_.m_workArray.cols, 1);
   d->Click(IDCANCEL);
+}
+
+// The sizes are shown and read with a decimal point under a decimal-comma
+// process locale too: the preview follows "2.5" and shows "102.5".
+TEST_F(ArrayWorkTest, DecimalsUseAPointUnderADecimalCommaLocale) {
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "no German locale on this machine";
+  AddRect(100, 100, 150, 130.25);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "2");
+  d->Type(kColSpacing, "2.5");
+  const std::string templateHeight = dialog->GetDlgItemText(1138);
+  const std::string realWidth = dialog->GetDlgItemText(1154);
+  const double shownWidth = dialog->realWidth;
+  d->Click(IDCANCEL);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  EXPECT_DOUBLE_EQ(shownWidth, 2 * 50 + 2.5);
+  EXPECT_EQ(realWidth, "102.5");
+  EXPECT_EQ(templateHeight, "30.25");
 }
 
 }  // namespace array_work_test

@@ -1,6 +1,10 @@
 // The document's editing commands: undo and redo, edit mode, and putting
 // entities on layers. They live with the application because they reach the
 // view (through its interface) and the main frame.
+#include <unordered_set>
+#include <vector>
+
+#include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
@@ -16,6 +20,59 @@ namespace {
 // Texts of a step that could not be taken back (brought back) whole.
 constexpr int kUndoRefused = 33190;
 constexpr int kRedoRefused = 33191;
+
+// The user-data slots of a layout grid entity: template index, row, column.
+constexpr int kCellIndexSlot = 6;
+constexpr int kCellRowSlot = 7;
+constexpr int kCellColumnSlot = 8;
+
+void CollectLiveEntities(Gk_Void_List& list, std::unordered_set<void const*>& live) {
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) {
+    live.insert(n->entity());
+    if (auto* c = dynamic_cast<Dw_Container*>(static_cast<Dw_Object*>(n->entity())))
+      CollectLiveEntities(c->object_list(), live);
+  }
+}
+
+bool IsGridCellEntity(Dw_Object const& o) {
+  return o.user_value(kCellIndexSlot) > 0 && o.user_value(kCellRowSlot) == 0 &&
+         o.user_value(kCellColumnSlot) == 0;
+}
+
+// Undo and redo do not know the grid record, but they take its cell
+// entities out of the drawing and bring them back, and a later step frees
+// what the history dropped. The record keeps only what the drawing still
+// holds, and takes up the cell entities a step brought back, so that the
+// two-head order and the size commands never read a freed entity.
+void KeepGridCellWithDrawing(CFileModule& module, Dw_Drawing* drawing) {
+  ArrayLayout& grid = module.m_ArrayLayout;
+  if (drawing == nullptr) return;
+  std::unordered_set<void const*> live;
+  for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) {
+    live.insert(o);
+    if (auto* c = dynamic_cast<Dw_Container*>(o)) CollectLiveEntities(c->object_list(), live);
+  }
+  std::vector<Dw_Drawable*> cell;
+  std::vector<int> ids;
+  std::unordered_set<void const*> kept;
+  bool const paired = grid.vTemplateId.size() == grid.vTemplateObj.size();
+  for (std::size_t i = 0; i < grid.vTemplateObj.size(); ++i) {
+    Dw_Drawable* e = grid.vTemplateObj[i];
+    if (live.count(e) == 0) continue;
+    cell.push_back(e);
+    kept.insert(e);
+    if (paired) ids.push_back(grid.vTemplateId[i]);
+  }
+  if (module.m_iArrayRows >= 1 && module.m_iArrayCols >= 1) {
+    for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) {
+      if (!o->is_drawable() || !IsGridCellEntity(*o) || kept.count(o) != 0) continue;
+      cell.push_back(static_cast<Dw_Drawable*>(o));
+      if (paired) ids.push_back(o->user_value(kCellIndexSlot));
+    }
+  }
+  grid.vTemplateObj = std::move(cell);
+  if (paired) grid.vTemplateId = std::move(ids);
+}
 
 }  // namespace
 
@@ -46,6 +103,7 @@ void CQuelmarkDoc::OnEditRedo() {
 void CQuelmarkDoc::AfterHistoryStep(bool done, int refused_text) {
   CViewInterface* view = state_.m_pView;
   view->Operation().changed(true);
+  KeepGridCellWithDrawing(m_fileModule, view->Operation().drawing());
   SetModifiedFlag(TRUE);
   state_.m_bReclassify = true;
   state_.m_bOrderValid = false;

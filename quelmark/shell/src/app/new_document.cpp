@@ -56,6 +56,10 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   m_templateGroup = 1;
   m_arrayCounter = 1;
+  // A new drawing starts without array machining: the stored grid goes with
+  // the shown one, or the next job would still be repeated. The renderer was
+  // made anew above and repeats nothing.
+  state_.m_workArray = ArrayValues{};
   state_.m_workArrayPreview = ArrayValues{};
   m_title = state_.m_language == 2052 ? "无标题" : "Untitled";
   m_pathName.clear();

@@ -1,7 +1,8 @@
 #include "view/arrays/layout_dialog.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
+#include <unordered_set>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
@@ -77,10 +78,13 @@ int LayoutSlot(Dw_Object* o, int slot) {
   return slots != nullptr ? slots[slot] : -1;
 }
 
-std::string FormatLayout(char const* format, double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, format, value);
-  return text;
+// Fixed decimals with a point whatever the process locale: the edits are
+// read back by the dialog's own number parsing, which knows only the point.
+std::string FormatLayoutFixed(double value, int decimals) {
+  char text[400];
+  auto const [end, ec] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  return ec == std::errc() ? std::string(text, end) : std::string("0");
 }
 
 }  // namespace
@@ -258,8 +262,8 @@ void CLayoutDlg::InitTemplate() {
   GetDlgItem(kLayoutMinusButton)->EnableWindow(TRUE);
   ShowMembers();
   showing_ = true;
-  SetDlgItemText(kLayoutRowSpacingEdit, FormatLayout("%.3f", rowSpacing).c_str());
-  SetDlgItemText(kLayoutColSpacingEdit, FormatLayout("%.3f", colSpacing).c_str());
+  SetDlgItemText(kLayoutRowSpacingEdit, FormatLayoutFixed(rowSpacing, 3).c_str());
+  SetDlgItemText(kLayoutColSpacingEdit, FormatLayoutFixed(colSpacing, 3).c_str());
   showing_ = false;
   BuildGrid();
 }
@@ -267,11 +271,21 @@ void CLayoutDlg::InitTemplate() {
 void CLayoutDlg::DeleteDrawingEntities(bool all) {
   Dw_Drawing* drawing = operation_.drawing();
   if (drawing == nullptr) return;
+  // A grid has tens of thousands of entities and every keystroke rebuilds
+  // it: the selection is looked up in a set, not searched for each one.
+  std::unordered_set<void const*> selected;
+  for (Gk_Void_Node* n = operation_.selection().head(); n != nullptr; n = n->next())
+    selected.insert(n->entity());
   for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     bool const take = all ? o->object_id() != Dw_Object::kImage
                           : LayoutSlot(o, kUserSlotArrayGroup) > 0;
-    if (take) operation_.add_entity_to_selection(static_cast<Dw_Drawable*>(o), false);
+    if (!take) continue;
+    auto* d = static_cast<Dw_Drawable*>(o);
+    if (selected.count(d) != 0)
+      operation_.add_entity_to_selection(d, false);
+    else
+      operation_.add_entity_to_selection_quickly(d, false);
   }
   if (!operation_.selection().is_empty()) operation_.delete_selection();
   operation_.clear_selectlist(false);
@@ -354,10 +368,10 @@ void CLayoutDlg::BuildGrid() {
       d->build_draw();
     }
   }
-  SetDlgItemText(kLayoutSingleHeightField, FormatLayout("%.2f", h).c_str());
-  SetDlgItemText(kLayoutSingleWidthField, FormatLayout("%.2f", w).c_str());
-  SetDlgItemText(kLayoutTotalHeightField, FormatLayout("%.2f", totals.height).c_str());
-  SetDlgItemText(kLayoutTotalWidthField, FormatLayout("%.2f", totals.width).c_str());
+  SetDlgItemText(kLayoutSingleHeightField, FormatLayoutFixed(h, 2).c_str());
+  SetDlgItemText(kLayoutSingleWidthField, FormatLayoutFixed(w, 2).c_str());
+  SetDlgItemText(kLayoutTotalHeightField, FormatLayoutFixed(totals.height, 2).c_str());
+  SetDlgItemText(kLayoutTotalWidthField, FormatLayoutFixed(totals.width, 2).c_str());
   ShowMembers();
   operation_.rec_cmd_end();
   InvalidateView();
