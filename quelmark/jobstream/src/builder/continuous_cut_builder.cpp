@@ -8,6 +8,7 @@
 // them stay valid.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <vector>
 
 #include "cadcore/entities/group.h"
@@ -182,6 +183,16 @@ bool AnyToCutOnPenLayer(const Dw_Object_List& list) {
   return false;
 }
 
+// A simulation shows a section's recorded path on the drawing where the
+// user sees it: the placement and the feeds so far are taken back off.
+void RecordedSectionToDrawing(JobContext& ctx, std::size_t from, const Gk_Vec& placed,
+                              const SectionState& st) {
+  Gk_Vec fed(0.0, ctx.settings.y_dir ? -st.fed : st.fed, 0.0);
+  if (ctx.horizontal_feed) fed = Gk_Vec(st.fed, 0.0, 0.0);
+  for (std::size_t i = from; i < ctx.sim_points.size(); ++i)
+    ctx.sim_points[i].point -= placed + fed;
+}
+
 // One section's entities put in cutting order and built. 1 built (or
 // nothing to cut), 0 after a message.
 int BuildSection(JobContext& ctx, SectionState& st, SectionExtents& extents) {
@@ -232,10 +243,12 @@ int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionStat
     SplitAtWorkArea(ctx, st);
     st.output.clear();
     CollectSection(ctx, st, section, waiting);
+    const std::size_t recorded = ctx.sim_points.size();
     if (BuildSection(ctx, st, extents) != 1) {
       ctx.stream.Clear();
       return 0;
     }
+    if (ctx.simulating) RecordedSectionToDrawing(ctx, recorded, shift, st);
     // Once nothing is left to cut the final feed moves the rest of the
     // drawing out; one more window's feed here would overshoot the drawing
     // and leave the final feed negative, running the material backwards.
