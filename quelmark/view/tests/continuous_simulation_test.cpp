@@ -176,6 +176,30 @@ TEST_F(ContinuousSimulationTest, TheDrawingIsExactlyAsItWasWhileRunningAndAfterS
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 
+// The user's last edit, made before the simulation, is still what undo and
+// redo take back and bring again: the job worked on copies and gave back
+// the very objects the undo history points at.
+TEST_F(ContinuousSimulationTest, UndoAfterAStoppedSimulationTakesBackTheLastEdit) {
+  AddRect(100, 0, 400, 2500);
+  AddBlock(500, 30);
+  view_->RebuildUsedLayers(0);
+  const Shot drawn = ShootDrawing();
+  Op().rec_cmd_begin("create");
+  Dw_Lines* crossing = AddRect(500, 700, 600, 1200);
+  Op().rec_cmd_end();
+  const Shot edited = ShootDrawing();
+  ASSERT_EQ(view_->StartSimulation(), 1);
+  ASSERT_TRUE(view_->IsSimulating());
+  view_->OnSimulationTick();
+  view_->StopSimulation();
+  ASSERT_TRUE(ShootDrawing() == edited);
+  document_->OnEditUndo();
+  EXPECT_TRUE(ShootDrawing() == drawn);
+  document_->OnEditRedo();
+  EXPECT_TRUE(ShootDrawing() == edited);
+  EXPECT_EQ(Drawing().object_list().get_tail(), crossing);
+}
+
 // The mirror mode goes through the two-head checks and is animated from
 // its builder's records.
 TEST_F(ContinuousSimulationTest, TheMirrorModeIsCheckedAndAnimatedLikeTheSmartMode) {
