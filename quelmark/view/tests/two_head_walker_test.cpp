@@ -3,6 +3,7 @@
 // burn pens only where a head cuts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "view/simulation/two_head_walker.h"
@@ -86,6 +87,42 @@ TEST(TwoHeadWalker, AMoveOnlyHeadTwoMakesCostsNoStep) {
                           {104, 0, 124, 0, false, false},
                           {4, 0, 6, 0, true, false},
                           {124, 0, 126, 0, true, true}});
+}
+
+// A mirror job about x = 300 with MinDis 55: while head 1 cuts alone head 2
+// keeps MinDis to its right in green; where both cut, head 2 burns head 1's
+// mirror image and travels to it.
+TEST(TwoHeadWalker, InAMirrorJobHeadTwoIsHeadOnesMirrorImageWhereItCuts) {
+  const auto mirror = [](TwoHeadSimRecord r) {
+    r.mirrored = true;
+    r.mirror_axis = 300.0;
+    return r;
+  };
+  const std::vector<TwoHeadSimRecord> records = {
+      mirror(Record({{280, 80, 0}, {320, 80, 0}}, true, false, false, 55)),
+      mirror(Record({{10, 10, 0}, {60, 10, 0}, {60, 60, 0}}, true, true, false, 55)),
+  };
+  TwoHeadWalker w(records);
+  EXPECT_NEAR(w.Head2().x(), 335, 1e-9);
+  std::vector<SimulationStroke> strokes;
+  w.Tick(40 + std::hypot(310.0, 70.0) + 5, strokes);
+  EXPECT_NEAR(w.Head1().x(), 15, 1e-9);
+  EXPECT_NEAR(w.Head2().x(), 585, 1e-9);
+  EXPECT_NEAR(w.Head2().y(), 10, 1e-9);
+  w.Tick(1000, strokes);
+  EXPECT_TRUE(w.Done());
+  ExpectStrokes(strokes, {
+                             {280, 80, 320, 80, true, false},
+                             {335, 80, 375, 80, false, false},  // head 2 does not cut
+                             {320, 80, 10, 10, false, false},   // travel
+                             {375, 80, 590, 10, false, false},
+                             {10, 10, 15, 10, true, false},
+                             {590, 10, 585, 10, true, true},
+                             {15, 10, 60, 10, true, false},
+                             {585, 10, 540, 10, true, true},
+                             {60, 10, 60, 60, true, false},
+                             {540, 10, 540, 60, true, true},
+                         });
 }
 
 TEST(TwoHeadWalker, NoRecordsOrSinglePointsDrawNothing) {

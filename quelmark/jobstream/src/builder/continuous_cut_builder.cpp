@@ -10,6 +10,7 @@
 // them stay valid.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -290,6 +291,16 @@ bool AnyToCutOnPenLayer(const Dw_Object_List& list) {
   return false;
 }
 
+// A simulation shows a section's recorded path on the drawing where the
+// user sees it: the placement and the feeds so far are taken back off.
+void RecordedSectionToDrawing(JobContext& ctx, std::size_t from, const Gk_Vec& placed,
+                              const SectionState& st) {
+  Gk_Vec fed(0.0, ctx.settings.y_dir ? -st.fed : st.fed, 0.0);
+  if (ctx.horizontal_feed) fed = Gk_Vec(st.fed, 0.0, 0.0);
+  for (std::size_t i = from; i < ctx.sim_points.size(); ++i)
+    ctx.sim_points[i].point -= placed + fed;
+}
+
 // One section's entities put in cutting order and built. 1 built (or
 // nothing to cut), 0 after a message.
 int BuildSection(JobContext& ctx, SectionState& st, SectionExtents& extents) {
@@ -310,8 +321,9 @@ int BuildSection(JobContext& ctx, SectionState& st, SectionExtents& extents) {
   return 1;
 }
 
-// The drawing's leading edge to the work area's edge, by one translation.
-void PlaceDrawing(JobContext& ctx, const SectionState& st, const Gk_Rect& drawing) {
+// The drawing's leading edge to the work area's edge, by one translation,
+// which is returned.
+Gk_Vec PlaceDrawing(JobContext& ctx, const SectionState& st, const Gk_Rect& drawing) {
   Gk_Vec shift(0.0, 0.0, 0.0);
   if (ctx.horizontal_feed)
     shift = Gk_Vec(st.x1 - 0.1 - drawing.rb().x(), 0.0, 0.0);
@@ -322,12 +334,13 @@ void PlaceDrawing(JobContext& ctx, const SectionState& st, const Gk_Rect& drawin
   const Gk_Tran move = translate_transf(shift);
   for (Dw_Object* o = ctx.drawing->get_head(); o != nullptr; o = o->next())
     if (auto* e = dynamic_cast<Dw_Drawable*>(o)) e->translate(move, 1);
+  return shift;
 }
 
 // Everything after the drawing was checked: placement, header, sections,
 // final feed and end, extents into the job record. 1 written, else 0.
 int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionState& st) {
-  PlaceDrawing(ctx, st, drawing);
+  const Gk_Vec shift = PlaceDrawing(ctx, st, drawing);
   ctx.planner_time = 0.0;
   ctx.stream.Clear();
   ctx.stream.WriteJobHead();
@@ -346,12 +359,14 @@ int RunSections(JobContext& ctx, bool loose, const Gk_Rect& drawing, SectionStat
     SplitAtWorkArea(ctx, st);
     st.output.clear();
     CollectSection(ctx, st, section, waiting);
+    const std::size_t recorded = ctx.sim_points.size();
     if (two_heads) {
       if (heads.Section(ctx, st) != 1) return 0;
     } else if (BuildSection(ctx, st, extents) != 1) {
       ctx.stream.Clear();
       return 0;
     }
+    if (ctx.simulating) RecordedSectionToDrawing(ctx, recorded, shift, st);
     // Once nothing is left to cut the final feed moves the rest of the
     // drawing out; one more window's feed here would overshoot the drawing
     // and leave the final feed negative, running the material backwards.

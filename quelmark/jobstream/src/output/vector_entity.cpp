@@ -15,10 +15,17 @@ Gk_Pt PointOf(const MyPoint& p) {
   return Gk_Pt(p.x, p.y, 0.0);
 }
 
+// The laser burns from the path's start until the cut stretch ends; the
+// planned points after it are the look-ahead travel towards the next
+// entity, which the writer never opens the laser for again.
 void RecordPlan(JobContext& ctx) {
   const std::vector<MyPoint>& p = ctx.planned;
-  for (std::size_t i = 0; i < p.size(); ++i)
-    ctx.sim_points.push_back({static_cast<std::uint8_t>(i + 1 < p.size() ? 1 : 0), PointOf(p[i]), 0});
+  bool cut_over = false;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (i > 0 && p[i].bCut == 0 && p[i - 1].bCut != 0) cut_over = true;
+    const bool burns = i + 1 < p.size() && !cut_over && (i == 0 || p[i].bCut != 0);
+    ctx.sim_points.push_back({static_cast<std::uint8_t>(burns ? 1 : 0), PointOf(p[i]), 0});
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -214,6 +215,28 @@ bool OrderMirrorList(JobContext& ctx, const std::vector<Dw_Drawable*>& list, Gk_
   return true;
 }
 
+// A simulation follows the ordered entities of a part: each one's path as
+// it stands now (the band-edge fragments go when the build ends), cut by
+// head 1, with head 2 mirroring it in the mirrored part and standing
+// MinDis to its right in the single part.
+void RecordMirrorPart(JobContext& ctx, bool mirrored_part) {
+  if (!ctx.simulating) return;
+  for (Dw_Drawable* e : *ctx.ordered) {
+    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
+    const Gk_Pt_Set& path = static_cast<Dw_Geom*>(e)->edge_New();
+    if (path.count() < 1) continue;
+    TwoHeadSimRecord r;
+    r.path.reserve(static_cast<std::size_t>(path.count()));
+    for (int i = 0; i < path.count(); ++i) r.path.push_back(path[i]);
+    r.head1 = true;
+    r.head2 = mirrored_part;
+    r.offset = ctx.settings.min_dis;
+    r.mirrored = true;
+    r.mirror_axis = ctx.two_heads.mirror_centre;
+    ctx.two_head_records.push_back(std::move(r));
+  }
+}
+
 int MirrorStreamResult(JobContext& ctx) {
   if (ctx.stream.failed()) return ctx.Show(job_text::kJobDataError, ctx.stream.error());
   return 1;
@@ -259,6 +282,7 @@ int RunMirrorJob(JobContext& ctx) {
   Gk_Pt sorter = ctx.origin;
   if (!single.empty()) {
     if (!OrderMirrorList(ctx, single, sorter)) return 0;
+    RecordMirrorPart(ctx, false);
     if (EmitMirrorEntities(ctx, position, false) != 1) return 0;
   }
   ctx.planner.SetAnalyParameter(s.min_len, s.cure, s.error_len);
@@ -276,8 +300,9 @@ int RunMirrorJob(JobContext& ctx) {
   if (!mirrored.empty()) {
     ctx.both_lasers = true;
     out.Write(JobOpcode::kMirrorBegin, {wd, wd * 0.5 - s.min_dis * 0.5});
-    const bool ok = OrderMirrorList(ctx, mirrored, sorter) &&
-                    EmitMirrorEntities(ctx, position, !single.empty()) == 1;
+    bool ok = OrderMirrorList(ctx, mirrored, sorter);
+    if (ok) RecordMirrorPart(ctx, true);
+    ok = ok && EmitMirrorEntities(ctx, position, !single.empty()) == 1;
     ctx.both_lasers = false;
     if (!ok) return 0;
     out.Write(JobOpcode::kMirrorEnd, {});

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
@@ -18,6 +19,8 @@
 #include "jobstream/context/job_messages.h"
 #include "jobstream/heads/head_division.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
+#include "platform/files/ini_file.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "platform/loop/message_loop.h"
 #include "shell/language/language.h"
@@ -29,7 +32,9 @@
 namespace {
 
 constexpr UINT kSimulationTickMs = 30;
-constexpr int kEmptyDrawingText = 32909;
+// Continuous cut with two heads on one beam is not simulated.
+constexpr char kModeNotSimulatedKey[] = "SimulationModeRefused";
+constexpr char kModeNotSimulatedText[] = "该模式暂不支持模拟演示功能！";
 constexpr COLORREF kBurnPen = 0x0000FF;    // red
 constexpr COLORREF kTravelPen = 0x00FF00;  // green
 constexpr COLORREF kHead2BurnPen = 0xFF00FF;  // magenta
@@ -62,6 +67,24 @@ int TwoHeadSimulationCheck(Dw_Object_List& list, double width, double height) {
   return 0;
 }
 
+enum ContinuousSimulation { kContinuousApplies, kContinuousSwitchedOff, kContinuousRefused };
+
+// Whether a drawing is simulated as a continuous cut: pictures, fills and
+// old-style groups switch continuous cut off; a block must hold nothing the
+// continuous cut refuses (the job's own group check marks its members).
+ContinuousSimulation ContinuousSimulationCheck(JobContext& job, Dw_Object_List& list) {
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
+    const int id = o->object_id();
+    if (id == Dw_Object::kHatch || id == Dw_Object::kGroup || id == Dw_Object::kImage)
+      return kContinuousSwitchedOff;
+  }
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next())
+    if (o->object_id() == Dw_Object::kBlockNew &&
+        !CheckGroupForJob(job, *static_cast<Dw_Container*>(o)))
+      return kContinuousRefused;
+  return kContinuousApplies;
+}
+
 }  // namespace
 
 struct SimulationRun {
@@ -88,35 +111,72 @@ int CQuelmarkView::StartSimulation() {
   m_operation.clear_selectlist(true);
   Dw_Drawing* drawing = m_operation.drawing();
   if (drawing == nullptr || drawing->object_list().count() == 0) {
-    MessageBox(m_hWnd, GetLangString(kEmptyDrawingText), "", MB_OK);
+    MessageBox(m_hWnd, GetLangString(job_text::kDrawFirst), "", MB_OK);
     return -1;
   }
-  // Continuous cut and the two-head modes animate from their own builders.
-  // The mirror mode's builder does not record for the simulation yet.
-  std::string mode;
-  if (state_.m_iLianXu != 0)
-    mode = "LianXu = 1";
-  else if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 3)
-    mode = "WorkStyle = " + std::to_string(state_.m_iWorkStyle);
-  if (!mode.empty()) {
-    const JobMessage m{job_text::kModeNotAvailable, mode};
-    const std::string text = ComposeJobMessage(GetLangString(m.text_id), m);
-    MessageBox(m_hWnd, text.c_str(), "", MB_OK);
-    return -1;
+  StartJob();
+  const bool two_heads =
+      state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
+  if (state_.m_iLianXu != 0) {
+    switch (ContinuousSimulationCheck(m_job, drawing->object_list())) {
+      case kContinuousRefused:
+        MessageBox(m_hWnd, GetLangString(job_text::kNotContinuous), "", MB_OK);
+        return -1;
+      case kContinuousApplies:
+        if (two_heads) {
+          MessageBox(m_hWnd, ReadLangText(kModeNotSimulatedKey, kModeNotSimulatedText), "",
+                     MB_OK);
+          return -1;
+        }
+        SimulateContinuousCut();
+        return 1;
+      default:
+        break;
+    }
+    // Pictures, fills or old-style groups switch continuous cut off: the
+    // drawing is simulated as the ordinary job of its head mode, and the
+    // settings are back as they were once that job is built.
+    state_.m_workInfo.countStyle = 0;
   }
-  if (state_.m_iMulEnable == 1 && state_.m_iWorkStyle == 1) {
+  const int lian_xu = state_.m_iLianXu;
+  state_.m_iLianXu = 0;
+  int result = 1;
+  if (two_heads) {
     StartJob();
     const int refused = TwoHeadSimulationCheck(drawing->object_list(), m_job.settings.table_width,
                                                m_job.settings.table_height);
     if (refused != 0) {
       MessageBox(m_hWnd, GetLangString(refused), "", MB_OK);
-      return -1;
+      result = -1;
+    } else {
+      SimulateTwoHeadJob();
     }
-    SimulateTwoHeadJob();
-    return 1;
+  } else {
+    SimulateJob();
   }
-  SimulateJob();
-  return 1;
+  state_.m_iLianXu = lian_xu;
+  return result;
+}
+
+void CQuelmarkView::SimulateContinuousCut() {
+  if (m_bSimulating) return;
+  m_bSimulating = true;
+  StartJob();
+  // The feed runs along the table's width when the download's setting says so.
+  const bool horizontal_feed = m_job.horizontal_feed;
+  IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
+  m_job.horizontal_feed = ini.ReadInt("SEND", "HENGXIANG", 0) != 0;
+  m_job.sim_points.clear();
+  m_job.simulating = true;
+  // The builder cuts copies section by section and puts the user's own
+  // objects back before it returns; the recorded path is all the animation
+  // keeps, laid back onto the drawing where the user sees it.
+  const int built = BuildContinuousCutJob(m_job);
+  m_job.simulating = false;
+  m_job.horizontal_feed = horizontal_feed;
+  std::vector<JobSimPoint> path = std::move(m_job.sim_points);
+  m_job.sim_points.clear();
+  AnimateRecordedPath(built == 1, std::move(path));
 }
 
 void CQuelmarkView::SimulateTwoHeadJob() {
@@ -174,7 +234,11 @@ void CQuelmarkView::SimulateJob() {
   m_job.simulating = false;
   std::vector<JobSimPoint> path = std::move(m_job.sim_points);
   m_job.sim_points.clear();
-  if (built != 1 || path.empty()) {
+  AnimateRecordedPath(built == 1, std::move(path));
+}
+
+void CQuelmarkView::AnimateRecordedPath(bool built, std::vector<JobSimPoint> path) {
+  if (!built || path.empty()) {
     StopSimulation();
     return;
   }

@@ -8,15 +8,21 @@ TwoHeadWalker::TwoHeadWalker(const std::vector<TwoHeadSimRecord>& records) {
     if (r.path.empty()) continue;
     const Gk_Vec back(r.head2_own ? -r.offset : 0.0, 0.0, 0.0);
     const Gk_Vec beside(r.offset, 0.0, 0.0);
+    // In the mirror mode head 2 cuts head 1's mirror image about the axis;
+    // otherwise it keeps its distance to the right.
+    const auto head2_at = [&](const Gk_Pt& p1) {
+      if (r.mirrored && r.head2) return Gk_Pt(2.0 * r.mirror_axis - p1.x(), p1.y(), p1.z());
+      return p1 + beside;
+    };
     if (first) {
       head1_ = r.path.front() + back;
-      head2_ = head1_ + beside;
+      head2_ = head2_at(head1_);
       first = false;
     }
     // The travel to the entity's first point, both heads green.
-    Add(r.path.front() + back, r.path.front() + back + beside, false, false);
+    Add(r.path.front() + back, head2_at(r.path.front() + back), false, false);
     for (std::size_t i = 1; i < r.path.size(); ++i)
-      Add(r.path[i] + back, r.path[i] + back + beside, r.head1, r.head2);
+      Add(r.path[i] + back, head2_at(r.path[i] + back), r.head1, r.head2);
   }
   // The walk starts where the first move begins: a first travel of no
   // length is dropped.

@@ -44,6 +44,10 @@ struct TwoHeadSimRecord {
   bool head2 = false;
   bool head2_own = false;
   double offset = 0.0;
+  // Mirror mode: while head 2 cuts (head2 set) it is head 1's mirror image
+  // about this x instead of standing `offset` to its right.
+  bool mirrored = false;
+  double mirror_axis = 0.0;
 };
 
 // Sizes the job preparation derives (mm): the array of copies and the frames.

@@ -1,7 +1,9 @@
 // The two pens of a two-head job simulation. Head 1 walks each recorded
 // entity (head 2's own entities shifted back by the head offset) and head 2
-// runs beside it, the record's offset to the right. Between entities both
-// heads travel; along an entity each head burns where it cuts.
+// runs beside it, the record's offset to the right, or, where a mirror job
+// has it cut, as head 1's mirror image about the mirror axis. Between
+// entities both heads travel; along an entity each head burns where it
+// cuts.
 #pragma once
 
 #include <cstddef>

@@ -237,8 +237,16 @@ class CQuelmarkView : public CViewInterface {
   // animation was running.
   int StartSimulation();
   void SimulateJob();
-  // Both heads of a two-head smart job, from what its builder records.
+  // Both heads of a two-head smart or mirror job, from what its builder
+  // records.
   void SimulateTwoHeadJob();
+  // A continuous cut, section by section: the job is built on copies of the
+  // drawing while its path is recorded, the drawing is back as it was, and
+  // the path is animated over it.
+  void SimulateContinuousCut();
+  // Animates a path recorded by a build (stops at once when the build
+  // failed or there is nothing to draw).
+  void AnimateRecordedPath(bool built, std::vector<JobSimPoint> path);
   // Ends the animation: flag cleared, timer stopped, strokes gone, the
   // view repainted and m_onSimulationStopped called.
   void StopSimulation();
