@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "controller_sim/udp_controller.h"
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
 #include "machine/connect/device_connect_dialog.h"
@@ -153,6 +154,54 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();
   layers.reset();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A continuous jog on Qt: the arrow held down runs the simulated controller's
+// X axis, letting it go stops it with one stop; the panel mid-jog is left as
+// a screenshot.
+TEST_F(MachinePanelOnQt, AHeldArrowJogsTheSimulatedControllerUntilItIsLetGo) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-jog-qt-" + std::to_string(getpid())));
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  Settle();
+  sim::UdpControllerOptions options;
+  options.address = "127.0.0.1";
+  options.port = sim::PickFreeLoopbackPort();
+  ASSERT_NE(options.port, 0);
+  sim::UdpController controller(options);
+  ASSERT_TRUE(controller.Start());
+  CMotionMgr link;
+  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
+  link.m_isOpen = true;
+  link.m_jogX1 = true;
+  CMotionMgr* program_link = state.m_pMotion;
+  state.m_pMotion = &link;
+  platform::ScriptedMessageBoxes boxes;
+
+  panel->SetDlgItemText(CMachinePanel::kJogStep, "");
+  HWND right = panel->GetDlgItem(CMachinePanel::kJogRight)->m_hWnd;
+  SendMessage(right, WM_LBUTTONDOWN, MK_LBUTTON, 0);
+  EXPECT_TRUE(panel->ContinuousJogRunning());
+  EXPECT_TRUE(controller.Core().Jog().running);
+  Shot(panel->m_hWnd, "machine_panel_jogging");
+  SendMessage(right, WM_LBUTTONUP, 0, 0);
+  controller.Settle();
+  const sim::JogState jog = controller.Core().Jog();
+  EXPECT_FALSE(panel->ContinuousJogRunning());
+  EXPECT_FALSE(jog.running);
+  EXPECT_EQ(jog.axis, 0) << "x1 drives axis 0";
+  EXPECT_EQ(jog.starts, 1u);
+  EXPECT_EQ(jog.stops, 1u);
+  EXPECT_TRUE(boxes.Texts().empty());
+
+  state.m_pMotion = program_link;
+  controller.Stop();
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -81,6 +81,24 @@ TEST_F(DownloadTest, TheStoredJobIsTheAssembledJobFile) {
   EXPECT_FALSE(Download().IsWindowVisible()) << "hidden after the confirmed box";
 }
 
+TEST_F(DownloadTest, ADrawingDownloadsOverUsbAsTheAssembledJobFile) {
+  ConnectUsb();
+  OpenPanel();
+  AddRect(10, 10, 40, 30);
+  AddRect(50, 10, 70, 25);
+  view_->RebuildUsedLayers(0);
+  ConfirmSuccess(IDOK);
+  ASSERT_TRUE(Download().DownloadJob("usbjob", true));
+  const std::vector<sim::StoredFile> files = usb_device_->Core().Files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].name, "usbjob");
+  EXPECT_EQ(files[0].data, MakeJobFile(view_->m_job));
+  EXPECT_TRUE(JobFileIsWhole(files[0].data));
+  EXPECT_GT(usb_device_->Core().BlocksAccepted(), 0u) << "it went in USB blocks";
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_FALSE(Download().IsWindowVisible());
+}
+
 TEST_F(DownloadTest, TheThumbnailFollowsThePanelClassOfTheController) {
   struct Case {
     int card_type;

@@ -44,6 +44,43 @@ TEST(FeedValues, EachModeComputesItsCodeAndLength) {
   EXPECT_EQ(ContinuousCutFeed(in(2, 0, 1, false)).code, 0);
 }
 
+TEST(FeedValues, ContinuousCutFeedsWhatTheDrawingLeavesOverInFeedAndSynchronousModesOnly) {
+  // Drawing 100 × 40, table 600 × 400, feed value 150, feed after the work;
+  // a two-head base is set and must not count.
+  auto in = [](int mode, int kind, bool horizontal, double length = 150) {
+    FeedInputs f;
+    f.mode = mode, f.order = 1, f.kind = kind, f.horizontal = horizontal, f.length = length;
+    f.width = 100, f.height = 40, f.table_width = 600, f.table_height = 400, f.base = 7;
+    return f;
+  };
+  struct Case {
+    const char* what;
+    FeedInputs in;
+    int code;
+    double length;
+  };
+  const Case cases[] = {
+      {"none", in(0, 0, false), 0, 0},
+      {"none, spacing", in(0, 1, true), 0, 0},
+      {"feed, fixed, along Y: less the height", in(1, 0, false), 2, 110},
+      {"feed, fixed, along X: less the width", in(1, 0, true), 2, 50},
+      {"feed, fixed, shorter than the drawing", in(1, 0, false, 30), 2, 0},
+      {"feed, spacing: the value itself", in(1, 1, false), 2, 150},
+      {"feed, spacing along X", in(1, 1, true), 2, 150},
+      {"push plate: no feed", in(2, 0, false), 0, 0},
+      {"push plate, spacing: no feed", in(2, 1, true), 0, 0},
+      {"synchronous, fixed, along Y", in(3, 0, false), 255, 110},
+      {"synchronous, fixed, along X", in(3, 0, true), 255, 50},
+      {"synchronous, fixed, shorter than the drawing", in(3, 0, true, 60), 255, 0},
+      {"synchronous, spacing", in(3, 1, false), 255, 150},
+  };
+  for (const Case& c : cases) {
+    const FeedValues v = ContinuousCutFeed(c.in);
+    EXPECT_EQ(v.code, c.code) << c.what;
+    EXPECT_DOUBLE_EQ(v.length, c.length) << c.what;
+  }
+}
+
 TEST(LayerSpeeds, TheFirstLayerBelowTheStartValuesIsNamedByItsText) {
   CAppState state;
   state.m_dStartVel = 20;

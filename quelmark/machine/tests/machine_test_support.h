@@ -11,11 +11,13 @@
 #include <string>
 
 #include "controller_sim/udp_controller.h"
+#include "controller_sim/usb_controller.h"
 #include "machine/download/download_dialog.h"
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "usbport_testing/fake_usb.h"
 #include "view_test_support.h"
 
 namespace machine_test {
@@ -57,6 +59,21 @@ class MachineTest : public view_test::ViewTest {
     std::memcpy(link_->m_currentCard.name, "SIM-CTRL", 8);
     state_.m_pMotion = link_.get();
   }
+  // A simulated controller behind the fake USB stack, and the program's link
+  // opened to it the way the program looks for a controller.
+  void ConnectUsb(int card_type = 43) {
+    usb_ = std::make_unique<usbport::fake::ScopedFakeUsb>();
+    usb_device_ = std::make_shared<sim::UsbController>();
+    auto record = sim::DefaultSysRecord("SIM-USB");
+    record[4] = static_cast<std::uint8_t>(card_type);
+    usb_device_->Core().SetSysRecord(record);
+    usb_->Backend().Attach(usb_device_);
+    link_ = std::make_unique<CMotionMgr>();
+    link_->GetConfiInfor();
+    ASSERT_TRUE(link_->m_isOpen);
+    ASSERT_EQ(link_->m_kind, LinkKind::kUsb);
+    state_.m_pMotion = link_.get();
+  }
   // The frame, its view and its machine panel.
   CMachinePanel& OpenPanel() {
     MakeView(true);
@@ -77,6 +94,9 @@ class MachineTest : public view_test::ViewTest {
   }
 
   std::unique_ptr<sim::UdpController> controller_;
+  // Declared before the link, so that the stack outlives it.
+  std::unique_ptr<usbport::fake::ScopedFakeUsb> usb_;
+  std::shared_ptr<sim::UsbController> usb_device_;
   std::unique_ptr<CMotionMgr> link_;
   platform::ScriptedUi ui_;
   platform::ScriptedMessageBoxes boxes_;

@@ -4,6 +4,9 @@
 // pages sit in the tab, and Load names the job after an opened drawing once.
 #include <gmock/gmock.h>
 
+#include <chrono>
+#include <thread>
+
 #include "geomkit/values/axis_flags.h"
 #include "machine_test_support.h"
 #include "platform/controls/user_input.h"
@@ -106,23 +109,62 @@ TEST_F(PanelTest, ATinyOrEmptyStepJogsUntilTheButtonLetsGo) {
       {"0", [](PanelTest& t) { SendMessage(t.Panel().GetDlgItem(CMachinePanel::kJogRight)->m_hWnd, WM_KILLFOCUS, 0, 0); }, "focus lost"},
       {"0", [](PanelTest& t) { t.Panel().ShowWindow(SW_HIDE); SendMessage(t.Panel().m_hWnd, WM_SHOWWINDOW, 0, 0); }, "panel hidden"},
   };
+  g_x_dir = true;
+  link_->m_jogX1 = true;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Step(c.step);
     const std::size_t jogs = Sent(kJogCode);
     const std::size_t stops = Sent(kWorkControl);
+    const sim::JogState before = Core().Jog();
     Press(CMachinePanel::kJogRight);
     EXPECT_TRUE(Panel().ContinuousJogRunning());
     EXPECT_EQ(GetCapture(), Panel().GetDlgItem(CMachinePanel::kJogRight)->m_hWnd);
     EXPECT_EQ(Sent(kJogCode), jogs + 1);
+    // The controller runs the X axis towards larger positions while the
+    // button is held.
+    const sim::JogState held = Core().Jog();
+    EXPECT_TRUE(held.running);
+    EXPECT_EQ(held.axis, 0);
+    EXPECT_EQ(held.direction, 0);
+    EXPECT_EQ(held.starts, before.starts + 1);
+    EXPECT_EQ(Core().MachineState(), 1);
+    const std::int32_t pressed_at = Core().AxisPositions()[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_GT(Core().AxisPositions()[0], pressed_at) << "the axis advances";
     c.end(*this);
     EXPECT_FALSE(Panel().ContinuousJogRunning());
     EXPECT_EQ(Sent(kWorkControl), stops + 1) << "one stop";
     EXPECT_EQ(GetCapture(), nullptr);
     Release(CMachinePanel::kJogRight);
     EXPECT_EQ(Sent(kWorkControl), stops + 1) << "nothing more once stopped";
+    const sim::JogState after = Core().Jog();
+    EXPECT_FALSE(after.running);
+    EXPECT_EQ(after.starts, before.starts + 1) << "one motion";
+    EXPECT_EQ(after.stops, before.stops + 1);
+    EXPECT_EQ(Core().MachineState(), 0);
+    const std::int32_t stopped_at = Core().AxisPositions()[0];
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(Core().AxisPositions()[0], stopped_at) << "the axis stands";
   }
   EXPECT_EQ(Panel().GetDlgItemText(CMachinePanel::kJogStep), "0");
+}
+
+TEST_F(PanelTest, AContinuousJogWhoseStartReplyIsLostIsOneMotion) {
+  Connect();
+  OpenPanel();
+  Core().Faults().Add({kJogCode, 0, 1, sim::Fault::kDrop});
+  Step("");
+  Press(CMachinePanel::kJogZPlus);
+  EXPECT_TRUE(Panel().ContinuousJogRunning());
+  EXPECT_EQ(Sent(kJogCode), 2u) << "the start was sent again";
+  Release(CMachinePanel::kJogZPlus);
+  const sim::JogState jog = Core().Jog();
+  EXPECT_EQ(jog.axis, 2);
+  EXPECT_EQ(jog.starts, 1u);
+  EXPECT_EQ(jog.stops, 1u);
+  EXPECT_FALSE(jog.running);
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 TEST_F(PanelTest, AStopThatDoesNotGoOutIsTriedAgainAndKeepsTheJogMarked) {

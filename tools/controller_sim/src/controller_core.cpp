@@ -441,9 +441,12 @@ std::vector<std::uint8_t> ControllerCore::OnMotionCommand(std::span<const std::u
   const std::uint8_t code = request[0];
   auto reply = Reply(code, ReplyKind(request), 0);
   switch (code) {
-    case 0x30:  // work control: 0 start, 1 stop, 3 pause or continue
+    case 0x30:  // work control: 0 start, 1 stop (a jog too), 3 pause or continue
       if (At(request, 3) == 0) machine_state_ = 1;
-      if (At(request, 3) == 1) machine_state_ = 0;
+      if (At(request, 3) == 1) {
+        StopJog();
+        machine_state_ = 0;
+      }
       if (At(request, 3) == 3 && machine_state_ != 0) machine_state_ = machine_state_ == 1 ? 2 : 1;
       return reply;
     case 0x36:
@@ -452,20 +455,25 @@ std::vector<std::uint8_t> ControllerCore::OnMotionCommand(std::span<const std::u
       if (code == 0x35) reply[2] = machine_state_;
       return reply;
     case 0x23:
+      SettleJog();
       for (int axis = 0; axis < 3; ++axis) {
         if (At(request, 3) & (1 << axis)) axes_[static_cast<std::size_t>(axis)] = 0;
       }
       return reply;
     case 0x20: {
       std::uint8_t axis = At(request, 3);
+      SettleJog();
       if (axis > 3)
         reply[2] = kBeyondAxisRange;
+      else if (GetI32(request, 5) == 0)
+        StartJog(axis, At(request, 4));
       else
         axes_[axis] += (At(request, 4) ? -1 : 1) * GetI32(request, 5);
       return reply;
     }
     case 0x21:
     case 0x32: {
+      SettleJog();
       std::size_t first = code == 0x21 ? 7 : 3;
       for (std::size_t i = 0; i < At(request, 2) / 5u; ++i) {
         std::uint8_t axis = At(request, first + 5 * i);
@@ -479,13 +487,15 @@ std::vector<std::uint8_t> ControllerCore::OnMotionCommand(std::span<const std::u
       return reply;
     }
     case 0x38:
-    case 0x31:
+    case 0x31: {
+      const std::array<std::int32_t, 4> now = AxesNow();
       for (std::size_t k = 0; k < At(request, 2) && k < 3; ++k) {
         std::uint8_t axis = At(request, 3 + k);
-        std::int32_t value = axis > 3 ? 0 : (code == 0x38 ? axes_[axis] : 1000 * (axis + 1));
+        std::int32_t value = axis > 3 ? 0 : (code == 0x38 ? now[axis] : 1000 * (axis + 1));
         PutU32(reply, 3 + 4 * k, static_cast<std::uint32_t>(value));
       }
       return reply;
+    }
     case 0x33:
       reply[4] = inputs_;
       reply[5] = outputs_;
@@ -589,11 +599,12 @@ std::uint8_t ControllerCore::MachineState() const {
 }
 std::array<std::int32_t, 4> ControllerCore::AxisPositions() const {
   std::lock_guard l(mutex_);
-  return axes_;
+  return AxesNow();
 }
 void ControllerCore::SetAxisPositions(const std::array<std::int32_t, 4>& p) {
   std::lock_guard l(mutex_);
   axes_ = p;
+  jog_since_ = std::chrono::steady_clock::now();
 }
 void ControllerCore::SetWorkValue(std::int32_t v) {
   std::lock_guard l(mutex_);

@@ -268,6 +268,22 @@ bool CDownloadDlg::TakeValues() {
   return true;
 }
 
+void CDownloadDlg::TakeRecordCounts() {
+  if (GetDlgItemText(kCount).empty()) SetDlgItemText(kCount, "1");
+  if (GetDlgItemText(kInterval).empty()) SetDlgItemText(kInterval, "0");
+  // Text that is no number leaves the value the dialog holds.
+  int value = 0;
+  if (ReadWholeNumber(GetDlgItemText(kCount), value)) m_count = value;
+  if (ReadWholeNumber(GetDlgItemText(kInterval), value)) m_interval = value;
+  if (const int start = DropListIndex(*this, kStartMode); start >= 0) m_startMode = start;
+  if (const int park = DropListIndex(*this, kParkMode); park >= 0) m_parkMode = park;
+  _WORK_INFO_V0& info = state_.m_workInfo;
+  info.startMode = m_startMode;
+  info.stopMode = m_parkMode;
+  info.totalCount = m_count;
+  info.intervalTime = m_interval;
+}
+
 void CDownloadDlg::ShowMessage(int text_id, int focus) {
   const std::string text = Lang(text_id);
   MessageBox(m_hWnd, text.c_str(), "", MB_OK);

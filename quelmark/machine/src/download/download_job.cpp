@@ -70,6 +70,10 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
 
   view->StartJob();
   view->m_job.horizontal_feed = m_horizontalFeed;  // how continuous cut feeds the material
+  // The record says whether the job is cut continuously: the dialog clears
+  // it for a drawing with hatches, groups or pictures, whatever the setting.
+  const bool continuous = state_.m_workInfo.continuousCut == 1;
+  view->m_job.settings.continuous_cut = continuous ? 1 : 0;
   // A two-head layout is checked more closely before its own builder runs.
   const bool two_head =
       state_.m_iMulEnable == 1 && (state_.m_iWorkStyle == 1 || state_.m_iWorkStyle == 3);
@@ -82,6 +86,9 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
     }
     view->m_operation.clear_selectlist(true);
   }
+  // Mirror heads never cut continuously; one head or two on a beam do, on
+  // a road of their own.
+  if (continuous && (!two_head || state_.m_iWorkStyle == 1)) return DownloadContinuousCutJob(name);
   // A valid order the user made is kept unless re-optimising is asked for;
   // a download nobody started by hand always orders afresh.
   const bool reorder = m_reoptimise || !state_.m_bOrderValid || !interactive;

@@ -106,3 +106,12 @@ int CheckTwoHeadLayout(Dw_Object_List& list, double table_width, double table_he
   if (array.rows > 1 || array.cols > 1) return kVirtualArrayText;
   return 0;
 }
+
+void ClearStrayLayoutRows(Dw_Object_List& list) {
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
+    std::int32_t* slots = o->user_data();
+    if (slots == nullptr) continue;
+    if (o->user_value(kLayoutSetSlot) < 1 && o->user_value(kLayoutRowSlot) > 0)
+      slots[kLayoutRowSlot] = -1;
+  }
+}

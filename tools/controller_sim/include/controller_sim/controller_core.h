@@ -4,6 +4,7 @@
 // transfers in progress. A front end hands every datagram or USB write to
 // Handle and sends back what it answers.
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -25,6 +26,18 @@ struct Outgoing {
   std::vector<std::uint8_t> bytes;
   int delay_ms = 0;           // kLate
   bool wrong_sender = false;  // kWrongSender
+};
+
+// A continuous jog: a one-axis move with distance 0 runs the axis until the
+// work control stops it. A repeated start of the running jog only keeps it
+// going, and a stop with no jog running stops nothing, so `starts` and
+// `stops` count motions, not requests.
+struct JogState {
+  bool running = false;
+  int axis = -1;
+  int direction = 0;  // as sent: 0 towards larger positions, else smaller
+  std::size_t starts = 0;
+  std::size_t stops = 0;
 };
 
 struct StoredFile {
@@ -58,8 +71,11 @@ class ControllerCore {
   std::array<std::uint8_t, 36> NetParams() const;
   void SetMachineState(std::uint8_t state);
   std::uint8_t MachineState() const;
+  // Where the axes stand now, a running jog's travel included.
   std::array<std::int32_t, 4> AxisPositions() const;
   void SetAxisPositions(const std::array<std::int32_t, 4>& positions);
+  JogState Jog() const;
+  void SetJogSpeed(std::int32_t um_per_second);
   void SetWorkValue(std::int32_t value);     // what 0x37 reports from byte 3 on
   void SetWorkReplyKind(std::uint8_t kind);  // 2 (busy query) or 7 (work information)
   std::uint8_t Outputs() const;
@@ -98,6 +114,12 @@ class ControllerCore {
   std::vector<std::uint8_t> OnParameterCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnMotionCommand(std::span<const std::uint8_t> request);
   std::vector<std::uint8_t> OnParameterBlock(std::span<const std::uint8_t> request);
+  // Continuous jogging; the caller holds the lock.
+  void StartJog(std::uint8_t axis, std::uint8_t direction);
+  void StopJog();
+  // Adds a running jog's travel so far to its axis and measures on from now.
+  void SettleJog();
+  std::array<std::int32_t, 4> AxesNow() const;
   std::vector<Outgoing> ApplyFault(const FaultRule& fault, std::span<const std::uint8_t> request,
                                    Outgoing out) const;
   std::vector<std::uint8_t> StartUpload(std::uint8_t code, std::uint8_t kind,
@@ -119,6 +141,9 @@ class ControllerCore {
   std::array<std::uint8_t, 36> net_params_{};
   std::uint8_t machine_state_ = 0;
   std::array<std::int32_t, 4> axes_{};
+  JogState jog_;
+  std::chrono::steady_clock::time_point jog_since_;
+  std::int32_t jog_speed_ = 10000;  // µm/s
   std::int32_t work_value_ = 0;
   std::uint8_t work_kind_ = 2;
   std::uint8_t inputs_ = 0x5A;

@@ -90,5 +90,17 @@ class CDownloadDlg : public CDialog {
   void Refuse(int text_id, int focus = 0);
   bool SendJobBytes(const std::string& name, const unsigned char* data, long length);
 
+  // Continuous cut, with one head or two on one beam: the counts and the
+  // feed taken again for it, built by the continuous-cut builder and sent;
+  // then the controller is given up to 15 s to become idle, whatever the
+  // download did. True when the controller stored the job.
+  bool DownloadContinuousCutJob(const std::string& name);
+  // What a variant road does after its own build: the estimate, the job file
+  // sent under the progress bar and the success box. True when stored.
+  bool SendBuiltJob(const std::string& name);
+  // Empty count and interval edits read as 1 and 0 (the host road can leave
+  // them empty); the record takes the start, park, count and interval shown.
+  void TakeRecordCounts();
+
   CAppState& state_;
 };

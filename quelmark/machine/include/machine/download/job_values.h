@@ -49,3 +49,8 @@ inline constexpr int kVirtualArrayText = 33074;
 // passes, else the text of the refusal.
 int CheckTwoHeadLayout(Dw_Object_List& list, double table_width, double table_height,
                        const ArrayValues& array);
+
+// A row number left on an entity that belongs to no layout set (set below
+// 1, row above 0) becomes −1, so that the two-head and continuous-cut
+// builders do not take it for a copy of a layout.
+void ClearStrayLayoutRows(Dw_Object_List& list);
