@@ -96,23 +96,35 @@ bool BuildDotStream(JobContext& ctx, const DotGrid& grid) {
   JobStream& out = ctx.stream;
   out.Clear();
   out.ResetXYRemainders();
-  const std::vector<Gk_Pt> dots = DotPositions(grid);
-  out.Reserve(dots.size() * 20 + 32);
+  // Reserved for the most a dot can take, so a large grid is written
+  // without the stream ever moving; pages are only touched as they fill.
+  const std::size_t dots = grid.rows > 0 && grid.columns > 0
+                               ? static_cast<std::size_t>(grid.rows) * static_cast<std::size_t>(grid.columns)
+                               : 0;
+  out.Reserve(dots * static_cast<std::size_t>(kBytesPerDot) + 64);
   out.WriteJobHead();
   out.WriteLayerSelect(0, 0);
   out.WriteLayerValues(0.0, grid.power, grid.power, grid.power, grid.power);
   const double vs = ctx.settings.start_vel;
-  for (std::size_t k = 0; k < dots.size() && !out.failed(); ++k) {
-    if (k > 0) {
-      out.Write(JobOpcode::kStartSpeed, {vs});
-      EmitDotTravel(ctx, dots[k - 1], dots[k], grid);
+  // The dots in firing order, each made as it is reached.
+  Gk_Pt last;
+  bool first = true;
+  for (int i = 0; i < grid.rows && !out.failed(); ++i) {
+    for (int j = 0; j < grid.columns && !out.failed(); ++j) {
+      const Gk_Pt dot = DotAt(grid, i, j);
+      if (!first) {
+        out.Write(JobOpcode::kStartSpeed, {vs});
+        EmitDotTravel(ctx, last, dot, grid);
+      }
+      out.WriteLaser(1, true);
+      out.WriteDwell(static_cast<double>(grid.laser_time));
+      last = dot;
+      first = false;
     }
-    out.WriteLaser(1, true);
-    out.WriteDwell(static_cast<double>(grid.laser_time));
   }
   out.WriteLaser(1, false);
   out.WriteEnd();
-  if (!dots.empty()) ctx.position = dots.back();
+  if (dots > 0) ctx.position = DotAt(grid, grid.rows - 1, grid.columns - 1);
   return !out.failed();
 }
 
