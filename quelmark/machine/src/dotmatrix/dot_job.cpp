@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "cadcore/curves/point_entity.h"
 #include "geomkit/surface/qdc.h"
@@ -226,18 +229,16 @@ class DotPicture {
   void FillWhite() { std::memset(pixels_, 0xFF, static_cast<std::size_t>(stride()) * height_); }
   // x from the left, y from the top.
   bool White(int x, int y) const {
-    const std::uint8_t* px = Pixel(x, y);
+    const std::uint8_t* px = pixels_ + Offset(x, y);
     return px[0] == 0xFF && px[1] == 0xFF && px[2] == 0xFF;
   }
-  void SetBlack(int x, int y) {
-    std::uint8_t* px = const_cast<std::uint8_t*>(Pixel(x, y));
-    px[0] = px[1] = px[2] = 0;
-  }
+  void SetBlack(int x, int y) { std::memset(pixels_ + Offset(x, y), 0, 3); }
 
  private:
   int stride() const { return ((width_ * 24 + 31) / 32) * 4; }
-  const std::uint8_t* Pixel(int x, int y) const {
-    return pixels_ + static_cast<std::size_t>(height_ - 1 - y) * stride() + 3 * x;
+  // Rows are stored bottom-up.
+  std::size_t Offset(int x, int y) const {
+    return static_cast<std::size_t>(height_ - 1 - y) * stride() + 3 * static_cast<std::size_t>(x);
   }
 
   int width_;
@@ -253,7 +254,7 @@ class DotPicture {
 // would be drawn point by point. Repeating this pattern at every dot's pixel
 // gives the same picture without a million trips through the DC.
 bool DotStamp(std::vector<POINT>& stamp) {
-  constexpr int kSide = 32;
+  constexpr int kSide = 32;  // a point paints a few pixels; ample room around it
   constexpr int kCentre = kSide / 2;
   DotPicture picture(kSide, kSide);
   if (!picture.ok()) return false;
