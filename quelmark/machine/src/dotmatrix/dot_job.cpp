@@ -100,11 +100,11 @@ bool BuildDotStream(JobContext& ctx, const DotGrid& grid) {
   out.Clear();
   out.ResetXYRemainders();
   // Reserved for the most a dot can take, so a large grid is written
-  // without the stream ever moving; pages are only touched as they fill.
-  const std::size_t dots = grid.rows > 0 && grid.columns > 0
-                               ? static_cast<std::size_t>(grid.rows) * static_cast<std::size_t>(grid.columns)
-                               : 0;
-  out.Reserve(dots * static_cast<std::size_t>(kBytesPerDot) + 64);
+  // without the stream ever moving (pages are only touched as they fill);
+  // never more than a job can hold.
+  const bool any = grid.rows > 0 && grid.columns > 0;
+  const double most = any ? static_cast<double>(grid.rows) * grid.columns * kBytesPerDot : 0.0;
+  out.Reserve(static_cast<std::size_t>(std::min(most, kDotInt32)) + 64);
   out.WriteJobHead();
   out.WriteLayerSelect(0, 0);
   out.WriteLayerValues(0.0, grid.power, grid.power, grid.power, grid.power);
@@ -127,7 +127,7 @@ bool BuildDotStream(JobContext& ctx, const DotGrid& grid) {
   }
   out.WriteLaser(1, false);
   out.WriteEnd();
-  if (dots > 0) ctx.position = DotAt(grid, grid.rows - 1, grid.columns - 1);
+  if (any) ctx.position = DotAt(grid, grid.rows - 1, grid.columns - 1);
   return !out.failed();
 }
 
