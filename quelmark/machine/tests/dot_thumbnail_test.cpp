@@ -167,4 +167,22 @@ TEST(DotThumbnail, GivesTheSameBitsAsDrawingEveryDotThroughTheKernel) {
   }
 }
 
+// Dots so far out that their pixel has no int leave the picture as the
+// first dot alone makes it.
+TEST(DotThumbnail, DotsBeyondEveryPixelAreLeftOut) {
+  DotGrid grid;
+  grid.row_spacing = grid.column_spacing = 10000.0;
+  _WORK_INFO_V0 record{};
+  FillDotJobInfo(record, grid, 0.0, 0);
+  record.frameWidthUm = record.frameHeightUm = 1;  // about 300,000 pixels a millimetre
+  JobThumbnail far;
+  ASSERT_TRUE(MakeDotThumbnail(grid, record, 2, far));
+  DotGrid one;
+  one.rows = one.columns = 1;
+  JobThumbnail alone;
+  ASSERT_TRUE(MakeDotThumbnail(one, record, 2, alone));
+  EXPECT_GT(SetBits(alone.bits), 0);
+  EXPECT_EQ(far.bits, alone.bits);
+}
+
 }  // namespace
