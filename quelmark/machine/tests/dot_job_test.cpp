@@ -104,6 +104,54 @@ TEST(DotJob, StreamBytesOfSmallGrids) {
                                      kDot, kTravelHead, across, kDot, kEnd}));
 }
 
+// The stream walks the dots in the order DotPositions gives them, with the
+// travel before every dot but the first, and leaves the head on the last.
+TEST(DotJob, StreamVisitsTheDotsInFiringOrder) {
+  struct Case {
+    const char* what;
+    int arrangement, rows, columns;
+    double row_offset, column_offset;
+  };
+  const Case cases[] = {
+      {"S-shape, odd rows pushed right, even columns up", 1, 3, 4, 10.0, -5.0},
+      {"left to right, even rows pushed right, odd columns down", 0, 4, 3, -10.0, 7.0},
+      {"one row", 1, 1, 5, 0.0, 0.0},
+      {"one dot", 0, 1, 1, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    DotGrid g;
+    g.arrangement = c.arrangement;
+    g.rows = c.rows;
+    g.columns = c.columns;
+    g.row_offset = c.row_offset;
+    g.column_offset = c.column_offset;
+    JobContext ctx;
+    ctx.settings.start_vel = 10.0;
+    ASSERT_TRUE(BuildDotStream(ctx, g)) << c.what;
+
+    JobContext by_hand;
+    by_hand.settings.start_vel = 10.0;
+    JobStream& out = by_hand.stream;
+    out.WriteJobHead();
+    out.WriteLayerSelect(0, 0);
+    out.WriteLayerValues(0.0, g.power, g.power, g.power, g.power);
+    const std::vector<Gk_Pt> dots = DotPositions(g);
+    for (std::size_t k = 0; k < dots.size(); ++k) {
+      if (k > 0) {
+        out.Write(JobOpcode::kStartSpeed, {10.0});
+        EmitDotTravel(by_hand, dots[k - 1], dots[k], g);
+      }
+      out.WriteLaser(1, true);
+      out.WriteDwell(static_cast<double>(g.laser_time));
+    }
+    out.WriteLaser(1, false);
+    out.WriteEnd();
+    EXPECT_EQ(ctx.stream.bytes(), out.bytes()) << c.what;
+    EXPECT_DOUBLE_EQ(ctx.position.x(), dots.back().x()) << c.what;
+    EXPECT_DOUBLE_EQ(ctx.position.y(), dots.back().y()) << c.what;
+  }
+}
+
 TEST(DotJob, DefaultGridGivesTwentyFiveDotsAndTheRecord) {
   JobContext ctx;
   ctx.settings.start_vel = 10.0;

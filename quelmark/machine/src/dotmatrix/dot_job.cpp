@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "cadcore/curves/point_entity.h"
 #include "geomkit/surface/qdc.h"
@@ -96,23 +99,35 @@ bool BuildDotStream(JobContext& ctx, const DotGrid& grid) {
   JobStream& out = ctx.stream;
   out.Clear();
   out.ResetXYRemainders();
-  const std::vector<Gk_Pt> dots = DotPositions(grid);
-  out.Reserve(dots.size() * 20 + 32);
+  // Reserved for the most a dot can take, so a large grid is written
+  // without the stream ever moving (pages are only touched as they fill);
+  // never more than a job can hold.
+  const bool any = grid.rows > 0 && grid.columns > 0;
+  const double most = any ? static_cast<double>(grid.rows) * grid.columns * kBytesPerDot : 0.0;
+  out.Reserve(static_cast<std::size_t>(std::min(most, kDotInt32)) + 64);
   out.WriteJobHead();
   out.WriteLayerSelect(0, 0);
   out.WriteLayerValues(0.0, grid.power, grid.power, grid.power, grid.power);
   const double vs = ctx.settings.start_vel;
-  for (std::size_t k = 0; k < dots.size() && !out.failed(); ++k) {
-    if (k > 0) {
-      out.Write(JobOpcode::kStartSpeed, {vs});
-      EmitDotTravel(ctx, dots[k - 1], dots[k], grid);
+  // The dots in firing order, each made as it is reached.
+  Gk_Pt last;
+  bool first = true;
+  for (int i = 0; i < grid.rows && !out.failed(); ++i) {
+    for (int j = 0; j < grid.columns && !out.failed(); ++j) {
+      const Gk_Pt dot = DotAt(grid, i, j);
+      if (!first) {
+        out.Write(JobOpcode::kStartSpeed, {vs});
+        EmitDotTravel(ctx, last, dot, grid);
+      }
+      out.WriteLaser(1, true);
+      out.WriteDwell(static_cast<double>(grid.laser_time));
+      last = dot;
+      first = false;
     }
-    out.WriteLaser(1, true);
-    out.WriteDwell(static_cast<double>(grid.laser_time));
   }
   out.WriteLaser(1, false);
   out.WriteEnd();
-  if (!dots.empty()) ctx.position = dots.back();
+  if (any) ctx.position = DotAt(grid, grid.rows - 1, grid.columns - 1);
   return !out.failed();
 }
 
@@ -159,10 +174,9 @@ void FillDotJobInfo(_WORK_INFO_V0& r, const DotGrid& g, double estimated_seconds
 
 namespace {
 
-// The grid drawn black on white, scaled into the picture and centred; a
-// grid without extent is drawn at scale 1.
-void DrawDotPreview(const DotGrid& grid, const _WORK_INFO_V0& info, HDC dc, int width,
-                    int height) {
+// The scale-and-move transform that puts the record's job extent into a
+// width × height picture, centred; a grid without extent is drawn at scale 1.
+Gk_Tran DotPreviewTransform(const _WORK_INFO_V0& info, int width, int height) {
   const double left = info.frameOriginXUm * 0.001;
   const double bottom = info.frameOriginYUm * 0.001;
   const double w = info.frameWidthUm * 0.001;
@@ -176,24 +190,127 @@ void DrawDotPreview(const DotGrid& grid, const _WORK_INFO_V0& info, HDC dc, int 
   }
   const double x0 = width / 2 - static_cast<int>(std::trunc(s * w)) / 2;
   const double y0 = height / 2 - static_cast<int>(std::trunc(s * h)) / 2;
-  Gk_Tran t = scale_transf(s) *
-              translate_transf(Gk_Vec(x0 - std::trunc(s * left), y0 - std::trunc(s * bottom), 0.0));
+  return scale_transf(s) *
+         translate_transf(Gk_Vec(x0 - std::trunc(s * left), y0 - std::trunc(s * bottom), 0.0));
+}
 
+// A 24-bit bottom-up DIB section selected into a memory DC of its own; both
+// are released with the object.
+class DotPicture {
+ public:
+  DotPicture(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = 40;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    if (dc_ == nullptr) return;
+    void* pixels = nullptr;
+    dib_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (dib_ == nullptr || pixels == nullptr) return;
+    pixels_ = static_cast<std::uint8_t*>(pixels);
+    old_ = SelectObject(dc_, dib_);
+  }
+  ~DotPicture() {
+    if (old_ != nullptr) SelectObject(dc_, old_);
+    if (dib_ != nullptr) DeleteObject(dib_);
+    if (dc_ != nullptr) DeleteDC(dc_);
+  }
+  DotPicture(const DotPicture&) = delete;
+  DotPicture& operator=(const DotPicture&) = delete;
+
+  bool ok() const { return pixels_ != nullptr; }
+  HDC dc() const { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  void FillWhite() { std::memset(pixels_, 0xFF, static_cast<std::size_t>(stride()) * height_); }
+  // x from the left, y from the top.
+  bool White(int x, int y) const {
+    const std::uint8_t* px = pixels_ + Offset(x, y);
+    return px[0] == 0xFF && px[1] == 0xFF && px[2] == 0xFF;
+  }
+  void SetBlack(int x, int y) { std::memset(pixels_ + Offset(x, y), 0, 3); }
+
+ private:
+  int stride() const { return ((width_ * 24 + 31) / 32) * 4; }
+  // Rows are stored bottom-up.
+  std::size_t Offset(int x, int y) const {
+    return static_cast<std::size_t>(height_ - 1 - y) * stride() + 3 * static_cast<std::size_t>(x);
+  }
+
+  int width_;
+  int height_;
+  HDC dc_ = nullptr;
+  HBITMAP dib_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  std::uint8_t* pixels_ = nullptr;
+};
+
+// The pixels a kernel point paints around its own pixel: one point drawn
+// through the kernel on a white surface with a black pen, as a whole grid
+// would be drawn point by point. Repeating this pattern at every dot's pixel
+// gives the same picture without a million trips through the DC.
+bool DotStamp(std::vector<POINT>& stamp) {
+  constexpr int kSide = 32;  // a point paints a few pixels; ample room around it
+  constexpr int kCentre = kSide / 2;
+  DotPicture picture(kSide, kSide);
+  if (!picture.ok()) return false;
   Gk_Qdc surface;
-  HDC mem = surface.CreateCompatibleDC(dc, width, height, 24);
-  if (mem == nullptr) return;
+  HDC mem = surface.CreateCompatibleDC(picture.dc(), kSide, kSide, 24);
+  if (mem == nullptr) return false;
   surface.SetColor(0xFFFFFF, false);
-  const RECT all{0, 0, width, height};
+  const RECT all{0, 0, kSide, kSide};
   surface.FillRect(&all);
   {
     platform::ScopedPen pen(mem, PS_SOLID, 1, 0);
-    for (const Gk_Pt& p : DotPositions(grid)) {
-      Dw_Point dot(p);
-      dot.draw(mem, surface, t);
+    Gk_Tran identity;
+    Dw_Point dot(Gk_Pt(kCentre, kCentre, 0.0));
+    dot.draw(mem, surface, identity);
+  }
+  surface.bitblt(picture.dc());
+  surface.DeleteDC();
+  stamp.clear();
+  for (int y = 0; y < kSide; ++y)
+    for (int x = 0; x < kSide; ++x)
+      if (!picture.White(x, y)) stamp.push_back(POINT{x - kCentre, y - kCentre});
+  return true;
+}
+
+// Every dot's pixel through the transform (truncated towards zero, as the
+// kernel's drawing does), the stamp put there once per pixel.
+void StampDots(const DotGrid& grid, const Gk_Tran& t, const std::vector<POINT>& stamp,
+               DotPicture& picture) {
+  int reach = 0;
+  for (const POINT& o : stamp) reach = std::max({reach, std::abs(o.x), std::abs(o.y)});
+  const int width = picture.width();
+  const int height = picture.height();
+  // Pixels as far out as the stamp reaches can still paint the picture;
+  // each is stamped once however many dots fall on it.
+  const int band = width + 2 * reach;
+  std::vector<std::uint8_t> stamped(static_cast<std::size_t>(band) * (height + 2 * reach), 0);
+  for (int i = 0; i < grid.rows; ++i) {
+    for (int j = 0; j < grid.columns; ++j) {
+      const Gk_Pt q = DotAt(grid, i, j) * t;
+      // Checked in doubles first: a dot far outside has no int pixel.
+      if (!(q.x() > -reach - 1.0 && q.x() < width + reach && q.y() > -reach - 1.0 &&
+            q.y() < height + reach))
+        continue;
+      const int px = static_cast<int>(q.x());
+      const int py = static_cast<int>(q.y());
+      std::uint8_t& seen =
+          stamped[static_cast<std::size_t>(py + reach) * band + static_cast<std::size_t>(px + reach)];
+      if (seen != 0) continue;
+      seen = 1;
+      for (const POINT& o : stamp) {
+        const int x = px + o.x;
+        const int y = py + o.y;
+        if (x >= 0 && x < width && y >= 0 && y < height) picture.SetBlack(x, y);
+      }
     }
   }
-  surface.bitblt(dc);
-  surface.DeleteDC();
 }
 
 }  // namespace
@@ -208,38 +325,18 @@ bool MakeDotThumbnail(const DotGrid& grid, const _WORK_INFO_V0& record, int reso
     kept.height = height;
     kept.bits.assign(static_cast<std::size_t>(width * height / 8), 0);
   }
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = 40;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 24;
-  info.bmiHeader.biCompression = BI_RGB;
-  HDC dc = CreateCompatibleDC(nullptr);
-  if (dc == nullptr) return false;
-  void* pixels = nullptr;
-  HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
-  if (dib == nullptr || pixels == nullptr) {
-    if (dib != nullptr) DeleteObject(dib);
-    DeleteDC(dc);
-    return false;
-  }
-  HGDIOBJ old = SelectObject(dc, dib);
-  DrawDotPreview(grid, record, dc, width, height);
+  DotPicture picture(width, height);
+  std::vector<POINT> stamp;
+  if (!picture.ok() || !DotStamp(stamp)) return false;
+  picture.FillWhite();
+  StampDots(grid, DotPreviewTransform(record, width, height), stamp, picture);
   std::fill(kept.bits.begin(), kept.bits.end(), 0);
-  const auto* p = static_cast<const std::uint8_t*>(pixels);
-  const int stride = ((width * 24 + 31) / 32) * 4;
-  for (int r = 0; r < height; ++r) {
-    const std::uint8_t* row = p + static_cast<std::size_t>(height - 1 - r) * stride;  // bottom-up
-    for (int i = 0; i < width; ++i) {
-      const std::uint8_t* px = row + 3 * i;
-      if (px[0] == 0xFF && px[1] == 0xFF && px[2] == 0xFF) continue;
-      const int n = r * width + i;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (picture.White(x, y)) continue;
+      const int n = y * width + x;
       kept.bits[static_cast<std::size_t>(n / 8)] |= static_cast<std::uint8_t>(1 << (7 - n % 8));
     }
   }
-  SelectObject(dc, old);
-  DeleteObject(dib);
-  DeleteDC(dc);
   return true;
 }
