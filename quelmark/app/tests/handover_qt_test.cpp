@@ -153,6 +153,9 @@ class HandoverOnQt : public ::testing::Test {
   void Start() {
     app_ = std::make_unique<CQuelmarkApp>(state_);
     SetUpApplication(*app_);
+    // The test's own simulated controller is the link: the program's start-up
+    // search for one would replace it whenever its answer arrived.
+    app_->m_linkSource = nullptr;
     ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);

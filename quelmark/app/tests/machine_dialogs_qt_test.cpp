@@ -78,6 +78,9 @@ TEST_F(MachineDialogsOnQt, TheDotMatrixAndUpgradeDialogsOpenFromTheirCommandsInB
   CAppState state;
   CQuelmarkApp app(state);
   SetUpApplication(app);
+  // The test's own simulated controller is the link: the program's start-up
+  // search for one would replace it whenever its answer arrived.
+  app.m_linkSource = nullptr;
   ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-qt-" + std::to_string(getpid())));
   InstallDotMatrixCommand(*app.MainFrame(), state);
   Settle();
@@ -152,6 +155,9 @@ TEST_F(MachineDialogsOnQt, TheFilePageAndItsDialogsShowTheControllersJobs) {
   CAppState state;
   CQuelmarkApp app(state);
   SetUpApplication(app);
+  // The test's own simulated controller is the link: the program's start-up
+  // search for one would replace it whenever its answer arrived.
+  app.m_linkSource = nullptr;
   ASSERT_TRUE(app.InitInstance({}, "quelmark-files-qt-" + std::to_string(getpid())));
   Settle();
   ASSERT_NE(g_pActiveView, nullptr);

@@ -124,6 +124,9 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   CAppState state;
   CQuelmarkApp app(state);
   SetUpApplication(app);
+  // The test's own simulated controller is the link: the program's start-up
+  // search for one would replace it whenever its answer arrived.
+  app.m_linkSource = nullptr;
   ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-qt-" + std::to_string(getpid())));
   std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), state);
   ASSERT_NE(layers, nullptr);
@@ -164,6 +167,9 @@ TEST_F(MachinePanelOnQt, AHeldArrowJogsTheSimulatedControllerUntilItIsLetGo) {
   CAppState state;
   CQuelmarkApp app(state);
   SetUpApplication(app);
+  // The test's own simulated controller is the link: the program's start-up
+  // search for one would replace it whenever its answer arrived.
+  app.m_linkSource = nullptr;
   ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-jog-qt-" + std::to_string(getpid())));
   auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
   ASSERT_NE(panel, nullptr);
