@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <clocale>
 #include <unordered_map>
 
 #include "platform/controls/user_input.h"
@@ -351,6 +352,10 @@ QWidget* WidgetOf(HWND window) {
 bool Install(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
+  // Qt takes the user's locale for the C library too; numbers in settings,
+  // edits and files are written and read with a decimal point, so the C
+  // library's numbers stay in the C locale whatever the desktop's language.
+  std::setlocale(LC_NUMERIC, "C");
   // Qt's font database keeps fontconfig's caches until after the
   // platform's own clean-up would release them.
   KeepFontconfigAtExit();

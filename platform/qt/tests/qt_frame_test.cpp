@@ -9,6 +9,10 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "frame_scenarios.h"
 #include "platform/gdi/gdi.h"
@@ -281,6 +285,32 @@ TEST_F(QtFrameWindows, TheArrangementSurvivesARestartAndDamageIsIgnored) {
     EXPECT_FALSE(s.floating) << bad;
   }
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+// Qt hands the desktop's locale to the C library when it starts; numbers
+// written with printf and read with strtod must still use a decimal point,
+// or a German desktop writes "12,5" into an edit the program cannot read
+// back. Qt starts afresh in a child process with a German environment.
+TEST(QtLocale, NumbersKeepTheirDecimalPointUnderADecimalCommaDesktop) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  const bool german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  std::setlocale(LC_ALL, saved.c_str());
+  if (!german) GTEST_SKIP() << "no German locale";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        setenv("LC_ALL", "de_DE.UTF-8", 1);
+        if (!platform::qt::InstallOffscreen()) std::_Exit(2);
+        char text[16];
+        std::snprintf(text, sizeof text, "%.2f", 12.5);
+        const bool point = std::string(text) == "12.50" && std::strtod("0.75", nullptr) == 0.75;
+        std::_Exit(point ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
