@@ -76,12 +76,14 @@ TEST_F(MotionBlocks, APartialLastBlockCarriesThePreviousBlocksBytesAfterItsPaylo
 TEST_F(MotionBlocks, SequenceNumbersWrapAfter256BlocksAndBusyBlocksAreResent) {
   auto data = Pattern(1020 * 300 + 17);
   // Block 255 (the 256th) is refused as busy three times, a later one once,
-  // the acknowledgement of block 100 is lost (so block 255 is the 257th
-  // block sent) and one block is acknowledged twice.
-  controller_->Core().Faults().Add(FaultRule{0x81, 256, 3, Fault::kStatus, 4});
-  controller_->Core().Faults().Add(FaultRule{0x81, 290, 1, Fault::kStatus, 4});
-  controller_->Core().Faults().Add(FaultRule{0x81, 100, 1, Fault::kDrop});
-  controller_->Core().Faults().Add(FaultRule{0x81, 50, 1, Fault::kDuplicate});
+  // the acknowledgement of block 100 is lost and block 50 is acknowledged
+  // twice. The blocks are picked by their numbers, so a block the link sends
+  // again because a loaded machine answered late shifts none of the faults.
+  sim::FaultPlan& faults = controller_->Core().Faults();
+  faults.Add(FaultRule{.code = 0x81, .times = 3, .fault = Fault::kStatus, .value = 4, .second = 255});
+  faults.Add(FaultRule{.code = 0x81, .fault = Fault::kStatus, .value = 4, .second = 200});
+  faults.Add(FaultRule{.code = 0x81, .fault = Fault::kDrop, .second = 100});
+  faults.Add(FaultRule{.code = 0x81, .fault = Fault::kDuplicate, .second = 50});
   std::vector<int> progress;
   EXPECT_EQ(Download(data, &progress), 0);
   EXPECT_EQ(controller_->Core().Files().at(0).data, data);

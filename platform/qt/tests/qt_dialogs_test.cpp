@@ -1,5 +1,7 @@
 // The dialog scenarios on the Qt backend (offscreen), a screenshot of a
 // dialog with Chinese captions, and widget geometry against dialog units.
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 
 #include "dialog_scenarios.h"
@@ -12,7 +14,13 @@ namespace {
 class QtDialogs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::qt::InstallOffscreen()); }
-  void TearDown() override { platform::qt::Uninstall(); }
+  void TearDown() override {
+    // Windows a case closed go now, so that none of their late events
+    // reaches the next case's windows.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    platform::qt::Uninstall();
+  }
 };
 
 TEST_F(QtDialogs, DataExchangeRoundTrip) {

@@ -60,7 +60,8 @@ ControllerCore::ControllerCore() : sys_record_(DefaultSysRecord()), sys_backup_(
 std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request,
                                              Transport transport) {
   if (request.empty()) return {};
-  return Handle(request, transport, faults_.Take(request[0]));
+  return Handle(request, transport,
+                faults_.Take(request[0], request.size() > 1 ? request[1] : -1));
 }
 
 std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> request,

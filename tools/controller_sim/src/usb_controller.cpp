@@ -17,7 +17,7 @@ PipeResult UsbController::HostWrite(int pipe, std::span<const std::uint8_t> data
     return {Outcome::kDone, 2};
   }
   if (data.empty()) return {Outcome::kDone, 0};
-  auto fault = core_->Faults().Take(data[0]);
+  auto fault = core_->Faults().Take(data[0], data.size() > 1 ? data[1] : -1);
   if (fault && fault->fault == Fault::kShortWrite) {
     // The device took only part of the write and acts on none of it.
     return {Outcome::kDone,

@@ -33,14 +33,19 @@ struct FaultRule {
   Fault fault = Fault::kDrop;
   int value = 0;
   int count = 1;
+  // Request byte 1 to match as well (a download block's sequence number);
+  // -1 matches any. A block picked by its number keeps its fault however
+  // often the host had to send earlier blocks again.
+  int second = -1;
 };
 
 class FaultPlan {
  public:
   void Add(const FaultRule& rule);
   void Clear();
-  // The fault for a request with this code, consuming one use of the rule.
-  std::optional<FaultRule> Take(std::uint8_t code);
+  // The fault for a request with this code and second byte, consuming one
+  // use of the rule.
+  std::optional<FaultRule> Take(std::uint8_t code, int second = -1);
 
  private:
   std::mutex mutex_;
