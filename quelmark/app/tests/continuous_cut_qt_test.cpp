@@ -9,63 +9,27 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawing.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class ContinuousCutOnQt : public ::testing::Test {
+class ContinuousCutOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void SettleContinuous() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_continuous_qt"};
-  const fs::path dir_ = scratch_.path();
+  ContinuousCutOnQt() : ProgramOnQt("quelmark_continuous_qt") {}
 };
 
 QAction* ContinuousMenuAction(QMenu* menu, const QString& text) {
@@ -84,7 +48,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   CQuelmarkApp app(state);
   SetUpApplication(app);
   ASSERT_TRUE(app.InitInstance({}, "quelmark-contcut-qt-" + std::to_string(getpid())));
-  SettleContinuous();
+  Settle();
   CQuelmarkView* view = g_pActiveView;
   ASSERT_NE(view, nullptr);
   QMainWindow* window = nullptr;
@@ -111,7 +75,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   add(400, 1200, 500, 1500);
   view->RebuildUsedLayers(0);
   view->Invalidate();
-  SettleContinuous();
+  Settle();
   std::vector<Dw_Object*> before;
   std::vector<double> tops;
   for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) {
@@ -129,7 +93,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   // continuous cut it leaves the table and is refused.
   const fs::path file = dir_ / "long.cut";
   ASSERT_TRUE(view->SaveLaserFile(file));
-  SettleContinuous();
+  Settle();
   ASSERT_TRUE(fs::exists(file));
   EXPECT_EQ(state.m_workInfo.continuousCut, 1);
   EXPECT_EQ(state.m_workInfo.frameHeightUm, 800000);
@@ -144,7 +108,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   EXPECT_EQ(after, before);
   EXPECT_EQ(tops_after, tops);
   view->Invalidate();
-  SettleContinuous();
+  Settle();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_continuous_cut_laser_file.png"));
 

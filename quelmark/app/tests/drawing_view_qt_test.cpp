@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QWheelEvent>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cadcore/curves/lines.h"
@@ -24,14 +23,12 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/tools/create_tool.h"
 #include "view/tools/measure_tool.h"
 #include "view/tools/selection_handles.h"
@@ -41,38 +38,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DrawingViewOnQt : public ::testing::Test {
+class DrawingViewOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
+  DrawingViewOnQt() : ProgramOnQt("quelmark_view_qt") {}
   // What a person does with the mouse over the view, at a drawing point.
   void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
     const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
@@ -104,9 +72,6 @@ class DrawingViewOnQt : public ::testing::Test {
     return l->rect();
   }
 
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_view_qt"};
-  const fs::path dir_ = scratch_.path();
   CQuelmarkView* view_ = nullptr;
   QWidget* widget_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -17,16 +16,14 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -43,42 +40,9 @@ constexpr char kDrawing[] =
     "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n200\n21\n100\n"
     "0\nENDSEC\n0\nEOF\n";
 
-class FileOpenOnQt : public ::testing::Test {
+class FileOpenOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_open_qt"};
-  const fs::path dir_ = scratch_.path();
+  FileOpenOnQt() : ProgramOnQt("quelmark_open_qt") {}
 };
 
 TEST_F(FileOpenOnQt, TheOpenCommandShowsADxfDrawingInTheView) {

@@ -29,16 +29,14 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
 extern char** environ;
@@ -58,39 +56,13 @@ constexpr char kPlate[] =
     "10\n80\n20\n70\n"
     "0\nENDSEC\n0\nEOF\n";
 
-class FileRoadOnQt : public ::testing::Test {
+class FileRoadOnQt : public app_test::ProgramOnQt {
  protected:
+  FileRoadOnQt() : ProgramOnQt("quelmark_road_qt") {}
   void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
+    ASSERT_NO_FATAL_FAILURE(ProgramOnQt::SetUp());
     fs::create_directories(dir_ / "drawings");
     std::ofstream(dir_ / "drawings" / "plate.dxf", std::ios::binary) << kPlate;
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
   }
   std::string Name() const { return "quelmark-road-qt-" + std::to_string(getpid()); }
   static int Entities() {
@@ -109,10 +81,6 @@ class FileRoadOnQt : public ::testing::Test {
       EXPECT_TRUE(d.Accept()) << d.Session().CurrentPath();
     });
   }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_road_qt"};
-  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FileRoadOnQt, ImportSaveNewAndOpenThroughTheFileMenu) {

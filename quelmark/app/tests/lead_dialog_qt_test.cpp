@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cadcore/curves/lines.h"
@@ -18,16 +17,15 @@
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/leads/lead_commands.h"
 #include "view/leads/lead_dialog.h"
 #include "view/view/quelmark_view.h"
@@ -36,46 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LeadDialogOnQt : public ::testing::Test {
+class LeadDialogOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
-  void Shot(HWND window, const std::string& name) {
-    Settle();
-    EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
-  }
+  LeadDialogOnQt() : ProgramOnQt("lead_dialog_qt") {}
 
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"lead_dialog_qt"};
-  const fs::path dir_ = scratch_.path();
   platform::ScopedValue<LeadSettings> settings_{g_leadSettings, LeadSettings{}};
 };
 

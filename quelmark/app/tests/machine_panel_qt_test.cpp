@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <filesystem>
 
 #include "controller_sim/udp_controller.h"
@@ -21,58 +20,27 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/control_messages.h"
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/pathsort/path_sort_pane.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MachinePanelOnQt : public ::testing::Test {
+class MachinePanelOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
+  MachinePanelOnQt() : ProgramOnQt("machine_panel_qt") {}
   void TearDown() override {
     SetMachinePanelFactory(nullptr);
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
-  void Shot(HWND window, const std::string& name) {
-    Settle();
-    EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
+    ProgramOnQt::TearDown();
   }
   // The panel on each of its pages, the download dialog half way, and the
   // coordinate and feed dialogs it opens.
@@ -115,9 +83,6 @@ class MachinePanelOnQt : public ::testing::Test {
   }
 
   HWND frame_window_ = nullptr;
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"machine_panel_qt"};
-  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {

@@ -8,60 +8,31 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/dialog_template.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class MainWindowOnQt : public ::testing::Test {
+class MainWindowOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    std::string error;
-    ASSERT_TRUE(LoadProgramResources(&error)) << error;
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
+  MainWindowOnQt() : ProgramOnQt("quelmark_qt") {}
   static QMainWindow* Window() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) return w;
     return nullptr;
   }
   static QString TopMenu(QMainWindow* w, int i) { return w->menuBar()->actions().value(i)->text(); }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_qt"};
-  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(MainWindowOnQt, ChineseByDefaultThenEnglishFromTheLanguageFile) {

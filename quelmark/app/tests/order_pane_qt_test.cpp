@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,15 +15,14 @@
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/panes/panes.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/tools/start_point_tool.h"
 #include "view/view/quelmark_view.h"
 
@@ -32,38 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OrderPaneOnQt : public ::testing::Test {
+class OrderPaneOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
+  OrderPaneOnQt() : ProgramOnQt("order_pane_qt") {}
   static Dw_Lines* Square(Dw_Drawing& d, double x, double y, double side, int layer) {
     const Gk_Pt pts[] = {{x, y, 0}, {x + side, y, 0}, {x + side, y + side, 0}, {x, y + side, 0},
                          {x, y, 0}};
@@ -74,10 +43,6 @@ class OrderPaneOnQt : public ::testing::Test {
     d.add_object(l);
     return l;
   }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"order_pane_qt"};
-  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {

@@ -6,53 +6,28 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <filesystem>
 
 #include "platform/controls/user_input.h"
 #include "platform/files/files.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "settings/sheet/settings_commands.h"
 #include "settings/sheet/sys_param_sheet.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsOnQt : public ::testing::Test {
+class SettingsOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    std::string error;
-    ASSERT_TRUE(LoadProgramResources(&error)) << error;
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
+  SettingsOnQt() : ProgramOnQt("settings_qt") {}
   void Shot(HWND window, const std::string& name) {
     QApplication::processEvents();
     EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
@@ -104,10 +79,6 @@ class SettingsOnQt : public ::testing::Test {
     EXPECT_EQ(ui.Log(), (std::vector<std::string>{"dialog 214", "dialog 175", "dialog 207",
                                                    "dialog 207", "dialog 269"}));
   }
-
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"settings_qt"};
-  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(SettingsOnQt, TheSettingsDialogsInChineseAndEnglish) {

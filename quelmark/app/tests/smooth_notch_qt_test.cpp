@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <numbers>
 #include <random>
@@ -20,15 +19,13 @@
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/notches/notch_pick_tool.h"
 #include "view/view/quelmark_view.h"
 
@@ -36,38 +33,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SmoothAndNotchOnQt : public ::testing::Test {
+class SmoothAndNotchOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  static void Settle() {
-    for (int i = 0; i < 3; ++i) {
-      platform::PumpMessages();
-      QApplication::processEvents();
-    }
-  }
+  SmoothAndNotchOnQt() : ProgramOnQt("quelmark_smooth_qt") {}
   void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
     const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
     const QPointF local(std::round(p.x()), std::round(p.y()));
@@ -101,9 +69,6 @@ class SmoothAndNotchOnQt : public ::testing::Test {
     return l;
   }
 
-  fs::path shots_;
-  test_support::ScratchFolder scratch_{"quelmark_smooth_qt"};
-  const fs::path dir_ = scratch_.path();
   CQuelmarkView* view_ = nullptr;
   QMainWindow* window_ = nullptr;
   QWidget* widget_ = nullptr;

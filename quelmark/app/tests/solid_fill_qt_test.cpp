@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <cstdlib>
 #include <filesystem>
 
 #include "cadcore/curves/lines.h"
@@ -15,48 +14,23 @@
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
-#include "platform/resources/resources.h"
 #include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
 #include "program_setup.h"
 #include "settings/sheet/settings_commands.h"
 #include "settings/sheet/sys_param_sheet.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class SolidFillOnQt : public ::testing::Test {
+class SolidFillOnQt : public app_test::ProgramOnQt {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
-  }
-  void TearDown() override {
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    platform::qt::Uninstall();
-  }
-  test_support::ScratchFolder scratch_{"solid_fill_qt"};
-  const fs::path dir_ = scratch_.path();
+  SolidFillOnQt() : ProgramOnQt("solid_fill_qt") {}
 };
 
 TEST_F(SolidFillOnQt, ChangingTheSettingRefillsEveryGroupOfTheDrawing) {
