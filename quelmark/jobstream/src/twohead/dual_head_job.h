@@ -16,6 +16,10 @@
 
 namespace twohead_build {
 
+// While a simulation records, the path of every ordered entity as one
+// record with the heads, offset and mirror of `heads`.
+void RecordOrderedPaths(JobContext& ctx, const TwoHeadSimRecord& heads);
+
 constexpr double kLeadingBandMargin = 5.0;  // mm beyond the first cell
 constexpr double kRowBandMargin = 10.0;     // mm beyond the row's cells
 constexpr int kHeadOne = 1;

@@ -217,19 +217,24 @@ bool DualHeadJob::EmitCellEntities(int row, int column, bool head1, bool head2,
 // that cut it. The job is still written, so the animation shows the job the
 // machine would get.
 void DualHeadJob::RecordForSimulation(bool head1, bool head2, bool head2_own, double offset) {
-  if (!ctx_.simulating) return;
-  for (Dw_Drawable* e : *ctx_.ordered) {
+  TwoHeadSimRecord heads;
+  heads.head1 = head1;
+  heads.head2 = head2;
+  heads.head2_own = head2_own;
+  heads.offset = offset;
+  RecordOrderedPaths(ctx_, heads);
+}
+
+void RecordOrderedPaths(JobContext& ctx, const TwoHeadSimRecord& heads) {
+  if (!ctx.simulating) return;
+  for (Dw_Drawable* e : *ctx.ordered) {
     if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
     const Gk_Pt_Set& path = static_cast<Dw_Geom*>(e)->edge_New();
     if (path.count() < 1) continue;
-    TwoHeadSimRecord r;
+    TwoHeadSimRecord r = heads;
     r.path.reserve(static_cast<std::size_t>(path.count()));
     for (int i = 0; i < path.count(); ++i) r.path.push_back(path[i]);
-    r.head1 = head1;
-    r.head2 = head2;
-    r.head2_own = head2_own;
-    r.offset = offset;
-    ctx_.two_head_records.push_back(std::move(r));
+    ctx.two_head_records.push_back(std::move(r));
   }
 }
 

@@ -220,21 +220,13 @@ bool OrderMirrorList(JobContext& ctx, const std::vector<Dw_Drawable*>& list, Gk_
 // head 1, with head 2 mirroring it in the mirrored part and standing
 // MinDis to its right in the single part.
 void RecordMirrorPart(JobContext& ctx, bool mirrored_part) {
-  if (!ctx.simulating) return;
-  for (Dw_Drawable* e : *ctx.ordered) {
-    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
-    const Gk_Pt_Set& path = static_cast<Dw_Geom*>(e)->edge_New();
-    if (path.count() < 1) continue;
-    TwoHeadSimRecord r;
-    r.path.reserve(static_cast<std::size_t>(path.count()));
-    for (int i = 0; i < path.count(); ++i) r.path.push_back(path[i]);
-    r.head1 = true;
-    r.head2 = mirrored_part;
-    r.offset = ctx.settings.min_dis;
-    r.mirrored = true;
-    r.mirror_axis = ctx.two_heads.mirror_centre;
-    ctx.two_head_records.push_back(std::move(r));
-  }
+  TwoHeadSimRecord heads;
+  heads.head1 = true;
+  heads.head2 = mirrored_part;
+  heads.offset = ctx.settings.min_dis;
+  heads.mirrored = true;
+  heads.mirror_axis = ctx.two_heads.mirror_centre;
+  twohead_build::RecordOrderedPaths(ctx, heads);
 }
 
 int MirrorStreamResult(JobContext& ctx) {
