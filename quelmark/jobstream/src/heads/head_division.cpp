@@ -12,7 +12,9 @@
 #include "cadcore/kernel/object_list.h"
 #include "cnc/base/array_layout.h"
 #include "cnc/module/file_module.h"
+#include "geomkit/lists/rect.h"
 #include "jobstream/context/job_context.h"
+#include "jobstream/context/job_messages.h"
 
 namespace {
 
@@ -227,4 +229,28 @@ void RestoreHeadSplit(JobContext& ctx) {
   for (auto it = t.sources.rbegin(); it != t.sources.rend(); ++it)
     if (ctx.drawing != nullptr) LinkAt(*ctx.drawing, it->entity, it->index);
   t.sources.clear();
+}
+
+int CheckTwoHeadDrawing(Dw_Object_List& list, double table_width, double table_height,
+                        double tolerance) {
+  // The walk ends at the first template; copies met before it need it.
+  bool has_template = false;
+  bool has_copies = false;
+  for (Dw_Object* o = list.get_head(); o != nullptr && !has_template; o = o->next()) {
+    const int set = o->user_value(kUserSlotArrayGroup);
+    const int row = o->user_value(kUserSlotArrayRow);
+    const int column = o->user_value(kUserSlotArrayCol);
+    has_template = set == 1 && row == 0 && column == 0;
+    has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
+  }
+  if (!has_template && has_copies) return job_text::kNoLayoutTemplate;
+  Gk_Rect extents;
+  Gk_Rect overall;
+  if (api_dw_get_entity_list_rect(list, extents, overall)) {
+    const double t = tolerance;
+    if (overall.lt().x() < -t || overall.rb().y() < -t || overall.rb().x() > table_width + t ||
+        overall.lt().y() > table_height + t)
+      return job_text::kBeyondMachineRange;
+  }
+  return 0;
 }

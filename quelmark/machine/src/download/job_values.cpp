@@ -1,9 +1,9 @@
 #include "machine/download/job_values.h"
 
-#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cnc/module/file_module.h"
+#include "jobstream/heads/head_division.h"
 #include "shell/state/app_state.h"
 
 int CheckLayerSpeeds(const CFileModule& module, const CAppState& state) {
@@ -78,31 +78,14 @@ namespace {
 // User-data slots of a layout copy: its set, row and column.
 constexpr int kLayoutSetSlot = 6;
 constexpr int kLayoutRowSlot = 7;
-constexpr int kLayoutColumnSlot = 8;
 constexpr double kTwoHeadTolerance = 0.001;
 
 }  // namespace
 
 int CheckTwoHeadLayout(Dw_Object_List& list, double table_width, double table_height,
                        const ArrayValues& array) {
-  bool has_template = false;
-  bool has_copies = false;
-  for (Dw_Object* o = list.get_head(); o != nullptr && !has_template; o = o->next()) {
-    const int set = o->user_value(kLayoutSetSlot);
-    const int row = o->user_value(kLayoutRowSlot);
-    const int column = o->user_value(kLayoutColumnSlot);
-    has_template = set == 1 && row == 0 && column == 0;
-    has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
-  }
-  if (!has_template && has_copies) return kNoTemplateText;
-  Gk_Rect extents;
-  Gk_Rect overall;
-  if (api_dw_get_entity_list_rect(list, extents, overall)) {
-    const double t = kTwoHeadTolerance;
-    if (overall.lt().x() < -t || overall.rb().y() < -t || overall.rb().x() > table_width + t ||
-        overall.lt().y() > table_height + t)
-      return kBeyondTableText;
-  }
+  if (const int text = CheckTwoHeadDrawing(list, table_width, table_height, kTwoHeadTolerance))
+    return text;
   if (array.rows > 1 || array.cols > 1) return kVirtualArrayText;
   return 0;
 }

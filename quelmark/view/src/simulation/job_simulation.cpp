@@ -10,11 +10,9 @@
 
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/array_layout.h"
-#include "geomkit/lists/rect.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_messages.h"
 #include "jobstream/heads/head_division.h"
@@ -38,34 +36,7 @@ constexpr char kModeNotSimulatedText[] = "该模式暂不支持模拟演示功�
 constexpr COLORREF kBurnPen = 0x0000FF;    // red
 constexpr COLORREF kTravelPen = 0x00FF00;  // green
 constexpr COLORREF kHead2BurnPen = 0xFF00FF;  // magenta
-constexpr int kNoTemplateText = 33062;
-constexpr int kOffTableText = 33063;
 constexpr double kTableTolerance = 0.01;  // mm
-
-// A two-head drawing needs the template of its layout grid (set 1 in row 0,
-// column 0) when it holds copies, and must lie on the table. 0 passes,
-// else the text of the refusal.
-int TwoHeadSimulationCheck(Dw_Object_List& list, double width, double height) {
-  bool has_template = false;
-  bool has_copies = false;
-  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
-    const int set = o->user_value(kUserSlotArrayGroup);
-    const int row = o->user_value(kUserSlotArrayRow);
-    const int column = o->user_value(kUserSlotArrayCol);
-    has_template = has_template || (set == 1 && row == 0 && column == 0);
-    has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
-  }
-  if (has_copies && !has_template) return kNoTemplateText;
-  Gk_Rect extents;
-  Gk_Rect all;
-  if (api_dw_get_entity_list_rect(list, extents, all)) {
-    const double t = kTableTolerance;
-    if (all.lt().x() < -t || all.rb().y() < -t || all.rb().x() > width + t ||
-        all.lt().y() > height + t)
-      return kOffTableText;
-  }
-  return 0;
-}
 
 enum ContinuousSimulation { kContinuousApplies, kContinuousSwitchedOff, kContinuousRefused };
 
@@ -143,8 +114,8 @@ int CQuelmarkView::StartSimulation() {
   int result = 1;
   if (two_heads) {
     StartJob();
-    const int refused = TwoHeadSimulationCheck(drawing->object_list(), m_job.settings.table_width,
-                                               m_job.settings.table_height);
+    const int refused = CheckTwoHeadDrawing(drawing->object_list(), m_job.settings.table_width,
+                                            m_job.settings.table_height, kTableTolerance);
     if (refused != 0) {
       MessageBox(m_hWnd, GetLangString(refused), "", MB_OK);
       result = -1;

@@ -22,6 +22,7 @@ inline constexpr int kJobDataError = 33403;        // detail: the stream's own m
 inline constexpr int kModeNotAvailable = 33404;    // detail: the head mode or continuous cut
 // Two heads on one beam.
 inline constexpr int kHeadsCutOnly = 32975;            // a layer that is neither cut nor dot
+inline constexpr int kNoLayoutTemplate = 33062;        // layout copies without their template
 inline constexpr int kNoGroupsInHeadDivision = 33430;  // a free group cannot be divided
 // Continuous cut.
 inline constexpr int kDrawFirst = 33450;      // the drawing holds nothing to cut

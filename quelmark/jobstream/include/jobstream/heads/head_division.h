@@ -7,6 +7,7 @@
 #pragma once
 
 class Dw_Drawable;
+class Dw_Object_List;
 class JobContext;
 
 // User-data slots of a free entity (template index below 1) in a two-head
@@ -37,3 +38,10 @@ int OptimiseAddData(JobContext& ctx, double& left, double& right);
 // Deletes the fragments and links the waiting entities back where they were.
 // Safe to call when nothing was split.
 void RestoreHeadSplit(JobContext& ctx);
+
+// What a drawing needs before two heads on one beam (or mirrored heads) take
+// it: the copies of a layout need their template (set 1, row 0, column 0),
+// and the drawing lies on the table within `tolerance` mm. 0 when it passes,
+// else the text of the refusal (33062 or 33063).
+int CheckTwoHeadDrawing(Dw_Object_List& list, double table_width, double table_height,
+                        double tolerance);
