@@ -15,6 +15,7 @@
 #include "cnc/module/file_module.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/job_context.h"
+#include "job_drawing.h"
 
 namespace {
 
@@ -25,32 +26,13 @@ constexpr int kVertices = 20;
 struct LongDrawing {
   LongDrawing() {
     m_iUserCount = 13;  // the section mark and the layout slots
-    layers.m_vLayInfo.resize(kLayerCount);
-    layers.m_vBmpLayInfo.resize(kLayerCount);
-    for (int i = 0; i < kLayerCount; ++i) {
-      LayerInfo& l = layers.m_vLayInfo[static_cast<std::size_t>(i)];
-      l.layer = i;
-      l.mode = kLayerModeCut;
-      l.output = 1;
-      l.WORKSPEED = 150;
-      l.WORKACC = 2000;
-      l.LASERENERGY = l.LASERENERGY1 = 60;
-      l.MINLASERENERGY = l.MINLASERENERGY1 = 20;
-    }
+    FillCutLayers(layers, 1);
     layers.m_vUsedLay.emplace_back(1, kLayerModeCut, true);
     for (int r = 0; r < kRows; ++r) {
       for (int c = 0; c < kColumns; ++c) {
         const double cx = 5.0 + c * 9.9;
         const double cy = 5.0 + r * 12.45;  // 2,500 mm in all
-        std::vector<Gk_Pt> pts;
-        for (int v = 0; v <= kVertices; ++v) {
-          const double a = 2 * M_PI * (v % kVertices) / kVertices;
-          pts.emplace_back(cx + 4.0 * std::cos(a), cy + 4.0 * std::sin(a), 0.0);
-        }
-        auto* e = new Dw_Lines();
-        e->init(static_cast<int>(pts.size()), pts.data());
-        e->build_draw();
-        e->SetColor(1, false);
+        Dw_Lines* e = RoundContour(cx, cy, 4.0, kVertices, 1);
         drawing.add_tail(e);
         ctx.ordered->push_back(e);
       }
@@ -62,17 +44,8 @@ struct LongDrawing {
     s.auto_break = true;
     s.table_width = 1000;
     s.table_height = 800;
-    s.start_vel = 5;
-    s.start_acc = 150;
-    s.none_vel = 300;
-    s.none_acc = 3000;
-    s.none_jerk = 40000;
-    s.x_data = s.y_data = 5;
-    s.cure = 15;
-    s.min_len = 0.2;
-    s.error_len = 0.1;
     s.new_protocol = true;
-    ctx.planner.SetMessageSink([](const std::string&) {});
+    ShippedPlannerSettings(ctx);
   }
   ~LongDrawing() { drawing.kill_all(); }
 
@@ -117,15 +90,7 @@ struct LongGrid : LongDrawing {
       for (int k = 0; k < kCellColumns; ++k) {
         const double cx = 10.0 + column * 110.0 + 4.0 + k * 10.0;
         const double cy = 10.0 + row * 50.0 + 4.0 + j * 10.0;
-        std::vector<Gk_Pt> pts;
-        for (int v = 0; v <= kVertices; ++v) {
-          const double a = 2 * M_PI * (v % kVertices) / kVertices;
-          pts.emplace_back(cx + 4.0 * std::cos(a), cy + 4.0 * std::sin(a), 0.0);
-        }
-        auto* e = new Dw_Lines();
-        e->init(static_cast<int>(pts.size()), pts.data());
-        e->build_draw();
-        e->SetColor(1, false);
+        Dw_Lines* e = RoundContour(cx, cy, 4.0, kVertices, 1);
         std::int32_t* slots = e->user_data();
         slots[kUserSlotArrayGroup] = 1;
         slots[kUserSlotArrayRow] = row;

@@ -22,6 +22,7 @@
 #include "jobstream/jobfile/job_file.h"
 #include "jobstream/language/job_opcode.h"
 #include "jobstream/preparation/job_preparation.h"
+#include "job_drawing.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -35,17 +36,7 @@ constexpr int kVertices = 20;
 struct Drawing {
   Drawing() {
     m_iUserCount = 13;  // user slots for the ordering's nesting and order numbers
-    layers.m_vLayInfo.resize(kLayerCount);
-    layers.m_vBmpLayInfo.resize(kLayerCount);
-    for (int i = 0; i < kLayerCount; ++i) {
-      LayerInfo& l = layers.m_vLayInfo[static_cast<std::size_t>(i)];
-      l.layer = i;
-      l.mode = kLayerModeCut;
-      l.WORKSPEED = 150;
-      l.WORKACC = 2000;
-      l.LASERENERGY = l.LASERENERGY1 = 60;
-      l.MINLASERENERGY = l.MINLASERENERGY1 = 20;
-    }
+    FillCutLayers(layers, 0);
     // Row by row, layer by layer: the order a cut-order pass would give.
     const int per_layer = kContours / kLayers;
     const int columns = 200;
@@ -54,15 +45,7 @@ struct Drawing {
       for (int k = 0; k < per_layer; ++k) {
         const double cx = 3.0 + (k % columns) * 5.0;
         const double cy = 3.0 + (k / columns + (layer - 1) * (per_layer / columns)) * 5.0 / kLayers;
-        std::vector<Gk_Pt> pts;
-        for (int v = 0; v <= kVertices; ++v) {
-          const double a = 2 * M_PI * (v % kVertices) / kVertices;
-          pts.emplace_back(cx + 2.0 * std::cos(a), cy + 2.0 * std::sin(a), 0.0);
-        }
-        auto* e = new Dw_Lines();
-        e->init(static_cast<int>(pts.size()), pts.data());
-        e->build_draw();
-        e->SetColor(layer, false);
+        Dw_Lines* e = RoundContour(cx, cy, 2.0, kVertices, layer);
         drawing.add_tail(e);
         ctx.ordered->push_back(e);
       }
@@ -72,17 +55,8 @@ struct Drawing {
     JobSettings& s = ctx.settings;
     s.table_width = 2000;
     s.table_height = 2000;
-    s.start_vel = 5;
-    s.start_acc = 150;
-    s.none_vel = 300;
-    s.none_acc = 3000;
-    s.none_jerk = 40000;
-    s.x_data = s.y_data = 5;
-    s.cure = 15;
-    s.min_len = 0.2;
-    s.error_len = 0.1;
     s.resolution = 3;
-    ctx.planner.SetMessageSink([](const std::string&) {});
+    ShippedPlannerSettings(ctx);
   }
   ~Drawing() { drawing.kill_all(); }
 

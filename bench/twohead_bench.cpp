@@ -12,6 +12,7 @@
 #include "cnc/base/array_layout.h"
 #include "cnc/module/file_module.h"
 #include "jobstream/context/job_context.h"
+#include "job_drawing.h"
 #include "jobstream/twohead/dual_head_builder.h"
 
 namespace {
@@ -26,18 +27,7 @@ constexpr double kSpacing = 5.0;   // mm between cells
 struct GridDrawing {
   GridDrawing() {
     m_iUserCount = 13;  // the grid tags live in the user slots
-    layers.m_vLayInfo.resize(kLayerCount);
-    layers.m_vBmpLayInfo.resize(kLayerCount);
-    for (int i = 0; i < kLayerCount; ++i) {
-      LayerInfo& l = layers.m_vLayInfo[static_cast<std::size_t>(i)];
-      l.layer = i;
-      l.mode = kLayerModeCut;
-      l.output = 1;
-      l.WORKSPEED = 150;
-      l.WORKACC = 2000;
-      l.LASERENERGY = l.LASERENERGY1 = 60;
-      l.MINLASERENERGY = l.MINLASERENERGY1 = 20;
-    }
+    FillCutLayers(layers, 1);
     layers.m_vUsedLay.emplace_back(1, kLayerModeCut, true);
     layers.m_iArrayRows = kRows;
     layers.m_iArrayCols = kColumns;
@@ -67,18 +57,10 @@ struct GridDrawing {
     for (int t = 0; t < kTemplate; ++t) {
       const double cx = x0 + 2.0 + 4.0 * (t % 10);
       const double cy = y0 + 4.0 + 8.0 * (t / 10);
-      std::vector<Gk_Pt> pts;
-      for (int v = 0; v <= kVertices; ++v) {
-        const double a = 2 * M_PI * (v % kVertices) / kVertices;
-        pts.emplace_back(cx + 1.5 * std::cos(a), cy + 1.5 * std::sin(a), 0.0);
-      }
-      auto* l = new Dw_Lines();
-      l->init(static_cast<int>(pts.size()), pts.data());
-      l->SetColor(1, false);
+      Dw_Lines* l = RoundContour(cx, cy, 1.5, kVertices, 1);
       l->user_data()[kUserSlotArrayGroup] = t + 1;
       l->user_data()[kUserSlotArrayRow] = row;
       l->user_data()[kUserSlotArrayCol] = column;
-      l->build_draw();
       drawing.add_tail(l);
       ctx.ordered->push_back(l);
       if (row == 0 && column == 0) layers.m_ArrayLayout.vTemplateObj.push_back(l);
