@@ -2,6 +2,7 @@
 // loopback: stop-and-wait 1024-byte blocks, each acknowledged before the next.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -11,30 +12,41 @@
 
 namespace {
 
+// A simulated controller on a loopback address and a link switched straight
+// to it: no discovery, so no broadcast leaves the machine, and no real USB
+// device is touched. `error` tells what failed, else it is null.
+struct SimulatedLink {
+  explicit SimulatedLink(const char* address) {
+    options.address = address;
+    options.port = sim::PickFreeLoopbackPort();
+    options.lifetime = std::chrono::minutes(10);
+    core->SetLogging(false);
+    controller = std::make_unique<sim::UdpController>(options, core);
+    if (!controller->Start()) {
+      error = "cannot bind the simulated controller";
+    } else if (link.CommSwitch(0, options.address, options.port) != 1) {
+      error = "cannot connect";
+    } else {
+      link.m_isOpen = true;
+    }
+  }
+
+  usbport::fake::ScopedFakeUsb usb;
+  std::shared_ptr<sim::ControllerCore> core = std::make_shared<sim::ControllerCore>();
+  sim::UdpControllerOptions options;
+  std::unique_ptr<sim::UdpController> controller;
+  CMotionMgr link;
+  const char* error = nullptr;
+};
+
 void BM_DownloadJobToSimulatedController(benchmark::State& state) {
   const std::size_t job_bytes = static_cast<std::size_t>(state.range(0));
-  usbport::fake::ScopedFakeUsb usb;  // no real USB device is touched
-  // The link is switched straight to the controller: no discovery, so no
-  // broadcast leaves the machine.
-  const std::uint16_t port = sim::PickFreeLoopbackPort();
-
-  auto core = std::make_shared<sim::ControllerCore>();
-  core->SetLogging(false);
-  sim::UdpControllerOptions sim_options;
-  sim_options.address = "127.0.0.2";
-  sim_options.port = port;
-  sim_options.lifetime = std::chrono::minutes(10);
-  sim::UdpController controller(sim_options, core);
-  if (!controller.Start()) {
-    state.SkipWithError("cannot bind the simulated controller");
+  SimulatedLink sim("127.0.0.2");
+  if (sim.error != nullptr) {
+    state.SkipWithError(sim.error);
     return;
   }
-  CMotionMgr link;
-  if (link.CommSwitch(0, sim_options.address, port) != 1) {
-    state.SkipWithError("cannot connect");
-    return;
-  }
-  link.m_isOpen = true;
+  CMotionMgr& link = sim.link;
 
   std::vector<unsigned char> job(job_bytes);
   for (std::size_t i = 0; i < job.size(); ++i) job[i] = static_cast<unsigned char>(i * 131);
@@ -100,25 +112,12 @@ void BM_AssembleTenMegabyteJobFile(benchmark::State& state) {
 BENCHMARK(BM_AssembleTenMegabyteJobFile)->Unit(benchmark::kMillisecond);
 
 void BM_DownloadJobUnderProgressBar(benchmark::State& state) {
-  usbport::fake::ScopedFakeUsb usb;
-  const std::uint16_t port = sim::PickFreeLoopbackPort();
-  auto core = std::make_shared<sim::ControllerCore>();
-  core->SetLogging(false);
-  sim::UdpControllerOptions sim_options;
-  sim_options.address = "127.0.0.3";
-  sim_options.port = port;
-  sim_options.lifetime = std::chrono::minutes(10);
-  sim::UdpController controller(sim_options, core);
-  if (!controller.Start()) {
-    state.SkipWithError("cannot bind the simulated controller");
+  SimulatedLink sim("127.0.0.3");
+  if (sim.error != nullptr) {
+    state.SkipWithError(sim.error);
     return;
   }
-  CMotionMgr link;
-  if (link.CommSwitch(0, sim_options.address, port) != 1) {
-    state.SkipWithError("cannot connect");
-    return;
-  }
-  link.m_isOpen = true;
+  CMotionMgr& link = sim.link;
   HWND window = platform::CreateHeadlessWindow(400, 100);
   HWND bar = CreateWindowEx(0, PROGRESS_CLASS, "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 20, window,
                             nullptr, nullptr, nullptr);
