@@ -26,6 +26,8 @@
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
+#include "headless_view.h"
+
 namespace {
 
 void BM_PaneRefreshOf46Layers(benchmark::State& bench) {
@@ -82,17 +84,8 @@ constexpr int kRegroupLayer = 3;
 // recording on.
 class RegroupBench {
  public:
-  explicit RegroupBench(int count) {
-    m_iUserCount = 13;
-    platform::ClearMessageQueue();
-    std::string folder = (std::filesystem::temp_directory_path() / "regroup_bench_XXXXXX").string();
-    folder_ = mkdtemp(folder.data()) != nullptr ? folder : std::string();
-    platform::SetProgramFolderOverride(folder_);
-    document_ = std::make_unique<CQuelmarkDoc>(state_);
-    wnd_ = platform::CreateHeadlessWindow(800, 600);
-    view_ = std::make_unique<CQuelmarkView>(*document_, state_);
-    view_->Create(wnd_);
-    Dw_Drawing& d = *view_->m_operation.drawing();
+  explicit RegroupBench(int count) : host_("regroup_bench") {
+    Dw_Drawing& d = *op().drawing();
     for (int i = 0; i < count; ++i) {
       auto* l = new Dw_Lines(2);
       const double x = (i % 400) * 2.0, y = (i / 400) * 2.0;
@@ -103,32 +96,17 @@ class RegroupBench {
       d.object_list().add_tail(l);
     }
   }
-  ~RegroupBench() {
-    view_.reset();
-    g_temp_list.clear();
-    DestroyWindow(wnd_);
-    document_.reset();
-    platform::SetProgramFolderOverride({});
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-  RegroupBench(const RegroupBench&) = delete;
-  RegroupBench& operator=(const RegroupBench&) = delete;
 
-  Dw_Operation& op() { return view_->m_operation; }
+  Dw_Operation& op() { return host_.op(); }
   void Switch(int shown, int chosen) {
     op().rec_cmd_begin("LAY");
-    RegroupLayerForMode(*view_, kRegroupLayer, shown, chosen);
+    RegroupLayerForMode(host_.view(), kRegroupLayer, shown, chosen);
     op().rec_cmd_end();
   }
   long TopLevelCount() { return op().drawing()->object_list().count(); }
 
  private:
-  std::string folder_;
-  CAppState state_;
-  std::unique_ptr<CQuelmarkDoc> document_;
-  HWND wnd_ = nullptr;
-  std::unique_ptr<CQuelmarkView> view_;
+  HeadlessView host_;
 };
 
 void BM_RegroupCutToEngraving(benchmark::State& bench) {
