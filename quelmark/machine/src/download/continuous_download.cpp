@@ -16,15 +16,7 @@
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
-namespace {
-
-constexpr int kVariantNoDataText = 32924;
-constexpr int kVariantDownloadedText = 32898;
-constexpr int kVariantSuccessSeconds = 3;
-constexpr int kVariantPollMs = 100;
-constexpr int kVariantPollLimitMs = 15000;
-
-}  // namespace
+#include "download_road.h"
 
 bool CDownloadDlg::DownloadContinuousCutJob(const std::string& name) {
   CQuelmarkView* view = View();
@@ -41,7 +33,7 @@ bool CDownloadDlg::DownloadContinuousCutJob(const std::string& name) {
   const bool stored = SendBuiltJob(name);
   // The controller takes the job in once it is idle; a failed download
   // waits as well, so the next command does not meet a busy controller.
-  WaitForControllerIdle(*link, kVariantPollLimitMs, kVariantPollMs);
+  WaitForControllerIdle(*link, download_road::kIdlePollLimitMs, download_road::kIdlePollMs);
   return stored;
 }
 
@@ -54,7 +46,7 @@ bool CDownloadDlg::SendBuiltJob(const std::string& name) {
   RecordJobEstimate(job, laser_on, travel);
   // An empty job is not a downloaded one.
   if (job.stream.empty()) {
-    ShowMessage(kVariantNoDataText);
+    ShowMessage(download_road::kNoDataText);
     return false;
   }
   // Empty with a stream: the thumbnail failed and the job stays built.
@@ -63,7 +55,8 @@ bool CDownloadDlg::SendBuiltJob(const std::string& name) {
   if (!SendJobBytes(name, file.data(), static_cast<long>(file.size()))) return false;
   // Stored: a success whichever way the box is left; only a confirmed box
   // hides the dialog.
-  if (ShowCountdown(GetLangString(kVariantDownloadedText), kVariantSuccessSeconds, this) == IDOK)
+  if (ShowCountdown(GetLangString(download_road::kDownloadedText), download_road::kSuccessSeconds,
+                    this) == IDOK)
     ShowWindow(SW_HIDE);
   return true;
 }

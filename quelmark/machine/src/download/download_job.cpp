@@ -28,18 +28,15 @@
 #include "shell/state/program_folder.h"
 #include "view/view/quelmark_view.h"
 
+#include "download_road.h"
+
 namespace {
 
-constexpr int kJobNoDataText = 32924;
 constexpr int kJobInputErrorText = 32917;
 constexpr int kJobNameExistsText = 32892;
-constexpr int kJobDownloadedText = 32898;
 constexpr int kJobNotConnectedText = 32979;
 constexpr int kJobFileFilter = 33120;
 constexpr long kJobNameExists = 3;
-constexpr int kJobSuccessSeconds = 3;
-constexpr int kIdlePollMs = 100;
-constexpr int kIdlePollLimitMs = 15000;
 
 std::string JobText(int id) {
   return GetLangString(id);
@@ -103,7 +100,7 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   int seconds = 0;
   if (BuildAndEstimateJob(view->m_job, laser_on, travel, seconds) != 1) return false;
   if (view->m_job.stream.empty()) {
-    ShowMessage(kJobNoDataText);
+    ShowMessage(download_road::kNoDataText);
     return false;
   }
   const std::vector<std::uint8_t> file = MakeJobFile(view->m_job);
@@ -113,7 +110,8 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   }
   if (!SendJobBytes(name, file.data(), static_cast<long>(file.size()))) return false;
   // Stored: a success, whichever way the confirmation is left.
-  if (interactive && ShowCountdown(JobText(kJobDownloadedText), kJobSuccessSeconds, this) == IDOK)
+  if (interactive && ShowCountdown(JobText(download_road::kDownloadedText),
+                                   download_road::kSuccessSeconds, this) == IDOK)
     ShowWindow(SW_HIDE);
   return true;
 }
@@ -198,7 +196,8 @@ void CDownloadDlg::OnSendJobFile() {
   }
   if (!SendJobBytes(name, bytes.data(), static_cast<long>(bytes.size()))) return;
   // The controller takes a sent job when it is idle again.
-  if (WaitForControllerIdle(*link, kIdlePollLimitMs, kIdlePollMs)) ShowWindow(SW_HIDE);
+  if (WaitForControllerIdle(*link, download_road::kIdlePollLimitMs, download_road::kIdlePollMs))
+    ShowWindow(SW_HIDE);
 }
 
 void CDownloadDlg::OnStartPosition() {
