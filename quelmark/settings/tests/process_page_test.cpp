@@ -109,7 +109,7 @@ TEST_F(ProcessPageTest, APenTimeOutside0To5000BecomesZero) {
   state_.m_iPen = 1;
   Open(page_);
   Type(page_, 1470, "6000");
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("请输入0~5000之间的整数"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("提笔时间: 请输入0~5000之间的整数"));
   EXPECT_EQ(Text(page_, 1470), "0");
 }
 

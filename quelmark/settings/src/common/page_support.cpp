@@ -98,10 +98,13 @@ std::string FieldLabel(CWnd& dialog, int id) {
   return {};
 }
 
-void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail) {
+std::string NamedMessage(CWnd& dialog, int id, const std::string& message) {
   const std::string label = FieldLabel(dialog, id);
-  const std::string message = std::string(GetLangString(text_id)) + tail;
-  ShowPlain(&dialog, label.empty() ? message : label + ": " + message);
+  return label.empty() ? message : label + ": " + message;
+}
+
+void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail) {
+  ShowPlain(&dialog, NamedMessage(dialog, id, std::string(GetLangString(text_id)) + tail));
   if (CWnd* field = dialog.GetDlgItem(id)) {
     field->SetFocus();
     field->SendMessage(EM_SETSEL, 0, -1);

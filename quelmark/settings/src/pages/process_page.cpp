@@ -233,7 +233,7 @@ void CProcessParamPage::OnPenTime(int id) {
   const std::optional<long long> v = platform::ParseInteger(GetDlgItemText(id));
   const std::string text = GetDlgItemText(id);
   if (text.empty() || (v && *v >= 0 && *v <= 5000)) return;
-  settings::ShowPlain(this, kPenTimeRange);
+  settings::ShowPlain(this, settings::NamedMessage(*this, id, kPenTimeRange));
   SetDlgItemText(id, "0");
 }
 

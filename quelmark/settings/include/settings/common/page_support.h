@@ -30,6 +30,8 @@ void ShowNumber(CWnd& dialog, int id, const char* format, double value);
 // The label that names a field: the nearest static text before it among the
 // dialog's controls, without its closing colon; empty when there is none.
 std::string FieldLabel(CWnd& dialog, int id);
+// `message` after the field's label and a colon (alone without a label).
+std::string NamedMessage(CWnd& dialog, int id, const std::string& message);
 // Text 32917 ("输入错误") followed by `range` in a message box that names the
 // field first; the focus goes to the field and its whole text is selected.
 void RefuseField(CWnd& dialog, int id, const std::string& range);
