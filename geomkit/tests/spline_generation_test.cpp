@@ -136,14 +136,38 @@ TEST(SplineGeneration, ControlPointPolylineAndItsArguments) {
   EXPECT_EQ(gr_splinegen1(3, 0, 5, bad_knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
             0);  // the stored period alone: 2 is only the period end
   delete[] out;
-  double zero_weight[] = {1, 0, 1, 1};
-  EXPECT_EQ(
-      gr_splinegen1(3, 0, 8, knots, 0, 4, as_rows(ctrl), zero_weight, 0, 10.0, &count, &out), -1);
   double decreasing[] = {0, 0, 1, 0.5, 2, 2, 2, 2};
   EXPECT_EQ(gr_splinegen1(3, 0, 8, decreasing, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
             -3);
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(count, 0);
+}
+
+// A weight the curve cannot take is one fault with one answer, −3, whether it
+// is zero, negative or merely below 1e-9, and whether or not the knot vector
+// is clamped (clamping an unclamped one blends the first weights away).
+TEST(SplineGeneration, EveryWeightBelowTheToleranceAnswersMinusThree) {
+  FitPoints ctrl = {{0, 0, 0}, {1, 2, 0}, {3, 2, 0}, {4, 0, 0}};
+  double clamped[] = {0, 0, 0, 0, 1, 1, 1, 1};
+  double uniform[] = {0, 1, 2, 3, 4, 5, 6, 7};
+  struct Case {
+    double weight;
+    int result;
+  } cases[] = {{0.0, -3},      {-1.0, -3},         {-1e-12, -3}, {1e-12, -3},
+               {9.99e-10, -3}, {std::nan(""), -3}, {1e-9, 0},    {0.5, 0}};
+  for (double* knots : {clamped, uniform}) {
+    for (const Case& c : cases) {
+      double weights[] = {c.weight, 1, 1, 1};
+      int count = -1;
+      double(*out)[3] = nullptr;
+      EXPECT_EQ(gr_splinegen1(3, 0, 8, knots, 0, 4, as_rows(ctrl), weights, 0, 10.0, &count, &out),
+                c.result)
+          << "weight " << c.weight << (knots == clamped ? " clamped" : " uniform");
+      EXPECT_EQ(out == nullptr, c.result != 0);
+      EXPECT_EQ(count == 0, c.result != 0);
+      delete[] out;
+    }
+  }
 }
 
 // A whole knot vector, as drawing files give it (points + degree + 1 knots),

@@ -27,16 +27,24 @@ bool IsStaleAck(const std::uint8_t* ack, std::uint8_t sequence, bool first) {
   return first ? ack[3] != sequence : ack[3] == static_cast<std::uint8_t>(sequence - 1);
 }
 
+// A reply of another command, such as a repeated answer to the file
+// announcement: no acknowledgement at all. The last block reads a busy
+// status before the code, so a busy reply counts there whatever its code.
+bool IsForeignReply(const std::uint8_t* ack, bool last) {
+  return ack[0] != kDownCode && !(last && ack[2] == kBusyStatus);
+}
+
 }  // namespace
 
 // Listens for the acknowledgement of one block within one receive window;
-// stale ones are skipped inside the same window.
-bool CMotionMgr::AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first) {
+// stale acknowledgements and other commands' replies are skipped inside the
+// same window.
+bool CMotionMgr::AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first, bool last) {
   const motionlink::Deadline window(kReplyTimeoutMs);
   for (;;) {
     std::size_t received = 0;
     if (RecvFrame(ack, kFrameSize, window, received) != 0 || received < kAckBytes) return false;
-    if (!IsStaleAck(ack, sequence, first)) return true;
+    if (!IsStaleAck(ack, sequence, first) && !IsForeignReply(ack, last)) return true;
     if (window.Passed()) return false;
   }
 }
@@ -50,15 +58,12 @@ long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequen
     DropStaleReplies();
     if (SendFrame(block.data(), size, kReplyTimeoutMs) != 0) return -1;
     std::uint8_t ack[kFrameSize];
-    if (!AwaitAck(ack, sequence, first)) {
+    if (!AwaitAck(ack, sequence, first, last)) {
       if (++failed_windows >= kAttempts) return -1;
       if (!last) motionlink::SleepMs(kRetryWaitMs);
       continue;
     }
-    const bool busy = ack[2] == kBusyStatus;
-    // The last block looks at a busy status before the code.
-    if (!(last && busy) && ack[0] != kDownCode) return -1;
-    if (busy) {
+    if (ack[2] == kBusyStatus) {
       if (++busy_replies >= kMaxBusyReplies) return ReportStatus(kBusyStatus, 1);
       motionlink::SleepMs(kBusyWaitMs);
       continue;

@@ -112,7 +112,8 @@ TEST_F(MotionBlocks, RefusedOrBrokenAcknowledgementsEndTheTransfer) {
   };
   const Case cases[] = {
       {"write failure status", {0x81, 2, 1, Fault::kStatus, 71}, 71},
-      {"wrong code", {0x81, 1, 1, Fault::kWrongEcho}, -1},
+      // Another code is no acknowledgement: passed over, the block sent again.
+      {"wrong code", {0x81, 1, 1, Fault::kWrongEcho}, 0},
       {"wrong kind", {0x81, 1, 1, Fault::kWrongKind}, -1},
       {"never acknowledged", {0x81, 1, 3, Fault::kDrop}, -1},
       {"three bytes only", {0x81, 1, 3, Fault::kShort, 3}, -1},
@@ -123,6 +124,26 @@ TEST_F(MotionBlocks, RefusedOrBrokenAcknowledgementsEndTheTransfer) {
     controller_->Core().Faults().Clear();
     controller_->Core().Faults().Add(c.rule);
     EXPECT_EQ(Download(data), c.result) << c.what;
+  }
+}
+
+// A reply to the file announcement that comes again while the blocks go
+// answers no block: it is passed over and the block's own acknowledgement
+// taken, at the first block, at block 256 (whose number is 0 again) and at
+// the last, partial one, with no block sent twice.
+TEST_F(MotionBlocks, ARepeatedAnnouncementReplyIsNoAcknowledgement) {
+  const auto data = Pattern(1020 * 561 + 17);  // 562 blocks
+  for (int block : {0, 256, 561}) {
+    ASSERT_TRUE(controller_->Settle());
+    sim::ControllerCore& core = controller_->Core();
+    core.Faults().Clear();
+    core.Faults().Add(FaultRule{.code = 0x10, .fault = Fault::kRepeatLater, .value = block + 1});
+    const std::size_t accepted = core.BlocksAccepted();
+    const std::size_t sent = Blocks().size();
+    ASSERT_EQ(Download(data), 0) << "repeated at block " << block;
+    EXPECT_EQ(core.Files().at(0).data, data) << block;
+    EXPECT_EQ(core.BlocksAccepted() - accepted, 562u) << block;
+    EXPECT_EQ(Blocks().size() - sent, 562u) << block;
   }
 }
 

@@ -47,6 +47,24 @@ TEST(SimCore, DownloadBlocksMustComeInOrderAndRepeatsAreAcknowledgedAgain) {
   EXPECT_EQ(core.Files()[0].data, (std::vector<std::uint8_t>{'a', 'b', 'c', 'd', 'e'}));
 }
 
+TEST(SimCore, AReplyRepeatedLaterGoesOutAheadOfTheReplyItWaitsFor) {
+  sim::ControllerCore core;
+  core.Faults().Add(FaultRule{.code = 0x10, .fault = Fault::kRepeatLater, .value = 2});
+  auto announce = Frame({0x10, 0xFA, 0x14, 'J', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 8});
+  auto first = core.Handle(announce, sim::Transport::kUdp);
+  ASSERT_EQ(first.size(), 1u);
+  auto block = Frame({0x81, 0, 4, 0, 'a', 'b', 'c', 'd'}, 1024);
+  EXPECT_EQ(core.Handle(block, sim::Transport::kUdp).size(), 1u);
+  block[1] = 1;
+  auto replies = core.Handle(block, sim::Transport::kUdp);
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0].bytes, first[0].bytes);
+  EXPECT_EQ((std::vector<int>{replies[1].bytes[0], replies[1].bytes[3]}),
+            (std::vector<int>{0x81, 1}));
+  ASSERT_EQ(core.Files().size(), 1u);  // the copy changed nothing
+  EXPECT_EQ(core.Files()[0].data.size(), 8u);
+}
+
 TEST(SimCore, UploadsAnswerTheAskedLengthInWholeBlocks) {
   sim::ControllerCore core;
   auto announce = core.Handle(Frame({0x05, 0xFA, 0}), sim::Transport::kUsb).at(0).bytes;

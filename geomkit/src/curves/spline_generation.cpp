@@ -197,17 +197,18 @@ struct WholeSpline {
   }
 };
 
-// Counts, knots and weights the curve library can take.
+// Counts and arrays the curve library can take.
 bool arguments_fit(int degree, int knot_count, const double* knots, int npts,
                    double (*pts)[3], const double* weights) {
-  if (npts < 1 || npts >= knot_count || degree < 1 || degree > 9 || knots == nullptr ||
-      pts == nullptr || weights == nullptr) {
-    return false;
-  }
-  for (int i = 0; i < npts; ++i) {
-    if (!(weights[i] > 0.0)) return false;
-  }
-  return true;
+  return npts >= 1 && npts < knot_count && degree >= 1 && degree <= 9 && knots != nullptr &&
+         pts != nullptr && weights != nullptr;
+}
+
+// Weights the curve accepts: none below kCurveTol. Checked before the knots
+// are clamped, which blends neighbouring weights and could hide a bad one,
+// so that zero, negative and tiny weights all get the curve's own answer.
+bool weights_fit(int npts, const double* weights) {
+  return std::all_of(weights, weights + npts, [](double w) { return w >= kCurveTol; });
 }
 
 int nurbs_polyline(int degree, int npts, const double* knots, const double* homogeneous,
@@ -240,6 +241,7 @@ int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int np
   if (out_count != nullptr) *out_count = 0;
   if (out_pts != nullptr) *out_pts = nullptr;
   if (!arguments_fit(degree, knot_count, knots, npts, pts, weights)) return -1;
+  if (!weights_fit(npts, weights)) return gr_splinegen_status(kCurveBadKnots);
   WholeSpline w;
   w.degree = degree;
   for (int i = 0; i < npts; ++i) {

@@ -229,7 +229,7 @@ class CMotionMgr : public CCommLink {
                     const long* expected_um);
   long MachineRunsAfterStart();
   long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last);
-  bool AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first);
+  bool AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first, bool last);
   long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
                               bool check_open, bool stop_on_send_failure,
                               std::vector<std::uint8_t>& reply);

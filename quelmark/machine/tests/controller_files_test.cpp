@@ -7,6 +7,7 @@
 
 #include "machine/files/controller_files.h"
 #include "motionlink/controller_records.h"
+#include "platform/dialogs/dialog.h"
 
 namespace {
 
@@ -72,6 +73,29 @@ TEST(ControllerFiles, InformationValuesGoBackAsTheyCameOrAreRefused) {
     EXPECT_FALSE(FileInfoToRecord(x, untouched)) << c.what;
     EXPECT_EQ(untouched.ToBytes(), r.ToBytes()) << c.what;
   }
+}
+
+// The dialog shows millimetres with up to 15 digits and reads them back: every
+// micrometre value comes back as it was (4.007 mm was read as 4006 µm).
+TEST(ControllerFiles, EveryMicrometreValueSurvivesItsShownMillimetres) {
+  std::vector<std::uint32_t> values;
+  for (std::uint32_t um = 0; um < 200000; ++um) values.push_back(um);
+  for (std::uint32_t um : {4294967295u, 4294967294u, 2147483648u, 2147483647u, 123456789u})
+    values.push_back(um);
+  _WORK_INFO_V0 r;
+  r.startMode = 3;
+  r.stopMode = 2;
+  int drifted = 0;
+  for (std::uint32_t um : values) {
+    r.startXUm = r.parkYUm = static_cast<std::int32_t>(um);
+    FileInfoValues v = FileInfoFromRecord(r);
+    for (double* mm : {&v.start_x, &v.park_y})
+      *mm = *platform::ParseDouble(platform::FormatDouble(*mm));
+    _WORK_INFO_V0 back = r;
+    ASSERT_TRUE(FileInfoToRecord(v, back)) << um;
+    if (back.ToBytes() != r.ToBytes() && ++drifted <= 5) ADD_FAILURE() << um << " µm drifted";
+  }
+  EXPECT_EQ(drifted, 0);
 }
 
 }  // namespace

@@ -204,6 +204,44 @@ TEST_F(FileListPaneTest, TheInformationDialogShowsConvertsAndWritesBack) {
   EXPECT_FALSE(boxes.Texts().empty());
 }
 
+// Apply with nothing changed sends the record back as it came: the start
+// and park points to the micrometre, at both ends of their fields.
+TEST_F(FileListPaneTest, AnUnchangedInformationRecordGoesBackAsItCame) {
+  struct Point {
+    std::int32_t x, y;
+  };
+  const Point points[] = {{4007, 4007}, {0, 1}, {199999, 123456789}, {-1, 2147483647}};
+  Core().PutFile(sim::StoredFile{"JOB", {1}, {}});
+  ASSERT_TRUE(pane_->Refresh());
+  for (const Point& p : points) {
+    _WORK_INFO_V0 info;
+    info.startMode = 3;
+    info.startXUm = p.x;
+    info.startYUm = p.y;
+    info.stopMode = 2;
+    info.parkXUm = p.y;
+    info.parkYUm = p.x;
+    info.maxPowerX10 = 305;
+    info.minPowerX10 = 7;
+    sim::StoredFile file{"JOB", {1}, info.ToBytes()};
+    Core().PutFile(file);
+    pane_->m_list.SetSelectionMark(0);
+    const std::size_t writes = Core().RequestsWithCode(0x0A);
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) {
+      d.Click(1287);
+      d.Click(IDOK);
+    });
+    pane_->OnFileInfo();
+    ASSERT_EQ(Core().RequestsWithCode(0x0A), writes + 1) << "Apply sends the record";
+    const _WORK_INFO_V0 stored =
+        _WORK_INFO_V0::FromBytes(std::span<const std::uint8_t, 260>(Core().Files()[0].info));
+    EXPECT_EQ(stored.startXUm, p.x);
+    EXPECT_EQ(stored.parkXUm, p.y);
+    EXPECT_EQ(stored.ToBytes(), info.ToBytes()) << p.x << " " << p.y;
+  }
+}
+
 TEST_F(FileListPaneTest, TheNameCheckSpeaksOnlyOfAFreeNameAndOkAlwaysCloses) {
   Store({"TAKEN"});
   for (const char* name : {"FREE", "TAKEN"}) {

@@ -28,7 +28,7 @@ TEST_F(DisplayPageTest, GridSpacingAbove10000IsRefusedAndZeroAccepted) {
   Click(page_, 1137);  // the spacing is edited while the grid shows
   Type(page_, 1161, "10001");
   EXPECT_EQ(page_.OnApply(), -1);
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误0~10000"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("网格间隔: 输入错误0~10000"));
   EXPECT_EQ(GetFocus(), Item(page_, 1161));
   EXPECT_EQ(Value("JIEMIAN", "NETJIANGE"), "50");
   Type(page_, 1161, "0");

@@ -106,7 +106,7 @@ TEST_F(EngravePageTest, AutomaticLevelsFillTheMiddleEvenly) {
 
 TEST_F(EngravePageTest, ALevelCountOf7IsRefusedAndTheOldCountComesBack) {
   Type(page_, 1552, "7");
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误1~6"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("能量层数: 输入错误1~6"));
   EXPECT_EQ(Text(page_, 1552), "5");
   EXPECT_EQ(GetFocus(), Item(page_, 1552));
 }
@@ -130,7 +130,7 @@ TEST_F(EngravePageTest, ARampOutsideItsRangeIsRefusedAndNothingStored) {
   const std::string before = settings_test::ReadFile(Config());
   Type(page_, 1553, "61");
   EXPECT_EQ(page_.OnApply(), -1);
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误0.1~60"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("斜坡长度: 输入错误0.1~60"));
   EXPECT_EQ(state_.m_bmpParams.size(), 4u);
   EXPECT_EQ(settings_test::ReadFile(Config()), before);
 }

@@ -20,6 +20,12 @@ std::string LoopbackAddress() {
   return "127." + std::to_string(1 + (pid >> 8) % 254) + "." + std::to_string(pid & 0xFF) + ".9";
 }
 
+void Put3(std::uint32_t (&field)[3], std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  field[0] = x;
+  field[1] = y;
+  field[2] = z;
+}
+
 // A record a controller in service could hold.
 _SysParamSet PlausibleRecord() {
   _SysParamSet r = _SysParamSet::FromBytes(sim::DefaultSysRecord());
@@ -86,6 +92,22 @@ TEST(MachineValues, EquivalentsAndPulseCountsConvertAtSevenDecimals) {
   EXPECT_NEAR(EquivalentFromPulses(1), 1e3, 1e-9);
 }
 
+// A typed equivalent is truncated to 7 decimals without the binary error of
+// the product (0.003125 × 1e7 is 31249.999999999996), and a count read back
+// from its own equivalent stays put round after round.
+TEST(MachineValues, TypedEquivalentsConvertWithoutBinaryError) {
+  EXPECT_EQ(PulsesFromEquivalent(0.003125), 320000);
+  EXPECT_EQ(PulsesFromEquivalent(0.0024313), 411302);
+  EXPECT_EQ(PulsesFromEquivalent(0.00312509), 320000);  // the 8th decimal is cut
+  for (long long start : {2500001LL, 2499999LL, 2500625LL, 999999LL, 4000003LL}) {
+    const int once = PulsesFromEquivalent(EquivalentFromPulses(start));
+    EXPECT_EQ(PulsesFromEquivalent(EquivalentFromPulses(once)), once) << start;
+  }
+  EXPECT_EQ(TruncateScaled(1.001, 1000.0), 1001.0);
+  EXPECT_EQ(TruncateScaled(1.0019, 1000.0), 1001.0);
+  EXPECT_EQ(TruncateScaled(-1.001, 1000.0), -1001.0);
+}
+
 TEST(MachineValues, ARecordSurvivesTheRoundTripThroughThePageValues) {
   const _SysParamSet record = PlausibleRecord();
   _SysParamSet copy = record;
@@ -103,6 +125,112 @@ TEST(MachineValues, OnlyWhole208ByteRecordsAreImported) {
   wrong = bytes;
   wrong[0] = 207;
   EXPECT_FALSE(RecordFromFile(wrong).has_value());
+}
+
+// Records at both ends of the page's ranges and with values its display
+// rounds (counts behind 7-decimal equivalents, micrometres behind whole or
+// 3-decimal millimetres, Hz behind kHz, tenths behind percent): imported from
+// a ".sys" file and applied with nothing changed, each reaches the
+// controller byte for byte.
+TEST_F(MachinePageTest, AnImportedRecordReachesTheControllerUnchanged) {
+  Connect();
+  OpenPage();
+  struct Case {
+    const char* what;
+    void (*change)(_SysParamSet&);
+  };
+  const Case cases[] = {
+      {"values the display rounds",
+       [](_SysParamSet& r) {
+         Put3(r.pulsesPerMetre, 320000, 2500001, 2499999);
+         r.pulsesPerMetreX2 = 411302;
+         r.tableWidthUm = 600500, r.tableHeightUm = 400999, r.zTravelUm = 50001;
+         r.stepLengthUm = 1001, r.pwmFrequencyHz = 1234;
+         r.maxPowerX10 = 999, r.spotPowerX10 = 7, r.preExcite1X10 = 3, r.preExcite2X10 = 99;
+         r.dualHead = 1, r.dualHeadMinDistUm = 5001;
+       }},
+      {"low ends",
+       [](_SysParamSet& r) {
+         Put3(r.pulsesPerMetre, 1, 1, 1);
+         r.pulsesPerMetreX2 = 1;
+         r.tableWidthUm = 2000, r.tableHeightUm = 2999, r.zTravelUm = 0;
+         r.moveSpeed = 10, r.frameSpeed = 10, r.moveAcc = 10, r.zSpeed = 1, r.zAcc = 1;
+         Put3(r.homeSpeed, 20, 20, 20);
+         r.pwmFrequencyHz = 500, r.spotPowerX10 = 0, r.spotTimeMs = 0, r.maxPowerX10 = 0;
+         r.preExcite1X10 = r.preExcite2X10 = 0;
+         r.stepLengthUm = 0, r.backoffX = r.backoffY = 100, r.powerOffTimeMs = 0;
+         r.gapCompX = -32768, r.gapCompY = -1;
+       }},
+      {"high ends",
+       [](_SysParamSet& r) {
+         Put3(r.pulsesPerMetre, 2147483647, 2147483646, 1999999999);
+         r.pulsesPerMetreX2 = 2147483647;
+         r.tableWidthUm = 20000999, r.tableHeightUm = 20000000, r.zTravelUm = 4294967295u;
+         r.moveSpeed = 2000, r.frameSpeed = 2000, r.moveAcc = 20000, r.zSpeed = 500;
+         r.zAcc = 100000;
+         Put3(r.homeSpeed, 200, 200, 200);
+         r.pwmFrequencyHz = 50000, r.spotPowerX10 = 1000, r.spotTimeMs = 5000;
+         r.maxPowerX10 = 1000, r.preExcite1X10 = r.preExcite2X10 = 100;
+         r.stepLengthUm = 10000000, r.backoffX = r.backoffY = 20000, r.powerOffTimeMs = 65535;
+         r.gapCompX = 32767, r.gapCompY = 1;
+         r.dualHead = 1, r.dualHeadMinDistUm = 6666666;
+       }},
+  };
+  const auto file = dir_ / "record.sys";
+  for (const Case& c : cases) {
+    _SysParamSet record = PlausibleRecord();
+    c.change(record);
+    const auto bytes = record.ToBytes();
+    settings_test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    PickFile(file);
+    page_.OnImport();
+    boxes_.Clear();
+    EXPECT_TRUE(page_.OnApply(false, true)) << c.what;
+    EXPECT_THAT(boxes_.Texts(), ElementsAre()) << c.what;
+    ASSERT_TRUE(controller_->Settle());
+    const auto stored = Core().SysRecord();
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      EXPECT_EQ(int(stored[i]), int(bytes[i])) << c.what << ", byte " << i;
+  }
+}
+
+// Without a controller and without a record on the page, the values are the
+// program's own settings: left alone, none is checked, and the page says
+// so. What the person types is checked all the same; a record on the page
+// (imported here) is checked whole again.
+TEST_F(MachinePageTest, WithoutAControllerOnlyChangedFieldsAreChecked) {
+  state_.m_iLaserKhz = 5;  // the factory setting: 0.005 kHz, outside 0.5~50
+  OpenPage();
+  EXPECT_TRUE(IsWindowVisible(Item(page_, 1940)));
+  EXPECT_EQ(Text(page_, 1940), Lang(34830));
+  EXPECT_TRUE(page_.OnApply(false, true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
+  EXPECT_EQ(Value("VEL_PARA", "LASER_KHZ"), "5");
+
+  Type(page_, 1071, "0.4");
+  EXPECT_FALSE(page_.OnApply(false, true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("PWM频率: 输入错误0.5~50"));
+
+  _SysParamSet record = PlausibleRecord();
+  record.pwmFrequencyHz = 0;
+  const auto bytes = record.ToBytes();
+  settings_test::WriteFile(dir_ / "zero.sys", std::string(bytes.begin(), bytes.end()));
+  PickFile(dir_ / "zero.sys");
+  page_.OnImport();
+  EXPECT_FALSE(IsWindowVisible(Item(page_, 1940)));
+  boxes_.Clear();
+  EXPECT_FALSE(page_.OnApply(false, true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("PWM频率: 输入错误0.5~50"));
+}
+
+TEST_F(MachinePageTest, AConnectedControllersRecordIsCheckedWhole) {
+  _SysParamSet record = PlausibleRecord();
+  Put3(record.homeSpeed, 15, 15, 15);
+  Connect(record);
+  OpenPage();
+  EXPECT_FALSE(IsWindowVisible(Item(page_, 1940)));
+  EXPECT_FALSE(page_.OnApply(false, true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("回零速度: 输入错误20~200"));
 }
 
 TEST_F(MachinePageTest, AZeroEquivalentIsAppliedAsTheDefault) {
@@ -127,10 +255,10 @@ TEST_F(MachinePageTest, RangesAreCheckedInTheirOrderWithTheirMessages) {
     const char* message;
     const char* good;
   };
-  for (const Case& c : {Case{1235, "1", "输入错误0~20000", "2"},
-                        Case{1044, "15", "输入错误20~200", "20"},
-                        Case{1031, "5", "输入错误10.00~2000.00", "2000"},
-                        Case{1646, "99", "回退距离范围:100~20000", "100"}}) {
+  for (const Case& c : {Case{1235, "1", "机器幅面X: 输入错误0~20000", "2"},
+                        Case{1044, "15", "回零速度: 输入错误20~200", "20"},
+                        Case{1031, "5", "XY轴移动速度: 输入错误10.00~2000.00", "2000"},
+                        Case{1646, "99", "X轴回退距离: 回退距离范围:100~20000", "100"}}) {
     boxes_.Clear();
     const std::string before = Text(page_, c.id);
     Type(page_, c.id, c.bad);
@@ -150,7 +278,7 @@ TEST_F(MachinePageTest, TheHeadDistanceOfADualHeadLiesWithinAThirdOfTheTravel) {
   EXPECT_TRUE(page_.OnApply(false, false));
   Type(page_, 1297, "301");
   EXPECT_FALSE(page_.OnApply(false, false));
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误5.00~300.00"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("双头最小间距: 输入错误5.00~300.00"));
 }
 
 TEST_F(MachinePageTest, TheHomeFlagsOfXAndYAreAlwaysEqual) {

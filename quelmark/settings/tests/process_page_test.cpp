@@ -64,7 +64,7 @@ TEST_F(ProcessPageTest, ThePrecisionLiesBetween003And10) {
     boxes_.Clear();
     Type(page_, 1136, bad);
     EXPECT_EQ(page_.OnApply(), -1) << bad;
-    EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误0.03~1.0"));
+    EXPECT_THAT(boxes_.Texts(), ElementsAre("加工精度: 输入错误0.03~1.0"));
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(ProcessPageTest, TheIdleSpeedStartsAtTheCutStartSpeed) {
   Type(page_, 1036, "20");
   Type(page_, 1035, "15");
   EXPECT_EQ(page_.OnApply(), -1);
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误20.00~2000.00"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("空程速度: 输入错误20.00~2000.00"));
 }
 
 TEST_F(ProcessPageTest, TheStartAccelerationIsCheckedOnlyWithTheSCurve) {
@@ -109,7 +109,7 @@ TEST_F(ProcessPageTest, APenTimeOutside0To5000BecomesZero) {
   state_.m_iPen = 1;
   Open(page_);
   Type(page_, 1470, "6000");
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("请输入0~5000之间的整数"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("提笔时间: 请输入0~5000之间的整数"));
   EXPECT_EQ(Text(page_, 1470), "0");
 }
 

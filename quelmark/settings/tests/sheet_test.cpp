@@ -2,6 +2,8 @@
 // all of them behind one password, Cancel.
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "settings/sheet/sys_param_sheet.h"
 #include "settings_test_support.h"
 
@@ -11,10 +13,6 @@ using ::testing::ElementsAre;
 
 class SheetTest : public settings_test::SettingsTest {
  protected:
-  void SetUp() override {
-    SettingsTest::SetUp();
-    state_.m_iLaserKhz = 5000;
-  }
   // Runs the sheet on `page` with `script` and answers the page it closed on.
   // The password questions inside it take `passwords` in order.
   int Run(int page, std::function<void(CSysParamDlg&, platform::DialogDriver&)> script,
@@ -58,8 +56,15 @@ TEST_F(SheetTest, TheTreeSwitchesPagesAndTheSheetHandsBackTheLastOne) {
   EXPECT_EQ(closed, 1);
 }
 
-TEST_F(SheetTest, OkStopsAtTheFirstBadPageWithTheEarlierOnesApplied) {
+// OK checks every page before it applies any: a refused value leaves every
+// page as it was, the language too, and a Cancel after it changes nothing.
+TEST_F(SheetTest, ARefusedOkAppliesNothingAndCancelChangesNothing) {
+  const std::string before = settings_test::ReadFile(Config());
   Run(0, [this](CSysParamDlg& sheet, platform::DialogDriver& d) {
+    int english = 0;
+    for (std::size_t i = 0; i < state_.m_languageList.size(); ++i)
+      if (state_.m_languageList[i].id == 1033) english = static_cast<int>(i);
+    platform::user::SelectIndex(Item(sheet.m_displayPage, 1182), english);
     Click(sheet.m_displayPage, 1137);
     Type(sheet.m_displayPage, 1161, "33");
     sheet.ShowPage(1);
@@ -70,11 +75,59 @@ TEST_F(SheetTest, OkStopsAtTheFirstBadPageWithTheEarlierOnesApplied) {
     EXPECT_TRUE(d.IsOpen());
     EXPECT_TRUE(sheet.m_engravePage.IsWindowVisible());
     EXPECT_EQ(sheet.m_currentPage, 1);
+    platform::PumpMessages();
+    EXPECT_EQ(d.Text(1293), "应 用");
+    d.Click(1444);
   }, {"580274"});
-  EXPECT_EQ(Value("JIEMIAN", "NETJIANGE"), "33");
-  EXPECT_EQ(Value("PoduParameter", "POLEN"), "3.000000");
-  EXPECT_EQ(Value("VEL_PARA", "MOVE_VEL"), "200.000000");
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误0.1~60"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("斜坡长度: 输入错误0.1~60"));
+  EXPECT_EQ(settings_test::ReadFile(Config()), before);
+  EXPECT_EQ(state_.m_language, 2052);
+  EXPECT_EQ(state_.m_iNetJiange, 50);
+  EXPECT_EQ(state_.m_dMoveVel, 200.0);
+  EXPECT_STREQ(GetLangString(32860), "设备参数");
+}
+
+// With no controller, OK goes through on the values as the program holds
+// them (the factory PWM setting of 5 Hz included) and writes each back as it
+// was read, on every page, whatever decimals the edits showed.
+TEST_F(SheetTest, OkWithNothingChangedWritesBackWhatItRead) {
+  struct Case {
+    const char* section;
+    const char* key;
+    std::function<void(CAppState&)> set;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"JIEMIAN", "MoveStepMin", [](CAppState& s) { s.m_dMoveStepMin = 1.005; }, "1.005000"},
+      {"JIEMIAN", "CopyStepMin", [](CAppState& s) { s.m_dCopyStepMin = 0.125; }, "0.125000"},
+      {"PoduParameter", "POLEN", [](CAppState& s) { s.m_dPoLen = 2.345; }, "2.345000"},
+      {"PoduParameter", "ENERG1", [](CAppState& s) { s.m_energy[1] = 12.345; }, "12.345000"},
+      {"SYS_PARA", "PULSE0", [](CAppState& s) { s.m_iPulse[0] = 320000; }, "320000"},
+      {"SYS_PARA", "PULSE1", [](CAppState& s) { s.m_iPulse[1] = 2500001; }, "2500001"},
+      {"SYS_PARA", "PULSE2", [](CAppState& s) { s.m_iPulse[2] = 411302; }, "411302"},
+      {"SYS_PARA", "iPulesX2", [](CAppState& s) { s.m_sysParam.pulsesPerMetreX2 = 2499999; },
+       "2499999"},
+      {"SYS_PARA", "STEPLEN", [](CAppState& s) { s.m_sysParam.stepLengthUm = 1001; },
+       "1001.000000"},
+      {"VEL_PARA", "LASER_KHZ", [](CAppState& s) { s.m_iLaserKhz = 1234; }, "1234"},
+      {"VEL_PARA", "MAX_POWER", [](CAppState& s) { s.m_iMaxPower = 999; }, "999"},
+      {"VEL_PARA", "YUJI1", [](CAppState& s) { s.m_uYuji1 = 3; }, "0.300000"},
+      {"VEL_PARA", "MOVE_VEL", [](CAppState& s) { s.m_dMoveVel = 200.125; }, "200.125000"},
+      {"MULHEAD", "MinDis", [](CAppState& s) { s.m_dMinDis = 12.345; }, "12.345000"},
+      {"VEL_PARA", "NONE_VEL", [](CAppState& s) { s.m_dNoneVel = 300.125; }, "300.125000"},
+      {"VEL_PARA", "DERRORLEN", [](CAppState& s) { s.m_dErrorLen = 0.1255; }, "0.125500"},
+      {"MULHEAD", "ErrRadius", [](CAppState& s) { s.m_dErrRadius = 1.2345; }, "1.234500"},
+  };
+  for (const Case& c : cases) c.set(state_);
+  Run(2, [](CSysParamDlg&, platform::DialogDriver& d) {
+    d.Click(1445);
+    EXPECT_FALSE(d.IsOpen());
+  }, {"580274"});
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
+  for (const Case& c : cases) EXPECT_EQ(Value(c.section, c.key), c.written) << c.key;
+  EXPECT_EQ(state_.m_sysParam.pulsesPerMetre[0], 320000u);
+  EXPECT_EQ(state_.m_sysParam.stepLengthUm, 1001u);
+  EXPECT_EQ(state_.m_sysParam.dualHeadMinDistUm, 12345u);
 }
 
 TEST_F(SheetTest, ACancelledPasswordWritesNothing) {

@@ -53,8 +53,9 @@ TEST_F(VendorTest, ALoweredSpeedLimitRefusesTheNextMachineApply) {
   RunVendorLimits(state_);
   CMachineParamPage page(state_);
   Open(page);
+  Type(page, 1031, "151");
   EXPECT_FALSE(page.OnApply(false, false));
-  EXPECT_THAT(boxes_.Texts(), ElementsAre("输入错误10.00~150.00"));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("XY轴移动速度: 输入错误10.00~150.00"));
 }
 
 class CalculatorTest : public settings_test::SettingsTest {

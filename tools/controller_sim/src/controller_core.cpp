@@ -1,6 +1,7 @@
 #include "controller_sim/controller_core.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "wire.h"
 
@@ -69,6 +70,26 @@ std::vector<Outgoing> ControllerCore::Handle(std::span<const std::uint8_t> reque
   if (request.empty()) return {};
   std::lock_guard lock(mutex_);
   if (logging_) requests_.emplace_back(request.begin(), request.end());
+  // Held copies whose turn this request is go out ahead of its reply.
+  std::vector<Outgoing> out;
+  for (auto it = held_copies_.begin(); it != held_copies_.end();) {
+    if (--it->requests_left > 0) {
+      ++it;
+      continue;
+    }
+    out.push_back(std::move(it->reply));
+    it = held_copies_.erase(it);
+  }
+  std::vector<Outgoing> answer = Answer(request, transport, fault);
+  if (fault && fault->fault == Fault::kRepeatLater && !answer.empty())
+    held_copies_.push_back({std::max(1, fault->value), answer.back()});
+  out.insert(out.end(), std::make_move_iterator(answer.begin()),
+             std::make_move_iterator(answer.end()));
+  return out;
+}
+
+std::vector<Outgoing> ControllerCore::Answer(std::span<const std::uint8_t> request,
+                                             Transport transport, std::optional<FaultRule> fault) {
   if (fault && fault->fault == Fault::kStatus) {
     return {Outgoing{StatusOnly(request, static_cast<std::uint8_t>(fault->value))}};
   }

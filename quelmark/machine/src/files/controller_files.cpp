@@ -11,16 +11,11 @@ namespace {
 
 constexpr double kUnsigned32 = 4294967295.0;
 
-// A value that the unsigned 32-bit field holds after scaling, truncated.
+// A value that the unsigned 32-bit field holds after scaling, to the nearest
+// unit: a shown 4.007 mm is 4006.9999999999995 µm in binary, and truncating it
+// would move an untouched point by 1 µm on every Apply.
 bool ScaledUnsigned(double value, double scale, std::int32_t& out) {
-  const double v = std::trunc(value * scale);
-  if (!(v >= 0.0 && v <= kUnsigned32)) return false;
-  out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-  return true;
-}
-
-bool TenthsUnsigned(double percent, std::int32_t& out) {
-  const double v = std::round(percent * 10.0);
+  const double v = std::round(value * scale);
   if (!(v >= 0.0 && v <= kUnsigned32)) return false;
   out = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
   return true;
@@ -85,7 +80,8 @@ bool FileInfoToRecord(const FileInfoValues& v, _WORK_INFO_V0& record) {
     return false;
   if (v.stop_mode == 2 && (!ScaledUnsigned(v.park_x, 1000.0, px) || !ScaledUnsigned(v.park_y, 1000.0, py)))
     return false;
-  if (!TenthsUnsigned(v.max_power, r.maxPowerX10) || !TenthsUnsigned(v.min_power, r.minPowerX10))
+  if (!ScaledUnsigned(v.max_power, 10.0, r.maxPowerX10) ||
+      !ScaledUnsigned(v.min_power, 10.0, r.minPowerX10))
     return false;
   r.startMode = v.start_mode;
   r.startXUm = sx;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string_view>
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
@@ -74,8 +75,36 @@ void ShowText(CWnd* owner, int text_id) {
   ShowPlain(owner, GetLangString(text_id));
 }
 
+std::string FieldLabel(CWnd& dialog, int id) {
+  HWND field = GetDlgItem(dialog.m_hWnd, id);
+  for (HWND w = field != nullptr ? GetWindow(field, GW_HWNDPREV) : nullptr; w != nullptr;
+       w = GetWindow(w, GW_HWNDPREV)) {
+    char kind[32] = {};
+    GetClassName(w, kind, sizeof kind);
+    std::string text = platform::WindowText(w);
+    if (std::string_view(kind) != WC_STATIC || text.empty()) continue;
+    // Without the colon (half or full width) and the spaces that close it.
+    for (;;) {
+      if (!text.empty() && (text.back() == ' ' || text.back() == ':')) {
+        text.pop_back();
+      } else if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xEF\xBC\x9A") == 0) {
+        text.resize(text.size() - 3);
+      } else {
+        break;
+      }
+    }
+    return text;
+  }
+  return {};
+}
+
+std::string NamedMessage(CWnd& dialog, int id, const std::string& message) {
+  const std::string label = FieldLabel(dialog, id);
+  return label.empty() ? message : label + ": " + message;
+}
+
 void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail) {
-  ShowPlain(&dialog, std::string(GetLangString(text_id)) + tail);
+  ShowPlain(&dialog, NamedMessage(dialog, id, std::string(GetLangString(text_id)) + tail));
   if (CWnd* field = dialog.GetDlgItem(id)) {
     field->SetFocus();
     field->SendMessage(EM_SETSEL, 0, -1);

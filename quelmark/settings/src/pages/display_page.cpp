@@ -100,8 +100,8 @@ BOOL CDisplayParamPage::OnInitDialog() {
   SetDlgItemInt(kGridSpacing, static_cast<UINT>(state_.m_iNetJiange));
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   state_.m_iVirual = 1;  // the machine travel is the work table from now on
-  settings::ShowNumber(*this, kMoveStep, "%.2f", state_.m_dMoveStepMin);
-  settings::ShowNumber(*this, kPasteStep, "%.2f", state_.m_dCopyStepMin);
+  numbers_.Show(*this, kMoveStep, "%.2f", state_.m_dMoveStepMin);
+  numbers_.Show(*this, kPasteStep, "%.2f", state_.m_dCopyStepMin);
   CheckDlgButton(kGridShown, state_.m_iNet ? BST_CHECKED : BST_UNCHECKED);
   GetDlgItem(kGridSpacing)->EnableWindow(state_.m_iNet ? TRUE : FALSE);
   CheckDlgButton(kFilled, state_.m_iHatchSolid ? BST_CHECKED : BST_UNCHECKED);
@@ -128,18 +128,28 @@ LRESULT CDisplayParamPage::WindowProc(UINT message, WPARAM wparam, LPARAM lparam
   return CDialog::WindowProc(message, wparam, lparam);
 }
 
-int CDisplayParamPage::OnApply() {
+bool CDisplayParamPage::ReadSteps(double (&values)[3]) {
   const int order[] = {kGridSpacing, kPasteStep, kMoveStep};
-  double values[3] = {};
   for (int i = 0; i < 3; ++i) {
-    const std::optional<double> v = settings::ReadNumber(*this, order[i]);
-    if (!v) return -1;
+    const std::optional<double> v = numbers_.Read(*this, order[i]);
+    if (!v) return false;
     if (*v < 0.0 || *v > 10000.0) {
       settings::RefuseField(*this, order[i], "0~10000");
-      return -1;
+      return false;
     }
     values[i] = *v;
   }
+  return true;
+}
+
+bool CDisplayParamPage::CheckValues() {
+  double values[3];
+  return ReadSteps(values);
+}
+
+int CDisplayParamPage::OnApply() {
+  double values[3] = {};
+  if (!ReadSteps(values)) return -1;
   CAppState& s = state_;
   const int old_language = s.m_language;
   s.m_iNetJiange = static_cast<int>(values[0]);

@@ -107,9 +107,9 @@ BOOL CEngraveParamPage::OnInitDialog() {
   restoring_ = true;
   SetDlgItemInt(kCount, static_cast<UINT>(state_.m_iPoCount));
   restoring_ = false;
-  settings::ShowNumber(*this, kRampLength, "%.2f", state_.m_dPoLen);
+  numbers_.Show(*this, kRampLength, "%.2f", state_.m_dPoLen);
   for (std::size_t i = 0; i < kLevels.size(); ++i)
-    settings::ShowNumber(*this, kLevels[i], "%.2f", state_.m_energy[i]);
+    numbers_.Show(*this, kLevels[i], "%.2f", state_.m_energy[i]);
   EnableLevels(count_);
   std::vector<int> numeric{kRampLength};
   numeric.insert(numeric.end(), kLevels.begin(), kLevels.end());
@@ -229,41 +229,54 @@ void CEngraveParamPage::OnCountChange() {
 void CEngraveParamPage::OnAutoLevels() {
   const std::optional<long long> count = platform::ParseInteger(GetDlgItemText(kCount));
   if (!count || *count < 1 || *count > 6) return settings::RefuseField(*this, kCount, "1~6");
-  const double ramp = settings::ReadLoose(*this, kRampLength);
+  const double ramp = numbers_.ReadLoose(*this, kRampLength);
   if (ramp < 0.1 || ramp > 60.0) return settings::RefuseField(*this, kRampLength, "0.1~60");
   const int n = static_cast<int>(*count);
   if (n <= 2) return;
   std::array<double, 6> level{};
-  for (int i = 0; i < 6; ++i) level[i] = settings::ReadLoose(*this, kLevels[i]);
+  for (int i = 0; i < 6; ++i) level[i] = numbers_.ReadLoose(*this, kLevels[i]);
   const double step = (level[n - 1] - level[0]) / (n - 1);
   for (int i = 1; i <= n - 2; ++i) level[i] = level[i - 1] + step;
-  for (int i = 1; i <= n - 2; ++i) settings::ShowNumber(*this, kLevels[i], "%.2f", level[i]);
+  for (int i = 1; i <= n - 2; ++i) numbers_.Show(*this, kLevels[i], "%.2f", level[i]);
+}
+
+bool CEngraveParamPage::ReadSlope(double& ramp, std::array<double, 6>& levels) {
+  const std::optional<double> length = numbers_.Read(*this, kRampLength);
+  if (!length) return false;
+  if (*length < 0.1 || *length > 60.0) {
+    settings::RefuseField(*this, kRampLength, "0.1~60");
+    return false;
+  }
+  for (std::size_t i = 0; i < kLevels.size(); ++i) {
+    const std::optional<double> v = numbers_.Read(*this, kLevels[i]);
+    if (!v) return false;
+    if (*v < 0.0 || *v > 10000.0) {
+      settings::RefuseField(*this, kLevels[i], "0~10000");
+      return false;
+    }
+    levels[i] = *v;
+  }
+  ramp = *length;
+  return true;
+}
+
+bool CEngraveParamPage::CheckValues() {
+  double ramp = 0.0;
+  std::array<double, 6> levels{};
+  return ReadSlope(ramp, levels);
 }
 
 int CEngraveParamPage::OnApply() {
-  const std::optional<double> ramp = settings::ReadNumber(*this, kRampLength);
-  if (!ramp) return -1;
-  if (*ramp < 0.1 || *ramp > 60.0) {
-    settings::RefuseField(*this, kRampLength, "0.1~60");
-    return -1;
-  }
+  double ramp = 0.0;
   std::array<double, 6> level{};
-  for (std::size_t i = 0; i < kLevels.size(); ++i) {
-    const std::optional<double> v = settings::ReadNumber(*this, kLevels[i]);
-    if (!v) return -1;
-    if (*v < 0.0 || *v > 10000.0) {
-      settings::RefuseField(*this, kLevels[i], "0~10000");
-      return -1;
-    }
-    level[i] = *v;
-  }
+  if (!ReadSlope(ramp, level)) return -1;
   CAppState& s = state_;
   s.m_bmpParams = m_gapTable;
   s.m_circleParams = m_circleTable;
   s.m_bBmpParamSelect = IsDlgButtonChecked(kGapEnable) == BST_CHECKED;
   s.m_bCircleParamSelect = IsDlgButtonChecked(kCircleEnable) == BST_CHECKED;
   s.m_bHavePo = IsDlgButtonChecked(kHavePo) == BST_CHECKED;
-  s.m_dPoLen = *ramp;
+  s.m_dPoLen = ramp;
   s.m_iPoCount = count_;
   for (int i = 0; i < 6; ++i) s.m_energy[static_cast<std::size_t>(i)] = level[static_cast<std::size_t>(i)];
 

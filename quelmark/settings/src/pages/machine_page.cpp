@@ -23,6 +23,7 @@
 namespace {
 
 constexpr int kTravelX = 1235, kTravelY = 1054, kTravelZ = 1236;
+constexpr std::array<int, 3> kTravel{kTravelX, kTravelY, kTravelZ};
 constexpr std::array<int, 3> kEquivalent{201, 1005, 1006};
 constexpr int kEquivalentX2 = 1304, kMinDistance = 1297, kGapX = 1082, kGapY = 1074;
 constexpr int kMoveSpeed = 1031, kMoveAcc = 1532, kZSpeed = 1222, kZAcc = 1223;
@@ -36,6 +37,9 @@ constexpr int kProtect = 1292, kHardwareLimits = 1524;
 constexpr int kExport = 1063, kImport = 1066, kRead = 1023, kBackup = 1361, kRestore = 1362;
 constexpr std::array<int, 4> kCalculators{193, 194, 195, 1365};
 constexpr const char* kBusy = "系统忙，参数设置不成功!";
+// The note below the fields, and its text.
+constexpr int kUncheckedNote = 1940;
+constexpr int kUncheckedNoteText = 34830;
 
 // Bits of a drive's three options: falling edge and inverted direction in
 // the pulse flags, reversed keys in the key flags.
@@ -81,49 +85,51 @@ void CMachineParamPage::FillLists() {
 
 BOOL CMachineParamPage::OnInitDialog() {
   CDialog::OnInitDialog();
+  // Below the fields, across the page; made before the translation so that
+  // it takes the dialog font with the rest.
+  RECT note{4, 250, 408, 290};
+  MapDialogRect(&note);
+  CreateWindowEx(0, WC_STATIC, "", WS_CHILD | SS_LEFT, note.left, note.top, note.right - note.left,
+                 note.bottom - note.top, m_hWnd,
+                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(kUncheckedNote)), nullptr, nullptr);
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   CAppState& s = state_;
-  const _SysParamSet& r = s.m_sysParam;
-  MachineValues& v = m_values;
+  // The controller's own fields from the program's record, the rest from
+  // the program's settings.
+  MachineValues v = ValuesFromRecord(s.m_sysParam);
   v.originCorner = s.m_iPos;
   v.zDirection = s.m_iControllerOption;
-  v.beltMode = r.beltMode;
-  v.gasMode = r.gasMode;
-  v.laserMode = r.laserMode[0];
   v.minDistance = s.m_dMinDis;
   v.dualHead = s.m_iMulEnable == 1;
-  v.equivalentX2 = EquivalentFromPulses(r.pulsesPerMetreX2);
-  for (int i = 0; i < 3; ++i) v.equivalent[i] = EquivalentFromPulses(s.m_iPulse[i]);
-  v.pwmKhz = s.m_iLaserKhz / 1000;
+  for (int i = 0; i < 3; ++i) {
+    v.equivalent[i] = EquivalentFromPulses(s.m_iPulse[i]);
+    v.pulseCount[i].reset();
+    if (s.m_iPulse[i] > 0) v.pulseCount[i] = static_cast<std::uint32_t>(s.m_iPulse[i]);
+  }
+  // In kHz with its decimals: whole kHz would change the frequency on OK.
+  v.pwmKhz = s.m_iLaserKhz / 1000.0;
   v.maxPower = s.m_iMaxPower / 10.0;
   v.spotPower = s.m_iLaserPower / 10.0;
   v.preExcite1 = s.m_uYuji1 / 10.0;
   v.preExcite2 = s.m_uYuji2 / 10.0;
   v.travel = {static_cast<int>(s.m_dWidthReal), static_cast<int>(s.m_dHeightReal),
               static_cast<int>(s.m_dZLenReal)};
+  // The record's micrometres stay behind the travel only where they agree.
+  for (int i = 0; i < 3; ++i)
+    if (v.travelUm[i] && *v.travelUm[i] / 1000u != static_cast<std::uint32_t>(v.travel[i]))
+      v.travelUm[i].reset();
   v.moveSpeed = s.m_dMoveVel;
   v.homeSpeed = s.m_dHomeVel;
   v.frameSpeed = s.m_dRectVelN;
   v.spotTimeMs = s.m_iTestTime;
   v.zSpeed = s.m_iZSpeed;
-  v.zAcc = r.zAcc;
-  v.moveAcc = r.moveAcc;
-  v.gapX = r.gapCompX;
-  v.gapY = r.gapCompY;
   v.homeXY = s.m_bHomeXY;
   v.homeZ = s.m_bHomeZ;
-  v.homeAtPowerOn = r.noPowerOnHoming == 0;
-  v.protectInput = (r.protectFlags & 1) != 0;
-  v.hardwareLimits = (r.protectFlags & 2) != 0;
-  v.stepLength = r.stepLengthUm / 1000.0;
-  v.pulseFlags = r.pulseFlags;
-  v.keyReverseFlags = r.keyReverseFlags;
-  v.powerOffTimeMs = r.powerOffTimeMs;
-  v.backoffX = static_cast<int>(std::min<std::uint32_t>(r.backoffX, 0x7FFFFFFF));
-  v.backoffY = static_cast<int>(std::min<std::uint32_t>(r.backoffY, 0x7FFFFFFF));
+  m_values = v;
+  from_record_ = false;
   FillLists();
   ShowValues();
-  settings::ShowNumber(*this, kMinDistance, "%.2f", s.m_dMinDis);
+  numbers_.Show(*this, kMinDistance, "%.2f", s.m_dMinDis);
   keys_.Watch(m_hWnd, {kTravelX, kTravelY, kTravelZ, kEquivalent[0], kEquivalent[1], kEquivalent[2],
                        kMinDistance, kEquivalentX2, kGapX, kGapY, kMoveSpeed, kMoveAcc, kZSpeed,
                        kZAcc, kFrameSpeed, kHomeSpeed, kPowerOff, kPwm, kSpotPower, kSpotTime,
@@ -139,7 +145,15 @@ BOOL CMachineParamPage::OnInitDialog() {
   }
   settings::PostToView(state_, WM_USER + 3);
   ShowValues();
+  ShowUncheckedNote();
   return TRUE;
+}
+
+void CMachineParamPage::ShowUncheckedNote() {
+  CWnd* note = GetDlgItem(kUncheckedNote);
+  if (note == nullptr) return;
+  note->SetWindowText(GetLangString(kUncheckedNoteText));
+  note->ShowWindow(!from_record_ && !settings::LinkOpen(state_) ? SW_SHOW : SW_HIDE);
 }
 
 LRESULT CMachineParamPage::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -148,6 +162,7 @@ LRESULT CMachineParamPage::WindowProc(UINT message, WPARAM wparam, LPARAM lparam
     m_values.originCorner = state_.m_iPos;
     m_values.zDirection = state_.m_iControllerOption;
     FillLists();
+    ShowUncheckedNote();
     return 0;
   }
   return CDialog::WindowProc(message, wparam, lparam);
@@ -155,10 +170,13 @@ LRESULT CMachineParamPage::WindowProc(UINT message, WPARAM wparam, LPARAM lparam
 
 void CMachineParamPage::ShowValues() {
   const MachineValues& v = m_values;
-  auto whole = [this](int id, double value) { SetDlgItemText(id, Trimmed(value, 0)); };
-  auto real = [this](int id, double value) { SetDlgItemText(id, Trimmed(value, 3)); };
-  for (int i = 0; i < 3; ++i) SetDlgItemText(kEquivalent[i], Trimmed(v.equivalent[i], 7));
-  SetDlgItemText(kEquivalentX2, Trimmed(v.equivalentX2, 7));
+  auto shown = [this](int id, double value, int decimals) {
+    numbers_.Show(*this, id, Trimmed(value, decimals), value);
+  };
+  auto whole = [&shown](int id, double value) { shown(id, value, 0); };
+  auto real = [&shown](int id, double value) { shown(id, value, 3); };
+  for (int i = 0; i < 3; ++i) shown(kEquivalent[i], v.equivalent[i], 7);
+  shown(kEquivalentX2, v.equivalentX2, 7);
   whole(kTravelX, v.travel[0]);
   whole(kTravelY, v.travel[1]);
   whole(kTravelZ, v.travel[2]);
@@ -186,6 +204,7 @@ void CMachineParamPage::ShowValues() {
   CheckDlgButton(kProtect, v.protectInput ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kHardwareLimits, v.hardwareLimits ? BST_CHECKED : BST_UNCHECKED);
   CheckDlgButton(kDualHead, v.dualHead ? BST_CHECKED : BST_UNCHECKED);
+  shown_dual_head_ = v.dualHead;
   const std::pair<int, int> lists[] = {{kOrigin, v.originCorner}, {kZDirection, v.zDirection},
                                        {kBelt, v.beltMode}, {kGas, v.gasMode},
                                        {kLaserMode, v.laserMode}};
@@ -194,25 +213,34 @@ void CMachineParamPage::ShowValues() {
 
 bool CMachineParamPage::ReadControls() {
   MachineValues v = m_values;
+  // A field still showing its text keeps the value it was shown from.
   auto number = [this](int id, double& out) {
+    if (!numbers_.Edited(*this, id)) return true;
     const std::optional<double> n = settings::ReadNumber(*this, id);
     if (n) out = *n;
     return n.has_value();
   };
   auto integer = [this](int id, int& out) {
+    if (!numbers_.Edited(*this, id)) return true;
     const std::optional<int> n = settings::ReadInteger(*this, id);
     if (n) out = *n;
     return n.has_value();
   };
-  bool ok = integer(kTravelX, v.travel[0]) && integer(kTravelY, v.travel[1]) &&
-            integer(kTravelZ, v.travel[2]);
-  for (int i = 0; ok && i < 3; ++i) ok = number(kEquivalent[i], v.equivalent[i]);
-  ok = ok && number(kEquivalentX2, v.equivalentX2) && number(kMinDistance, v.minDistance) &&
-       integer(kGapX, v.gapX) && integer(kGapY, v.gapY) && number(kMoveSpeed, v.moveSpeed) &&
-       number(kMoveAcc, v.moveAcc) && number(kZSpeed, v.zSpeed) && number(kZAcc, v.zAcc) &&
-       number(kFrameSpeed, v.frameSpeed) && number(kHomeSpeed, v.homeSpeed) &&
-       integer(kPowerOff, v.powerOffTimeMs) && integer(kBackoffX, v.backoffX) &&
-       integer(kBackoffY, v.backoffY) && number(kPwm, v.pwmKhz) &&
+  bool ok = true;
+  for (int i = 0; ok && i < 3; ++i) {
+    if (numbers_.Edited(*this, kTravel[i])) v.travelUm[i].reset();
+    ok = integer(kTravel[i], v.travel[i]);
+  }
+  for (int i = 0; ok && i < 4; ++i) {
+    const int id = i < 3 ? kEquivalent[i] : kEquivalentX2;
+    if (numbers_.Edited(*this, id)) v.pulseCount[i].reset();
+    ok = number(id, i < 3 ? v.equivalent[i] : v.equivalentX2);
+  }
+  ok = ok && number(kMinDistance, v.minDistance) && integer(kGapX, v.gapX) &&
+       integer(kGapY, v.gapY) && number(kMoveSpeed, v.moveSpeed) && number(kMoveAcc, v.moveAcc) &&
+       number(kZSpeed, v.zSpeed) && number(kZAcc, v.zAcc) && number(kFrameSpeed, v.frameSpeed) &&
+       number(kHomeSpeed, v.homeSpeed) && integer(kPowerOff, v.powerOffTimeMs) &&
+       integer(kBackoffX, v.backoffX) && integer(kBackoffY, v.backoffY) && number(kPwm, v.pwmKhz) &&
        number(kSpotPower, v.spotPower) && integer(kSpotTime, v.spotTimeMs) &&
        number(kPreExcite1, v.preExcite1) && number(kPreExcite2, v.preExcite2) &&
        number(kMaxPower, v.maxPower) && number(kStepLength, v.stepLength);
@@ -239,6 +267,10 @@ bool CMachineParamPage::ReadControls() {
 bool CMachineParamPage::Validate() {
   const MachineValues& v = m_values;
   const CAppState& s = state_;
+  // Values no controller record filled are the program's own settings, not
+  // the controller's: only what the person changes is checked then.
+  const bool all = from_record_ || settings::LinkOpen(state_);
+  auto checked = [&](int id) { return all || numbers_.Edited(*this, id); };
   struct Check {
     int id;
     double value, low, high;
@@ -265,11 +297,11 @@ bool CMachineParamPage::Validate() {
       {kBackoffY, double(v.backoffY), 100, 20000, "100~20000", 33183},
   };
   for (const Check& c : checks) {
-    if (c.value >= c.low && c.value <= c.high) continue;
+    if (!checked(c.id) || (c.value >= c.low && c.value <= c.high)) continue;
     settings::RefuseFieldWith(*this, c.id, c.text, c.range);
     return false;
   }
-  if (v.dualHead) {
+  if (v.dualHead && (checked(kMinDistance) || checked(kTravelX) || !shown_dual_head_)) {
     const double high = v.travel[0] / 3.0;
     if (v.minDistance < 5.0 || v.minDistance > high) {
       settings::RefuseField(*this, kMinDistance, settings::RangeText(5.0, high));
@@ -359,8 +391,12 @@ void CMachineParamPage::WriteConfig() {
   ini.WriteInt("JIEMIAN", "POS", s.m_iPos);
 }
 
+bool CMachineParamPage::CheckValues() {
+  return ReadControls() && Validate();
+}
+
 bool CMachineParamPage::OnApply(bool ask_password, bool send) {
-  if (!ReadControls() || !Validate()) return false;
+  if (!CheckValues()) return false;
   if (ask_password && !AskAccessPassword(state_, false, this)) return false;
   CAppState& s = state_;
   if (settings::LinkOpen(state_)) {
@@ -378,8 +414,6 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
     settings::Config().WriteInt("JIEMIAN", "POS", s.m_iPos);
   }
   settings::PostToView(state_, WM_USER + 3);
-  s.m_sysParam.dualHead = static_cast<std::uint8_t>(s.m_iMulEnable);
-  s.m_sysParam.dualHeadMinDistUm = static_cast<std::uint32_t>(std::max(0.0, s.m_dMinDis * 1000.0));
   if (send && settings::LinkOpen(state_)) {
     if (!s.m_sysParam.IsValid()) {
       // No valid record came from the controller: nothing is sent.
@@ -429,6 +463,7 @@ void CMachineParamPage::UpdateProcessPage(bool dual) {
 void CMachineParamPage::FillFromRecord(const _SysParamSet& record) {
   CAppState& s = state_;
   m_values = ValuesFromRecord(record);
+  from_record_ = true;
   s.m_dWidthReal = m_values.travel[0];
   s.m_dHeightReal = m_values.travel[1];
   s.m_dZLenReal = m_values.travel[2];
@@ -436,7 +471,8 @@ void CMachineParamPage::FillFromRecord(const _SysParamSet& record) {
   s.m_iControllerOption = m_values.zDirection;
   UpdateProcessPage(m_values.dualHead);
   ShowValues();
-  settings::ShowNumber(*this, kMinDistance, "%.3f", m_values.minDistance);
+  numbers_.Show(*this, kMinDistance, "%.3f", m_values.minDistance);
+  ShowUncheckedNote();
   settings::PostToView(state_, WM_USER + 3);
 }
 
@@ -511,7 +547,11 @@ void CMachineParamPage::OnCalculator(int drive) {
   calc.m_invertedDirection = (v.pulseFlags >> (2 * drive + 1)) & 1;
   calc.m_keysReversed = (v.keyReverseFlags >> kKeyBit[drive]) & 1;
   if (calc.DoModal() != IDOK) return;
-  equivalent = calc.m_pulseEquivalent;
+  // The count behind the equivalent stays while the shown equivalent does.
+  if (TruncateTo7(calc.m_pulseEquivalent) != TruncateTo7(equivalent)) {
+    equivalent = calc.m_pulseEquivalent;
+    v.pulseCount[static_cast<std::size_t>(drive)].reset();
+  }
   auto set_bit = [](std::uint8_t& flags, int bit, bool on) {
     flags = static_cast<std::uint8_t>(on ? (flags | (1u << bit)) : (flags & ~(1u << bit)));
   };

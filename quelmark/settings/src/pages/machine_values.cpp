@@ -17,16 +17,24 @@ T Saturate(double v) {
 
 }  // namespace
 
+double TruncateScaled(double value, double scale) {
+  const double x = value * scale;
+  const double nearest = std::round(x);
+  // Decimals the display shows are far coarser than this: a value really
+  // below a whole number is never taken for it.
+  if (std::fabs(x - nearest) <= 1e-12 * std::max(1.0, std::fabs(x))) return nearest;
+  return std::trunc(x);
+}
+
 double TruncateTo7(double value) {
-  const double scaled = value * 1e7;
-  if (!(std::fabs(scaled) < 9e18)) return value == value ? value : 0.0;
-  return static_cast<double>(static_cast<long long>(scaled)) * 1e-7;
+  if (!(std::fabs(value * 1e7) < 9e18)) return value == value ? value : 0.0;
+  return TruncateScaled(value, 1e7) * 1e-7;
 }
 
 int PulsesFromEquivalent(double equivalent) {
   double e = TruncateTo7(equivalent);
   if (!(e > 0.0)) e = kDefaultEquivalent;
-  return Saturate<int>(std::trunc(1000.0 / e));
+  return Saturate<int>(TruncateScaled(1000.0 / e, 1.0));
 }
 
 double EquivalentFromPulses(long long pulses) {
@@ -34,12 +42,30 @@ double EquivalentFromPulses(long long pulses) {
   return static_cast<double>(static_cast<long long>(1e10 / static_cast<double>(pulses))) * 1e-7;
 }
 
+namespace {
+
+// A count kept behind its equivalent. No count (0) stands for the default,
+// and the program's own copies of the counts hold no more than an int.
+std::optional<std::uint32_t> KeptCount(std::uint32_t pulses) {
+  if (pulses == 0 || pulses > static_cast<std::uint32_t>(INT_MAX)) return std::nullopt;
+  return pulses;
+}
+
+}  // namespace
+
 MachineValues ValuesFromRecord(const _SysParamSet& r) {
   MachineValues v;
-  for (int i = 0; i < 3; ++i) v.equivalent[i] = EquivalentFromPulses(r.pulsesPerMetre[i]);
+  for (int i = 0; i < 3; ++i) {
+    v.equivalent[i] = EquivalentFromPulses(r.pulsesPerMetre[i]);
+    v.pulseCount[i] = KeptCount(r.pulsesPerMetre[i]);
+  }
   v.equivalentX2 = EquivalentFromPulses(r.pulsesPerMetreX2);
-  v.travel = {static_cast<int>(r.tableWidthUm / 1000u), static_cast<int>(r.tableHeightUm / 1000u),
-              static_cast<int>(r.zTravelUm / 1000u)};
+  v.pulseCount[3] = KeptCount(r.pulsesPerMetreX2);
+  const std::uint32_t travel[] = {r.tableWidthUm, r.tableHeightUm, r.zTravelUm};
+  for (int i = 0; i < 3; ++i) {
+    v.travel[i] = static_cast<int>(std::min<std::uint32_t>(travel[i] / 1000u, INT_MAX));
+    v.travelUm[i] = travel[i];
+  }
   v.moveSpeed = r.moveSpeed;
   v.frameSpeed = r.frameSpeed;
   v.moveAcc = r.moveAcc;
@@ -81,24 +107,28 @@ void ValuesIntoRecord(MachineValues v, _SysParamSet& r, bool for_export) {
     v.preExcite2 = std::clamp(v.preExcite2, 0.0, 10.0);
     v.maxPower = std::min(v.maxPower, 100.0);
   }
+  auto pulses = [&v](int drive, double equivalent) {
+    const auto& kept = v.pulseCount[static_cast<std::size_t>(drive)];
+    return kept ? *kept : static_cast<std::uint32_t>(PulsesFromEquivalent(equivalent));
+  };
   for (int i = 0; i < 3; ++i) {
-    if (for_export && !(TruncateTo7(v.equivalent[i]) > 0.0)) continue;
-    r.pulsesPerMetre[i] = static_cast<std::uint32_t>(PulsesFromEquivalent(v.equivalent[i]));
+    if (for_export && !v.pulseCount[i] && !(TruncateTo7(v.equivalent[i]) > 0.0)) continue;
+    r.pulsesPerMetre[i] = pulses(i, v.equivalent[i]);
   }
-  r.pulsesPerMetreX2 = static_cast<std::uint32_t>(PulsesFromEquivalent(v.equivalentX2));
-  r.pwmFrequencyHz = Saturate<std::uint32_t>(std::trunc(v.pwmKhz * 1000.0));
-  r.preExcite1X10 = Saturate<std::uint16_t>(std::trunc(v.preExcite1 * 10.0));
-  r.preExcite2X10 = Saturate<std::uint16_t>(std::trunc(v.preExcite2 * 10.0));
-  r.maxPowerX10 = Saturate<std::uint16_t>(std::trunc(v.maxPower * 10.0));
-  r.spotPowerX10 = Saturate<std::uint16_t>(std::trunc(v.spotPower * 10.0));
+  r.pulsesPerMetreX2 = pulses(3, v.equivalentX2);
+  r.pwmFrequencyHz = Saturate<std::uint32_t>(TruncateScaled(v.pwmKhz, 1000.0));
+  r.preExcite1X10 = Saturate<std::uint16_t>(TruncateScaled(v.preExcite1, 10.0));
+  r.preExcite2X10 = Saturate<std::uint16_t>(TruncateScaled(v.preExcite2, 10.0));
+  r.maxPowerX10 = Saturate<std::uint16_t>(TruncateScaled(v.maxPower, 10.0));
+  r.spotPowerX10 = Saturate<std::uint16_t>(TruncateScaled(v.spotPower, 10.0));
   r.moveSpeed = Saturate<std::uint32_t>(v.moveSpeed);
   r.moveAcc = Saturate<std::uint32_t>(v.moveAcc);
   r.zSpeed = Saturate<std::uint32_t>(v.zSpeed);
   r.zAcc = Saturate<std::uint32_t>(v.zAcc);
   r.powerOffTimeMs = Saturate<std::uint16_t>(v.powerOffTimeMs);
-  r.tableWidthUm = Saturate<std::uint32_t>(v.travel[0] * 1000.0);
-  r.tableHeightUm = Saturate<std::uint32_t>(v.travel[1] * 1000.0);
-  r.zTravelUm = Saturate<std::uint32_t>(v.travel[2] * 1000.0);
+  std::uint32_t* travel[] = {&r.tableWidthUm, &r.tableHeightUm, &r.zTravelUm};
+  for (int i = 0; i < 3; ++i)
+    *travel[i] = v.travelUm[i] ? *v.travelUm[i] : Saturate<std::uint32_t>(v.travel[i] * 1000.0);
   for (auto& home : r.homeSpeed) home = Saturate<std::uint32_t>(v.homeSpeed);
   r.frameSpeed = Saturate<std::uint32_t>(v.frameSpeed);
   r.spotTimeMs = Saturate<std::uint16_t>(v.spotTimeMs);
@@ -108,7 +138,7 @@ void ValuesIntoRecord(MachineValues v, _SysParamSet& r, bool for_export) {
   r.protectFlags = static_cast<std::uint8_t>((v.protectInput ? 1 : 0) | (v.hardwareLimits ? 2 : 0));
   r.pulseFlags = v.pulseFlags;
   r.keyReverseFlags = v.keyReverseFlags;
-  r.stepLengthUm = Saturate<std::uint32_t>(std::trunc(v.stepLength * 1000.0));
+  r.stepLengthUm = Saturate<std::uint32_t>(TruncateScaled(v.stepLength, 1000.0));
   r.backoffX = Saturate<std::uint32_t>(v.backoffX);
   r.backoffY = Saturate<std::uint32_t>(v.backoffY);
   r.laserMode[0] = Saturate<std::uint16_t>(v.laserMode);
@@ -116,7 +146,7 @@ void ValuesIntoRecord(MachineValues v, _SysParamSet& r, bool for_export) {
   r.gapCompX = Saturate<std::int16_t>(v.gapX);
   r.gapCompY = Saturate<std::int16_t>(v.gapY);
   r.dualHead = v.dualHead ? 1 : 0;
-  r.dualHeadMinDistUm = Saturate<std::uint32_t>(v.minDistance * 1000.0);
+  r.dualHeadMinDistUm = Saturate<std::uint32_t>(TruncateScaled(v.minDistance, 1000.0));
   r.beltMode = static_cast<std::uint8_t>(v.beltMode);
   r.gasMode = static_cast<std::uint8_t>(v.gasMode);
   r.originCorner = static_cast<std::uint8_t>(v.originCorner);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "settings/common/page_support.h"
+#include "settings/pages/machine_values.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 
@@ -98,9 +99,9 @@ void CProcessParamPage::ShowSCurve(bool on) {
 void CProcessParamPage::Refresh() {
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   CAppState& s = state_;
-  settings::ShowNumber(*this, kMinDisY, "%.2f", s.m_dMinDisY);
-  settings::ShowNumber(*this, kMirDis, "%.2f", s.m_dMirDis);
-  settings::ShowNumber(*this, kWorkDis, "%.2f", s.m_dWorkDis);
+  numbers_.Show(*this, kMinDisY, "%.2f", s.m_dMinDisY);
+  numbers_.Show(*this, kMirDis, "%.2f", s.m_dMirDis);
+  numbers_.Show(*this, kWorkDis, "%.2f", s.m_dWorkDis);
   const int radios[] = {kSingle, kSmart, kManual, kMirror};
   for (int i = 0; i < 4; ++i)
     CheckDlgButton(radios[i], s.m_iWorkStyle == i ? BST_CHECKED : BST_UNCHECKED);
@@ -147,34 +148,34 @@ void CProcessParamPage::Refresh() {
   CheckDlgButton(kSCurve, s_curve_ ? BST_CHECKED : BST_UNCHECKED);
   ShowSCurve(s_curve_);
 
-  settings::ShowNumber(*this, kStartAcc, "%.2f", s.m_dStartAcc);
-  settings::ShowNumber(*this, kJerk, "%.2f", s.m_dNoneJerk);
-  settings::ShowNumber(*this, kErrRadius, "%.3f", s.m_dErrRadius);
-  settings::ShowNumber(*this, kXData, "%.2f", s.m_dXData);
-  settings::ShowNumber(*this, kYData, "%.2f", s.m_dYData);
-  settings::ShowNumber(*this, kCure, "%.2f", s.m_dCure);
-  settings::ShowNumber(*this, kNoneAcc, "%.2f", s.m_dNoneAcc);
-  settings::ShowNumber(*this, kNoneVel, "%.2f", s.m_dNoneVel);
-  settings::ShowNumber(*this, kStartVel, "%.2f", s.m_dStartVel);
-  settings::ShowNumber(*this, kBmpStartVel, "%.2f", s.m_dDkStartVel);
-  settings::ShowNumber(*this, kPenOffX, "%.2f", s.m_dPenOffx);
-  settings::ShowNumber(*this, kPenOffY, "%.2f", s.m_dPenOffy);
+  numbers_.Show(*this, kStartAcc, "%.2f", s.m_dStartAcc);
+  numbers_.Show(*this, kJerk, "%.2f", s.m_dNoneJerk);
+  numbers_.Show(*this, kErrRadius, "%.3f", s.m_dErrRadius);
+  numbers_.Show(*this, kXData, "%.2f", s.m_dXData);
+  numbers_.Show(*this, kYData, "%.2f", s.m_dYData);
+  numbers_.Show(*this, kCure, "%.2f", s.m_dCure);
+  numbers_.Show(*this, kNoneAcc, "%.2f", s.m_dNoneAcc);
+  numbers_.Show(*this, kNoneVel, "%.2f", s.m_dNoneVel);
+  numbers_.Show(*this, kStartVel, "%.2f", s.m_dStartVel);
+  numbers_.Show(*this, kBmpStartVel, "%.2f", s.m_dDkStartVel);
+  numbers_.Show(*this, kPenOffX, "%.2f", s.m_dPenOffx);
+  numbers_.Show(*this, kPenOffY, "%.2f", s.m_dPenOffy);
   SetDlgItemInt(kUpTime, static_cast<UINT>(s.m_iUpPenTime));
   SetDlgItemInt(kDownTime, static_cast<UINT>(s.m_iDownPenTime));
-  settings::ShowNumber(*this, kPrecision, "%.3f", s.m_dErrorLen);
+  numbers_.Show(*this, kPrecision, "%.3f", s.m_dErrorLen);
   FillPresets(true);
 }
 
 void CProcessParamPage::ApplyPreset(int index) {
   if (index < 0 || index >= static_cast<int>(kPresets.size())) return;
   const Preset& p = kPresets[static_cast<std::size_t>(index)];
-  settings::ShowNumber(*this, kCure, "%.1f", p.cure);
-  settings::ShowNumber(*this, kNoneAcc, "%.1f", p.none_acc);
-  settings::ShowNumber(*this, kStartVel, "%.1f", p.start_vel);
-  settings::ShowNumber(*this, kBmpStartVel, "%.1f", p.bmp_start_vel);
-  settings::ShowNumber(*this, kPrecision, "%.2f", p.precision);
-  settings::ShowNumber(*this, kJerk, "%.1f", p.jerk);
-  settings::ShowNumber(*this, kStartAcc, "%.1f", p.start_acc);
+  numbers_.Show(*this, kCure, "%.1f", p.cure);
+  numbers_.Show(*this, kNoneAcc, "%.1f", p.none_acc);
+  numbers_.Show(*this, kStartVel, "%.1f", p.start_vel);
+  numbers_.Show(*this, kBmpStartVel, "%.1f", p.bmp_start_vel);
+  numbers_.Show(*this, kPrecision, "%.2f", p.precision);
+  numbers_.Show(*this, kJerk, "%.1f", p.jerk);
+  numbers_.Show(*this, kStartAcc, "%.1f", p.start_acc);
 }
 
 void CProcessParamPage::OnModeRadio(int id) {
@@ -232,7 +233,7 @@ void CProcessParamPage::OnPenTime(int id) {
   const std::optional<long long> v = platform::ParseInteger(GetDlgItemText(id));
   const std::string text = GetDlgItemText(id);
   if (text.empty() || (v && *v >= 0 && *v <= 5000)) return;
-  settings::ShowPlain(this, kPenTimeRange);
+  settings::ShowPlain(this, settings::NamedMessage(*this, id, kPenTimeRange));
   SetDlgItemText(id, "0");
 }
 
@@ -241,33 +242,37 @@ void CProcessParamPage::OnSCurve() {
   ShowSCurve(s_curve_);
 }
 
-bool CProcessParamPage::Validate() {
-  CAppState& s = state_;
-  s.m_dMinDisY = settings::ReadLoose(*this, kMinDisY);
+double CProcessParamPage::Value(int id) {
+  return numbers_.ReadLoose(*this, id);
+}
+
+bool CProcessParamPage::Validate(Heads& heads) {
+  const CAppState& s = state_;
+  heads = Heads{s.m_iWorkStyle, Value(kMinDisY), s.m_dWorkDis, s.m_dMirDis};
   if (s.m_iMulEnable == 1) {
     const int radios[] = {kSingle, kSmart, kManual, kMirror};
     for (int i = 0; i < 4; ++i)
-      if (IsDlgButtonChecked(radios[i]) == BST_CHECKED) s.m_iWorkStyle = i;
-    const double work = settings::ReadLoose(*this, kWorkDis);
-    const bool manual = s.m_iWorkStyle == 2;
+      if (IsDlgButtonChecked(radios[i]) == BST_CHECKED) heads.work_style = i;
+    const double work = Value(kWorkDis);
+    const bool manual = heads.work_style == 2;
     if (manual && work < s.m_dMinDis) {
       settings::ShowText(this, 33078);
-      settings::ShowNumber(*this, kWorkDis, "%.2f", s.m_dMinDis);
+      numbers_.Show(*this, kWorkDis, "%.2f", s.m_dMinDis);
       return false;
     }
     if (work < 0.0 || (manual && work > s.m_dWidthReal)) {
       settings::ShowText(this, 33091);
-      settings::ShowNumber(*this, kWorkDis, "%.2f", s.m_dWorkDis);
+      numbers_.Show(*this, kWorkDis, "%.2f", s.m_dWorkDis);
       return false;
     }
-    s.m_dWorkDis = work;
-    const double mirror = settings::ReadLoose(*this, kMirDis);
-    if (mirror < 0.0 && s.m_iWorkStyle == 3) {
+    heads.work_dis = work;
+    const double mirror = Value(kMirDis);
+    if (mirror < 0.0 && heads.work_style == 3) {
       settings::ShowText(this, 33092);
-      settings::ShowNumber(*this, kMirDis, "%.2f", s.m_dMirDis);
+      numbers_.Show(*this, kMirDis, "%.2f", s.m_dMirDis);
       return false;
     }
-    s.m_dMirDis = mirror;
+    heads.mirror_dis = mirror;
   }
   struct Check {
     int id;
@@ -276,7 +281,7 @@ bool CProcessParamPage::Validate() {
     bool only_s_curve;
     int focus;
   };
-  auto value = [this](int id) { return settings::ReadLoose(*this, id); };
+  auto value = [this](int id) { return Value(id); };
   const double start_vel = value(kStartVel), start_acc = value(kStartAcc);
   const std::vector<Check> checks{
       {kCure, 0, 100, "0~100", false, kCure},
@@ -303,35 +308,49 @@ bool CProcessParamPage::Validate() {
   return true;
 }
 
-int CProcessParamPage::OnApply() {
+bool CProcessParamPage::Check(Heads& heads) {
   for (int id : {kMinDisY, kWorkDis, kMirDis, kErrRadius, kPenOffX, kPenOffY, kUpTime, kDownTime,
                  kStartVel, kBmpStartVel, kNoneVel, kNoneAcc, kXData, kYData, kCure, kStartAcc,
                  kJerk, kPrecision})
-    if (!settings::ReadNumber(*this, id)) return -1;
-  if (!Validate()) return -1;
+    if (!numbers_.Read(*this, id)) return false;
+  return Validate(heads);
+}
+
+bool CProcessParamPage::CheckValues() {
+  Heads heads;
+  return Check(heads);
+}
+
+int CProcessParamPage::OnApply() {
+  Heads heads;
+  if (!Check(heads)) return -1;
   CAppState& s = state_;
+  s.m_iWorkStyle = heads.work_style;
+  s.m_dMinDisY = heads.min_dis_y;
+  s.m_dWorkDis = heads.work_dis;
+  s.m_dMirDis = heads.mirror_dis;
   s.m_iLianXu = IsDlgButtonChecked(kContinuous) == BST_CHECKED ? 1 : 0;
   if (s.m_iLianXu == 1) s.m_pathSort.bModel = false;
   s.m_iAutoBreak = IsDlgButtonChecked(kAutoBreak) == BST_CHECKED ? 1 : 0;
-  s.m_dErrRadius = settings::ReadLoose(*this, kErrRadius);
+  s.m_dErrRadius = Value(kErrRadius);
   s.m_iPen = IsDlgButtonChecked(kPen) == BST_CHECKED ? 1 : 0;
   s.m_bRedLaser2 = IsDlgButtonChecked(kRedLaser2) == BST_CHECKED;
-  s.m_dPenOffx = settings::ReadLoose(*this, kPenOffX);
-  s.m_dPenOffy = settings::ReadLoose(*this, kPenOffY);
-  s.m_iUpPenTime = static_cast<int>(settings::ReadLoose(*this, kUpTime));
-  s.m_iDownPenTime = static_cast<int>(settings::ReadLoose(*this, kDownTime));
-  s.m_dCure = settings::ReadLoose(*this, kCure);
-  s.m_dXData = settings::ReadLoose(*this, kXData);
-  s.m_dYData = settings::ReadLoose(*this, kYData);
-  s.m_dNoneVel = settings::ReadLoose(*this, kNoneVel);
-  s.m_dStartVel = settings::ReadLoose(*this, kStartVel);
-  s.m_dDkStartVel = settings::ReadLoose(*this, kBmpStartVel);
-  s.m_dNoneAcc = settings::ReadLoose(*this, kNoneAcc);
-  s.m_dStartAcc = settings::ReadLoose(*this, kStartAcc);
-  s.m_dNoneJerk = settings::ReadLoose(*this, kJerk);
+  s.m_dPenOffx = Value(kPenOffX);
+  s.m_dPenOffy = Value(kPenOffY);
+  s.m_iUpPenTime = static_cast<int>(Value(kUpTime));
+  s.m_iDownPenTime = static_cast<int>(Value(kDownTime));
+  s.m_dCure = Value(kCure);
+  s.m_dXData = Value(kXData);
+  s.m_dYData = Value(kYData);
+  s.m_dNoneVel = Value(kNoneVel);
+  s.m_dStartVel = Value(kStartVel);
+  s.m_dDkStartVel = Value(kBmpStartVel);
+  s.m_dNoneAcc = Value(kNoneAcc);
+  s.m_dStartAcc = Value(kStartAcc);
+  s.m_dNoneJerk = Value(kJerk);
   s.m_bBsVel = s_curve_;
   s.m_bPenHight = pen_high_;
-  s.m_dErrorLen = settings::ReadLoose(*this, kPrecision);
+  s.m_dErrorLen = Value(kPrecision);
 
   IniFile ini = settings::Config();
   const char* mh = "MULHEAD";
@@ -363,7 +382,8 @@ int CProcessParamPage::OnApply() {
   ini.WriteDouble(vel, "DERRORLEN", s.m_dErrorLen);
 
   s.m_sysParam.dualHead = static_cast<std::uint8_t>(s.m_iMulEnable);
-  s.m_sysParam.dualHeadMinDistUm = static_cast<std::uint32_t>(std::max(0.0, s.m_dMinDis * 1000.0));
+  s.m_sysParam.dualHeadMinDistUm =
+      static_cast<std::uint32_t>(std::max(0.0, TruncateScaled(s.m_dMinDis, 1000.0)));
   settings::RepaintView(state_);
   return 0;
 }

@@ -126,19 +126,31 @@ void CSysParamDlg::OnApply() {
   }
 }
 
+int CSysParamDlg::FirstRefusingPage() {
+  if (!m_displayPage.CheckValues()) return 0;
+  if (!m_engravePage.CheckValues()) return 1;
+  if (!m_machinePage.CheckValues()) return 2;
+  if (!m_processPage.CheckValues()) return 3;
+  return -1;
+}
+
 void CSysParamDlg::OnOK() {
   if (!AskAccessPassword(state_, false, this)) return;
-  state_.m_bOrderValid = false;
   CWaitCursor wait;
-  int failed = -1;
-  if (m_displayPage.OnApply() != 0) {
-    failed = 0;
-  } else if (m_engravePage.OnApply() != 0) {
-    failed = 1;
-  } else if (!m_machinePage.OnApply(false, true)) {
-    failed = 2;
-  } else if (m_processPage.OnApply() != 0) {
-    failed = 3;
+  // Every page is checked before any is applied: a refused value leaves
+  // everything as it was, so a Cancel after it changes nothing.
+  int failed = FirstRefusingPage();
+  if (failed < 0) {
+    state_.m_bOrderValid = false;
+    if (m_displayPage.OnApply() != 0) {
+      failed = 0;
+    } else if (m_engravePage.OnApply() != 0) {
+      failed = 1;
+    } else if (!m_machinePage.OnApply(false, true)) {
+      failed = 2;
+    } else if (m_processPage.OnApply() != 0) {
+      failed = 3;
+    }
   }
   if (failed >= 0) {
     HideAll();

@@ -120,6 +120,8 @@ class ControllerCore {
   // Adds a running jog's travel so far to its axis and measures on from now.
   void SettleJog();
   std::array<std::int32_t, 4> AxesNow() const;
+  std::vector<Outgoing> Answer(std::span<const std::uint8_t> request, Transport transport,
+                               std::optional<FaultRule> fault);
   std::vector<Outgoing> ApplyFault(const FaultRule& fault, std::span<const std::uint8_t> request,
                                    Outgoing out) const;
   std::vector<std::uint8_t> StartUpload(std::uint8_t code, std::uint8_t kind,
@@ -169,6 +171,13 @@ class ControllerCore {
   int block_delta_ = 0;
   std::vector<int> block_deltas_;
   std::optional<std::int32_t> announce_override_;
+
+  // Copies of earlier replies, each with the requests still to come before it.
+  struct HeldCopy {
+    int requests_left;
+    Outgoing reply;
+  };
+  std::vector<HeldCopy> held_copies_;
 
   bool logging_ = true;
   std::vector<std::vector<std::uint8_t>> requests_;

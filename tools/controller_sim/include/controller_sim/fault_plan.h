@@ -24,6 +24,8 @@ enum class Fault {
   kIgnore,       // the request is lost: not acted on, no reply
   kStaleAck,     // a download block is taken, its acknowledgement lost; the previous
                  // block's arrives `count` times instead, every `value` ms (UDP)
+  kRepeatLater,  // the reply, and a copy of it again just before the reply to the
+                 // `value`-th request after it (a duplicate the network held back)
 };
 
 struct FaultRule {

@@ -41,7 +41,7 @@ struct FileInfoValues {
 FileInfoValues FileInfoFromRecord(const _WORK_INFO_V0& record);
 
 // Writes the values into the record (the other fields stay): millimetres as
-// whole micrometres (truncated), powers as rounded tenths, the start point
+// the nearest whole micrometres, powers as rounded tenths, the start point
 // only in the custom start mode (3), the park point only in the custom stop
 // mode (2), else zeros. False, the record untouched, when a value does not
 // fit its field or a mode is outside its list.

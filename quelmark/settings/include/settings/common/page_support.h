@@ -27,11 +27,16 @@ std::optional<int> ReadInteger(CWnd& dialog, int id);
 double ReadLoose(CWnd& dialog, int id);
 void ShowNumber(CWnd& dialog, int id, const char* format, double value);
 
-// Text 32917 ("输入错误") followed by `range` in a message box; the focus goes
-// to the field and its whole text is selected.
+// The label that names a field: the nearest static text before it among the
+// dialog's controls, without its closing colon; empty when there is none.
+std::string FieldLabel(CWnd& dialog, int id);
+// `message` after the field's label and a colon (alone without a label).
+std::string NamedMessage(CWnd& dialog, int id, const std::string& message);
+// Text 32917 ("输入错误") followed by `range` in a message box that names the
+// field first; the focus goes to the field and its whole text is selected.
 void RefuseField(CWnd& dialog, int id, const std::string& range);
-// A language text (followed by `tail`) in a message box, with the focus on
-// the field and its text selected.
+// A language text (followed by `tail`) in a message box that names the field
+// first, with the focus on the field and its text selected.
 void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail);
 // A language text in a message box over `owner`.
 void ShowText(CWnd* owner, int text_id);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
+#include "settings/common/shown_numbers.h"
 #include "widgets/keys/numeric_filter.h"
 
 class CAppState;
@@ -21,6 +22,9 @@ class CDisplayParamPage : public CDialog {
   void OnCancel() override {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // Checks the page's ranges, showing the message of the first bad field;
+  // stores nothing.
+  bool CheckValues();
   // 0 when stored, -1 when a value was refused.
   int OnApply();
   // Button 1630: "Config.ini" from the factory copy, the passwords kept.
@@ -31,8 +35,11 @@ class CDisplayParamPage : public CDialog {
 
  private:
   void FillPanelSizes();
+  // The grid spacing, paste step and move step, in the order they are checked.
+  bool ReadSteps(double (&values)[3]);
   CAppState& state_;
   NumericKeyFilter keys_;
+  settings::ShownNumbers numbers_;
 };
 
 // Replaces "Config.ini" by "Config.bak" with the stored passwords and the

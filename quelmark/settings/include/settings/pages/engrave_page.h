@@ -4,7 +4,10 @@
 // diameter) and slope engraving in up to six power levels.
 #include <vector>
 
+#include <array>
+
 #include "platform/dialogs/dialog.h"
+#include "settings/common/shown_numbers.h"
 #include "shell/state/app_state.h"
 #include "widgets/editlist/edit_list_ctrl.h"
 #include "widgets/keys/numeric_filter.h"
@@ -20,6 +23,9 @@ class CEngraveParamPage : public CDialog {
   void OnCancel() override {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // Checks the ramp length and the levels, showing the message of the first
+  // bad field; stores nothing.
+  bool CheckValues();
   // 0 when stored, -1 when a value was refused.
   int OnApply();
 
@@ -43,9 +49,11 @@ class CEngraveParamPage : public CDialog {
   void OnEndEdit(bool circle, NMHDR* header);
   void OnCountChange();
   void EnableLevels(int count);
+  bool ReadSlope(double& ramp, std::array<double, 6>& levels);
 
   CAppState& state_;
   NumericKeyFilter keys_;
+  settings::ShownNumbers numbers_;
   int count_ = 5;
   bool restoring_ = false;
 };

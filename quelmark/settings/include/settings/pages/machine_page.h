@@ -5,6 +5,7 @@
 // loaded as ".sys" files, backed up and restored on the controller.
 #include "motionlink/controller_records.h"
 #include "platform/dialogs/dialog.h"
+#include "settings/common/shown_numbers.h"
 #include "settings/pages/machine_values.h"
 #include "widgets/keys/numeric_filter.h"
 
@@ -22,6 +23,10 @@ class CMachineParamPage : public CDialog {
   void OnCancel() override {}
   LRESULT WindowProc(UINT message, WPARAM wparam, LPARAM lparam) override;
 
+  // Reads the controls and checks their ranges, showing the message of the
+  // first bad field; stores nothing. Without a controller record on the page
+  // and no link, only the fields the person changed are checked.
+  bool CheckValues();
   // Validates, asks the user password when told, stores the values in
   // "Config.ini", the application state and its record, and sends the
   // record when told and connected. True when everything went.
@@ -47,6 +52,9 @@ class CMachineParamPage : public CDialog {
   bool ReadControls();
   bool Validate();
   void ShowValues();
+  // The note that says why unchanged fields go unchecked, shown while no
+  // controller record filled the page and no controller is connected.
+  void ShowUncheckedNote();
   void FillLists();
   void StoreIntoState();
   void WriteConfig();
@@ -54,4 +62,7 @@ class CMachineParamPage : public CDialog {
 
   CAppState& state_;
   NumericKeyFilter keys_;
+  settings::ShownNumbers numbers_;
+  bool from_record_ = false;  // the values came from a controller's record
+  bool shown_dual_head_ = false;
 };

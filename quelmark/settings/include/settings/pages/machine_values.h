@@ -14,7 +14,11 @@
 inline constexpr int kDefaultPulses = 400;
 inline constexpr double kDefaultEquivalent = 0.0025;
 
-// Truncated to 7 decimals.
+// value × scale truncated toward zero, forgiving the binary error of a
+// decimal shown exactly: 1.001 mm is 1000.9999999999999 µm in binary, and
+// plain truncation would lose a micrometre on every OK.
+double TruncateScaled(double value, double scale);
+// Truncated to 7 decimals (with the same forgiveness).
 double TruncateTo7(double value);
 // Pulses per metre of an equivalent: (int)(1000 / e) of the truncated
 // equivalent; an equivalent that is not above 0 counts as 0.0025, and the
@@ -43,6 +47,12 @@ struct MachineValues {
   int powerOffTimeMs = 0;
   double stepLength = 0.0;  // mm
   int backoffX = 0, backoffY = 0;
+  // Record numbers the values above cannot give back exactly: the pulse
+  // counts behind the 7-decimal equivalents (X, Y, Z, second X) and the travel
+  // in µm behind whole millimetres. They go back into the record unchanged;
+  // a value the person changes drops its number.
+  std::array<std::optional<std::uint32_t>, 4> pulseCount{};
+  std::array<std::optional<std::uint32_t>, 3> travelUm{};
 };
 
 // The values a record shows.

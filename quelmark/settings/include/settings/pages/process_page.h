@@ -4,6 +4,7 @@
 // head for the red layer, the planner's speed and acceleration limits and
 // the effect presets.
 #include "platform/dialogs/dialog.h"
+#include "settings/common/shown_numbers.h"
 #include "widgets/keys/numeric_filter.h"
 
 class CAppState;
@@ -21,6 +22,9 @@ class CProcessParamPage : public CDialog {
 
   // Fills the page from the application state.
   void Refresh();
+  // Checks the page, showing the message of the first bad field; stores
+  // nothing.
+  bool CheckValues();
   // 0 when stored, -1 when a value was refused.
   int OnApply();
   // Whether the machine has a second head (the controller's record while
@@ -39,11 +43,20 @@ class CProcessParamPage : public CDialog {
   void OnSCurve();
   void ShowSCurve(bool on);
   void FillPresets(bool select);
-  bool Validate();
+  // The head values as checked, stored by OnApply.
+  struct Heads {
+    int work_style = 0;
+    double min_dis_y = 0.0, work_dis = 0.0, mirror_dis = 0.0;
+  };
+  // Every edit a number, then the ranges.
+  bool Check(Heads& heads);
+  bool Validate(Heads& heads);
+  double Value(int id);
   void Enable(int id, bool on);
 
   CAppState& state_;
   NumericKeyFilter keys_;
+  settings::ShownNumbers numbers_;
   bool s_curve_ = false;
   bool pen_high_ = false;
 };

@@ -40,6 +40,8 @@ class CSysParamDlg : public CDialog {
   void LoadTree();
   void OnTreeSelection();
   int PageOfText(const std::string& text) const;
+  // The first page whose values are refused (its message shown), or -1.
+  int FirstRefusingPage();
   CWnd* Page(int index);
   void HideAll();
 
