@@ -1,8 +1,10 @@
 // The document's commands on the drawing through the frame: cut, copy and
 // paste through the kernel's copy list, the start marks, grouping and
 // ungrouping with their undo steps, the array template collection and the
-// rectangular array's warning.
+// rectangular array.
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
@@ -15,6 +17,7 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "bare_view.h"
 #include "shell_test_support.h"
 
@@ -279,25 +282,84 @@ TEST_F(DocumentCommandsTest, AnOverflowOfExactly1e9StillFits) {
   }
 }
 
-TEST_F(DocumentCommandsTest, TheRectangularArrayWarnsFirstAndItsOkKeepsItOpen) {
+TEST_F(DocumentCommandsTest, TheRectangularArrayWarnsThenReplacesTheDrawingWithItsGrid) {
+  Dw_Lines* earlier = AddLine(500, 500);
   platform::ScriptedMessageBoxes boxes({IDCANCEL});
   platform::ScriptedUi ui;
   Command(32905);
   EXPECT_EQ(boxes.Texts().size(), 1u);
   EXPECT_TRUE(ui.Log().empty()) << "Cancel opens no dialog";
+
+  // Values that make no array are refused by name and keep the dialog open;
+  // its cancel button closes it with nothing made.
   boxes.Answer(IDOK);
-  bool open_after_ok = false;
+  std::vector<bool> open_after;
   ui.Dialog([&](platform::DialogDriver& d) {
-    d.Type(1490, "3");
-    d.Click(1486);
-    open_after_ok = d.IsOpen();
+    struct Entry {
+      const char *width, *height, *rows, *cols, *col_gap, *row_gap;
+    };
+    for (const Entry& e : {Entry{"0", "5", "2", "2", "1", "1"}, Entry{"10", "5", "0", "2", "1", "1"},
+                           Entry{"10", "5", "400", "400", "1", "1"},
+                           Entry{"10", "5", "2", "2", "-1", "1"}}) {
+      d.Type(1488, e.width);
+      d.Type(1489, e.height);
+      d.Type(1490, e.rows);
+      d.Type(1491, e.cols);
+      d.Type(1493, e.col_gap);
+      d.Type(1492, e.row_gap);
+      d.Click(1486);
+      open_after.push_back(d.IsOpen());
+    }
     d.Click(1487);
-    EXPECT_TRUE(d.IsOpen()) << "its cancel button does nothing";
-    d.PressEscape();
+    open_after.push_back(d.IsOpen());
   });
   Command(32905);
-  EXPECT_TRUE(open_after_ok);
-  EXPECT_THAT(ui.Log(), ::testing::ElementsAre("dialog 257"));
+  EXPECT_THAT(open_after, ::testing::ElementsAre(true, true, true, true, false));
+  const std::vector<std::string> texts = boxes.Texts();
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_THAT(std::vector<std::string>(texts.begin() + 2, texts.end()),
+              ::testing::ElementsAre(GetLangString(34941), GetLangString(34942),
+                                     GetLangString(34942), GetLangString(34943)));
+  EXPECT_THAT(Entities(), ::testing::ElementsAre(earlier));
+
+  // Two rows of three 10 × 5 rectangles, 2 mm between columns and 1 mm
+  // between rows, in place of the drawing.
+  ui.Dialog([](platform::DialogDriver& d) {
+    d.Type(1488, "10");
+    d.Type(1489, "5");
+    d.Type(1490, "2");
+    d.Type(1491, "3");
+    d.Type(1493, "2");
+    d.Type(1492, "1");
+    d.Click(1486);
+  });
+  Command(32905);
+  const std::vector<Dw_Object*> grid = Entities();
+  ASSERT_EQ(grid.size(), 6u);
+  std::vector<std::pair<double, double>> corners;
+  for (Dw_Object* o : grid) {
+    auto* r = dynamic_cast<Dw_Lines*>(o);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->count(), 5);
+    EXPECT_NEAR(r->rect().width(), 10.0, 1e-9);
+    EXPECT_NEAR(r->rect().heigh(), 5.0, 1e-9);
+    EXPECT_EQ(r->points()[0].x(), r->points()[4].x()) << "closed";
+    EXPECT_EQ(r->points()[0].y(), r->points()[4].y()) << "closed";
+    const Gk_Rect box = r->rect();
+    corners.emplace_back(std::min(box.lt().x(), box.rb().x()), std::min(box.lt().y(), box.rb().y()));
+  }
+  std::sort(corners.begin(), corners.end());
+  const std::vector<std::pair<double, double>> expected = {{0, 0},  {0, 6},  {12, 0},
+                                                           {12, 6}, {24, 0}, {24, 6}};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(corners[i].first, expected[i].first, 1e-9) << i;
+    EXPECT_NEAR(corners[i].second, expected[i].second, 1e-9) << i;
+  }
+  EXPECT_EQ(LastStep(), "RectArray");
+
+  // One undo step brings the drawing back.
+  Undo();
+  EXPECT_THAT(Entities(), ::testing::ElementsAre(earlier));
 }
 
 TEST_F(DocumentCommandsTest, CountUnitAndTemplateGroupSwitch) {

@@ -3,6 +3,8 @@
 // layout checks), each pressed on its tool bar or menu as a person does.
 #include <gmock/gmock.h>
 
+#include <algorithm>
+
 #include "cadcore/annotation/text.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_extents.h"
@@ -326,7 +328,7 @@ TEST_F(SizeAndPrepareTest, TheLayoutAndOffsetCommandsRefuseWhatTheyCannotTake) {
   view_->OnLayout();
   EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(33053)));
 
-  // The offset dialog keeps its values but records nothing.
+  // The offset stores its values and makes the outline of the contour.
   Select({r});
   const std::size_t steps = Steps();
   platform::ScriptedUi ui;
@@ -336,11 +338,66 @@ TEST_F(SizeAndPrepareTest, TheLayoutAndOffsetCommandsRefuseWhatTheyCannotTake) {
     d.Click(1);
   });
   Command(32809);
-  EXPECT_EQ(Steps(), steps);
+  EXPECT_EQ(Steps(), steps + 1);
+  EXPECT_EQ(LastStep(), "Offset");
   EXPECT_TRUE(Op().selection().is_empty());
+  auto* inner = dynamic_cast<Dw_Lines*>(Drawing().object_list().get_tail());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_NEAR(inner->rect().width(), 13.0, 1e-6) << "3.5 mm inwards on each side";
+  EXPECT_NEAR(inner->rect().heigh(), 3.0, 1e-6);
   IniFile config(ConfigIniPath().c_str());
   EXPECT_DOUBLE_EQ(config.ReadDouble("OFFSET", "JIANGE", 0), 3.5);
   EXPECT_EQ(config.ReadInt("OFFSET", "ITYPE", -1), 1);
+}
+
+TEST_F(SizeAndPrepareTest, TheOffsetOutlinesEachClosedContourOnItsSide) {
+  Dw_Lines* outer = AddRect(0, 0, 40, 40);
+  Dw_Lines* hole = AddRect(10, 10, 30, 30);
+  const Gk_Pt ends[] = {{0, 50, 0}, {40, 50, 0}};
+  auto* open = new Dw_Lines(2);
+  open->init(2, ends);
+  open->build_draw();
+  Drawing().add_object(open);
+  view_->RebuildUsedLayers(0);
+  struct Case {
+    int side;
+    double outer_width, hole_width;
+  };
+  // Outwards, inwards, and automatic: the part outwards, its hole inwards.
+  for (const Case& c : {Case{0, 44, 24}, Case{1, 36, 16}, Case{2, 44, 16}}) {
+    IniFile(ConfigIniPath().c_str()).WriteInt("OFFSET", "ITYPE", c.side);
+    Select({outer, hole, open});
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) {
+      d.Type(143, "2");
+      d.Click(1);
+    });
+    Command(32809);
+    ASSERT_EQ(LastStep(), "Offset") << c.side;
+    std::vector<double> widths;
+    for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next())
+      if (o != outer && o != hole && o != open)
+        widths.push_back(static_cast<Dw_Drawable*>(o)->rect().width());
+    std::sort(widths.begin(), widths.end());
+    ASSERT_EQ(widths.size(), 2u) << "the open line gets no outline; side " << c.side;
+    EXPECT_NEAR(widths[0], std::min(c.outer_width, c.hole_width), 1e-6) << c.side;
+    EXPECT_NEAR(widths[1], std::max(c.outer_width, c.hole_width), 1e-6) << c.side;
+    EXPECT_TRUE(InDrawing(outer) && InDrawing(hole) && InDrawing(open)) << "sources stay";
+    Gk_Void_List changed;
+    ASSERT_TRUE(Op().undo(changed));
+    EXPECT_EQ(Entities(), 3) << "one step takes the outlines back";
+  }
+
+  // Nothing closed to offset: the command says so and records nothing.
+  IniFile(ConfigIniPath().c_str()).WriteInt("OFFSET", "ITYPE", 0);
+  Select({open});
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(1); });
+  Command(32809);
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(34940)));
+  EXPECT_FALSE(Op().is_can_undo());
+  EXPECT_EQ(Entities(), 3);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // polylines, mirroring by the machine's axes, and Cancel.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -185,6 +186,36 @@ TEST_F(TextToolTest, StrokeFontCopiesMirrorForAnOriginCornerAndStayIdentical) {
       EXPECT_LE(p.x(), 100 + 1e-6);
       EXPECT_LE(p.y(), 100 + 1e-6);
     }
+}
+
+TEST_F(TextToolTest, UntilAFaceIsChosenTheShippedFacesStandInAndTenMillimetresLookIt) {
+  for (int opening = 0; opening < 2; ++opening) {
+    std::string english, chinese;
+    ui_.Dialog([&](platform::DialogDriver& d) {
+      english = d.Items(137).at(static_cast<std::size_t>(d.Selected(137)));
+      chinese = d.Items(1257).at(static_cast<std::size_t>(d.Selected(1257)));
+      d.Click(2);
+    });
+    CTextFontDlg dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    // Also on the second opening, after a Cancel.
+    EXPECT_EQ(english, "Liberation Sans") << opening;
+    EXPECT_EQ(chinese, "AR PL UMing CN") << opening;
+  }
+
+  // The height is the glyph cell (ascent and descent). Liberation Sans keeps
+  // Arial's metrics: a 2288-unit cell with a capital H 1409 units tall, so
+  // 10 mm text has a 6.16 mm H. A face that sorts first by name, such as an
+  // Arabic face with a deep cell, would draw it a quarter as tall.
+  StartTool(Answer("H", true, 10.0));
+  ClickAt(Gk_Pt(100, 100, 0));
+  double low = 1e9, high = -1e9;
+  for (const auto& line : Polylines())
+    for (const Gk_Pt& p : line) {
+      low = std::min(low, p.y());
+      high = std::max(high, p.y());
+    }
+  EXPECT_NEAR(high - low, 10.0 * 1409 / 2288, 0.01);
 }
 
 TEST_F(TextToolTest, CancelLeavesNoTextTool) {

@@ -24,6 +24,10 @@ constexpr int kNoPictureOrPoint = 32932;
 constexpr int kNotTwoHeadMode = 33049;
 constexpr int kNothingSelected = 33053;
 constexpr int kNoPictureOrHatch = 33054;
+constexpr int kNoClosedContour = 34940;
+// The offset dialog's sides.
+constexpr int kInwardSide = 1;
+constexpr int kAutomaticSide = 2;
 
 void Say(HWND window, int text) {
   MessageBox(window, GetLangString(text), "", MB_OK | MB_ICONWARNING);
@@ -73,27 +77,18 @@ void CQuelmarkView::OnOffset() {
   if (selection.is_empty()) return;
   COffsetDlg dialog;
   if (dialog.DoModal() != IDOK) return;
-  if (dialog.m_side == 2 && !state_.m_pathOrder.ClassifyContours()) return;
+  const bool automatic = dialog.m_side == kAutomaticSide;
+  if (automatic && !state_.m_pathOrder.ClassifyContours()) return;
   if (HoldsKind(selection, {Dw_Object::kPoint, Dw_Object::kImage, Dw_Object::kGroup})) {
     Say(m_hWnd, kNoPictureOrPoint);
     return;
   }
+  if (dialog.m_spacing <= 0.0f) return;
   CWaitCursor wait;
-  // The dialog's spacing and side make no contours: the command only takes
-  // block groups out of the selection, and records nothing.
-  m_operation.rec_cmd_begin("Offset");
-  Gk_Void_List entities(selection);
-  for (Gk_Void_Node* n = entities.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e->object_id() != Dw_Object::kBlockNew) continue;
-    while (selection.removeValue(e)) {
-    }
-    e->flag(Dw_Drawable::kShown);
-  }
-  m_operation.clear_selectlist(false);
-  m_operation.redraw_all();
-  m_operation.rec_cmd_end();
-  Invalidate();
+  // Outwards unless the user chose inwards; automatic takes each contour
+  // outwards and each hole inwards.
+  const double d = dialog.m_side == kInwardSide ? dialog.m_spacing : -dialog.m_spacing;
+  if (OffsetClosedContours(d, automatic) == 0) Say(m_hWnd, kNoClosedContour);
 }
 
 void CQuelmarkView::OnFilter() {

@@ -54,6 +54,14 @@ void ScaleList(Dw_Operation& op, Gk_Void_List& list, const Gk_Tran& m, double sx
   }
 }
 
+// A contour closes when its ends meet within the closing gap.
+bool ClosesOnItself(Dw_Geom& curve) {
+  Gk_Pt_Set& contour = curve.segment_set();
+  const int n = contour.count();
+  const Gk_Pt* pts = contour.points();
+  return n > 2 && (pts[0] - pts[n - 1]).len() < kOutlineClosingGap;
+}
+
 // The outline of one contour at distance d on side s; null when the offset
 // routine gives none.
 Dw_Lines* OutlineOf(Dw_Geom& curve, double d, int s) {
@@ -61,7 +69,7 @@ Dw_Lines* OutlineOf(Dw_Geom& curve, double d, int s) {
   const int n = contour.count();
   if (n < 2) return nullptr;
   const Gk_Pt* pts = contour.points();
-  const bool closed = n > 2 && (pts[0] - pts[n - 1]).len() < kOutlineClosingGap;
+  const bool closed = ClosesOnItself(curve);
   curve.closed(closed);
   std::vector<Gk_Pt> out(static_cast<std::size_t>(n) + 1, Gk_Pt(0, 0, 0));
   int out_n = 0;
@@ -74,6 +82,8 @@ Dw_Lines* OutlineOf(Dw_Geom& curve, double d, int s) {
   if (!api_dw_make_lines(lines, out.data(), out_n)) return nullptr;
   return lines;
 }
+
+bool WithoutLead(Dw_Geom& curve) { return curve.GetLineInfo() <= 0; }
 
 }  // namespace
 
@@ -145,33 +155,11 @@ void CQuelmarkView::ScaleSelectionBy(double k) {
 }
 
 void CQuelmarkView::OutlineSelection(double d, bool keep_source, bool auto_side) {
-  const int s = d > 0 ? 1 : 0;
   if (std::fabs(d) < kSmallestOutline) return;
-  Dw_Drawing& drawing = *m_operation.drawing();
   if (auto_side && !state_.m_pathOrder.ClassifyContours()) return;
   m_operation.rec_cmd_begin("Offset");
-  Gk_Void_List replaced;
-  Gk_Void_List entities(m_operation.selection());
-  for (Gk_Void_Node* n = entities.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e->object_type() != Dw_Object::kGeometry) {
-      while (m_operation.selection().removeValue(e)) {
-      }
-      e->flag(Dw_Drawable::kShown);
-      continue;
-    }
-    auto* curve = static_cast<Dw_Geom*>(e);
-    if (curve->GetLineInfo() > 0) continue;
-    const bool inner = auto_side && curve->user_value(kNestParitySlot) == 1;
-    Dw_Lines* outline = OutlineOf(*curve, inner ? -d : d, inner ? 1 - s : s);
-    if (outline == nullptr) continue;
-    const int layer = curve->GetColor();
-    outline->SetColor(layer, true);
-    outline->build_draw();
-    document_.m_fileModule.SetColor_one(layer, outline);
-    drawing.add_object(outline);
-    replaced.add(curve);
-  }
+  // A contour with leads would lose them with its source, so it gets none.
+  Gk_Void_List replaced = AddOutlines(d, auto_side, WithoutLead);
   if (keep_source) {
     if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   } else if (!replaced.is_empty()) {
@@ -186,4 +174,45 @@ void CQuelmarkView::OutlineSelection(double d, bool keep_source, bool auto_side)
   m_operation.clear_selectlist(false);
   m_operation.rec_cmd_end();
   Invalidate();
+}
+
+int CQuelmarkView::OffsetClosedContours(double d, bool auto_side) {
+  if (std::fabs(d) < kSmallestOutline) return 0;
+  m_operation.rec_cmd_begin("Offset");
+  const int made = AddOutlines(d, auto_side, ClosesOnItself).count();
+  if (made > 0 && state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  m_operation.redraw_all();
+  m_operation.clear_selectlist(false);
+  m_operation.rec_cmd_end();
+  Invalidate();
+  return made;
+}
+
+Gk_Void_List CQuelmarkView::AddOutlines(double d, bool auto_side, bool (*take)(Dw_Geom&)) {
+  const int s = d > 0 ? 1 : 0;
+  Dw_Drawing& drawing = *m_operation.drawing();
+  Gk_Void_List outlined;
+  Gk_Void_List entities(m_operation.selection());
+  for (Gk_Void_Node* n = entities.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e->object_type() != Dw_Object::kGeometry) {
+      while (m_operation.selection().removeValue(e)) {
+      }
+      e->flag(Dw_Drawable::kShown);
+      continue;
+    }
+    auto* curve = static_cast<Dw_Geom*>(e);
+    if (!take(*curve)) continue;
+    // Automatic sides: holes (odd nesting) go the other way.
+    const bool inner = auto_side && curve->user_value(kNestParitySlot) == 1;
+    Dw_Lines* outline = OutlineOf(*curve, inner ? -d : d, inner ? 1 - s : s);
+    if (outline == nullptr) continue;
+    const int layer = curve->GetColor();
+    outline->SetColor(layer, true);
+    outline->build_draw();
+    document_.m_fileModule.SetColor_one(layer, outline);
+    drawing.add_object(outline);
+    outlined.add(curve);
+  }
+  return outlined;
 }

@@ -31,6 +31,16 @@ constexpr int kAnsiCharset = 0;
 constexpr int kGb2312Charset = 134;
 constexpr int kBigFontKind = 1;
 constexpr char kSection[] = "FONT";
+// A face list starts with whatever sorts first on this machine, which may be
+// a face with unusual metrics that draws text far smaller than its height.
+// Until the user has chosen a face, the faces the install provides stand in.
+constexpr char kShippedEnglishFace[] = "Liberation Sans";
+constexpr char kShippedChineseFace[] = "AR PL UMing CN";
+
+bool HasValue(const IniFile& ini, const char* key) {
+  char value[32];
+  return ini.ReadRaw(kSection, key, value, sizeof value) > 0;
+}
 
 bool IsShxName(const std::filesystem::path& file) {
   std::string ext = file.extension().string();
@@ -87,6 +97,8 @@ void CTextFontDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CTextFontDlg::OnInitDialog() {
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   IniFile ini(ConfigIniPath().c_str());
+  const bool english_chosen = HasValue(ini, "XW2");
+  const bool chinese_chosen = HasValue(ini, "ZW2");
   m_westernShxIndex = ini.ReadInt(kSection, "XW1", 0);
   m_bigShxIndex = ini.ReadInt(kSection, "ZW1", 0);
   m_englishFaceIndex = ini.ReadInt(kSection, "XW2", 0);
@@ -104,6 +116,16 @@ BOOL CTextFontDlg::OnInitDialog() {
   FillShxLists();
   FillFaceList(kChineseFace, kGb2312Charset);
   FillFaceList(kEnglishFace, kAnsiCharset);
+  // The stand-in's place is the default the settings keep, as for any key
+  // read for the first time.
+  if (!english_chosen) {
+    m_englishFaceIndex = IndexOf(kEnglishFace, kShippedEnglishFace, 0);
+    ini.WriteInt(kSection, "XW2", m_englishFaceIndex);
+  }
+  if (!chinese_chosen) {
+    m_chineseFaceIndex = IndexOf(kChineseFace, kShippedChineseFace, 0);
+    ini.WriteInt(kSection, "ZW2", m_chineseFaceIndex);
+  }
   SelectSaved(kEnglishFace, m_englishFaceIndex, m_englishFace);
   SelectSaved(kChineseFace, m_chineseFaceIndex, m_chineseFace);
   SelectSaved(kBigShx, m_bigShxIndex, m_bigShx);
@@ -131,6 +153,12 @@ void CTextFontDlg::FillFaceList(int id, int charset) {
   for (const std::string& face : platform::OutlineFaceNames(charset))
     if (FitsDefaultFontName(face)) AddItem(*this, id, face);
   Select(*this, id, 0);
+}
+
+int CTextFontDlg::IndexOf(int id, const char* face, int otherwise) const {
+  const LRESULT index =
+      SendDlgItemMessage(id, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face));
+  return index == CB_ERR ? otherwise : static_cast<int>(index);
 }
 
 void CTextFontDlg::SelectSaved(int id, int index, std::string& name) {

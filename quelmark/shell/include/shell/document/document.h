@@ -14,6 +14,8 @@ class CAppState;
 class CDialog;
 class Dw_Drawable;
 class Dw_Drawing;
+class Dw_Operation;
+class CRectArrayDlg;
 class Dw_Image;
 class Dw_Text;
 class Gk_Void_List;
@@ -122,7 +124,10 @@ class CQuelmarkDoc {
   void OnUngroup();
   void OnUngroupAll();
   // Asks before the rectangular array dialog, which clears other data.
+  // Command 32905: after its warning, the rectangular array dialog; its
+  // array replaces the drawing as one undo step.
   void OnRectArray();
+  void MakeRectangleArray(Dw_Operation& op, const CRectArrayDlg& values);
   // Rebuilds the file module's array state from the array marks of the
   // entities; an array wider than the table keeps only the rows and columns
   // every array has.

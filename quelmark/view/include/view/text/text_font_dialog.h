@@ -38,6 +38,8 @@ class CTextFontDlg : public CDialog {
   void FillShxLists();
   void FillFaceList(int list, int charset);
   void SelectSaved(int list, int index, std::string& name);
+  // Where `face` stands in list `id`; `otherwise` when it is not there.
+  int IndexOf(int id, const char* face, int otherwise) const;
 };
 
 // Whether a font name fits the kernel's default font names whole (a name

@@ -23,6 +23,8 @@
 #include "shell/state/view_interface.h"
 #include "speedplan/planner/speedplan.h"
 
+class Dw_Geom;
+
 class CAppState;
 class CDialog;
 class CQuelmarkDoc;
@@ -302,6 +304,14 @@ class CQuelmarkView : public CViewInterface {
   // centre, or outline at distance d (negative outwards).
   void ScaleSelectionBy(double k);
   void OutlineSelection(double d, bool keep_source, bool auto_side);
+  // The offset command: beside each selected closed contour its outline at
+  // d (negative outwards; with `auto_side` holes go the other way), as one
+  // undo step "Offset". Answers how many outlines were made.
+  int OffsetClosedContours(double d, bool auto_side);
+  // Adds the outlines of the selected contours that `take` accepts; block
+  // groups and other kinds leave the selection. Answers the contours that got
+  // one. Runs inside an open undo step.
+  Gk_Void_List AddOutlines(double d, bool auto_side, bool (*take)(Dw_Geom&));
   int WorkPathSelection() const;
   const LayerInfo* OrderLayerRecord(int index, bool bitmap) const;
   bool KeepsInOrder(Dw_Drawable* e) const;
