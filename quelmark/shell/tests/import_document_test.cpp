@@ -150,6 +150,36 @@ TEST_F(ImportDocumentTest, AJobFileIsNeverSmoothed) {
   EXPECT_EQ(Entities(), 0) << "the job file's import is an undo step too";
 }
 
+TEST_F(ImportDocumentTest, AJobFileJoinsADrawingThatHoldsObjectsAndLeavesThemAlone) {
+  // A job file of the square's four loose sides (opening closes nothing).
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("sides.dxf", kSquareSides).c_str()));
+  ASSERT_EQ(Entities(), 4);
+  const std::string job = (dir_ / "sides.qmk").string();
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk(job, false), 1);
+  ASSERT_TRUE(Doc().OnNewDocument());
+
+  Dw_Lines* first = AddStroke(100, 120);
+  Dw_Lines* second = AddStroke(130, 150);
+  state_.m_iClose = 1;
+  Doc().ImportFile(job);
+
+  // The sides were selected and closed into one contour after the user's
+  // strokes, which kept their places and were not touched.
+  ASSERT_EQ(Entities(), 3);
+  const std::vector<Dw_Object*> list = EntityList();
+  EXPECT_EQ(list[0], first);
+  EXPECT_EQ(list[1], second);
+  EXPECT_EQ(first->count(), 2);
+  EXPECT_EQ(second->count(), 2);
+  ASSERT_EQ(Op().selection().count(), 1);
+  auto* square = static_cast<Dw_Geom*>(Op().selection().first());
+  EXPECT_EQ(square, list[2]);
+  EXPECT_TRUE(square->SetClosed());
+
+  Doc().OnEditUndo();
+  EXPECT_THAT(EntityList(), ::testing::ElementsAre(first, second));
+}
+
 TEST_F(ImportDocumentTest, UnitOptionsScaleWhatIsRead) {
   struct Case {
     const char* name;
