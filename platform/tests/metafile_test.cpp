@@ -328,6 +328,11 @@ TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
        [](auto& b) { b.erase(b.begin(), b.begin() + 22); }},
       {"no units per inch", false, [](auto& b) { Poke<uint16_t>(b, 14, 0); }},
       {"an empty frame", false, [](auto& b) { Poke<int16_t>(b, 10, 0); }},
+      {"a frame under a hundredth of a millimetre", false,
+       [](auto& b) {
+         Poke<int16_t>(b, 10, 1);
+         Poke<uint16_t>(b, 14, 10000);
+       }},
       {"a record of no words", false, [&](auto& b) { Poke<uint32_t>(b, polygon, 0); }},
       {"a record past the end", false, [&](auto& b) { Poke<uint32_t>(b, polygon, 0x7FFFFFFF); }},
       {"more points than the record holds", false,

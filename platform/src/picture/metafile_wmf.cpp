@@ -391,6 +391,10 @@ bool read_wmf(const BYTE* data, std::size_t size, Metafile_Program& out, std::st
   // Hundredths of a millimetre, as a picture object reports them.
   out.width_himetric = (std::abs(frame_w) * 2540L + placeable.Inch / 2) / placeable.Inch;
   out.height_himetric = (std::abs(frame_h) * 2540L + placeable.Inch / 2) / placeable.Inch;
+  if (out.width_himetric == 0 || out.height_himetric == 0) {
+    error = "the metafile's frame is empty";
+    return false;
+  }
   Metafile_Builder b(out, header.nObjects);
   // The frame is the window until the file sets its own; the viewport is
   // the whole frame.
