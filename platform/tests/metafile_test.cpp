@@ -388,6 +388,7 @@ TEST_F(MetafileTest, CeilingsRefuseWhatAFileMayNotAsk) {
   ASSERT_FALSE(Refused(bytes, bytes.size()));
   const std::function<void(Metafile_Limits&)> lowered[] = {
       [](Metafile_Limits& l) { l.max_records = 10; },
+      [](Metafile_Limits& l) { l.max_steps = 3; },
       [](Metafile_Limits& l) { l.max_points = 50; },
       [](Metafile_Limits& l) { l.max_saved_states = 10; },
       [](Metafile_Limits& l) { l.max_objects = 1; },

@@ -80,7 +80,8 @@ Metafile_Builder::Metafile_Builder(Metafile_Program& out, std::uint32_t object_s
       objects_(object_slots),
       points_left_(metafile_limits().max_points),
       text_left_(metafile_limits().max_text_bytes),
-      records_left_(metafile_limits().max_records) {
+      records_left_(metafile_limits().max_records),
+      steps_left_(metafile_limits().max_steps) {
   state_.brush = Metafile_Brush{BS_SOLID, 0xFFFFFF, 0};
 }
 
@@ -99,6 +100,21 @@ bool Metafile_Builder::take_points(std::uint64_t n) {
   if (n > points_left_) return fail("too many points");
   points_left_ -= n;
   return true;
+}
+
+void Metafile_Builder::push(Metafile_Op op) {
+  if (steps_left_ == 0) {
+    fail("too many drawing steps");
+    return;
+  }
+  --steps_left_;
+  out_.ops.push_back(std::move(op));
+}
+
+void Metafile_Builder::keep_text(Metafile_Op& op, std::string_view text) {
+  op.text = static_cast<std::uint32_t>(out_.text.size());
+  op.text_size = static_cast<std::uint32_t>(text.size());
+  out_.text.append(text);
 }
 
 Metafile_Point Metafile_Builder::map(Metafile_Logical_Point p) const {
@@ -221,7 +237,7 @@ void Metafile_Builder::emit_state(Metafile_Step step, std::int32_t value, std::i
   op.a = value;
   if (step == Metafile_Step::kTextColor || step == Metafile_Step::kBkColor)
     op.colour = static_cast<COLORREF>(value);
-  out_.ops.push_back(std::move(op));
+  push(std::move(op));
 }
 
 void Metafile_Builder::sync_figure_style() {
@@ -235,7 +251,7 @@ void Metafile_Builder::sync_figure_style() {
       pen.size != last_pen_.size) {
     pen_emitted_ = true;
     last_pen_ = pen;
-    out_.ops.push_back(pen);
+    push(pen);
   }
   Metafile_Op brush;
   brush.step = Metafile_Step::kBrush;
@@ -246,7 +262,7 @@ void Metafile_Builder::sync_figure_style() {
       brush.colour != last_brush_.colour) {
     brush_emitted_ = true;
     last_brush_ = brush;
-    out_.ops.push_back(brush);
+    push(brush);
   }
   emit_state(Metafile_Step::kBkColor, static_cast<std::int32_t>(state_.bk_color), last_bk_color_);
   emit_state(Metafile_Step::kBkMode, state_.bk_mode, last_bk_mode_);
@@ -265,13 +281,14 @@ void Metafile_Builder::sync_text_style() {
   font.a = f.escapement;
   font.b = f.weight;
   font.c = f.italic ? 1 : 0;
-  font.text = f.face;
   if (!font_emitted_ || font.size != last_font_.size || font.size2 != last_font_.size2 ||
       font.a != last_font_.a || font.b != last_font_.b || font.c != last_font_.c ||
-      font.text != last_font_.text) {
+      f.face != last_face_) {
     font_emitted_ = true;
+    keep_text(font, f.face);
     last_font_ = font;
-    out_.ops.push_back(std::move(font));
+    last_face_ = f.face;
+    push(std::move(font));
   }
   emit_state(Metafile_Step::kTextColor, static_cast<std::int32_t>(state_.text_color),
              last_text_color_);
@@ -300,7 +317,7 @@ void Metafile_Builder::emit_figures(Metafile_Step step,
   }
   op.count = static_cast<std::uint32_t>(out_.points.size()) - op.first;
   op.figures = static_cast<std::uint32_t>(out_.figures.size()) - op.figure;
-  if (op.count > 0) out_.ops.push_back(op);
+  if (op.count > 0) push(op);
 }
 
 void Metafile_Builder::add_to_path(std::vector<Metafile_Point> points, bool closed,
@@ -339,7 +356,7 @@ void Metafile_Builder::box_step(Metafile_Step step,
   op.first = static_cast<std::uint32_t>(out_.points.size());
   op.count = static_cast<std::uint32_t>(points.size());
   for (const Metafile_Logical_Point& p : points) out_.points.push_back(map(p));
-  out_.ops.push_back(op);
+  push(op);
 }
 
 void Metafile_Builder::move_to(Metafile_Logical_Point p) {
@@ -531,10 +548,10 @@ void Metafile_Builder::text(Metafile_Logical_Point at, std::string utf8) {
   op.step = Metafile_Step::kText;
   op.first = static_cast<std::uint32_t>(out_.points.size());
   op.count = 1;
-  op.text = std::move(utf8);
+  keep_text(op, utf8);
   const bool update = (state_.text_align & static_cast<int>(TA_UPDATECP)) != 0;
   out_.points.push_back(map(update ? state_.position : at));
-  out_.ops.push_back(std::move(op));
+  push(std::move(op));
 }
 
 void Metafile_Builder::pixel(Metafile_Logical_Point at, COLORREF colour) {
@@ -545,7 +562,7 @@ void Metafile_Builder::pixel(Metafile_Logical_Point at, COLORREF colour) {
   op.count = 1;
   op.colour = colour & 0xFFFFFF;
   out_.points.push_back(map(at));
-  out_.ops.push_back(op);
+  push(op);
 }
 
 // ---- paths -------------------------------------------------------------------------------

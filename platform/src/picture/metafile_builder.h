@@ -158,6 +158,10 @@ class Metafile_Builder {
 
   Metafile_Point map(Metafile_Logical_Point p) const;
   bool take_points(std::uint64_t n);
+  // Keeps a step, within the ceiling.
+  void push(Metafile_Op op);
+  // Text kept in the program for a step.
+  void keep_text(Metafile_Op& op, std::string_view text);
   // The style steps a drawing needs, emitted where they changed.
   void sync_figure_style();
   void sync_text_style();
@@ -184,11 +188,13 @@ class Metafile_Builder {
   std::uint64_t points_left_ = 0;
   std::uint64_t text_left_ = 0;
   std::uint32_t records_left_ = 0;
+  std::uint32_t steps_left_ = 0;
   std::string error_;
 
   // What the steps emitted so far left selected on the player's DC.
   bool pen_emitted_ = false, brush_emitted_ = false, font_emitted_ = false;
   Metafile_Op last_pen_, last_brush_, last_font_;
+  std::string last_face_;
   std::int32_t last_text_color_ = -1, last_bk_color_ = -1, last_bk_mode_ = -1;
   std::int32_t last_align_ = -1, last_fill_ = -1, last_rop2_ = -1, last_arc_dir_ = -1;
 };

@@ -4,6 +4,7 @@
 // a picture drawn at a huge zoom still draws its visible part exactly.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -217,10 +218,11 @@ class Player {
     h = std::clamp(h, -kMaxFontPixels, kMaxFontPixels);
     const double w = std::min(op.size2 * std::fabs(at_.sx), kMaxFontPixels);
     const int weight = std::clamp(op.b, 0, 1000);
-    replace(font_, old_font_,
-            CreateFont(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(w)), op.a,
-                       op.a, weight, op.c & 1, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, op.text.c_str()));
+    replace(
+        font_, old_font_,
+        CreateFont(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(w)), op.a, op.a,
+                   weight, op.c & 1, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                   DEFAULT_QUALITY, DEFAULT_PITCH, std::string(program_.text_of(op)).c_str()));
   }
 
   void polylines(const Metafile_Op& op) {
@@ -330,8 +332,8 @@ class Player {
       case Metafile_Step::kText: {
         const Device_Point p = point(op, 0);
         if (inside(p))
-          TextOut(dc_, to_pixel(p.x), to_pixel(p.y), op.text.data(),
-                  static_cast<int>(op.text.size()));
+          TextOut(dc_, to_pixel(p.x), to_pixel(p.y), program_.text_of(op).data(),
+                  static_cast<int>(op.text_size));
         return;
       }
       case Metafile_Step::kPixel: {

@@ -5,6 +5,7 @@
 // the mapping (pen widths, font heights) are kept in the same units.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/win_types.h"
@@ -19,7 +20,7 @@ enum class Metafile_Step : std::uint8_t {
   kPen,           // style `a`, colour `colour`, width `size` (0: one pixel)
   kBrush,         // style `a` (BS_*), colour `colour`, hatch `b`
   kFont,          // height `size` (signed), width `size2`, escapement `a`,
-                  // weight `b`, italic `c` bit 0, face in `text`
+                  // weight `b`, italic `c` bit 0, face in the text
   kTextColor,     // `colour`
   kBkColor,       // `colour`
   kBkMode,        // `a`
@@ -36,7 +37,7 @@ enum class Metafile_Step : std::uint8_t {
   kEllipse,    // box corners 0 and 1
   kArc,        // box corners 0 and 1, radial points 2 and 3
   kPie,        // as kArc
-  kText,       // reference point 0, UTF-8 text in `text`
+  kText,       // reference point 0, UTF-8 text
   kPixel,      // point 0 in `colour`
 };
 
@@ -57,7 +58,9 @@ struct Metafile_Op {
   COLORREF colour = 0;
   double size = 0;
   double size2 = 0;
-  std::string text;
+  // Text of the step: bytes [text, text + text_size) of the program's text.
+  std::uint32_t text = 0;
+  std::uint32_t text_size = 0;
 };
 
 struct Metafile_Program {
@@ -67,6 +70,10 @@ struct Metafile_Program {
   std::vector<Metafile_Op> ops;
   std::vector<Metafile_Point> points;
   std::vector<Metafile_Figure> figures;
+  std::string text;
+  std::string_view text_of(const Metafile_Op& op) const {
+    return std::string_view(text).substr(op.text, op.text_size);
+  }
 };
 
 // The readers: records into steps, or false with `error` set (and the

@@ -23,10 +23,11 @@
 // Tests and the fuzzer lower them; whoever changes them restores them.
 struct Metafile_Limits {
   std::uint64_t max_input_bytes = std::uint64_t{64} << 20;
-  std::uint32_t max_records = 2'000'000;
+  std::uint32_t max_records = 1'000'000;
+  std::uint32_t max_steps = 2'000'000;  // drawing and state changes kept for playing
   // Points kept for drawing; each Bezier segment counts as the points the
   // player may flatten it into.
-  std::uint64_t max_points = 8'000'000;
+  std::uint64_t max_points = 4'000'000;
   std::uint32_t max_objects = 65535;  // entries of the object table
   std::uint32_t max_saved_states = 1024;
   std::uint64_t max_text_bytes = std::uint64_t{4} << 20;
