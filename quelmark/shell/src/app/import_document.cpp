@@ -139,7 +139,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   // drawing may be in it when the reader starts.
   op.clear_selectlist(false);
   const FileRoad road = FileRoadFor(path, FileEntry::kImport);
-  if (road == FileRoad::kPicture) {
+  if (road == FileRoad::kPicture || road == FileRoad::kMetafile) {
     ImportPictureFile(path);
     return;
   }

@@ -152,14 +152,16 @@ CFileDialogEx::CFileDialogEx(BOOL open, const char* default_ext, const char* fil
   if (s_filterMode == 0) {
     AddFilter(m_szFilter, std::string(GetLangString(33106)) + "(*.qmk)", "*.qmk");
   } else if (s_filterMode == 1) {
-    AddFilter(m_szFilter, GetLangString(33107), "*.plt;*.ai;*.dst;*.dxf;*.CUT;*.bmp;*.jpg;*.jpeg");
+    // The import also takes metafile pictures, so its lists offer them.
+    AddFilter(m_szFilter, GetLangString(33107),
+              "*.plt;*.ai;*.dst;*.dxf;*.CUT;*.bmp;*.jpg;*.jpeg;*.wmf;*.emf");
     AddFilter(m_szFilter, std::string("PLT") + GetLangString(33108), "*.plt");
     AddFilter(m_szFilter, "AI", "*.ai");
     AddFilter(m_szFilter, std::string("DST") + GetLangString(33109), "*.dst");
     AddFilter(m_szFilter, "dxf", "*.dxf");
     AddFilter(m_szFilter, "GERBER", "*.CUT");
-    AddFilter(m_szFilter, std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tiff",
-              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff");
+    AddFilter(m_szFilter, std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tiff wmf emf",
+              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff;*.wmf;*.emf");
   }
   if (!m_szFilter.empty()) {
     m_szFilter += '\0';

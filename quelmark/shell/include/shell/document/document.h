@@ -221,6 +221,10 @@ class CQuelmarkDoc {
   // folder (removed again before this returns) and taken by ImportBitmap;
   // 0 when it cannot be converted.
   int ImportConvertedPicture(const std::string& path);
+  // A WMF or EMF picture of its own size at the origin, through the view's
+  // picture insertion, selected and on the bitmap layer; a file that cannot
+  // be read is named in a message. 0 then, else 1.
+  int ImportMetafile(const std::string& path);
   // The import's picture road: one undo step "FileLoad".
   void ImportPictureFile(const std::string& path);
   // Pictures grey, on the layer of the bitmap record in use (or a free

@@ -4,7 +4,9 @@
 // and never links the view, which sits above it.
 #include "platform/base/win_types.h"
 
+class Dw_Image;
 class Dw_Operation;
+class Gk_Pt;
 
 class CViewInterface {
  public:
@@ -48,4 +50,9 @@ class CViewInterface {
   // tool (unless it already is) in `mode` (1 start points, 0 vertices); off
   // ends it when it is the active tool.
   virtual void SetStartPointTool(bool /*on*/, int /*mode*/) {}
+  // A metafile picture (".wmf" or ".emf") centred on `point`, added to the
+  // drawing; null when the file is not one or cannot be read.
+  virtual Dw_Image* InsertWmfPicture(const char* /*path*/, const Gk_Pt& /*point*/) {
+    return nullptr;
+  }
 };

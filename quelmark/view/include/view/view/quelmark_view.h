@@ -221,6 +221,8 @@ class CQuelmarkView : public CViewInterface {
   // ordered vector is valid.
   bool EnsureJobOrder() override;
   void SetStartPointTool(bool on, int mode) override;
+  // The picture insertion routine (view/commands/insert_picture.h).
+  Dw_Image* InsertWmfPicture(const char* path, const Gk_Pt& point) override;
   // Command 1279: shows or hides the path preview.
   void OnPathPreview();
   // Fills the ordered vector: array copies copy by copy and layer by layer,
