@@ -96,7 +96,9 @@ long speedplan_detail::MergePoints(std::vector<dpoint2D>& pts, double step, bool
                                    double corner_tolerance) {
   const int n = static_cast<int>(pts.size());
   if (n == 0) return 3;
-  std::vector<dpoint2D> kept{pts[0]};
+  std::vector<dpoint2D> kept;
+  kept.reserve(pts.size());
+  kept.push_back(pts[0]);
   const bool corners = corner_tolerance > 0.0;
   SkippedPoints skipped(corner_tolerance);
   skipped.Restart(pts[0]);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/memory_hints.h"
 #include "shared/path_merge.h"
 #include "shared/plan_geometry.h"
 #include "shared/speedplan_steps.h"
@@ -167,6 +168,10 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
   const int m = static_cast<int>(c.size());
   const int ni = static_cast<int>(path.lead_in.size());
   const int no = static_cast<int>(path.lead_out.size());
+  // One record per point of the leads and the contour, and at most two
+  // after them (a braking point, the travel target): reserved at once, the
+  // list does not grow by doubling.
+  platform::ReserveLarge(out, static_cast<std::size_t>(ni + m + no + 2));
 
   if (one_speed) {
     OneSpeedPath(path, c, vs, out);
