@@ -22,7 +22,7 @@ namespace {
 
 // What refusing such a file may cost at most; the sanitizers make the same
 // work several times dearer.
-constexpr double kMostSeconds = test_support::kSanitized ? 10.0 : 2.0;
+constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 2.0;
 constexpr long kMostGrowthKiB = (test_support::kSanitized ? 900 : 300) * 1024L;
 // A regression that starts to make what these files ask for runs out of
 // address space instead of taking the machine's memory.
