@@ -84,7 +84,7 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   bool order = false;
   bool abort = false;
   m_fileModule.ReadQmk(path, order, abort, false);
-  ShowFileReport();
+  ShowFileReport(path);
   if (m_fileModule.m_ArrayLayout.vTemplateObj.empty()) {
     m_fileModule.m_iArrayRows = 0;
     m_fileModule.m_iArrayCols = 0;
@@ -123,7 +123,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, file, abort, state_.m_bRDxfFont);
-    ShowFileReport();
+    ShowFileReport(file);
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(file.string());
   } else if (road == FileRoad::kPicture) {
@@ -167,7 +167,7 @@ void CQuelmarkDoc::OnFileOpen() {
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
-    ShowFileReport();
+    ShowFileReport(path);
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(path);
   } else if (road == FileRoad::kPicture) {

@@ -13,6 +13,7 @@
 #include "shell/document/file_readers.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -24,15 +25,9 @@ constexpr char kExportTitle[] = "保存数据";
 
 }  // namespace
 
-void CQuelmarkDoc::ShowFileReport() {
-  const ReadReport& report = m_fileModule.m_report;
-  // A save that left entities out says so too, though the file was written.
-  if ((report.ok() && report.skipped == 0) || (report.text_id == 0 && report.message.empty()))
-    return;
-  std::string text = report.text_id != 0 ? GetLangString(report.text_id) : report.message;
-  if (report.text_id != 0 && !report.message.empty()) text += "\n" + report.message;
+void CQuelmarkDoc::ShowFileReport(const std::filesystem::path& file) {
   HWND owner = state_.m_pView != nullptr ? state_.m_pView->GetSafeHwnd() : nullptr;
-  MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+  ::ShowFileReport(owner, m_fileModule.m_report, file.filename().string());
 }
 
 BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
@@ -53,10 +48,10 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
   // The writer walks the used-layer table: every entity's layer must be in it.
   if (state_.m_pView != nullptr) state_.m_pView->RebuildUsedLayers(0);
   if (m_fileModule.SaveQmk(path, keep_order) != 1) {
-    ShowFileReport();
+    ShowFileReport(path);
     return FALSE;
   }
-  if (m_fileModule.m_report.skipped > 0) ShowFileReport();
+  if (m_fileModule.m_report.skipped > 0) ShowFileReport(path);
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -119,7 +114,7 @@ void CQuelmarkDoc::OnFileExport() {
       return;  // no writer for that type
     }
   }
-  if (written != 1) ShowFileReport();
+  if (written != 1) ShowFileReport(path);
 }
 
 bool CQuelmarkDoc::CanExport() const {

@@ -138,8 +138,9 @@ class CQuelmarkDoc {
   // without a question and the DXF or AI bytes read into it, closed within
   // the closing tolerance, centred on the table and zoomed to (defined with
   // the application, app/host_handover.cpp).
-  void LoadHostDxf(std::string_view bytes);
-  void LoadHostAi(std::string_view bytes);
+  // `name` is the exchange file's, which a refusal names.
+  void LoadHostDxf(std::string_view bytes, const std::string& name = {});
+  void LoadHostAi(std::string_view bytes, const std::string& name = {});
   BOOL IsModified() const { return m_modified; }
   void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
   const std::string& GetTitle() const { return m_title; }
@@ -210,13 +211,13 @@ class CQuelmarkDoc {
   // The job file's entities added to the drawing and selected (the import
   // takes the selection as what it brought).
   void ImportJobFile(const std::string& path);
-  // The module's report of its last read or write, when it has something
-  // to say.
-  void ShowFileReport();
+  // The module's report of its last read or write of `file`, when it has
+  // something to say.
+  void ShowFileReport(const std::filesystem::path& file);
   // Saves and, when written, takes the path as the drawing's.
   bool SaveTo(const std::string& path);
   // The common steps of LoadHostDxf and LoadHostAi.
-  void LoadHostDrawing(std::string_view bytes, bool dxf);
+  void LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name);
   // Any picture file converted into a BMP copy in a private temporary
   // folder (removed again before this returns) and taken by ImportBitmap;
   // 0 when it cannot be converted.

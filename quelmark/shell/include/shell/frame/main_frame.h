@@ -88,8 +88,10 @@ class CMainFrame {
   // folder; no drawing host of this system can take an add-in here.
   void OnEmbedCad();
   void OnEmbedCorelDraw();
-  // The bytes of the drawing the next WM_USER+100/101 loads.
+  // The bytes of the drawing the next WM_USER+100/101 loads, and the name
+  // of the exchange file they came in.
   std::string m_hostDrawing;
+  std::string m_hostDrawingName;
 
   // The panel the registered factory made (the bare one without it).
   std::unique_ptr<CMachinePanelBase> m_machinePanelObject;
