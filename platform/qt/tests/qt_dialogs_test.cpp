@@ -48,6 +48,11 @@ TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
   dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
+TEST_F(QtDialogs, SaveDialogTakesANewName) {
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
+}
+
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
   dialog_scenarios::RegisterTemplates();
   const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
