@@ -70,6 +70,8 @@ LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
+  // The drawing it replaces is saved or let go first; kept, nothing loads.
+  if (!m_document->SaveModified()) return 0;
   m_document->LoadHostDxf(bytes);
   if (wparam != 0) {
     const CMotionMgr* link = state_.m_pMotion;
@@ -87,6 +89,7 @@ LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
+  if (!m_document->SaveModified()) return 0;
   m_document->LoadHostAi(bytes);
   m_document->SelectAllEntities();
   return 1;

@@ -153,7 +153,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   } else if (road == FileRoad::kJobFile) {
     ImportJobFile(path);
   }
-  if (!op.selection().is_empty()) m_title = std::filesystem::path(path).filename().string();
+  if (!op.selection().is_empty()) SetTitle(std::filesystem::path(path).filename().string());
 
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
   ImportCleanup steps;

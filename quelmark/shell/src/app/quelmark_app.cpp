@@ -194,7 +194,7 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommand(32944, [this] { OnSoftwareUpdate(); });
   actions.OnCommand(32945, [] {});
   actions.OnCommand(57670, [] {});
-  actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
+  actions.OnCommand(57600, [this] { OnFileNew(); });
   actions.OnCommand(57601, [this] { OnFileOpen(); });
   actions.OnCommandRange(kFirstRecentFile, kFirstRecentFile + kRecentFileCount - 1,
                          [this](UINT id) { OnOpenRecentFile(static_cast<int>(id - kFirstRecentFile)); });
@@ -308,6 +308,14 @@ void CQuelmarkApp::OnFileOpen() {
   if (m_frame == nullptr) return;
   const std::string path = ChooseFileToOpen(m_frame->GetSafeHwnd());
   if (!path.empty()) OpenDocumentFile(path);
+}
+
+void CQuelmarkApp::OnFileNew() {
+  if (m_document == nullptr) return;
+  // During a simulation New is refused before anything is asked.
+  const bool simulating = m_view != nullptr && m_view->IsSimulating();
+  if (!simulating && !m_document->SaveModified()) return;
+  m_document->OnNewDocument();
 }
 
 void CQuelmarkApp::OnOpenRecentFile(int index) {

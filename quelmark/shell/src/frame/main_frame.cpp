@@ -14,6 +14,7 @@
 #include "platform/menus/menu.h"
 #include "platform/window/dropped_files.h"
 #include "platform/resources/resources.h"
+#include "shell/document/document.h"
 #include "shell/language/language.h"
 #include "shell/state/program_folder.h"
 #include "shell/state/view_interface.h"
@@ -191,6 +192,7 @@ void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
 
 void CMainFrame::OnClose() {
   if (m_frame == nullptr) return;
+  if (m_document != nullptr && !m_document->SaveModified()) return;
   HWND window = m_frame->Window();
   RemoveProp(window, kInstanceProperty);
   const std::filesystem::path profile = UserProfilePath();
