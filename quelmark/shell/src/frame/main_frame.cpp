@@ -147,7 +147,9 @@ void CMainFrame::MapCommands() {
 void CMainFrame::ShowConnection() {
   if (m_frame == nullptr) return;
   const CMotionMgr* link = state_.m_pMotion;
-  if (link != nullptr && link->m_isOpen) {
+  const bool open = link != nullptr && link->m_isOpen;
+  if (state_.m_pView != nullptr) state_.m_pView->SetConnected(open);
+  if (open) {
     m_frame->SetPaneText(kStatusConnection, link->m_linkText);
     m_frame->SetPaneColors(kStatusConnection, RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 0xFF));
   } else {

@@ -77,7 +77,8 @@ class CMainFrame {
   std::string GetMessageString(UINT id) const;
   // The connection pane as the controller link stands: the link's
   // connection text in blue on grey while it is open, kNotConnectedText in
-  // red on yellow while it is not.
+  // red on yellow while it is not. The view hears whether it is open, so
+  // that the pane's own updates keep showing it.
   void ShowConnection();
 
   // WM_USER+100 and WM_USER+101: a drawing handed over by another program
