@@ -123,6 +123,10 @@ class CQuelmarkView : public CViewInterface {
   void OnLayerMenuItem(int layer);
 
   // ---- selection commands and position edits (commands/) ----
+  // The position edits follow the selection, whatever changed it (an
+  // import, a delete, undo): when its box is not the one they last showed,
+  // they show it (an empty selection shows zeros). Run at idle.
+  void FollowSelection();
   void OnEditX();
   void OnEditY();
   void OnEditWidth();
@@ -310,6 +314,10 @@ class CQuelmarkView : public CViewInterface {
   CAppState& state_;
   platform::WindowHandler previous_;
   POINT last_cursor_{0, 0};  // where the mouse was last seen over the view (screen)
+  // The selection box the position edits last showed (FollowSelection).
+  bool followed_ = false;
+  Gk_Rect followed_box_;
+  int follow_hook_ = 0;  // the idle hook that runs FollowSelection
 };
 
 // The one view while its window exists.
