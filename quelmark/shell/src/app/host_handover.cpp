@@ -55,7 +55,7 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf) {
   }
   view->RebuildUsedLayers(0);
   view->CenterOnTable(true);
-  view->Operation().zoom_all();
+  view->ZoomToDrawing();
   view->Invalidate();
   SetModifiedFlag(FALSE);
 }

@@ -191,7 +191,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   view->RebuildUsedLayers(0);
   PutPicturesOnBitmapLayer(imported.pictures, 24);
   op.rec_cmd_end();
-  op.zoom_all();
+  view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);

@@ -135,7 +135,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
   if (state_.m_iCenter != 0) view->CenterOnTable(true);
-  op.zoom_all();
+  view->ZoomToDrawing();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -172,7 +172,7 @@ void CQuelmarkDoc::OnFileOpen() {
     SetTitle(std::filesystem::path(path).filename().string());
     m_pathName = path;
   }
-  op.zoom_all();
+  view->ZoomToDrawing();
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   // Last: the order the job file brought outlives the invalidation above.

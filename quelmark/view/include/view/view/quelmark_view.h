@@ -88,6 +88,9 @@ class CQuelmarkView : public CViewInterface {
   void OnSelectionChanged() override;
   void OnTableChanged() override;
   void SetConnected(bool connected) override { m_bConnected = connected; }
+  // Graph All: the shown entities fitted into what the rulers leave of the
+  // window, centred, with a small margin on every side.
+  void ZoomToDrawing() override;
 
   CQuelmarkDoc* GetDocument() const { return &document_; }
   CAppState& State() const { return state_; }
