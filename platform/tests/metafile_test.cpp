@@ -338,6 +338,9 @@ TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
       {"more points than the record holds", false,
        [&](auto& b) { Poke<uint16_t>(b, polygon + 6, 1000); }},
       {"more text than the record holds", false, [&](auto& b) { Poke<int16_t>(b, text + 6, 500); }},
+      // The coordinates behind the text lie where this length says: far
+      // past the end of the file.
+      {"text far beyond the file", false, [&](auto& b) { Poke<int16_t>(b, text + 6, 0x7FFF); }},
       {"a font record cut inside its fields", false, [&](auto& b) { Poke<uint32_t>(b, font, 6); }},
       {"no end record", false, [](auto& b) { b.resize(b.size() - 6); }},
       {"a wrong signature", true, [](auto& b) { Poke<uint32_t>(b, 40, 0x12345678); }},
