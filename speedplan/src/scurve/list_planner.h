@@ -44,17 +44,29 @@ class SCurveListPlanner {
   Result Forward(std::vector<MyPoint>& in);
   bool Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v, std::size_t run_first);
   void PassThrough(const std::vector<MyPoint>& in, std::size_t from, std::size_t to);
-  void Backward(std::vector<MyPoint>& out, double& time);
+  // Corrects the forward plan in w_ into the plan (see the definition).
+  void Backward(double& time);
   // Plans back from w_[target]; answers the index output continues from.
-  std::size_t BackCalculate(std::size_t target, std::vector<MyPoint>& out, double& time);
-  void WriteConstant(std::size_t from, std::size_t to, std::vector<MyPoint>& out, double& time);
-  void WriteFallback(std::size_t to, std::vector<MyPoint>& out, double& time);
-  void Flush(std::vector<MyPoint>& out);
+  std::size_t BackCalculate(std::size_t target, double& time);
+  void WriteConstant(std::size_t from, std::size_t to, double& time);
+  void WriteFallback(std::size_t to, double& time);
+  // Writes the stretch in w2_ over w_[from + 1 ..]; w2_[added], when not −1,
+  // is a new point, noted to be made by MakeAdditions.
+  void Flush(std::size_t from, std::ptrdiff_t added);
+  void MakeAdditions();
 
   double a0_ = 0.0, jerk_ = 0.0, high_ = 0.0;
   SpeedplanReport report_;
-  std::vector<MyPoint> w_;   // the forward plan
+  // The forward plan, made in the caller's output list and corrected into
+  // the plan there; between calls it is empty and holds no storage.
+  std::vector<MyPoint> w_;
   std::vector<MyPoint> w2_;  // a back-calculated stretch in path order
+  // A boundary point a back-calculated stretch adds, before w_[before].
+  struct Addition {
+    std::size_t before = 0;
+    MyPoint point;
+  };
+  std::vector<Addition> added_;  // falling `before`
   std::vector<std::size_t> targets_;
   Run run_;
   bool constant_ = false;
