@@ -96,10 +96,69 @@ Split PlaceBoundary(const MyPoint& start, const MyPoint* pts, std::size_t n, dou
   return split;
 }
 
+// The exported call's input: full records, read and changed in place.
+class RecordInput {
+ public:
+  explicit RecordInput(std::vector<MyPoint>& in) : in_(in) {}
+  std::size_t size() const { return in_.size(); }
+  MyPoint& operator[](std::size_t i) { return in_[i]; }
+  void Load(std::size_t) {}
+  void Release(std::size_t) {}
+
+ private:
+  std::vector<MyPoint>& in_;
+};
+
+// The compact list of the job builders' road. The points the forward pass
+// may still read or change (the current segment's, and those of a run of
+// segments being joined) are held in full in a window, one after the other
+// as the records would be.
+class CompactInput {
+ public:
+  CompactInput(const SpeedplanPoints& in, std::vector<MyPoint>& window) : in_(in), window_(window) {
+    window_.clear();
+  }
+  std::size_t size() const { return in_.size(); }
+  MyPoint& operator[](std::size_t i) { return window_[i - first_]; }
+  // Makes the points up to i readable.
+  void Load(std::size_t i) {
+    while (first_ + window_.size() <= i) window_.push_back(in_[first_ + window_.size()]);
+  }
+  // The points before `first` are not read again. They leave the window once
+  // they are as many as those still in it, so each point moves at most once
+  // on average.
+  void Release(std::size_t first) {
+    const std::size_t dead = first - first_;
+    if (dead < 32 || dead < window_.size() - dead) return;
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(dead));
+    first_ = first;
+  }
+
+ private:
+  const SpeedplanPoints& in_;
+  std::vector<MyPoint>& window_;
+  std::size_t first_ = 0;  // input index of window_[0]
+};
+
 }  // namespace
 
 SCurveListPlanner::Result SCurveListPlanner::Plan(std::vector<MyPoint>& in,
                                                   std::vector<MyPoint>& out, double& time) {
+  RecordInput input(in);
+  return PlanFrom(input, out, time);
+}
+
+SCurveListPlanner::Result SCurveListPlanner::Plan(const SpeedplanPoints& in,
+                                                  std::vector<MyPoint>& out, double& time) {
+  CompactInput input(in, window_);
+  const Result r = PlanFrom(input, out, time);
+  window_.clear();
+  return r;
+}
+
+template <typename Input>
+SCurveListPlanner::Result SCurveListPlanner::PlanFrom(Input& in, std::vector<MyPoint>& out,
+                                                      double& time) {
   out.clear();
   if (in.size() < 2) return kPlanned;
   // The forward plan is made in out's storage and corrected into the plan
@@ -116,15 +175,19 @@ SCurveListPlanner::Result SCurveListPlanner::Plan(std::vector<MyPoint>& in,
   return r;
 }
 
-SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
+template <typename Input>
+SCurveListPlanner::Result SCurveListPlanner::Forward(Input& in) {
   platform::ReserveLarge(w_, in.size() + in.size() / 4 + 16);
   targets_.clear();
   run_ = Run{};
   constant_ = false;
+  in.Load(0);
   in[0].nCounted = 0;
   in[0].dTime = 0.0;
   w_.push_back(in[0]);
   for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+    in.Release(run_.pending ? run_.first : i);
+    in.Load(i + 1);
     double L = Distance(in[i], in[i + 1]);
     in[i + 1].dLen = L;
     double v = in[i].dVel;
@@ -164,7 +227,8 @@ SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
 }
 
 // Plans the segment (or the run ending) at in[i + 1]; false when it cannot.
-bool SCurveListPlanner::Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v,
+template <typename Input>
+bool SCurveListPlanner::Segment(Input& in, std::size_t i, double L, double v,
                                 std::size_t run_first) {
   const MyPoint& a = in[i];
   RampPhase first, second;
@@ -231,8 +295,8 @@ bool SCurveListPlanner::Segment(std::vector<MyPoint>& in, std::size_t i, double 
   return true;
 }
 
-void SCurveListPlanner::PassThrough(const std::vector<MyPoint>& in, std::size_t from,
-                                    std::size_t to) {
+template <typename Input>
+void SCurveListPlanner::PassThrough(Input& in, std::size_t from, std::size_t to) {
   for (std::size_t j = from; j <= to && j < in.size(); ++j) {
     w_.push_back(in[j]);
     w_.back().nCounted = -1;

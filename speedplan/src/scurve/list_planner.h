@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "speedplan/path/speedplan_points.h"
 #include "speedplan/path/speedplan_records.h"
 #include "speedplan/scurve/scurve.h"
 
@@ -31,7 +32,9 @@ class SCurveListPlanner {
     report_ = std::move(report);
   }
 
+  // `in` gets each point's dLen, and the speeds the forward pass changes.
   Result Plan(std::vector<MyPoint>& in, std::vector<MyPoint>& out, double& time);
+  Result Plan(const SpeedplanPoints& in, std::vector<MyPoint>& out, double& time);
 
  private:
   struct Run {
@@ -41,9 +44,14 @@ class SCurveListPlanner {
     double length = 0.0;
   };
 
-  Result Forward(std::vector<MyPoint>& in);
-  bool Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v, std::size_t run_first);
-  void PassThrough(const std::vector<MyPoint>& in, std::size_t from, std::size_t to);
+  template <typename Input>
+  Result PlanFrom(Input& in, std::vector<MyPoint>& out, double& time);
+  template <typename Input>
+  Result Forward(Input& in);
+  template <typename Input>
+  bool Segment(Input& in, std::size_t i, double L, double v, std::size_t run_first);
+  template <typename Input>
+  void PassThrough(Input& in, std::size_t from, std::size_t to);
   // Corrects the forward plan in w_ into the plan (see the definition).
   void Backward(double& time);
   // Plans back from w_[target]; answers the index output continues from.
@@ -67,6 +75,8 @@ class SCurveListPlanner {
     MyPoint point;
   };
   std::vector<Addition> added_;  // falling `before`
+  // The compact input's points that the forward pass may still read, in full.
+  std::vector<MyPoint> window_;
   std::vector<std::size_t> targets_;
   Run run_;
   bool constant_ = false;
