@@ -55,7 +55,7 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::
   }
   view->RebuildUsedLayers(0);
   view->CenterOnTable(true);
-  view->Operation().zoom_all();
+  view->ZoomToDrawing();
   view->Invalidate();
   SetModifiedFlag(FALSE);
 }
@@ -74,6 +74,8 @@ LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
+  // The drawing it replaces is saved or let go first; kept, nothing loads.
+  if (!m_document->SaveModified()) return 0;
   m_document->LoadHostDxf(bytes, m_hostDrawingName);
   if (wparam != 0) {
     const CMotionMgr* link = state_.m_pMotion;
@@ -91,6 +93,7 @@ LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
+  if (!m_document->SaveModified()) return 0;
   m_document->LoadHostAi(bytes, m_hostDrawingName);
   m_document->SelectAllEntities();
   return 1;

@@ -156,7 +156,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   } else if (road == FileRoad::kJobFile) {
     ImportJobFile(path);
   }
-  if (!op.selection().is_empty()) m_title = std::filesystem::path(path).filename().string();
+  if (!op.selection().is_empty()) SetTitle(std::filesystem::path(path).filename().string());
 
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
   ImportCleanup steps;
@@ -194,7 +194,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   view->RebuildUsedLayers(0);
   PutPicturesOnBitmapLayer(imported.pictures, 24);
   op.rec_cmd_end();
-  op.zoom_all();
+  view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);

@@ -59,33 +59,39 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
 bool CQuelmarkDoc::SaveTo(const std::string& path) {
   if (!OnSaveDocument(path.c_str())) return false;
   m_pathName = path;
-  m_title = std::filesystem::path(path).filename().string();
+  SetTitle(std::filesystem::path(path).filename().string());
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   return true;
 }
 
 void CQuelmarkDoc::OnFileSave() {
-  // Only a job file is saved over: a drawing opened from another format
-  // keeps its file, and Save asks where the job file goes.
-  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile) {
-    SaveTo(m_pathName);
-    return;
-  }
-  OnFileSaveAs();
+  DoFileSave();
 }
 
 void CQuelmarkDoc::OnFileSaveAs() {
+  DoSaveAs();
+}
+
+bool CQuelmarkDoc::DoFileSave() {
+  // Only a job file is saved over: a drawing opened from another format
+  // keeps its file, and Save asks where the job file goes.
+  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile)
+    return SaveTo(m_pathName);
+  return DoSaveAs();
+}
+
+bool CQuelmarkDoc::DoSaveAs() {
   CViewInterface* view = state_.m_pView;
-  if (view == nullptr) return;
+  if (view == nullptr) return false;
   // The name offered is the drawing's without its extension: the job file
   // takes its own.
   std::string name = std::filesystem::path(m_pathName).stem().string();
-  if (name.empty()) name = std::filesystem::path(m_title).stem().string();
+  if (name.empty()) name = std::filesystem::path(GetTitle()).stem().string();
   CFileDialog dialog(FALSE, "qmk", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kJobFileFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
-  if (dialog.DoModal() != IDOK) return;
-  SaveTo(dialog.GetPathName());
+  if (dialog.DoModal() != IDOK) return false;
+  return SaveTo(dialog.GetPathName());
 }
 
 void CQuelmarkDoc::OnFileExport() {
