@@ -169,36 +169,39 @@ bool Wmf_Reader::poly_polygon() {
   return true;
 }
 
+// The text records are read here, field by field: the library's getters
+// read the coordinates behind a string at the offset its own length claims,
+// before anything could check that length against the record.
 bool Wmf_Reader::text_out() {
-  if (!need(U_SIZE_WMRTEXTOUT)) return false;
-  U_POINT16 at{};
+  // size(4) function(2) length(2) string, padded to a word, y(2) x(2)
+  if (!need(8)) return false;
   std::int16_t length = 0;
-  const char* bytes = nullptr;
-  if (U_WMRTEXTOUT_get(r_, &at, &length, &bytes) == 0 || bytes == nullptr || bytes < r_)
-    return false;
-  // The string (padded to a word) and the two coordinates after it.
-  const auto offset = static_cast<std::size_t>(bytes - r_);
+  std::memcpy(&length, r_ + 6, 2);
   const std::size_t n = length < 0 ? 0 : static_cast<std::size_t>(length);
-  if (offset > size_ || (n + 1) / 2 * 2 + 4 > size_ - offset) return false;
-  b_.text(from16(at), text(bytes, n));
+  const std::size_t padded = (n + 1) / 2 * 2;
+  if (padded + 4 > size_ - 8) return false;
+  U_POINT16 at{};
+  std::memcpy(&at.y, r_ + 8 + padded, 2);
+  std::memcpy(&at.x, r_ + 8 + padded + 2, 2);
+  b_.text(from16(at), text(r_ + 8, n));
   return true;
 }
 
 bool Wmf_Reader::ext_text_out() {
-  if (!need(U_SIZE_WMREXTTEXTOUT)) return false;
+  // size(4) function(2) y(2) x(2) length(2) options(2), a clipping or
+  // opaque rectangle(8) when the options name one, the string, then widths.
+  if (!need(14)) return false;
   U_POINT16 at{};
   std::int16_t length = 0;
   std::uint16_t options = 0;
-  const char* bytes = nullptr;
-  const std::int16_t* dx = nullptr;
-  U_RECT16 rect{};
-  if (U_WMREXTTEXTOUT_get(r_, &at, &length, &options, &bytes, &dx, &rect) == 0 ||
-      bytes == nullptr || bytes < r_)
-    return false;
-  const auto offset = static_cast<std::size_t>(bytes - r_);
+  std::memcpy(&at.y, r_ + 6, 2);
+  std::memcpy(&at.x, r_ + 8, 2);
+  std::memcpy(&length, r_ + 10, 2);
+  std::memcpy(&options, r_ + 12, 2);
+  const std::size_t offset = (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) != 0 ? 22 : 14;
   const std::size_t n = length < 0 ? 0 : static_cast<std::size_t>(length);
   if (offset > size_ || n > size_ - offset) return false;
-  b_.text(from16(at), text(bytes, n));
+  b_.text(from16(at), text(r_ + offset, n));
   return true;
 }
 

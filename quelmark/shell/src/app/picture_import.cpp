@@ -131,7 +131,7 @@ void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   }
   view->RebuildUsedLayers(0);
   op.rec_cmd_end();
-  op.zoom_all();
+  view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);

@@ -19,6 +19,7 @@
 #include "shell/filedialog/preview_worker.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 
@@ -340,6 +341,10 @@ void CFileDialogEx::ShowFrame(const PreviewFrame& frame) {
   if (bits != nullptr) std::copy(frame.pixels.begin(), frame.pixels.end(), bits);
   ShowBitmap(bitmap);
   shown_path_ = frame.path;
+  // A file refused for what it would make is refused by the open and the
+  // import alike: the person hears it now, when choosing it.
+  if (frame.report.limit > 0)
+    ShowFileReport(m_hWnd, frame.report, std::filesystem::path(frame.path).filename().string());
 }
 
 // Draws a picture stretched over the whole area, through a memory DC.

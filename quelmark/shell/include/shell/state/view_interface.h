@@ -43,6 +43,9 @@ class CViewInterface {
   virtual void OnTableChanged() = 0;
   // The link came up or went down; the connection pane shows it.
   virtual void SetConnected(bool connected) = 0;
+  // Shows the whole drawing ("Graph All"); without a view of its own, the
+  // editing context's fit.
+  virtual void ZoomToDrawing();
   // Makes the ordered entity vector valid when it is not (refusing with a
   // message when it cannot); true when it is valid afterwards.
   virtual bool EnsureJobOrder() { return false; }
