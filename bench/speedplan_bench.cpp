@@ -10,11 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 #include "speedplan/planner/speedplan.h"
@@ -140,13 +143,21 @@ CSpeedplan& SCurvePlanner(CSpeedplan& planner) {
 }
 
 // What a pass added to the resident memory of the process at its peak, and
-// the time of its planning calls. It runs in a forked child, so that neither
-// the memory this program already holds nor what earlier passes left in its
-// heap counts.
+// the time of its planning calls, on the clock and in CPU time (steadier on a
+// machine others load too). It runs in a forked child, so that neither the
+// memory this program already holds nor what earlier passes left in its heap
+// counts.
 struct PassFigures {
   double ms = -1;  // negative: the pass failed
+  double cpu_ms = 0;
   double peak_mb = 0;
 };
+
+double CpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double ResidentMegabytes() {
   long pages = 0, resident = 0;
@@ -158,7 +169,7 @@ double ResidentMegabytes() {
          (1024.0 * 1024.0);
 }
 
-// `pass` answers the milliseconds its calls took, negative when one failed.
+// `pass` answers the times its calls took, negative when one failed.
 template <typename Pass>
 bool RunInChild(Pass&& pass, PassFigures& figures) {
   int fd[2];
@@ -168,8 +179,7 @@ bool RunInChild(Pass&& pass, PassFigures& figures) {
   if (child == 0) {
     close(fd[0]);
     const double start = ResidentMegabytes();
-    PassFigures got;
-    got.ms = pass();
+    PassFigures got = pass();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     got.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0 - start;
@@ -185,60 +195,92 @@ bool RunInChild(Pass&& pass, PassFigures& figures) {
   return read_all && WIFEXITED(status) && WEXITSTATUS(status) == 0 && figures.ms >= 0.0;
 }
 
-// A job's pass over one long path in a child process: the path as the
+// What a pass over one long path holds: the preprocessed list in compact
+// form, as the job builders hand it on, or in full records, as the exported
+// vector calls give it.
+enum class PassList { kCompact, kRecords };
+enum class PassRoad { kTrapezoid, kSCurvePreprocessing, kSCurve };
+
+// One pass of a job over one long path, in a child process: the path as the
 // planner reads it from the entity (freed when the preprocessing is done, as
 // the entity's own call does), the preprocessed list and the plan, in lists
-// the pass makes afresh. `sCurve` takes the S-curve road's preprocessing
-// instead and stops there.
-template <bool sCurve>
+// the pass makes afresh.
+template <PassRoad road, PassList form>
+PassFigures PathPass(std::size_t segments) {
+  CSpeedplan planner;
+  std::conditional_t<form == PassList::kCompact, SpeedplanPoints, std::vector<MyPoint>> list;
+  std::vector<MyPoint> plan;
+  auto path = std::make_unique<SpeedplanPath>(LongPath(segments));
+  const auto t0 = std::chrono::steady_clock::now();
+  const double cpu0 = CpuMilliseconds();
+  const auto done = [&](bool ok) {
+    PassFigures f;
+    f.ms = ok ? std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count()
+              : -1.0;
+    f.cpu_ms = CpuMilliseconds() - cpu0;
+    return f;
+  };
+  if constexpr (road == PassRoad::kTrapezoid) {
+    if (TrapezoidPlanner(planner).GetPreLinesVel_one_p(*path, nullptr, list, {}, 1) != 1)
+      return done(false);
+    path.reset();
+    if constexpr (form == PassList::kCompact) {
+      return done(planner.GetLinesVel_1(list, plan) == 1);
+    } else {
+      std::vector<Gk_Pt> a, b;
+      return done(planner.GetLinesVel_1(list, plan, a, b) == 1);
+    }
+  } else {
+    if (SCurvePlanner(planner).GetPreLinesVel_newone_p_s(*path, nullptr, list, 0, {}, 2) != 1)
+      return done(false);
+    if constexpr (road == PassRoad::kSCurvePreprocessing) return done(true);
+    path.reset();
+    double time = 0;
+    return done(planner.GetLinesnewVel_S(list, plan, time) == 0);
+  }
+}
+
+template <PassRoad road, PassList form>
 void BM_PathPassProcess(benchmark::State& state) {
   const std::size_t segments = static_cast<std::size_t>(state.range(0));
-  double peak_mb = 0;
+  double peak_mb = 0, cpu_ms = 0;
   for (auto _ : state) {
     PassFigures got;
-    const bool ok = RunInChild(
-        [&] {
-          CSpeedplan planner;
-          std::vector<MyPoint> list, plan;
-          auto path = std::make_unique<SpeedplanPath>(LongPath(segments));
-          const auto t0 = std::chrono::steady_clock::now();
-          const auto ms = [&t0] {
-            return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count();
-          };
-          if (sCurve) {
-            SCurvePlanner(planner);
-            return planner.GetPreLinesVel_newone_p_s(*path, nullptr, list, 0, {}, 2) == 1 ? ms()
-                                                                                          : -1.0;
-          }
-          if (TrapezoidPlanner(planner).GetPreLinesVel_one_p(*path, nullptr, list, {}, 1) != 1)
-            return -1.0;
-          path.reset();
-          std::vector<Gk_Pt> a, b;
-          return planner.GetLinesVel_1(list, plan, a, b) == 1 ? ms() : -1.0;
-        },
-        got);
-    if (!ok) {
+    if (!RunInChild([&] { return PathPass<road, form>(segments); }, got)) {
       state.SkipWithError("the pass failed");
       return;
     }
     state.SetIterationTime(got.ms / 1000.0);
     peak_mb += got.peak_mb;
+    cpu_ms += got.cpu_ms;
   }
-  state.counters["process_peak_MB"] = peak_mb / static_cast<double>(state.iterations());
+  const double n = static_cast<double>(state.iterations());
+  state.counters["process_peak_MB"] = peak_mb / n;
+  state.counters["cpu_ms"] = cpu_ms / n;
 }
-BENCHMARK(BM_PathPassProcess<false>)
-    ->Name("BM_TrapezoidPassProcess")
-    ->Arg(1'000'000)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathPassProcess<true>)
-    ->Name("BM_SCurvePreprocessingProcess")
-    ->Arg(333'333)
-    ->UseManualTime()
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond);
+// The job builders' road and the exported calls on full records, in pairs.
+template <PassRoad road, PassList form>
+void RegisterPass(const char* name, std::int64_t segments) {
+  benchmark::RegisterBenchmark(name, BM_PathPassProcess<road, form>)
+      ->Arg(segments)
+      ->UseManualTime()
+      ->Iterations(3)
+      ->Unit(benchmark::kMillisecond);
+}
+
+const bool kPassesRegistered = [] {
+  RegisterPass<PassRoad::kTrapezoid, PassList::kCompact>("BM_TrapezoidPassProcess", 1'000'000);
+  RegisterPass<PassRoad::kTrapezoid, PassList::kRecords>("BM_TrapezoidPassProcessRecords",
+                                                         1'000'000);
+  RegisterPass<PassRoad::kSCurvePreprocessing, PassList::kCompact>("BM_SCurvePreprocessingProcess",
+                                                                   333'333);
+  RegisterPass<PassRoad::kSCurvePreprocessing, PassList::kRecords>(
+      "BM_SCurvePreprocessingProcessRecords", 333'333);
+  RegisterPass<PassRoad::kSCurve, PassList::kCompact>("BM_SCurvePassProcess", 333'333);
+  RegisterPass<PassRoad::kSCurve, PassList::kRecords>("BM_SCurvePassProcessRecords", 333'333);
+  return true;
+}();
 
 void BM_TrapezoidPreprocessingFine(benchmark::State& state) {
   CSpeedplan planner;

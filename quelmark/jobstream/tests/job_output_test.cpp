@@ -117,6 +117,71 @@ TEST_F(Output, SmallHolesBecomeDots) {
   EXPECT_EQ(r2.runs.size(), 1u);
 }
 
+// Every field of two planned points alike.
+bool SamePoint(const MyPoint& a, const MyPoint& b) {
+  return a.bReserved == b.bReserved && a.bSpeedMin == b.bSpeedMin && a.bCut == b.bCut &&
+         a.nRamp == b.nRamp && a.nStyle == b.nStyle && a.nPos == b.nPos &&
+         a.nReserved == b.nReserved && a.nEnd == b.nEnd && a.nRun == b.nRun &&
+         a.nCounted == b.nCounted && a.x == b.x && a.y == b.y && a.dAngle == b.dAngle &&
+         a.dVel == b.dVel && a.dMaxVel == b.dMaxVel && a.dRadius == b.dRadius && a.dAcc == b.dAcc &&
+         a.dLen == b.dLen && a.dPeakAcc == b.dPeakAcc && a.dBoundVel == b.dBoundVel &&
+         a.dTime == b.dTime;
+}
+
+TEST_F(Output, PathsArePlannedAsThePlannersOwnCallsPlanThem) {
+  // The builder hands the preprocessed path on in compact form; what it
+  // plans and writes is what the planner's calls on full records give, on
+  // both roads, with the next entity looked ahead and at one speed.
+  const jobtest::Pts shapes[] = {
+      jobtest::Square(10, 10, 20),
+      {{0, 0, 0}, {3, 1, 0}, {6, 0, 0}, {9, 1.5, 0}, {9.5, 8, 0}, {30, 8, 0}},
+  };
+  for (bool scurve : {false, true}) {
+    for (double start : {5.0, 150.0}) {
+      for (const jobtest::Pts& shape : shapes) {
+        jobtest::JobFixture g;
+        JobSettings& s = g.ctx.settings;
+        s.new_protocol = scurve;
+        g.Layer(0).LEN = 2.0;
+        const auto configure = [&](CSpeedplan& p) {
+          p.SetAnalyParameter(s.min_len, s.cure, s.error_len);
+          p.SetMotionParameter(start, 100, 100, 5, 5, 1000, 300, 3000, 150, 40000);
+        };
+        configure(g.ctx.planner);
+        Dw_Lines* e = g.Polyline(shape);
+        Dw_Lines* next = g.Polyline({{60, 60, 0}, {70, 60, 0}});
+
+        CSpeedplan own;
+        own.SetMessageSink([](const std::string&) {});
+        configure(own);
+        std::vector<MyPoint> in, want;
+        std::vector<Gk_Pt> a, b;
+        double time = 0.0;
+        long prepared = 0;
+        if (scurve) {
+          prepared = own.GetPreLinesVel_newone_p_s(e, next, in, 2.0, s.arc_table(), s.vel_type);
+          own.GetLinesnewVel_S(in, want, time);
+        } else {
+          prepared = own.GetPreLinesVel_one_p(e, next, in, s.arc_table(), s.vel_type);
+          own.GetLinesVel_1(in, want, a, b);
+        }
+
+        Gk_Pt first_point;
+        bool began = false;
+        ASSERT_EQ(
+            EmitVectorEntity(g.ctx, e, next, 0, g.ctx.position, g.ctx.home, first_point, began), 1);
+        SCOPED_TRACE(std::string(scurve ? "S-curve" : "trapezoid") + ", start speed " +
+                     std::to_string(start) + ", " + std::to_string(shape.size()) + " points");
+        ASSERT_EQ(g.ctx.planned.size(), want.size());
+        for (std::size_t k = 0; k < want.size(); ++k)
+          EXPECT_TRUE(SamePoint(g.ctx.planned[k], want[k])) << "point " << k;
+        EXPECT_EQ(g.ctx.one_speed, prepared == 2);
+        EXPECT_EQ(g.ctx.planner_time, time);
+      }
+    }
+  }
+}
+
 TEST_F(Output, TheSecondLaserCutsLayerTwoFromItsOffset) {
   ctx.settings.red_laser2 = true;
   ctx.settings.pen_off_x = 30;

@@ -6,6 +6,7 @@
 
 #include "shared/path_merge.h"
 #include "shared/plan_geometry.h"
+#include "shared/points_out.h"
 #include "speedplan/planner/speedplan.h"
 
 using namespace speedplan_detail;
@@ -190,6 +191,11 @@ bool CSpeedplan::GetVel(double a, double b, double r, double k,
 
 void CSpeedplan::GetStartVel(const std::vector<dpoint2D>& points, double a, double b,
                              std::vector<MyPoint>& out) {
+  GetStartVel(points, a, b, PointsOut(out));
+}
+
+void CSpeedplan::GetStartVel(const std::vector<dpoint2D>& points, double a, double b,
+                             PointsOut out) {
   const int n = static_cast<int>(points.size());
   for (int i = 0; i + 1 < n; ++i) {
     MyPoint rec = CutRecord(points[i]);
@@ -208,6 +214,11 @@ void CSpeedplan::GetStartVel(const std::vector<dpoint2D>& points, double a, doub
 
 void CSpeedplan::GetEndVel(const std::vector<dpoint2D>& points, double a, double b,
                            const dpoint2D* next, std::vector<MyPoint>& out) {
+  GetEndVel(points, a, b, next, PointsOut(out));
+}
+
+void CSpeedplan::GetEndVel(const std::vector<dpoint2D>& points, double a, double b,
+                           const dpoint2D* next, PointsOut out) {
   const int n = static_cast<int>(points.size());
   if (n < 2) return;
   MyPoint first = CutRecord(points[0]);

@@ -29,8 +29,9 @@ void Carry(MyPoint& p, const RampPhase& rec, int code) {
 }
 
 struct Split {
-  bool placed = false;  // a boundary point carries the record
-  bool at_end = false;  // ... and it is the stretch's end point
+  bool placed = false;        // a boundary point carries the record
+  bool at_end = false;        // ... and it is the stretch's end point
+  std::ptrdiff_t added = -1;  // ... or a new point, at this index of dst
 };
 
 // Walks a stretch from `start` over pts[0..n) (the last one its end point)
@@ -80,6 +81,7 @@ Split PlaceBoundary(const MyPoint& start, const MyPoint* pts, std::size_t n, dou
         inserted.bReserved = p.bReserved;
         inserted.dLen = b - before;
         boundary(inserted);
+        split.added = static_cast<std::ptrdiff_t>(dst.size());
         dst.push_back(inserted);
         p.dLen = cum - b;
       }
@@ -94,31 +96,98 @@ Split PlaceBoundary(const MyPoint& start, const MyPoint* pts, std::size_t n, dou
   return split;
 }
 
+// The exported call's input: full records, read and changed in place.
+class RecordInput {
+ public:
+  explicit RecordInput(std::vector<MyPoint>& in) : in_(in) {}
+  std::size_t size() const { return in_.size(); }
+  MyPoint& operator[](std::size_t i) { return in_[i]; }
+  void Load(std::size_t) {}
+  void Release(std::size_t) {}
+
+ private:
+  std::vector<MyPoint>& in_;
+};
+
+// The compact list of the job builders' road. The points the forward pass
+// may still read or change (the current segment's, and those of a run of
+// segments being joined) are held in full in a window, one after the other
+// as the records would be.
+class CompactInput {
+ public:
+  CompactInput(const SpeedplanPoints& in, std::vector<MyPoint>& window) : in_(in), window_(window) {
+    window_.clear();
+  }
+  std::size_t size() const { return in_.size(); }
+  MyPoint& operator[](std::size_t i) { return window_[i - first_]; }
+  // Makes the points up to i readable.
+  void Load(std::size_t i) {
+    while (first_ + window_.size() <= i) window_.push_back(in_[first_ + window_.size()]);
+  }
+  // The points before `first` are not read again. They leave the window once
+  // they are as many as those still in it, so each point moves at most once
+  // on average.
+  void Release(std::size_t first) {
+    const std::size_t dead = first - first_;
+    if (dead < 32 || dead < window_.size() - dead) return;
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(dead));
+    first_ = first;
+  }
+
+ private:
+  const SpeedplanPoints& in_;
+  std::vector<MyPoint>& window_;
+  std::size_t first_ = 0;  // input index of window_[0]
+};
+
 }  // namespace
 
 SCurveListPlanner::Result SCurveListPlanner::Plan(std::vector<MyPoint>& in,
                                                   std::vector<MyPoint>& out, double& time) {
-  out.clear();
-  if (in.size() < 2) return kPlanned;
-  const Result r = Forward(in);
-  if (r != kPlanned) {
-    report_(r == kSegmentFailed ? "1error" : "2error");
-    return r;
-  }
-  Backward(out, time);
-  return kPlanned;
+  RecordInput input(in);
+  return PlanFrom(input, out, time);
 }
 
-SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
-  w_.clear();
+SCurveListPlanner::Result SCurveListPlanner::Plan(const SpeedplanPoints& in,
+                                                  std::vector<MyPoint>& out, double& time) {
+  CompactInput input(in, window_);
+  const Result r = PlanFrom(input, out, time);
+  window_.clear();
+  return r;
+}
+
+template <typename Input>
+SCurveListPlanner::Result SCurveListPlanner::PlanFrom(Input& in, std::vector<MyPoint>& out,
+                                                      double& time) {
+  out.clear();
+  if (in.size() < 2) return kPlanned;
+  // The forward plan is made in out's storage and corrected into the plan
+  // there: the path is held in full once, not in a work list and a plan.
+  w_.swap(out);
+  const Result r = Forward(in);
+  if (r == kPlanned) {
+    Backward(time);
+  } else {
+    w_.clear();
+  }
+  w_.swap(out);
+  if (r != kPlanned) report_(r == kSegmentFailed ? "1error" : "2error");
+  return r;
+}
+
+template <typename Input>
+SCurveListPlanner::Result SCurveListPlanner::Forward(Input& in) {
   platform::ReserveLarge(w_, in.size() + in.size() / 4 + 16);
   targets_.clear();
   run_ = Run{};
   constant_ = false;
+  in.Load(0);
   in[0].nCounted = 0;
   in[0].dTime = 0.0;
   w_.push_back(in[0]);
   for (std::size_t i = 0; i + 1 < in.size(); ++i) {
+    in.Release(run_.pending ? run_.first : i);
+    in.Load(i + 1);
     double L = Distance(in[i], in[i + 1]);
     in[i + 1].dLen = L;
     double v = in[i].dVel;
@@ -158,7 +227,8 @@ SCurveListPlanner::Result SCurveListPlanner::Forward(std::vector<MyPoint>& in) {
 }
 
 // Plans the segment (or the run ending) at in[i + 1]; false when it cannot.
-bool SCurveListPlanner::Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v,
+template <typename Input>
+bool SCurveListPlanner::Segment(Input& in, std::size_t i, double L, double v,
                                 std::size_t run_first) {
   const MyPoint& a = in[i];
   RampPhase first, second;
@@ -225,35 +295,52 @@ bool SCurveListPlanner::Segment(std::vector<MyPoint>& in, std::size_t i, double 
   return true;
 }
 
-void SCurveListPlanner::PassThrough(const std::vector<MyPoint>& in, std::size_t from,
-                                    std::size_t to) {
+template <typename Input>
+void SCurveListPlanner::PassThrough(Input& in, std::size_t from, std::size_t to) {
   for (std::size_t j = from; j <= to && j < in.size(); ++j) {
     w_.push_back(in[j]);
     w_.back().nCounted = -1;
   }
 }
 
-void SCurveListPlanner::Backward(std::vector<MyPoint>& out, double& time) {
-  out.clear();
-  platform::ReserveLarge(out, w_.size() + w_.size() / 4 + 16);
-  const auto emit = [&](std::size_t j) {
-    out.push_back(w_[j]);
+// The plan is the forward plan with the stretches before its unreachable
+// slow-downs planned again, from the last such point back to the first. A
+// planned stretch takes the place of the points it was planned from, once
+// the walk back no longer reads them, and adds at most one boundary point,
+// which is noted and made at the end: each point of the plan is written once,
+// and only where a stretch changed it or a point was added before it.
+// Durations are added to `time` in the order of the walk back.
+void SCurveListPlanner::Backward(double& time) {
+  added_.clear();
+  const auto count = [&](std::size_t j) {
     if (w_[j].nCounted != -1) time += w_[j].dTime;
   };
-  std::size_t f = w_.size() - 1;  // output continues from here
+  std::size_t f = w_.size() - 1;  // the plan continues from here
   for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
     const std::size_t k = *it;
     if (k > f) continue;  // inside a stretch already planned
-    for (std::size_t j = f; j > k; --j) emit(j);
-    f = BackCalculate(k, out, time);
+    for (std::size_t j = f; j > k; --j) count(j);
+    f = BackCalculate(k, time);
   }
-  for (std::size_t j = f + 1; j-- > 0;) emit(j);
-  std::reverse(out.begin(), out.end());
-  out.front().nCounted = -1;
+  for (std::size_t j = f + 1; j-- > 0;) count(j);
+  MakeAdditions();
+  w_.front().nCounted = -1;
 }
 
-std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyPoint>& out,
-                                             double& time) {
+// Makes the noted boundary points, moving each point behind one once.
+void SCurveListPlanner::MakeAdditions() {
+  if (added_.empty()) return;
+  const std::size_t n = w_.size();
+  w_.resize(n + added_.size());
+  std::size_t put = w_.size();
+  auto next = added_.begin();
+  for (std::size_t i = n; i-- > 0 && next != added_.end();) {
+    if (--put != i) w_[put] = w_[i];
+    for (; next != added_.end() && next->before == i; ++next) w_[--put] = next->point;
+  }
+}
+
+std::size_t SCurveListPlanner::BackCalculate(std::size_t target, double& time) {
   std::size_t r = target;
   double dist = 0.0;
   std::ptrdiff_t remembered = -1;
@@ -269,7 +356,7 @@ std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyP
       continue;
     }
     if (remembered >= 0) {
-      WriteConstant(static_cast<std::size_t>(remembered), r, out, time);
+      WriteConstant(static_cast<std::size_t>(remembered), r, time);
       r = static_cast<std::size_t>(remembered);
       dist -= remembered_dist;
       remembered = -1;
@@ -290,7 +377,7 @@ std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyP
         time += closing.time;
       }
       w2_.push_back(end);
-      Flush(out);
+      Flush(static_cast<std::size_t>(j), s.added);
       return static_cast<std::size_t>(j);
     }
     if (code == 8 || code == 3) {
@@ -299,18 +386,12 @@ std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyP
       // speed p reaches (lowered when that is less) and the stretch ends.
       const bool reached = std::fabs(w_[r].dVel - first.vend) < 0.0001;
       if (code == 3 && !reached) report_("反推3error");
-      w2_.clear();
-      for (std::size_t q = j + 1; q < r; ++q) {
-        w2_.push_back(w_[q]);
-        w2_.back().nCounted = -1;
-      }
-      MyPoint end = w_[r];
+      for (std::size_t q = static_cast<std::size_t>(j) + 1; q < r; ++q) w_[q].nCounted = -1;
+      MyPoint& end = w_[r];
       if (code == 3) end.dVel = first.vend;
       Carry(end, first, code == 8 ? 8 : (reached ? 3 : 2));
       end.bSpeedMin = 0;
       time += first.time;
-      w2_.push_back(end);
-      Flush(out);
       if (code == 3) return static_cast<std::size_t>(j);
       p.dVel = first.vend;
       r = static_cast<std::size_t>(j);
@@ -320,55 +401,54 @@ std::size_t SCurveListPlanner::BackCalculate(std::size_t target, std::vector<MyP
     if (code == 2) report_("反推2error");
   }
   if (remembered >= 0) {
-    WriteConstant(static_cast<std::size_t>(remembered), r, out, time);
+    WriteConstant(static_cast<std::size_t>(remembered), r, time);
     r = static_cast<std::size_t>(remembered);
   }
   if (r == 0) return 0;
   report_("反推减速error");
-  WriteFallback(r, out, time);
+  WriteFallback(r, time);
   return 0;
 }
 
 // The stretch after w_[from] up to w_[to] run at the speed of w_[to].
-void SCurveListPlanner::WriteConstant(std::size_t from, std::size_t to, std::vector<MyPoint>& out,
-                                      double& time) {
-  w2_.clear();
+void SCurveListPlanner::WriteConstant(std::size_t from, std::size_t to, double& time) {
   double d = 0.0;
   for (std::size_t q = from + 1; q <= to; ++q) d += w_[q].dLen;
-  for (std::size_t q = from + 1; q < to; ++q) {
-    w2_.push_back(w_[q]);
-    w2_.back().nCounted = -1;
-  }
-  MyPoint end = w_[to];
+  for (std::size_t q = from + 1; q < to; ++q) w_[q].nCounted = -1;
+  MyPoint& end = w_[to];
   end.dTime = d / end.dVel;
   end.nCounted = 0;
   end.dPeakAcc = 0.0;
   end.dBoundVel = 0.0;
   end.bSpeedMin = 0;
   time += end.dTime;
-  w2_.push_back(end);
-  Flush(out);
   w_[from].dVel = end.dVel;
 }
 
 // No slow-down into w_[to] could be planned: everything after the path's
 // first point up to it runs at the path's start speed.
-void SCurveListPlanner::WriteFallback(std::size_t to, std::vector<MyPoint>& out, double& time) {
+void SCurveListPlanner::WriteFallback(std::size_t to, double& time) {
   const double u = w_[0].dVel;
   for (std::size_t q = to; q >= 1; --q) {
-    MyPoint p = w_[q];
+    MyPoint& p = w_[q];
     p.dVel = u;
     p.dTime = u > 0.0 ? p.dLen / u : 0.0;
     p.nCounted = 0;
     p.dPeakAcc = 0.0;
     p.dBoundVel = 0.0;
     time += p.dTime;
-    out.push_back(p);
   }
 }
 
-void SCurveListPlanner::Flush(std::vector<MyPoint>& out) {
-  out.insert(out.end(), w2_.rbegin(), w2_.rend());
+void SCurveListPlanner::Flush(std::size_t from, std::ptrdiff_t added) {
+  std::size_t at = from + 1;
+  for (std::size_t k = 0; k < w2_.size(); ++k) {
+    if (static_cast<std::ptrdiff_t>(k) == added) {
+      added_.push_back({at, w2_[k]});
+    } else {
+      w_[at++] = w2_[k];
+    }
+  }
   w2_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "speedplan/path/speedplan_points.h"
 #include "speedplan/path/speedplan_records.h"
 #include "speedplan/scurve/scurve.h"
 
@@ -31,7 +32,9 @@ class SCurveListPlanner {
     report_ = std::move(report);
   }
 
+  // `in` gets each point's dLen, and the speeds the forward pass changes.
   Result Plan(std::vector<MyPoint>& in, std::vector<MyPoint>& out, double& time);
+  Result Plan(const SpeedplanPoints& in, std::vector<MyPoint>& out, double& time);
 
  private:
   struct Run {
@@ -41,20 +44,39 @@ class SCurveListPlanner {
     double length = 0.0;
   };
 
-  Result Forward(std::vector<MyPoint>& in);
-  bool Segment(std::vector<MyPoint>& in, std::size_t i, double L, double v, std::size_t run_first);
-  void PassThrough(const std::vector<MyPoint>& in, std::size_t from, std::size_t to);
-  void Backward(std::vector<MyPoint>& out, double& time);
+  template <typename Input>
+  Result PlanFrom(Input& in, std::vector<MyPoint>& out, double& time);
+  template <typename Input>
+  Result Forward(Input& in);
+  template <typename Input>
+  bool Segment(Input& in, std::size_t i, double L, double v, std::size_t run_first);
+  template <typename Input>
+  void PassThrough(Input& in, std::size_t from, std::size_t to);
+  // Corrects the forward plan in w_ into the plan (see the definition).
+  void Backward(double& time);
   // Plans back from w_[target]; answers the index output continues from.
-  std::size_t BackCalculate(std::size_t target, std::vector<MyPoint>& out, double& time);
-  void WriteConstant(std::size_t from, std::size_t to, std::vector<MyPoint>& out, double& time);
-  void WriteFallback(std::size_t to, std::vector<MyPoint>& out, double& time);
-  void Flush(std::vector<MyPoint>& out);
+  std::size_t BackCalculate(std::size_t target, double& time);
+  void WriteConstant(std::size_t from, std::size_t to, double& time);
+  void WriteFallback(std::size_t to, double& time);
+  // Writes the stretch in w2_ over w_[from + 1 ..]; w2_[added], when not −1,
+  // is a new point, noted to be made by MakeAdditions.
+  void Flush(std::size_t from, std::ptrdiff_t added);
+  void MakeAdditions();
 
   double a0_ = 0.0, jerk_ = 0.0, high_ = 0.0;
   SpeedplanReport report_;
-  std::vector<MyPoint> w_;   // the forward plan
+  // The forward plan, made in the caller's output list and corrected into
+  // the plan there; between calls it is empty and holds no storage.
+  std::vector<MyPoint> w_;
   std::vector<MyPoint> w2_;  // a back-calculated stretch in path order
+  // A boundary point a back-calculated stretch adds, before w_[before].
+  struct Addition {
+    std::size_t before = 0;
+    MyPoint point;
+  };
+  std::vector<Addition> added_;  // falling `before`
+  // The compact input's points that the forward pass may still read, in full.
+  std::vector<MyPoint> window_;
   std::vector<std::size_t> targets_;
   Run run_;
   bool constant_ = false;

@@ -16,10 +16,19 @@ CSpeedplan::~CSpeedplan() = default;
 
 long CSpeedplan::GetLinesnewVel_S(std::vector<MyPoint>& in, std::vector<MyPoint>& out,
                                   double& time) {
+  return ListPlanner().Plan(in, out, time);
+}
+
+long CSpeedplan::GetLinesnewVel_S(const SpeedplanPoints& in, std::vector<MyPoint>& out,
+                                  double& time) {
+  return ListPlanner().Plan(in, out, time);
+}
+
+SCurveListPlanner& CSpeedplan::ListPlanner() {
   if (!scurve_) scurve_ = std::make_unique<SCurveListPlanner>();
   scurve_->Configure(m_dStartAcc, m_dNoneJerk, m_dMaxVel,
                      [this](const std::string& text) { ShowMessage(text); });
-  return scurve_->Plan(in, out, time);
+  return *scurve_;
 }
 
 long CSpeedplan::GetNoneLength_S(double vs, double ve, double a0, double A, double J, double& dist,

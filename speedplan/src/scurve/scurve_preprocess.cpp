@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/memory_hints.h"
 #include "shared/plan_geometry.h"
+#include "shared/points_out.h"
 #include "shared/speedplan_steps.h"
 #include "speedplan/planner/speedplan.h"
 
@@ -61,16 +61,21 @@ bool Rounded(const FilletCorner& corner) {
 
 long CSpeedplan::GetArcPoints_S(double cx, double cy, double start, double sweep, double r,
                                 bool ccw, std::vector<MyPoint>& out, const MyPoint& tmpl) {
+  GetArcPoints_S(cx, cy, start, sweep, r, ccw, PointsOut(out), tmpl);
+  return 1;
+}
+
+void CSpeedplan::GetArcPoints_S(double cx, double cy, double start, double sweep, double r,
+                                bool ccw, PointsOut out, const MyPoint& tmpl) {
   const int count = ArcSteps(r, sweep);
-  if (count == 0) return 1;
+  if (count == 0) return;
   const double step = (ccw ? sweep : -sweep) / count;
+  MyPoint p = tmpl;
   for (int i = 1; i < count; ++i) {
-    MyPoint p = tmpl;
     p.x = cx + r * std::cos(start + i * step);
     p.y = cy + r * std::sin(start + i * step);
     out.push_back(p);
   }
-  return 1;
 }
 
 double CSpeedplan::FilletRadius(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
@@ -104,8 +109,8 @@ double CSpeedplan::FilletRadius(const std::vector<dpoint2D>& c, int i, const Fil
 }
 
 // The fillet rule at contour point i with the fillet's radius r.
-void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
-                        double r, double vs, double k, std::vector<MyPoint>& out) {
+void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner, double r,
+                        double vs, double k, PointsOut out) {
   const double vmax = m_dMaxVel;
   const dpoint2D &p0 = c[i - 1], &p = c[i], &p1 = c[i + 1];
   if (corner.angle <= 5.0) {  // turning back
@@ -137,17 +142,19 @@ void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorne
   start = std::fmod(start + 2 * M_PI, 2 * M_PI);
   const double sweep = M_PI - corner.angle * kDeg;
 
-  if (out.empty() || std::fabs(t1.x - out.back().x) > 0.001 ||
-      std::fabs(t1.y - out.back().y) > 0.001) {
+  const MyPoint last = out.empty() ? MyPoint{} : out.back();
+  if (out.empty() || std::fabs(t1.x - last.x) > 0.001 || std::fabs(t1.y - last.y) > 0.001) {
     MyPoint rec = CutRecord(t1);
     rec.dVel = rec.dMaxVel = va;
     rec.dRadius = r;
     rec.nPos = 2;
     out.push_back(rec);
   } else {
-    out.back().dVel = std::min(out.back().dVel, va);
-    out.back().dMaxVel = va;
-    out.back().dRadius = r;
+    MyPoint joined = last;
+    joined.dVel = std::min(last.dVel, va);
+    joined.dMaxVel = va;
+    joined.dRadius = r;
+    out.set_back(joined);
   }
   MyPoint arc = CutRecord(p);
   arc.dVel = arc.dMaxVel = va;
@@ -162,23 +169,33 @@ void CSpeedplan::Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorne
 long CSpeedplan::GetPreLinesVel_newone_p_s(Dw_Drawable* entity, Dw_Drawable* next,
                                            std::vector<MyPoint>& out, double overcut,
                                            std::vector<CirclePara> table, int mode) {
-  SpeedplanPath path;
-  if (entity != nullptr) {
-    path = SpeedplanPath::Read(*entity);
-  } else {
-    path.geometry = false;
-  }
-  dpoint2D first;
-  const bool has_next = SpeedplanPath::FirstPathPoint(next, first);
-  const long r =
-      GetPreLinesVel_newone_p_s(path, has_next ? &first : nullptr, out, overcut, table, mode);
-  if (entity != nullptr && path.geometry) path.StoreClosed(*entity);
-  return r;
+  return OnEntity(entity, next, [&](SpeedplanPath& path, const dpoint2D* first) {
+    return PreprocessSCurve(path, first, out, overcut, table, mode);
+  });
+}
+
+long CSpeedplan::GetPreLinesVel_newone_p_s(Dw_Drawable* entity, Dw_Drawable* next,
+                                           SpeedplanPoints& out, double overcut,
+                                           const std::vector<CirclePara>& table, int mode) {
+  return OnEntity(entity, next, [&](SpeedplanPath& path, const dpoint2D* first) {
+    return PreprocessSCurve(path, first, out, overcut, table, mode);
+  });
 }
 
 long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* next,
                                            std::vector<MyPoint>& out, double overcut,
                                            const std::vector<CirclePara>& table, int mode) {
+  return PreprocessSCurve(path, next, out, overcut, table, mode);
+}
+
+long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* next,
+                                           SpeedplanPoints& out, double overcut,
+                                           const std::vector<CirclePara>& table, int mode) {
+  return PreprocessSCurve(path, next, out, overcut, table, mode);
+}
+
+long CSpeedplan::PreprocessSCurve(SpeedplanPath& path, const dpoint2D* next, PointsOut out,
+                                  double overcut, const std::vector<CirclePara>& table, int mode) {
   std::vector<dpoint2D> c;
   double vs = 0.0;
   bool one_speed = false;
@@ -197,12 +214,14 @@ long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* 
 
   if (one_speed) {
     OneSpeedPath(path, c, vs, out);
-    out.back().nPos = 3;
+    MyPoint last = out.back();
+    last.nPos = 3;
     if (next != nullptr) {
-      out.back().dMaxVel = m_dNoneVel;
-      out.back().dAcc = m_dNoneAcc;
-      out.push_back(TravelTarget(*next, vs));
+      last.dMaxVel = m_dNoneVel;
+      last.dAcc = m_dNoneAcc;
     }
+    out.set_back(last);
+    if (next != nullptr) out.push_back(TravelTarget(*next, vs));
     return 2;
   }
 
@@ -226,14 +245,17 @@ long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* 
   std::vector<FilletCorner> corners(static_cast<std::size_t>(std::max(m, 2)));
   std::vector<double> radii(corners.size(), 0.0);
   if (m > 2) corners[1] = CornerAt(c, 1, m_dErrorLen);
-  std::size_t records = path.lead_out.size() + 8;
+  // A corner without a fillet makes one record; a fillet makes its two
+  // tangent points and the arc between them, whose points share one limit.
+  std::size_t records = out.size() + path.lead_out.size() + 8, limits = records;
   for (int i = 1; i < m - 1; ++i) {
     if (i + 1 < m - 1) corners[i + 1] = CornerAt(c, i + 1, m_dErrorLen);
     radii[i] = FilletRadius(c, i, corners[i], corners[i + 1]);
     const int steps = Rounded(corners[i]) ? ArcSteps(radii[i], M_PI - corners[i].angle * kDeg) : 0;
     records += 2 + static_cast<std::size_t>(std::max(steps - 1, 0));
+    limits += steps > 1 ? 3 : 2;
   }
-  platform::ReserveLarge(out, out.size() + records);
+  out.reserve(records, limits);
   for (int i = 1; i < m - 1; ++i) Fillet(c, i, corners[i], radii[i], vs, k, out);
   if (no < 2) {
     if (!out.empty() && Within(out.back(), c[m - 1], 0.05)) out.pop_back();
@@ -241,9 +263,9 @@ long CSpeedplan::GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* 
     PathEnd(c[m - 2], c[m - 1], next, vs, 3, out);
   }
   LeadOut(path, vs, k, table, next, flag, out);
-  for (MyPoint& rec : out) {
-    if (rec.dVel < vs) rec.dVel = vs;
-    if (rec.dVel > rec.dMaxVel) rec.dVel = rec.dMaxVel;
-  }
+  out.ForEachSpeed([vs](double& v, double max_vel) {
+    if (v < vs) v = vs;
+    if (v > max_vel) v = max_vel;
+  });
   return 1;
 }

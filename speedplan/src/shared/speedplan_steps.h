@@ -18,4 +18,22 @@ double RoundedRadius(double r);
 // Angle class of a corner angle (degrees) for the short-segment corner rule.
 int AngleClass(double a);
 
+// A preprocessing of an entity: `call(path, next)` on the path read from it
+// (none when the entity is null) and the first point of the next entity's
+// path (null for none), then the closed flag it leaves written back.
+template <typename Call>
+long OnEntity(Dw_Drawable* entity, Dw_Drawable* next, Call&& call) {
+  SpeedplanPath path;
+  if (entity != nullptr) {
+    path = SpeedplanPath::Read(*entity);
+  } else {
+    path.geometry = false;
+  }
+  dpoint2D first;
+  const bool has_next = SpeedplanPath::FirstPathPoint(next, first);
+  const long r = call(path, has_next ? &first : nullptr);
+  if (entity != nullptr && path.geometry) path.StoreClosed(*entity);
+  return r;
+}
+
 }  // namespace speedplan_detail

@@ -255,15 +255,26 @@ long CSpeedplan::GetLinesVel_1(std::vector<MyPoint>& in, std::vector<MyPoint>& o
   if (!m_bEnable) return 0;
   ptsA.clear();
   ptsB.clear();
-  out.clear();
-  m_bInserted = 0;
-  if (in.empty()) return 0;
-  for (std::size_t i = 0; i < in.size(); ++i)
-    if (!Usable(in[i], i > 0)) return 0;
+  return PlanTrapezoid(in, out);
+}
+
+long CSpeedplan::GetLinesVel_1(const SpeedplanPoints& in, std::vector<MyPoint>& out) {
+  if (!m_bEnable) return 0;
   return PlanTrapezoid(in, out);
 }
 
 namespace {
+
+// The input point i as the forward pass classifies it: a full record in
+// place (the exported call leaves the input changed so), a compact one as a
+// record of its own.
+MyPoint& InputPoint(std::vector<MyPoint>& in, std::size_t i) {
+  return in[i];
+}
+
+MyPoint InputPoint(const SpeedplanPoints& in, std::size_t i) {
+  return in[i];
+}
 
 constexpr char kInputPoint = 0;
 constexpr char kRampPoint = 1;         // inserted by the forward pass
@@ -272,7 +283,13 @@ constexpr char kUnreachablePoint = 3;  // an input point the forward pass could 
 
 }  // namespace
 
-long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out) {
+template <typename Input>
+long CSpeedplan::PlanTrapezoid(Input& in, std::vector<MyPoint>& out) {
+  out.clear();
+  m_bInserted = 0;
+  if (in.empty()) return 0;
+  for (std::size_t i = 0; i < in.size(); ++i)
+    if (!Usable(InputPoint(in, i), i > 0)) return 0;
   // The forward pass writes the plan straight into out, and the backward pass
   // corrects it there: no second list of the whole plan. A reused out keeps
   // its storage; otherwise it is reserved once for what plans need (rarely
@@ -286,17 +303,19 @@ long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& o
   kind.reserve(expected);
   std::size_t last_unreachable = 0;
   std::size_t unreachable = 0;
-  in[0].nStyle = 6;
-  f.push_back(in[0]);
+  auto&& start = InputPoint(in, 0);
+  start.nStyle = 6;
+  f.push_back(start);
   kind.push_back(kInputPoint);
   for (std::size_t i = 1; i < in.size(); ++i) {
+    auto&& b = InputPoint(in, i);
     MyPoint n;
-    const long r = GetLineWorkStyle2_1_new(f.back(), in[i], n);
+    const long r = GetLineWorkStyle2_1_new(f.back(), b, n);
     if (r == 1) {
       f.push_back(n);
       kind.push_back(kRampPoint);
     }
-    f.push_back(in[i]);
+    f.push_back(b);
     kind.push_back(r == 7 ? kUnreachablePoint : kInputPoint);
     if (r == 7) {
       ++unreachable;

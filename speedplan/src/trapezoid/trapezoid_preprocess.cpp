@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/base/memory_hints.h"
 #include "shared/path_merge.h"
 #include "shared/plan_geometry.h"
+#include "shared/points_out.h"
 #include "shared/speedplan_steps.h"
 #include "speedplan/planner/speedplan.h"
 
@@ -85,20 +85,31 @@ void CSpeedplan::Corner(const std::vector<dpoint2D>& c, int i, double vs, double
 long CSpeedplan::GetPreLinesVel_one_p(Dw_Drawable* entity, Dw_Drawable* next,
                                       std::vector<MyPoint>& out, std::vector<CirclePara> table,
                                       int mode) {
-  SpeedplanPath path;
-  if (entity != nullptr) {
-    path = SpeedplanPath::Read(*entity);
-  } else {
-    path.geometry = false;
-  }
-  dpoint2D first;
-  const bool has_next = SpeedplanPath::FirstPathPoint(next, first);
-  const long r = GetPreLinesVel_one_p(path, has_next ? &first : nullptr, out, table, mode);
-  if (entity != nullptr && path.geometry) path.StoreClosed(*entity);
-  return r;
+  return OnEntity(entity, next, [&](SpeedplanPath& path, const dpoint2D* first) {
+    return PreprocessTrapezoid(path, first, out, table, mode);
+  });
 }
 
-long CSpeedplan::BeginPath(SpeedplanPath& path, int mode, std::vector<MyPoint>& out,
+long CSpeedplan::GetPreLinesVel_one_p(Dw_Drawable* entity, Dw_Drawable* next, SpeedplanPoints& out,
+                                      const std::vector<CirclePara>& table, int mode) {
+  return OnEntity(entity, next, [&](SpeedplanPath& path, const dpoint2D* first) {
+    return PreprocessTrapezoid(path, first, out, table, mode);
+  });
+}
+
+long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
+                                      std::vector<MyPoint>& out,
+                                      const std::vector<CirclePara>& table, int mode) {
+  return PreprocessTrapezoid(path, next, out, table, mode);
+}
+
+long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
+                                      SpeedplanPoints& out, const std::vector<CirclePara>& table,
+                                      int mode) {
+  return PreprocessTrapezoid(path, next, out, table, mode);
+}
+
+long CSpeedplan::BeginPath(SpeedplanPath& path, int mode, PointsOut out,
                            std::vector<dpoint2D>& contour, double& vs, bool& one_speed) {
   if (mode != 1 && mode != 2) return 0;
   last_mode_ = mode;
@@ -114,7 +125,7 @@ long CSpeedplan::BeginPath(SpeedplanPath& path, int mode, std::vector<MyPoint>& 
 }
 
 void CSpeedplan::OneSpeedPath(const SpeedplanPath& path, const std::vector<dpoint2D>& c, double vs,
-                              std::vector<MyPoint>& out) const {
+                              PointsOut out) const {
   std::vector<dpoint2D> seq;
   if (path.lead_in.size() >= 2) seq.insert(seq.end(), path.lead_in.begin(), path.lead_in.end() - 1);
   seq.insert(seq.end(), c.begin(), c.end());
@@ -124,7 +135,7 @@ void CSpeedplan::OneSpeedPath(const SpeedplanPath& path, const std::vector<dpoin
 }
 
 void CSpeedplan::ContourStart(const std::vector<dpoint2D>& c, int ni, double vs, bool capped,
-                              double cap, std::vector<MyPoint>& out) {
+                              double cap, PointsOut out) {
   MyPoint rec = CutRecord(c[0]);
   rec.nPos = 1;
   rec.nEnd = 0;
@@ -142,7 +153,7 @@ void CSpeedplan::ContourStart(const std::vector<dpoint2D>& c, int ni, double vs,
 }
 
 void CSpeedplan::CircleContour(const std::vector<dpoint2D>& c, int ni, int no, double vs,
-                               double varc, const dpoint2D* next, std::vector<MyPoint>& out) {
+                               double varc, const dpoint2D* next, PointsOut out) {
   const int m = static_cast<int>(c.size());
   ContourStart(c, ni, vs, true, varc, out);
   for (int i = 1; i < m - 1; ++i) {
@@ -155,9 +166,8 @@ void CSpeedplan::CircleContour(const std::vector<dpoint2D>& c, int ni, int no, d
   if (no < 2) PathEnd(c[m - 2], c[m - 1], next, vs, 0, out);
 }
 
-long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
-                                      std::vector<MyPoint>& out,
-                                      const std::vector<CirclePara>& table, int mode) {
+long CSpeedplan::PreprocessTrapezoid(SpeedplanPath& path, const dpoint2D* next, PointsOut out,
+                                     const std::vector<CirclePara>& table, int mode) {
   std::vector<dpoint2D> c;
   double vs = 0.0;
   bool one_speed = false;
@@ -171,7 +181,8 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
   // One record per point of the leads and the contour, and at most two
   // after them (a braking point, the travel target): reserved at once, the
   // list does not grow by doubling.
-  platform::ReserveLarge(out, static_cast<std::size_t>(ni + m + no + 2));
+  const auto most = static_cast<std::size_t>(ni + m + no + 2);
+  out.reserve(most, most);
 
   if (one_speed) {
     OneSpeedPath(path, c, vs, out);
@@ -179,7 +190,8 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
       MyPoint target = TravelTarget(*next, vs);
       Gk_Pt point;
       double peak = 0.0;
-      if (GetNoneJianSuDian(out.back(), target, point, peak, m_dNoneAcc, m_dNoneVel) == 1) {
+      MyPoint last = out.back();
+      if (GetNoneJianSuDian(last, target, point, peak, m_dNoneAcc, m_dNoneVel) == 1) {
         MyPoint brake = CutRecord({point.x(), point.y()});
         brake.dVel = peak;
         brake.dMaxVel = m_dNoneVel;
@@ -214,21 +226,20 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
   LeadOut(path, vs, cure, table, next, flag, out);
   if (circle) return flag ? 2 : 1;
 
-  for (MyPoint& rec : out) {
-    if (rec.dVel >= rec.dMaxVel) {
-      rec.dVel = rec.dMaxVel;
-    } else if (rec.dVel <= vs) {
-      rec.dVel = vs;
+  out.ForEachSpeed([vs](double& v, double max_vel) {
+    if (v >= max_vel) {
+      v = max_vel;
+    } else if (v <= vs) {
+      v = vs;
     } else {
-      rec.dVel = Clamp(std::ceil(rec.dVel), vs, rec.dMaxVel);
+      v = Clamp(std::ceil(v), vs, max_vel);
     }
-  }
+  });
   return 1;
 }
 
 void CSpeedplan::LeadIn(const SpeedplanPath& path, double vs, double k,
-                        const std::vector<CirclePara>& table, bool& flag,
-                        std::vector<MyPoint>& out) {
+                        const std::vector<CirclePara>& table, bool& flag, PointsOut out) {
   double vin = vs;
   GetVel(vs, m_dMaxVel, LeadRadius(path.lead_in), k, table, vin, flag);
   GetStartVel(path.lead_in, vs, vin, out);
@@ -236,14 +247,13 @@ void CSpeedplan::LeadIn(const SpeedplanPath& path, double vs, double k,
 
 void CSpeedplan::LeadOut(const SpeedplanPath& path, double vs, double k,
                          const std::vector<CirclePara>& table, const dpoint2D* next, bool& flag,
-                         std::vector<MyPoint>& out) {
+                         PointsOut out) {
   double vout = vs;
   GetVel(vs, m_dMaxVel, LeadRadius(path.lead_out), k, table, vout, flag);
   GetEndVel(path.lead_out, vs, vout, next, out);
 }
 
-void CSpeedplan::OneSpeedList(const std::vector<dpoint2D>& seq, double v,
-                              std::vector<MyPoint>& out) const {
+void CSpeedplan::OneSpeedList(const std::vector<dpoint2D>& seq, double v, PointsOut out) const {
   for (std::size_t k = 0; k < seq.size(); ++k) {
     MyPoint rec = CutRecord(seq[k]);
     rec.dVel = rec.dMaxVel = v;
@@ -262,7 +272,7 @@ void CSpeedplan::OneSpeedList(const std::vector<dpoint2D>& seq, double v,
 }
 
 void CSpeedplan::PathEnd(const dpoint2D& before, const dpoint2D& end, const dpoint2D* next,
-                         double vs, int last_pos, std::vector<MyPoint>& out) {
+                         double vs, int last_pos, PointsOut out) {
   MyPoint rec = CutRecord(end);
   rec.nPos = last_pos;
   rec.nEnd = 1;

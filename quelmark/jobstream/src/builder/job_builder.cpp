@@ -162,8 +162,6 @@ int BuildJobStream(JobContext& ctx) {
                                  s.start_acc, s.none_jerk);
   ctx.plan_input.clear();
   ctx.planned.clear();
-  ctx.plan_points_a.clear();
-  ctx.plan_points_b.clear();
 
   int last_layer = -1;
   for (std::size_t i = 0; i < ctx.ordered->size(); ++i) {

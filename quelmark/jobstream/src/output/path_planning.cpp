@@ -21,15 +21,11 @@ PlanResult PlanPath(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, const L
                                                     s.vel_type);
   if (prepared == 0) return kPlanRefused;
   if (prepared == 3) return kPlanSinglePoint;
-  if (prepared == 2) {
-    ctx.planned = ctx.plan_input;
-    ctx.one_speed = true;
-  }
+  if (prepared == 2) ctx.one_speed = true;
   if (s.new_protocol) {
     // A path the S-curve planner could not plan leaves no plan to write.
     if (planner.GetLinesnewVel_S(ctx.plan_input, ctx.planned, time) != 0) return kPlanRefused;
-  } else if (planner.GetLinesVel_1(ctx.plan_input, ctx.planned, ctx.plan_points_a,
-                                   ctx.plan_points_b) == 0) {
+  } else if (planner.GetLinesVel_1(ctx.plan_input, ctx.planned) == 0) {
     return kPlanRefused;
   }
   return ctx.planned.empty() ? kPlanRefused : kPlanned;

@@ -136,8 +136,6 @@ bool CutMember(JobContext& ctx, Dw_Geom& member, int layer, const LayerInfo& r,
                Gk_Pt& position) {
   ctx.plan_input.clear();
   ctx.planned.clear();
-  ctx.plan_points_a.clear();
-  ctx.plan_points_b.clear();
   ctx.one_speed = false;
   if (member.GetLineInfo() == 0) member.UpEdgeNew();
   const Gk_Pt_Set& path = member.edge_New();

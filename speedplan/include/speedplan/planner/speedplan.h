@@ -15,11 +15,13 @@
 
 #include "geomkit/values/vectors.h"
 #include "speedplan/path/speedplan_path.h"
+#include "speedplan/path/speedplan_points.h"
 #include "speedplan/path/speedplan_records.h"
 
 class Dw_Drawable;
 struct RampPhase;
 namespace speedplan_detail {
+class PointsOut;
 class SCurveListPlanner;
 }
 
@@ -75,6 +77,14 @@ class CSpeedplan {
   // emptied and stay empty.
   long GetLinesVel_1(std::vector<MyPoint>& in, std::vector<MyPoint>& out, std::vector<Gk_Pt>& ptsA,
                      std::vector<Gk_Pt>& ptsB);
+  // The same steps on the road the job builders take: the preprocessed path
+  // in compact form, and its plan in full records (the same records the
+  // calls above give).
+  long GetPreLinesVel_one_p(Dw_Drawable* entity, Dw_Drawable* next, SpeedplanPoints& out,
+                            const std::vector<CirclePara>& table, int mode);
+  long GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next, SpeedplanPoints& out,
+                            const std::vector<CirclePara>& table, int mode);
+  long GetLinesVel_1(const SpeedplanPoints& in, std::vector<MyPoint>& out);
   // Profile of one travel move: 1 with the braking point and peak speed,
   // 2 when there is no room to accelerate, 0 refused.
   long GetNoneJianSuDian(MyPoint& from, MyPoint& to, Gk_Pt& point, double& peak, double acc,
@@ -88,6 +98,11 @@ class CSpeedplan {
   long GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* next,
                                  std::vector<MyPoint>& out, double overcut,
                                  const std::vector<CirclePara>& table, int mode);
+  // The compact form the job builders take (see GetPreLinesVel_one_p).
+  long GetPreLinesVel_newone_p_s(Dw_Drawable* entity, Dw_Drawable* next, SpeedplanPoints& out,
+                                 double overcut, const std::vector<CirclePara>& table, int mode);
+  long GetPreLinesVel_newone_p_s(SpeedplanPath& path, const dpoint2D* next, SpeedplanPoints& out,
+                                 double overcut, const std::vector<CirclePara>& table, int mode);
   // Plans a preprocessed path: `out` holds it in path order, every phase
   // ending at a point with nCounted ≠ −1 that carries the phase's complete
   // record; the path's duration is added to `time`. 0 planned (also for
@@ -95,6 +110,7 @@ class CSpeedplan {
   // ended while segments were being joined: `out` is then empty and the
   // entity must not be emitted. `out` is emptied on entry.
   long GetLinesnewVel_S(std::vector<MyPoint>& in, std::vector<MyPoint>& out, double& time);
+  long GetLinesnewVel_S(const SpeedplanPoints& in, std::vector<MyPoint>& out, double& time);
   // A travel move from list.in's first to last point: 1 planned, 7 too short
   // to slow down (planned as far as it goes), 0 refused.
   long GetNoneJianSuDian_S(Lines_List& list);
@@ -193,30 +209,45 @@ class CSpeedplan {
   MyPoint CutRecord(const dpoint2D& p) const;
   // The travel target at the next entity's first point.
   MyPoint TravelTarget(const dpoint2D& p, double vs) const;
-  void OneSpeedList(const std::vector<dpoint2D>& seq, double v, std::vector<MyPoint>& out) const;
+  // The preprocessings, into either form of list.
+  long PreprocessTrapezoid(SpeedplanPath& path, const dpoint2D* next,
+                           speedplan_detail::PointsOut out, const std::vector<CirclePara>& table,
+                           int mode);
+  long PreprocessSCurve(SpeedplanPath& path, const dpoint2D* next, speedplan_detail::PointsOut out,
+                        double overcut, const std::vector<CirclePara>& table, int mode);
+  void GetStartVel(const std::vector<dpoint2D>& points, double a, double b,
+                   speedplan_detail::PointsOut out);
+  void GetEndVel(const std::vector<dpoint2D>& points, double a, double b, const dpoint2D* next,
+                 speedplan_detail::PointsOut out);
+  void GetArcPoints_S(double cx, double cy, double start, double sweep, double r, bool ccw,
+                      speedplan_detail::PointsOut out, const MyPoint& tmpl);
+  void OneSpeedList(const std::vector<dpoint2D>& seq, double v,
+                    speedplan_detail::PointsOut out) const;
   // The last contour point without a lead-out (nPos last_pos), with the
   // travel target.
   void PathEnd(const dpoint2D& before, const dpoint2D& end, const dpoint2D* next, double vs,
-               int last_pos, std::vector<MyPoint>& out);
+               int last_pos, speedplan_detail::PointsOut out);
   // Steps shared by the preprocessings up to the contour: a result code, or
   // −1 to go on with the contour, the start speed and the one-speed flag.
-  long BeginPath(SpeedplanPath& path, int mode, std::vector<MyPoint>& out,
+  long BeginPath(SpeedplanPath& path, int mode, speedplan_detail::PointsOut out,
                  std::vector<dpoint2D>& contour, double& vs, bool& one_speed);
   void OneSpeedPath(const SpeedplanPath& path, const std::vector<dpoint2D>& c, double vs,
-                    std::vector<MyPoint>& out) const;
+                    speedplan_detail::PointsOut out) const;
   // The contour's first point: the path start, or the junction after a lead-in.
   void ContourStart(const std::vector<dpoint2D>& c, int ni, double vs, bool capped, double cap,
-                    std::vector<MyPoint>& out);
+                    speedplan_detail::PointsOut out);
   // Lead-in and lead-out records with their arc speeds (k the arc factor).
   void LeadIn(const SpeedplanPath& path, double vs, double k, const std::vector<CirclePara>& table,
-              bool& flag, std::vector<MyPoint>& out);
+              bool& flag, speedplan_detail::PointsOut out);
   void LeadOut(const SpeedplanPath& path, double vs, double k, const std::vector<CirclePara>& table,
-               const dpoint2D* next, bool& flag, std::vector<MyPoint>& out);
+               const dpoint2D* next, bool& flag, speedplan_detail::PointsOut out);
   void CircleContour(const std::vector<dpoint2D>& c, int ni, int no, double vs, double varc,
-                     const dpoint2D* next, std::vector<MyPoint>& out);
+                     const dpoint2D* next, speedplan_detail::PointsOut out);
   double OlderCorner(const std::vector<dpoint2D>& c, int i, double vs, double y_factor,
                      double y_threshold, bool& reversal, double& angle);
   void RebuildRuns(std::vector<MyPoint>& recs);
+  // The S-curve list planner, set to the motion values.
+  speedplan_detail::SCurveListPlanner& ListPlanner();
   long GetLinesWorkStyle_S(Lines_List& list);
   void InsertBoundary(std::vector<MyPoint>& pts, double at, const RampPhase& rec, int style);
   // The radius of the fillet at contour point i; may lower the next corner's
@@ -224,10 +255,12 @@ class CSpeedplan {
   double FilletRadius(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner,
                       FilletCorner& next) const;
   void Fillet(const std::vector<dpoint2D>& c, int i, const FilletCorner& corner, double r,
-              double vs, double k, std::vector<MyPoint>& out);
+              double vs, double k, speedplan_detail::PointsOut out);
   enum class Backward;  // outcome of the backward classification
   Backward ClassifyBackward(MyPoint& c, MyPoint& d, MyPoint& inserted);
-  long PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out);
+  // Trapezoidal planning of either form of preprocessed list.
+  template <typename Input>
+  long PlanTrapezoid(Input& in, std::vector<MyPoint>& out);
   void BackwardPass(std::vector<MyPoint>& f, std::size_t h, std::size_t unreachable);
   void FinishPlan(std::vector<MyPoint>& f);
   void Corner(const std::vector<dpoint2D>& contour, int i, double vs, double cure,

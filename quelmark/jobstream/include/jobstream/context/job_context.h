@@ -91,10 +91,8 @@ class JobContext {
   // ---- stream and planner ----
   JobStream stream;
   CSpeedplan planner;
-  std::vector<MyPoint> plan_input;
+  SpeedplanPoints plan_input;  // a path preprocessed, in compact form
   std::vector<MyPoint> planned;
-  std::vector<Gk_Pt> plan_points_a;
-  std::vector<Gk_Pt> plan_points_b;
   double planner_time = 0.0;  // s, summed on the S-curve road
 
   // ---- positions (mm) ----
