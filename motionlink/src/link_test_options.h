@@ -37,6 +37,10 @@ double CurrentTimeScale();
 void AfterNetworkSend();
 void NoteWait(int scaled_ms);
 
+// Drops the loopback addresses AddLoopbackSearchAddress added, so that one
+// test's search does not reach into the next.
+void ForgetLoopbackSearches();
+
 // Installs options for its lifetime and puts the previous ones back.
 class ScopedLinkTestOptions {
  public:

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "link_test_options.h"
 #include "link_timing.h"
+#include "motionlink/motion_mgr.h"
 #include "udp_link.h"
 
 namespace motionlink {
@@ -23,6 +25,29 @@ namespace {
 constexpr char kRequest[10] = {'B', 'R', 'O', 'A', 'D', 'C', 'A', 'S', 'T', '\0'};
 constexpr int kAnswerWaitMs = 200;
 constexpr int kPerReplyWaitMs = 5;
+constexpr std::size_t kMaxLoopbackSearches = 16;
+
+// A loopback controller the search was asked to look at, with the loopback
+// address the search sends from.
+struct LoopbackSearch {
+  in_addr local;
+  in_addr target;
+};
+
+std::mutex& LoopbackMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<LoopbackSearch>& LoopbackSearches() {
+  static std::vector<LoopbackSearch> searches;
+  return searches;
+}
+
+std::vector<LoopbackSearch> CurrentLoopbackSearches() {
+  std::lock_guard lock(LoopbackMutex());
+  return LoopbackSearches();
+}
 
 std::vector<in_addr> LocalAddresses(const LinkTestOptions& options) {
   std::vector<in_addr> addresses;
@@ -47,15 +72,17 @@ std::vector<in_addr> LocalAddresses(const LinkTestOptions& options) {
   return addresses;
 }
 
+sockaddr_in Target(in_addr address, std::uint16_t port) {
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(port);
+  to.sin_addr = address;
+  return to;
+}
+
 std::vector<sockaddr_in> BroadcastTargets(const LinkTestOptions& options) {
   std::vector<sockaddr_in> targets;
-  auto add = [&](in_addr a) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(options.port);
-    to.sin_addr = a;
-    targets.push_back(to);
-  };
+  auto add = [&](in_addr a) { targets.push_back(Target(a, options.port)); };
   if (options.broadcast_targets.empty()) {
     add(in_addr{htonl(INADDR_BROADCAST)});
   } else {
@@ -75,9 +102,11 @@ bool NamesItsSender(const std::uint8_t* reply, const sockaddr_in& from) {
          reply[26] == octets[3];
 }
 
-// One local address: bind, broadcast, gather. False when a socket step fails.
-bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
-                  std::vector<DiscoveryReply>& replies, std::size_t capacity) {
+// One local address: bind, send the request to each target, gather. False
+// when a socket step fails.
+bool DiscoverFrom(const in_addr& local_address, const std::vector<sockaddr_in>& targets,
+                  const LinkTestOptions& options, std::vector<DiscoveryReply>& replies,
+                  std::size_t capacity) {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   int on = 1;
@@ -87,7 +116,7 @@ bool DiscoverFrom(const in_addr& local_address, const LinkTestOptions& options,
   local.sin_addr = local_address;
   bool ok = ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on) == 0 &&
             ::bind(fd, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
-  for (const auto& to : BroadcastTargets(options)) {
+  for (const auto& to : targets) {
     if (!ok) break;
     ok = ::sendto(fd, kRequest, sizeof kRequest, MSG_DONTROUTE,
                   reinterpret_cast<const sockaddr*>(&to),
@@ -148,10 +177,38 @@ CardInfo CardFromDiscoveryReply(const DiscoveryReply& reply) {
 bool DiscoverControllers(std::vector<DiscoveryReply>& replies, std::size_t capacity) {
   replies.clear();
   const LinkTestOptions options = CurrentLinkTestOptions();
+  // Loopback first: a failing interface must not hide what was asked for.
+  for (const LoopbackSearch& search : CurrentLoopbackSearches()) {
+    if (!DiscoverFrom(search.local, {Target(search.target, options.port)}, options, replies,
+                      capacity))
+      return false;
+  }
+  const std::vector<sockaddr_in> targets = BroadcastTargets(options);
   for (const auto& local : LocalAddresses(options)) {
-    if (!DiscoverFrom(local, options, replies, capacity)) return false;
+    if (!DiscoverFrom(local, targets, options, replies, capacity)) return false;
   }
   return !replies.empty();
 }
 
+void ForgetLoopbackSearches() {
+  std::lock_guard lock(LoopbackMutex());
+  LoopbackSearches().clear();
+}
+
 }  // namespace motionlink
+
+bool AddLoopbackSearchAddress(const std::string& address) {
+  in_addr target{};
+  if (inet_pton(AF_INET, address.c_str(), &target) != 1) return false;
+  const std::uint32_t host = ntohl(target.s_addr);
+  const std::uint32_t last = host & 0xFF;
+  if ((host >> 24) != 127 || last < 2 || last > 254) return false;
+  const in_addr local{htonl((host & 0xFFFFFF00u) | 1u)};
+  std::lock_guard lock(motionlink::LoopbackMutex());
+  auto& searches = motionlink::LoopbackSearches();
+  for (const auto& search : searches)
+    if (search.target.s_addr == target.s_addr) return true;
+  if (searches.size() >= motionlink::kMaxLoopbackSearches) return false;
+  searches.push_back({local, target});
+  return true;
+}

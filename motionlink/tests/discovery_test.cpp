@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "link_test_options.h"
 #include "link_test_support.h"
 
 namespace {
@@ -124,6 +125,33 @@ TEST_F(MotionDiscovery, TheProcessWideLinkIsCreatedOnceAndOpensOnItsOwn) {
   EXPECT_EQ(GetMotionMgr(), first);
   EXPECT_TRUE(first->m_isOpen);
   EXPECT_EQ(first->m_ipString, Address(2));
+}
+
+TEST_F(MotionDiscovery, ALoopbackAddressAskedForIsSearchedBesidesTheNetwork) {
+  struct Forget {
+    ~Forget() { motionlink::ForgetLoopbackSearches(); }
+  } forget;
+  auto a = StartController(2, "CTRL-A");
+  Target({Address(250)});
+  CMotionMgr link;
+  link.UpdateNetAllCardInfo();
+  EXPECT_EQ(link.m_cardCount, 0);  // the network search alone misses it
+  const std::size_t requests_before = a->DiscoveryRequests();
+
+  const std::vector<std::string> refused_addresses{
+      "10.0.0.2", "127.0.0.1", "127.0.0.0", "127.0.0.255", "127.1", "localhost",
+      " " + Address(2), ""};
+  for (const std::string& refused : refused_addresses)
+    EXPECT_FALSE(AddLoopbackSearchAddress(refused)) << refused;
+  ASSERT_TRUE(AddLoopbackSearchAddress(Address(2)));
+  ASSERT_TRUE(AddLoopbackSearchAddress(Address(2)));  // once is enough
+  link.m_ipString = Address(2);
+  EXPECT_EQ(link.UpdateNetAllCardInfo(), 1);
+  ASSERT_EQ(link.m_cardCount, 1);
+  EXPECT_EQ(Name(link.m_cardList[0]), "CTRL-A");
+  EXPECT_EQ(Ip(link.m_currentCard), Address(2));
+  ASSERT_TRUE(a->Settle());
+  EXPECT_EQ(a->DiscoveryRequests() - requests_before, 1u);
 }
 
 }  // namespace

@@ -32,9 +32,13 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "quelmark: %s\n", problem.c_str());
     return 1;
   }
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (std::string problem; !ApplyLinkSwitches(args, problem)) {
+    std::fprintf(stderr, "quelmark: %s\n", problem.c_str());
+    return 2;
+  }
   CQuelmarkApp app;
   SetUpApplication(app);
-  const std::vector<std::string> args(argv + 1, argv + argc);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
   InstallSettingsCommands(*app.MainFrame(), g_appState);

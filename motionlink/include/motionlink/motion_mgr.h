@@ -257,6 +257,13 @@ class CMotionMgr : public CCommLink {
                           int& selected_index);
 };
 
+// From now on the network search also asks at `address`, a loopback address
+// 127.a.b.c with c from 2 to 254, sending from 127.a.b.1: a controller
+// simulated on this machine is found like one on the network. Asked for by a
+// person at start; the search covers the network interfaces only otherwise.
+// False, and nothing added, for any other text.
+bool AddLoopbackSearchAddress(const std::string& address);
+
 // The process's controller link, created (and opened) on first use.
 CMotionMgr* CreateMotionMgr();
 CMotionMgr* GetMotionMgr();

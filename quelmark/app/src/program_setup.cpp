@@ -1,6 +1,7 @@
 #include "program_setup.h"
 
 #include <memory>
+#include <string_view>
 
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
@@ -31,4 +32,17 @@ void SetUpApplication(CQuelmarkApp& app) {
   app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& state) {
     return std::make_unique<CQuelmarkView>(document, state);
   };
+}
+
+bool ApplyLinkSwitches(const std::vector<std::string>& args, std::string& problem) {
+  const std::string_view prefix = kLoopbackControllerSwitch;
+  for (const std::string& arg : args) {
+    if (!arg.starts_with(prefix)) continue;
+    const std::string address = arg.substr(prefix.size());
+    if (!AddLoopbackSearchAddress(address)) {
+      problem = "not a loopback address 127.a.b.c with c from 2 to 254: \"" + address + "\"";
+      return false;
+    }
+  }
+  return true;
 }

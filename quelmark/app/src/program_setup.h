@@ -12,3 +12,10 @@ class CQuelmarkApp;
 std::vector<std::string> LoadAndCheckProgramResources();
 // The controller link from the link library and the view library's view.
 void SetUpApplication(CQuelmarkApp& app);
+
+// The switch "--loopback-controller=127.a.b.c" lets the start-up search (and
+// every later one) look for a controller simulated on this machine at that
+// address as well; nothing else changes. False with `problem` set when an
+// address is not one the search accepts.
+inline constexpr char kLoopbackControllerSwitch[] = "--loopback-controller=";
+bool ApplyLinkSwitches(const std::vector<std::string>& args, std::string& problem);

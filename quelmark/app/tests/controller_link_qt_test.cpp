@@ -7,7 +7,6 @@
 // the success box. The pane and the finished download are left as
 // screenshots.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -41,12 +40,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A loopback address of this process's own ("127.a.b.<last>").
-std::string Loopback(int last) {
-  const auto pid = static_cast<unsigned>(::getpid());
-  return "127." + std::to_string(1 + (pid >> 8) % 254) + "." + std::to_string(pid & 0xFF) + "." +
-         std::to_string(last);
-}
+std::string Loopback(int last) { return app_test::OwnLoopbackAddress(last); }
 
 class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParamInterface<bool> {
  protected:

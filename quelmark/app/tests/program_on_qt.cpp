@@ -190,4 +190,10 @@ void ProgramOnQt::ChooseFile(platform::ScriptedUi& ui, const fs::path& folder,
   });
 }
 
+std::string OwnLoopbackAddress(int last) {
+  const auto pid = static_cast<unsigned>(::getpid());
+  return "127." + std::to_string(1 + (pid >> 8) % 254) + "." + std::to_string(pid & 0xFF) + "." +
+         std::to_string(last);
+}
+
 }  // namespace app_test

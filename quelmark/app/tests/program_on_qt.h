@@ -81,4 +81,8 @@ class ProgramOnQt : public ::testing::Test {
 // The test name suffix of a backend parameter.
 std::string BackendName(const ::testing::TestParamInfo<bool>& info);
 
+// A loopback address of this process's own ("127.a.b.<last>"), so that tests
+// running in parallel keep their simulated controllers apart.
+std::string OwnLoopbackAddress(int last);
+
 }  // namespace app_test
