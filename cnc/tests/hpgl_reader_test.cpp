@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "cadcore/undo/undo_redo.h"
@@ -89,11 +91,24 @@ TEST_F(HpglReaderTest, PenDownListsAreReadInPairsAtTheCurrentSeparator) {
               ElementsAre(IsPoint(1, 1, 1e-12), IsPoint(2, 2, 1e-12), IsPoint(3, 3, 1e-12)));
 }
 
-TEST_F(HpglReaderTest, PaReadsOnePairSoPlottersListsImportAsBrokenRuns) {
+TEST_F(HpglReaderTest, PaListsDrawEveryPairWithThePenDownAndEndWhereThePenStops) {
+  // Plotting programs write a whole polyline as one absolute list.
   ASSERT_EQ(Read("PA0,0;PD;PA40,0,80,0,120,0;PU;"), 1);
-  const auto lines = Polylines();
+  auto lines = Polylines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0]->count(), 2) << "one pair per PA, the others are dropped";
+  EXPECT_THAT(Points(lines[0]), ElementsAre(IsPoint(0, 0, 1e-12), IsPoint(1, 0, 1e-12),
+                                            IsPoint(2, 0, 1e-12), IsPoint(3, 0, 1e-12)));
+  // With the pen up the list only moves it: the run starts at its last pair,
+  // and an unpaired number is dropped.
+  ASSERT_EQ(Read("PU;PA400,400,0,40,7;PD;PA40,40;PU;"), 1);
+  lines = Polylines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_THAT(Points(lines[1]), ElementsAre(IsPoint(0, 1, 1e-12), IsPoint(1, 1, 1e-12)));
+  // Written with spaces, the list keeps the comma separator of later lists.
+  ASSERT_EQ(Read("PU0,0;PD;PA40 0 40 40;PU;"), 1);
+  lines = Polylines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2]->count(), 3);
 }
 
 TEST_F(HpglReaderTest, LowerCaseAndOtherCommandsHaveNoEffect) {
@@ -177,15 +192,23 @@ TEST_F(HpglReaderTest, PreviewMirrorsYAndClearsTheSelection) {
   EXPECT_EQ(SelectedCount(), 0);
 }
 
-TEST_F(HpglReaderTest, AFileFromPlotutilsImportsEachPolylineAsItsFirstSegment) {
+TEST_F(HpglReaderTest, AFileFromPlotutilsImportsEachPolylineWhole) {
   // graph -T hpgl draws every polyline as "PA x,y;PD;PA x1,y1,x2,y2,...;PU;".
   const std::string file = Fixture("graph_zigzag.plt");
   ASSERT_EQ(Read(file), 1);
   const auto lines = Polylines();
   ASSERT_FALSE(lines.empty());
-  for (Dw_Lines* l : lines) EXPECT_LE(l->count(), 2) << "one pair of each PA list is read";
-  // The zigzag itself (0,0 1,1 2,0 3,2 on graph's page) comes as its first
-  // segment: from the lower left corner of the plot towards its middle.
+  std::size_t longest = 0;
+  for (Dw_Lines* l : lines) longest = std::max<std::size_t>(longest, l->count());
+  EXPECT_GT(longest, 4u) << "the glyphs of the labels are polylines of many points";
+  // The zigzag itself (0,0 1,1 2,0 3,2 on graph's page): four points whose
+  // middle ones lie above and at the height of the first.
+  const auto zigzag = std::find_if(lines.begin(), lines.end(), [](Dw_Lines* l) {
+    if (l->count() != 4) return false;
+    const auto p = Points(l);
+    return p[1].y() > p[0].y() && std::abs(p[2].y() - p[0].y()) < 1e-9 && p[3].y() > p[1].y();
+  });
+  EXPECT_NE(zigzag, lines.end());
   std::size_t pen_downs = 0;
   for (std::size_t at = file.find("PD;"); at != std::string::npos; at = file.find("PD;", at + 1))
     ++pen_downs;

@@ -4,8 +4,13 @@
 // for too much are refused whole, and a huge destination costs no more than
 // the surface it lands on.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -35,9 +40,39 @@ Metafile Decoded(const std::vector<unsigned char>& bytes) {
   return m;
 }
 
+// A copy of the first `size` bytes between unreadable pages, more of them on
+// each side than a 16-bit count reaches: a read before the start or past the
+// end faults even inside the metafile library, which the sanitizers do not
+// see into.
+class GuardedBytes {
+ public:
+  GuardedBytes(const unsigned char* data, std::size_t size) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t guard = std::max<std::size_t>(page, 256 * 1024);
+    span_ = guard + (size + page - 1) / page * page + guard;
+    void* base = mmap(nullptr, span_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) throw std::bad_alloc();
+    base_ = static_cast<unsigned char*>(base);
+    mprotect(base_, guard, PROT_NONE);
+    mprotect(base_ + span_ - guard, guard, PROT_NONE);
+    data_ = base_ + span_ - guard - size;
+    if (size != 0) std::memcpy(data_, data, size);
+  }
+  GuardedBytes(const GuardedBytes&) = delete;
+  GuardedBytes& operator=(const GuardedBytes&) = delete;
+  ~GuardedBytes() { munmap(base_, span_); }
+  const unsigned char* data() const { return data_; }
+
+ private:
+  unsigned char* base_ = nullptr;
+  unsigned char* data_ = nullptr;
+  std::size_t span_ = 0;
+};
+
 bool Refused(const std::vector<unsigned char>& bytes, std::size_t size) {
+  const GuardedBytes guarded(bytes.data(), size);
   Metafile m;
-  return !m.Decode(bytes.data(), size) && !m.IsValid();
+  return !m.Decode(guarded.data(), size) && !m.IsValid();
 }
 
 // The whole picture, upright, into (x, y, cx, cy) as a picture object renders it.
@@ -338,6 +373,10 @@ TEST_F(MetafileTest, DamagedFilesAreRefusedWhole) {
       {"more points than the record holds", false,
        [&](auto& b) { Poke<uint16_t>(b, polygon + 6, 1000); }},
       {"more text than the record holds", false, [&](auto& b) { Poke<int16_t>(b, text + 6, 500); }},
+      // The coordinates behind the text lie where these lengths say: far
+      // past the end of the file, or before its start.
+      {"text far beyond the file", false, [&](auto& b) { Poke<int16_t>(b, text + 6, 0x7FFF); }},
+      {"a text of negative length", false, [&](auto& b) { Poke<int16_t>(b, text + 6, -0x7FFF); }},
       {"a font record cut inside its fields", false, [&](auto& b) { Poke<uint32_t>(b, font, 6); }},
       {"no end record", false, [](auto& b) { b.resize(b.size() - 6); }},
       {"a wrong signature", true, [](auto& b) { Poke<uint32_t>(b, 40, 0x12345678); }},

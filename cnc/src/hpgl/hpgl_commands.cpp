@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cnc/base/byte_search.h"
 #include "cnc/base/leading_number.h"
 #include "cnc/module/file_module.h"
 
@@ -76,41 +75,56 @@ void HpglInterpreter::PenUp(std::string_view args) {
   if (!args.empty()) MoveAbsolute(args);
 }
 
-void HpglInterpreter::MoveAbsolute(std::string_view args) {
-  if (!pen_down_) run_.clear();
-  // One pair only: a space separates it, else a comma, which then becomes
-  // the separator of every later pen-down list.
-  const long size = static_cast<long>(args.size());
-  long at = FindBytes(args, " ", 0, size);
-  if (at < 0) {
-    at = FindBytes(args, ",", 0, size);
-    if (at < 0) return;
-    separator_ = ',';
-  }
-  const auto split = static_cast<std::size_t>(at);
-  run_.push_back({static_cast<double>(LeadingInteger(args.substr(0, split))),
-                  static_cast<double>(LeadingInteger(args.substr(split + 1)))});
-}
+namespace {
 
-void HpglInterpreter::PenDown(std::string_view args) {
-  pen_down_ = true;
-  // The numbers between separators, and after the last one when text
-  // follows it, in pairs; an unpaired last number is dropped.
+// The numbers between separators, and after the last one when text follows
+// it, in pairs; an unpaired last number is dropped.
+std::vector<dpoint2D> Pairs(std::string_view args, char separator) {
+  std::vector<dpoint2D> pairs;
   bool have_x = false;
   double x = 0.0;
   std::size_t start = 0;
   while (start < args.size()) {
-    std::size_t sep = args.find(separator_, start);
+    const std::size_t sep = args.find(separator, start);
     const std::size_t end = sep == std::string_view::npos ? args.size() : sep;
-    const double v = LeadingInteger(args.substr(start, end - start));
+    const double v = static_cast<double>(LeadingInteger(args.substr(start, end - start)));
     if (have_x)
-      run_.push_back({x, v});
+      pairs.push_back({x, v});
     else
       x = v;
     have_x = !have_x;
     if (sep == std::string_view::npos) break;
     start = sep + 1;
   }
+  return pairs;
+}
+
+}  // namespace
+
+void HpglInterpreter::MoveAbsolute(std::string_view args) {
+  if (!pen_down_) run_.clear();
+  // A space separates the numbers, else a comma, which then becomes the
+  // separator of every later pen-down list.
+  char separator = ' ';
+  if (args.find(' ') == std::string_view::npos) {
+    if (args.find(',') == std::string_view::npos) return;
+    separator = separator_ = ',';
+  }
+  // Plotting programs write a whole polyline as one list: the pen passes
+  // through every pair, so a lowered pen draws them all and a raised one
+  // starts the next run where it stops.
+  const std::vector<dpoint2D> pairs = Pairs(args, separator);
+  if (pairs.empty()) return;
+  if (pen_down_)
+    run_.insert(run_.end(), pairs.begin(), pairs.end());
+  else
+    run_.push_back(pairs.back());
+}
+
+void HpglInterpreter::PenDown(std::string_view args) {
+  pen_down_ = true;
+  const std::vector<dpoint2D> pairs = Pairs(args, separator_);
+  run_.insert(run_.end(), pairs.begin(), pairs.end());
 }
 
 void HpglInterpreter::CreateRun() {

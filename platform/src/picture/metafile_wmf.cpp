@@ -177,7 +177,8 @@ bool Wmf_Reader::text_out() {
   if (!need(8)) return false;
   std::int16_t length = 0;
   std::memcpy(&length, r_ + 6, 2);
-  const std::size_t n = length < 0 ? 0 : static_cast<std::size_t>(length);
+  if (length < 0) return false;
+  const auto n = static_cast<std::size_t>(length);
   const std::size_t padded = (n + 1) / 2 * 2;
   if (padded + 4 > size_ - 8) return false;
   U_POINT16 at{};
@@ -198,8 +199,9 @@ bool Wmf_Reader::ext_text_out() {
   std::memcpy(&at.x, r_ + 8, 2);
   std::memcpy(&length, r_ + 10, 2);
   std::memcpy(&options, r_ + 12, 2);
+  if (length < 0) return false;
   const std::size_t offset = (options & (U_ETO_OPAQUE | U_ETO_CLIPPED)) != 0 ? 22 : 14;
-  const std::size_t n = length < 0 ? 0 : static_cast<std::size_t>(length);
+  const auto n = static_cast<std::size_t>(length);
   if (offset > size_ || n > size_ - offset) return false;
   b_.text(from16(at), text(r_ + offset, n));
   return true;

@@ -117,9 +117,8 @@ TEST_F(OffsetAndRectArrayOnQt, TheOffsetAndTheArrayMakeTheContoursTheirValuesDes
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "rect_array_result.png"));
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  // The changed drawing is let go as the window closes.
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
 }
 
 }  // namespace
