@@ -17,7 +17,7 @@
 #include "cadcore/text/text_style.h"
 #include "platform/base/scoped_value.h"
 #include "platform/files/files.h"
-#include "scratch_folder.h"
+#include "test_support/scratch_folder.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ class DwFontTest : public ::testing::Test {
   int font_count() { return g_system_resource.fontlib_list().count(); }
 
   platform::ScopedValue<int> user_count_{m_iUserCount, 13};
-  Dw_Scratch_Folder scratch_{"cadcore_fonts"};
+  test_support::ScratchFolder scratch_{"cadcore_fonts"};
   fs::path const& root_ = scratch_.path();
 };
 

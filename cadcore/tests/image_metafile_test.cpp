@@ -14,7 +14,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "geomkit/surface/qdc.h"
 #include "platform/gdi/gdi.h"
-#include "scratch_folder.h"
+#include "test_support/scratch_folder.h"
 #include "view_support.h"
 
 namespace {
@@ -90,7 +90,7 @@ TEST_F(MetafilePictures, AMetafileBecomesAPictureOfItsFrameInMillimetres) {
 }
 
 TEST_F(MetafilePictures, FilesThatAreNotMetafilesMakeNothing) {
-  Dw_Scratch_Folder scratch("cadcore_metafile");
+  test_support::ScratchFolder scratch("cadcore_metafile");
   std::string const junk = (scratch.path() / "junk.wmf").string();
   if (std::FILE* f = std::fopen(junk.c_str(), "wb")) {
     std::fputs("not a metafile", f);

@@ -14,7 +14,7 @@
 #include "geomkit/lists/point_list.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
-#include "scratch_folder.h"
+#include "test_support/scratch_folder.h"
 #include "view_support.h"
 
 namespace {
@@ -29,7 +29,7 @@ class Scratch {
   std::string path(char const* name) const { return (folder_ / name).string(); }
 
  private:
-  Dw_Scratch_Folder folder_{"cadcore_image"};
+  test_support::ScratchFolder folder_{"cadcore_image"};
 };
 
 class Pictures : public DwViewTest {

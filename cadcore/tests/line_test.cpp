@@ -145,8 +145,8 @@ TEST(DwLine, CopyAndTranslate) {
 TEST(DwLine, RaysAndConstructionLinesAreNeverBuiltOrPicked) {
   Dw_Ray ray(Gk_Pt(0, 0, 0), Gk_Pt(1, 0, 0));
   Dw_Xline xline(Gk_Pt(0, 0, 0), Gk_Pt(0, 1, 0));
-  EXPECT_EQ(ray.object_id(), 55);
-  EXPECT_EQ(xline.object_id(), 53);
+  EXPECT_EQ(ray.object_id(), Dw_Object::kRay);
+  EXPECT_EQ(xline.object_id(), Dw_Object::kXline);
   for (Dw_Line* l : {static_cast<Dw_Line*>(&ray), static_cast<Dw_Line*>(&xline)}) {
     l->build_draw();
     EXPECT_EQ(l->segment_set().count(), 0);

@@ -270,3 +270,20 @@ TEST_F(Mtext, KeysAndCopies) {
 }
 
 }  // namespace
+
+TEST(MtextKeys, StyleKeysAreTheStylesAndTheAngleKeyIsTheDirection) {
+  Dw_Mtext m(Gk_Pt(), "x");
+  m.set_real(kKeyWidthFactor, 0.5);
+  m.set_real(kKeyObliqueAngle, 0.1);
+  m.set_real(kKeyTextAngle, 0.25);
+  m.set_real(kKeyAngle, std::numbers::pi / 2);
+  m.set_string(kKeyFontName, "txt.shx");
+  m.set_string(kKeyBigFontName, "gbcbig.shx");
+  EXPECT_EQ(m.text_style()->width_scale(), 0.5);
+  EXPECT_EQ(m.get_real(kKeyWidthFactor), 0.5);
+  EXPECT_EQ(m.get_real(kKeyObliqueAngle), 0.1);
+  EXPECT_EQ(m.get_real(kKeyTextAngle), 0.25);
+  EXPECT_NEAR(m.get_real(kKeyAngle), std::numbers::pi / 2, 1e-12);
+  EXPECT_STREQ(m.get_string(kKeyFontName), "txt.shx");
+  EXPECT_STREQ(m.get_string(kKeyBigFontName), "gbcbig.shx");
+}

@@ -81,8 +81,8 @@ TEST(DwObject, DrawableFamilies) {
   EXPECT_FALSE(view.is_drawable());
   EXPECT_TRUE(entity.is_drawable());
   EXPECT_EQ(layer.object_type(), Dw_Object::kTableRecord);
-  EXPECT_EQ(view.object_id(), 63);
-  EXPECT_EQ(view.object_type(), 4);
+  EXPECT_EQ(view.object_id(), Dw_Object::kNamedView);
+  EXPECT_EQ(view.object_type(), Dw_Object::kViewRecord);
 }
 
 TEST_F(DwObjectListTest, AddTailOfTailOrNullChangesNothing) {

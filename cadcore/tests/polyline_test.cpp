@@ -315,7 +315,7 @@ TEST(DwPolyline, CopiesAndGrowth) {
   EXPECT_TRUE(make_pline({{0, 0, 0, 0, 0.1}, {1, 0}})->is_have_width());
   std::unique_ptr<Dw_Polyline> empty(api_dw_create_polyline(0));
   EXPECT_EQ(empty->count(), 0u);
-  EXPECT_EQ(empty->object_id(), 71);
+  EXPECT_EQ(empty->object_id(), Dw_Object::kPolyline);
 }
 
 }  // namespace

@@ -195,6 +195,19 @@ TEST_F(TraceText, APatternNamedWithABlankIsNoPattern) {
 
 // With a pattern the characters' outlines are filled: the pattern's lines
 // and the outlines are drawn with the entity's pen, the glyphs are not.
+TEST_F(TraceText, KeysKeepItsSizesAndAnswerItsFirstCharactersFont) {
+  auto t = along(straight(40), "AB");
+  t->set_real(kKeyTextHeight, 3);
+  t->set_real(kKeyWidthFactor, 0.5);
+  t->set_real(kKeyCharSpace, 2);
+  t->set_string(kKeyFontName, "txt.shx");
+  EXPECT_EQ(t->height(), 3);
+  EXPECT_EQ(t->get_real(kKeyWidthFactor), 0.5);
+  EXPECT_EQ(t->get_real(kKeyCharSpace), 2);
+  EXPECT_STREQ(t->get_string(kKeyText), "AB");
+  EXPECT_STREQ(t->get_string(kKeyFontName), "txt.shx");
+}
+
 TEST_F(TraceText, APatternFillsTheCharactersOutlines) {
   auto t = along(straight(40), "OO");
   t->general().display_color(0x0000FF);

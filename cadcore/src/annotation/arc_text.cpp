@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "annotation/style_keys.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/kernel/entity_extents.h"
-#include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 #include "cadcore/undo/undo_redo.h"
 #include "kernel/active_context.h"
@@ -206,7 +206,13 @@ Gk_Pt Dw_Arc_Text::get_point(int key) {
   return key == kKeyCentre ? centre_ : Dw_Drawable::get_point(key);
 }
 
+CharTextKeys Dw_Arc_Text::char_keys() {
+  return {characters_, string_, height_, width_scale_, space_};
+}
+
 double Dw_Arc_Text::get_real(int key) {
+  double value = 0.0;
+  if (char_keys().real(key, value)) return value;
   switch (key) {
     case kKeyRadius:
       return radius_;
@@ -214,14 +220,6 @@ double Dw_Arc_Text::get_real(int key) {
       return start_;
     case kKeyEndAngle:
       return end_;
-    case kKeyTextHeight:
-      return height_;
-    case kKeyWidthFactor:
-      return width_scale_;
-    case kKeyObliqueAngle:
-      return characters_.empty() ? 1.0 : characters_.front()->text_style()->oblique_angle();
-    case kKeyCharSpace:
-      return space_;
     case kKeyLeftOffset:
       return left_offset_;
     case kKeyRightOffset:
@@ -234,16 +232,8 @@ double Dw_Arc_Text::get_real(int key) {
 }
 
 void Dw_Arc_Text::set_real(long key, double value) {
+  if (char_keys().set_real(key, value)) return;
   switch (key) {
-    case kKeyTextHeight:
-      height_ = value;
-      break;
-    case kKeyWidthFactor:
-      width_scale_ = value;
-      break;
-    case kKeyCharSpace:
-      space_ = value;
-      break;
     case kKeyLeftOffset:
       left_offset_ = value;
       break;
@@ -270,21 +260,8 @@ void Dw_Arc_Text::set_int(long key, long value) {
 }
 
 char const* Dw_Arc_Text::get_string(int key) {
-  Dw_Text_Style* first = characters_.empty() ? nullptr : characters_.front()->text_style();
-  switch (key) {
-    case kKeyText:
-      return string_.c_str();
-    case kKeyFontName:
-      if (first != nullptr && first->font_lib() != nullptr) return first->font_lib()->known_name();
-      break;
-    case kKeyBigFontName:
-      if (first != nullptr && first->big_font_lib() != nullptr)
-        return first->big_font_lib()->known_name();
-      break;
-    default:
-      break;
-  }
-  return Dw_Drawable::get_string(key);
+  char const* text = char_keys().text(key);
+  return text != nullptr ? text : Dw_Drawable::get_string(key);
 }
 
 void Dw_Arc_Text::set_string(long key, char const* value) {

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "annotation/pattern_text.h"
+#include "annotation/style_keys.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/entities/hatch_type.h"
-#include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/library/library_globals.h"
@@ -114,19 +114,15 @@ void Dw_Mtext::set_point(long key, Gk_Pt const& value) {
 }
 
 double Dw_Mtext::get_real(int key) {
+  double value = 0.0;
+  if (StyleReal(*style_, key, value)) return value;
   switch (key) {
     case kKeyAngle:
       return direction_angle();
     case kKeyBoxWidth:
       return width_;
-    case kKeyTextAngle:
-      return style_->angle();
     case kKeyTextHeight:
       return base_height_;
-    case kKeyWidthFactor:
-      return style_->width_scale();
-    case kKeyObliqueAngle:
-      return style_->oblique_angle();
     case kKeyLineSpacingFactor:
       return spacing_factor_;
     default:
@@ -136,6 +132,7 @@ double Dw_Mtext::get_real(int key) {
 
 void Dw_Mtext::set_real(long key, double value) {
   bakup();
+  if (SetStyleReal(*style_, key, value)) return;
   switch (key) {
     case kKeyAngle:
       direction_ = Gk_Vec(std::cos(value), std::sin(value), 0.0);
@@ -143,17 +140,8 @@ void Dw_Mtext::set_real(long key, double value) {
     case kKeyBoxWidth:
       width_ = value;
       break;
-    case kKeyTextAngle:
-      style_->angle(value);
-      break;
     case kKeyTextHeight:
       base_height_ = value;
-      break;
-    case kKeyWidthFactor:
-      style_->width_scale(value);
-      break;
-    case kKeyObliqueAngle:
-      style_->oblique_angle(value);
       break;
     case kKeyPatternScale:
       htype_->scale(value);
@@ -180,42 +168,23 @@ void Dw_Mtext::set_int(long key, long value) {
 }
 
 char const* Dw_Mtext::get_string(int key) {
-  switch (key) {
-    case kKeyText:
-      string_copy_ = string_.value_or("");
-      return string_ ? string_copy_.c_str() : nullptr;
-    case kKeyFontName:
-      if (style_->font_lib() != nullptr) return style_->font_lib()->known_name();
-      break;
-    case kKeyBigFontName:
-      if (style_->big_font_lib() != nullptr) return style_->big_font_lib()->known_name();
-      break;
-    default:
-      break;
+  if (key == kKeyText) {
+    string_copy_ = string_.value_or("");
+    return string_ ? string_copy_.c_str() : nullptr;
   }
-  return Dw_Drawable::get_string(key);
+  char const* name = StyleFontName(style_.get(), key);
+  return name != nullptr ? name : Dw_Drawable::get_string(key);
 }
 
 void Dw_Mtext::set_string(long key, char const* value) {
   bakup();
-  switch (key) {
-    case kKeyText:
-      contents(value);
-      break;
-    case kKeyFontName:
-      style_->font_lib(value);
-      break;
-    case kKeyBigFontName:
-      style_->big_font_lib(value);
-      break;
-    case kKeyPatternName:
-      set_pattern_name(*htype_, value);
-      break;
-    case kKeyPatternText:
-      set_pattern_text(*htype_, value);
-      break;
-    default:
-      break;
-  }
+  if (key == kKeyText)
+    contents(value);
+  else if (key == kKeyPatternName)
+    set_pattern_name(*htype_, value);
+  else if (key == kKeyPatternText)
+    set_pattern_text(*htype_, value);
+  else
+    SetStyleFontName(*style_, key, value);
   Dw_Drawable::set_string(key, value);
 }

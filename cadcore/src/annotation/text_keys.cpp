@@ -1,4 +1,5 @@
 // The property keys of the single-line text.
+#include "annotation/style_keys.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
@@ -21,56 +22,33 @@ void Dw_Text::set_point(long key, Gk_Pt const& value) {
   }
 }
 
+namespace {
+
+// The angle key is the text angle here: a single-line text has no other.
+int StyleKey(long key) {
+  return key == kKeyAngle ? static_cast<int>(kKeyTextAngle) : static_cast<int>(key);
+}
+
+}  // namespace
+
 double Dw_Text::get_real(int key) {
-  switch (key) {
-    case kKeyTextHeight:
-      return style_->height();
-    case kKeyWidthFactor:
-      return style_->width_scale();
-    case kKeyTextAngle:
-    case kKeyAngle:
-      return style_->angle();
-    case kKeyObliqueAngle:
-      return style_->oblique_angle();
-    default:
-      return Dw_Drawable::get_real(key);
-  }
+  double value = 0.0;
+  if (key == kKeyTextHeight) return style_->height();
+  if (StyleReal(*style_, StyleKey(key), value)) return value;
+  return Dw_Drawable::get_real(key);
 }
 
 void Dw_Text::set_real(long key, double value) {
-  switch (key) {
-    case kKeyTextHeight:
-      style_->height(value);
-      break;
-    case kKeyWidthFactor:
-      style_->width_scale(value);
-      break;
-    case kKeyTextAngle:
-    case kKeyAngle:
-      style_->angle(value);
-      break;
-    case kKeyObliqueAngle:
-      style_->oblique_angle(value);
-      break;
-    default:
-      Dw_Drawable::set_real(key, value);
-  }
+  if (key == kKeyTextHeight)
+    style_->height(value);
+  else if (!SetStyleReal(*style_, StyleKey(key), value))
+    Dw_Drawable::set_real(key, value);
 }
 
 char const* Dw_Text::get_string(int key) {
-  switch (key) {
-    case kKeyText:
-      return text_.c_str();
-    case kKeyFontName:
-      if (style_->font_lib() != nullptr) return style_->font_lib()->known_name();
-      break;
-    case kKeyBigFontName:
-      if (style_->big_font_lib() != nullptr) return style_->big_font_lib()->known_name();
-      break;
-    default:
-      break;
-  }
-  return Dw_Drawable::get_string(key);
+  if (key == kKeyText) return text_.c_str();
+  char const* name = StyleFontName(style_.get(), key);
+  return name != nullptr ? name : Dw_Drawable::get_string(key);
 }
 
 void Dw_Text::set_string(long key, char const* value) {

@@ -1,9 +1,9 @@
 // The property keys of the trace text.
 #include "annotation/pattern_text.h"
+#include "annotation/style_keys.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/annotation/trace_text.h"
 #include "cadcore/entities/hatch_type.h"
-#include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 
 Gk_Pt Dw_Trace_Text::get_point(int key) {
@@ -12,16 +12,14 @@ Gk_Pt Dw_Trace_Text::get_point(int key) {
   return Dw_Drawable::get_point(key);
 }
 
+CharTextKeys Dw_Trace_Text::char_keys() {
+  return {characters_, string_, height_, width_scale_, space_};
+}
+
 double Dw_Trace_Text::get_real(int key) {
+  double value = 0.0;
+  if (char_keys().real(key, value)) return value;
   switch (key) {
-    case kKeyTextHeight:
-      return height_;
-    case kKeyWidthFactor:
-      return width_scale_;
-    case kKeyCharSpace:
-      return space_;
-    case kKeyObliqueAngle:
-      return characters_.empty() ? 1.0 : characters_.front()->text_style()->oblique_angle();
     case kKeyStartOffset:
       return start_offset_;
     case kKeyEndOffset:
@@ -37,18 +35,10 @@ double Dw_Trace_Text::get_real(int key) {
 
 void Dw_Trace_Text::set_real(long key, double value) {
   bakup();
+  if (char_keys().set_real(key, value)) return;
   switch (key) {
     case kKeyAngle:
       htype_->angle(value);
-      break;
-    case kKeyTextHeight:
-      height_ = value;
-      break;
-    case kKeyWidthFactor:
-      width_scale_ = value;
-      break;
-    case kKeyCharSpace:
-      space_ = value;
       break;
     case kKeyObliqueAngle:
       if (style_ != nullptr) style_->oblique_angle(value);
@@ -94,24 +84,12 @@ void Dw_Trace_Text::set_int(long key, long value) {
 }
 
 char const* Dw_Trace_Text::get_string(int key) {
-  Dw_Text_Style* first = characters_.empty() ? nullptr : characters_.front()->text_style();
-  switch (key) {
-    case kKeyText:
-      return string_.c_str();
-    case kKeyFontName:
-      if (first != nullptr && first->font_lib() != nullptr) return first->font_lib()->known_name();
-      break;
-    case kKeyBigFontName:
-      if (first != nullptr && first->big_font_lib() != nullptr)
-        return first->big_font_lib()->known_name();
-      break;
-    case kKeyPatternName:
-      key_copy_ = htype_->name().ascii() != nullptr ? htype_->name().ascii() : "";
-      return key_copy_.c_str();
-    default:
-      break;
+  if (key == kKeyPatternName) {
+    key_copy_ = htype_->name().ascii() != nullptr ? htype_->name().ascii() : "";
+    return key_copy_.c_str();
   }
-  return Dw_Drawable::get_string(key);
+  char const* text = char_keys().text(key);
+  return text != nullptr ? text : Dw_Drawable::get_string(key);
 }
 
 void Dw_Trace_Text::set_string(long key, char const* value) {
@@ -122,10 +100,8 @@ void Dw_Trace_Text::set_string(long key, char const* value) {
       str(value);
       break;
     case kKeyFontName:
-      if (style_ != nullptr) style_->font_lib(value);
-      break;
     case kKeyBigFontName:
-      if (style_ != nullptr) style_->big_font_lib(value);
+      if (style_ != nullptr) SetStyleFontName(*style_, key, value);
       break;
     case kKeyPatternText:
       set_pattern_text(*htype_, value);

@@ -1,7 +1,6 @@
 // Making picture entities from files and memory, the physical size of a
 // picture file, and rendering curves into a JPEG file.
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "geomkit/library/library_utils.h"
 #include "geomkit/lists/point_set.h"
 #include "kernel/active_context.h"
+#include "kernel/names.h"
 #include "platform/dialogs/message_box.h"
 
 namespace {
@@ -28,14 +28,6 @@ constexpr Extension kExtensions[] = {
     {"emf", 10}, {"jp2", 11}, {"j2k", 11}, {"jpc", 12}, {"j2c", 12}, {"pgx", 13},
     {"pnm", 14}, {"pgm", 14}, {"ppm", 14}, {"ras", 15}, {"mng", 17}, {"jng", 17},
 };
-
-bool same_text_ignoring_case(char const* a, char const* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (std::tolower(static_cast<unsigned char>(*a)) !=
-        std::tolower(static_cast<unsigned char>(*b)))
-      return false;
-  return *a == *b;
-}
 
 // A picture decoded from the file, or null when it cannot be read.
 std::unique_ptr<CxImage> load_picture(char const* file, bool all_frames) {
@@ -85,7 +77,7 @@ int FindImageType(char const* name) {
     ext = name + n - 4;
   if (ext == nullptr) return -1;
   for (Extension const& e : kExtensions)
-    if (same_text_ignoring_case(ext, e.text)) return e.code;
+    if (same_name(ext, e.text)) return e.code;
   return 0;
 }
 

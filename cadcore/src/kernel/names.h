@@ -1,8 +1,8 @@
 #pragma once
 
-// Name look-ups of layers, blocks, line types, styles and fonts ignore ASCII
-// case (code-page bytes compare exactly, whatever the process locale); a null
-// name matches nothing.
+// Name look-ups of layers, blocks, line types, styles, fonts and file name
+// extensions ignore ASCII case (code-page bytes compare exactly, whatever the
+// process locale); a null name matches nothing.
 inline bool same_name(char const* a, char const* b) {
   if (a == nullptr || b == nullptr) return false;
   auto lower = [](unsigned char c) {

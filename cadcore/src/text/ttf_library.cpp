@@ -27,13 +27,7 @@ Dw_TTF_Char::~Dw_TTF_Char() {
 
 void Dw_TTF_Char_List::add_ttf_char(Dw_TTF_Char* c) {
   if (c == nullptr) return;
-  c->prev(tail_);
-  c->next(nullptr);
-  if (tail_ != nullptr)
-    tail_->next(c);
-  else
-    head_ = c;
-  tail_ = c;
+  Chain(head_, tail_).push_back(c);
   index_.try_emplace(c->code(), c);
 }
 
@@ -43,13 +37,8 @@ Dw_TTF_Char* Dw_TTF_Char_List::find(unsigned long code) const {
 }
 
 void Dw_TTF_Char_List::kill_all() {
-  for (Dw_TTF_Char* c = head_; c != nullptr;) {
-    Dw_TTF_Char* next = c->next();
-    delete c;
-    c = next;
-  }
-  head_ = tail_ = nullptr;
   index_.clear();
+  Chain(head_, tail_).delete_all();
 }
 
 Dw_TTF_Library::Dw_TTF_Library(char const* name) {

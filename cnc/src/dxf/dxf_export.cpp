@@ -10,11 +10,11 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/insert.h"
 #include "cadcore/kernel/drawing.h"
-#include "cnc/base/replacing_file.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
 #include "dxf/dxf_shapes.h"
 #include "dxf/dxf_writer.h"
+#include "platform/files/file_replacement.h"
 #include "platform/text/text_codec.h"
 
 namespace {
@@ -146,8 +146,8 @@ long CFileModule::SaveDxf(const std::filesystem::path& path) {
   std::vector<DxfWriter::Layer> layers;
   for (int l : used) layers.push_back({l, GetColor_Index(l)});
 
-  ReplacingFile file;
-  if (!file.Open(path)) {
+  platform::FileReplacement file(path.string());
+  if (!file.ok()) {
     m_report = ReadReport::CannotOpen(file.error());
     return 0;
   }

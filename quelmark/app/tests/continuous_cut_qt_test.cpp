@@ -32,47 +32,20 @@ class ContinuousCutOnQt : public app_test::ProgramOnQt {
   ContinuousCutOnQt() : ProgramOnQt("quelmark_continuous_qt") {}
 };
 
-QAction* ContinuousMenuAction(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions()) {
-    if (a->menu() != nullptr) {
-      if (QAction* found = ContinuousMenuAction(a->menu(), text)) return found;
-    } else if (a->text().remove('&') == text) {
-      return a;
-    }
-  }
-  return nullptr;
-}
-
 TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-contcut-qt-" + std::to_string(getpid())));
-  Settle();
-  CQuelmarkView* view = g_pActiveView;
-  ASSERT_NE(view, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
   state.m_iVirual = 1;
   state.m_dWidthReal = 1000.0;
   state.m_dHeightReal = 800.0;
   state.m_iLianXu = 1;
 
   Dw_Drawing& d = *view->m_operation.drawing();
-  const auto add = [&](double x0, double y0, double x1, double y1) {
-    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-  };
-  add(100, 0, 300, 1600);  // crosses the section lines
-  add(400, 100, 500, 300);
-  add(400, 1200, 500, 1500);
+  AddRectangle(100, 0, 300, 1600);  // crosses the section lines
+  AddRectangle(400, 100, 500, 300);
+  AddRectangle(400, 1200, 500, 1500);
   view->RebuildUsedLayers(0);
   view->Invalidate();
   Settle();
@@ -83,10 +56,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
     tops.push_back(static_cast<Dw_Drawable*>(o)->rect().lt().y());
   }
 
-  QAction* save = nullptr;
-  for (QAction* top : window->menuBar()->actions())
-    if (top->menu() != nullptr && save == nullptr)
-      save = ContinuousMenuAction(top->menu(), "保存为加工文件");
+  QAction* save = FindMenuAction("保存为加工文件");
   ASSERT_NE(save, nullptr);
   EXPECT_TRUE(save->isEnabled());
   // A job of a drawing this long exists only as a continuous job: without
@@ -112,8 +82,7 @@ TEST_F(ContinuousCutOnQt, ADrawingLongerThanTheTableIsSavedAsOneContinuousJob) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_continuous_cut_laser_file.png"));
 
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -41,65 +41,22 @@ namespace fs = std::filesystem;
 class DrawingViewOnQt : public app_test::ProgramOnQt {
  protected:
   DrawingViewOnQt() : ProgramOnQt("quelmark_view_qt") {}
-  // What a person does with the mouse over the view, at a drawing point.
-  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
-    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
-    const QPointF local(std::round(p.x()), std::round(p.y()));
-    QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget_, &e);
-    Settle();
-  }
-  void Drag(const Gk_Pt& from, const Gk_Pt& to) {
-    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  }
-  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton) {
-    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, at, button, button);
-    Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-  }
-  int Polylines() {
-    int n = 0;
-    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
-         o = o->next())
-      n += o->object_id() == Dw_Object::kLines;
-    return n;
-  }
   Gk_Rect Box(Dw_Lines* l) {
     l->build_draw();
     return l->rect();
   }
-
-  CQuelmarkView* view_ = nullptr;
-  QWidget* widget_ = nullptr;
 };
 
 TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-view-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
-  widget_ = window->centralWidget();
-  ASSERT_NE(widget_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
 
   // A small drawing: two rectangles and a triangle on three layers.
-  Dw_Drawing& d = *view_->m_operation.drawing();
-  auto add = [&](std::initializer_list<Gk_Pt> pts, int layer, long colour) {
-    auto* l = new Dw_Lines(static_cast<int>(pts.size()));
-    l->init(static_cast<int>(pts.size()), pts.begin());
-    l->SetColor(layer, false);
+  auto add = [&](const std::vector<Gk_Pt>& pts, int layer, long colour) {
+    Dw_Lines* l = AddPolyline(pts, layer, false);
     l->general().display_color(colour);
     l->build_draw();
-    d.add_object(l);
     return l;
   };
   Dw_Lines* rect = add({{100, 100, 0}, {300, 100, 0}, {300, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1,
@@ -111,9 +68,7 @@ TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   Settle();
 
   // Select the rectangle by a click on its edge.
-  Mouse(QEvent::MouseMove, Gk_Pt(200, 100, 0), Qt::NoButton, Qt::NoButton);
-  Mouse(QEvent::MouseButtonPress, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::LeftButton);
-  Mouse(QEvent::MouseButtonRelease, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::NoButton);
+  Click(Gk_Pt(200, 100, 0));
   ASSERT_TRUE(rect->is_selected());
   EXPECT_EQ(view_->m_nSelectedCount, 1);
 
@@ -146,9 +101,7 @@ TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   EXPECT_NEAR(Box(rect).heigh(), 150, 1e-6);
 
   // The rectangle again, with its handles, for the screenshot.
-  Mouse(QEvent::MouseMove, Gk_Pt(200, 100, 0), Qt::NoButton, Qt::NoButton);
-  Mouse(QEvent::MouseButtonPress, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::LeftButton);
-  Mouse(QEvent::MouseButtonRelease, Gk_Pt(200, 100, 0), Qt::LeftButton, Qt::NoButton);
+  Click(Gk_Pt(200, 100, 0));
   Settle();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_drawing_view.png"));
@@ -157,39 +110,12 @@ TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-// The menu item of a command text, searched through every menu of the bar.
-QAction* MenuAction(QMenu* menu, const QString& text) {
-  for (QAction* a : menu->actions()) {
-    if (a->menu() != nullptr) {
-      if (QAction* found = MenuAction(a->menu(), text)) return found;
-    } else if (a->text().remove('&') == text) {
-      return a;
-    }
-  }
-  return nullptr;
-}
-
 TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-job-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
 
-  Dw_Drawing& d = *view_->m_operation.drawing();
-  const Gk_Pt square[] = {{100, 100, 0}, {300, 100, 0}, {300, 250, 0}, {100, 250, 0}, {100, 100, 0}};
-  auto* l = new Dw_Lines(5);
-  l->init(5, square);
-  l->closed(true);
-  l->SetColor(1, false);
-  l->build_draw();
-  d.add_object(l);
+  AddRectangle(100, 100, 300, 250);
   view_->RebuildUsedLayers(0);
   view_->Invalidate();
   Settle();
@@ -197,9 +123,7 @@ TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
   // The command is on the menu and enabled; the file is written the way the
   // command writes it once its file dialog has answered (the dialog's own
   // road runs in the view's suite through the headless frame).
-  QAction* save = nullptr;
-  for (QAction* top : window->menuBar()->actions())
-    if (top->menu() != nullptr && save == nullptr) save = MenuAction(top->menu(), "保存为加工文件");
+  QAction* save = FindMenuAction("保存为加工文件");
   ASSERT_NE(save, nullptr);
   EXPECT_TRUE(save->isEnabled());
   const fs::path file = dir_ / "square.cut";
@@ -221,36 +145,26 @@ TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
 TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-tools-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
-  widget_ = window->centralWidget();
-  ASSERT_NE(widget_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   platform::ActionRegistry& actions = app.MainFrame()->GetFrame()->Actions();
 
   ASSERT_TRUE(actions.Execute(32795));
   EXPECT_EQ(view_->m_operation.get_active_tool_id(), kCreateRectTag);
   Click({100, 100, 0});
   Click({300, 250, 0});
-  EXPECT_EQ(Polylines(), 1);
+  EXPECT_EQ(Polylines().size(), 1u);
 
   ASSERT_TRUE(actions.Execute(32789));
   Click({450, 200, 0});
   Click({520, 200, 0});
-  EXPECT_EQ(Polylines(), 2);
+  EXPECT_EQ(Polylines().size(), 2u);
 
   ASSERT_TRUE(actions.Execute(32782));
   Click({150, 450, 0});
   Click({350, 450, 0});
   Click({250, 600, 0});
   Click({250, 600, 0}, Qt::RightButton);
-  EXPECT_EQ(Polylines(), 3);
+  EXPECT_EQ(Polylines().size(), 3u);
   Click({250, 600, 0}, Qt::RightButton);
   EXPECT_EQ(view_->m_operation.get_active_tool(), nullptr) << "ended by the right click";
   Mouse(QEvent::MouseMove, Gk_Pt(600, 600, 0), Qt::NoButton, Qt::NoButton);
@@ -280,15 +194,7 @@ TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
 TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-twohead-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   state.m_iVirual = 1;
   state.m_dWidthReal = 1000.0;
   state.m_dHeightReal = 800.0;
@@ -297,19 +203,9 @@ TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
   state.m_dMinDis = 200.0;
 
   Dw_Drawing& d = *view_->m_operation.drawing();
-  const auto add = [&](double x0, double y0, double x1, double y1) {
-    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-    return l;
-  };
-  add(100, 100, 300, 250);  // head 1
-  add(850, 100, 950, 250);  // only head 2 reaches it
-  add(100, 400, 950, 420);  // neither alone: cut at the head line for the job
+  AddRectangle(100, 100, 300, 250);  // head 1
+  AddRectangle(850, 100, 950, 250);  // only head 2 reaches it
+  AddRectangle(100, 400, 950, 420);  // neither alone: cut at the head line for the job
   view_->RebuildUsedLayers(0);
   view_->Invalidate();
   Settle();

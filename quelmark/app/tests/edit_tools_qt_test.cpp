@@ -39,54 +39,16 @@ namespace fs = std::filesystem;
 class EditToolsOnQt : public app_test::ProgramOnQt {
  protected:
   EditToolsOnQt() : ProgramOnQt("quelmark_edit_tools_qt") {}
-  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
-    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
-    const QPointF local(std::round(p.x()), std::round(p.y()));
-    QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget_, &e);
-    Settle();
-  }
-  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton) {
-    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, at, button, button);
-    Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-  }
-  void Drag(const Gk_Pt& from, const Gk_Pt& to) {
-    Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
-  }
-  std::vector<Dw_Lines*> Polylines() {
-    std::vector<Dw_Lines*> out;
-    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
-         o = o->next())
-      if (auto* l = dynamic_cast<Dw_Lines*>(o)) out.push_back(l);
-    return out;
-  }
   static Gk_Rect Box(Dw_Lines* l) {
     l->build_draw();
     return l->rect();
   }
-
-  CQuelmarkView* view_ = nullptr;
-  QWidget* widget_ = nullptr;
 };
 
 TEST_F(EditToolsOnQt, RotateBreakAddPointAndCentreCirclesThroughTheRealFrame) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-edit-tools-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
-  widget_ = window->centralWidget();
-  ASSERT_NE(widget_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   platform::ActionRegistry& actions = app.MainFrame()->GetFrame()->Actions();
   Dw_Operation& op = view_->m_operation;
 

@@ -43,22 +43,10 @@ class JobSimulationOnQt : public app_test::ProgramOnQt {
 TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-simulation-qt-" + std::to_string(getpid())));
-  Settle();
-  CQuelmarkView* view = g_pActiveView;
-  ASSERT_NE(view, nullptr);
-  Dw_Drawing& d = *view->m_operation.drawing();
-  for (double x0 : {100.0, 300.0}) {
-    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 150, 0}, {x0, 150, 0},
-                         {x0, 100, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-  }
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
+  for (const double x0 : {100.0, 300.0})
+    AddRectangle(x0, 100, x0 + 100, 150);
   view->RebuildUsedLayers(0);
   Settle();
   // Lets the 30 ms timer tick `n` times.
@@ -125,9 +113,7 @@ TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
   EXPECT_FALSE(view->IsSimulating());
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

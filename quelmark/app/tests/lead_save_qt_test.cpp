@@ -49,51 +49,13 @@ std::string PointsText(const Gk_Pt_Set& set) {
 class LeadSaveOnQt : public app_test::ProgramOnQt {
  protected:
   LeadSaveOnQt() : ProgramOnQt("quelmark_lead_save_qt") {}
-
-  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton) {
-    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
-    const QPointF local(std::round(p.x()), std::round(p.y()));
-    for (auto [type, pressed, held] :
-         {std::tuple{QEvent::MouseMove, Qt::NoButton, Qt::MouseButtons(Qt::NoButton)},
-          std::tuple{QEvent::MouseButtonPress, button, Qt::MouseButtons(button)},
-          std::tuple{QEvent::MouseButtonRelease, button, Qt::MouseButtons(Qt::NoButton)}}) {
-      QMouseEvent e(type, local, local, widget_->mapToGlobal(local), pressed, held,
-                    Qt::NoModifier);
-      QApplication::sendEvent(widget_, &e);
-      Settle();
-    }
-  }
-  std::vector<Dw_Lines*> Polylines() {
-    std::vector<Dw_Lines*> out;
-    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
-         o = o->next())
-      if (auto* l = dynamic_cast<Dw_Lines*>(o)) out.push_back(l);
-    return out;
-  }
-  static void Choose(platform::ScriptedUi& ui, const fs::path& folder, const std::string& name) {
-    ui.FileDialog([folder, name](platform::FileDialogDriver& d) {
-      d.ChangeFolder(folder);
-      d.SelectFile(name);
-      EXPECT_TRUE(d.Accept()) << d.Session().CurrentPath();
-    });
-  }
-
   platform::ScopedValue<LeadSettings> settings_{g_leadSettings, LeadSettings{}};
-  CQuelmarkView* view_ = nullptr;
-  QWidget* widget_ = nullptr;
 };
 
 TEST_F(LeadSaveOnQt, LeadsDrawnBeforeSavingComeBackWhenTheJobFileOpens) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-lead-save-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) widget_ = w->centralWidget();
-  ASSERT_NE(widget_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   platform::Frame& frame = *app.MainFrame()->GetFrame();
 
   // A rectangle drawn with the drawing tool bar.
@@ -139,7 +101,7 @@ TEST_F(LeadSaveOnQt, LeadsDrawnBeforeSavingComeBackWhenTheJobFileOpens) {
   Settle();
   ASSERT_TRUE(Polylines().empty());
   state.m_iCenter = 0;  // the drawing opens where it was saved
-  Choose(ui, saved.parent_path(), saved.filename().string());
+  ChooseFile(ui, saved.parent_path(), saved.filename().string());
   frame.ChooseMenuCommand(57601);
   Settle();
   EXPECT_EQ(ui.Unused(), 0);

@@ -33,15 +33,8 @@ class MirrorHeadOnQt : public app_test::ProgramOnQt {
 TEST_F(MirrorHeadOnQt, AMirrorMachineSavesAMirrorJobAndKeepsTheDrawing) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-mirror-qt-" + std::to_string(getpid())));
-  Settle();
-  CQuelmarkView* view = g_pActiveView;
-  ASSERT_NE(view, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
   state.m_iVirual = 1;
   state.m_dWidthReal = 1000.0;
   state.m_dHeightReal = 800.0;
@@ -51,18 +44,9 @@ TEST_F(MirrorHeadOnQt, AMirrorMachineSavesAMirrorJobAndKeepsTheDrawing) {
   state.m_dMirDis = 300.0;
 
   Dw_Drawing& d = *view->m_operation.drawing();
-  const auto add = [&](double x0, double y0, double x1, double y1) {
-    const Gk_Pt pts[] = {{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-  };
-  add(100, 100, 200, 200);  // left: cut by head 1, mirrored by head 2
-  add(400, 100, 500, 200);  // right: head 2's mirror image of the left one
-  add(120, 300, 480, 350);  // across the centre and wider than MirDis: cut at the band
+  AddRectangle(100, 100, 200, 200);  // left: cut by head 1, mirrored by head 2
+  AddRectangle(400, 100, 500, 200);  // right: head 2's mirror image of the left one
+  AddRectangle(120, 300, 480, 350);  // across the centre and wider than MirDis: cut at the band
   view->RebuildUsedLayers(0);
   view->Invalidate();
   Settle();
@@ -88,8 +72,7 @@ TEST_F(MirrorHeadOnQt, AMirrorMachineSavesAMirrorJobAndKeepsTheDrawing) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_mirror_head_laser_file.png"));
 
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -41,22 +41,10 @@ class PathSortPaneOnQt : public app_test::ProgramOnQt {
 TEST_F(PathSortPaneOnQt, ThePaneOfThePathOptimiseCommandInChineseAndEnglish) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-pathsort-qt-" + std::to_string(getpid())));
-  Settle();
-  CQuelmarkView* view = g_pActiveView;
-  ASSERT_NE(view, nullptr);
-  Dw_Drawing& d = *view->m_operation.drawing();
-  for (double x0 : {100.0, 300.0}) {
-    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 100, 100, 0}, {x0 + 100, 150, 0}, {x0, 150, 0},
-                         {x0, 100, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-  }
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
+  for (const double x0 : {100.0, 300.0})
+    AddRectangle(x0, 100, x0 + 100, 150);
   view->RebuildUsedLayers(0);
   Settle();
 
@@ -87,9 +75,7 @@ TEST_F(PathSortPaneOnQt, ThePaneOfThePathOptimiseCommandInChineseAndEnglish) {
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
   EXPECT_EQ(state.m_pathSort.Dir, g_x_dir ? 2 : 3) << "columns from the left, in machine terms";
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -4,12 +4,15 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include <unistd.h>
 
+#include "cadcore/curves/lines.h"
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/files/files.h"
@@ -35,6 +38,7 @@ namespace {
 // The program's main window on Qt (an earlier test's may still wait for
 // deletion, hidden).
 QMainWindow* ShownMainWindow() {
+  if (QCoreApplication::instance() == nullptr) return nullptr;
   QMainWindow* window = nullptr;
   for (QWidget* w : QApplication::topLevelWidgets())
     if (auto* main = qobject_cast<QMainWindow*>(w); main != nullptr && main->isVisible())
@@ -47,6 +51,17 @@ QMenu* ShownQtMenu(int index) {
   if (window == nullptr) return nullptr;
   const QList<QAction*> top = window->menuBar()->actions();
   return index >= 0 && index < top.size() ? top[index]->menu() : nullptr;
+}
+
+QAction* ActionIn(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->menu() != nullptr) {
+      if (QAction* found = ActionIn(a->menu(), text)) return found;
+    } else if (a->text().remove('&') == text) {
+      return a;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -100,7 +115,7 @@ void ProgramOnQt::Shot(HWND window, const std::string& name) {
 
 std::string ProgramOnQt::ShownTitle(HWND frame) const {
   if (!on_qt_) return platform::WindowText(frame);
-  QMainWindow* window = ShownMainWindow();
+  QMainWindow* window = MainWindow();
   return window != nullptr ? window->windowTitle().toStdString() : std::string();
 }
 
@@ -137,6 +152,61 @@ bool ProgramOnQt::ChooseShownMenuItem(platform::Frame& frame, int index, const s
   return false;
 }
 
+QMainWindow* ProgramOnQt::MainWindow() { return ShownMainWindow(); }
+
+QAction* ProgramOnQt::FindMenuAction(const QString& text) {
+  QMainWindow* window = MainWindow();
+  if (window == nullptr) return nullptr;
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr)
+      if (QAction* found = ActionIn(top->menu(), text)) return found;
+  return nullptr;
+}
+
+void ProgramOnQt::Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button,
+                        Qt::MouseButtons held) {
+  const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
+  const QPointF local(std::round(p.x()), std::round(p.y()));
+  QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
+  QApplication::sendEvent(widget_, &e);
+  Settle();
+}
+
+void ProgramOnQt::Click(const Gk_Pt& at, Qt::MouseButton button) {
+  Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, at, button, button);
+  Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
+}
+
+void ProgramOnQt::Drag(const Gk_Pt& from, const Gk_Pt& to) {
+  Mouse(QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  Mouse(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  Mouse(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+}
+
+Dw_Lines* ProgramOnQt::AddPolyline(const std::vector<Gk_Pt>& points, int layer, bool closed) {
+  auto* l = new Dw_Lines(static_cast<int>(points.size()));
+  l->init(static_cast<int>(points.size()), points.data());
+  if (closed) l->closed(true);
+  l->SetColor(layer, false);
+  l->build_draw();
+  view_->m_operation.drawing()->add_object(l);
+  return l;
+}
+
+Dw_Lines* ProgramOnQt::AddRectangle(double x0, double y0, double x1, double y1, int layer) {
+  return AddPolyline({{x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {x0, y0, 0}}, layer);
+}
+
+std::vector<Dw_Lines*> ProgramOnQt::Polylines() const {
+  std::vector<Dw_Lines*> out;
+  for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
+       o = o->next())
+    if (auto* l = dynamic_cast<Dw_Lines*>(o)) out.push_back(l);
+  return out;
+}
+
 void ProgramOnQt::ClickView(const Gk_Pt& at) {
   CQuelmarkView* view = g_pActiveView;
   if (view == nullptr) return;
@@ -162,7 +232,13 @@ void ProgramOnQt::StartProgram(CQuelmarkApp& app, const std::vector<std::string>
   ASSERT_TRUE(app.InitInstance(args, name));
   Settle();
   ASSERT_NE(app.MainFrame(), nullptr);
-  ASSERT_NE(g_pActiveView, nullptr);
+  view_ = g_pActiveView;
+  ASSERT_NE(view_, nullptr);
+  if (!on_qt_) return;
+  QMainWindow* window = MainWindow();
+  ASSERT_NE(window, nullptr);
+  widget_ = window->centralWidget();
+  ASSERT_NE(widget_, nullptr);
 }
 
 void ProgramOnQt::EndProgram(CQuelmarkApp& app) {
@@ -174,7 +250,7 @@ void ProgramOnQt::EndProgram(CQuelmarkApp& app) {
 int ProgramOnQt::CloseWindowAndRun(CQuelmarkApp& app) {
   platform::ScriptedUi ui;
   ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });
-  if (QMainWindow* window = on_qt_ ? ShownMainWindow() : nullptr)
+  if (QMainWindow* window = on_qt_ ? MainWindow() : nullptr)
     window->close();
   else
     PostMessage(app.MainFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0);

@@ -9,6 +9,8 @@
 // screenshots), so one test checks both.
 #include <gtest/gtest.h>
 
+#include <QEvent>
+#include <QString>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +20,11 @@
 #include "test_support/scratch_folder.h"
 
 class CQuelmarkApp;
+class CQuelmarkView;
+class Dw_Lines;
+class QAction;
+class QMainWindow;
+class QWidget;
 
 namespace platform {
 class Frame;
@@ -55,10 +62,27 @@ class ProgramOnQt : public ::testing::Test {
   static void ClickView(const Gk_Pt& at);
   static void DrawRectangle(platform::Frame& frame, const Gk_Pt& a, const Gk_Pt& b);
 
+  // The program's main window on Qt (nullptr headless), and the item of a
+  // command text anywhere in its menu bar (ampersands ignored).
+  static QMainWindow* MainWindow();
+  static QAction* FindMenuAction(const QString& text);
+  // What a person does with the mouse over the drawing view's widget on Qt,
+  // at a drawing point.
+  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held);
+  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton);
+  void Drag(const Gk_Pt& from, const Gk_Pt& to);
+
+  // A polyline through `points` on `layer`, built and added to the view's
+  // drawing; and a closed rectangle by two corners.
+  Dw_Lines* AddPolyline(const std::vector<Gk_Pt>& points, int layer = 1, bool closed = true);
+  Dw_Lines* AddRectangle(double x0, double y0, double x1, double y1, int layer = 1);
+  // The polylines of the view's drawing, in drawing order.
+  std::vector<Dw_Lines*> Polylines() const;
+
   // The program put together as main() does and started with `args` (as
   // a single instance of a name no other start of the test uses); without
   // `find_controller` it looks for no controller. Fails when there is no
-  // window or drawing view.
+  // window or drawing view. Sets `view_`, and on Qt `widget_`.
   void StartProgram(CQuelmarkApp& app, const std::vector<std::string>& args = {},
                     bool find_controller = false);
   // Ends a program the test started: its window goes, then ExitInstance.
@@ -76,6 +100,9 @@ class ProgramOnQt : public ::testing::Test {
   std::filesystem::path shots_;
   test_support::ScratchFolder scratch_;
   const std::filesystem::path dir_ = scratch_.path();
+  // The started program's drawing view and, on Qt, its widget.
+  CQuelmarkView* view_ = nullptr;
+  QWidget* widget_ = nullptr;
 };
 
 // The test name suffix of a backend parameter.

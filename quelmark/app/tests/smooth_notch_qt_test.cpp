@@ -36,48 +36,12 @@ namespace fs = std::filesystem;
 class SmoothAndNotchOnQt : public app_test::ProgramOnQt {
  protected:
   SmoothAndNotchOnQt() : ProgramOnQt("quelmark_smooth_qt") {}
-  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
-    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
-    const QPointF local(std::round(p.x()), std::round(p.y()));
-    QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget_, &e);
-    Settle();
-  }
-  void Click(const Gk_Pt& at, Qt::MouseButton button = Qt::LeftButton) {
-    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, at, button, button);
-    Mouse(QEvent::MouseButtonRelease, at, button, Qt::NoButton);
-  }
-  // Starts the program as main() does; false when it did not come up.
-  bool Start(CQuelmarkApp& app, const char* name) {
-    SetUpApplication(app);
-    if (!app.InitInstance({}, std::string(name) + std::to_string(getpid()))) return false;
-    Settle();
-    view_ = g_pActiveView;
-    for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window_ = w;
-    widget_ = window_ != nullptr ? window_->centralWidget() : nullptr;
-    return view_ != nullptr && widget_ != nullptr;
-  }
-  Dw_Lines* Add(const std::vector<Gk_Pt>& pts, int layer) {
-    auto* l = new Dw_Lines(static_cast<int>(pts.size()));
-    l->init(static_cast<int>(pts.size()), pts.data());
-    l->closed(true);
-    l->SetColor(layer, false);
-    l->build_draw();
-    view_->m_operation.drawing()->add_object(l);
-    return l;
-  }
-
-  CQuelmarkView* view_ = nullptr;
-  QMainWindow* window_ = nullptr;
-  QWidget* widget_ = nullptr;
 };
 
 TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
   CAppState state;
   CQuelmarkApp app(state);
-  ASSERT_TRUE(Start(app, "quelmark-smooth-qt-"));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   std::mt19937 random(9);
   std::uniform_real_distribution<double> noise(-1.5, 1.5);
   std::vector<Gk_Pt> pts;
@@ -88,7 +52,7 @@ TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
                      0);
   }
   pts.push_back(pts.front());
-  Dw_Lines* jagged = Add(pts, 1);
+  Dw_Lines* jagged = AddPolyline(pts, 1);
   view_->RebuildUsedLayers(0);
   view_->m_operation.add_entity_to_selection(jagged, true);
   Settle();
@@ -120,9 +84,9 @@ TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
 TEST_F(SmoothAndNotchOnQt, SizeTeethAreCutWithTheDialogOfTheMenuCommand) {
   CAppState state;
   CQuelmarkApp app(state);
-  ASSERT_TRUE(Start(app, "quelmark-notch-qt-"));
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   Dw_Lines* rect =
-      Add({{100, 100, 0}, {400, 100, 0}, {400, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1);
+      AddPolyline({{100, 100, 0}, {400, 100, 0}, {400, 250, 0}, {100, 250, 0}, {100, 100, 0}}, 1);
   view_->RebuildUsedLayers(0);
   view_->Invalidate();
   Settle();

@@ -30,44 +30,12 @@ namespace fs = std::filesystem;
 class TextToolOnQt : public app_test::ProgramOnQt {
  protected:
   TextToolOnQt() : ProgramOnQt("quelmark_text_qt") {}
-  void Mouse(QEvent::Type type, const Gk_Pt& at, Qt::MouseButton button, Qt::MouseButtons held) {
-    const Gk_Pt p = at * view_->m_operation.drawing_to_screen();
-    const QPointF local(std::round(p.x()), std::round(p.y()));
-    QMouseEvent e(type, local, local, widget_->mapToGlobal(local), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget_, &e);
-    Settle();
-  }
-  void Click(const Gk_Pt& at) {
-    Mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
-    Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-  }
-  int Polylines() {
-    int n = 0;
-    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
-         o = o->next())
-      n += dynamic_cast<Dw_Lines*>(o) != nullptr;
-    return n;
-  }
-
-  CQuelmarkView* view_ = nullptr;
-  QWidget* widget_ = nullptr;
 };
 
 TEST_F(TextToolOnQt, TheTextCommandPlacesTypedTextWhereTheViewIsClicked) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-text-qt-" + std::to_string(getpid())));
-  Settle();
-  view_ = g_pActiveView;
-  ASSERT_NE(view_, nullptr);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) window = w;
-  ASSERT_NE(window, nullptr);
-  widget_ = window->centralWidget();
-  ASSERT_NE(widget_, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
 
   platform::ScriptedUi ui;
   ui.Dialog([&](platform::DialogDriver& d) {
@@ -82,10 +50,10 @@ TEST_F(TextToolOnQt, TheTextCommandPlacesTypedTextWhereTheViewIsClicked) {
   Settle();
   ASSERT_EQ(view_->m_operation.get_active_tool_id(), kTextToolTag);
   Click(Gk_Pt(100, 300, 0));
-  const int one = Polylines();
-  EXPECT_GT(one, 0);
+  const std::size_t one = Polylines().size();
+  EXPECT_GT(one, 0u);
   Click(Gk_Pt(100, 150, 0));
-  EXPECT_EQ(Polylines(), 2 * one);
+  EXPECT_EQ(Polylines().size(), 2 * one);
   EXPECT_TRUE(view_->m_operation.selection().is_empty());
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "text_tool_placed.png"));

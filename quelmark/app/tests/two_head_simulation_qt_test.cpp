@@ -43,11 +43,8 @@ class TwoHeadSimulationOnQt : public app_test::ProgramOnQt {
 TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-twohead-sim-qt-" + std::to_string(getpid())));
-  Settle();
-  CQuelmarkView* view = g_pActiveView;
-  ASSERT_NE(view, nullptr);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
   state.m_iVirual = 1;
   state.m_dWidthReal = 1000.0;
   state.m_dHeightReal = 800.0;
@@ -56,16 +53,8 @@ TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
   state.m_dMinDis = 200.0;
 
   Dw_Drawing& d = *view->m_operation.drawing();
-  for (const double x0 : {100.0, 820.0}) {  // head 1's plate, then one only head 2 reaches
-    const Gk_Pt pts[] = {{x0, 100, 0}, {x0 + 150, 100, 0}, {x0 + 150, 250, 0}, {x0, 250, 0},
-                         {x0, 100, 0}};
-    auto* l = new Dw_Lines(5);
-    l->init(5, pts);
-    l->closed(true);
-    l->SetColor(1, false);
-    l->build_draw();
-    d.add_object(l);
-  }
+  for (const double x0 : {100.0, 820.0})  // head 1's plate, then one only head 2 reaches
+    AddRectangle(x0, 100, x0 + 150, 250);
   view->RebuildUsedLayers(0);
   Settle();
   std::vector<Dw_Object*> before;
@@ -130,9 +119,7 @@ TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
   for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) after.push_back(o);
   EXPECT_EQ(after, before);
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

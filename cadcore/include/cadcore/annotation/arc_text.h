@@ -9,6 +9,7 @@
 
 #include "cadcore/kernel/drawable.h"
 
+struct CharTextKeys;
 class Dw_Text;
 
 class Dw_Arc_Text : public Dw_Drawable {
@@ -83,6 +84,8 @@ class Dw_Arc_Text : public Dw_Drawable {
   std::vector<std::unique_ptr<Dw_Text>> const& characters() const { return characters_; }
 
  private:
+  // The keys it shares with the other texts of one text per character.
+  CharTextKeys char_keys();
   void deal_string();
   void set_pt_and_angle();
 

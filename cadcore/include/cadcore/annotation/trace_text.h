@@ -14,6 +14,7 @@
 #include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/point_set.h"
 
+struct CharTextKeys;
 class Dw_Hatch_Type;
 class Dw_Text;
 class Dw_Text_Style;
@@ -104,6 +105,8 @@ class Dw_Trace_Text : public Dw_Drawable {
   std::vector<std::unique_ptr<Gk_Pt_Sets>> const& hatch_lines() const { return hatch_lines_; }
 
  private:
+  // The keys it shares with the other texts of one text per character.
+  CharTextKeys char_keys();
   void path_from_owner();
   void place_characters(std::vector<Gk_Pt> const& along);
   Dw_Text* add_character(std::string const& c, Gk_Pt const& at, Gk_Vec const& direction);

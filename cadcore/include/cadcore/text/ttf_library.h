@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "cadcore/text/font_library.h"
+#include "geomkit/lists/intrusive_list.h"
 #include "geomkit/lists/void_list.h"
 
 // One cached glyph: its strokes (owned Gk_Pt_List*) in glyph units, y up,
@@ -51,6 +52,8 @@ class Dw_TTF_Char_List {
   void kill_all();
 
  private:
+  using Chain = Gk_Intrusive_List<Dw_TTF_Char>;
+
   Dw_TTF_Char* head_ = nullptr;
   Dw_TTF_Char* tail_ = nullptr;
   std::unordered_map<unsigned long, Dw_TTF_Char*> index_;

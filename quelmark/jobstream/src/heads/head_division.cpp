@@ -2,7 +2,6 @@
 #include "jobstream/heads/head_division.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -15,11 +14,11 @@
 #include "geomkit/lists/rect.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/context/job_messages.h"
+#include "jobstream/heads/line_cut.h"
 
 namespace {
 
 constexpr double kHeadTolerance = 0.1;  // mm
-constexpr double kOnLine = 1e-6;        // mm: a vertex this near the head line lies on it
 constexpr int kStartImmediate = 0;
 constexpr int kNoDivision = 3;           // the link's work-path selection that divides nothing
 
@@ -35,74 +34,6 @@ bool SingleCell(const JobContext& ctx) {
 }
 
 bool IsFree(const Dw_Object& e) { return Slot(e, kUserSlotArrayGroup) < 1; }
-
-// The contour with the points where it meets the line x = `x` inserted, and
-// which of its points are such meetings.
-struct CutContour {
-  std::vector<Gk_Pt> points;
-  std::vector<bool> on_line;
-};
-
-CutContour InsertCrossings(const Gk_Pt_Set& contour, double x) {
-  CutContour c;
-  const auto add = [&](const Gk_Pt& p) {
-    c.points.push_back(p);
-    c.on_line.push_back(std::fabs(p.x() - x) <= kOnLine);
-  };
-  for (int i = 0; i < contour.count(); ++i) {
-    const Gk_Pt b = contour[i];
-    if (i > 0) {
-      const Gk_Pt a = contour[i - 1];
-      const bool across = (a.x() < x - kOnLine && b.x() > x + kOnLine) ||
-                          (a.x() > x + kOnLine && b.x() < x - kOnLine);
-      if (across) {
-        const double t = (x - a.x()) / (b.x() - a.x());
-        add(Gk_Pt(x, a.y() + t * (b.y() - a.y()), 0.0));
-        c.on_line.back() = true;
-      }
-    }
-    add(b);
-  }
-  return c;
-}
-
-// A closed contour restarts at its first meeting with the line, so that the
-// fragment through its old start is not cut in two.
-void RestartAtCrossing(CutContour& c) {
-  const std::size_t n = c.points.size();
-  if (n < 3) return;
-  const Gk_Pt first = c.points.front();
-  const Gk_Pt last = c.points.back();
-  if (std::fabs(first.x() - last.x()) > kOnLine || std::fabs(first.y() - last.y()) > kOnLine)
-    return;
-  std::size_t k = 0;
-  while (k + 1 < n && !c.on_line[k]) ++k;
-  if (k == 0 || k + 1 >= n) return;
-  CutContour r;
-  for (std::size_t i = k; i + 1 < n; ++i) {
-    r.points.push_back(c.points[i]);
-    r.on_line.push_back(c.on_line[i]);
-  }
-  for (std::size_t i = 0; i <= k; ++i) {
-    r.points.push_back(c.points[i]);
-    r.on_line.push_back(c.on_line[i]);
-  }
-  c = std::move(r);
-}
-
-std::vector<std::vector<Gk_Pt>> FragmentsAt(const CutContour& c) {
-  std::vector<std::vector<Gk_Pt>> fragments;
-  std::vector<Gk_Pt> cur;
-  for (std::size_t i = 0; i < c.points.size(); ++i) {
-    cur.push_back(c.points[i]);
-    if (c.on_line[i] && i > 0 && i + 1 < c.points.size()) {
-      if (cur.size() >= 2) fragments.push_back(cur);
-      cur.assign(1, c.points[i]);
-    }
-  }
-  if (cur.size() >= 2) fragments.push_back(cur);
-  return fragments;
-}
 
 Dw_Lines* MakeFragment(const std::vector<Gk_Pt>& pts, const Dw_Drawable& source) {
   auto* fragment = new Dw_Lines();
@@ -188,9 +119,8 @@ int SplitAtHeadLine(JobContext& ctx, Dw_Drawable& entity, double& left, double& 
   Gk_Rect overall;
   if (!api_dw_get_entity_list_rect(*ctx.drawing, extents, overall)) return 0;
   const double x = std::min(overall.lt().x() + a, ctx.settings.real_width - a);
-  CutContour c = InsertCrossings(static_cast<Dw_Geom&>(entity).segment_set(), x);
-  RestartAtCrossing(c);
-  const std::vector<std::vector<Gk_Pt>> fragments = FragmentsAt(c);
+  const std::vector<std::vector<Gk_Pt>> fragments =
+      CutAtLines(static_cast<Dw_Geom&>(entity).segment_set(), {x});
   if (fragments.size() < 2) return 0;
   const int index = static_cast<int>(ctx.drawing->find(&entity));
   ctx.drawing->remove(&entity);

@@ -16,9 +16,11 @@
 #include "cadcore/kernel/object_list.h"
 #include "cnc/base/array_layout.h"
 #include "cnc/base/layer_info.h"
+#include "cnc/module/file_module.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/emission/job_emission.h"
 #include "jobstream/heads/head_division.h"
+#include "jobstream/heads/line_cut.h"
 #include "jobstream/output/entity_output.h"
 #include "jobstream/preparation/job_preparation.h"
 #include "jobstream/twohead/two_laser_output.h"
@@ -30,86 +32,10 @@ namespace {
 using twohead_build::ExtentsOf;
 using twohead_build::Lft;
 
-constexpr double kMirrorOnLine = 1e-6;  // mm: a vertex this near a cut line lies on it
 constexpr int kMirrorToolVector = 0;
 constexpr int kMirrorToolPen = 2;
 constexpr int kMirrorNoDivision = 3;  // the link's work-path selection that divides nothing
 constexpr int kMirrorStartCustom = 3;
-
-// The polyline with its meetings with every line inserted and marked.
-struct MirrorCut {
-  std::vector<Gk_Pt> points;
-  std::vector<bool> on_line;
-};
-
-bool MirrorOnAnyLine(const Gk_Pt& p, const std::vector<double>& xs) {
-  return std::any_of(xs.begin(), xs.end(),
-                     [&](double x) { return std::fabs(p.x() - x) <= kMirrorOnLine; });
-}
-
-MirrorCut MirrorCrossings(const Gk_Pt_Set& contour, const std::vector<double>& xs) {
-  MirrorCut c;
-  for (int i = 0; i < contour.count(); ++i) {
-    const Gk_Pt b = contour[i];
-    if (i > 0) {
-      const Gk_Pt a = contour[i - 1];
-      // The meetings of this segment in the order it runs.
-      std::vector<double> ts;
-      for (double x : xs) {
-        const bool across = (a.x() < x - kMirrorOnLine && b.x() > x + kMirrorOnLine) ||
-                            (a.x() > x + kMirrorOnLine && b.x() < x - kMirrorOnLine);
-        if (across) ts.push_back((x - a.x()) / (b.x() - a.x()));
-      }
-      std::sort(ts.begin(), ts.end());
-      for (double t : ts) {
-        c.points.push_back(Gk_Pt(a.x() + t * (b.x() - a.x()), a.y() + t * (b.y() - a.y()), 0.0));
-        c.on_line.push_back(true);
-      }
-    }
-    c.points.push_back(b);
-    c.on_line.push_back(MirrorOnAnyLine(b, xs));
-  }
-  return c;
-}
-
-// A closed contour restarts at its first meeting with a line, so that the
-// fragment through its old start is not cut in two.
-void MirrorRestart(MirrorCut& c) {
-  const std::size_t n = c.points.size();
-  if (n < 3) return;
-  const Gk_Pt first = c.points.front();
-  const Gk_Pt last = c.points.back();
-  if (std::fabs(first.x() - last.x()) > kMirrorOnLine ||
-      std::fabs(first.y() - last.y()) > kMirrorOnLine)
-    return;
-  std::size_t k = 0;
-  while (k + 1 < n && !c.on_line[k]) ++k;
-  if (k == 0 || k + 1 >= n) return;
-  MirrorCut r;
-  for (std::size_t i = k; i + 1 < n; ++i) {
-    r.points.push_back(c.points[i]);
-    r.on_line.push_back(c.on_line[i]);
-  }
-  for (std::size_t i = 0; i <= k; ++i) {
-    r.points.push_back(c.points[i]);
-    r.on_line.push_back(c.on_line[i]);
-  }
-  c = std::move(r);
-}
-
-std::vector<std::vector<Gk_Pt>> MirrorFragments(const MirrorCut& c) {
-  std::vector<std::vector<Gk_Pt>> fragments;
-  std::vector<Gk_Pt> cur;
-  for (std::size_t i = 0; i < c.points.size(); ++i) {
-    cur.push_back(c.points[i]);
-    if (c.on_line[i] && i > 0 && i + 1 < c.points.size()) {
-      if (cur.size() >= 2) fragments.push_back(cur);
-      cur.assign(1, c.points[i]);
-    }
-  }
-  if (cur.size() >= 2) fragments.push_back(cur);
-  return fragments;
-}
 
 void CopyMirrorSlot(const Dw_Object& from, Dw_Object& to, int i) {
   if (to.user_data() != nullptr && i < m_iUserCount) to.user_data()[i] = from.user_value(i);
@@ -313,9 +239,7 @@ int SplitEntityAtLines(const Dw_Drawable& entity, const std::vector<double>& xs,
                        std::vector<std::unique_ptr<Dw_Object>>& fragments) {
   if (entity.object_type() != Dw_Object::kGeometry) return 0;
   const auto& geom = static_cast<const Dw_Geom&>(entity);
-  MirrorCut c = MirrorCrossings(const_cast<Dw_Geom&>(geom).segment_set(), xs);
-  MirrorRestart(c);
-  const std::vector<std::vector<Gk_Pt>> parts = MirrorFragments(c);
+  const std::vector<std::vector<Gk_Pt>> parts = CutAtLines(geom.segment_set(), xs);
   if (parts.size() < 2) return 0;
   for (const std::vector<Gk_Pt>& pts : parts) {
     auto fragment = std::make_unique<Dw_Lines>();
@@ -360,9 +284,9 @@ int PartitionForMirror(JobContext& ctx, std::vector<Dw_Drawable*>& single,
   for (const std::unique_ptr<Dw_Object>& o : t.mirror_fragments) {
     auto* p = static_cast<Dw_Drawable*>(o.get());
     const Gk_Rect& box = p->rect();
-    if (box.rb().x() <= l + kMirrorOnLine) {
+    if (box.rb().x() <= l + kOnCutLine) {
       mirrored.push_back(p);
-    } else if (box.lt().x() >= l - kMirrorOnLine && box.rb().x() <= r + kMirrorOnLine) {
+    } else if (box.lt().x() >= l - kOnCutLine && box.rb().x() <= r + kOnCutLine) {
       single.push_back(p);
     }
   }

@@ -31,10 +31,6 @@ constexpr int kDieCutContinuousText = 33163;
 constexpr int kDownloadButtonText = 33029;
 constexpr int kMaxCount = 99999;
 constexpr int kMaxInterval = 999;
-// Kernel object ids of the entities a counted or continuous job cannot hold.
-constexpr int kHatchId = 44;
-constexpr int kPictureId = 47;
-constexpr int kGroupId = 103;
 
 // The processed mark the picture processing dialog leaves in a picture's
 // user data.
@@ -57,9 +53,10 @@ const LayerInfo* BitmapRecordOf(const Dw_Drawable& entity, const CFileModule& mo
 // a hatch, group or picture is met.
 void PrepareForDownload(Dw_Drawable* entity, const CFileModule& module, bool& plain) {
   if (entity == nullptr) return;
-  const int id = static_cast<int>(entity->object_id());
-  if (id == kHatchId || id == kGroupId || id == kPictureId) plain = false;
-  if (id == kPictureId) {
+  // A counted or continuous job cannot hold these.
+  const Dw_Object::Dw_ID id = entity->object_id();
+  if (id == Dw_Object::kHatch || id == Dw_Object::kGroup || id == Dw_Object::kImage) plain = false;
+  if (id == Dw_Object::kImage) {
     auto* picture = static_cast<Dw_Image*>(entity);
     const std::int32_t* slots = picture->user_data();
     const bool processed = slots != nullptr && kPictureProcessedSlot < m_iUserCount &&
