@@ -87,6 +87,11 @@ ProgramCopy& Copy() {
 // Starts `program`, waits for the probe's line and for the process to end.
 Start Run(const fs::path& program) {
   Start result;
+  // Everything the child needs is made here, before the clock starts: the
+  // program copy once for the whole run (a child that made it would time the
+  // copy and leave a folder of its own behind).
+  const std::string home = Copy().Home().string();
+  const std::string path = program.string();
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return result;
   const long long begin = NowNs();
@@ -97,12 +102,11 @@ Start Run(const fs::path& program) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_PLUGIN_PATH", STARTPROBE_PLUGIN_DIR, 1);
     setenv("QT_QPA_GENERIC_PLUGINS", "startprobe", 1);
-    setenv("XDG_CONFIG_HOME", Copy().Home().c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", Copy().Home().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     dup2(null, 2);
-    const std::string path = program.string();
     execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

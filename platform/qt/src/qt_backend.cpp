@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <clocale>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/controls/user_input.h"
@@ -103,10 +104,11 @@ void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen)
 
 QImage ToImage(const ImagePixels& p) {
   if (p.width <= 0 || p.height <= 0) return {};
+  // The words are Qt's ARGB32 pixels already: a row at a time.
   QImage image(p.width, p.height, QImage::Format_ARGB32);
+  const std::size_t row_bytes = static_cast<std::size_t>(p.width) * 4;
   for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x)
-      image.setPixel(x, y, p.argb[static_cast<std::size_t>(y) * p.width + x]);
+    std::memcpy(image.scanLine(y), p.argb.data() + static_cast<std::size_t>(y) * p.width, row_bytes);
   return image;
 }
 

@@ -118,8 +118,10 @@ class SurfaceWidget final : public QWidget {
     std::vector<std::uint32_t> pixels = ClientPixels(window_, &w, &h);
     QPainter painter(this);
     if (w > 0 && h > 0) {
+      // Opaque pixels: as RGB32 they are copied as they are, with no
+      // conversion pass (which Qt would hand to a pool of threads).
       const QImage image(reinterpret_cast<const uchar*>(pixels.data()), w, h, w * 4,
-                         QImage::Format_ARGB32);
+                         QImage::Format_RGB32);
       painter.drawImage(0, 0, image);
     }
   }

@@ -2,6 +2,7 @@
 // step with it, and feeding a person's input back through the user-input
 // rules of the model.
 #include <algorithm>
+#include <optional>
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -102,11 +103,18 @@ class ListModel final : public QAbstractTableModel {
 // shown as the list drew them; the others as the model's text and colours.
 class OwnerCellDelegate final : public QStyledItemDelegate {
  public:
-  OwnerCellDelegate(HWND list, QObject* parent) : QStyledItemDelegate(parent), list_(list) {}
+  OwnerCellDelegate(HWND list, QAbstractItemView* view)
+      : QStyledItemDelegate(view), list_(list), viewport_(view->viewport()) {
+    viewport_->installEventFilter(this);
+  }
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
              const QModelIndex& index) const override {
     const QRect r = option.rect;
     if (IsWindow(list_) && r.width() > 0 && r.height() > 0) {
+      if (const QImage* row = OwnerRow(index, r)) {
+        painter->drawImage(r.topLeft(), *row, QRect(ColumnLeft(index.column()), 0, r.width(), r.height()));
+        return;
+      }
       const ImagePixels cell = ListViewCellPicture(list_, index.row(), index.column(), r.width(), r.height());
       if (cell.width > 0) {
         painter->drawImage(r.topLeft(), ToImage(cell));
@@ -121,9 +129,42 @@ class OwnerCellDelegate final : public QStyledItemDelegate {
       if (const int height = ListViewOwnerRowHeight(list_); height > 0) size.setHeight(height);
     return size;
   }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != viewport_) return QStyledItemDelegate::eventFilter(watched, event);
+    if (event->type() == QEvent::Paint) row_.reset();  // each paint asks the owner afresh
+    return false;
+  }
 
  private:
+  struct Row {
+    int index;
+    QImage picture;
+  };
+  int ColumnLeft(int column) const {
+    int x = 0;
+    for (int i = 0; i < column; ++i)
+      x += static_cast<int>(SendMessage(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(i), 0));
+    return x;
+  }
+  // The owner draws a whole row at a time: within one paint the row is
+  // drawn once and cut into its cells, not once per cell. A cell reaching
+  // past the row's columns (a stretched last section) is drawn on its own.
+  const QImage* OwnerRow(const QModelIndex& index, const QRect& cell) const {
+    if (ListViewOwnerRowHeight(list_) <= 0) return nullptr;
+    const int width = ColumnLeft(index.model()->columnCount());
+    if (ColumnLeft(index.column()) + cell.width() > width) return nullptr;
+    if (!row_ || row_->index != index.row() || row_->picture.height() != cell.height() ||
+        row_->picture.width() != width) {
+      const ImagePixels whole = ListViewCellPicture(list_, index.row(), 0, width, cell.height());
+      if (whole.width != width) return nullptr;
+      row_ = Row{index.row(), ToImage(whole)};
+    }
+    return &row_->picture;
+  }
+
   HWND list_;
+  QWidget* viewport_;
+  mutable std::optional<Row> row_;
 };
 
 // The Delete key pressed in a list view reaches the list as WM_KEYDOWN,

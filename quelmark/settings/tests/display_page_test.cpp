@@ -101,10 +101,12 @@ TEST_F(DisplayPageTest, ALanguageChangeActivatesTheFileAndTellsEveryWindow) {
 TEST_F(DisplayPageTest, TheResetKeepsThePasswordsAndTheMasterSwitch) {
   IniFile config(Config().c_str());
   const std::string user = HashPassword("user-kept");
+  const std::string vendor = HashPassword("vendor-kept");
+  const std::string master = HashPassword("master-kept");
   config.WriteString("SYS_PARA", "sPassWord", user.c_str());
+  config.WriteString("SYS_PARA", "VPassWord", vendor.c_str());
+  config.WriteString("SYS_PARA", "MPassWord", master.c_str());
   config.WriteString("SYS_PARA", "MPassWordOn", "0");
-  const std::string vendor = Value("SYS_PARA", "VPassWord");
-  const std::string master = Value("SYS_PARA", "MPassWord");
   config.WriteString("JIEMIAN", "NETJIANGE", "77");
   Click(page_, 1630);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("初始化参数成功，请重新启动软件！"));

@@ -68,8 +68,10 @@ TEST_F(QuelmarkAppTest, AFirstStartWritesTheFactorySettingsAndShowsTheDrawingInC
   CopyShippedLanguages();
   CQuelmarkApp& app = Start();
   EXPECT_EQ(m_iUserCount, 13);
-  EXPECT_EQ(shell_test::MaskPasswords(ReadFile(Config())),
-            shell_test::MaskPasswords(ReadFile(shell_test::kResources / "program" / "Config.bak")));
+  // The factory file holds the defaults' hashes; a first start leaves the
+  // passwords empty (their defaults) until one is changed.
+  EXPECT_EQ(ReadFile(Config()),
+            shell_test::EmptyPasswords(ReadFile(shell_test::kResources / "program" / "Config.bak")));
   EXPECT_EQ(ReadFile(dir_ / "lng" / "lngChooseSave.ini"), "[Main]\r\nLanguage=2052\r\n");
   EXPECT_EQ(app.m_language, 2052);
   EXPECT_EQ(app.m_threadLocale, 2052);

@@ -228,6 +228,37 @@ TEST_F(SettingsLoaderTest, PasswordsAreStoredHashedAndClearTextIsMigrated) {
   EXPECT_FALSE(reloaded.AccessPasswordMatches(false, "402913")) << "the master password is off";
 }
 
+// A first start hashes no password: the keys stay empty (the defaults) until a
+// password is changed, and the first check of each makes its stored form.
+TEST_F(SettingsLoaderTest, DefaultPasswordsAreHashedWhenFirstCheckedNotAtTheStart) {
+  Load();
+  EXPECT_TRUE(state_.m_userPassword.empty());
+  EXPECT_TRUE(state_.m_vendorPassword.empty());
+  EXPECT_TRUE(state_.m_masterPassword.empty());
+  const std::string file = ReadFile(Config());
+  for (const char* key : {"sPassWord", "VPassWord", "MPassWord"})
+    EXPECT_EQ(Value("SYS_PARA", key), "") << key;
+
+  EXPECT_TRUE(state_.AccessPasswordMatches(true, "kq2741"));
+  EXPECT_TRUE(IsHashedPassword(state_.m_vendorPassword)) << "the check reads a stored form";
+  EXPECT_TRUE(state_.m_userPassword.empty()) << "only what was checked is hashed";
+  EXPECT_FALSE(state_.AccessPasswordMatches(false, ""));
+  EXPECT_TRUE(IsHashedPassword(state_.m_userPassword));
+  EXPECT_TRUE(IsHashedPassword(state_.m_masterPassword));
+  EXPECT_TRUE(state_.AccessPasswordMatches(false, "402913"));
+  EXPECT_EQ(ReadFile(Config()), file) << "a check writes nothing";
+
+  // An empty key is the default too; a changed password is stored at once.
+  document_.reset();
+  IniFile(Config().c_str()).WriteString("SYS_PARA", "sPassWord", "");
+  CAppState reloaded;
+  CQuelmarkDoc again(reloaded);
+  EXPECT_TRUE(reloaded.m_userPassword.empty());
+  ASSERT_TRUE(reloaded.ChangeAccessPassword(false, "123456"));
+  EXPECT_TRUE(PasswordMatches(Value("SYS_PARA", "sPassWord"), "123456"));
+  EXPECT_FALSE(reloaded.AccessPasswordMatches(false, "580274"));
+}
+
 // The numbers of the file are written in the C locale whatever the process
 // locale is.
 TEST_F(SettingsLoaderTest, AGermanLocaleStillWritesNumbersWithAPoint) {

@@ -6,7 +6,7 @@
 
 namespace shell_test {
 
-std::string MaskPasswords(const std::string& text) {
+std::string EmptyPasswords(const std::string& text) {
   std::string out;
   std::size_t at = 0;
   while (at < text.size()) {
@@ -18,7 +18,7 @@ std::string MaskPasswords(const std::string& text) {
       const std::size_t eol = line.find_first_of("\r\n");
       const std::string value = line.substr(std::strlen(key), eol - std::strlen(key));
       EXPECT_TRUE(IsHashedPassword(value)) << line;
-      line = key + std::string("*") + line.substr(eol);
+      line = key + line.substr(eol);
     }
     out += line;
     at = end;

@@ -119,8 +119,8 @@ class ProgramFolderTest : public ::testing::Test {
   std::vector<LanguageEntry> saved_list_;
 };
 
-// Settings text with the values of the password keys replaced by "*", after
-// checking that each is a salted hash.
-std::string MaskPasswords(const std::string& text);
+// Settings text with the values of the password keys emptied, after checking
+// that each is a salted hash.
+std::string EmptyPasswords(const std::string& text);
 
 }  // namespace shell_test

@@ -64,9 +64,11 @@ void CQuelmarkDoc::LoadControllerKeys(IniFile& ini) {
   r.gasMode = Byte(ini.ReadInt(sys, "GAS", 0));
   r.pulseFlags = Byte(ini.ReadInt(sys, "PULESDIR", 0));
   r.stepLengthUm = static_cast<std::uint32_t>(WholeOf(ini.ReadDouble(sys, "STEPLEN", 50000.0)));
-  s.m_userPassword = LoadPasswordSetting(ini, sys, "sPassWord", kDefaultUserPassword);
-  s.m_vendorPassword = LoadPasswordSetting(ini, sys, "VPassWord", kDefaultVendorPassword);
-  s.m_masterPassword = LoadPasswordSetting(ini, sys, "MPassWord", kDefaultMasterPassword);
+  // A password never set stays an empty key: its default is hashed when it is
+  // first checked, not at every first start.
+  s.m_userPassword = LoadPasswordSetting(ini, sys, "sPassWord");
+  s.m_vendorPassword = LoadPasswordSetting(ini, sys, "VPassWord");
+  s.m_masterPassword = LoadPasswordSetting(ini, sys, "MPassWord");
   s.m_bMasterPassword = ReadBool(ini, sys, "MPassWordOn", 1);
   for (int i = 0; i < 2; ++i)
     r.laserMode[i] =

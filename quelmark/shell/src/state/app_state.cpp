@@ -19,10 +19,6 @@ std::string CBarEdit::GetWindowText() const {
 
 CAppState::CAppState() {
   m_sysParam.size = static_cast<std::uint16_t>(_SysParamSet::kSize);
-  // The document replaces these with the stored forms from "Config.ini".
-  m_userPassword = kDefaultUserPassword;
-  m_vendorPassword = kDefaultVendorPassword;
-  m_masterPassword = kDefaultMasterPassword;
   ConnectPathOrder();
 }
 
@@ -58,9 +54,11 @@ void CAppState::ClearJobRecords() {
   m_jobRecords.clear();
 }
 
-bool CAppState::AccessPasswordMatches(bool vendor, std::string_view typed) const {
-  if (PasswordMatches(vendor ? m_vendorPassword : m_userPassword, typed)) return true;
-  return m_bMasterPassword && PasswordMatches(m_masterPassword, typed);
+bool CAppState::AccessPasswordMatches(bool vendor, std::string_view typed) {
+  const bool own = vendor ? SettingPasswordMatches(m_vendorPassword, kDefaultVendorPassword, typed)
+                          : SettingPasswordMatches(m_userPassword, kDefaultUserPassword, typed);
+  if (own) return true;
+  return m_bMasterPassword && SettingPasswordMatches(m_masterPassword, kDefaultMasterPassword, typed);
 }
 
 bool CAppState::ChangeAccessPassword(bool vendor, std::string_view password) {

@@ -47,13 +47,19 @@ bool PasswordMatches(std::string_view stored, std::string_view typed) {
   return crypto_pwhash_str_verify(terminated.c_str(), typed.data(), typed.size()) == 0;
 }
 
-std::string LoadPasswordSetting(IniFile& ini, const char* section, const char* key,
-                                std::string_view default_password) {
+bool SettingPasswordMatches(std::string& stored, std::string_view default_password,
+                            std::string_view typed) {
+  if (stored.empty()) stored = HashPassword(default_password);
+  // An empty form left by a failed hash would match an empty typed text.
+  return !stored.empty() && PasswordMatches(stored, typed);
+}
+
+std::string LoadPasswordSetting(IniFile& ini, const char* section, const char* key) {
   std::string stored;
   const bool found = ini.ReadString(section, key, stored) == 1;  // an empty text is not written
-  if (found && IsHashedPassword(stored)) return stored;
-  const std::string hashed = HashPassword(found ? std::string_view(stored) : default_password);
-  if (hashed.empty()) return found ? stored : std::string(default_password);
+  if (!found || IsHashedPassword(stored)) return found ? stored : std::string();
+  const std::string hashed = HashPassword(stored);
+  if (hashed.empty()) return stored;
   ini.WriteString(section, key, hashed.c_str());
   return hashed;
 }

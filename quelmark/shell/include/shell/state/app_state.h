@@ -128,8 +128,9 @@ class CAppState {
 
   // Access passwords (stored forms are salted hashes). A typed password
   // opens a mode when it matches that mode's password or the master
-  // password while the master password is on.
-  bool AccessPasswordMatches(bool vendor, std::string_view typed) const;
+  // password while the master password is on. A password never set is its
+  // default, hashed into its stored form by its first check.
+  bool AccessPasswordMatches(bool vendor, std::string_view typed);
   // Stores the new password of the mode, in memory and in "Config.ini";
   // false when the file could not be written (memory keeps it).
   bool ChangeAccessPassword(bool vendor, std::string_view password);
@@ -254,9 +255,9 @@ class CAppState {
   double m_dZLen = 0.0;
   int m_iZSpeed = 0;
   int m_iZAcc = 0;
-  std::string m_userPassword;    // stored form
-  std::string m_vendorPassword;  // stored form
-  std::string m_masterPassword;  // stored form
+  std::string m_userPassword;    // stored form, empty for the default
+  std::string m_vendorPassword;  // stored form, empty for the default
+  std::string m_masterPassword;  // stored form, empty for the default
   bool m_bMasterPassword = true;
   double m_dDkStartVel = 0.0;
   double m_dSkipVel = 0.0;
