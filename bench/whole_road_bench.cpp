@@ -21,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/geom.h"
+#include "cadcore/curves/lines.h"
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/transform.h"
@@ -39,6 +41,7 @@
 #include "platform/files/files.h"
 #include "platform/window/window.h"
 #include "shell/document/document.h"
+#include "shell/document/import_cleanup.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -277,5 +280,39 @@ void BM_WholeRoad(benchmark::State& s) {
   s.counters["job_hash"] = job_hash;
 }
 BENCHMARK(BM_WholeRoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The import's default clean-up alone (closing, then smoothing) on the
+// parts as the DXF reader brings them: closed five-point polylines.
+void BM_DefaultCleanUp(benchmark::State& s) {
+  const int parts = static_cast<int>(s.range(0));
+  m_iUserCount = 13;
+  CFileModule module;
+  ImportCleanup steps;
+  steps.close = true;
+  steps.smooth = true;
+  std::size_t left = 0;
+  for (auto _ : s) {
+    s.PauseTiming();
+    std::vector<Dw_Drawable*> geometry;
+    geometry.reserve(static_cast<std::size_t>(parts));
+    for (int i = 0; i < parts; ++i) {
+      const double x = (i % 400) * 3.0;
+      const double y = (i / 400) * 3.0;
+      Gk_Pt pts[5] = {{x, y, 0}, {x + 2, y, 0}, {x + 2, y + 2, 0}, {x, y + 2, 0}, {x, y, 0}};
+      Dw_Lines* e = nullptr;
+      api_dw_make_lines(e, pts, 5);
+      e->build_draw();
+      geometry.push_back(e);
+    }
+    s.ResumeTiming();
+    CleanUpImportedGeometry(module, geometry, steps);
+    s.PauseTiming();
+    left = geometry.size();
+    for (Dw_Drawable* e : geometry) delete e;
+    s.ResumeTiming();
+  }
+  s.counters["left"] = static_cast<double>(left);
+}
+BENCHMARK(BM_DefaultCleanUp)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
