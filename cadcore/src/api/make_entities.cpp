@@ -51,7 +51,9 @@ bool api_dw_make_lines(Dw_Lines*& lines, Gk_Pt_List& points) {
 
 bool api_dw_make_lines(Dw_Lines*& lines, Gk_Pt* points, int n) {
   if (n < 1 || points == nullptr) return false;
-  if (lines == nullptr) lines = new Dw_Lines(n);
+  // init sets the points: a polyline made with room for n would have
+  // allocated them only to free them again.
+  if (lines == nullptr) lines = new Dw_Lines();
   lines->init(n, points);
   return true;
 }

@@ -19,7 +19,16 @@ bool same(const Gk_Pt& a, const Gk_Pt& b) {
   return same_point(a, b, resabs);
 }
 
+// Room for `extra` more points, growing geometrically: the runs of one
+// polyline append one after another, and an exact reserve for each would
+// copy the whole output again every time.
+void reserve_more(Points& out, std::size_t extra) {
+  const std::size_t need = out.size() + extra;
+  if (need > out.capacity()) out.reserve(std::max(need, 2 * out.capacity()));
+}
+
 void copy_run(const Points& run, Points& out) {
+  reserve_more(out, run.size());
   for (const Gk_Pt& p : run) add_unless_last(out, p);
 }
 
@@ -72,7 +81,10 @@ void smooth_polyline_runs(const Points& in, Points& out, double a) {
     return;
   }
   const double corner = 120.0 - (a - 0.1) * 30.0;
-  Points run{in.front()};
+  reserve_more(out, in.size() + 2);
+  Points run;
+  run.reserve(in.size());
+  run.push_back(in.front());
   for (std::size_t i = 1; i < in.size(); ++i) {
     run.push_back(in[i]);
     const bool last = i + 1 == in.size();
@@ -126,6 +138,7 @@ void smooth_run(const Points& run, Points& out, double a) {
                                                   control[static_cast<std::size_t>(i)].y()};
   std::vector<dpoint2D> P(static_cast<std::size_t>(s) + 1);
   bspline_sample(static_cast<int>(c), static_cast<int>(k), static_cast<int>(s), B, P);
+  reserve_more(out, static_cast<std::size_t>(s) + 1);
   for (long i = 1; i <= s; ++i) {
     const dpoint2D& q = P[static_cast<std::size_t>(i)];
     add_unless_last(out, Gk_Pt(q.x, q.y, 0.0));

@@ -75,7 +75,9 @@ void smooth_seam(Points& w, double a) {
   Points seam;
   smooth_polyline_runs(five, seam, a);
   if (seam.size() <= 4) return;
-  Points joined(w.begin() + 2, w.begin() + static_cast<long>(end));
+  Points joined;
+  joined.reserve(end - 2 + seam.size() - 1);
+  joined.assign(w.begin() + 2, w.begin() + static_cast<long>(end));
   for (std::size_t i = seam.size() - 1; i-- > 0;) joined.push_back(seam[i]);
   w = std::move(joined);
 }
@@ -137,10 +139,8 @@ void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List&
       out.remove(e);
     }
   }
-  for (Dw_Lines* s : made) {
-    s->build_draw();
-    out.add(s);
-  }
+  // make_lines built them already.
+  for (Dw_Lines* s : made) out.add(s);
   out.finish(added, removed);
 }
 

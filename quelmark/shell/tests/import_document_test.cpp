@@ -3,7 +3,12 @@
 // ask for, and in the unit they name.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
@@ -80,6 +85,59 @@ class ImportDocumentTest : public shell_test::DocumentTest {
     Actions().Execute(32786);
   }
 };
+
+// A drawing of every kind the default clean-up touches: loose sides that
+// close, closed parts, a long wavy stroke that is smoothed in runs, a
+// polyline with a bulge, a circle and an arc.
+std::string MixedDrawing() {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n";
+  const std::string tail = "0\nENDSEC\n0\nEOF\n";
+  const std::string sides(kSquareSides);
+  std::ostringstream out;
+  out.precision(17);
+  out << head << sides.substr(head.size(), sides.size() - head.size() - tail.size());
+  for (int i = 0; i < 3; ++i) {
+    const double x = 20.0 + 3.0 * i;
+    out << "0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n10\n" << x << "\n20\n0\n10\n" << x + 2
+        << "\n20\n0\n10\n" << x + 2 << "\n20\n2\n10\n" << x << "\n20\n2\n";
+  }
+  out << "0\nLWPOLYLINE\n8\n0\n90\n60\n70\n0\n";
+  for (int i = 0; i < 60; ++i)
+    out << "10\n" << 0.7 * i << "\n20\n" << 30.0 + 4.0 * std::sin(0.35 * i) << "\n";
+  out << "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n50\n42\n0.6\n10\n8\n20\n50\n10\n8\n20\n58\n";
+  out << "0\nCIRCLE\n8\n0\n10\n60\n20\n60\n40\n5\n";
+  out << "0\nARC\n8\n0\n10\n80\n20\n60\n40\n4\n50\n15\n51\n200\n";
+  out << tail;
+  return out.str();
+}
+
+// FNV-1a over the kind and every coordinate's bits of every entity.
+std::uint64_t DrawingFingerprint(const std::vector<Dw_Object*>& entities) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto add = [&h](const void* data, std::size_t n) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  };
+  for (Dw_Object* o : entities) {
+    const int id = o->object_id();
+    add(&id, sizeof id);
+    if (auto* g = dynamic_cast<Dw_Geom*>(o)) {
+      const Gk_Pt_Set& set = g->segment_set();
+      add(set.points(), sizeof(Gk_Pt) * static_cast<std::size_t>(set.count()));
+    }
+  }
+  return h;
+}
+
+// Pins every point the import with the shipped clean-up (closing and
+// smoothing on) makes, so that a faster road can show it made the same.
+TEST_F(ImportDocumentTest, TheDefaultCleanUpMakesTheSamePointsBitForBit) {
+  state_.m_iClose = 1;
+  state_.m_bDstGuanghua = true;
+  Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
+  EXPECT_EQ(Entities(), 8);
+  EXPECT_EQ(DrawingFingerprint(EntityList()), 15539423155740403101ull);
+}
 
 TEST_F(ImportDocumentTest, TheImportJoinsTheDrawingSelectedAndUndoTakesItOut) {
   Dw_Lines* kept = AddStroke(100, 120);
