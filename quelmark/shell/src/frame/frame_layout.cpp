@@ -14,9 +14,10 @@ using platform::DockSide;
 
 constexpr UINT kSeparator = 0;
 
-// Buttons by command; kSeparator between groups. The caption is the
-// program's own text until the language file gives the prompt.
-std::vector<BarControl> Buttons(std::initializer_list<UINT> ids, bool icons = false) {
+// Buttons by command, each showing the icon of its command's number;
+// kSeparator between groups. The caption is the program's own text until the
+// language file gives the prompt, which the tool tip and status bar show.
+std::vector<BarControl> Buttons(std::initializer_list<UINT> ids) {
   std::vector<BarControl> out;
   for (UINT id : ids) {
     BarControl c;
@@ -25,7 +26,7 @@ std::vector<BarControl> Buttons(std::initializer_list<UINT> ids, bool icons = fa
     } else {
       c.id = id;
       c.caption = platform::FindResourceString(static_cast<int>(id)).value_or("");
-      if (icons) c.icon = static_cast<int>(id);
+      c.icon = static_cast<int>(id);
     }
     out.push_back(std::move(c));
   }
@@ -69,7 +70,7 @@ std::vector<BarControl> ModifyControls(int select_pos) {
   angle.text = "0";
   c.push_back(angle);
   for (BarControl& b :
-       Buttons({32810, 32811, 32853, 32900, 32852, 32814, 32808, 32856, 32925, 32924}, true))
+       Buttons({32810, 32811, 32853, 32900, 32852, 32814, 32808, 32856, 32925, 32924}))
     c.push_back(std::move(b));
   for (BarControl& b : c)
     if (b.kind == K::kButton && b.caption.empty())
@@ -121,13 +122,10 @@ platform::FrameDescription MainFrameDescription(int select_pos) {
       Bar(kBarMain, 32853, DockSide::kTop,
           Buttons({57600, 57601, 57603, kSeparator, 57643, 57644, kSeparator, 32776, 32774, 32778,
                    32779, kSeparator, 32816, 32815, 32906, 32903, 32818})));
-  for (BarControl& c : description.bars.back().controls)
-    if (c.id == 32816 || c.id == 32818) c.icon = static_cast<int>(c.id);
   // The layer buttons in layer order 0..15; the first is the program's icon.
   description.bars.push_back(Bar(kBarColor, 32854, DockSide::kBottom,
                                  Buttons({149, 150, 151, 152, 153, 154, 155, 156, 157, 32909, 32910,
-                                          32911, 32912, 32916, 32913, 32915},
-                                         true)));
+                                          32911, 32912, 32916, 32913, 32915})));
   description.bars.back().controls.front().icon = 129;
   description.bars.push_back(Bar(kBarMove, 32855, DockSide::kBottom,
                                  Buttons({32775, 32928, 32929, 32930, 32931, kSeparator, 32827,
