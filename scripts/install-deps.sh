@@ -32,6 +32,8 @@ packages=(
   python3-ezdxf openscad-testing-data libdxflib-dev
   # access passwords are stored as Argon2id hashes
   libsodium-dev
+  # metafile pictures (WMF and EMF) are read with libuemf
+  libuemf-dev
   # compressed and PDF-based Illustrator content is inflated with zlib
   zlib1g-dev
   # test-only: the HPGL export is read back by another program's reader

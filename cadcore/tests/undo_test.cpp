@@ -657,4 +657,59 @@ TEST_F(DwUndoTest, JoiningTheLastCommandUndoesWithIt) {
   EXPECT_EQ(TestEntity::alive, 0);
 }
 
+TEST_F(DwUndoTest, TheHistoryStateComesBackOnlyWithTheSameState) {
+  const std::uint64_t start = recorder().history_state();
+  op->rec_cmd_begin("nothing");
+  op->rec_cmd_end();
+  EXPECT_EQ(recorder().history_state(), start) << "an empty command changes nothing";
+  op->rec_cmd_begin("one");
+  add_entity(1);
+  op->rec_cmd_end();
+  const std::uint64_t one = recorder().history_state();
+  EXPECT_NE(one, start);
+  op->rec_cmd_begin("two");
+  add_entity(2);
+  op->rec_cmd_end();
+  const std::uint64_t two = recorder().history_state();
+  EXPECT_NE(two, one);
+  undo();
+  EXPECT_EQ(recorder().history_state(), one);
+  undo();
+  EXPECT_EQ(recorder().history_state(), start);
+  redo();
+  redo();
+  EXPECT_EQ(recorder().history_state(), two);
+
+  // Another command after an undo never reaches the dropped state again,
+  // whatever address it is given.
+  undo();
+  op->rec_cmd_begin("three");
+  add_entity(3);
+  op->rec_cmd_end();
+  const std::uint64_t three = recorder().history_state();
+  EXPECT_NE(three, two);
+  EXPECT_NE(three, one);
+  // More changes joined to the last command are a state of their own.
+  ASSERT_TRUE(op->rec_cmd_join());
+  add_entity(4);
+  op->rec_cmd_end();
+  EXPECT_NE(recorder().history_state(), three);
+  // So is the drawing after the history was forgotten.
+  undo();
+  undo();
+  EXPECT_EQ(recorder().history_state(), start);
+  recorder().cmd_list().kill_all_command();
+  EXPECT_NE(recorder().history_state(), start);
+  // A dropped command takes the history back where it was.
+  const std::uint64_t forgotten = recorder().history_state();
+  op->rec_cmd_begin("dropped");
+  add_entity(5);
+  op->rec_cmd_delete();
+  EXPECT_EQ(recorder().history_state(), forgotten);
+  // Another recorder never starts from a state this one had.
+  Dw_Undo_Redo other(&drawing());
+  EXPECT_NE(other.history_state(), forgotten);
+  EXPECT_NE(other.history_state(), start);
+}
+
 }  // namespace

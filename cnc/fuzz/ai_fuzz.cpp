@@ -1,6 +1,8 @@
 // Illustrator files come from anywhere. Any body must walk without a crash:
 // lines, colours, path points, rasters and whatever the containers give,
-// with every entity it made in the drawing afterwards.
+// with every entity it made in the drawing afterwards, never more than its
+// budget (lowered here, with the content ceiling, to what an input of the
+// fuzzer's size can reach; the seeds hold content that passes both).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -15,11 +17,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   illustrator_limits().max_body_bytes = std::size_t{1} << 20;
+  illustrator_limits().made = ImportBudget{5'000, 50'000};
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   {
     ReaderFuzzContext context;
     const long result = context.module.ReadAIData(bytes, context.abort, size % 2 == 1);
     if (result != 1 && result != -1) std::abort();
+    if (!context.WithinBudget(illustrator_limits().made)) std::abort();
   }
   // The pieces on their own, on the input as one line and as a raster.
   AiLineKind kind;

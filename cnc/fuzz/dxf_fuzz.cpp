@@ -1,16 +1,17 @@
 // DXF bytes from anywhere: the reader must read or refuse them without a
 // crash, a leak or undefined behaviour, and the import must put what it
-// read into a drawing the same way. The ceilings are lowered so that a few
-// bytes cannot ask for millions of entities within the fuzzer's time.
+// read into a drawing the same way, never more than its budget. The
+// ceilings and budgets are lowered so that a few bytes cannot ask for
+// millions of entities within the fuzzer's time; the seeds hold grids that
+// ask for billions, which a lost budget turns into the fuzzer's out-of-memory
+// failure at once.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
-#include "cadcore/kernel/drawing.h"
-#include "cadcore/operation/operation.h"
-#include "cnc/module/file_module.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
+#include "reader_fuzz_context.h"
 
 // Texts of TrueType faces start fontconfig, whose loading of its own XML
 // configuration keeps blocks that nothing frees or points to; only leaks
@@ -19,9 +20,10 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
-    m_iUserCount = 13;
+    m_iUserCount = 13;  // before any kernel object exists
     dxf_limits().objects = 20'000;
-    dxf_limits().expanded = 20'000;
+    dxf_limits().made = ImportBudget{40'000, 400'000};
+    dxf_limits().expanded = ImportBudget{20'000, 200'000};
     return true;
   }();
   (void)ready;
@@ -32,18 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool read = reader.ReadBytes(bytes, abort, true);
     if (read != reader.report().ok()) std::abort();
   }
-  Dw_Operation op;
-  op.init(nullptr, "fuzz");
-  CFileModule module;
-  module.m_pOperation = &op;
-  if (module.ReadDxfBytes(bytes, abort, false, true) != 1) std::abort();
-  if (module.m_report.ok()) {
+  ReaderFuzzContext context;
+  if (context.module.ReadDxfBytes(bytes, context.abort, false, true) != 1) std::abort();
+  Dw_Operation& op = context.operation();
+  if (context.module.m_report.ok()) {
     // What was read whole is in the drawing and selected.
     std::size_t added = 0;
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next())
       ++added;
     if (static_cast<int>(added) != op.selection().count()) std::abort();
+  } else if (context.module.m_report.outcome == ReadOutcome::kLimitExceeded &&
+             op.drawing()->object_list().count() != 0) {
+    std::abort();  // a refused read adds nothing
   }
-  g_temp_list.clear();
+  if (!context.WithinBudget(dxf_limits().made)) std::abort();
   return 0;
 }

@@ -1,12 +1,15 @@
 #pragma once
 // What every reader target needs: a module with an editing context on an
 // empty drawing, made for one input and dropped with everything the read
-// added, so that one input never sees what another left.
+// added, so that one input never sees what another left; and the check
+// that what a read added stays within its budget.
 #include <memory>
 
+#include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/import_budget.h"
 #include "cnc/module/file_module.h"
 
 class ReaderFuzzContext {
@@ -26,6 +29,19 @@ class ReaderFuzzContext {
   ReaderFuzzContext& operator=(const ReaderFuzzContext&) = delete;
 
   Dw_Operation& operation() { return operation_; }
+
+  // Whether the drawing holds no more entities, and its polylines no more
+  // points, than `budget` allows one read to make.
+  bool WithinBudget(const ImportBudget& budget) {
+    std::size_t entities = 0;
+    std::size_t points = 0;
+    for (Dw_Object* o = operation_.drawing()->object_list().get_head(); o != nullptr;
+         o = o->next()) {
+      ++entities;
+      if (o->object_id() == Dw_Object::kLines) points += static_cast<Dw_Lines*>(o)->count();
+    }
+    return entities <= budget.entities && points <= budget.points;
+  }
 
   CFileModule module;
   bool abort = false;

@@ -4,15 +4,14 @@
 // decoders against Python's own, and compressed content.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "cnc/aicontainer/container_limits.h"
 #include "cnc/aicontainer/pdf_xref.h"
 #include "cnc/module/file_module.h"
+#include "pdf_fixture.h"
 #include "platform/base/scoped_value.h"
 #include "reader_support.h"
 
@@ -34,31 +33,6 @@ Extracted Extract(std::string_view file) {
   bool abort = false;
   e.ok = CFileModule::extractFromPDF(file, abort, e.body, &e.too_large);
   return e;
-}
-
-// A classic PDF of objects 1..n (each text between "obj" and "endobj"),
-// its table, "startxref" and "%%EOF".
-std::string MakePdf(const std::vector<std::string>& objects) {
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (const std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size 9 >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
-
-// A PDF whose one private block is the object text `block`.
-std::string PrivatePdf(const std::string& block) {
-  return MakePdf({"<< /Private 2 0 R >>", "<< /AIPrivateData1 3 0 R /NumBlock 1 >>", block});
 }
 
 TEST(PdfContainerTest, PrivateBlocksComeOutInOrderWithBlockOneLeftOutOfSeveral) {

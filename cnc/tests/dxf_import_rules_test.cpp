@@ -139,6 +139,35 @@ TEST_F(DxfImportRulesTest, TheMachineAxesMirrorUnlessTheAxesAreKept) {
   }
 }
 
+// Like every other curve, a line drops an end equal to the one before it: a
+// line of no length is a one-point polyline, also inside a block reference.
+TEST_F(DxfImportRulesTest, ALineOfNoLengthIsOnePoint) {
+  struct Line {
+    const char* what;
+    std::string entities, blocks;
+    std::vector<Gk_Pt> points;
+  };
+  const Line lines[] = {
+      {"no length", "0 LINE|10 3|20 4|11 3|21 4", "", {{3, 4, 0}}},
+      {"shorter than the point tolerance", "0 LINE|10 3|20 4|11 3.0000001|21 4", "", {{3, 4, 0}}},
+      {"a thousandth of a millimetre", "0 LINE|10 3|20 4|11 3.001|21 4", "",
+       {{3, 4, 0}, {3.001, 4, 0}}},
+      {"no length in a block", "0 INSERT|2 B|10 100|20 0",
+       "0 BLOCK|2 B|10 0|20 0|0 LINE|10 1|20 1|11 1|21 1|0 ENDBLK", {{101, 1, 0}}},
+  };
+  for (const Line& l : lines) {
+    SCOPED_TRACE(l.what);
+    const auto made = Import(DxfFile(l.entities, "", l.blocks));
+    ASSERT_EQ(made.size(), 1u);
+    const std::vector<Gk_Pt> got = Points(made[0]);
+    ASSERT_EQ(got.size(), l.points.size());
+    for (std::size_t k = 0; k < got.size(); ++k)
+      EXPECT_LT(Distance(got[k], l.points[k]), 1e-9) << "point " << k;
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
 // A spline without knots: its control points in groups of four, each a
 // Bézier piece of its own sampled at equal parameter steps (2n samples, or
 // five per unit of control polygon length up to 200), joined by straight

@@ -1,11 +1,13 @@
 // Every DXF file of Debian's librecad-data and openscad-testing-data reads,
 // and the reader makes as many objects of each type as ezdxf finds in it
-// (data/dxf/library_counts.txt, made by make_dxf_references.py).
+// (data/dxf/library_counts.txt, made by make_dxf_references.py); each also
+// imports whole, texts and block references included, within the budgets.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -52,6 +54,23 @@ TEST_F(DxfLibraryFilesTest, EveryFileReadsWithEzdxfsCounts) {
     ++files;
   }
   EXPECT_EQ(files, static_cast<int>(table.size()));
+}
+
+TEST_F(DxfLibraryFilesTest, EveryFileImportsWholeWithinTheBudgets) {
+  const auto table = ReadTable();
+  ASSERT_GT(table.size(), 1300u);
+  for (const auto& entry : table) {
+    const std::string& file = entry.first;
+    auto fresh = std::make_unique<Dw_Operation>();
+    fresh->init(nullptr, "library file");
+    module.m_pOperation = fresh.get();
+    bool abort = false;
+    module.ReadDxf(file, abort, false, true);
+    EXPECT_TRUE(module.m_report.ok()) << file << ": " << module.m_report.message;
+    module.m_pOperation = op.get();
+    fresh.reset();
+    g_temp_list.clear();
+  }
 }
 
 }  // namespace

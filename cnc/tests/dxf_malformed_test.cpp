@@ -9,10 +9,12 @@
 #include <string>
 
 #include "cadcore/curves/bspline.h"
+#include "cnc/base/import_budget.h"
 #include "dxf/dxf_insert_ref.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf_support.h"
+#include "test_support/child_run.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -218,6 +220,49 @@ TEST_F(DxfMalformedImportTest, ReferencesNestedTooDeepRefuseTheImport) {
   EXPECT_TRUE(made.empty()) << "nothing is added, not even the point";
 }
 
+TEST_F(DxfMalformedImportTest, AChainOfAHundredThousandBlocksIsRefusedWithoutRunningOutOfStack) {
+  std::string blocks = "0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";
+  constexpr int kBlocks = 100'000;
+  for (int i = 1; i < kBlocks; ++i)
+    blocks += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nINSERT\n2\nB" +
+              std::to_string(i - 1) + "\n0\nENDBLK\n";
+  const std::string file = "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n" +
+                           DxfPairs("0 SECTION|2 ENTITIES|0 INSERT|2 B" +
+                                    std::to_string(kBlocks - 1) + "|0 ENDSEC|0 EOF");
+  // In a child: a count that follows the chain down dies of it.
+  const test_support::ChildRun run = test_support::RunInChild([&] {
+    Import(file);
+    return module.m_report.outcome == ReadOutcome::kLimitExceeded &&
+           op->drawing()->object_list().count() == 0;
+  });
+  ASSERT_TRUE(run.finished) << "the import took the process down";
+  EXPECT_TRUE(run.answer);
+}
+
+TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
+  // A and B contain each other: B counted inside A stops at A, but placed
+  // from the top it reaches A's lines too. Ten lines each; the plan counts
+  // 30 polylines, the references make 40.
+  const std::string lines = [] {
+    std::string out;
+    for (int i = 0; i < 10; ++i) out += "0 LINE|11 1|21 " + std::to_string(i) + "|";
+    return out;
+  }();
+  const std::string file = DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
+                                   "0 BLOCK|2 A|" + lines + "0 INSERT|2 B|0 ENDBLK|0 BLOCK|2 B|" +
+                                       lines + "0 INSERT|2 A|0 ENDBLK");
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 35);
+  auto made = Import(file);
+  EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
+  EXPECT_EQ(module.m_report.text_id, kTextTooManyEntities);
+  EXPECT_EQ(module.m_report.limit, 35);
+  EXPECT_TRUE(made.empty());
+  dxf_limits().expanded.entities = 40;
+  made = Import(file);
+  EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+  EXPECT_EQ(made.size(), 40u);
+}
+
 TEST_F(DxfMalformedImportTest, ExpansionsPastTheCeilingRefuseTheImport) {
   // Ten references of ten references of ... : 10^7 lines from a few bytes.
   std::string blocks = "0 BLOCK|2 L0|0 LINE|11 1|0 ENDBLK|";
@@ -234,15 +279,13 @@ TEST_F(DxfMalformedImportTest, ExpansionsPastTheCeilingRefuseTheImport) {
   EXPECT_TRUE(made.empty());
 }
 
-TEST_F(DxfMalformedImportTest, TheRunningCountStopsWhatTheFirstCountMissed) {
-  // The count before expanding takes a text for one entity; its glyphs
-  // make more, which the count while expanding stops.
+TEST_F(DxfMalformedImportTest, ATextInABlockCountsForItsGlyphPolylines) {
   const std::string file = DxfFile("0 INSERT|2 A", "", "0 BLOCK|2 A|0 TEXT|40 5|1 HH|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded, 3);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 3);
   auto made = Import(file, true, true);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_TRUE(made.empty());
-  dxf_limits().expanded = 100;
+  dxf_limits().expanded.entities = 100;
   made = Import(file, true, true);
   EXPECT_TRUE(module.m_report.ok());
   EXPECT_GT(made.size(), 3u);

@@ -127,4 +127,9 @@ std::size_t Peak() {
   return peak > g_base ? peak - g_base : 0;
 }
 
+std::size_t Held() {
+  const std::size_t held = g_held.load();
+  return held > g_base ? held - g_base : 0;
+}
+
 }  // namespace heap_peak

@@ -10,5 +10,7 @@ namespace heap_peak {
 void Start();
 // The most held since Start beyond what was held then, in bytes.
 std::size_t Peak();
+// What is held now beyond what was held at Start (0 when less), in bytes.
+std::size_t Held();
 
 }  // namespace heap_peak

@@ -362,7 +362,9 @@ TEST_F(JobFileSemanticsTest, OpeningPutsPicturesFirstEachRunReversed) {
   ASSERT_EQ(Open(File("order.qmk")), 1);
   std::vector<int> tags;
   for (Dw_Drawable* e : Entities()) tags.push_back(e->obj_tag());
-  EXPECT_EQ(tags, (std::vector<int>{11, 10, 2, 21, 20, 1}));
+  // What the drawing held keeps its order; what the file brought follows,
+  // pictures first, each run reversed.
+  EXPECT_EQ(tags, (std::vector<int>{1, 2, 11, 10, 21, 20}));
   EXPECT_EQ(g_temp_list.size(), 0);
 }
 

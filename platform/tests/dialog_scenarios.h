@@ -432,4 +432,23 @@ inline void FileDialogAcceptVetoedByItsPanel(const std::filesystem::path& folder
               ElementsAre("init", "sel 切割", "ok?", "sel missing", "type 2", "sel 切割", "ok?"));
 }
 
+// A save dialog takes the name a person types over the one it offered, a
+// name of no file yet.
+inline void SaveDialogTakesANewName(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  platform::ScriptedUi ui;
+  CFileDialog dlg(FALSE, "qmk", "offered", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                  "激光文件(*.qmk)|*.qmk||");
+  const std::string initial = folder.string();
+  dlg.m_ofn.lpstrInitialDir = initial.c_str();
+  ui.FileDialog([&](platform::FileDialogDriver& f) {
+    EXPECT_EQ(f.ShownFileName(), "offered");
+    f.SelectFile("新名");
+    EXPECT_EQ(f.ShownFileName(), "新名");
+    EXPECT_TRUE(f.Accept());
+  });
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.GetPathName(), (folder / "新名.qmk").string());
+}
+
 }  // namespace dialog_scenarios

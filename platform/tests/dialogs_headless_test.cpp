@@ -34,6 +34,11 @@ TEST(HeadlessDialogScenarios, FileDialogAcceptVetoedByItsPanel) {
   dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
+TEST(HeadlessDialogScenarios, SaveDialogTakesANewName) {
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
+}
+
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {
   std::string error;
   ASSERT_TRUE(platform::LoadResourceFile(QUELMARK_TEST_DATA "/resources_gbk.txt", &error)) << error;

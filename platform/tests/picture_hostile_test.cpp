@@ -2,18 +2,14 @@
 // compressed bitmaps whose columns run past any 32-bit range, tiny files
 // that declare huge pictures, and unusual files that are still valid.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "picture_test_util.h"
+#include "test_support/child_run.h"
 
 namespace {
 
@@ -279,42 +275,6 @@ std::vector<BYTE> HugeWbmp() {
   return {0, 0, 0x81, 0x80, 0x00, 0x81, 0x80, 0x00, 0xFF};
 }
 
-// How far resident memory rises (KiB) while `work` runs in a child process,
-// so that nothing allocated before or after counts; `work`'s answer comes
-// back in `answer`.
-long PeakGrowthKiB(const std::function<bool()>& work, bool& answer) {
-  auto status_kib = [](const char* field) {
-    long value = -1;
-    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
-      char line[256];
-      while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, field, std::strlen(field)) == 0)
-          value = std::strtol(line + std::strlen(field), nullptr, 10);
-      std::fclose(f);
-    }
-    return value;
-  };
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t const pid = fork();
-  if (pid == 0) {
-    long const before = status_kib("VmRSS:");
-    bool const result = work();
-    long const growth = status_kib("VmHWM:") - before;
-    ssize_t const written = write(fds[1], &growth, sizeof growth);
-    _exit(written != sizeof growth ? 1 : result ? 2 : 0);
-  }
-  close(fds[1]);
-  long growth = -1;
-  if (read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) == 1) return -1;
-  answer = WEXITSTATUS(status) == 2;
-  return growth;
-}
-
 TEST(PictureHostileInput, TinyFilesDeclaringHugePicturesCommitLittleMemory) {
   struct Case {
     const char* name;
@@ -349,17 +309,14 @@ TEST(PictureHostileInput, TinyFilesDeclaringHugePicturesCommitLittleMemory) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LE(c.bytes.size(), 640u);
-    bool valid = true;
-    long const growth = PeakGrowthKiB(
-        [&] {
-          CxImage p;
-          p.SetRetrieveAllFrames(c.all_frames);
-          return p.Decode(c.bytes.data(), c.bytes.size(), c.type);
-        },
-        valid);
-    ASSERT_GE(growth, 0) << "the child did not report";
-    EXPECT_LT(growth, 16 * 1024) << "KiB";
-    EXPECT_FALSE(valid);
+    const test_support::ChildRun run = test_support::RunInChild([&] {
+      CxImage p;
+      p.SetRetrieveAllFrames(c.all_frames);
+      return p.Decode(c.bytes.data(), c.bytes.size(), c.type);
+    });
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "KiB";
+    EXPECT_FALSE(run.answer);
   }
 }
 

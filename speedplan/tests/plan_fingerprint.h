@@ -120,14 +120,14 @@ inline std::uint64_t TrapezoidRaw(std::uint64_t seed) {
 
 // Trapezoidal preprocessing and planning of a long winding path, planned
 // twice into the same output.
-inline std::uint64_t TrapezoidPath(std::uint64_t seed) {
+inline std::uint64_t TrapezoidPath(std::uint64_t seed, std::size_t segments) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   Planner p;
   p.planner.SetAnalyParameter(0.2, 15, 0.1);
   p.planner.SetMotionParameter(5, 100, 50 + u(rng) * 200, 5, 5, 300 + u(rng) * 3000, 200, 2000, 150,
                                40000);
-  SpeedplanPath path = WindingPath(rng, 3000, u(rng) < 0.5);
+  SpeedplanPath path = WindingPath(rng, segments, u(rng) < 0.5);
   std::vector<MyPoint> in, out;
   std::vector<Gk_Pt> a, b;
   Hash h;
@@ -139,15 +139,17 @@ inline std::uint64_t TrapezoidPath(std::uint64_t seed) {
   return h.Add(p.messages).value();
 }
 
-// S-curve preprocessing (fillets, overcut) and planning of a winding path.
-inline std::uint64_t SCurvePath(std::uint64_t seed) {
+// S-curve preprocessing (fillets, overcut) and planning of a winding path of
+// the given number of segments, or of 50 to 2050.
+inline std::uint64_t SCurvePath(std::uint64_t seed, std::size_t segments) {
   std::mt19937_64 rng(seed);
   std::uniform_real_distribution<double> u(0.0, 1.0);
   Planner p;
   p.planner.SetAnalyParameter(0.2, 5 + u(rng) * 30, 0.03 + u(rng) * 0.3);
   p.planner.SetMotionParameter(5, 100, 50 + u(rng) * 200, 5, 5, 1000 + u(rng) * 3000, 300, 5000,
                                150, 40000);
-  SpeedplanPath path = WindingPath(rng, 50 + static_cast<std::size_t>(u(rng) * 2000), u(rng) < 0.5);
+  SpeedplanPath path = WindingPath(
+      rng, segments > 0 ? segments : 50 + static_cast<std::size_t>(u(rng) * 2000), u(rng) < 0.5);
   const dpoint2D next{u(rng) * 100, u(rng) * 100};
   std::vector<MyPoint> in, out;
   Hash h;
@@ -187,10 +189,16 @@ struct Family {
 };
 
 inline const std::vector<Family>& Families() {
-  static const std::vector<Family> families = {{"trapezoid_raw", TrapezoidRaw, 300},
-                                               {"trapezoid_path", TrapezoidPath, 20},
-                                               {"scurve_path", SCurvePath, 40},
-                                               {"scurve_travel", SCurveTravel, 20}};
+  // The two large families run the roads at the sizes of the largest jobs,
+  // where the work lists and reservations count: a million trapezoid
+  // segments, and about a million S-curve points with their fillets.
+  static const std::vector<Family> families = {
+      {"trapezoid_raw", TrapezoidRaw, 300},
+      {"trapezoid_path", [](std::uint64_t seed) { return TrapezoidPath(seed, 3000); }, 20},
+      {"scurve_path", [](std::uint64_t seed) { return SCurvePath(seed, 0); }, 40},
+      {"scurve_travel", SCurveTravel, 20},
+      {"trapezoid_large", [](std::uint64_t seed) { return TrapezoidPath(seed, 1'000'000); }, 1},
+      {"scurve_large", [](std::uint64_t seed) { return SCurvePath(seed, 50'000); }, 1}};
   return families;
 }
 

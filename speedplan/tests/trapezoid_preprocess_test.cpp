@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cadcore/curves/circle.h"
 #include "plan_support.h"
 #include "speedplan/planner/speedplan.h"
 
@@ -206,6 +207,96 @@ TEST_F(TrapezoidPreprocess, LeadsGetArcSpeeds) {
   EXPECT_EQ(last.dMaxVel, 200);
   EXPECT_EQ(last.dAcc, 2000);
   EXPECT_EQ(out[out.size() - 2].nStyle, 4);
+}
+
+// A star of `tips` points, closed; the inner corners at 0.4 of the outer radius.
+Pts Star(double outer, int tips) {
+  Pts out;
+  for (int i = 0; i <= 2 * tips; ++i) {
+    const double t = M_PI / 2 + M_PI * (i % (2 * tips)) / tips;
+    const double r = i % 2 ? 0.4 * outer : outer;
+    out.push_back({5 + r * std::cos(t), 5 + r * std::sin(t)});
+  }
+  return out;
+}
+
+double Length(const std::vector<dpoint2D>& p) {
+  double sum = 0;
+  for (std::size_t i = 1; i < p.size(); ++i)
+    sum += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+  return sum;
+}
+
+// The step of 0.2 must not cut the corners of contours whose sides are
+// shorter: every vertex is burned and the burned length is the contour's.
+TEST_F(TrapezoidPreprocess, SmallContoursKeepEveryVertex) {
+  struct Shape {
+    const char* name;
+    std::unique_ptr<Dw_Geom> entity;
+  };
+  std::vector<Shape> shapes;
+  // Eleven points, 1.789 mm round: the sides are 0.179 mm.
+  shapes.push_back({"decagon 0.58 mm", Polyline(plantest::Circle(5, 5, 0.2895, 10))});
+  for (const double d : {0.5, 0.8, 1.0, 2.0, 3.0}) {
+    auto circle = std::make_unique<Dw_Circle>(Gk_Pt(5, 5, 0), d / 2);
+    circle->build_draw();
+    shapes.push_back({"circle", std::move(circle)});
+  }
+  for (const double d : {0.5, 1.0, 2.0, 3.0}) shapes.push_back({"star", Polyline(Star(d / 2, 5))});
+  for (const int mode : {1, 2}) {
+    for (const Shape& shape : shapes) {
+      const Gk_Pt_Set& set = shape.entity->segment_set();
+      Pts contour;
+      for (int i = 0; i < set.count(); ++i) contour.push_back({set[i].x(), set[i].y()});
+      SCOPED_TRACE(std::string(shape.name) + ", " + std::to_string(contour.size()) + " points, " +
+                   std::to_string(Length(contour)) + " mm, mode " + std::to_string(mode));
+      ASSERT_GE(Run(shape.entity.get(), nullptr, mode), 1);
+      std::vector<MyPoint> planned;
+      std::vector<Gk_Pt> a, b;
+      ASSERT_EQ(planner.GetLinesVel_1(out, planned, a, b), 1);
+      Pts burned;
+      for (const MyPoint& p : planned) burned.push_back({p.x, p.y});
+      std::size_t k = 0;
+      for (const dpoint2D& p : burned)
+        if (k < contour.size() && p.x == contour[k].x && p.y == contour[k].y) ++k;
+      EXPECT_EQ(k, contour.size()) << "vertex " << k << " is not burned";
+      EXPECT_NEAR(Length(burned), Length(contour), 1e-9);
+    }
+  }
+}
+
+// The corners are kept, not the points of fine runs: a fine arc is still
+// thinned to about one point per step, a notch in a fine straight run keeps
+// its tip and the points where it leaves the run, and every point skipped
+// lies within 0.01 of the path that replaces it.
+TEST_F(TrapezoidPreprocess, FineRunsAreStillMerged) {
+  Pts arc;
+  for (int i = 0; i <= 600; ++i) {
+    const double t = M_PI / 2 * i / 600;  // 31.4 mm in steps of 0.052
+    arc.push_back({20 * std::cos(t), 20 * std::sin(t)});
+  }
+  Pts notched;
+  for (int i = 0; i <= 100; ++i) notched.push_back({i * 0.05, i == 50 ? 0.1 : 0.0});
+  const struct {
+    const Pts& points;
+    std::size_t fewest, most;
+  } cases[] = {{arc, 140, 165}, {notched, 24, 30}};
+  for (const auto& c : cases) {
+    auto entity = Polyline(c.points);
+    ASSERT_EQ(Run(entity.get()), 1);
+    EXPECT_GE(out.size(), c.fewest);
+    EXPECT_LE(out.size(), c.most);
+    for (const dpoint2D& q : c.points) {
+      double nearest = 1e9;
+      for (std::size_t i = 1; i < out.size(); ++i)
+        nearest = std::min(nearest, plantest::SegmentDistance(plantest::Point(q.x, q.y, 0, 0, 0),
+                                                              out[i - 1], out[i]));
+      EXPECT_LE(nearest, 0.01 + 1e-12) << q.x << ", " << q.y;
+    }
+  }
+  int corners = 0;
+  for (const MyPoint& p : out) corners += p.x > 2.44 && p.x < 2.56;
+  EXPECT_EQ(corners, 3) << "the notch's tip and its two feet";
 }
 
 TEST_F(TrapezoidPreprocess, Refusals) {

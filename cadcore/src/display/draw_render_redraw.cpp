@@ -49,23 +49,27 @@ void Dw_Draw_Render::zoom_window(Gk_Pt const& a, Gk_Pt const& b, bool keep) {
   compute_transf();
 }
 
-void Dw_Draw_Render::zoom_all() {
+bool Dw_Draw_Render::shown_extents(Gk_Rect& out) {
   Dw_Object_List* source = entity_source();
-  if (source == nullptr) return;
+  if (source == nullptr) return false;
   bool found = false;
-  Gk_Rect all;
   for (Dw_Object* o = source->get_head(); o != nullptr; o = o->next()) {
     Dw_Drawable* e = as_drawable(o);
     if (e == nullptr || e->flag() == Dw_Drawable::kHidden) continue;
     Gk_Rect const& r = e->all_rect();
     if (e->object_id() == Dw_Object::kInsert && r.is_pt()) continue;
     if (!found)
-      all.set_two_points(r.lt(), r.rb());
+      out.set_two_points(r.lt(), r.rb());
     else
-      all.union_rect(r);
+      out.union_rect(r);
     found = true;
   }
-  if (!found) return;
+  return found;
+}
+
+void Dw_Draw_Render::zoom_all() {
+  Gk_Rect all;
+  if (!shown_extents(all)) return;
   coor_lines_.delet_mouse_res();
   zoom_window(all.lt(), all.rb(), false);
   redraw_all();

@@ -183,9 +183,21 @@ bool Dw_Image::load_frames(char const* file, DWORD type, Gk_Pt centre) {
 }
 
 bool Dw_Image::LoadPictureFile(char const* file) {
-  // Windows metafiles would come through OLE; nothing decodes them here.
-  (void)file;
-  return false;
+  auto picture = std::make_shared<Metafile>();
+  if (!picture->Load(file)) return false;
+  ole_width_ = picture->GetWidth();
+  ole_height_ = picture->GetHeight();
+  ole_picture_ = std::move(picture);
+  width_ = static_cast<double>(ole_width_);
+  height_ = static_cast<double>(ole_height_);
+  return true;
+}
+
+bool Dw_Image::draw_image(HDC dc, long x, long y, long cx, long cy, long x_src, long y_src,
+                          long cx_src, long cy_src) const {
+  if (dc == nullptr || ole_picture_ == nullptr) return false;
+  ole_picture_->Render(dc, x, y, cx, cy, x_src, y_src, cx_src, cy_src);
+  return true;
 }
 
 // ---- frame timer -----------------------------------------------------------------------
@@ -267,7 +279,13 @@ void Dw_Image::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
   auto const top = static_cast<long>(c.y() - s * height_ / 2);
   auto const right = static_cast<long>(c.x() + s * width_ / 2);
   auto const bottom = static_cast<long>(c.y() + s * height_ / 2);
-  if (picture_ != nullptr) picture_->Draw2(target, left, top, right - left, bottom - top);
+  if (ole_picture_ != nullptr) {
+    // From the bottom edge upwards over the source from its origin: upright.
+    draw_image(qdc.GetDC(), left, bottom, right - left, -(bottom - top), 0, 0, ole_width_,
+               ole_height_);
+  } else if (picture_ != nullptr) {
+    picture_->Draw2(target, left, top, right - left, bottom - top);
+  }
   draw_frame_outline(qdc.GetDC(), t);
 }
 
@@ -338,6 +356,8 @@ bool Dw_Image::copy_to(Dw_Object*& target) {
   bool const ok = Dw_Drawable::copy_to(target);
   t->column_pitch_ = column_pitch_;
   t->row_pitch_ = row_pitch_;
+  t->ole_width_ = ole_width_;
+  t->ole_height_ = ole_height_;
   return ok;
 }
 
@@ -346,6 +366,8 @@ bool Dw_Image::copy_to_1(Dw_Object*& target) {
   auto* t = static_cast<Dw_Image*>(target);
   t->picture_ =
       picture_ != nullptr ? std::make_unique<CxImage>(*picture_, true, true, true) : nullptr;
+  // A duplicate without its metafile would be an empty frame.
+  t->ole_picture_ = ole_picture_;
   t->filename_ = filename_;
   return true;
 }

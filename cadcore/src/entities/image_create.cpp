@@ -96,6 +96,7 @@ long api_dw_create_image(char const* file, Gk_Pt const& pos) {
   if (is_file_ext(file, "emf") || is_file_ext(file, "wmf")) {
     auto image = std::make_unique<Dw_Image>();
     if (!image->LoadPictureFile(file)) return 0;
+    image->image_format(static_cast<unsigned short>(format));
     image->width(image->width() * 0.01);
     image->height(image->height() * 0.01);
     image->center(pos);

@@ -1,6 +1,12 @@
 #include "cadcore/undo/command_list.h"
 
+#include <atomic>
 #include <cstring>
+
+std::uint64_t dw_next_history_serial() {
+  static std::atomic<std::uint64_t> count{0};
+  return ++count;
+}
 
 Dw_Command::Dw_Command(char const* name) {
   if (name != nullptr) std::strncpy(name_, name, sizeof name_ - 1);
@@ -89,7 +95,9 @@ void Dw_Cmd_List::deletetail() {
   if (cur_ == nullptr) return;
   Dw_Command* before = cur_->prev();
   if (before == nullptr) {
-    kill_all_command();
+    // Back to the state the history started from, which stays the same.
+    cut_after(nullptr);
+    cur_ = nullptr;
     return;
   }
   cut_after(before);
@@ -109,4 +117,5 @@ bool Dw_Cmd_List::holds_any(Dw_Object_Test const& test) const {
 void Dw_Cmd_List::kill_all_command() {
   cut_after(nullptr);
   cur_ = nullptr;
+  base_serial_ = dw_next_history_serial();
 }

@@ -72,6 +72,8 @@ bool Dw_Undo_Redo::is_can_redo() const {
 
 bool Dw_Undo_Redo::rec_cmd_join() {
   if (open_ != 0 || state_ != 0 || cmd_list_.cur() == nullptr) return false;
+  // What the joined changes make is a state the command did not lead to.
+  cmd_list_.cur()->renew_serial();
   open_ = 1;
   state_ = 1;
   return true;

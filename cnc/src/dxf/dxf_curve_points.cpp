@@ -143,7 +143,9 @@ bool DxfCurvePoints(Dw_Drawable& curve, bool& abort, std::vector<Gk_Pt>& out) {
   switch (curve.object_id()) {
     case Dw_Object::kLine: {
       auto& line = static_cast<Dw_Line&>(curve);
-      out = {line.start(), line.end()};
+      // A line of no length is one point, like any other degenerate curve.
+      out = {line.start()};
+      AppendKeep(out, line.end());
       ok = !AbortRequested(abort);
       break;
     }

@@ -5,7 +5,7 @@
 // straight polyline (its first again at the end when it is closed); the
 // two ends of a line; and, for a spline without usable knots, its control
 // points sampled in consecutive groups of four. No two consecutive points
-// coincide, but for a line's two ends.
+// coincide.
 #include <vector>
 
 #include "geomkit/values/vectors.h"

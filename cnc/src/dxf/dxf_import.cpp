@@ -9,10 +9,12 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/abort_flag.h"
+#include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
 #include "cnc/module/reader_scope.h"
 #include "dxf/dxf_insert_expansion.h"
 #include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf/dxf_shapes.h"
 #include "geomkit/lists/void_list.h"
@@ -35,14 +37,16 @@ class DxfImport {
         abort_(abort),
         with_texts_(with_texts),
         mirror_(!keep_axes && (!g_x_dir || !g_y_dir)),
-        axes_(keep_axes ? Gk_Tran() : ReaderAxisTransform(false)) {}
+        axes_(keep_axes ? Gk_Tran() : ReaderAxisTransform(false)),
+        budget_(dxf_limits().made) {}
 
   void Run();
 
  private:
   bool Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded);
-  // Converts one object; false when the abort flag stopped the import.
-  bool Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned);
+  enum class Step { kDone, kAborted, kOverBudget };
+  // Converts one object.
+  Step Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned);
   void Place(Dw_Drawable* made, long colour, int layer);
 
   CFileModule& module_;
@@ -52,7 +56,10 @@ class DxfImport {
   bool with_texts_;
   bool mirror_;
   Gk_Tran axes_;
-  std::vector<Dw_Drawable*> added_;
+  // What the import makes, out of the drawing until the end: a read past
+  // the budget leaves the drawing as it was.
+  DetachedEntities made_;
+  BudgetCounter budget_;
   std::vector<DxfRun> runs_;
 };
 
@@ -62,22 +69,23 @@ bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
     if (v->object_id() == Dw_Object::kInsert) references.push_back(static_cast<Dw_Insert*>(v.get()));
   }
   DxfInsertExpansion expansion(abort_, with_texts_);
-  if (!expansion.Fits(references)) {
-    module_.m_report = ReadReport::LimitExceeded(expansion.why());
-    return false;
-  }
-  scope_.operation().clear_selectlist(true);
-  for (Dw_Insert* insert : references) {
-    if (AbortRequested(abort_)) break;
-    expansion.Expand(*insert, Gk_Tran(), expanded);
-    if (expansion.exceeded() || expansion.aborted()) break;
+  if (expansion.Plan(references)) {
+    for (Dw_Insert* insert : references) {
+      if (AbortRequested(abort_)) break;
+      expansion.Expand(*insert, Gk_Tran(), expanded);
+      if (expansion.exceeded() || expansion.aborted()) break;
+    }
   }
   if (expansion.exceeded()) {
-    module_.m_report = ReadReport::LimitExceeded(expansion.why());
+    module_.m_report = expansion.refusal();
     return false;
   }
   if (AbortRequested(abort_) || expansion.aborted()) {
     module_.m_report = ReadReport::Aborted();
+    return false;
+  }
+  if (!budget_.Take(expanded.size(), expansion.points_made())) {
+    module_.m_report = budget_.Refusal("the drawing");
     return false;
   }
   return true;
@@ -88,58 +96,62 @@ void DxfImport::Place(Dw_Drawable* made, long colour, int layer) {
   made->SetColor(layer, true);
   if (mirror_) made->translate(axes_, 1);
   made->build_draw();
-  scope_.drawing()->add_object(made);
-  added_.push_back(made);
+  made_.Add(made);
 }
 
-bool DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned) {
-  if (AbortRequested(abort_)) return false;
+DxfImport::Step DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>& owned) {
+  if (AbortRequested(abort_)) return Step::kAborted;
   const long colour = v.general().color();
   const int layer = static_cast<int>(module_.GetiColor(colour));
   v.SetColor(layer, false);
   const int id = v.object_id();
   if (id == Dw_Object::kLines) {
-    // Made by a block expansion (in no undo record yet): added as it is.
-    Dw_Drawable* lines = owned.release();
-    Place(lines, colour, layer);
-    lines->create_cmd(nullptr);
+    // Made (and counted) by a block expansion: added as it is.
+    Place(owned.release(), colour, layer);
   } else if (MakesDxfRuns(id, with_texts_)) {
-    if (!DxfShapes(v, with_texts_, abort_, runs_)) return false;
+    if (!DxfShapes(v, with_texts_, abort_, runs_)) return Step::kAborted;
     for (const DxfRun& run : runs_) {
+      if (!budget_.Take(1, run.points.size())) return Step::kOverBudget;
       auto* lines = new Dw_Lines();
       lines->init(static_cast<int>(run.points.size()), run.points.data());
       Place(lines, run.colour, layer);
     }
   } else if (id == Dw_Object::kPoint) {
+    if (!budget_.Take(1, 1)) return Step::kOverBudget;
     auto* point = new Dw_Point(static_cast<Dw_Point&>(v).point());
     point->point_type(kPointStyle);
     point->size(kPointSize);
     Place(point, colour, layer);
   }
-  return true;
+  return Step::kDone;
 }
 
 void DxfImport::Run() {
   std::vector<std::unique_ptr<Dw_Drawable>> expanded;
   if (!Expand(expanded)) return;
-  bool stopped = false;
+  Step step = Step::kDone;
   for (auto& v : expanded) {
-    stopped = !Convert(*v, v);
-    if (stopped) break;
+    step = Convert(*v, v);
+    if (step != Step::kDone) break;
     v.reset();
   }
   // The reader's own entities go as they are converted, so that a large
   // drawing is never held twice over.
   auto& top = reader_.top_level();
-  for (std::size_t i = 0; i < top.size() && !stopped; ++i) {
-    stopped = !Convert(*top[i], top[i]);
+  for (std::size_t i = 0; i < top.size() && step == Step::kDone; ++i) {
+    step = Convert(*top[i], top[i]);
     if (top[i] != nullptr && top[i]->object_id() != Dw_Object::kInsert) top[i].reset();
   }
-  if (stopped) {
-    module_.m_report = ReadReport::Aborted();
+  if (step == Step::kOverBudget) {
+    module_.m_report = budget_.Refusal("the drawing");
+    made_.Discard();
     return;
   }
-  for (Dw_Drawable* e : added_) scope_.operation().add_entity_to_selection_quickly(e, false);
+  // What an abort leaves stays in the drawing, unselected.
+  const bool aborted = step == Step::kAborted;
+  if (aborted) module_.m_report = ReadReport::Aborted();
+  scope_.operation().clear_selectlist(true);
+  made_.Commit(scope_.operation(), !aborted);
 }
 
 long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool read, bool& abort,
@@ -179,9 +191,9 @@ long CFileModule::BreakDxfInsert(Dw_Insert* insert, Gk_Void_List& out, Gk_Tran e
   if (insert == nullptr) return 0;
   DxfInsertExpansion expansion(abort, withTexts);
   std::vector<std::unique_ptr<Dw_Drawable>> made;
-  if (expansion.Fits({insert})) expansion.Expand(*insert, enclosing, made);
-  if (!expansion.why().empty()) {
-    m_report = ReadReport::LimitExceeded(expansion.why());
+  if (expansion.Plan({insert})) expansion.Expand(*insert, enclosing, made);
+  if (expansion.exceeded()) {
+    m_report = expansion.refusal();
     return 0;
   }
   for (auto& m : made) out.add(m.release());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/block.h"
@@ -18,16 +19,6 @@
 namespace {
 
 constexpr std::size_t kBeyond = std::numeric_limits<std::size_t>::max();
-
-
-std::size_t Times(std::size_t a, std::size_t b) {
-  if (a == 0 || b == 0) return 0;
-  return a > kBeyond / b ? kBeyond : a * b;
-}
-
-std::size_t Plus(std::size_t a, std::size_t b) {
-  return a > kBeyond - b ? kBeyond : a + b;
-}
 
 // The grid of a reference: rows (and columns) repeat only with a spacing,
 // as other programs place them; a single cell otherwise.
@@ -43,7 +34,7 @@ DxfInsertGrid GridOf(const Dw_Insert& insert) {
 
 std::size_t Cells(const Dw_Insert& insert) {
   const DxfInsertGrid g = GridOf(insert);
-  return Times(static_cast<std::size_t>(g.rows), static_cast<std::size_t>(g.columns));
+  return SaturatingMultiply(static_cast<std::size_t>(g.rows), static_cast<std::size_t>(g.columns));
 }
 
 bool ScaledAway(Dw_Insert& insert) {
@@ -78,9 +69,10 @@ std::string TooDeep() {
   return "the drawing nests block references deeper than " + std::to_string(kDxfMaxInsertDepth);
 }
 
-std::string TooMany() {
-  return "the drawing's block references would make more than " +
-         std::to_string(dxf_limits().expanded) + " entities";
+// Placing a cell costs time even where it makes nothing (a block whose
+// references lead back to itself): no more cells than entities are placed.
+ImportBudget CellBudget() {
+  return ImportBudget{dxf_limits().expanded.entities, kBeyond};
 }
 
 }  // namespace
@@ -89,46 +81,88 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert) {
   return CellTransform(insert, 0.0, 0.0);
 }
 
-DxfInsertExpansion::Tally DxfInsertExpansion::Count(Dw_Block& block) {
-  if (const auto it = tallies_.find(&block); it != tallies_.end()) return it->second;
-  // While the block is being counted its own references to it count as
-  // nothing, as they expand to nothing.
-  tallies_[&block] = Tally{};
-  Tally t;
+DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts)
+    : abort_(abort),
+      with_texts_(with_texts),
+      own_(dxf_limits().expanded),
+      placed_(dxf_limits().expanded),
+      cells_(CellBudget()) {}
+
+void DxfInsertExpansion::RefuseTooDeep() {
+  exceeded_ = true;
+  refusal_ = ReadReport::LimitExceeded(TooDeep());
+}
+
+void DxfInsertExpansion::RefuseOverBudget(const BudgetCounter& counter) {
+  exceeded_ = true;
+  refusal_ = counter.Refusal("the drawing's block references");
+}
+
+const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, int level) {
+  static const BlockPlan kNothing;
+  auto [it, fresh] = plans_.try_emplace(&block);
+  BlockPlan& plan = it->second;
+  // A block met again while it is being counted (it contains itself)
+  // makes nothing there, as it expands to nothing there.
+  if (!fresh) return plan.counting ? kNothing : plan;
+  if (level > kDxfMaxInsertDepth) {
+    RefuseTooDeep();
+    return kNothing;
+  }
+  plan.counting = true;
   for (Dw_Object* o = block.object_list().get_head(); o != nullptr; o = o->next()) {
+    std::vector<DxfRun>& runs = plan.runs.emplace_back();
     const int id = o->object_id();
     if (MakesDxfRuns(id, with_texts_)) {
-      t.made = Plus(t.made, 1);
+      if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, runs)) {
+        aborted_ = true;
+        break;
+      }
+      std::size_t points = 0;
+      for (const DxfRun& run : runs) points += run.points.size();
+      if (!own_.Take(runs.size(), points)) {
+        RefuseOverBudget(own_);
+        break;
+      }
+      plan.entities = SaturatingAdd(plan.entities, runs.size());
+      plan.points = SaturatingAdd(plan.points, points);
     } else if (id == Dw_Object::kInsert) {
       auto& nested = static_cast<Dw_Insert&>(*o);
       if (nested.block() == nullptr || ScaledAway(nested)) continue;
-      const Tally below = Count(*nested.block());
-      t.made = Plus(t.made, Times(Cells(nested), below.made));
-      t.depth = std::max(t.depth, below.depth + 1);
+      const BlockPlan& below = Count(*nested.block(), level + 1);
+      if (aborted_ || exceeded_) break;
+      const std::size_t cells = Cells(nested);
+      plan.entities = SaturatingAdd(plan.entities, SaturatingMultiply(cells, below.entities));
+      plan.points = SaturatingAdd(plan.points, SaturatingMultiply(cells, below.points));
+      plan.cells = SaturatingAdd(plan.cells, SaturatingMultiply(cells, SaturatingAdd(1, below.cells)));
+      plan.depth = std::max(plan.depth, below.depth + 1);
     }
   }
-  tallies_[&block] = t;
-  return t;
+  plan.counting = false;
+  return plan;
 }
 
-bool DxfInsertExpansion::Fits(const std::vector<Dw_Insert*>& references) {
-  std::size_t total = 0;
+bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
+  BudgetCounter made(dxf_limits().expanded);
+  BudgetCounter cells(CellBudget());
   int depth = 0;
   for (Dw_Insert* insert : references) {
     if (insert == nullptr || insert->block() == nullptr || ScaledAway(*insert)) continue;
-    const Tally t = Count(*insert->block());
-    total = Plus(total, Times(Cells(*insert), t.made));
-    depth = std::max(depth, t.depth + 1);
+    const BlockPlan& plan = Count(*insert->block(), 1);
+    if (aborted_ || exceeded_) return false;
+    const std::size_t n = Cells(*insert);
+    made.Take(SaturatingMultiply(n, plan.entities), SaturatingMultiply(n, plan.points));
+    cells.Take(SaturatingMultiply(n, SaturatingAdd(1, plan.cells)), 0);
+    depth = std::max(depth, plan.depth + 1);
   }
   if (depth > kDxfMaxInsertDepth) {
-    why_ = TooDeep();
-    return false;
+    RefuseTooDeep();
+  } else if (made.exceeded()) {
+    RefuseOverBudget(made);
+  } else if (cells.exceeded()) {
+    RefuseOverBudget(cells);
   }
-  if (total > dxf_limits().expanded) {
-    why_ = TooMany();
-    return false;
-  }
-  return true;
+  return !exceeded_;
 }
 
 void DxfInsertExpansion::Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
@@ -137,30 +171,44 @@ void DxfInsertExpansion::Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
   ExpandAt(insert, enclosing, 1, out);
 }
 
+bool DxfInsertExpansion::PlaceRuns(const std::vector<DxfRun>& runs, const Gk_Tran& x,
+                                   std::vector<std::unique_ptr<Dw_Drawable>>& out) {
+  for (const DxfRun& run : runs) {
+    if (!placed_.Take(1, run.points.size())) {
+      RefuseOverBudget(placed_);
+      return false;
+    }
+    auto lines = std::make_unique<Dw_Lines>();
+    lines->init(static_cast<int>(run.points.size()), run.points.data());
+    lines->general().color(run.colour);
+    lines->translate(x, 1);
+    lines->build_draw();
+    out.push_back(std::move(lines));
+  }
+  return true;
+}
+
 void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, int depth,
                                   std::vector<std::unique_ptr<Dw_Drawable>>& out) {
   Dw_Block* block = insert.block();
   if (block == nullptr || exceeded_ || aborted_ || ScaledAway(insert)) return;
   if (std::find(path_.begin(), path_.end(), block) != path_.end()) return;
   if (depth > kDxfMaxInsertDepth) {
-    exceeded_ = true;
-    why_ = TooDeep();
+    RefuseTooDeep();
     return;
   }
+  // What the block's own entities make, made once when it was planned.
+  const BlockPlan& plan = Count(*block, depth);
+  if (exceeded_ || aborted_) return;
   insert.trans() = DxfInsertTransform(insert);
-  // What the block's entities make, made once for every cell.
-  std::vector<std::vector<DxfRun>> shapes;
-  for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next()) {
-    shapes.emplace_back();
-    if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, shapes.back())) {
-      aborted_ = true;
-      return;
-    }
-  }
   path_.push_back(block);
   const DxfInsertGrid grid = GridOf(insert);
-  for (int row = 0; row < grid.rows; ++row) {
+  for (int row = 0; row < grid.rows && !exceeded_ && !aborted_; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
+      if (!cells_.Take(1, 0)) {
+        RefuseOverBudget(cells_);
+        break;
+      }
       const Gk_Tran x = block->tran() *
                         CellTransform(insert, column * grid.column_spacing, row * grid.row_spacing) *
                         enclosing;
@@ -168,24 +216,12 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
       for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next(), ++k) {
         if (AbortRequested(abort_)) aborted_ = true;
         if (aborted_ || exceeded_) break;
-        if (o->object_id() == Dw_Object::kInsert) {
+        if (o->object_id() == Dw_Object::kInsert)
           ExpandAt(static_cast<Dw_Insert&>(*o), x, depth + 1, out);
-          continue;
-        }
-        for (const DxfRun& run : shapes[k]) {
-          if (++made_ > dxf_limits().expanded) {
-            exceeded_ = true;
-            why_ = TooMany();
-            break;
-          }
-          auto lines = std::make_unique<Dw_Lines>();
-          lines->init(static_cast<int>(run.points.size()), run.points.data());
-          lines->general().color(run.colour);
-          lines->translate(x, 1);
-          lines->build_draw();
-          out.push_back(std::move(lines));
-        }
+        else if (k < plan.runs.size() && !PlaceRuns(plan.runs[k], x, out))
+          break;
       }
+      if (aborted_ || exceeded_) break;
     }
   }
   path_.pop_back();

@@ -9,15 +9,22 @@
 // What a file could make endless or huge is refused or cut: a reference to
 // a block already being expanded on its own path makes nothing (a block
 // that contains itself, directly or through others); references nested
-// deeper than kDxfMaxInsertDepth, or an expansion that would make more than
-// dxf_limits().expanded entities, refuse the whole expansion. A reference with x
-// or y factor 0 makes nothing.
+// deeper than kDxfMaxInsertDepth refuse the whole expansion, and so does an
+// expansion that would make more than the budget dxf_limits().expanded
+// allows. That is known before anything is made: the plan makes what each
+// block's own entities make once (the expansion then places those runs in
+// every cell) and multiplies it by the cells of the references, through
+// nested blocks. A count while placing stops what the plan could not
+// foresee (references that reach a block again through others). A
+// reference with x or y factor 0 makes nothing.
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "cnc/base/import_budget.h"
+#include "cnc/base/read_report.h"
+#include "dxf/dxf_shapes.h"
 #include "geomkit/values/transform.h"
 
 class Dw_Block;
@@ -32,11 +39,12 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert);
 
 class DxfInsertExpansion {
  public:
-  DxfInsertExpansion(bool& abort, bool with_texts) : abort_(abort), with_texts_(with_texts) {}
+  DxfInsertExpansion(bool& abort, bool with_texts);
 
-  // Whether expanding these references stays within the ceilings; counts
-  // only, makes nothing.
-  bool Fits(const std::vector<Dw_Insert*>& references);
+  // Plans the expansion of these references; false when it would pass the
+  // nesting depth or the budget (refusal() says which) or the abort flag
+  // stopped it.
+  bool Plan(const std::vector<Dw_Insert*>& references);
 
   // Appends what `insert` shows, placed by `enclosing` after its own
   // transform: a polyline for every curve and (with texts) every glyph
@@ -45,29 +53,45 @@ class DxfInsertExpansion {
   void Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
               std::vector<std::unique_ptr<Dw_Drawable>>& out);
 
-  // The ceiling of entities was reached while expanding (what was made
-  // is then incomplete and must be dropped).
+  // A ceiling was reached while expanding (what was made is then
+  // incomplete and must be dropped).
   bool exceeded() const { return exceeded_; }
-  // The abort flag stopped the expansion.
+  // The abort flag stopped the plan or the expansion.
   bool aborted() const { return aborted_; }
-  // Which ceiling was passed (by Fits or while expanding).
-  const std::string& why() const { return why_; }
+  // Why the plan or the expansion was refused.
+  const ReadReport& refusal() const { return refusal_; }
+  // The points of the polylines made so far.
+  std::size_t points_made() const { return placed_.points(); }
 
  private:
-  struct Tally {
-    std::size_t made = 0;  // entities one reference of the block makes
-    int depth = 0;         // deepest chain of references below it
+  // What one reference of a block makes, and the runs of its own
+  // entities (one list per entity of the block, in order).
+  struct BlockPlan {
+    std::size_t entities = 0;
+    std::size_t points = 0;
+    std::size_t cells = 0;  // references placed below it
+    int depth = 0;          // deepest chain of references below it
+    bool counting = false;
+    std::vector<std::vector<DxfRun>> runs;
   };
-  Tally Count(Dw_Block& block);
+  const BlockPlan& Count(Dw_Block& block, int level);
   void ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, int depth,
                 std::vector<std::unique_ptr<Dw_Drawable>>& out);
+  bool PlaceRuns(const std::vector<DxfRun>& runs, const Gk_Tran& x,
+                 std::vector<std::unique_ptr<Dw_Drawable>>& out);
+  void RefuseTooDeep();
+  void RefuseOverBudget(const BudgetCounter& counter);
 
   bool& abort_;
   bool with_texts_;
   bool exceeded_ = false;
   bool aborted_ = false;
-  std::size_t made_ = 0;
-  std::string why_;
+  ReadReport refusal_;
+  // The runs made for the blocks' own entities, placed polylines and
+  // placed cells.
+  BudgetCounter own_;
+  BudgetCounter placed_;
+  BudgetCounter cells_;
   std::vector<Dw_Block*> path_;
-  std::unordered_map<Dw_Block*, Tally> tallies_;
+  std::unordered_map<Dw_Block*, BlockPlan> plans_;
 };

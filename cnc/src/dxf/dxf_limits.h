@@ -5,11 +5,20 @@
 // (no file of theirs needs millions of entities to show a rule).
 #include <cstddef>
 
+#include "cnc/base/import_budget.h"
+
 struct DxfLimits {
   // Entities, blocks, layers and styles one read may hold.
   std::size_t objects = 4'000'000;
-  // Entities the block references of one import may make.
-  std::size_t expanded = 4'000'000;
+  // What one import may make in all, counted as it is made. The largest
+  // drawing the import is measured with, a million lines, circles, arcs and
+  // polylines in 178 MB, makes a million polylines of 33 million points.
+  ImportBudget made{4'000'000, 64'000'000};
+  // Of that, what block references may make, counted before anything is
+  // made (cells times what a block makes, through nested blocks). Here a
+  // few bytes multiply: the drawings of the libraries the tests read make
+  // at most a hundred thousand points with their references expanded.
+  ImportBudget expanded{500'000, 5'000'000};
 };
 
 DxfLimits& dxf_limits();

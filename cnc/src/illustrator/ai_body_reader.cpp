@@ -4,6 +4,7 @@
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/image.h"
+#include "cnc/aicontainer/container_limits.h"
 #include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
@@ -28,7 +29,8 @@ AiBodyReader::AiBodyReader(CFileModule& module, std::string_view body, const Gk_
       transform_(transform),
       abort_(abort),
       made_(made),
-      held_(held) {}
+      held_(held),
+      budget_(illustrator_limits().made) {}
 
 AiBodyReader::End AiBodyReader::Run() {
   for (;;) {
@@ -36,22 +38,27 @@ AiBodyReader::End AiBodyReader::Run() {
     const bool was_body = cursor_.body;
     if (CFileModule::GetOneRowData(body_, cursor_) < 0) return End::kRead;
     if (cursor_.raster_pending) {
-      ReadRaster();
+      if (const End end = ReadRaster(); end != End::kRead) return end;
       continue;
     }
     // Header lines, the one that opens the body among them, and a layer
     // end are only read.
     if (!was_body || !cursor_.body) continue;
     if (cursor_.length >= kAiLongLine) continue;
-    if (!path_open_) {
-      LineWithoutPath();
-      continue;
-    }
-    if (const End end = LineInPath(); end != End::kRead) return end;
+    const End end = path_open_ ? LineInPath() : LineWithoutPath();
+    if (end != End::kRead) return end;
   }
 }
 
-void AiBodyReader::LineWithoutPath() {
+AiBodyReader::End AiBodyReader::PathFits() {
+  // The path is one entity more once it is finished; counted once it does
+  // not fit, so that the refusal says what it passed.
+  if (budget_.Fits(1, path_.size())) return End::kRead;
+  budget_.Take(1, path_.size());
+  return End::kOverBudget;
+}
+
+AiBodyReader::End AiBodyReader::LineWithoutPath() {
   kind_.colour = kind_.move_to = kind_.segment = false;
   CFileModule::AI_AnalyseString_new(cursor_.text, kind_);
   if (kind_.colour) {
@@ -59,18 +66,22 @@ void AiBodyReader::LineWithoutPath() {
   } else if (kind_.move_to) {
     path_open_ = true;
     CFileModule::GetPtData(cursor_.text, path_, abort_);
+    return PathFits();
   }
+  return End::kRead;
 }
 
 AiBodyReader::End AiBodyReader::LineInPath() {
   kind_.colour = kind_.segment = false;  // a move-to stays marked
   if (CFileModule::AI_AnalyseString_new(cursor_.text, kind_) == 0) return RejoinSplitLine();
-  if (kind_.colour)
+  if (kind_.colour) {
     CFileModule::GetAIColor(cursor_.text, colours_);
-  else if (kind_.segment)
+  } else if (kind_.segment) {
     CFileModule::GetPtData(cursor_.text, path_, abort_);
-  else if (!FinishPath(cursor_.text))
-    return End::kAborted;
+    return PathFits();
+  } else if (!FinishPath(cursor_.text)) {
+    return AbortRequested(abort_) ? End::kAborted : End::kOverBudget;
+  }
   return End::kRead;
 }
 
@@ -90,14 +101,16 @@ AiBodyReader::End AiBodyReader::RejoinSplitLine() {
   kind.colour = kind.segment = false;
   CFileModule::AI_AnalyseString_new(joined, kind);
   kind_.group = kind.group;
-  if (kind.colour)
+  if (kind.colour) {
     CFileModule::GetAIColor(joined, colours_);
-  else if (kind.segment)
+  } else if (kind.segment) {
     CFileModule::GetPtData(joined, path_, abort_);
+    return PathFits();
+  }
   return End::kRead;
 }
 
-void AiBodyReader::ReadRaster() {
+AiBodyReader::End AiBodyReader::ReadRaster() {
   cursor_.raster_pending = false;
   const long at = cursor_.position;
   Dw_Image* picture = nullptr;
@@ -108,13 +121,18 @@ void AiBodyReader::ReadRaster() {
       refused_raster_ = refused;
       refused_raster_at_ = at;
     }
-    return;
+    return End::kRead;
+  }
+  if (!budget_.Take(1, 0)) {
+    delete picture;
+    return End::kOverBudget;
   }
   picture->translate(transform_, 1);
   picture->build_draw();
   made_.Add(picture);  // pictures get no layer
   // The clipping path drawn just before a raster in a group goes with it.
   if (!path_open_ && kind_.group && !held_.empty()) held_.DeleteLast();
+  return End::kRead;
 }
 
 bool AiBodyReader::FinishPath(std::string_view painting_line) {
@@ -124,6 +142,9 @@ bool AiBodyReader::FinishPath(std::string_view painting_line) {
   if (ClosesPath(painting_line) && path_.size() >= 2 &&
       (path_.front().x() != path_.back().x() || path_.front().y() != path_.back().y()))
     path_.push_back(path_.front());
+  // Counted before it is made, whether or not it is kept: a path too small
+  // to keep still cost its making.
+  if (!path_.empty() && !budget_.Take(1, path_.size())) return false;
   if (!path_.empty()) {
     auto* lines = new Dw_Lines();
     lines->init(static_cast<int>(path_.size()), path_.data());

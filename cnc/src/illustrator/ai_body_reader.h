@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cnc/base/import_budget.h"
 #include "cnc/illustrator/ai_lines.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
@@ -21,6 +22,7 @@ class AiBodyReader {
     kRead,     // the end of the body
     kAborted,  // the caller's abort flag
     kBroken,   // an unknown line inside a path that is no split line
+    kOverBudget,  // the paths and pictures pass the budget (budget())
   };
 
   AiBodyReader(CFileModule& module, std::string_view body, const Gk_Tran& transform, bool& abort,
@@ -32,13 +34,18 @@ class AiBodyReader {
   // Why the last raster that made no picture made none (empty: none refused).
   const std::string& refused_raster() const { return refused_raster_; }
   long refused_raster_at() const { return refused_raster_at_; }
+  // What was made against illustrator_limits().made.
+  const BudgetCounter& budget() const { return budget_; }
 
  private:
-  void LineWithoutPath();
+  End LineWithoutPath();
   End LineInPath();
   End RejoinSplitLine();
-  void ReadRaster();
-  // False when the abort flag stops the import.
+  End ReadRaster();
+  // kOverBudget when the open path's points would not fit what is left.
+  End PathFits();
+  // False when the abort flag stops the import or the path passes the
+  // budget.
   bool FinishPath(std::string_view painting_line);
 
   CFileModule& module_;
@@ -54,4 +61,5 @@ class AiBodyReader {
   std::vector<long> colours_;
   std::string refused_raster_;
   long refused_raster_at_ = -1;
+  BudgetCounter budget_;
 };

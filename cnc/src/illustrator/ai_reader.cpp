@@ -4,6 +4,7 @@
 
 #include "ai_body_reader.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/aicontainer/container_limits.h"
 #include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
@@ -16,7 +17,12 @@ constexpr std::string_view kContainerError = "AI file error";
 
 ReadReport ContainerFailure(bool aborted, bool too_large) {
   if (aborted) return ReadReport::Aborted();
-  if (too_large) return ReadReport::LimitExceeded(std::string(kContainerError));
+  if (too_large) {
+    const std::size_t megabytes = illustrator_limits().max_body_bytes >> 20;
+    return ReadReport::OverBudget(kTextContentTooLarge, static_cast<std::int64_t>(megabytes),
+                                  "the content unpacks to more than " +
+                                      std::to_string(megabytes) + " MB");
+  }
   return ReadReport::DamagedAtOffset(-1, std::string(kContainerError));
 }
 
@@ -62,11 +68,14 @@ long CFileModule::ReadAIData(std::string_view file, bool& abort, bool preview) {
   DetachedEntities held;
   AiBodyReader reader(*this, body, ReaderAxisTransform(preview), abort, made, held);
   const AiBodyReader::End end = reader.Run();
-  if (end == AiBodyReader::End::kBroken) {
-    // What was built before the broken line is not kept either.
+  if (end == AiBodyReader::End::kBroken || end == AiBodyReader::End::kOverBudget) {
+    // What was built before the broken line, or before the budget ran out,
+    // is not kept either.
     made.Discard();
     held.Discard();
-    m_report = ReadReport::DamagedAtOffset(reader.position(), "find error data!");
+    m_report = end == AiBodyReader::End::kBroken
+                   ? ReadReport::DamagedAtOffset(reader.position(), "find error data!")
+                   : reader.budget().Refusal("the Illustrator content");
   } else if (end == AiBodyReader::End::kAborted) {
     m_report = ReadReport::Aborted();
   } else if (!reader.refused_raster().empty()) {

@@ -23,6 +23,7 @@ constexpr JobLayout Make(int v) {
   l.corrections = v >= 2;
   l.picture_ends_body = v >= 5;
   l.preset_records = v <= 5;
+  l.lead_section = v == 9;
   l.point_style = v <= 6 ? 2 : 1;
   l.point_size = v <= 6 ? 4.0 : 2.0;
   return l;

@@ -29,6 +29,7 @@ struct JobLayout {
   bool picture_ends_body = false;  // a picture without pixels ends the body
                                    // (else it is passed over)
   bool preset_records = false;  // short records start from PresetLayerInfo
+  bool lead_section = false;    // the curves' leads may follow the block list
   unsigned short point_style = 1;  // a one-point curve of a layer section
   double point_size = 2.0;
 };

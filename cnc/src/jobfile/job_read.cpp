@@ -84,18 +84,31 @@ void PutState(JobFileState& state, CFileModule& module) {
     std::copy(state.colours.begin(), state.colours.end(), m_lIcolor_List);
 }
 
-// The entity list with the pictures first, each run in the reverse of its
-// former order (job files have always been opened so). False, with the list
-// as it was, when the caller stops it.
-bool PicturesFirst(Dw_Object_List& list, const jobfile::StopPoll& stop) {
-  std::vector<Dw_Object*> pictures, others;
-  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
+// What the file brought, the entities after `old_tail` (the whole list when
+// it was empty), with the pictures first and each run in the reverse of its
+// former order (job files have always been opened so). The entities that
+// were there before keep their places: an import appends to a drawing the
+// user is working on. False, with the list as it was, when the caller stops it.
+bool PicturesFirst(Dw_Object_List& list, Dw_Object* old_tail, const jobfile::StopPoll& stop) {
+  std::vector<Dw_Object*> kept, pictures, others;
+  Dw_Object* o = list.get_head();
+  if (old_tail != nullptr) {
+    for (; o != nullptr; o = o->next()) {
+      kept.push_back(o);
+      if (o == old_tail) {
+        o = o->next();
+        break;
+      }
+    }
+  }
+  for (; o != nullptr; o = o->next()) {
     if (stop()) return false;
     (o->object_id() == Dw_Object::kImage ? pictures : others).push_back(o);
   }
   list.remove_all();
-  for (Dw_Object* o : others) list.add_head(o);
-  for (Dw_Object* o : pictures) list.add_head(o);
+  for (Dw_Object* k : kept) list.add_tail(k);
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) list.add_tail(*it);
+  for (auto it = others.rbegin(); it != others.rend(); ++it) list.add_tail(*it);
   return true;
 }
 
@@ -153,6 +166,7 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
     entities = reader.staged().top();
     reader.staged().Release();
   }
+  Dw_Object* old_tail = drawing.object_list().get_tail();
   for (Dw_Drawable* e : entities) {
     e->create_cmd(nullptr);
     drawing.add_object(e);
@@ -162,7 +176,7 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
     return end;
   }
   g_temp_list.clear();
-  end.stopped = !PicturesFirst(drawing.object_list(), stop);
+  end.stopped = !PicturesFirst(drawing.object_list(), old_tail, stop);
   module.m_report = end.stopped ? ReadReport::Aborted() : ReadReport::Read();
   return end;
 }

@@ -75,6 +75,7 @@ bool JobReader::Read() {
   if (!ok()) return false;
   if (stopped_) return true;
   ReadBlockList();
+  if (ok()) ReadLeadSection();
   return ok();
 }
 
@@ -244,6 +245,7 @@ bool JobReader::ReadCurve(const Section& s) {
     for (int i = 0; i < 3; ++i) SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
   if (layout_.order_fields) SetSlot(*curve, kSlotOrder, order);
   Keep(curve, layout_.cell_slots);
+  curves_.push_back(curve);
   return true;
 }
 

@@ -19,6 +19,7 @@
 class CxImage;
 class Dw_BlockNew;
 class Dw_Drawable;
+class Dw_Geom;
 class Dw_Group;
 
 namespace jobfile {
@@ -67,6 +68,10 @@ class JobReader {
   bool ReadCurve(const Section& s);
   void ReadGroup(const Section& s);
   void ReadBlockList();
+  // The leads after the block list (see lead_section.h), onto curves_.
+  void ReadLeadSection();
+  // An int32 count and that many points; false on a fault.
+  bool ReadPointList(std::vector<Gk_Pt>& points);
   Dw_BlockNew* ReadBlock(int depth);
   void ReadBlockMember(Dw_BlockNew& block, int depth);
 
@@ -92,6 +97,8 @@ class JobReader {
   std::string error_;
   std::int64_t error_at_ = -1;
   StagedEntities staged_;
+  // What each curve record of the layer sections made, in file order.
+  std::vector<Dw_Geom*> curves_;
   std::vector<Gk_Pt> points_;
 };
 

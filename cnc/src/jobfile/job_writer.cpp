@@ -11,6 +11,7 @@
 #include "jobfile/entity_kinds.h"
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
+#include "jobfile/lead_section.h"
 #include "jobfile/record_writer.h"
 #include "jobfile/state_block.h"
 #include "platform/files/file_replacement.h"
@@ -213,6 +214,7 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
   out.I32(static_cast<std::int32_t>(blocks.size()));
   for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
   skipped += records.skipped();
+  jobfile::WriteLeadSection(out, records.leaded());
   out.Bytes("qj0", 3);
 
   if (!out.Finish() || !file.Commit()) {

@@ -75,6 +75,8 @@ void RecordWriter::Curve(Dw_Geom& curve) {
   out_.I32(curve.user_value(kSlotCellColumn));
   Points(curve);
   Order(curve);
+  if (HasLeadPath(curve)) leaded_.emplace_back(curves_, &curve);
+  ++curves_;
 }
 
 void RecordWriter::GroupMembers(const std::vector<Dw_Geom*>& members) {

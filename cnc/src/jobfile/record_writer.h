@@ -8,6 +8,7 @@
 #include "cadcore/curves/geom.h"
 #include "cnc/jobfile/job_file.h"
 #include "jobfile/job_bytes.h"
+#include "jobfile/lead_section.h"
 
 class Dw_BlockNew;
 class Dw_Image;
@@ -26,6 +27,9 @@ class RecordWriter {
 
   // Block members no record carries, and block groups nested too deep.
   long skipped() const { return skipped_; }
+  // The curves of the curve records written with leads or a cutting path of
+  // their own, by their record's place among the curve records.
+  const std::vector<LeadedCurve>& leaded() const { return leaded_; }
 
  private:
   // The processing order when it goes along, else -1.
@@ -42,6 +46,8 @@ class RecordWriter {
   JobOutput& out_;
   bool keep_order_;
   long skipped_ = 0;
+  std::int32_t curves_ = 0;  // curve records written so far
+  std::vector<LeadedCurve> leaded_;
 };
 
 }  // namespace jobfile

@@ -34,7 +34,7 @@ void DetachedEntities::Discard() {
   entities_.clear();
 }
 
-void DetachedEntities::Commit(Dw_Operation& operation) {
+void DetachedEntities::Commit(Dw_Operation& operation, bool select) {
   Resume();
   Dw_Drawing* drawing = operation.drawing();
   if (drawing == nullptr) {
@@ -45,7 +45,7 @@ void DetachedEntities::Commit(Dw_Operation& operation) {
     Dw_Drawable* entity = e.release();
     entity->create_cmd(nullptr);
     drawing->add_object(entity);
-    operation.add_entity_to_selection_quickly(entity, false);
+    if (select) operation.add_entity_to_selection_quickly(entity, false);
   }
   entities_.clear();
 }

@@ -17,8 +17,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "frame_arrangement.h"
 #include "platform/frame/frame.h"
@@ -272,8 +275,29 @@ class QtFrame final : public QObject {
     return names;
   }
 
+  // The items of a menu tree in order, each a kind and a value: commands
+  // by id, separators, pop-ups by handle and where each pop-up ends.
+  using MenuShape = std::vector<std::pair<int, std::uintptr_t>>;
+  static void ShapeOf(HMENU menu, MenuShape& out) {
+    for (const MenuItemView& item : MenuItems(menu)) {
+      if (item.popup != nullptr) {
+        out.emplace_back(2, reinterpret_cast<std::uintptr_t>(item.popup));
+        ShapeOf(item.popup, out);
+        out.emplace_back(3, 0);
+      } else {
+        out.emplace_back(item.separator ? 0 : 1, item.command);
+      }
+    }
+  }
+  static MenuShape ShapeOf(HMENU menu) {
+    MenuShape out;
+    if (menu != nullptr) ShapeOf(menu, out);
+    return out;
+  }
+
   void BuildMenu(QMenuBar* bar, HMENU menu) {
     if (menu == nullptr) return;
+    menu_shape_ = ShapeOf(menu);
     for (const MenuItemView& item : MenuItems(menu)) {
       if (item.popup == nullptr) continue;
       QMenu* sub = bar->addMenu(Q(item.text));
@@ -301,8 +325,22 @@ class QtFrame final : public QObject {
     }
     SyncMenu();
   }
+  // Items put into the menu or taken out of it after the mirror was built
+  // (the recent files) are shown by building the mirror again.
+  void RebuildMenu() {
+    QMenuBar* bar = window_->menuBar();
+    // The menus go once control is back in the event loop: the command that
+    // changed the menu may have been chosen from one of them.
+    for (QAction* a : bar->actions())
+      if (QMenu* menu = a->menu()) menu->deleteLater();
+    bar->clear();
+    menu_actions_.clear();
+    popups_.clear();
+    BuildMenu(bar, frame_->Menu());
+  }
   void SyncMenu() {
     SyncGuard guard;
+    if (ShapeOf(frame_->Menu()) != menu_shape_) return RebuildMenu();
     for (auto& [id, action] : menu_actions_) {
       MenuItemView item;
       if (!FindMenuCommand(frame_->Menu(), id, &item)) continue;
@@ -563,6 +601,7 @@ class QtFrame final : public QObject {
   QMainWindow* window_;
   std::map<UINT, QAction*> menu_actions_;
   std::map<HMENU, QMenu*> popups_;
+  MenuShape menu_shape_;  // what the menu mirror was built from
   std::map<UINT, QToolBar*> bars_;
   std::map<Key, QAction*> actions_;
   std::map<Key, QLineEdit*> edits_;

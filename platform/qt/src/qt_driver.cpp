@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -285,6 +287,12 @@ class QtFileDriver final : public FileDialogDriver {
   FileDialogSession& Session() override { return session_; }
   void SelectFile(const std::string& name) override {
     dialog_.selectFile(Q(name));
+    // Qt leaves the name box as it was while the box has the focus, and the
+    // box is what the dialog accepts: the name goes there as typed.
+    const QFileInfo file(QDir(dialog_.directory()).filePath(Q(name)));
+    auto* edit = dialog_.findChild<QLineEdit*>("fileNameEdit");
+    if (edit != nullptr && !file.isDir() && edit->text() != file.fileName())
+      edit->setText(file.fileName());
     session_.SelectFile(name);  // what the list's selection signal reports
   }
   void ChangeFolder(const std::filesystem::path& folder) override {

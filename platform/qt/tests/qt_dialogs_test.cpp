@@ -48,6 +48,11 @@ TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
   dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");
 }
 
+TEST_F(QtDialogs, SaveDialogTakesANewName) {
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
+}
+
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
   dialog_scenarios::RegisterTemplates();
   const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
@@ -231,6 +236,15 @@ TEST_F(QtDialogs, FrameLayoutSavedAndRestored) {
   frame_scenarios::LayoutSavedAndRestored(scratch / "layout.ini");
 }
 
+// The frame shown, as its main window.
+QMainWindow* Shown(platform::Frame& frame) {
+  ShowWindow(frame.Window(), SW_SHOW);
+  QMainWindow* window = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  return window;
+}
+
 QAction* BarAction(QMainWindow* window, const QString& text) {
   for (QToolBar* bar : window->findChildren<QToolBar*>())
     for (QAction* a : bar->actions())
@@ -241,10 +255,7 @@ QAction* BarAction(QMainWindow* window, const QString& text) {
 TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   auto frame = platform::Frame::Create(frame_scenarios::Description());
   ASSERT_NE(frame, nullptr);
-  ShowWindow(frame->Window(), SW_SHOW);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  QMainWindow* window = Shown(*frame);
   ASSERT_NE(window, nullptr);
   bool selection = false;
   std::vector<std::string> ran;
@@ -301,10 +312,7 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
 TEST_F(QtDialogs, FrameCaptionsTitlesAndStateFollowTheModel) {
   auto frame = platform::Frame::Create(frame_scenarios::Description());
   ASSERT_NE(frame, nullptr);
-  ShowWindow(frame->Window(), SW_SHOW);
-  QMainWindow* window = nullptr;
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* mw = qobject_cast<QMainWindow*>(top); mw && mw->isVisible()) window = mw;
+  QMainWindow* window = Shown(*frame);
   ASSERT_NE(window, nullptr);
   HMENU menu = frame->Menu();
   ModifyMenu(menu, 0, MF_BYPOSITION | MF_POPUP, reinterpret_cast<UINT_PTR>(GetSubMenu(menu, 0)),
@@ -344,6 +352,45 @@ TEST_F(QtDialogs, FrameCaptionsTitlesAndStateFollowTheModel) {
   platform::PumpMessages();
   EXPECT_EQ(closes, 1);
   EXPECT_TRUE(IsWindow(frame->Window()));
+}
+
+// Items put into a menu after the frame was built (a list of recent files)
+// and taken out again show as the model has them, and run their commands,
+// also when the command chosen changes the menu it came from.
+TEST_F(QtDialogs, MenuItemsAddedAndRemovedLaterFollowTheModel) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  QMainWindow* window = Shown(*frame);
+  ASSERT_NE(window, nullptr);
+  const auto shown = [window] {
+    std::vector<std::string> out;
+    for (QAction* a : window->menuBar()->actions()[0]->menu()->actions())
+      out.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+    return out;
+  };
+  HMENU edit = GetSubMenu(frame->Menu(), 0);
+  InsertMenu(edit, 1, MF_BYPOSITION | MF_STRING, 57616, "&1 a.dxf");
+  InsertMenu(edit, 2, MF_BYPOSITION | MF_SEPARATOR, 0, nullptr);
+  frame->MenuChanged();
+  EXPECT_EQ(shown(), (std::vector<std::string>{"手动排序", "&1 a.dxf", "-", "旋转"}));
+
+  // The chosen item takes itself out of the menu.
+  int chosen = 0;
+  int rotated = 0;
+  frame->Actions().OnCommand(57616, [&] {
+    ++chosen;
+    DeleteMenu(edit, 57616, MF_BYCOMMAND);
+    frame->MenuChanged();
+  });
+  frame->Actions().OnCommand(32865, [&] { ++rotated; });
+  for (QAction* a : window->menuBar()->actions()[0]->menu()->actions())
+    if (a->text() == "&1 a.dxf") a->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(shown(), (std::vector<std::string>{"手动排序", "-", "旋转"}));
+  for (QAction* a : window->menuBar()->actions()[0]->menu()->actions())
+    if (a->text() == "旋转") a->trigger();
+  EXPECT_EQ(rotated, 1) << "the items built again run their commands";
 }
 
 }  // namespace

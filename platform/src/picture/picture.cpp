@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 
+#include "picture/file_bytes.h"
 #include "picture/picture_store.h"
 
 Picture_Limits& picture_limits() {
@@ -226,33 +227,6 @@ CxImage::~CxImage() = default;
 
 namespace {
 
-bool read_whole_file(const char* file, std::vector<BYTE>& out, std::string& error) {
-  if (file == nullptr) {
-    error = "no file name";
-    return false;
-  }
-  std::FILE* f = std::fopen(file, "rb");
-  if (f == nullptr) {
-    error = "cannot open the file";
-    return false;
-  }
-  bool ok = std::fseek(f, 0, SEEK_END) == 0;
-  long const size = ok ? std::ftell(f) : -1;
-  ok = ok && size >= 0 && size <= picture_limits().max_input_bytes &&
-       std::fseek(f, 0, SEEK_SET) == 0;
-  if (ok) {
-    try {
-      out.resize(static_cast<std::size_t>(size));
-      ok = size == 0 || std::fread(out.data(), 1, out.size(), f) == out.size();
-    } catch (std::bad_alloc const&) {
-      ok = false;
-    }
-  }
-  std::fclose(f);
-  if (!ok) error = "cannot read the file";
-  return ok;
-}
-
 bool starts_with(BYTE const* d, std::size_t n, char const* magic, std::size_t m) {
   return n >= m && std::memcmp(d, magic, m) == 0;
 }
@@ -277,7 +251,7 @@ DWORD CxImage::DetectType(const BYTE* d, std::size_t n) {
 bool CxImage::Load(const char* file, DWORD type) {
   std::vector<BYTE> bytes;
   std::string error;
-  if (!read_whole_file(file, bytes, error)) {
+  if (!read_file_bytes(file, picture_limits().max_input_bytes, bytes, error)) {
     long const frame = store_->frame;
     store_->clear_pixels();
     store_->num_frames = 0;

@@ -124,9 +124,7 @@ TEST_F(ArrayDialogsOnQt, ATriangleIsArrayedInChineseAndEnglish) {
   EXPECT_GT(part->obj_tag(), 0);
   Shot(app.MainFrame()->GetSafeHwnd(), "array_copy_done");
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -185,9 +183,7 @@ TEST_F(ArrayDialogsOnQt, TheMachiningGridIsShownInChineseAndEnglish) {
   Settle();
   EXPECT_EQ(state.m_workArray.cols, 2);
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

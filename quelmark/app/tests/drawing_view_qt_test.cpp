@@ -153,8 +153,7 @@ TEST_F(DrawingViewOnQt, SelectDragWheelAndUndoThroughTheRealFrame) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_drawing_view.png"));
 
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -215,8 +214,7 @@ TEST_F(DrawingViewOnQt, TheLaserFileCommandIsOnTheMenuAndItsJobIsWritten) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_laser_file_saved.png"));
 
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -270,8 +268,7 @@ TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
   Settle();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_drawing_tools.png"));
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -333,7 +330,6 @@ TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_two_head_laser_file.png"));
 
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -158,8 +158,7 @@ TEST_F(EditToolsOnQt, RotateBreakAddPointAndCentreCirclesThroughTheRealFrame) {
   Settle();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_edit_tools.png"));
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -204,9 +204,7 @@ TEST_F(LayoutDialogOnQt, APartIsLaidOutRestoredAndClearedInChineseAndEnglish) {
   EXPECT_EQ(Entities(drawing).size(), 2u) << "undoing the clear brings the grid back";
   Shot(app.MainFrame()->GetSafeHwnd(), "layout_cleared_and_undone");
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -95,9 +95,7 @@ TEST_F(LeadDialogOnQt, TheLeadDialogInChineseAndEnglishAddsLeadsToAPlateWithAHol
   EXPECT_EQ(dialog->GetDlgItemText(196), "Add Lead");
   Shot(dialog->m_hWnd, "lead_dialog_english");
 
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

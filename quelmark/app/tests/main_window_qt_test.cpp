@@ -55,7 +55,8 @@ TEST_F(MainWindowOnQt, ChineseByDefaultThenEnglishFromTheLanguageFile) {
   SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
   platform::PumpMessages();
   QApplication::processEvents();  // the bars take the widths of their new texts
-  EXPECT_EQ(window->windowTitle(), "无标题 - Laser Offline Cutting and Engraving Control");
+  // The untitled drawing is named in the language shown.
+  EXPECT_EQ(window->windowTitle(), "Untitled - Laser Offline Cutting and Engraving Control");
   EXPECT_EQ(TopMenu(window, 0), "&File");
   EXPECT_EQ(TopMenu(window, 6), "&Help");
   EXPECT_EQ(window->findChild<QDockWidget*>("pane1277")->windowTitle(), "Work");

@@ -115,9 +115,7 @@ TEST_F(SelectionDialogsOnQt, EachDialogOpensFromItsCommandOnTheRunningFrame) {
   EXPECT_EQ(only->next(), nullptr);
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "pasted_and_grouped.png"));
-  for (QWidget* top : QApplication::topLevelWidgets())
-    if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -113,8 +113,7 @@ TEST_F(SmoothAndNotchOnQt, AJaggedOutlineIsSmoothedThroughThePreview) {
   EXPECT_EQ(made->next(), nullptr);
   EXPECT_EQ(made->object_id(), Dw_Object::kLines);
 
-  window_->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
@@ -152,8 +151,7 @@ TEST_F(SmoothAndNotchOnQt, SizeTeethAreCutWithTheDialogOfTheMenuCommand) {
   Click({250, 100, 0}, Qt::RightButton);
   EXPECT_EQ(view_->m_operation.get_active_tool(), nullptr);
 
-  window_->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

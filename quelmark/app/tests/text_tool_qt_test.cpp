@@ -89,8 +89,7 @@ TEST_F(TextToolOnQt, TheTextCommandPlacesTypedTextWhereTheViewIsClicked) {
   EXPECT_TRUE(view_->m_operation.selection().is_empty());
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "text_tool_placed.png"));
-  window->close();
-  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

@@ -65,22 +65,7 @@ class Fills : public ::testing::Test {
 
   // A group filled over the given closed outlines.
   Dw_Group* Group(const std::vector<Pts>& outlines, bool outline_flag = false) {
-    Dw_Group* group = nullptr;
-    for (const Pts& pts : outlines) {
-      auto* member = f.Member(new Dw_Lines());
-      member->init(static_cast<int>(pts.size()), pts.data());
-      member->build_draw();
-      member->SetColor(kFillLayer, false);
-      if (group == nullptr)
-        group = new Dw_Group(member);
-      else
-        group->object_list().add(member);
-    }
-    group->build_draw();
-    group->SetColor(kFillLayer, false);
-    group->flag1(outline_flag ? 1 : 0);
-    f.Add(group, kFillLayer);
-    return group;
+    return f.FillGroup(outlines, kFillLayer, outline_flag);
   }
 
   jobtest::JobFixture f;

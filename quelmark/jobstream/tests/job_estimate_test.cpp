@@ -34,6 +34,8 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 const Bytes kSpeeds = {20, 50, 0, 22, 0xE8, 0x03, 21, 0xE8, 0x03};
 // X move of 10 mm (26, 10000 µm)
 const Bytes kMove10 = {26, 0x10, 0x27};
+// An S-curve phase: '5' path start 5 mm/s, '9' start acceleration 150 mm/s².
+const Bytes kPhase = {53, 0x88, 0x13, 0, 0, 57, 0xF0, 0x49, 0x02, 0};
 
 TEST(JobEstimate, MoveTimeIsRampThenCruise) {
   // Ramp 5 → 100 at 1000: 0.095 s over 4.9875 mm, then 5.0125 mm at 100.
@@ -69,6 +71,11 @@ TEST(JobEstimate, WalkCases) {
        1.0, 0, 10},
       {"S-curve raster layer moves are timed", Cat({{17, 0, 1}, kSpeeds, kMove10}), {0, true, 1.0},
        1.0 + one, 0, 10},
+      {"S-curve travels in a raster layer are the planner's",
+       Cat({{17, 0, 1}, kSpeeds, kMove10, kPhase, kMove10, {22, 0xE8, 0x03}, kMove10}),
+       {0, true, 1.0}, 1.0 + one + 10.0 / 100, 0, 30},
+      {"the older road times its travels", Cat({{17, 0, 1}, kSpeeds, kPhase, kMove10}), {}, one, 0,
+       10},
       {"an operand past the end stops", Cat({kSpeeds, {26, 0x10}}), {}, 0, 0, 0},
   };
   for (const Case& c : cases) {

@@ -13,6 +13,7 @@
 
 #include "cadcore/curves/circle.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "cadcore/kernel/object_list.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/point_list.h"
@@ -118,6 +119,27 @@ class JobFixture {
     for (const UsedLayer& u : layers.m_vUsedLay)
       if (u.layer == layer) return;
     layers.m_vUsedLay.emplace_back(layer, Layer(layer).mode, true);
+  }
+
+  // A group on `layer` filled over the given closed outlines; with
+  // `outline_flag` its outlines are cut after the fill.
+  Dw_Group* FillGroup(const std::vector<Pts>& outlines, int layer, bool outline_flag = false) {
+    Dw_Group* group = nullptr;
+    for (const Pts& pts : outlines) {
+      auto* member = Member(new Dw_Lines());
+      member->init(static_cast<int>(pts.size()), pts.data());
+      member->build_draw();
+      member->SetColor(layer, false);
+      if (group == nullptr)
+        group = new Dw_Group(member);
+      else
+        group->object_list().add(member);
+    }
+    group->build_draw();
+    group->SetColor(layer, false);
+    group->flag1(outline_flag ? 1 : 0);
+    Add(group, layer);
+    return group;
   }
 
   // Entities the drawing does not hold (members of groups), deleted last:

@@ -56,7 +56,10 @@ inline void RampModel(double lo, double hi, double a0, double peak, double j, do
 
 class Replayer {
  public:
-  Replayer(Gk_Pt start, std::int16_t press_ms) : press_ms_(press_ms) {
+  // `jerk` is the controller's own until the job sets one: raster-only
+  // jobs write none, yet their travels run on planned phases.
+  Replayer(Gk_Pt start, std::int16_t press_ms, double jerk = 0.0)
+      : press_ms_(press_ms), jerk_(jerk) {
     x_ = std::llround(start.x() * 1000.0);
     y_ = std::llround(start.y() * 1000.0);
   }
@@ -110,6 +113,13 @@ class Replayer {
     speed_ = phase_to_;
   }
 
+  void LeavePhases() {
+    if (!scurve_) return;
+    ClosePhase();
+    scurve_ = false;
+    start_ = speed_;
+  }
+
   void Laser(bool& which, bool on) {
     const bool was = On();
     which = on;
@@ -135,8 +145,10 @@ class Replayer {
         pending_dwell_ += o[0];
         break;
       case 20: case 42: scurve_ = false; start_ = o[0] * 0.1; break;
-      case 21: acc_ = static_cast<double>(o[0]); break;
-      case 22: target_ = o[0] * 0.1; break;
+      // The older speed instructions take the head back from the phases
+      // (raster lines after a planned travel) at the speed it has.
+      case 21: LeavePhases(); acc_ = static_cast<double>(o[0]); break;
+      case 22: LeavePhases(); target_ = o[0] * 0.1; break;
       case 23: case 24: case 45: Move(o[0], o[1]); break;
       case 25: case 26: case 46: Move(o[0], 0); break;
       case 27: case 28: case 47: Move(0, o[0]); break;
@@ -185,8 +197,9 @@ class Replayer {
   double phase_from_ = 0.0, phase_to_ = 0.0, phase_dist_ = 0.0;
 };
 
-inline Replay ReplayJob(std::span<const std::uint8_t> bytes, Gk_Pt start, std::int16_t press_ms = 0) {
-  return Replayer(start, press_ms).Run(bytes);
+inline Replay ReplayJob(std::span<const std::uint8_t> bytes, Gk_Pt start, std::int16_t press_ms = 0,
+                        double jerk = 0.0) {
+  return Replayer(start, press_ms, jerk).Run(bytes);
 }
 
 }  // namespace jobtest

@@ -2,7 +2,7 @@
 // them: the laser-on runs follow the planner's paths and the drawing, the
 // travels join them, the dots sit where they belong, the stream ends with
 // the lasers off, and the estimate matches the time the replay recomputes
-// from the speed instructions.
+// from the speed instructions, for cuts, fills and pictures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +15,7 @@
 #include "job_replay.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/estimate/job_estimate.h"
+#include "raster_pictures.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ using jobtest::ToPolyline;
 constexpr int kCutLayer = 1;
 constexpr int kHoleLayer = 3;
 constexpr int kDotLayer = 4;
+
+// The estimate is the time the replay recomputes, and the job both cuts
+// and travels.
+void ExpectTheEstimateIsTheReplayedTime(const JobContext& ctx, const jobtest::Replay& r) {
+  double on = 0.0;
+  double off = 0.0;
+  const double estimate = EstimateJob(ctx, on, off);
+  EXPECT_NEAR(estimate, r.time, 0.01 * r.time);
+  EXPECT_GT(on, 0.0);
+  EXPECT_GT(off, 0.0);
+}
 
 struct Expected {
   Dw_Geom* entity = nullptr;
@@ -114,14 +126,7 @@ TEST_P(Roads, ReplayFollowsTheDrawing) {
   }
   EXPECT_EQ(run, r.runs.size());
   EXPECT_EQ(dot, r.dots.size());
-
-  // The estimate is the time the replay recomputes.
-  double on = 0.0;
-  double off = 0.0;
-  const double estimate = EstimateJob(ctx, on, off);
-  EXPECT_NEAR(estimate, r.time, 0.01 * r.time);
-  EXPECT_GT(on, 0.0);
-  EXPECT_GT(off, 0.0);
+  ExpectTheEstimateIsTheReplayedTime(ctx, r);
 }
 
 // Any opcode byte of a move or a laser switch turned into its neighbour
@@ -150,6 +155,77 @@ TEST_P(Roads, AFlippedOpcodeIsNoticed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(JobReplay, Roads, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SCurve" : "Trapezoid"; });
+
+// Fills and pictures, one way and two ways, on both roads. Between scan
+// lines and onto each part the head travels; on the S-curve road those
+// travels run on planned phases inside the raster layer, so the planner's
+// total holds their time and the walk must not count them again.
+class RasterRoads : public ::testing::TestWithParam<bool> {
+ protected:
+  static constexpr int kOneWayFill = 5;
+  static constexpr int kTwoWayFill = 6;
+  static constexpr int kOneWayPicture = 3;
+  static constexpr int kTwoWayPicture = 4;
+
+  RasterRoads() {
+    JobSettings& s = ctx.settings;
+    s.new_protocol = GetParam();
+    // Lines start from the speed a travel ends at, so the walk's ramp onto
+    // a line and the replay's are the same.
+    s.dk_start_vel = s.start_vel;
+    s.bmp_table.clear();
+    s.bmp_mode = 0;
+    s.have_po = false;
+    for (int layer : {kOneWayFill, kTwoWayFill}) {
+      LayerInfo& r = f.Layer(layer);
+      r.STEP = 0.5;
+      r.SCANMODE = layer == kOneWayFill ? 0 : 1;
+      r.SCANDIR = layer == kOneWayFill ? 0 : 2;
+    }
+    for (int layer : {kOneWayPicture, kTwoWayPicture}) {
+      LayerInfo& r = f.layers.m_vBmpLayInfo[static_cast<std::size_t>(layer)];
+      r.STEP = 0.25;
+      r.SCANMODE = layer == kOneWayPicture ? 0 : 1;
+      r.SCANDIR = layer == kOneWayPicture ? 0 : 2;
+    }
+  }
+
+  // The job built, replayed, and its estimate against the replay's time.
+  void BuildAndReplay() {
+    ASSERT_EQ(BuildJob(ctx), 1) << (ctx.messages.empty() ? "" : ctx.messages[0].detail);
+    const Gk_Pt start(ctx.origin.x() + ctx.info->firstPointOffsetXUm * 0.001,
+                      ctx.origin.y() + ctx.info->firstPointOffsetYUm * 0.001, 0);
+    const jobtest::Replay r =
+        jobtest::ReplayJob(ctx.stream.bytes(), start, ctx.press_time, ctx.settings.none_jerk);
+    ASSERT_TRUE(r.complete);
+    ASSERT_GT(r.runs.size(), 20u);
+    ExpectTheEstimateIsTheReplayedTime(ctx, r);
+  }
+
+  jobtest::JobFixture f;
+  JobContext& ctx = f.ctx;
+};
+
+TEST_P(RasterRoads, TheEstimateOfAFillJobIsItsMotion) {
+  for (int i = 0; i < 4; ++i)
+    f.FillGroup({jobtest::Rectangle(10 + 25 * i, 10, 12, 4)}, kOneWayFill, i % 2 == 1);
+  f.FillGroup({jobtest::Rectangle(10, 40, 14, 14), jobtest::Rectangle(14, 44, 6, 6)}, kTwoWayFill);
+  f.FillGroup({jobtest::Rectangle(60, 40, 3, 20)}, kTwoWayFill, true);
+  BuildAndReplay();
+}
+
+TEST_P(RasterRoads, TheEstimateOfAPictureJobIsItsMotion) {
+  const jobtest::PictureText ring = {"..####..", ".#....#.", "#..##..#", "#.#..#.#",
+                                     "#.#..#.#", "#..##..#", ".#....#.", "..####.."};
+  for (int i = 0; i < 3; ++i)
+    jobtest::AddPicture(f, ring, 0.5, Gk_Pt(10 + 20 * i, 10, 0), kOneWayPicture);
+  jobtest::AddPicture(f, ring, 0.5, Gk_Pt(10, 40, 0), kTwoWayPicture);
+  jobtest::AddPicture(f, ring, 0.5, Gk_Pt(40, 40, 0), kTwoWayPicture);
+  BuildAndReplay();
+}
+
+INSTANTIATE_TEST_SUITE_P(JobReplay, RasterRoads, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "SCurve" : "Trapezoid"; });
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(ContinuousDownloadTest, TheStoredJobIsTheAssembledContinuousJobWithItsFee
   for (std::int64_t f : feeds) fed += std::llabs(f);
   EXPECT_GT(fed, 1000000) << "µm";
 
-  EXPECT_EQ(Bar(), 0);
+  EXPECT_EQ(Bar(), 100);
   EXPECT_FALSE(dialog.IsWindowVisible()) << "hidden after the confirmed box";
   EXPECT_FALSE(ButtonEnabled()) << "until the panel's load button shows the dialog again";
   EXPECT_GE(Sent(kContStatus), 1u) << "the controller was asked whether it is idle";

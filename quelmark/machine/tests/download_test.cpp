@@ -77,7 +77,7 @@ TEST_F(DownloadTest, TheStoredJobIsTheAssembledJobFile) {
   const std::int32_t stream = Word(b, 18);
   EXPECT_EQ(Word(b, static_cast<std::size_t>(Word(b, 22)) + 2), stream)
       << "the stream's own length";
-  EXPECT_EQ(Bar(), 0);
+  EXPECT_EQ(Bar(), 100) << "full once the controller has the job";
   EXPECT_FALSE(Download().IsWindowVisible()) << "hidden after the confirmed box";
 }
 
@@ -95,7 +95,7 @@ TEST_F(DownloadTest, ADrawingDownloadsOverUsbAsTheAssembledJobFile) {
   EXPECT_EQ(files[0].data, MakeJobFile(view_->m_job));
   EXPECT_TRUE(JobFileIsWhole(files[0].data));
   EXPECT_GT(usb_device_->Core().BlocksAccepted(), 0u) << "it went in USB blocks";
-  EXPECT_EQ(Bar(), 0);
+  EXPECT_EQ(Bar(), 100);
   EXPECT_FALSE(Download().IsWindowVisible());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
 #include "lead_support.h"
 #include "pathprep/geometry/contour_winding.h"
@@ -219,6 +220,84 @@ TEST_F(Leads, OvercutAndNotchOnASquare) {
     EXPECT_NEAR(path_length(path, 1, path.size() - 2), c.cut, 1e-9);
     EXPECT_EQ(settings().endMode, c.mode);
   }
+}
+
+// Wherever the overcut or notch stops, before, on or after the vertex that
+// follows the lead point, the path is the lead-in, the contour's vertices
+// from P up to the stop, and the lead-out carried to the stop. A notch that
+// stops on the lead point's own segment cuts no vertex at all: the bridge
+// stays whole. The cases are on the counter-clockwise square; mirrored in
+// x = y they hold for the clockwise one.
+TEST_F(Leads, EndTreatmentStopsBeforeOnAndAfterTheNextVertex) {
+  Points const round = {pt(10, 0), pt(10, 10), pt(0, 10), pt(0, 0)};
+  auto plus = [&](Points more) {
+    Points all = round;
+    all.insert(all.end(), more.begin(), more.end());
+    return all;
+  };
+  struct Case {
+    bool at_vertex;  // automatic angle at (0,0), else set angle at (5,0)
+    int mode;        // 1 overcut, 2 notch
+    double length;
+    Points cut;  // the contour vertices cut between P and the stop
+    Gk_Pt stop;
+  } const cases[] = {
+      {true, 2, 38, {}, pt(2, 0)},
+      {true, 2, 30, {}, pt(10, 0)},
+      {true, 2, 25, {pt(10, 0)}, pt(10, 5)},
+      {true, 1, 5, round, pt(5, 0)},
+      {true, 1, 10, plus({pt(10, 0)}), pt(10, 0)},
+      {true, 1, 15, plus({pt(10, 0)}), pt(10, 5)},
+      {false, 2, 38, {}, pt(7, 0)},
+      {false, 2, 35, {}, pt(10, 0)},
+      {false, 2, 30, {pt(10, 0)}, pt(10, 5)},
+      {false, 2, 5, {pt(10, 0), pt(10, 10), pt(0, 10)}, pt(0, 0)},
+      {false, 1, 3, round, pt(8, 0)},
+      {false, 1, 5, plus({pt(10, 0)}), pt(10, 0)},
+      {false, 1, 10, plus({pt(10, 0)}), pt(10, 5)},
+  };
+  auto mirror = [](Gk_Pt const& p, bool ccw) { return ccw ? p : pt(p.y(), p.x()); };
+  for (Case const& c : cases)
+    for (bool ccw : {true, false})
+      for (bool outer : {true, false}) {
+        Drawing d;
+        Dw_Lines* sq = d.add(ccw ? ccw_square() : cw_square());
+        line_leads_ending(outer ? 1 : 2, c.mode, c.length);
+        if (c.at_vertex)
+          AddLeadsAll(d.list());
+        else
+          AddLeadsAllAtSegment(d.list());
+        std::string const what = std::string(c.at_vertex ? "vertex " : "segment ") +
+                                 (c.mode == 1 ? "overcut " : "notch ") +
+                                 std::to_string(static_cast<int>(c.length)) +
+                                 (ccw ? " ccw" : " cw") + (outer ? " outer" : " inner");
+        Points const in = points_of(sq->start_edge()), out = points_of(sq->end_edge());
+        ASSERT_EQ(in.size(), 2u) << what;
+        ASSERT_EQ(out.size(), 2u) << what;
+        expect_points({in.back(), out.front()},
+                      {mirror(c.at_vertex ? pt(0, 0) : pt(5, 0), ccw), mirror(c.stop, ccw)}, 1e-9,
+                      what.c_str());
+        Points want = in;
+        for (Gk_Pt const& q : c.cut) want.push_back(mirror(q, ccw));
+        want.insert(want.end(), out.begin(), out.end());
+        Points const path = points_of(sq->edge_New());
+        expect_points(path, want, 1e-9, what.c_str());
+        // What is cut of the contour: once round and on, or short by the bridge.
+        double const cut = c.mode == 1 ? 40 + c.length : 40 - c.length;
+        if (path.size() == want.size()) {
+          EXPECT_NEAR(path_length(path, 1, path.size() - 2), cut, 1e-9) << what;
+        }
+      }
+}
+
+// The reported case in full: automatic outer leads on the square with a
+// 38 mm notch cut 2 mm of the contour and go out along the bottom edge.
+TEST_F(Leads, ANotchOnTheLeadPointsOwnSegmentLeavesTheBridgeUncut) {
+  Drawing d;
+  Dw_Lines* sq = d.add(ccw_square());
+  line_leads_ending(1, 2, 38);
+  AddLeadsAll(d.list());
+  expect_points(points_of(sq->edge_New()), {pt(-5, 0), pt(0, 0), pt(2, 0), pt(7, 0)}, 1e-9, "path");
 }
 
 // Without leads the path is the contour from P with the overcut; the stop

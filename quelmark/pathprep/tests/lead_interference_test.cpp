@@ -90,10 +90,7 @@ TEST_F(Interference, OwnContourAndArcLeads) {
 TEST_F(Interference, AnOvercutSurvivesTheCheck) {
   Drawing d;
   Dw_Lines* sq = d.add(ccw_square());
-  settings().inType = settings().outType = 1;
-  settings().side = 1;
-  settings().endMode = 1;
-  settings().endLength = 3;
+  line_leads_ending(1, 1, 3);
   AddLeadsAllAtSegment(d.list());
   Points const before = points_of(sq->edge_New());
   d.add({pt(-5, -3), pt(20, -3)});  // crosses both leads 4.24 mm from their touch points
@@ -102,6 +99,24 @@ TEST_F(Interference, AnOvercutSurvivesTheCheck) {
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 1; i + 1 < after.size(); ++i)
     EXPECT_NEAR(std::hypot(after[i].x() - before[i].x(), after[i].y() - before[i].y()), 0, 1e-9);
+}
+
+// A notch that stops on the lead point's own segment leaves no contour
+// between the leads; trimming them must not bring the whole contour back.
+TEST_F(Interference, ANotchBridgeSurvivesTheCheck) {
+  Drawing d;
+  Dw_Lines* sq = d.add(ccw_square());
+  line_leads_ending(1, 2, 38);
+  AddLeadsAllAtSegment(d.list());
+  ASSERT_EQ(sq->edge_New().count(), 4);  // lead-in to (5,0), lead-out from (7,0)
+  d.add({pt(-5, -3), pt(20, -3)});       // crosses both leads 4.24 mm from their touch points
+  EXPECT_EQ(CheckLeadInterference(d.list()), 1);
+  Points const in = points_of(sq->start_edge()), out = points_of(sq->end_edge());
+  ASSERT_EQ(in.size(), 2u);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_GT(in[0].y(), -3);
+  EXPECT_GT(out[1].y(), -3);
+  expect_points(points_of(sq->edge_New()), {in[0], pt(5, 0), pt(7, 0), out[1]}, 1e-9, "path");
 }
 
 // The box index answers as the walk over every contour does: a crowd of

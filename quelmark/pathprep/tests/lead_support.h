@@ -72,6 +72,14 @@ class Drawing {
 class LeadTest : public ::testing::Test {
  protected:
   LeadSettings& settings() { return g_leadSettings; }
+  // Line leads on `side` (1 outer, 2 inner) and an overcut (1) or notch (2).
+  void line_leads_ending(int side, int end_mode, double end_length) {
+    settings() = LeadSettings{};
+    settings().inType = settings().outType = 1;
+    settings().side = side;
+    settings().endMode = end_mode;
+    settings().endLength = end_length;
+  }
   platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   platform::ScopedValue<LeadSettings> saved_{g_leadSettings, LeadSettings{}};
 };

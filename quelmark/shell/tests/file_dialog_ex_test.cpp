@@ -1,7 +1,8 @@
 // The open-file dialog with its preview: one worker at most whatever the
 // selections, the last one shown, the same file previewed once, the preview
-// switch, extensions by case, the options kept on confirmation, and the
-// renderers' fitting, centring and array copies.
+// switch, extensions by case, the options kept on confirmation, a file too
+// large to open told by name when chosen, and the renderers' fitting,
+// centring and array copies.
 #include <gmock/gmock.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include "geomkit/values/axis_flags.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
@@ -387,6 +389,28 @@ TEST_F(FileDialogExTest, OpenModeShowsOnlyThePreviewRotateAndArea) {
     EXPECT_EQ(d.Panel().Items(CFileDialogEx::kPltUnit), (std::vector<std::string>{"1016", "1000"}));
     d.Cancel();
   });
+}
+
+TEST_F(FileDialogExTest, AFileTooLargeToOpenIsToldByNameWhenChosen) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  CFileDialogEx::s_reader = ReadForPreview;
+  // 2000 × 2001 cells of a block of one circle.
+  shell_test::WriteFile(files_ / "grid.dxf",
+                        "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n0\nCIRCLE\n40\n3\n0\nENDBLK\n"
+                        "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB\n70\n2000\n71\n2001\n"
+                        "44\n10\n45\n10\n0\nENDSEC\n0\nEOF\n");
+  platform::ScriptedMessageBoxes boxes;
+  Run([&](platform::FileDialogDriver& d, CFileDialogEx& dialog) {
+    d.SelectFile("grid.dxf");
+    Settle(dialog);
+    d.Cancel();
+  });
+  EXPECT_THAT(boxes.Texts(),
+              ::testing::ElementsAre(::testing::StartsWith(
+                  "The file \"grid.dxf\" cannot be opened: it would make more than 500,000 "
+                  "drawing objects")));
+  EXPECT_EQ(shown_, (files_ / "grid.dxf").string()) << "the area shows it, empty";
 }
 
 }  // namespace

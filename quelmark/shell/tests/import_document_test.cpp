@@ -3,6 +3,8 @@
 // ask for, and in the unit they name.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "document_fixture.h"
@@ -58,6 +60,15 @@ class ImportDocumentTest : public shell_test::DocumentTest {
     api_dw_make_lines(lines, points, 2);
     Op().drawing()->add_object(lines);
     return lines;
+  }
+  // A job file of what `bytes` open into (opening does no clean-up), then
+  // a new, empty drawing; empty when it could not be made.
+  std::string JobFileOf(const std::string& name, const char* bytes, int entities) {
+    const std::filesystem::path drawing = Write(name, bytes);
+    if (!Doc().OnOpenDocument(drawing.c_str()) || Entities() != entities) return {};
+    const std::string job = std::filesystem::path(drawing).replace_extension("qmk").string();
+    if (Doc().m_fileModule.SaveQmk(job, false) != 1 || !Doc().OnNewDocument()) return {};
+    return job;
   }
   void ImportThroughTheMenu(const std::string& name) {
     platform::ScriptedUi ui;
@@ -131,13 +142,8 @@ TEST_F(ImportDocumentTest, TheCleanUpOptionsDecideWhatIsLeft) {
 }
 
 TEST_F(ImportDocumentTest, AJobFileIsNeverSmoothed) {
-  // A job file holding the tiny stroke, written from an opened drawing
-  // (opening does no clean-up).
-  ASSERT_TRUE(Doc().OnOpenDocument(Write("tiny.plt", kTinyStroke).c_str()));
-  ASSERT_EQ(Entities(), 1);
-  const std::string job = (dir_ / "tiny.qmk").string();
-  ASSERT_EQ(Doc().m_fileModule.SaveQmk(job, false), 1);
-  ASSERT_TRUE(Doc().OnNewDocument());
+  const std::string job = JobFileOf("tiny.plt", kTinyStroke, 1);
+  ASSERT_FALSE(job.empty());
 
   state_.m_bDstGuanghua = true;
   Doc().ImportFile(job);
@@ -148,6 +154,33 @@ TEST_F(ImportDocumentTest, AJobFileIsNeverSmoothed) {
   Doc().OnEditUndo();
   Doc().OnEditUndo();
   EXPECT_EQ(Entities(), 0) << "the job file's import is an undo step too";
+}
+
+TEST_F(ImportDocumentTest, AJobFileJoinsADrawingThatHoldsObjectsAndLeavesThemAlone) {
+  // A job file of the square's four loose sides.
+  const std::string job = JobFileOf("sides.dxf", kSquareSides, 4);
+  ASSERT_FALSE(job.empty());
+
+  Dw_Lines* first = AddStroke(100, 120);
+  Dw_Lines* second = AddStroke(130, 150);
+  state_.m_iClose = 1;
+  Doc().ImportFile(job);
+
+  // The sides were selected and closed into one contour after the user's
+  // strokes, which kept their places and were not touched.
+  ASSERT_EQ(Entities(), 3);
+  const std::vector<Dw_Object*> list = EntityList();
+  EXPECT_EQ(list[0], first);
+  EXPECT_EQ(list[1], second);
+  EXPECT_EQ(first->count(), 2);
+  EXPECT_EQ(second->count(), 2);
+  ASSERT_EQ(Op().selection().count(), 1);
+  auto* square = static_cast<Dw_Geom*>(Op().selection().first());
+  EXPECT_EQ(square, list[2]);
+  EXPECT_TRUE(square->SetClosed());
+
+  Doc().OnEditUndo();
+  EXPECT_THAT(EntityList(), ::testing::ElementsAre(first, second));
 }
 
 TEST_F(ImportDocumentTest, UnitOptionsScaleWhatIsRead) {

@@ -81,20 +81,25 @@ TEST_F(OpenDocumentTest, OpensADxfInCapitalsIntoAnEmptyDrawingWithItsName) {
 
 TEST_F(OpenDocumentTest, CancelKeepsTheDrawingItsTitleAndPath) {
   AddLine();
+  Doc().SetModifiedFlag(TRUE);
   Doc().SetTitle("kept.dxf");
   state_.m_lastFilePath = "/somewhere/kept.dxf";
   const std::string path = WriteFile("other.dxf", kSquareDxf);
-  platform::ScriptedMessageBoxes boxes({IDCANCEL});
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDCANCEL); });
   EXPECT_FALSE(Doc().OnOpenDocument(path.c_str()));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_THAT(ui.Log(), ::testing::ElementsAre("dialog 34910")) << "Save / Don't Save / Cancel";
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(Doc().GetTitle(), "kept.dxf");
   EXPECT_EQ(state_.m_lastFilePath, "/somewhere/kept.dxf");
 
-  boxes.Answer(IDOK);  // now the old drawing goes and the file's comes
+  // Don't Save: now the old drawing goes and the file's comes.
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });
   EXPECT_TRUE(Doc().OnOpenDocument(path.c_str()));
   EXPECT_EQ(Entities(), 2);
   EXPECT_EQ(Doc().GetTitle(), "other.dxf");
+  EXPECT_TRUE(boxes.Texts().empty());
 }
 
 TEST_F(OpenDocumentTest, RefusedWhileSimulatingAndAnUnknownTypeReadsNothing) {

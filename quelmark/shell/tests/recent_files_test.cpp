@@ -54,11 +54,15 @@ TEST_F(RecentFilesTest, FourNewestFirstSurviveARestartAndOpenFromTheMenu) {
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(RecentItems().front(), "&1 " + paths[3]);
 
-  // A drawing that is gone leaves the list when it is chosen.
+  // A drawing that is gone leaves the list when it is chosen, and says so.
   fs::remove(paths[1]);
+  platform::ScriptedMessageBoxes gone;
   Actions().Execute(57619);
   EXPECT_EQ(Doc().GetTitle(), "d.dxf");
-  EXPECT_EQ(RecentItems().size(), 3u);
+  EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&1 " + paths[3], "&2 " + paths[2],
+                                                     "&3 " + paths[4]}));
+  ASSERT_EQ(gone.Texts().size(), 1u);
+  EXPECT_NE(gone.Texts().front().find(paths[1]), std::string::npos) << gone.Texts().front();
 }
 
 TEST_F(RecentFilesTest, TheFrameworkOpenCommandOpensAndRemembers) {

@@ -205,6 +205,7 @@ TEST_F(SaveDocumentTest, ExportsReadBackAndNeedADrawing) {
     EXPECT_EQ(Entities(), 2);
     EXPECT_NEAR(Extents().width(), drawn.width(), 0.03);
     EXPECT_NEAR(Extents().heigh(), drawn.heigh(), 0.03);
+    Doc().SetModifiedFlag(FALSE);  // the check's import is not to be saved
   }
   // Cancel writes nothing.
   platform::ScriptedUi ui;

@@ -4,6 +4,10 @@
 // menu.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "cadcore/entities/image.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/dialogs/message_box.h"
@@ -259,10 +263,31 @@ TEST_F(SelectionEditsTest, ScalingAnArrayCellKeepsTheLayoutInStep) {
   EXPECT_DOUBLE_EQ(both.width(), Extents(cell).rb().x() - Extents(tmpl).lt().x());
 }
 
+// shapes.wmf and shapes.emf (written with libuemf) have frames of
+// 50.8 mm × 25.4 mm and 20 mm × 10 mm.
 TEST_F(SelectionEditsTest, OnlyMetafilesArePlacedAsPictures) {
+  const std::string data = std::string(QUELMARK_TEST_DATA) + "/pictures/";
   EXPECT_EQ(InsertWmfPicture("picture.png", Gk_Pt(0, 0, 0)), nullptr);
   EXPECT_EQ(InsertWmfPicture((scratch_.path() / "missing.wmf").c_str(), Gk_Pt(0, 0, 0)), nullptr);
+  const std::string junk = (scratch_.path() / "junk.emf").string();
+  std::ofstream(junk) << "not a metafile";
+  EXPECT_EQ(InsertWmfPicture(junk.c_str(), Gk_Pt(0, 0, 0)), nullptr);
   EXPECT_TRUE(Drawing().object_list().is_empty());
+
+  Dw_Image* wmf = InsertWmfPicture((data + "shapes.wmf").c_str(), Gk_Pt(5, 6, 0));
+  ASSERT_NE(wmf, nullptr);
+  EXPECT_NEAR(wmf->width(), 50.8, 1e-9);
+  EXPECT_NEAR(wmf->height(), 25.4, 1e-9);
+  EXPECT_EQ(wmf->center().y(), 6.0);
+  EXPECT_NEAR(wmf->rect().width(), 50.8, 1e-9) << "its display is built";
+  // The extension's letter case does not matter.
+  const std::filesystem::path upper = scratch_.path() / "SHAPES.EMF";
+  std::filesystem::copy_file(data + "shapes.emf", upper);
+  Dw_Image* emf = InsertWmfPicture(upper.c_str(), Gk_Pt(0, 0, 0));
+  ASSERT_NE(emf, nullptr);
+  EXPECT_NEAR(emf->width(), 20.0, 1e-9);
+  EXPECT_EQ(Drawing().object_list().count(), 2);
+  EXPECT_EQ(Drawing().object_list().get_tail(), emf);
 }
 
 }  // namespace

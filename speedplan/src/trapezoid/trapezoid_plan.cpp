@@ -19,11 +19,8 @@ bool Equal(double a, double b) {
   return std::fabs(a - b) < 0.001;
 }
 
-// A ramp point at distance d from `end` towards `start`, kept on the segment.
-MyPoint RampPoint(const MyPoint& end, const MyPoint& start, double d, double v, double acc,
-                  double max_vel, std::uint8_t cut) {
-  const double len = Distance(end, start);
-  const dpoint2D p = Toward(At(end), At(start), Clamp(d, 0.0, len));
+// A ramp point: where the speed turns, everything else at the defaults.
+MyPoint RampRecord(const dpoint2D& p, double v, double acc, double max_vel, std::uint8_t cut) {
   MyPoint n;
   n.x = p.x;
   n.y = p.y;
@@ -34,6 +31,13 @@ MyPoint RampPoint(const MyPoint& end, const MyPoint& start, double d, double v, 
   n.nRamp = 1;
   n.bCut = cut;
   return n;
+}
+
+// A ramp point at distance d from `end` towards `start`, kept on the segment.
+MyPoint RampPoint(const MyPoint& end, const MyPoint& start, double d, double v, double acc,
+                  double max_vel, std::uint8_t cut) {
+  const double len = Distance(end, start);
+  return RampRecord(Toward(At(end), At(start), Clamp(d, 0.0, len)), v, acc, max_vel, cut);
 }
 
 // sqrt that never answers NaN for a rounding-negative argument.
@@ -281,7 +285,7 @@ long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& o
   platform::ReserveLarge(f, expected);
   kind.reserve(expected);
   std::size_t last_unreachable = 0;
-  bool unreachable = false;
+  std::size_t unreachable = 0;
   in[0].nStyle = 6;
   f.push_back(in[0]);
   kind.push_back(kInputPoint);
@@ -295,13 +299,13 @@ long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& o
     f.push_back(in[i]);
     kind.push_back(r == 7 ? kUnreachablePoint : kInputPoint);
     if (r == 7) {
-      unreachable = true;
+      ++unreachable;
       last_unreachable = f.size() - 1;
     }
   }
 
-  if (unreachable) {
-    BackwardPass(f, last_unreachable);
+  if (unreachable > 0) {
+    BackwardPass(f, last_unreachable, unreachable);
   } else {
     work_added_.clear();
   }
@@ -314,11 +318,17 @@ long CSpeedplan::PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& o
 // is; inside one the classification lowers the points it passes, a ramp point
 // of the forward pass is dropped (a new one may take its place), and a new
 // ramp point goes in where the stretch ends. Drops and additions are only
-// noted here; FinishPlan makes them.
-void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, std::size_t h) {
+// noted here; FinishPlan makes them. A stretch starts at an unreachable
+// point and adds at most one ramp point, so `unreachable` bounds the additions.
+void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, std::size_t h, std::size_t unreachable) {
   std::vector<char>& kind = work_kind_;
-  std::vector<std::pair<std::size_t, MyPoint>>& added = work_added_;
+  std::vector<AddedRamp>& added = work_added_;
   added.clear();
+  added.reserve(unreachable);
+  const auto add = [&](std::ptrdiff_t before, const MyPoint& n) {
+    added.push_back(
+        {static_cast<std::size_t>(before), n.x, n.y, n.dVel, n.dMaxVel, n.dAcc, n.bCut});
+  };
   bool correcting = true;
   bool reported = false;
   std::ptrdiff_t p = static_cast<std::ptrdiff_t>(h);
@@ -352,12 +362,12 @@ void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, std::size_t h) {
       case Backward::k3:
         break;
       case Backward::k1:
-        added.emplace_back(static_cast<std::size_t>(p), n);
+        add(p, n);
         correcting = false;
         break;
       case Backward::k5:
         // A ramp-marked D is the ramp point itself; adding one would repeat it.
-        if (d.nRamp != 1) added.emplace_back(static_cast<std::size_t>(p), n);
+        if (d.nRamp != 1) add(p, n);
         correcting = false;
         break;
       case Backward::k4:  // C itself is marked as the ramp point
@@ -379,7 +389,7 @@ void CSpeedplan::BackwardPass(std::vector<MyPoint>& f, std::size_t h) {
 // move.
 void CSpeedplan::FinishPlan(std::vector<MyPoint>& f) {
   const std::vector<char>& kind = work_kind_;
-  const std::vector<std::pair<std::size_t, MyPoint>>& added = work_added_;  // falling indexes
+  const std::vector<AddedRamp>& added = work_added_;  // falling indexes
   const std::size_t m = f.size();
   const auto drops = static_cast<std::size_t>(std::count(kind.begin(), kind.end(), kDroppedPoint));
   const std::size_t size = m - drops + added.size();
@@ -389,7 +399,7 @@ void CSpeedplan::FinishPlan(std::vector<MyPoint>& f) {
     std::ptrdiff_t shift = 0;
     auto rising = added.rbegin();
     for (std::size_t i = 0; i < m; ++i) {
-      for (; rising != added.rend() && rising->first == i; ++rising) ++shift;
+      for (; rising != added.rend() && rising->before == i; ++rising) ++shift;
       if (kind[i] == kDroppedPoint) {
         --shift;
       } else if (shift < 0) {
@@ -403,8 +413,9 @@ void CSpeedplan::FinishPlan(std::vector<MyPoint>& f) {
     if (kind[i] == kDroppedPoint) continue;
     if (--j > i) f[j] = f[i];
     if (j + 1 < size) BrakeInto(f, j + 1);
-    if (next_added != added.end() && next_added->first == i) {
-      f[--j] = (next_added++)->second;
+    if (next_added != added.end() && next_added->before == i) {
+      const AddedRamp& a = *next_added++;
+      f[--j] = RampRecord({a.x, a.y}, a.vel, a.acc, a.max_vel, a.cut);
       BrakeInto(f, j + 1);
     }
   }

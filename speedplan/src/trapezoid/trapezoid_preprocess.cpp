@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/base/memory_hints.h"
+#include "shared/path_merge.h"
 #include "shared/plan_geometry.h"
 #include "shared/speedplan_steps.h"
 #include "speedplan/planner/speedplan.h"
@@ -10,6 +12,12 @@
 using namespace speedplan_detail;
 
 namespace {
+
+// This road merges with a step of 0.2, as long as the sides of a small
+// contour: a point the merge skips must lie within this distance of the chord
+// that replaces it (the distance within which the merge takes two points for
+// one), or the contour loses its corners.
+constexpr double kSkippedPointDeviation = 0.01;
 
 bool SameSign(double u, double w) {
   return (u > 0 && w > 0) || (u == 0 && w == 0) || (u < 0 && w < 0);
@@ -156,10 +164,14 @@ long CSpeedplan::GetPreLinesVel_one_p(SpeedplanPath& path, const dpoint2D* next,
   if (const long r = BeginPath(path, mode, out, c, vs, one_speed); r >= 0) return r;
   const double cure = mode == 2 ? m_dCure * 1.2 : m_dCure;
   m_dMinLen = 0.2;
-  if (RongHe(c) == 3) return 3;
+  if (MergePoints(c, m_dMinLen, true, kSkippedPointDeviation) == 3) return 3;
   const int m = static_cast<int>(c.size());
   const int ni = static_cast<int>(path.lead_in.size());
   const int no = static_cast<int>(path.lead_out.size());
+  // One record per point of the leads and the contour, and at most two
+  // after them (a braking point, the travel target): reserved at once, the
+  // list does not grow by doubling.
+  platform::ReserveLarge(out, static_cast<std::size_t>(ni + m + no + 2));
 
   if (one_speed) {
     OneSpeedPath(path, c, vs, out);

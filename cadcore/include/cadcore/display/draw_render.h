@@ -100,6 +100,9 @@ class Dw_Draw_Render {
   void zoom_window(Gk_Pt const& a, Gk_Pt const& b, bool keep);
   // Fits the shown entities of the drawing into the window.
   void zoom_all();
+  // What zoom_all fits: the union of the extents of the shown entities
+  // (references to nothing left out); false when there is none.
+  bool shown_extents(Gk_Rect& out);
   // Repaints the window area the entity covers and remembers it as drawn.
   void redraw_object(Dw_Drawable* e);
   // Repaints the window area of the entities' extents, 4 pixels wider on

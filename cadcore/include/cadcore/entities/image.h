@@ -1,7 +1,8 @@
 #pragma once
-// The picture entity: a raster picture placed by its centre, width and
-// height in drawing units, its engraving rows, and the functions that make
-// picture entities from files or memory and render lines into a picture.
+// The picture entity: a raster picture or a metafile placed by its centre,
+// width and height in drawing units, its engraving rows, and the functions
+// that make picture entities from files or memory and render lines into a
+// picture.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/void_list.h"
+#include "platform/picture/metafile.h"
 #include "platform/picture/picture.h"
 
 class Dw_Drawing;
@@ -49,7 +51,7 @@ class Dw_Image : public Dw_Drawable {
   void translate(Gk_Tran const& t, short mode) override;
 
   // The full duplicate: copy_to and a copy of the picture (a still copy of
-  // an animated picture: its first frame).
+  // an animated picture: its first frame) or the same metafile picture.
   bool copy_to_1(Dw_Object*& target);
 
   // ---- engraving rows (0 or null without pixels) -----------------------------
@@ -68,11 +70,20 @@ class Dw_Image : public Dw_Drawable {
   double GetCenter_x() const { return centre_.x(); }
   double GetCenter_y() const { return centre_.y(); }
 
-  // Metafiles and OLE pictures have no decoder here: false, the image as it was.
+  // A metafile picture (WMF or EMF): on success its size in hundredths of a
+  // millimetre becomes the picture size and the width and height; a file
+  // that cannot be read answers false and leaves the image as it was.
   bool LoadPictureFile(char const* file);
+  // Renders the metafile picture (source in its HIMETRIC units, y upwards
+  // from its bottom edge); false without a DC or a metafile picture.
+  bool draw_image(HDC dc, long x, long y, long cx, long cy, long x_src, long y_src, long cx_src,
+                  long cy_src) const;
 
   // ---- accessors --------------------------------------------------------------
   CxImage* image() const { return picture_.get(); }
+  Metafile const* ole_picture() const { return ole_picture_.get(); }
+  long ole_width() const { return ole_width_; }
+  long ole_height() const { return ole_height_; }
   // Takes ownership.
   void image(CxImage* picture) { picture_.reset(picture); }
   CxImage* image_array() { return frames_.empty() ? nullptr : frames_.data(); }
@@ -122,6 +133,10 @@ class Dw_Image : public Dw_Drawable {
   void draw_frame_outline(HDC dc, Gk_Tran const& t);
 
   std::unique_ptr<CxImage> picture_;
+  // Never changed once loaded, so duplicates share it.
+  std::shared_ptr<Metafile const> ole_picture_;
+  long ole_width_ = 0;  // HIMETRIC
+  long ole_height_ = 0;
   std::vector<CxImage> frames_;
   Gk_Pt centre_;
   double height_ = 100.0;

@@ -1,8 +1,14 @@
 #pragma once
 // An undo command (one user action: a list of sub-commands) and the history
 // of commands with the one the next undo takes back.
+#include <cstdint>
+
 #include "cadcore/undo/sub_command.h"
 #include "geomkit/lists/intrusive_list.h"
+
+// A number no other state of any history in the process carries: the next
+// of one process-wide count.
+std::uint64_t dw_next_history_serial();
 
 class Dw_Command {
  public:
@@ -31,6 +37,10 @@ class Dw_Command {
   void flag(short f) { flag_ = f; }
   bool is_creating() const { return is_creating_; }
   void is_creating(bool v) { is_creating_ = v; }
+  // The state of the drawing once this command is done; a command that
+  // takes more changes after it was done leads to a new state.
+  std::uint64_t serial() const { return serial_; }
+  void renew_serial() { serial_ = dw_next_history_serial(); }
 
  private:
   Gk_Intrusive_List<Dw_Sub_Command> subs() const;
@@ -42,6 +52,7 @@ class Dw_Command {
   char name_[256] = {};
   bool is_creating_ = false;
   short flag_ = 0;
+  std::uint64_t serial_ = dw_next_history_serial();
 };
 
 class Dw_Cmd_List {
@@ -63,7 +74,12 @@ class Dw_Cmd_List {
   bool redo(Dw_Drawing* drawing, Gk_Void_List& changed);
   void deletetail();
   void kill_redo_list();
+  // Forgets the whole history: the drawing as it is then is a state of its
+  // own.
   void kill_all_command();
+  // The state the history has brought the drawing to: the last command
+  // done, or the state the history started from.
+  std::uint64_t state_serial() const { return cur_ != nullptr ? cur_->serial() : base_serial_; }
   // Whether any command, done or undone, holds an object passing the test.
   bool holds_any(Dw_Object_Test const& test) const;
 
@@ -75,4 +91,5 @@ class Dw_Cmd_List {
   Dw_Command* head_ = nullptr;
   Dw_Command* tail_ = nullptr;
   Dw_Command* cur_ = nullptr;
+  std::uint64_t base_serial_ = dw_next_history_serial();
 };

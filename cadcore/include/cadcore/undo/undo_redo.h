@@ -42,6 +42,12 @@ class Dw_Undo_Redo {
   bool rec_cmd_join();
   bool is_can_undo() const;
   bool is_can_redo() const;
+  // Names the state the recorded commands have brought the drawing to. It
+  // changes with every command done, undone, redone or joined, and comes
+  // back only when undo or redo return to that very state; no other state,
+  // of this history or another, ever carries it. Changes made without
+  // recording leave it as it is.
+  std::uint64_t history_state() const { return cmd_list_.state_serial(); }
   // False when there was nothing to take back (bring back) or the command
   // could not be applied whole; the drawing is then as it was.
   bool undo(Gk_Void_List& changed);

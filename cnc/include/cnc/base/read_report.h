@@ -32,6 +32,10 @@ struct ReadReport {
   // What a writer left out because its format cannot carry it (a count of
   // entities or records); readers leave it 0.
   std::int64_t skipped = 0;
+  // A read refused for making more than its budget allows: the limit it
+  // passed, which the language text text_id shows with the file's name in
+  // place of message (which is for the log).
+  std::int64_t limit = 0;
 
   bool ok() const { return outcome == ReadOutcome::kRead; }
 
@@ -51,6 +55,12 @@ struct ReadReport {
   }
   static ReadReport LimitExceeded(std::string text) {
     return Make(ReadOutcome::kLimitExceeded, std::move(text));
+  }
+  static ReadReport OverBudget(int text, std::int64_t passed, std::string log) {
+    ReadReport r = Make(ReadOutcome::kLimitExceeded, std::move(log));
+    r.text_id = text;
+    r.limit = passed;
+    return r;
   }
   static ReadReport Aborted() { return Make(ReadOutcome::kAborted, {}); }
   static ReadReport Refused(std::string text) {

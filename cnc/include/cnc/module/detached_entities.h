@@ -34,9 +34,9 @@ class DetachedEntities {
   void Discard();
 
   // Resumes the recorder, then adds each entity to the context's drawing
-  // (recording its creation) and to the context's selection without the
-  // duplicate test. The list is empty afterwards.
-  void Commit(Dw_Operation& operation);
+  // (recording its creation) and, with `select`, to the context's selection
+  // without the duplicate test. The list is empty afterwards.
+  void Commit(Dw_Operation& operation, bool select = true);
 
  private:
   void Resume();

@@ -171,9 +171,10 @@ class CFileModule {
   // it, and what was added is selected (the earlier selection cleared).
   // Mirrored for the machine's axes unless `keepAxes`. Answers 0 without a
   // context or drawing, else 1 also when the file could not be read, was
-  // damaged, passed a ceiling or the import was aborted: m_report says which
-  // (nothing is added then, but for an abort while converting, which keeps
-  // what was added, unselected).
+  // damaged, passed a ceiling or the import budget (dxf_limits()) or the
+  // import was aborted: m_report says which (nothing is added then, the
+  // selection stays as it was, but for an abort while converting, which
+  // keeps what was added, unselected).
   long ReadDxf(const std::filesystem::path& path, bool& abort, bool keepAxes, bool withTexts);
   // The same over the bytes of a DXF file in memory.
   long ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxes, bool withTexts);
@@ -279,9 +280,11 @@ class CFileModule {
 
   // Illustrator (illustrator/): plain, PDF-based or compressed content;
   // every path becomes a polyline on the layer of its colour, every raster
-  // a picture. 1 when read (also after an abort or damaged content, which
-  // the report names), 0 without a context or file, -1 when the content
-  // cannot be taken out of its container ("AI file error").
+  // a picture. 1 when read (also after an abort, damaged content or
+  // content that would make more than the budget, which the report names;
+  // nothing is added for the last two), 0 without a context or file, -1
+  // when the content cannot be taken out of its container ("AI file error")
+  // or unpacks past its ceiling (illustrator_limits()).
   long ReadAI(const std::filesystem::path& path, bool& abort, bool preview);
   long ReadAIData(std::string_view file, bool& abort, bool preview);
   // The next CR-ended line of a body (illustrator/ai_lines.h); 1, or -1 at

@@ -73,6 +73,9 @@ struct Walk {
   bool laser1 = false;
   bool laser2 = false;
   std::uint8_t layer_kind = 0;
+  // The moves since the last speed instruction run on the S-curve road's
+  // phases: the planner has timed them, travels inside raster layers too.
+  bool phased = false;
   double xy_start = 0.0, xy_speed = 0.0, xy_acc = 0.0;
   double z_start = 0.0, z_speed = 0.0, z_acc = 0.0;
 
@@ -81,7 +84,8 @@ struct Walk {
     double dy = 0.0;
     if (form.x) dx = ReadSigned(operands, form.width) * 0.001;
     if (form.y) dy = ReadSigned(operands + (form.x ? form.width : 0), form.width) * 0.001;
-    if (!in.new_protocol || layer_kind == 1) time += EstimateMoveTime(xy_start, xy_speed, xy_acc, dx, dy);
+    if (!in.new_protocol || (layer_kind == 1 && !phased))
+      time += EstimateMoveTime(xy_start, xy_speed, xy_acc, dx, dy);
     xy_start = xy_speed;
     const double length = std::sqrt(dx * dx + dy * dy);
     if (laser1 && laser2)
@@ -109,12 +113,19 @@ struct Walk {
       case JobOpcode::kStartSpeed:
       case JobOpcode::kRasterStartSpeed:
         xy_start = ReadSigned(operands, 2) * 0.1;
+        phased = false;
         break;
       case JobOpcode::kAcceleration:
         xy_acc = ReadUnsigned16(operands);
+        phased = false;
         break;
       case JobOpcode::kTargetSpeed:
         xy_speed = ReadSigned(operands, 2) * 0.1;
+        phased = false;
+        break;
+      case JobOpcode::kPathStartSpeed:
+      case JobOpcode::kStartAcceleration:
+        phased = true;
         break;
       case JobOpcode::kLaser1On:
         laser1 = true;

@@ -218,6 +218,8 @@ void CDownloadDlg::LoadSettings() {
   if (m_hWnd != nullptr) {
     SetDlgItemText(kCount, std::to_string(m_count));
     SetDlgItemText(kInterval, std::to_string(m_interval));
+    // Shown again for the next job: the last one's full bar goes.
+    SendDlgItemMessage(kProgress, PBM_SETPOS, 0);
   }
 }
 

@@ -125,8 +125,12 @@ bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* da
     ::SendMessage(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
     ::UpdateWindow(bar);
   };
+  // The bar starts empty, follows the blocks the link sends, and stays full
+  // once the controller has taken the whole job, while the success shows; a
+  // transfer that failed leaves it empty.
+  progress(0);
   const long code = ReportControllerResult(state_, link->DownFile(name, length, data, progress));
-  SendDlgItemMessage(kProgress, PBM_SETPOS, 0);
+  progress(code == 0 ? 100 : 0);
   return code == 0;
 }
 

@@ -85,7 +85,8 @@ void InstallLeads(Dw_Geom* e, Placement placement, const Gk_Pt& at, int k) {
     BuildLeadIn(e, at, k, lead_in);
   // A contour the overcut or notch does not fit is cut without one; the
   // setting stays for the next contour.
-  if (g_leadSettings.endMode > 0 && !PlaceEndTreatment(e, at, k, t, extra)) {
+  bool const end_treated = g_leadSettings.endMode > 0 && PlaceEndTreatment(e, at, k, t, extra);
+  if (!end_treated) {
     t = Gk_Tran();
     extra.kill_all();
   }
@@ -94,7 +95,7 @@ void InstallLeads(Dw_Geom* e, Placement placement, const Gk_Pt& at, int k) {
   else
     BuildLeadOut(e, at, k, lead_out, t);
   e->SetStartAndEndEdge(lead_in, lead_out);
-  InstallLeadPath(e, extra, lead_in, lead_out);
+  InstallLeadPath(e, end_treated, extra, lead_in, lead_out);
   e->build_draw();
 }
 

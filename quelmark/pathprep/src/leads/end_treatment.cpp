@@ -128,9 +128,12 @@ bool PlaceEndTreatment(Dw_Geom* e, const Gk_Pt& start, int k, Gk_Tran& t, Gk_Pt_
   return true;
 }
 
-void InstallLeadPath(Dw_Geom* e, const Gk_Pt_List& extra, const Gk_Pt_List& lead_in,
-                     const Gk_Pt_List& lead_out) {
-  if (extra.count() == 0) {
+void InstallLeadPath(Dw_Geom* e, bool end_treated, const Gk_Pt_List& extra,
+                     const Gk_Pt_List& lead_in, const Gk_Pt_List& lead_out) {
+  // An empty `extra` does not mean no end treatment: a notch that stops on
+  // the lead point's own segment adds no contour point, and rebuilding from
+  // the leads would cut the bridge it leaves.
+  if (!end_treated) {
     e->UpEdgeNew();
     return;
   }

@@ -195,7 +195,7 @@ void ReplaceLeads(Dw_Geom* e, Gk_Pt_List const& lead_in, Gk_Pt_List const& lead_
   if (out_count > 0 && lead_out.count() == 0) kept.add_tail(e->end_edge()[0]);
   e->DeleteStartAndEndEdge(true, true);
   e->SetStartAndEndEdge(lead_in, lead_out);
-  InstallLeadPath(e, g_leadSettings.endMode > 0 ? kept : Gk_Pt_List(), lead_in, lead_out);
+  InstallLeadPath(e, g_leadSettings.endMode > 0, kept, lead_in, lead_out);
   e->build_draw();
 }
 

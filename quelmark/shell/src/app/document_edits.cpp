@@ -101,10 +101,12 @@ void CQuelmarkDoc::OnEditRedo() {
 }
 
 void CQuelmarkDoc::AfterHistoryStep(bool done, int refused_text) {
+  // No modified flag here: whether the drawing is modified follows the
+  // history's state, so undo back to the state last saved leaves nothing
+  // to save.
   CViewInterface* view = state_.m_pView;
   view->Operation().changed(true);
   KeepGridCellWithDrawing(m_fileModule, view->Operation().drawing());
-  SetModifiedFlag(TRUE);
   state_.m_bReclassify = true;
   state_.m_bOrderValid = false;
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();

@@ -38,7 +38,7 @@ bool ReadWhole(int fd, std::string& bytes) {
 
 }  // namespace
 
-void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf) {
+void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name) {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   ClearDrawing();
   PrepareModule();
@@ -47,7 +47,7 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf) {
     m_fileModule.ReadDxfBytes(bytes, abort, false, true);
   else
     m_fileModule.ReadAIData(bytes, abort, false);
-  ShowFileReport();
+  ShowFileReport(name);
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) {
     if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
@@ -55,13 +55,17 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf) {
   }
   view->RebuildUsedLayers(0);
   view->CenterOnTable(true);
-  view->Operation().zoom_all();
+  view->ZoomToDrawing();
   view->Invalidate();
   SetModifiedFlag(FALSE);
 }
 
-void CQuelmarkDoc::LoadHostDxf(std::string_view bytes) { LoadHostDrawing(bytes, true); }
-void CQuelmarkDoc::LoadHostAi(std::string_view bytes) { LoadHostDrawing(bytes, false); }
+void CQuelmarkDoc::LoadHostDxf(std::string_view bytes, const std::string& name) {
+  LoadHostDrawing(bytes, true, name);
+}
+void CQuelmarkDoc::LoadHostAi(std::string_view bytes, const std::string& name) {
+  LoadHostDrawing(bytes, false, name);
+}
 
 LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
   if (m_document == nullptr) {
@@ -70,7 +74,9 @@ LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
-  m_document->LoadHostDxf(bytes);
+  // The drawing it replaces is saved or let go first; kept, nothing loads.
+  if (!m_document->SaveModified()) return 0;
+  m_document->LoadHostDxf(bytes, m_hostDrawingName);
   if (wparam != 0) {
     const CMotionMgr* link = state_.m_pMotion;
     if (link == nullptr || !link->m_isOpen) return 0;
@@ -87,7 +93,8 @@ LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
-  m_document->LoadHostAi(bytes);
+  if (!m_document->SaveModified()) return 0;
+  m_document->LoadHostAi(bytes, m_hostDrawingName);
   m_document->SelectAllEntities();
   return 1;
 }
@@ -131,6 +138,7 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text) {
     return false;
   }
   m_frame->m_hostDrawing = std::move(bytes);
+  m_frame->m_hostDrawingName = request->file;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
   return true;

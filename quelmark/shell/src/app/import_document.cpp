@@ -119,7 +119,7 @@ void CQuelmarkDoc::ImportJobFile(const std::string& path) {
   bool order = false;
   bool abort = false;
   m_fileModule.ReadQmk(path, order, abort, false);
-  ShowFileReport();
+  ShowFileReport(path);
   // The job file reader leaves the selection alone; what it appended after
   // the old tail is what it brought.
   Dw_Object* o = before != nullptr ? before->next() : entities.get_head();
@@ -139,7 +139,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   // drawing may be in it when the reader starts.
   op.clear_selectlist(false);
   const FileRoad road = FileRoadFor(path, FileEntry::kImport);
-  if (road == FileRoad::kPicture) {
+  if (road == FileRoad::kPicture || road == FileRoad::kMetafile) {
     ImportPictureFile(path);
     return;
   }
@@ -148,12 +148,15 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     if (road == FileRoad::kPlt) m_fileModule.SetPltUnit(PlotterUnitsPerInch(state_.m_iPLT));
     bool abort = false;
     RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
-    ShowFileReport();
+    ShowFileReport(path);
+    // A read refused for what it would make brought nothing: the drawing,
+    // its undo steps and its modified mark stay as they were.
+    if (m_fileModule.m_report.outcome == ReadOutcome::kLimitExceeded) return;
     drawing_reader = true;
   } else if (road == FileRoad::kJobFile) {
     ImportJobFile(path);
   }
-  if (!op.selection().is_empty()) m_title = std::filesystem::path(path).filename().string();
+  if (!op.selection().is_empty()) SetTitle(std::filesystem::path(path).filename().string());
 
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
   ImportCleanup steps;
@@ -191,7 +194,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   view->RebuildUsedLayers(0);
   PutPicturesOnBitmapLayer(imported.pictures, 24);
   op.rec_cmd_end();
-  op.zoom_all();
+  view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);

@@ -61,8 +61,8 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   // made anew above and repeats nothing.
   state_.m_workArray = ArrayValues{};
   state_.m_workArrayPreview = ArrayValues{};
-  m_title = state_.m_language == 2052 ? "无标题" : "Untitled";
   m_pathName.clear();
   SetModifiedFlag(FALSE);
+  SetTitle({});  // untitled
   return TRUE;
 }

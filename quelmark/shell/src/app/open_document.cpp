@@ -14,12 +14,10 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "platform/dialogs/common_dialogs.h"
-#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
-#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -65,13 +63,6 @@ bool DrawingEmpty(CViewInterface* view) {
 
 }  // namespace
 
-bool CQuelmarkDoc::MayCloseDrawing() {
-  CViewInterface* view = state_.m_pView;
-  if (DrawingEmpty(view)) return true;
-  const std::string text = GetLangString(32931);
-  return MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OKCANCEL) == IDOK;
-}
-
 void CQuelmarkDoc::PrepareModule() {
   if (state_.m_pView != nullptr) m_fileModule.SetOperation(&state_.m_pView->Operation());
   m_fileModule.m_dCloseTol = state_.m_dCloseLen;
@@ -84,7 +75,7 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   bool order = false;
   bool abort = false;
   m_fileModule.ReadQmk(path, order, abort, false);
-  ShowFileReport();
+  ShowFileReport(path);
   if (m_fileModule.m_ArrayLayout.vTemplateObj.empty()) {
     m_fileModule.m_iArrayRows = 0;
     m_fileModule.m_iArrayCols = 0;
@@ -113,7 +104,7 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
 
 BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (RefuseWhileSimulating()) return FALSE;
-  if (!MayCloseDrawing()) return FALSE;
+  if (!SaveModified()) return FALSE;
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   ClearDrawing();
   PrepareModule();
@@ -123,7 +114,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, file, abort, state_.m_bRDxfFont);
-    ShowFileReport();
+    ShowFileReport(file);
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(file.string());
   } else if (road == FileRoad::kPicture) {
@@ -138,13 +129,13 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   // follows whenever the file brought something.
   if (!op.selection().is_empty() || !DrawingEmpty(view)) {
     state_.m_lastFilePath = file.string();
-    m_title = file.filename().string();
+    SetTitle(file.filename().string());
     m_pathName = file.string();
   }
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
   if (state_.m_iCenter != 0) view->CenterOnTable(true);
-  op.zoom_all();
+  view->ZoomToDrawing();
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -155,7 +146,7 @@ void CQuelmarkDoc::OnFileOpen() {
   const std::string path = ChooseDrawingToOpen(view->GetSafeHwnd(), state_);
   if (path.empty()) return;
   state_.m_lastFilePath = path;
-  if (!MayCloseDrawing()) return;
+  if (!SaveModified()) return;
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return;
   ClearDrawing();
@@ -167,7 +158,7 @@ void CQuelmarkDoc::OnFileOpen() {
   if (IsDrawingReader(road)) {
     bool abort = false;
     RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
-    ShowFileReport();
+    ShowFileReport(path);
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(path);
   } else if (road == FileRoad::kPicture) {
@@ -178,10 +169,10 @@ void CQuelmarkDoc::OnFileOpen() {
   ShowKeyPointsAsEditMode(op, Dw_Object::kGeometry);
   DeleteEmptyCurves(op);
   if (!DrawingEmpty(view)) {
-    m_title = std::filesystem::path(path).filename().string();
+    SetTitle(std::filesystem::path(path).filename().string());
     m_pathName = path;
   }
-  op.zoom_all();
+  view->ZoomToDrawing();
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   // Last: the order the job file brought outlives the invalidation above.

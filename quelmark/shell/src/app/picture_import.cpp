@@ -1,6 +1,7 @@
 // Pictures on the open and import roads: a BMP file becomes a picture entity
-// of the size the person chooses; other picture types are first converted
-// into a BMP copy in a private temporary folder, which goes again at once.
+// of the size the person chooses; a metafile one of its own size; other
+// picture types are first converted into a BMP copy in a private temporary
+// folder, which goes again at once.
 // It lives with the application because it reaches the view.
 #include <stdlib.h>
 
@@ -14,6 +15,7 @@
 #include "shell/document/bmp_header.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
+#include "shell/language/language.h"
 #include "shell/pictures/image_size_dialog.h"
 #include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
@@ -24,6 +26,8 @@ namespace {
 // The fixed message of a file that is not a BMP file (or one whose headers
 // do not hold together).
 constexpr char kNoBmpFile[] = "no bmp file!";
+// A metafile that is damaged, or asks for more than a picture may hold.
+constexpr int kUnreadableMetafileText = 34890;
 
 }  // namespace
 
@@ -85,6 +89,24 @@ int CQuelmarkDoc::ImportBitmap(const std::string& path) {
   return 1;
 }
 
+int CQuelmarkDoc::ImportMetafile(const std::string& path) {
+  CViewInterface* view = state_.m_pView;
+  Dw_Operation& op = view->Operation();
+  op.clear_selectlist(false);
+  Dw_Image* picture = view->InsertWmfPicture(path.c_str(), Gk_Pt(0.0, 0.0, 0.0));
+  if (picture == nullptr) {
+    const std::string text = std::string(GetLangString(kUnreadableMetafileText)) + "\n" +
+                             std::filesystem::path(path).filename().string();
+    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+    return 0;
+  }
+  // Recorded as made here, so that Undo takes the picture out again.
+  picture->create_cmd(nullptr);
+  PutPicturesOnBitmapLayer({picture}, 24);
+  op.add_entity_to_selection(picture, false);
+  return 1;
+}
+
 int CQuelmarkDoc::ImportConvertedPicture(const std::string& path) {
   PrivatePictureCopy copy;
   if (!copy.ok() || !LoadImageAsBmp(path, copy.File())) return 0;
@@ -97,6 +119,8 @@ void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   op.rec_cmd_begin("FileLoad");
   if (HasExtension(path, "bmp")) {
     ImportBitmap(path);
+  } else if (FileRoadFor(path, FileEntry::kImport) == FileRoad::kMetafile) {
+    ImportMetafile(path);
   } else {
     ImportConvertedPicture(path);
   }
@@ -107,7 +131,7 @@ void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   }
   view->RebuildUsedLayers(0);
   op.rec_cmd_end();
-  op.zoom_all();
+  view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);

@@ -13,6 +13,7 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog_calls.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
@@ -86,6 +87,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return out;
 }
+
+// A recent file that is no longer there ("%1" is its path).
+constexpr int kRecentFileGoneText = 34912;
 
 // The framework's open-file dialog for every type the open takes; empty
 // when the person cancels.
@@ -194,7 +198,7 @@ void CQuelmarkApp::MapCommands() {
   actions.OnCommand(32944, [this] { OnSoftwareUpdate(); });
   actions.OnCommand(32945, [] {});
   actions.OnCommand(57670, [] {});
-  actions.OnCommand(57600, [this] { m_document->OnNewDocument(); });
+  actions.OnCommand(57600, [this] { OnFileNew(); });
   actions.OnCommand(57601, [this] { OnFileOpen(); });
   actions.OnCommandRange(kFirstRecentFile, kFirstRecentFile + kRecentFileCount - 1,
                          [this](UINT id) { OnOpenRecentFile(static_cast<int>(id - kFirstRecentFile)); });
@@ -310,14 +314,25 @@ void CQuelmarkApp::OnFileOpen() {
   if (!path.empty()) OpenDocumentFile(path);
 }
 
+void CQuelmarkApp::OnFileNew() {
+  if (m_document == nullptr) return;
+  // During a simulation New is refused before anything is asked.
+  const bool simulating = m_view != nullptr && m_view->IsSimulating();
+  if (!simulating && !m_document->SaveModified()) return;
+  m_document->OnNewDocument();
+}
+
 void CQuelmarkApp::OnOpenRecentFile(int index) {
   if (m_frame == nullptr) return;
   const std::string path = m_frame->RecentFiles().Path(index);
   if (path.empty()) return;
   std::error_code ec;
-  // A drawing that is gone leaves the list.
+  // A drawing that is gone leaves the list, and the person hears why.
   if (!std::filesystem::is_regular_file(path, ec)) {
     m_frame->RemoveRecentFile(index);
+    std::string text = GetLangString(kRecentFileGoneText);
+    if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
+    MessageBox(m_frame->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
     return;
   }
   OpenDocumentFile(path);

@@ -13,6 +13,7 @@
 #include "shell/document/file_readers.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -24,15 +25,9 @@ constexpr char kExportTitle[] = "保存数据";
 
 }  // namespace
 
-void CQuelmarkDoc::ShowFileReport() {
-  const ReadReport& report = m_fileModule.m_report;
-  // A save that left entities out says so too, though the file was written.
-  if ((report.ok() && report.skipped == 0) || (report.text_id == 0 && report.message.empty()))
-    return;
-  std::string text = report.text_id != 0 ? GetLangString(report.text_id) : report.message;
-  if (report.text_id != 0 && !report.message.empty()) text += "\n" + report.message;
+void CQuelmarkDoc::ShowFileReport(const std::filesystem::path& file) {
   HWND owner = state_.m_pView != nullptr ? state_.m_pView->GetSafeHwnd() : nullptr;
-  MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+  ::ShowFileReport(owner, m_fileModule.m_report, file.filename().string());
 }
 
 BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
@@ -53,10 +48,10 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
   // The writer walks the used-layer table: every entity's layer must be in it.
   if (state_.m_pView != nullptr) state_.m_pView->RebuildUsedLayers(0);
   if (m_fileModule.SaveQmk(path, keep_order) != 1) {
-    ShowFileReport();
+    ShowFileReport(path);
     return FALSE;
   }
-  if (m_fileModule.m_report.skipped > 0) ShowFileReport();
+  if (m_fileModule.m_report.skipped > 0) ShowFileReport(path);
   SetModifiedFlag(FALSE);
   return TRUE;
 }
@@ -64,33 +59,39 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
 bool CQuelmarkDoc::SaveTo(const std::string& path) {
   if (!OnSaveDocument(path.c_str())) return false;
   m_pathName = path;
-  m_title = std::filesystem::path(path).filename().string();
+  SetTitle(std::filesystem::path(path).filename().string());
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   return true;
 }
 
 void CQuelmarkDoc::OnFileSave() {
-  // Only a job file is saved over: a drawing opened from another format
-  // keeps its file, and Save asks where the job file goes.
-  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile) {
-    SaveTo(m_pathName);
-    return;
-  }
-  OnFileSaveAs();
+  DoFileSave();
 }
 
 void CQuelmarkDoc::OnFileSaveAs() {
+  DoSaveAs();
+}
+
+bool CQuelmarkDoc::DoFileSave() {
+  // Only a job file is saved over: a drawing opened from another format
+  // keeps its file, and Save asks where the job file goes.
+  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile)
+    return SaveTo(m_pathName);
+  return DoSaveAs();
+}
+
+bool CQuelmarkDoc::DoSaveAs() {
   CViewInterface* view = state_.m_pView;
-  if (view == nullptr) return;
+  if (view == nullptr) return false;
   // The name offered is the drawing's without its extension: the job file
   // takes its own.
   std::string name = std::filesystem::path(m_pathName).stem().string();
-  if (name.empty()) name = std::filesystem::path(m_title).stem().string();
+  if (name.empty()) name = std::filesystem::path(GetTitle()).stem().string();
   CFileDialog dialog(FALSE, "qmk", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kJobFileFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
-  if (dialog.DoModal() != IDOK) return;
-  SaveTo(dialog.GetPathName());
+  if (dialog.DoModal() != IDOK) return false;
+  return SaveTo(dialog.GetPathName());
 }
 
 void CQuelmarkDoc::OnFileExport() {
@@ -119,7 +120,7 @@ void CQuelmarkDoc::OnFileExport() {
       return;  // no writer for that type
     }
   }
-  if (written != 1) ShowFileReport();
+  if (written != 1) ShowFileReport(path);
 }
 
 bool CQuelmarkDoc::CanExport() const {

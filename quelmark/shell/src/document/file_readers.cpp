@@ -14,7 +14,7 @@ struct ReaderRow {
   bool import;  // taken by the import road
 };
 
-constexpr std::array<ReaderRow, 12> kReaderRows{{
+constexpr std::array<ReaderRow, 14> kReaderRows{{
     {"plt", FileRoad::kPlt, true, true},
     {"ai", FileRoad::kAi, true, true},
     {"dxf", FileRoad::kDxf, true, true},
@@ -27,6 +27,8 @@ constexpr std::array<ReaderRow, 12> kReaderRows{{
     {"jng", FileRoad::kPicture, false, true},
     {"jif", FileRoad::kPicture, false, true},
     {"tiff", FileRoad::kPicture, false, true},
+    {"wmf", FileRoad::kMetafile, false, true},
+    {"emf", FileRoad::kMetafile, false, true},
 }};
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

@@ -19,6 +19,7 @@
 #include "shell/filedialog/preview_worker.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 
@@ -152,14 +153,16 @@ CFileDialogEx::CFileDialogEx(BOOL open, const char* default_ext, const char* fil
   if (s_filterMode == 0) {
     AddFilter(m_szFilter, std::string(GetLangString(33106)) + "(*.qmk)", "*.qmk");
   } else if (s_filterMode == 1) {
-    AddFilter(m_szFilter, GetLangString(33107), "*.plt;*.ai;*.dst;*.dxf;*.CUT;*.bmp;*.jpg;*.jpeg");
+    // The import also takes metafile pictures, so its lists offer them.
+    AddFilter(m_szFilter, GetLangString(33107),
+              "*.plt;*.ai;*.dst;*.dxf;*.CUT;*.bmp;*.jpg;*.jpeg;*.wmf;*.emf");
     AddFilter(m_szFilter, std::string("PLT") + GetLangString(33108), "*.plt");
     AddFilter(m_szFilter, "AI", "*.ai");
     AddFilter(m_szFilter, std::string("DST") + GetLangString(33109), "*.dst");
     AddFilter(m_szFilter, "dxf", "*.dxf");
     AddFilter(m_szFilter, "GERBER", "*.CUT");
-    AddFilter(m_szFilter, std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tiff",
-              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff");
+    AddFilter(m_szFilter, std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tiff wmf emf",
+              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff;*.wmf;*.emf");
   }
   if (!m_szFilter.empty()) {
     m_szFilter += '\0';
@@ -338,6 +341,10 @@ void CFileDialogEx::ShowFrame(const PreviewFrame& frame) {
   if (bits != nullptr) std::copy(frame.pixels.begin(), frame.pixels.end(), bits);
   ShowBitmap(bitmap);
   shown_path_ = frame.path;
+  // A file refused for what it would make is refused by the open and the
+  // import alike: the person hears it now, when choosing it.
+  if (frame.report.limit > 0)
+    ShowFileReport(m_hWnd, frame.report, std::filesystem::path(frame.path).filename().string());
 }
 
 // Draws a picture stretched over the whole area, through a memory DC.

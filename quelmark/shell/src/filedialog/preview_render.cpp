@@ -285,6 +285,7 @@ bool RenderPreview(CFileModule& module, Dw_Operation& op, const PreviewReader& r
   if (!Stopped(abort)) {
     PreviewFrame frame;
     frame.path = path.string();
+    frame.report = module.m_report;
     drawn = DrawPreview(*op.drawing(), kind, settings, array, width, height, abort, frame);
     if (drawn) out = std::move(frame);
   }

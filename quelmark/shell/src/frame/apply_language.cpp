@@ -40,12 +40,17 @@ void CMainFrame::OnApplyLanguage() {
   ApplyMenuTexts();
   if (m_machinePanel.m_hWnd != nullptr) PostMessage(m_machinePanel.m_hWnd, WM_USER + 4, 0, 0);
   if (m_orderList.m_hWnd != nullptr) PostMessage(m_orderList.m_hWnd, WM_USER + 4, 0, 0);
-  const std::string title = ReadLangText("title", kDefaultTitle);
-  const bool has_document = m_document != nullptr && !m_document->GetTitle().empty();
-  m_frame->SetTitle(has_document ? m_document->GetTitle() + " - " + title : title);
+  UpdateFrameTitle();
   if (state_.m_pView != nullptr) SendMessage(state_.m_pView->GetSafeHwnd(), WM_USER + 4, 0, 0);
   ApplyBarTexts();
   UpdateWindow(m_frame->Window());
+}
+
+void CMainFrame::UpdateFrameTitle() {
+  if (m_frame == nullptr) return;
+  const std::string title = ReadLangText("title", kDefaultTitle);
+  const bool has_document = m_document != nullptr && !m_document->GetTitle().empty();
+  m_frame->SetTitle(has_document ? m_document->GetTitle() + " - " + title : title);
 }
 
 void CMainFrame::ApplyMenuTexts() {

@@ -14,6 +14,7 @@
 #include "platform/menus/menu.h"
 #include "platform/window/dropped_files.h"
 #include "platform/resources/resources.h"
+#include "shell/document/document.h"
 #include "shell/language/language.h"
 #include "shell/state/program_folder.h"
 #include "shell/state/view_interface.h"
@@ -146,7 +147,9 @@ void CMainFrame::MapCommands() {
 void CMainFrame::ShowConnection() {
   if (m_frame == nullptr) return;
   const CMotionMgr* link = state_.m_pMotion;
-  if (link != nullptr && link->m_isOpen) {
+  const bool open = link != nullptr && link->m_isOpen;
+  if (state_.m_pView != nullptr) state_.m_pView->SetConnected(open);
+  if (open) {
     m_frame->SetPaneText(kStatusConnection, link->m_linkText);
     m_frame->SetPaneColors(kStatusConnection, RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 0xFF));
   } else {
@@ -191,6 +194,7 @@ void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
 
 void CMainFrame::OnClose() {
   if (m_frame == nullptr) return;
+  if (m_document != nullptr && !m_document->SaveModified()) return;
   HWND window = m_frame->Window();
   RemoveProp(window, kInstanceProperty);
   const std::filesystem::path profile = UserProfilePath();

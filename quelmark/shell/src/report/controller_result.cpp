@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kCommunicationFailure = 32829;
-
 // Text ids by code. The codes without a text of their own hold the code
 // itself, which no language text uses, so the lookup's fallback shows.
 constexpr std::array<int, 74> MakeTable() {
@@ -54,7 +52,7 @@ long ReportControllerResult(CAppState& state, long code) {
   } else if (code > 0) {
     Show(state, ControllerResultTextId(code));
   } else {
-    Show(state, kCommunicationFailure);
+    Show(state, kCommunicationFailureText);
     SetConnected(state, false);
   }
   return code;

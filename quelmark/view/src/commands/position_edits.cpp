@@ -45,9 +45,25 @@ void MapRect(Gk_Rect& r, const Gk_Tran& t) {
   r.set_two_points(r.lt() * t, r.rb() * t);
 }
 
+// The box the tools give a selection: the extents of all it shows; empty
+// for no selection.
+Gk_Rect SelectionBox(Gk_Void_List& selection) {
+  Gk_Rect extents, overall;
+  if (!selection.is_empty()) api_dw_get_entity_list_rect(selection, extents, overall);
+  return overall;
+}
+
+bool SameBox(const Gk_Rect& a, const Gk_Rect& b) {
+  return a.lt().x() == b.lt().x() && a.lt().y() == b.lt().y() && a.rb().x() == b.rb().x() &&
+         a.rb().y() == b.rb().y();
+}
+
 }  // namespace
 
 void CQuelmarkView::OnSelectionChanged() {
+  // What the edits show now is what FollowSelection compares with.
+  followed_ = true;
+  followed_box_ = SelectionBox(m_operation.selection());
   const Gk_Rect& box = state_.m_selectionBox;
   const Gk_Pt p = ReferencePoint(box, state_.m_iSelectPos);
   SetEdit(state_.m_pEditX, Format("%.3f", p.x()));
@@ -65,6 +81,15 @@ void CQuelmarkView::OnSelectionChanged() {
       return;
     }
   }
+}
+
+void CQuelmarkView::FollowSelection() {
+  const Gk_Rect box = SelectionBox(m_operation.selection());
+  // Only a changed box is shown again: what a person types into the edits
+  // stays until the selection changes.
+  if (followed_ && SameBox(box, followed_box_)) return;
+  state_.m_selectionBox = box;
+  OnSelectionChanged();
 }
 
 void CQuelmarkView::OnEditX() {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "cadcore/api/make_entities.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
@@ -129,13 +130,24 @@ bool CQuelmarkView::FilterNumericChar(int ch, HWND edit) {
 }
 
 Dw_Image* InsertWmfPicture(char const* path, Gk_Pt const& point) {
-  if (path == nullptr || !is_file_ext(path, "wmf") || g_active_operation == nullptr) return nullptr;
+  // Enhanced metafiles come the same way: the kernel reads both kinds.
+  if (path == nullptr || !(is_file_ext(path, "wmf") || is_file_ext(path, "emf")) ||
+      g_active_operation == nullptr)
+    return nullptr;
   Dw_Drawing* d = g_active_operation->drawing();
   if (d == nullptr) return nullptr;
-  // A picture no drawing holds yet; the kernel refuses metafiles for now.
-  Dw_Image* picture = api_dw_create_image(*g_active_operation, path, point, 0.0, 0.0, 0);
-  if (picture == nullptr) return nullptr;
+  // Made in no list; a file that does not read leaves it without a picture.
+  Dw_Image* picture = nullptr;
+  api_dw_make_image(picture, const_cast<char*>(path), point);
+  if (picture->ole_picture() == nullptr) {
+    delete picture;
+    return nullptr;
+  }
   picture->build_draw();
   d->add_object(picture);
   return picture;
+}
+
+Dw_Image* CQuelmarkView::InsertWmfPicture(char const* path, Gk_Pt const& point) {
+  return ::InsertWmfPicture(path, point);
 }

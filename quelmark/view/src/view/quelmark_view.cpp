@@ -10,6 +10,7 @@
 #include "geomkit/surface/qdc.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -49,6 +50,7 @@ CQuelmarkView::~CQuelmarkView() {
     delete *dialog;
     *dialog = nullptr;
   }
+  if (follow_hook_ != 0) platform::RemoveIdleHook(follow_hook_);
   m_operation.clear_all_tools();
   m_operation.clear_selectlist(false);
   if (g_active_operation1 == &m_operation) g_active_operation1 = nullptr;
@@ -75,6 +77,11 @@ bool CQuelmarkView::Create(HWND window) {
   g_pActiveView = this;
   state_.m_pView = this;
   if (platform::Frame* frame = Frame()) MapViewCommands(*frame);
+  // Whatever changed the selection, the position edits follow it once the
+  // change is done.
+  follow_hook_ = platform::AddIdleHook([] {
+    if (g_pActiveView != nullptr) g_pActiveView->FollowSelection();
+  });
   Invalidate();
   return true;
 }

@@ -228,18 +228,25 @@ class CSpeedplan {
   enum class Backward;  // outcome of the backward classification
   Backward ClassifyBackward(MyPoint& c, MyPoint& d, MyPoint& inserted);
   long PlanTrapezoid(std::vector<MyPoint>& in, std::vector<MyPoint>& out);
-  void BackwardPass(std::vector<MyPoint>& f, std::size_t h);
+  void BackwardPass(std::vector<MyPoint>& f, std::size_t h, std::size_t unreachable);
   void FinishPlan(std::vector<MyPoint>& f);
   void Corner(const std::vector<dpoint2D>& contour, int i, double vs, double cure,
               const std::vector<CirclePara>& table, MyPoint& record);
 
   SpeedplanMessageSink sink_;
+  // A ramp point the backward pass adds, with the index of the point it goes
+  // before: only what a ramp point holds besides the record's defaults.
+  struct AddedRamp {
+    std::size_t before = 0;
+    double x = 0, y = 0, vel = 0, max_vel = 0, acc = 0;
+    std::uint8_t cut = 0;
+  };
   // Work lists of the trapezoidal planner, kept between calls: what each
   // point of the forward plan is (an input point, a ramp point of the forward
   // pass, or one the backward pass drops), and the points the backward pass
-  // adds, each with the index of the point it goes before (falling indexes).
+  // adds (falling indexes).
   std::vector<char> work_kind_;
-  std::vector<std::pair<std::size_t, MyPoint>> work_added_;
+  std::vector<AddedRamp> work_added_;
   // The S-curve list planner with its work lists.
   std::unique_ptr<speedplan_detail::SCurveListPlanner> scurve_;
   // Mode of the last preprocessing call (1 quality first, 2 speed first);

@@ -8,7 +8,9 @@
 namespace job_text {
 inline constexpr int kOrderBeyondWorkArea = 32852;  // the drawing leaves the table (ordering)
 inline constexpr int kFileCreateError = 32895;      // a job file cannot be created
-inline constexpr int kBeyondWorkArea = 32904;       // the job frame leaves the table
+// The job frame leaves the table. A number of its own: the language files
+// hold the template-group command's label under 32904.
+inline constexpr int kBeyondWorkArea = 34810;
 inline constexpr int kNoData = 32924;               // a fill has no scan lines
 inline constexpr int kNotWithHeadsOrContinuous = 32956;
 inline constexpr int kBeyondMachineRange = 33063;  // the frame is wider or higher than the table

@@ -1,9 +1,11 @@
 // The job time estimate: a walk over a finished job stream that replays the
 // speed, acceleration, laser and move instructions and sums the running
 // time, the length cut with a laser on and the length travelled with both
-// lasers off. On the S-curve road the vector moves carry no speeds the walk
-// could time; their time is what the planner summed while the stream was
-// built, and the walk adds it at the end.
+// lasers off. On the S-curve road the planned paths and travels carry no
+// speeds the walk could time; their time is what the planner summed while the
+// stream was built, and the walk adds it at the end. What it times itself
+// there are the moves of raster layers under the older speed instructions:
+// the scan lines and the travels written in that form.
 #pragma once
 
 #include <cstdint>

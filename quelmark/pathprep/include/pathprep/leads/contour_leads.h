@@ -67,7 +67,7 @@ void BuildLeadOut(Dw_Geom* entity, const Gk_Pt& p, int k, Gk_Pt_List& out, const
 // length, the length is 0, or the stop point cannot be found.
 bool PlaceEndTreatment(Dw_Geom* entity, const Gk_Pt& p, int k, Gk_Tran& t, Gk_Pt_List& extra);
 // The combined cutting path: lead-in, extra, lead-out as given when an end
-// treatment put points in `extra`; otherwise the kernel rebuilds it from the
-// stored leads.
-void InstallLeadPath(Dw_Geom* entity, const Gk_Pt_List& extra, const Gk_Pt_List& lead_in,
-                     const Gk_Pt_List& lead_out);
+// treatment was placed (`extra` may then be empty); otherwise the kernel
+// rebuilds it from the stored leads.
+void InstallLeadPath(Dw_Geom* entity, bool end_treated, const Gk_Pt_List& extra,
+                     const Gk_Pt_List& lead_in, const Gk_Pt_List& lead_out);

@@ -55,8 +55,10 @@ class CQuelmarkApp {
   // WM_DROPFILES on the main window: the first dropped file opens through
   // OpenDocumentFile; the drop handle is freed.
   void OnDropFiles(HDROP drop);
-  // 57616..57619: the recent file at `index`; a file that is gone leaves
-  // the list.
+  // 57600: a new drawing, once a modified one was saved or let go.
+  void OnFileNew();
+  // 57616..57619: the recent file at `index`, opened through
+  // OpenDocumentFile; a file that is gone leaves the list, with a message.
   void OnOpenRecentFile(int index);
   void OnAppAbout();
   void OnSoftwareUpdate();

@@ -3,6 +3,7 @@
 // it reads "Config.ini" in the program folder once (writing every missing key
 // with its default, so a first start leaves the file complete) into the two
 // layer tables of its file module and into the program-wide state.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,14 +32,15 @@ class CQuelmarkDoc {
   CQuelmarkDoc(const CQuelmarkDoc&) = delete;
   CQuelmarkDoc& operator=(const CQuelmarkDoc&) = delete;
 
-  // "New": empties the drawing and the job-related state; FALSE (drawing
+  // "New": empties the drawing and the job-related state (the command asks
+  // about a modified drawing first, CQuelmarkApp::OnFileNew); FALSE (drawing
   // kept) while a simulation runs. Defined with the application
   // (app/new_document.cpp), as it reaches the view and the frame.
   BOOL OnNewDocument();
   // The framework's open (shell open, dropped files, recent files, the
   // command line): replaces the drawing with the file's, the reader chosen
   // by the extension. FALSE, everything kept, while a simulation runs or
-  // when the person answers Cancel to closing a non-empty drawing.
+  // when the person keeps a modified drawing (SaveModified).
   // Defined with the application (app/open_document.cpp).
   BOOL OnOpenDocument(const char* path);
   // The menu's open: a file chosen in the open-file dialog, then the same
@@ -70,6 +72,10 @@ class CQuelmarkDoc {
   // to; any other drawing asks for a name first, as Save As (57604) does.
   void OnFileSave();
   void OnFileSaveAs();
+  // The same, answering whether the drawing was written (false when the
+  // person cancelled the file dialog or the file could not be written).
+  bool DoFileSave();
+  bool DoSaveAs();
   // Export (32787, "保存数据"): HPGL or DXF by the chosen extension.
   void OnFileExport();
   // The cutting order from the entities' order slots after a job file that
@@ -135,17 +141,34 @@ class CQuelmarkDoc {
   // Every entity of the drawing selected.
   void SelectAllEntities();
   // A drawing handed over by another program: the drawing is emptied
-  // without a question and the DXF or AI bytes read into it, closed within
+  // (the frame has asked about a modified one) and the DXF or AI bytes
+  // read into it, closed within
   // the closing tolerance, centred on the table and zoomed to (defined with
   // the application, app/host_handover.cpp).
-  void LoadHostDxf(std::string_view bytes);
-  void LoadHostAi(std::string_view bytes);
-  BOOL IsModified() const { return m_modified; }
-  void SetModifiedFlag(BOOL modified = TRUE) { m_modified = modified != FALSE; }
-  const std::string& GetTitle() const { return m_title; }
+  // `name` is the exchange file's, which a refusal names.
+  void LoadHostDxf(std::string_view bytes, const std::string& name = {});
+  void LoadHostAi(std::string_view bytes, const std::string& name = {});
+  // Whether the drawing differs from what was last opened or saved: a
+  // recorded edit since then that undo and redo have not taken back, or a
+  // change marked with SetModifiedFlag. Defined with the application
+  // (app/document_state.cpp), as it reads the view's undo history.
+  BOOL IsModified() const;
+  // TRUE marks a change that no undo step can take back; FALSE takes the
+  // drawing as it is now as the one last opened or saved.
+  void SetModifiedFlag(BOOL modified = TRUE);
+  // Before the drawing goes (exit, new, open, a hand-over): a modified
+  // drawing asks Save / Don't Save / Cancel. True to go on: not modified,
+  // saved, or not to be saved; false keeps the drawing (Cancel, or a save
+  // that was cancelled or failed).
+  bool SaveModified();
+  // The drawing's name, which the main window's caption shows; a drawing
+  // never named (an empty name) is called by the untitled name of the
+  // language in use. Defined with the application (app/document_state.cpp),
+  // as it reaches the frame.
+  std::string GetTitle() const;
+  void SetTitle(const std::string& title);
   // The program state the document loaded its settings into.
   CAppState& State() const { return state_; }
-  void SetTitle(const std::string& title) { m_title = title; }
 
   // A controller that answered after the document was made (the program
   // finds its link while the window shows): its parameter record, read whole
@@ -202,25 +225,27 @@ class CQuelmarkDoc {
   void ClearDrawing();
   // The module pointed at the view's drawing with the import options.
   void PrepareModule();
-  // Asks before a non-empty drawing is closed; true to go on.
-  bool MayCloseDrawing();
   // The job file into the cleared drawing, with its array settings; true
   // when the file carried the cutting order.
   bool OpenJobFile(const std::string& path);
   // The job file's entities added to the drawing and selected (the import
   // takes the selection as what it brought).
   void ImportJobFile(const std::string& path);
-  // The module's report of its last read or write, when it has something
-  // to say.
-  void ShowFileReport();
+  // The module's report of its last read or write of `file`, when it has
+  // something to say.
+  void ShowFileReport(const std::filesystem::path& file);
   // Saves and, when written, takes the path as the drawing's.
   bool SaveTo(const std::string& path);
   // The common steps of LoadHostDxf and LoadHostAi.
-  void LoadHostDrawing(std::string_view bytes, bool dxf);
+  void LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name);
   // Any picture file converted into a BMP copy in a private temporary
   // folder (removed again before this returns) and taken by ImportBitmap;
   // 0 when it cannot be converted.
   int ImportConvertedPicture(const std::string& path);
+  // A WMF or EMF picture of its own size at the origin, through the view's
+  // picture insertion, selected and on the bitmap layer; a file that cannot
+  // be read is named in a message. 0 then, else 1.
+  int ImportMetafile(const std::string& path);
   // The import's picture road: one undo step "FileLoad".
   void ImportPictureFile(const std::string& path);
   // Pictures grey, on the layer of the bitmap record in use (or a free
@@ -241,8 +266,13 @@ class CQuelmarkDoc {
   // heads in work style 3, and the axis directions by the origin corner.
   void ApplyMachineLayout();
 
+  // The view's undo history state when the drawing was last opened or
+  // saved (see IsModified).
+  std::uint64_t HistoryState() const;
+
   CAppState& state_;
   bool m_modified = false;
+  std::uint64_t m_savedHistory = 0;
   std::string m_title;
   std::string m_pathName;
 };

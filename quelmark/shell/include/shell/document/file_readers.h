@@ -17,11 +17,12 @@ enum class FileRoad {
   kCut,      // cutter text
   kJobFile,  // the program's own job file
   kPicture,  // the picture road
+  kMetafile, // the picture road's metafiles (import only)
 };
 
 // Open replaces the drawing; import adds to it. They differ only in the
 // pictures they take: open the bmp/jpg/jpeg family, import also jng, jif
-// and tiff.
+// and tiff, and the wmf and emf metafiles.
 enum class FileEntry { kOpen, kImport };
 
 // True when the text after the last "." of `path` equals `extension`

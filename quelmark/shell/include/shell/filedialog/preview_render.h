@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cnc/base/read_report.h"
+
 class CFileModule;
 class Dw_Drawing;
 class Dw_Operation;
@@ -29,12 +31,14 @@ struct PreviewSettings {
   bool y_dir = false;
 };
 
-// The drawn preview: width × height pixels 0x00RRGGBB, rows from the top.
+// The drawn preview: width × height pixels 0x00RRGGBB, rows from the top,
+// and what the read of the file came to (a refused read draws nothing).
 struct PreviewFrame {
   std::string path;
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  ReadReport report;
   std::uint32_t At(int x, int y) const {
     return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                   static_cast<std::size_t>(x)];

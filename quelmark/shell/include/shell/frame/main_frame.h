@@ -62,8 +62,12 @@ class CMainFrame {
   void InvalidateOrder();
   // Command 32858: shows or hides the processing-order pane.
   void OnManualOrder();
-  // WM_CLOSE: the instance mark goes, the bar layout is saved, the window closes.
+  // WM_CLOSE: a modified drawing is saved or let go first (Cancel, or a
+  // save that did not happen, keeps the window); then the instance mark
+  // goes, the bar layout is saved and the window closes.
   void OnClose();
+  // The caption: the document's name, " - ", the program's title.
+  void UpdateFrameTitle();
   // The recent-file list: an opened or saved drawing goes first, in the
   // file menu and the user's profile at once.
   void AddRecentFile(const std::string& path);
@@ -73,14 +77,16 @@ class CMainFrame {
   std::string GetMessageString(UINT id) const;
   // The connection pane as the controller link stands: the link's
   // connection text in blue on grey while it is open, kNotConnectedText in
-  // red on yellow while it is not.
+  // red on yellow while it is not. The view hears whether it is open, so
+  // that the pane's own updates keep showing it.
   void ShowConnection();
 
   // WM_USER+100 and WM_USER+101: a drawing handed over by another program
-  // (its bytes in m_hostDrawing) replaces the drawing; with a non-zero
-  // `wparam` and a connected controller the DXF is downloaded at once as job
-  // "CAD". Everything selected and redrawn; 1, or 0 when there was no
-  // document or the download was asked for without a connection. Defined
+  // (its bytes in m_hostDrawing) replaces the drawing, once a modified one
+  // was saved or let go; with a non-zero `wparam` and a connected controller
+  // the DXF is downloaded at once as job "CAD". Everything selected and
+  // redrawn; 1, or 0 when there was no document, the person kept the
+  // drawing, or the download was asked for without a connection. Defined
   // with the application (app/host_handover.cpp).
   LRESULT OnHostDxfReady(WPARAM wparam, LPARAM lparam);
   LRESULT OnHostAiReady(WPARAM wparam, LPARAM lparam);
@@ -88,8 +94,10 @@ class CMainFrame {
   // folder; no drawing host of this system can take an add-in here.
   void OnEmbedCad();
   void OnEmbedCorelDraw();
-  // The bytes of the drawing the next WM_USER+100/101 loads.
+  // The bytes of the drawing the next WM_USER+100/101 loads, and the name
+  // of the exchange file they came in.
   std::string m_hostDrawing;
+  std::string m_hostDrawingName;
 
   // The panel the registered factory made (the bare one without it).
   std::unique_ptr<CMachinePanelBase> m_machinePanelObject;

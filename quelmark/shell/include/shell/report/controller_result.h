@@ -10,6 +10,9 @@
 
 class CAppState;
 
+// The language text of a lost link.
+inline constexpr int kCommunicationFailureText = 32829;
+
 // Answers `code` unchanged.
 long ReportControllerResult(long code);
 // The same with the link of `state`.

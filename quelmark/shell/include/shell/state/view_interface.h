@@ -4,7 +4,9 @@
 // and never links the view, which sits above it.
 #include "platform/base/win_types.h"
 
+class Dw_Image;
 class Dw_Operation;
+class Gk_Pt;
 
 class CViewInterface {
  public:
@@ -41,6 +43,9 @@ class CViewInterface {
   virtual void OnTableChanged() = 0;
   // The link came up or went down; the connection pane shows it.
   virtual void SetConnected(bool connected) = 0;
+  // Shows the whole drawing ("Graph All"); without a view of its own, the
+  // editing context's fit.
+  virtual void ZoomToDrawing();
   // Makes the ordered entity vector valid when it is not (refusing with a
   // message when it cannot); true when it is valid afterwards.
   virtual bool EnsureJobOrder() { return false; }
@@ -48,4 +53,9 @@ class CViewInterface {
   // tool (unless it already is) in `mode` (1 start points, 0 vertices); off
   // ends it when it is the active tool.
   virtual void SetStartPointTool(bool /*on*/, int /*mode*/) {}
+  // A metafile picture (".wmf" or ".emf") centred on `point`, added to the
+  // drawing; null when the file is not one or cannot be read.
+  virtual Dw_Image* InsertWmfPicture(const char* /*path*/, const Gk_Pt& /*point*/) {
+    return nullptr;
+  }
 };

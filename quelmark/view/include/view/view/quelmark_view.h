@@ -90,6 +90,9 @@ class CQuelmarkView : public CViewInterface {
   void OnSelectionChanged() override;
   void OnTableChanged() override;
   void SetConnected(bool connected) override { m_bConnected = connected; }
+  // Graph All: the shown entities fitted into what the rulers leave of the
+  // window, centred, with a small margin on every side.
+  void ZoomToDrawing() override;
 
   CQuelmarkDoc* GetDocument() const { return &document_; }
   CAppState& State() const { return state_; }
@@ -125,6 +128,10 @@ class CQuelmarkView : public CViewInterface {
   void OnLayerMenuItem(int layer);
 
   // ---- selection commands and position edits (commands/) ----
+  // The position edits follow the selection, whatever changed it (an
+  // import, a delete, undo): when its box is not the one they last showed,
+  // they show it (an empty selection shows zeros). Run at idle.
+  void FollowSelection();
   void OnEditX();
   void OnEditY();
   void OnEditWidth();
@@ -221,6 +228,8 @@ class CQuelmarkView : public CViewInterface {
   // ordered vector is valid.
   bool EnsureJobOrder() override;
   void SetStartPointTool(bool on, int mode) override;
+  // The picture insertion routine (view/commands/insert_picture.h).
+  Dw_Image* InsertWmfPicture(const char* path, const Gk_Pt& point) override;
   // Command 1279: shows or hides the path preview.
   void OnPathPreview();
   // Fills the ordered vector: array copies copy by copy and layer by layer,
@@ -320,6 +329,10 @@ class CQuelmarkView : public CViewInterface {
   CAppState& state_;
   platform::WindowHandler previous_;
   POINT last_cursor_{0, 0};  // where the mouse was last seen over the view (screen)
+  // The selection box the position edits last showed (FollowSelection).
+  bool followed_ = false;
+  Gk_Rect followed_box_;
+  int follow_hook_ = 0;  // the idle hook that runs FollowSelection
 };
 
 // The one view while its window exists.

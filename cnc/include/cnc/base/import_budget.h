@@ -1,0 +1,54 @@
+#pragma once
+// What one import may make: entities (polylines, points, pictures) and the
+// points the polylines hold. A few bytes can ask for any amount of either
+// (a grid of block references, compressed content, curves flattened into
+// hundreds of points), so a reader counts what it makes against a budget,
+// ahead of the work where the file states it and as it goes elsewhere, and
+// refuses the whole read past it. Each reader names its budgets beside its
+// other ceilings; the document, the open dialog's preview and the drawing
+// hand-over read through the same readers and so share them.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "cnc/base/read_report.h"
+
+// The language texts of a refusal, shown with the file's name and the limit.
+inline constexpr int kTextTooManyEntities = 34870;
+inline constexpr int kTextTooManyPoints = 34871;
+// Content that unpacks past its ceiling, the limit in MB.
+inline constexpr int kTextContentTooLarge = 34872;
+
+struct ImportBudget {
+  std::size_t entities = 0;
+  std::size_t points = 0;
+};
+
+// a + b, or the largest size where that does not fit; a × b likewise.
+std::size_t SaturatingAdd(std::size_t a, std::size_t b);
+std::size_t SaturatingMultiply(std::size_t a, std::size_t b);
+
+class BudgetCounter {
+ public:
+  explicit BudgetCounter(const ImportBudget& budget) : budget_(budget) {}
+
+  // Counts `entities` more entities holding `points` more points; false,
+  // and exceeded() from then on, once that passes the budget.
+  bool Take(std::size_t entities, std::size_t points);
+  // Whether that much more would still fit; counts nothing.
+  bool Fits(std::size_t entities, std::size_t points) const;
+  bool exceeded() const { return exceeded_; }
+  std::size_t entities() const { return entities_; }
+  std::size_t points() const { return points_; }
+
+  // The refusal of a read that passed the budget: the text and the limit
+  // of whichever of the two it passed first, `what` for the log.
+  ReadReport Refusal(const std::string& what) const;
+
+ private:
+  ImportBudget budget_;
+  std::size_t entities_ = 0;
+  std::size_t points_ = 0;
+  bool exceeded_ = false;
+  bool points_passed_ = false;
+};

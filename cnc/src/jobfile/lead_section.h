@@ -1,0 +1,39 @@
+#pragma once
+// The leads of a job file's curves. The layout has no field for them, so
+// they travel in a section of their own between the last block record and
+// the end mark, where every reader of the layout stops reading: a file
+// with leads reads there exactly as it would without them. Only a drawing
+// that holds leads (or a cutting path of its own, such as an overcut)
+// writes the section, so other drawings save the same bytes as ever.
+//
+//   "LEAD"          4 bytes
+//   int32           bytes that follow (the count and the entries)
+//   int32           entry count
+//   per entry       int32 index of the curve among the curve records of the
+//                   layer sections, in file order; then three point lists,
+//                   each an int32 count and that many points (x, y, z as
+//                   doubles): the lead-in, the lead-out and the combined
+//                   cutting path
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "jobfile/job_bytes.h"
+
+class Dw_Geom;
+
+namespace jobfile {
+
+inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
+
+// A curve record's place among the curve records, and its curve.
+using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
+
+// Whether the curve has anything the section keeps: a lead, or a cutting
+// path that is not its contour.
+bool HasLeadPath(Dw_Geom& curve);
+
+// Writes the section for these curves; nothing when there are none.
+void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
+
+}  // namespace jobfile

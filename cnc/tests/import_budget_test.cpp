@@ -1,0 +1,173 @@
+// Small files that ask for unbounded work: grids of block references,
+// nested grids, texts repeated by a grid, compressed Illustrator content of
+// one path repeated, a path of endless curves. Each is refused before it
+// costs more than a little memory and processor time, measured in a forked
+// child; a refusal names the limit, leaves the drawing as it was and gives
+// back what the reader made.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cnc/aicontainer/container_limits.h"
+#include "cnc/base/import_budget.h"
+#include "dxf/dxf_limits.h"
+#include "dxf_support.h"
+#include "heap_peak.h"
+#include "pdf_fixture.h"
+#include "platform/base/scoped_value.h"
+#include "test_support/child_run.h"
+
+namespace {
+
+// What refusing such a file may cost at most; the sanitizers make the same
+// work several times dearer.
+constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 2.0;
+constexpr long kMostGrowthKiB = (test_support::kSanitized ? 900 : 300) * 1024L;
+// A regression that starts to make what these files ask for runs out of
+// address space instead of taking the machine's memory.
+constexpr test_support::ChildLimits kChild{60.0, 3072};
+
+// An Illustrator body: its header, then what follows it.
+const std::string kAiHead = "%!PS-Adobe-3.0\r\n%%Creator: import budget test\r\n%%EndSetup\r\n";
+// One short path, and a curve that flattens into 200 points.
+const std::string kShortPath = "0 0 m\r\n100 0 L\r\nS\r\n";
+const std::string kLongCurve = "0 0 0 0 900 900 c\r\n";
+
+std::string Grid(const std::string& block, int columns, int rows) {
+  return DxfFile("0 INSERT|2 B|70 " + std::to_string(columns) + "|71 " + std::to_string(rows) +
+                     "|44 10|45 10",
+                 "", "0 BLOCK|2 B|" + block + "|0 ENDBLK");
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+enum class Reader { kDxf, kDxfWithTexts, kAi };
+
+struct Hostile {
+  const char* what;
+  Reader reader;
+  std::string bytes;
+  int text;  // the refusal's language text
+};
+
+class ImportBudgetTest : public DxfTest {
+ protected:
+  // A line of the drawing's own, selected before every read.
+  Dw_Lines* Own() {
+    Dw_Lines* line = DrawingLine();
+    op->add_entity_to_selection_quickly(line, false);
+    return line;
+  }
+  void Read(Reader reader, const std::string& bytes) {
+    bool abort = false;
+    if (reader == Reader::kAi)
+      module.ReadAIData(bytes, abort, false);
+    else
+      module.ReadDxfBytes(bytes, abort, true, reader == Reader::kDxfWithTexts);
+  }
+  // The read was refused with `text`, and the drawing holds only `own`,
+  // still selected.
+  bool RefusedLeavingOnly(Dw_Lines* own, int text) {
+    const ReadReport& r = module.m_report;
+    return r.outcome == ReadOutcome::kLimitExceeded && r.text_id == text && r.limit > 0 &&
+           op->drawing()->object_list().count() == 1 &&
+           op->drawing()->object_list().get_head() == own && op->selection().count() == 1 &&
+           op->selection().first() == own;
+  }
+};
+
+TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
+  const std::string text_block = "0 TEXT|40 5|1 " + std::string(100, 'W');
+  const std::vector<Hostile> cases = {
+      {"a grid of 2000 x 1999 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 2000, 1999),
+       kTextTooManyEntities},
+      {"a grid of 400 x 400 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 400, 400),
+       kTextTooManyPoints},
+      {"a grid of 2000 x 2000 lines", Reader::kDxf, Grid("0 LINE|11 1", 2000, 2000),
+       kTextTooManyEntities},
+      {"a grid of 100 x 100 texts", Reader::kDxfWithTexts, Grid(text_block, 100, 100),
+       kTextTooManyEntities},
+      {"a grid of grids of circles", Reader::kDxf,
+       DxfFile("0 INSERT|2 G|70 100|71 100|44 1000|45 1000", "",
+               "0 BLOCK|2 C|0 CIRCLE|40 3|0 ENDBLK|"
+               "0 BLOCK|2 G|0 INSERT|2 C|70 100|71 100|44 10|45 10|0 ENDBLK"),
+       kTextTooManyEntities},
+      {"16 MB of compressed content, one short path repeated", Reader::kAi,
+       FlatePdf(kAiHead, kShortPath, std::size_t{16} << 20), kTextTooManyEntities},
+      {"250 MB of compressed content", Reader::kAi,
+       FlatePdf(kAiHead, kShortPath, std::size_t{250} << 20), kTextContentTooLarge},
+      {"a path of 40000 long curves", Reader::kAi,
+       kAiHead + "0 0 m\r\n" + Repeated(kLongCurve, 40'000) + "S\r\n", kTextTooManyPoints},
+  };
+  for (const Hostile& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_LT(c.bytes.size(), std::size_t{1} << 20);
+    Dw_Lines* own = Own();
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          Read(c.reader, c.bytes);
+          return RefusedLeavingOnly(own, c.text);
+        },
+        kChild);
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer);
+    EXPECT_LT(run.cpu_seconds, kMostSeconds);
+    EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB);
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// The budget counts everything a read makes, to the entity and the point:
+// what fits is read whole, one more refuses the read, and what was made
+// before the refusal is given back.
+TEST_F(ImportBudgetTest, WhatFitsIsReadWholeAndOneMoreIsRefused) {
+  platform::ScopedValue<ImportBudget> dxf(dxf_limits().made, ImportBudget{40, 100});
+  platform::ScopedValue<ImportBudget> ai(illustrator_limits().made, ImportBudget{40, 100});
+  auto dxf_lines = [](int n) { return DxfFile(Repeated("0 LINE|11 1|", n)); };
+  // A closed polyline of n vertices holds n + 1 points.
+  auto dxf_polyline = [](int n) {
+    std::string vertices;
+    for (int i = 0; i < n; ++i) vertices += "|10 " + std::to_string(i) + "|20 " + std::to_string(i % 2);
+    return DxfFile("0 LWPOLYLINE|90 " + std::to_string(n) + "|70 1" + vertices);
+  };
+  auto ai_paths = [](int n) { return kAiHead + Repeated(kShortPath, n); };
+  auto ai_path = [](int n) {
+    std::string path = kAiHead + "0 0 m\r\n";
+    for (int i = 1; i < n; ++i) path += std::to_string(i) + " " + std::to_string(i % 2) + " L\r\n";
+    return path + "S\r\n";
+  };
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string fits, passes;
+    int text;
+    int made;  // entities of what fits
+  };
+  const Case cases[] = {
+      {"DXF lines", Reader::kDxf, dxf_lines(40), dxf_lines(41), kTextTooManyEntities, 40},
+      {"DXF points", Reader::kDxf, dxf_polyline(99), dxf_polyline(100), kTextTooManyPoints, 1},
+      {"Illustrator paths", Reader::kAi, ai_paths(40), ai_paths(41), kTextTooManyEntities, 40},
+      {"Illustrator points", Reader::kAi, ai_path(100), ai_path(101), kTextTooManyPoints, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Lines* own = Own();
+    heap_peak::Start();
+    Read(c.reader, c.passes);
+    EXPECT_TRUE(RefusedLeavingOnly(own, c.text)) << module.m_report.message;
+    EXPECT_LT(heap_peak::Held(), std::size_t{16} << 10) << "bytes kept after the refusal";
+    Read(c.reader, c.fits);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+}  // namespace

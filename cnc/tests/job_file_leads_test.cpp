@@ -1,0 +1,191 @@
+// Leads across saving and opening: they travel after the block list, where
+// every reader of the layout has always stopped, so the rest of the file is
+// byte for byte what the drawing saves without them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+#include "geomkit/lists/point_list.h"
+#include "job_file_fixture.h"
+
+namespace {
+
+const std::vector<Gk_Pt> kSquare = {Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0), Gk_Pt(10, 10, 0),
+                                    Gk_Pt(0, 10, 0), Gk_Pt(0, 0, 0)};
+
+Gk_Pt_List ListOf(std::initializer_list<Gk_Pt> points) {
+  Gk_Pt_List list;
+  for (const Gk_Pt& p : points) list.add_tail(p);
+  return list;
+}
+
+std::string PointsText(const Gk_Pt_Set& set) {
+  std::ostringstream o;
+  o.precision(17);
+  for (int i = 0; i < set.count(); ++i) o << '(' << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ')';
+  return o.str();
+}
+
+// Lead-in, lead-out and combined path of a curve.
+std::string LeadText(Dw_Geom& g) {
+  return "in " + PointsText(g.start_edge()) + " out " + PointsText(g.end_edge()) + " path " +
+         PointsText(g.edge_New());
+}
+
+class JobFileLeadsTest : public JobFileTest {
+ protected:
+  // Squares on cut layer 3 with the three kinds of cutting path a lead
+  // command leaves, tagged 1 to 3: lead-in and lead-out, a lead-in alone,
+  // and leads with an overcut set as the path itself.
+  void AddLeadedSquares() {
+    Dw_Lines* both = AddCurve(3, kSquare);
+    both->SetStartAndEndEdge(ListOf({Gk_Pt(-5, 0, 0), Gk_Pt(0, 0, 0)}),
+                             ListOf({Gk_Pt(0, 0, 0), Gk_Pt(0, -5, 0)}));
+    Dw_Lines* in_only = AddCurve(3, {Gk_Pt(20, 0, 0), Gk_Pt(30, 0, 0), Gk_Pt(30, 10, 0),
+                                     Gk_Pt(20, 10, 0), Gk_Pt(20, 0, 0)});
+    in_only->SetStartAndEndEdge(ListOf({Gk_Pt(25, 5, 0), Gk_Pt(25, 0, 0)}), Gk_Pt_List());
+    Dw_Lines* overcut = AddCurve(3, {Gk_Pt(40, 0, 0), Gk_Pt(50, 0, 0), Gk_Pt(50, 10, 0),
+                                     Gk_Pt(40, 10, 0), Gk_Pt(40, 0, 0)});
+    overcut->SetStartAndEndEdge(ListOf({Gk_Pt(35, 0, 0), Gk_Pt(40, 0, 0)}),
+                                ListOf({Gk_Pt(42, 0, 0), Gk_Pt(42, -5, 0)}));
+    const Gk_Pt path[] = {Gk_Pt(35, 0, 0), Gk_Pt(40, 0, 0), Gk_Pt(50, 0, 0), Gk_Pt(50, 10, 0),
+                          Gk_Pt(40, 10, 0), Gk_Pt(40, 0, 0), Gk_Pt(42, 0, 0), Gk_Pt(42, -5, 0)};
+    overcut->edge_New().init(8, path);
+    int tag = 1;
+    for (Dw_Lines* l : {both, in_only, overcut}) l->obj_tag(tag++);
+  }
+  // Lead text by tag of every curve that has a lead or a path of its own.
+  std::map<int, std::string> Leads() const {
+    std::map<int, std::string> out;
+    for (Dw_Drawable* e : Entities()) {
+      auto* g = dynamic_cast<Dw_Geom*>(e);
+      if (g == nullptr || e->object_id() == Dw_Object::kPoint) continue;
+      std::vector<Gk_Pt> contour(g->segment_set().points(),
+                                 g->segment_set().points() + g->segment_set().count());
+      std::vector<Gk_Pt> path(g->edge_New().points(), g->edge_New().points() + g->edge_New().count());
+      const bool own_path = !std::equal(contour.begin(), contour.end(), path.begin(), path.end(),
+                                        [](const Gk_Pt& a, const Gk_Pt& b) {
+                                          return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
+                                        });
+      if (g->GetLineInfo() != 0 || own_path) out[e->obj_tag()] = LeadText(*g);
+    }
+    return out;
+  }
+  void RemoveLeads() {
+    for (Dw_Drawable* e : Entities())
+      if (auto* g = dynamic_cast<Dw_Geom*>(e); g != nullptr && e->object_id() != Dw_Object::kPoint) {
+        g->DeleteStartAndEndEdge(true, true);
+        g->UpEdgeNew();
+      }
+  }
+};
+
+TEST_F(JobFileLeadsTest, LeadsComeBackAndTheRestOfTheFileIsAsWithoutThem) {
+  BuildMixedDrawing();
+  AddLeadedSquares();
+  const std::map<int, std::string> leads = Leads();
+  ASSERT_EQ(leads.size(), 3u);
+  ASSERT_EQ(Save(File("leads.qmk")), 1);
+  RemoveLeads();
+  ASSERT_TRUE(Leads().empty());
+  ASSERT_EQ(Save(File("plain.qmk")), 1);
+
+  // Everything a reader reads, up to the end of the block list, is the same;
+  // the leads sit between it and the end mark.
+  const auto with = Bytes(File("leads.qmk"));
+  const auto without = Bytes(File("plain.qmk"));
+  ASSERT_GT(with.size(), without.size());
+  const std::size_t body = without.size() - 3;
+  EXPECT_TRUE(std::equal(without.begin(), without.begin() + static_cast<std::ptrdiff_t>(body),
+                         with.begin()));
+  EXPECT_EQ(std::string(with.begin() + static_cast<std::ptrdiff_t>(body),
+                        with.begin() + static_cast<std::ptrdiff_t>(body) + 4),
+            "LEAD");
+  EXPECT_EQ(std::string(with.end() - 3, with.end()), "qj0");
+
+  NewDrawing();
+  ASSERT_EQ(Open(File("plain.qmk")), 1);
+  const std::string plain = DrawingText();
+  NewDrawing();
+  ASSERT_EQ(Open(File("leads.qmk")), 1);
+  EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+  EXPECT_EQ(Leads(), leads);
+  EXPECT_EQ(DrawingText(), plain) << "the leads change nothing else";
+  for (Dw_Drawable* e : Entities())
+    if (e->obj_tag() == 1) {
+      EXPECT_DOUBLE_EQ(e->all_rect().rb().y(), -5.0) << "the box holds the leads";
+    }
+
+  // Saved again, the file carries them on.
+  ASSERT_EQ(Save(File("again.qmk")), 1);
+  NewDrawing();
+  ASSERT_EQ(Open(File("again.qmk")), 1);
+  EXPECT_EQ(Leads(), leads);
+}
+
+// The room the leads use: a reader of the layout reads the block list and
+// stops, whatever follows before the end mark.
+TEST_F(JobFileLeadsTest, WhatFollowsTheBlockListIsPassedOver) {
+  BuildMixedDrawing();
+  ASSERT_EQ(Save(File("plain.qmk")), 1);
+  NewDrawing();
+  ASSERT_EQ(Open(File("plain.qmk")), 1);
+  const std::string plain = DrawingText();
+  for (const std::string& tail : {std::string("LEA"), std::string("not a lead section at all"),
+                                 std::string("LEAX\x08\0\0\0\1\0\0\0\0\0\0\0", 16)}) {
+    SCOPED_TRACE(tail);
+    auto bytes = Bytes(File("plain.qmk"));
+    bytes.insert(bytes.end() - 3, tail.begin(), tail.end());
+    WriteBytes(File("tail.qmk"), bytes);
+    NewDrawing();
+    ASSERT_EQ(Open(File("tail.qmk")), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(DrawingText(), plain);
+  }
+}
+
+TEST_F(JobFileLeadsTest, ADamagedLeadSectionRefusesTheFile) {
+  Use(3, kLayerModeCut);
+  AddPoint(3, Gk_Pt(1, 2, 0));  // curve record 0
+  AddLeadedSquares();           // curve records 1 to 3
+  ASSERT_EQ(Save(File("good.qmk")), 1);
+  const auto good = Bytes(File("good.qmk"));
+  const char kMark[] = "LEAD";
+  const auto found = std::find_end(good.begin(), good.end(), kMark, kMark + 4);
+  ASSERT_NE(found, good.end());
+  const auto mark = static_cast<std::size_t>(found - good.begin());
+  auto put = [](std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  struct Case {
+    const char* what;
+    std::size_t at;  // from the mark
+    std::int32_t value;
+  };
+  const Case cases[] = {
+      {"a length beyond the file", 4, 1 << 20},
+      {"a length short of the entries", 4, 40},
+      {"more entries than fit", 8, 1 << 24},
+      {"a negative entry count", 8, -1},
+      {"leads for a point", 12, 0},
+      {"leads for a curve record that is not there", 12, 4},
+      {"a negative point count", 16, -2},
+      {"more lead points than the file holds", 16, 1 << 26},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = good;
+    put(bytes, mark + c.at, c.value);
+    WriteBytes(File("bad.qmk"), bytes);
+    NewDrawing();
+    EXPECT_EQ(Open(File("bad.qmk")), -1);
+    EXPECT_TRUE(Entities().empty());
+  }
+  NewDrawing();
+  ASSERT_EQ(Open(File("good.qmk")), 1);
+  EXPECT_EQ(Leads().size(), 3u);
+}
+
+}  // namespace

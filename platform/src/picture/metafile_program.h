@@ -1,0 +1,92 @@
+#pragma once
+// What a metafile keeps after reading: a list of drawing steps in the
+// picture's frame, where (0, 0) is the frame's top-left corner and (1, 1)
+// its bottom-right one, whatever mapping the file used. Sizes that follow
+// the mapping (pen widths, font heights) are kept in the same units.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/win_types.h"
+
+struct Metafile_Point {
+  double u = 0;
+  double v = 0;
+};
+
+enum class Metafile_Step : std::uint8_t {
+  // state
+  kPen,           // style `a`, colour `colour`, width `size` (0: one pixel)
+  kBrush,         // style `a` (BS_*), colour `colour`, hatch `b`
+  kFont,          // height `size` (signed), width `size2`, escapement `a`,
+                  // weight `b`, italic `c` bit 0, face in the text
+  kTextColor,     // `colour`
+  kBkColor,       // `colour`
+  kBkMode,        // `a`
+  kTextAlign,     // `a`
+  kFillMode,      // `a`
+  kRop2,          // `a`
+  kArcDirection,  // `a`
+  // drawing: points [first, first + count), figures [figure, figure + figures)
+  kPolyline,   // each figure stroked open (a closed figure returns to its start)
+  kPolygon,    // the figures filled together and each stroked closed
+  kFillOnly,   // the figures filled together, no outline
+  kBeziers,    // one figure of 1 + 3n control points, stroked
+  kRectangle,  // corners 0 and 1
+  kEllipse,    // box corners 0 and 1
+  kArc,        // box corners 0 and 1, radial points 2 and 3
+  kPie,        // as kArc
+  kText,       // reference point 0, UTF-8 text
+  kPixel,      // point 0 in `colour`
+};
+
+struct Metafile_Figure {
+  std::uint32_t count = 0;
+  bool closed = false;
+};
+
+struct Metafile_Op {
+  Metafile_Step step{};
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+  std::uint32_t figure = 0;
+  std::uint32_t figures = 0;
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  std::int32_t c = 0;
+  COLORREF colour = 0;
+  double size = 0;
+  double size2 = 0;
+  // Text of the step: bytes [text, text + text_size) of the program's text.
+  std::uint32_t text = 0;
+  std::uint32_t text_size = 0;
+};
+
+struct Metafile_Program {
+  bool enhanced = false;
+  long width_himetric = 0;
+  long height_himetric = 0;
+  std::vector<Metafile_Op> ops;
+  std::vector<Metafile_Point> points;
+  std::vector<Metafile_Figure> figures;
+  std::string text;
+  std::string_view text_of(const Metafile_Op& op) const {
+    return std::string_view(text).substr(op.text, op.text_size);
+  }
+};
+
+// The readers: records into steps, or false with `error` set (and the
+// program in no particular state) for a damaged or oversized file.
+bool read_wmf(const BYTE* data, std::size_t size, Metafile_Program& out, std::string& error);
+bool read_emf(const BYTE* data, std::size_t size, Metafile_Program& out, std::string& error);
+
+// The player: every step onto `dc`, the frame mapped to device pixels by
+// x = x0 + u * sx, y = y0 + v * sy.
+struct Metafile_Placement {
+  double x0 = 0;
+  double y0 = 0;
+  double sx = 1;
+  double sy = 1;
+};
+void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at);

@@ -1,0 +1,217 @@
+// The program put together as main() does, started against the project's
+// simulated controller on loopback, on the headless backend and on Qt's
+// offscreen platform: the connection pane shows the controller the start
+// found as soon as it is attached, and again after a disconnect and a
+// connect in the device dialog and after the link is lost; a download fills
+// the download dialog's progress bar block by block and leaves it full under
+// the success box. The pane and the finished download are left as
+// screenshots.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "controller_sim/udp_controller.h"
+#include "link_test_options.h"
+#include "machine/connect/device_connect_dialog.h"
+#include "machine/download/download_dialog.h"
+#include "machine/panel/machine_panel.h"
+#include "motionlink/motion_mgr.h"
+#include "platform/controls/user_input.h"
+#include "platform/dialogs/message_box.h"
+#include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
+#include "platform/window/control_messages.h"
+#include "platform/window/window_tree.h"
+#include "platform_qt/qt_backend.h"
+#include "program_on_qt.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/state/app_state.h"
+#include "usbport_testing/fake_usb.h"
+#include "view/view/quelmark_view.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A loopback address of this process's own ("127.a.b.<last>").
+std::string Loopback(int last) {
+  const auto pid = static_cast<unsigned>(::getpid());
+  return "127." + std::to_string(1 + (pid >> 8) % 254) + "." + std::to_string(pid & 0xFF) + "." +
+         std::to_string(last);
+}
+
+class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParamInterface<bool> {
+ protected:
+  ControllerLink() : ProgramOnQt("quelmark_link", GetParam()) {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramOnQt::SetUp());
+    // The start looks for controllers on loopback only, and finds no USB one.
+    motionlink::LinkTestOptions options;
+    options.port = kControllerPort;
+    options.local_addresses = {Loopback(1)};
+    options.broadcast_targets = {Loopback(2)};
+    options.time_scale = 0.5;
+    link_options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(options);
+    usb_ = std::make_unique<usbport::fake::ScopedFakeUsb>();
+    sim::UdpControllerOptions controller;
+    controller.address = Loopback(2);
+    controller.port = kControllerPort;
+    sim_ = std::make_unique<sim::UdpController>(controller);
+    ASSERT_TRUE(sim_->Start());
+    sim_->Core().SetSysRecord(sim::DefaultSysRecord());
+  }
+  void TearDown() override {
+    sim_->Stop();
+    usb_.reset();
+    link_options_.reset();
+    ProgramOnQt::TearDown();
+  }
+  // The program as main() starts it, looking for its controller meanwhile.
+  void Start(CQuelmarkApp& app) {
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app, {}, true));
+    InstallDeviceConnectCommands(*app.MainFrame(), app.State());
+    frame_ = app.MainFrame()->GetFrame();
+  }
+  const platform::StatusPane& Pane() const { return *frame_->FindPane(kStatusConnection); }
+  bool PaneShows(const std::string& text) {
+    const auto until = Clock::now() + std::chrono::seconds(20);
+    while (Pane().text != text && Clock::now() < until) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return Pane().text == text;
+  }
+  void ExpectConnected() {
+    EXPECT_TRUE(PaneShows("NET:" + Loopback(2)));
+    EXPECT_EQ(Pane().background, RGB(0xDC, 0xDC, 0xDC));
+    EXPECT_EQ(Pane().text_color, RGB(0, 0, 0xFF));
+  }
+  void ExpectNotConnected() {
+    EXPECT_TRUE(PaneShows(GetLangString(32979)));
+    EXPECT_EQ(Pane().background, RGB(255, 255, 0));
+    EXPECT_EQ(Pane().text_color, RGB(255, 0, 0));
+  }
+  // The device dialog from the frame's command: the controller's row, then
+  // `button`.
+  void InDeviceDialog(int button) {
+    platform::ScriptedUi ui;
+    ui.Dialog([button](platform::DialogDriver& d) {
+      ASSERT_EQ(d.RowCount(CDeviceConnectDlg::kList), 1);
+      d.ClickCell(CDeviceConnectDlg::kList, 0, 1);
+      d.Click(button);
+      d.Click(IDCANCEL);
+    });
+    SendMessage(frame_->Window(), WM_COMMAND, 32818, 0);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+
+  std::unique_ptr<motionlink::ScopedLinkTestOptions> link_options_;
+  std::unique_ptr<usbport::fake::ScopedFakeUsb> usb_;
+  std::unique_ptr<sim::UdpController> sim_;
+  platform::Frame* frame_ = nullptr;
+};
+
+TEST_P(ControllerLink, ThePaneShowsTheLinkFromTheStartAndAfterEveryChange) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  platform::ScriptedMessageBoxes boxes;
+  // Nothing but the start's search attaches the link here.
+  ExpectConnected();
+  ASSERT_NE(state.m_pMotion, nullptr);
+  EXPECT_TRUE(state.m_pMotion->m_isOpen);
+  Shot(app.MainFrame()->GetSafeHwnd(), "connection_pane_after_start");
+
+  InDeviceDialog(CDeviceConnectDlg::kDisconnect);
+  ExpectNotConnected();
+  InDeviceDialog(CDeviceConnectDlg::kConnect);
+  ExpectConnected();
+
+  // The controller goes away: the next command finds the link lost.
+  sim_->Stop();
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  platform::user::Click(panel->GetDlgItem(CMachinePanel::kHome)->m_hWnd);
+  Settle();
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(32829)});
+  ExpectNotConnected();
+  Shot(app.MainFrame()->GetSafeHwnd(), "connection_pane_link_lost");
+
+  EndProgram(app);
+}
+
+TEST_P(ControllerLink, TheProgressBarFollowsTheBlocksAndIsFullUnderTheSuccessBox) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  ExpectConnected();
+  platform::ScriptedMessageBoxes boxes;
+  DrawRectangle(*frame_, Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  platform::user::Click(panel->GetDlgItem(CMachinePanel::kLoad)->m_hWnd);
+  Settle();
+  CDownloadDlg& download = *panel->DownloadDialog();
+  ASSERT_TRUE(download.IsWindowVisible());
+  HWND bar = download.GetDlgItem(CDownloadDlg::kProgress)->m_hWnd;
+  // Every position the bar is given, as it is given.
+  std::vector<int> positions;
+  platform::WindowHandler previous;
+  previous = platform::SubclassWindow(bar, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == PBM_SETPOS) positions.push_back(static_cast<int>(w));
+    return previous(h, m, w, l);
+  });
+
+  download.SetDlgItemText(CDownloadDlg::kName, "rect1");
+  int under_box = -1;
+  int shown_under_box = -1;
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1284), GetLangString(32898)) << "the success box";
+    under_box = static_cast<int>(SendMessage(bar, PBM_GETPOS, 0, 0));
+    // What the dialog's own bar shows on this backend.
+    shown_under_box = on_qt_ ? platform::qt::MakeDriver(download.m_hWnd)->Progress(CDownloadDlg::kProgress)
+                             : under_box;
+    Shot(download.m_hWnd, "download_finished");
+    d.Click(IDOK);
+  });
+  platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+  Settle();
+  platform::SubclassWindow(bar, previous);
+
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_TRUE(boxes.Texts().empty());
+  sim_->Settle();
+  ASSERT_EQ(sim_->Core().Files().size(), 1u);
+  EXPECT_EQ(sim_->Core().Files().front().name, "rect1");
+  EXPECT_EQ(under_box, 100);
+  EXPECT_EQ(shown_under_box, 100);
+  // From empty, never back, through the blocks in between, to full.
+  ASSERT_GE(positions.size(), 4u);
+  EXPECT_EQ(positions.front(), 0);
+  EXPECT_EQ(positions.back(), 100);
+  for (std::size_t i = 1; i < positions.size(); ++i)
+    EXPECT_GE(positions[i], positions[i - 1]) << "at " << i;
+  EXPECT_GT(std::count_if(positions.begin(), positions.end(), [](int p) { return p > 0 && p < 100; }),
+            2);
+
+  // Shown again for the next job, the bar starts empty.
+  platform::user::Click(panel->GetDlgItem(CMachinePanel::kLoad)->m_hWnd);
+  Settle();
+  EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
+
+  EndProgram(app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ControllerLink, ::testing::Bool(), app_test::BackendName);
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Whether the drawing was changed since it was opened or saved, the
+// question before a changed drawing goes, and the drawing's name in the
+// main window's caption. They live with the application because they read
+// the view's undo history and reach the frame.
+#include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
+#include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/report/save_question_dialog.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
+
+namespace {
+
+// The language text that names a drawing never named.
+constexpr const char* kUntitledKey = "Untitled";
+
+}  // namespace
+
+std::uint64_t CQuelmarkDoc::HistoryState() const {
+  CViewInterface* view = state_.m_pView;
+  const Dw_Undo_Redo* history = view != nullptr ? view->Operation().undo_redo() : nullptr;
+  return history != nullptr ? history->history_state() : 0;
+}
+
+BOOL CQuelmarkDoc::IsModified() const {
+  // Undo back to the state last saved leaves nothing to save.
+  return m_modified || HistoryState() != m_savedHistory ? TRUE : FALSE;
+}
+
+void CQuelmarkDoc::SetModifiedFlag(BOOL modified) {
+  m_modified = modified != FALSE;
+  if (!m_modified) m_savedHistory = HistoryState();
+}
+
+bool CQuelmarkDoc::SaveModified() {
+  if (!IsModified()) return true;
+  HWND owner = state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetSafeHwnd() : nullptr;
+  switch (AskToSaveChanges(GetTitle(), CWnd::FromHandle(owner))) {
+    case IDYES:
+      return DoFileSave();
+    case IDNO:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void CQuelmarkDoc::SetTitle(const std::string& title) {
+  m_title = title;
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->UpdateFrameTitle();
+}
+
+std::string CQuelmarkDoc::GetTitle() const {
+  return m_title.empty() ? std::string(ReadLangText(kUntitledKey, "无标题")) : m_title;
+}

@@ -1,0 +1,26 @@
+#include "shell/report/save_question_dialog.h"
+
+#include "shell/language/language.h"
+
+CSaveQuestionDlg::CSaveQuestionDlg(CWnd* parent) : CDialog(IDD, parent) {
+  // Save and Don't Save end the question as Cancel does, each with its own
+  // answer.
+  MapCommand(IDYES, [this] { EndDialog(IDYES); });
+  MapCommand(IDNO, [this] { EndDialog(IDNO); });
+}
+
+BOOL CSaveQuestionDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  std::string text = GetLangString(kQuestionText);
+  if (const std::size_t at = text.find("%1"); at != std::string::npos)
+    text.replace(at, 2, m_name);
+  SetDlgItemText(kQuestion, text);
+  return TRUE;
+}
+
+INT_PTR AskToSaveChanges(const std::string& name, CWnd* parent) {
+  CSaveQuestionDlg question(parent);
+  question.m_name = name;
+  return question.DoModal();
+}
