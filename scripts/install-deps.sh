@@ -40,6 +40,8 @@ packages=(
   hp2xx
   # a German locale for the test that settings keep C-locale numbers
   locales
+  # test-only: the spelling of the English language file
+  hunspell hunspell-en-us
   # the installer's menu and desktop entries are checked with desktop-file-validate
   desktop-file-utils
 )

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the light-guide-plate dialog's dot-mode icons into resources/icons
-(run by hand, the output is committed): icons/<id>.png, 16 x 16, one dark
-shape on a clear ground per dot mode:
+"""Draws the light-guide-plate dialog's dot-mode icons, 16 x 16, one dark
+shape on a clear ground per dot mode, which scripts/make_icons.py packs into
+the icon atlas (running this script runs it):
 
 215 square outline, 220 disc, 216-219 triangles pointing up, down, right and
 left, 221-224 half discs with the flat side at the bottom, top, right and
@@ -15,9 +15,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_view_images import write_png  # noqa: E402
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 SIZE = 16
 INK = (24, 40, 120)
 
@@ -76,9 +74,13 @@ def render(inside):
     return rows
 
 
+def dot_mode_icons():
+    return {icon: render(inside) for icon, inside in SHAPES.items()}
+
+
 def main():
-    for icon, inside in SHAPES.items():
-        write_png(os.path.join(ROOT, "icons", "%d.png" % icon), SIZE, SIZE, render(inside))
+    import make_icons
+    make_icons.main([])
 
 
 if __name__ == "__main__":

@@ -1,32 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the machine screens' pictures into resources/ (run by hand, the
-output is committed):
+"""Draws the machine screens' pictures, which scripts/make_icons.py packs into
+the icon atlas (running this script runs it):
 
-* icons/250.png: a stored job of the controller's file list, a sheet with a
-  folded corner and a row of dots, 28 x 28.
+* 250: a stored job of the controller's file list, a sheet with a folded
+  corner and a row of dots, 28 x 28.
 
-Plain Python only (zlib).
+Plain Python only.
 """
 
 import os
-import struct
-import zlib
+import sys
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 
 def job_sheet(size=28):
@@ -53,8 +38,13 @@ def job_sheet(size=28):
     return rows
 
 
+def job_icons():
+    return {250: job_sheet()}
+
+
 def main():
-    write_png(os.path.join(ROOT, "icons", "250.png"), 28, 28, job_sheet())
+    import make_icons
+    make_icons.main([])
 
 
 if __name__ == "__main__":

@@ -4,17 +4,20 @@ is committed):
 
 * cursors/<NAME>.png and cursors/hotspots.txt: the cursors of the select,
   pan and zoom tools, white shapes with a black rim, 32 x 32;
-* icons/<id>.png: the layer button's swatches (one per layer 0..15) and the
-  two faces of the keep-ratio button;
-* bitmaps/<id>.png: the layer menu's colour swatches.
+* bitmaps/atlas.png with its index atlas.txt: the layer menu's colour
+  swatches;
+* the layer swatches of the layer buttons, which scripts/make_icons.py packs
+  into the icon atlas (this script runs it).
 
 Plain Python only (zlib): every picture is drawn from segments and discs.
 """
 
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from image_atlas import write_atlas, write_png  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "resources")
 
@@ -23,38 +26,41 @@ LAYER_COLOURS = [
     0x000000, 0xFF0000, 0x0000FF, 0x00FF00, 0x8000FF, 0x00FFFF, 0x004C00, 0x00004C,
     0x004C4C, 0x5368A6, 0x989898, 0x804080, 0xFFBF80, 0x2900A6, 0x809FFF, 0x6853A6,
 ]
-# Layer -> (menu bitmap, button icon), in layer order.
+# Layer -> (menu bitmap, drawing-layer button icon, colour-bar button icon),
+# in layer order.
 LAYER_IMAGES = [
-    (230, 239), (231, 240), (232, 241), (233, 242), (234, 243), (236, 244), (237, 245),
-    (238, 246), (235, 247), (271, 262), (272, 263), (274, 264), (275, 265), (276, 266),
-    (277, 267), (278, 268),
+    (230, 239, 149), (231, 240, 150), (232, 241, 151), (233, 242, 152), (234, 243, 153),
+    (236, 244, 154), (237, 245, 155), (238, 246, 156), (235, 247, 157), (271, 262, 32909),
+    (272, 263, 32910), (274, 264, 32911), (275, 265, 32912), (276, 266, 32916),
+    (277, 267, 32913), (278, 268, 32915),
 ]
+FRAME = (40, 40, 40, 255)
 
 
-def write_png(path, width, height, pixels):
-    """pixels: rows of (r, g, b, a) tuples."""
-    raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def swatch(colour, size, border):
+def swatch(colour, size, border, frame=False):
+    """A square of the colour `border` pixels in from the edge, with a dark
+    one-pixel frame when asked (the colour bar's buttons)."""
     r, g, b = colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF
     rows = []
     for y in range(size):
         row = []
         for x in range(size):
             inside = border <= x < size - border and border <= y < size - border
-            row.append((r, g, b, 255) if inside else (0, 0, 0, 0))
+            edge = inside and frame and (x in (border, size - border - 1) or
+                                         y in (border, size - border - 1))
+            row.append(FRAME if edge else (r, g, b, 255) if inside else (0, 0, 0, 0))
         rows.append(row)
     return rows
+
+
+def layer_icons():
+    """The layer buttons' swatches by icon id: the drawing bar's layer
+    button and the colour bar's sixteen buttons."""
+    icons = {}
+    for layer, (_, button, bar) in enumerate(LAYER_IMAGES):
+        icons[button] = swatch(LAYER_COLOURS[layer], 20, 2)
+        icons[bar] = swatch(LAYER_COLOURS[layer], 20, 2, frame=True)
+    return icons
 
 
 def seg_dist(px, py, a, b):
@@ -142,23 +148,23 @@ CURSORS = {
 def main():
     cursors = os.path.join(ROOT, "cursors")
     os.makedirs(cursors, exist_ok=True)
-    with open(os.path.join(cursors, "hotspots.txt"), "w") as spots:
+    spots_file = os.path.join(cursors, "hotspots.txt")
+    # The hot spots of cursors drawn elsewhere stay as they are.
+    others = []
+    if os.path.exists(spots_file):
+        with open(spots_file) as spots:
+            others = [line for line in spots if line.split()[:1] and line.split()[0] not in CURSORS]
+    with open(spots_file, "w") as spots:
         for name, (pixels, (hx, hy)) in sorted(CURSORS.items()):
             write_png(os.path.join(cursors, name + ".png"), 32, 32, pixels)
             spots.write("%s %d %d\n" % (name, hx, hy))
-    os.makedirs(os.path.join(ROOT, "bitmaps"), exist_ok=True)
-    for layer, (bitmap, icon) in enumerate(LAYER_IMAGES):
-        colour = LAYER_COLOURS[layer]
-        write_png(os.path.join(ROOT, "bitmaps", "%d.png" % bitmap), 16, 16, swatch(colour, 16, 2))
-        write_png(os.path.join(ROOT, "icons", "%d.png" % icon), 20, 20, swatch(colour, 20, 2))
-    # The keep-ratio button: a closed chain link (116, ratio kept), an open one (117).
-    for icon, gap in ((116, 0.0), (117, 3.0)):
-        segs = [((5, 9 - gap), (5, 4)), ((5, 4), (15, 4)), ((15, 4), (15, 9 - gap)),
-                ((5, 11 + gap), (5, 16)), ((5, 16), (15, 16)), ((15, 16), (15, 11 + gap)),
-                ((10, 7), (10, 13))]
-        pixels = render(segs, width=0.9)
-        write_png(os.path.join(ROOT, "icons", "%d.png" % icon), 20, 20,
-                  [row[:20] for row in pixels[:20]])
+        spots.writelines(others)
+    bitmaps = {bitmap: swatch(LAYER_COLOURS[layer], 16, 2)
+               for layer, (bitmap, _, _) in enumerate(LAYER_IMAGES)}
+    write_atlas(os.path.join(ROOT, "bitmaps"), bitmaps,
+                "the layer menu's swatches by id, written by scripts/make_view_images.py")
+    import make_icons
+    make_icons.main([])
 
 
 if __name__ == "__main__":

@@ -12,49 +12,79 @@ namespace {
 
 using ::testing::ElementsAre;
 
-TEST(Resources, IconsAndBitmapsLoadByIdAndMissingOnesAreNamed) {
+// A 5 x 2 atlas whose pixels tell where they sit: 0xFF0000yx.
+void WriteAtlas(const std::filesystem::path& folder, const char* index) {
+  std::filesystem::create_directories(folder);
+  platform::ImagePixels grid{5, 2, {}};
+  for (std::uint32_t y = 0; y < 2; ++y)
+    for (std::uint32_t x = 0; x < 5; ++x) grid.argb.push_back(0xFF000000u | (y << 4) | x);
+  HBITMAP picture = platform::CreateBitmapFromPixels(grid);
+  ASSERT_TRUE(platform::WritePng(folder / "atlas.png", picture));
+  DeleteObject(picture);
+  std::ofstream(folder / "atlas.txt") << index;
+}
+
+TEST(Resources, IconsAndBitmapsComeFromTheAtlasOfTheirFolderAndMissingOnesAreNamed) {
   test_support::ScratchFolder const scratch;
   const auto folder = scratch.path();
-  std::filesystem::create_directories(folder / "icons");
-  std::filesystem::create_directories(folder / "bitmaps");
-  // A 3 x 2 picture with one red pixel, written by the layer's own PNG dump.
-  HDC dc = CreateCompatibleDC(nullptr);
-  platform::ImagePixels white{3, 2, std::vector<std::uint32_t>(6, 0xFFFFFFFFu)};
-  HBITMAP picture = platform::CreateBitmapFromPixels(white);
-  HGDIOBJ old = SelectObject(dc, picture);
-  RECT all{0, 0, 3, 2};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SetPixel(dc, 2, 1, RGB(255, 0, 0));
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  ASSERT_TRUE(platform::WritePng(folder / "icons" / "129.png", picture));
-  ASSERT_TRUE(platform::WritePng(folder / "bitmaps" / "178.png", picture));
-  DeleteObject(picture);
-  std::ofstream(folder / "bitmaps" / "230.png") << "not a picture";
+  ASSERT_NO_FATAL_FAILURE(WriteAtlas(folder / "icons", "# comment\n129 3 0 2 2\n130 0 1 5 1\n"));
+  ASSERT_NO_FATAL_FAILURE(WriteAtlas(folder / "bitmaps", "178 1 0 1 2\n"));
   platform::SetResourceFolderOverride(folder);
 
   HICON icon = LoadIcon(nullptr, 129);
   ASSERT_NE(icon, nullptr);
   const platform::ImagePixels pixels = platform::IconImage(icon);
-  ASSERT_EQ(pixels.width, 3);
+  ASSERT_EQ(pixels.width, 2);
   ASSERT_EQ(pixels.height, 2);
-  EXPECT_EQ(pixels.argb[1 * 3 + 2], 0xFFFF0000u);
-  EXPECT_EQ(pixels.argb[0], 0xFFFFFFFFu);
+  EXPECT_EQ(pixels.argb, (std::vector<std::uint32_t>{0xFF000003u, 0xFF000004u, 0xFF000013u,
+                                                      0xFF000014u}));
+  DestroyIcon(icon);
+  icon = LoadIcon(nullptr, 130);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(platform::IconImage(icon).argb.back(), 0xFF000014u);
   DestroyIcon(icon);
   HBITMAP bitmap = LoadBitmap(nullptr, 178);
   ASSERT_NE(bitmap, nullptr);
-  EXPECT_EQ(platform::BitmapImage(bitmap).argb[5], 0xFFFF0000u);
+  EXPECT_EQ(platform::BitmapImage(bitmap).argb[1], 0xFF000011u);
   DeleteObject(bitmap);
 
-  EXPECT_EQ(LoadIcon(nullptr, 999), nullptr);
-  EXPECT_EQ(LoadBitmap(nullptr, 230), nullptr);
+  EXPECT_EQ(LoadIcon(nullptr, 178), nullptr) << "icons and bitmaps have their own ids";
+  EXPECT_EQ(LoadBitmap(nullptr, 129), nullptr);
   const int icons[] = {129, 999};
   const int bitmaps[] = {178, 230};
   EXPECT_THAT(platform::MissingResources(icons, bitmaps),
-              ElementsAre((folder / "icons" / "999.png").string(),
-                          (folder / "bitmaps" / "230.png").string()));
+              ElementsAre((folder / "icons" / "atlas.png").string() + ": no picture 999",
+                          (folder / "bitmaps" / "atlas.png").string() + ": no picture 230"));
   platform::SetResourceFolderOverride({});
-  std::filesystem::remove_all(folder);
+}
+
+TEST(Resources, AnAtlasGivesNothingForLinesItCannotPlaceNorWhenItsPictureIsUnreadable) {
+  test_support::ScratchFolder const scratch;
+  const auto folder = scratch.path();
+  ASSERT_NO_FATAL_FAILURE(WriteAtlas(folder / "icons",
+                                     "1 0 0 5 2\n"
+                                     "2 1 0 5 2\n"      // wider than the picture from x 1
+                                     "3 0 1 1 2\n"      // below it
+                                     "4 -1 0 1 1\n"     // before it
+                                     "5 0 0 0 1\n"      // empty
+                                     "6 0 0 1\n"        // a field short
+                                     "7 0 0 1 1 8\n"    // a field too many
+                                     "8 0 0 x 1\n"      // not a number
+                                     "9 0 0 99999999999 1\n"
+                                     "10 4 1 1 1\r\n"));  // the last pixel, a CRLF line
+  std::filesystem::create_directories(folder / "bitmaps");
+  std::ofstream(folder / "bitmaps" / "atlas.png") << "not a picture";
+  std::ofstream(folder / "bitmaps" / "atlas.txt") << "1 0 0 1 1\n";
+  platform::SetResourceFolderOverride(folder);
+
+  for (int id : {1, 10}) {
+    HICON icon = LoadIcon(nullptr, id);
+    EXPECT_NE(icon, nullptr) << id;
+    DestroyIcon(icon);
+  }
+  for (int id = 2; id <= 9; ++id) EXPECT_EQ(LoadIcon(nullptr, id), nullptr) << id;
+  EXPECT_EQ(LoadBitmap(nullptr, 1), nullptr);
+  platform::SetResourceFolderOverride({});
 }
 
 TEST(Resources, CursorsLoadByNameWithTheirHotSpotAndBecomeTheClassCursor) {

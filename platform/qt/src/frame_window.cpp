@@ -4,6 +4,7 @@
 // rules. The main window's own arrangement of bars and docks is kept in the
 // frame's layout section.
 #include <QDockWidget>
+#include <QFontMetrics>
 #include <QDropEvent>
 #include <QEvent>
 #include <QLabel>
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -94,6 +96,20 @@ Qt::DockWidgetArea DockArea(DockSide side) {
 QString ColorName(COLORREF c) {
   return QColor(GetRValue(c), GetGValue(c), GetBValue(c)).name();
 }
+
+// The width that shows each of `texts` whole in `w`'s font, with `padding`
+// for its frame and margins; never below `least`.
+int FitWidth(const QWidget* w, const std::vector<std::string>& texts, int padding, int least) {
+  const QFontMetrics metrics(w->font());
+  int width = least;
+  for (const std::string& text : texts)
+    width = std::max(width, metrics.horizontalAdvance(Q(text)) + padding);
+  return width;
+}
+
+// A status pane's and a bar edit's frame and margins around their text.
+constexpr int kPanePadding = 12;
+constexpr int kEditPadding = 14;
 
 // A person closing a dock asks the frame, which may refuse.
 class DockClose final : public QObject {
@@ -387,7 +403,8 @@ class QtFrame final : public QObject {
         }
         case BarControlKind::kEdit: {
           auto* edit = new QLineEdit(tb);
-          if (c.width > 0) edit->setFixedWidth(c.width);
+          if (c.width > 0 || !c.fit_texts.empty())
+            edit->setFixedWidth(FitWidth(edit, c.fit_texts, kEditPadding, c.width));
           QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
             if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
           });
@@ -477,7 +494,7 @@ class QtFrame final : public QObject {
       w = new QLabel(window_->statusBar());
     }
     if (pane.width > 0) {
-      w->setFixedWidth(pane.width);
+      w->setFixedWidth(FitWidth(w, pane.fit_texts, kPanePadding, pane.width));
       window_->statusBar()->addPermanentWidget(w);
     } else {
       window_->statusBar()->addWidget(w, 1);
@@ -498,6 +515,12 @@ class QtFrame final : public QObject {
       }
     } else if (auto* b = qobject_cast<QPushButton*>(w)) {
       b->setText(Q(p->text));
+    }
+    // A fixed pane grows for a text longer than any it was made for (a
+    // controller's name), so that no text is cut.
+    if (p->width > 0 && !p->icon) {
+      const int wanted = FitWidth(w, {p->text}, kPanePadding, 0);
+      if (wanted > w->minimumWidth()) w->setFixedWidth(wanted);
     }
     w->setEnabled(p->enabled);
     w->setToolTip(Q(p->tooltip));

@@ -6,6 +6,7 @@
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/picture/picture.h"
+#include "picture_atlas.h"
 
 namespace platform {
 namespace {
@@ -20,12 +21,11 @@ Folder& TheFolder() {
   return folder;
 }
 
-std::filesystem::path IconFile(int id) {
-  return ResourceFolder() / "icons" / (std::to_string(id) + ".png");
-}
+std::filesystem::path IconFolder() { return ResourceFolder() / "icons"; }
+std::filesystem::path BitmapFolder() { return ResourceFolder() / "bitmaps"; }
 
-std::filesystem::path BitmapFile(int id) {
-  return ResourceFolder() / "bitmaps" / (std::to_string(id) + ".png");
+std::string MissingPicture(const std::filesystem::path& folder, int id) {
+  return (folder / "atlas.png").string() + ": no picture " + std::to_string(id);
 }
 
 }  // namespace
@@ -91,21 +91,20 @@ std::vector<std::string> MissingResources(std::span<const int> icons,
                                           std::span<const int> bitmaps) {
   std::vector<std::string> missing;
   for (int id : icons)
-    if (!LoadPicturePixels(IconFile(id))) missing.push_back(IconFile(id).string());
+    if (!AtlasPicture(IconFolder(), id)) missing.push_back(MissingPicture(IconFolder(), id));
   for (int id : bitmaps)
-    if (!LoadPicturePixels(BitmapFile(id))) missing.push_back(BitmapFile(id).string());
+    if (!AtlasPicture(BitmapFolder(), id)) missing.push_back(MissingPicture(BitmapFolder(), id));
   return missing;
 }
 
 }  // namespace platform
 
 HICON LoadIcon(void* /*instance*/, int id) {
-  using platform::IconFile;
-  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::IconFile(id));
+  std::optional<platform::ImagePixels> p = platform::AtlasPicture(platform::IconFolder(), id);
   return p ? CreateIconFromPixels(p->width, p->height, p->argb.data()) : nullptr;
 }
 
 HBITMAP LoadBitmap(void* /*instance*/, int id) {
-  std::optional<platform::ImagePixels> p = platform::LoadPicturePixels(platform::BitmapFile(id));
+  std::optional<platform::ImagePixels> p = platform::AtlasPicture(platform::BitmapFolder(), id);
   return p ? platform::CreateBitmapFromPixels(*p) : nullptr;
 }

@@ -107,7 +107,7 @@ TEST_F(LightPlateOnQt, TheDesignDialogInChineseAndEnglishImportsItsDots) {
   SelectLanguage(1033);
   SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
   Settle();
-  DesignAndImport(app, "_english", "Light blocking plate Design");
+  DesignAndImport(app, "_english", "Light Guide Plate Design");
   std::size_t all = 0;
   for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) ++all;
   EXPECT_EQ(all, 2 * dots) << "the second import adds its own dots";

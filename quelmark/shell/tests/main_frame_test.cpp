@@ -233,7 +233,7 @@ TEST_F(MainFrameTest, ManualOrderOpensTheListAndEditsCloseIt) {
   frame_->OnManualOrder();
   EXPECT_TRUE(Frame().IsDockClosed(kPaneOrder));
   const std::string continuous = GetLangString(32956);
-  EXPECT_THAT(boxes.Texts(), ElementsAre(continuous, GetLangString(33054)));
+  EXPECT_THAT(boxes.Texts(), ElementsAre(continuous, GetLangString(34975)));
 }
 
 TEST_F(MainFrameTest, DestructionReleasesTheKernelsSharedLists) {

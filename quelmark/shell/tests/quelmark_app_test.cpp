@@ -264,7 +264,7 @@ TEST_F(QuelmarkAppTest, TheWindowShowsBeforeTheControllerLinkAnswers) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   EXPECT_EQ(state_.m_pMotion, &slow.link) << "the answer reached the window";
-  EXPECT_EQ(app_->MainFrame()->GetFrame()->FindPane(kStatusConnection)->text, kNotConnectedText);
+  EXPECT_EQ(app_->MainFrame()->GetFrame()->FindPane(kStatusConnection)->text, NotConnectedText());
   state_.m_pMotion = nullptr;  // not the program's link: nothing to release
   EXPECT_EQ(app_->ExitInstance(), 0);
 }

@@ -18,6 +18,7 @@
 #include "platform/frame/actions.h"
 #include "platform/window/control_messages.h"
 #include "platform/window/window_backend.h"
+#include "shell/language/language.h"
 #include "shell/state/program_folder.h"
 #include "view/pathsort/path_sort_command.h"
 #include "view/pathsort/path_sort_pane.h"
@@ -274,7 +275,7 @@ TEST_F(PathSortPaneTest, TheFrameCommandRunsThePaneOrRefusesPictures) {
   auto* picture = new Dw_Image();
   Drawing().add_object(picture);
   ASSERT_TRUE(Frame().Actions().Execute(kPathOptimizeCommand));
-  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{"位图或填充不能使用!"});
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{GetLangString(34974)});
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 208"});
 }
 

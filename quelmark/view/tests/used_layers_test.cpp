@@ -8,6 +8,8 @@
 
 #include "cadcore/entities/image.h"
 #include "cadcore/undo/undo_redo.h"
+#include "platform/dialogs/message_box.h"
+#include "shell/language/language.h"
 #include "view/layers/layer_group.h"
 #include "view_test_support.h"
 
@@ -185,6 +187,7 @@ TEST_F(UsedLayersTest, PicturesAndVectorEntitiesNeverShareALayer) {
   Dw_Image* picture = AddPicture(3);
   AddRect(0, 0, 1, 1, 4);
   const int steps_before = Op().is_can_undo();
+  platform::ScriptedMessageBoxes boxes;
   // A selection mixing pictures and curves.
   Op().add_entity_to_selection(curve, false);
   Op().add_entity_to_selection(picture, false);
@@ -200,6 +203,9 @@ TEST_F(UsedLayersTest, PicturesAndVectorEntitiesNeverShareALayer) {
   EXPECT_EQ(curve->GetColor(), 2);
   EXPECT_EQ(picture->GetColor(), 3);
   EXPECT_EQ(Op().is_can_undo(), steps_before) << "refused: no undo step";
+  // Each refusal says why.
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{GetLangString(34977), GetLangString(34978),
+                                                     GetLangString(34979)}));
   // Two pictures together are no mix.
   Dw_Image* second = AddPicture(3);
   Op().clear_selectlist(false);
@@ -208,6 +214,7 @@ TEST_F(UsedLayersTest, PicturesAndVectorEntitiesNeverShareALayer) {
   view_->AssignSelectionToLayer(9, true);
   EXPECT_EQ(picture->GetColor(), 9);
   EXPECT_EQ(Module().m_vBmpLayInfo[9].mode, kLayerModeBitmap);
+  EXPECT_EQ(boxes.Texts().size(), 3u) << "taken without a word";
 }
 
 // What the creation tool does: a shape made in one undo step and put on the

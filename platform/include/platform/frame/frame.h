@@ -33,6 +33,9 @@ struct BarControl {
   int icon = 0;  // resource id, 0 none
   HICON icon_handle = nullptr;
   int width = 0;  // edits and labels, pixels
+  // Texts an edit or a label must show whole (every language's, the longest
+  // value): a backend that measures text makes it at least that wide.
+  std::vector<std::string> fit_texts;
   bool checked = false;
   bool enabled = true;
   bool visible = true;
@@ -56,6 +59,9 @@ struct StatusPane {
   UINT id = 0;
   std::string text;
   int width = 0;  // 0: stretches
+  // Texts the pane must show whole (every language's): a backend that
+  // measures text makes it at least that wide.
+  std::vector<std::string> fit_texts;
   COLORREF background = CLR_DEFAULT;
   COLORREF text_color = CLR_DEFAULT;
   bool enabled = true;

@@ -1,6 +1,7 @@
 #pragma once
 // Icons and bitmaps named by resource id, read from the program's resource
-// folder: resources/icons/<id>.png and resources/bitmaps/<id>.png. A program
+// folder: each of resources/icons and resources/bitmaps holds one atlas
+// (atlas.png, with atlas.txt placing every id in it), read once. A program
 // checks the ones it needs at start (MissingResources) and stops with a
 // clear message instead of running on without them.
 #include <filesystem>
@@ -29,7 +30,8 @@ void SetResourceFolderOverride(const std::filesystem::path& folder);
 // top-down 0xAARRGGBB pixels (opaque where the picture has no alpha).
 std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file);
 HBITMAP CreateBitmapFromPixels(const ImagePixels& pixels);
-// The files of the listed icons and bitmaps that are missing or unreadable.
+// What is wrong with the listed icons and bitmaps: one message naming the
+// atlas for each id it cannot give (an unreadable atlas gives none).
 std::vector<std::string> MissingResources(std::span<const int> icons, std::span<const int> bitmaps);
 
 // A cursor LoadCursor made by name: its picture and hot spot, for the

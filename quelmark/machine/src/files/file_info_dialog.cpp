@@ -66,9 +66,10 @@ BOOL CFileInfoDlg::OnInitDialog() {
   m_values = FileInfoFromRecord(m_record);
   FillCombo(*this, kInfoStartMode,
             {GetLangString(32867), GetLangString(32868), GetLangString(32869), GetLangString(32870)});
-  FillCombo(*this, kInfoPowerMode, {"自动", "手动"});
+  FillCombo(*this, kInfoPowerMode, {GetLangString(33045), GetLangString(34961)});
   FillCombo(*this, kInfoStopMode, {GetLangString(32871), GetLangString(32872), GetLangString(32870)});
   const BOOL focus = CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, static_cast<int>(IDD));
   EnablePoints();
   return focus;
 }

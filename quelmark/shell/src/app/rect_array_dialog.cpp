@@ -23,8 +23,8 @@ constexpr UINT kGraphAll = 32776;
 constexpr int kSizeRefused = 34941;
 constexpr int kCountRefused = 34942;
 constexpr int kSpacingRefused = 34943;
-// The program's own warning, not a language text.
-constexpr const char* kArrayWarning = "矩形阵列专用功能，将清除其它数据!";
+// The array replaces the drawing.
+constexpr int kArrayWarning = 34960;
 
 }  // namespace
 
@@ -41,6 +41,12 @@ void CRectArrayDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, 1491, m_cols);
   DDX_Text(dx, 1493, m_colSpacing);
   DDX_Text(dx, 1492, m_rowSpacing);
+}
+
+BOOL CRectArrayDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  return TRUE;
 }
 
 int CRectArrayDlg::Refusal() const {
@@ -64,14 +70,15 @@ void CRectArrayDlg::OnOK() {
 void CQuelmarkDoc::OnRectArray() {
   CViewInterface* view = state_.m_pView;
   HWND owner = view != nullptr ? view->GetSafeHwnd() : nullptr;
-  if (MessageBox(owner, kArrayWarning, "", MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
+  const std::string warning = GetLangString(kArrayWarning);
+  if (MessageBox(owner, warning.c_str(), "", MB_OKCANCEL | MB_ICONWARNING) != IDOK) return;
   CRectArrayDlg dialog;
   if (dialog.DoModal() != IDOK || view == nullptr) return;
   MakeRectangleArray(view->Operation(), dialog);
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) {
     state_.m_pMainFrame->InvalidateOrder();
-    // The whole array in sight, as "Graph All" shows it.
+    // The whole array in sight, as "Zoom to Drawing" shows it.
     if (platform::Frame* frame = state_.m_pMainFrame->GetFrame())
       frame->Actions().Execute(kGraphAll);
   }

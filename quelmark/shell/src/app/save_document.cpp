@@ -14,6 +14,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/report/file_report.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -21,7 +22,14 @@ namespace {
 
 constexpr char kJobFileFilter[] = "Quelmark (*.qmk)|*.qmk||";
 constexpr char kExportFilter[] = "*.plt|*.plt|*.dxf|*.dxf||";
-constexpr char kExportTitle[] = "保存数据";
+constexpr int kExportTitle = 34968;
+constexpr int kSavedText = 34970;
+constexpr int kExportedText = 34971;
+
+// "<name> (<size>)" as the file now stands.
+std::string WrittenFile(const std::filesystem::path& path, int text) {
+  return FormatText(GetLangString(text), {path.filename().string(), FileSizeText(path)});
+}
 
 }  // namespace
 
@@ -60,7 +68,10 @@ bool CQuelmarkDoc::SaveTo(const std::string& path) {
   if (!OnSaveDocument(path.c_str())) return false;
   m_pathName = path;
   SetTitle(std::filesystem::path(path).filename().string());
-  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
+  if (state_.m_pMainFrame != nullptr) {
+    state_.m_pMainFrame->AddRecentFile(path);
+    state_.m_pMainFrame->ShowStatusText(WrittenFile(path, kSavedText));
+  }
   return true;
 }
 
@@ -103,7 +114,8 @@ void CQuelmarkDoc::OnFileExport() {
   CFileDialog dialog(FALSE, "plt", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kExportFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
-  dialog.m_ofn.lpstrTitle = kExportTitle;
+  const std::string title = GetLangString(kExportTitle);
+  dialog.m_ofn.lpstrTitle = title.c_str();
   if (dialog.DoModal() != IDOK) return;
   const std::filesystem::path path = dialog.GetPathName();
   if (path.filename().string().find_first_of("*?") != std::string::npos) return;
@@ -120,7 +132,12 @@ void CQuelmarkDoc::OnFileExport() {
       return;  // no writer for that type
     }
   }
-  if (written != 1) ShowFileReport(path);
+  if (written != 1) {
+    ShowFileReport(path);
+    return;
+  }
+  if (state_.m_pMainFrame != nullptr)
+    state_.m_pMainFrame->ShowStatusText(WrittenFile(path, kExportedText));
 }
 
 bool CQuelmarkDoc::CanExport() const {

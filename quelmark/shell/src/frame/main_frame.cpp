@@ -21,10 +21,16 @@
 
 HICON g_logo_icon = nullptr;
 
+std::string NotConnectedText() {
+  return std::string(" ") + GetLangString(32979) + " ";
+}
+
 namespace {
 
 constexpr UINT kManualOrder = 32858;
 constexpr UINT kExitCommand = 57665;
+// Why the order cannot be set by hand: pictures, fills or groups.
+constexpr int kManualOrderRefusedText = 34975;
 
 bool IsHatchImageOrGroup(int id, int /*type*/) {
   return id == Dw_Object::kHatch || id == Dw_Object::kImage || id == Dw_Object::kGroup;
@@ -153,7 +159,7 @@ void CMainFrame::ShowConnection() {
     m_frame->SetPaneText(kStatusConnection, link->m_linkText);
     m_frame->SetPaneColors(kStatusConnection, RGB(0xDC, 0xDC, 0xDC), RGB(0, 0, 0xFF));
   } else {
-    m_frame->SetPaneText(kStatusConnection, kNotConnectedText);
+    m_frame->SetPaneText(kStatusConnection, NotConnectedText());
     m_frame->SetPaneColors(kStatusConnection, RGB(255, 255, 0), RGB(255, 0, 0));
   }
 }
@@ -217,6 +223,10 @@ std::string CMainFrame::GetMessageString(UINT id) const {
   return GetLangString(static_cast<int>(id));
 }
 
+void CMainFrame::ShowStatusText(const std::string& text) {
+  if (m_frame != nullptr) m_frame->SetPaneText(0, text);
+}
+
 bool CMainFrame::DrawingHolds(bool (*kind)(int id, int type)) const {
   if (state_.m_pView == nullptr || state_.m_pView->Operation().drawing() == nullptr) return false;
   for (Dw_Object* o = state_.m_pView->Operation().drawing()->object_list().get_head(); o != nullptr;
@@ -229,7 +239,7 @@ void CMainFrame::OnManualOrder() {
   if (m_frame == nullptr) return;
   if (state_.m_iLianXu == 1) return ShowMessage(32956);
   if (m_frame->IsDockClosed(kPaneOrder)) {
-    if (DrawingHolds(IsHatchImageOrGroup)) return ShowMessage(33054);
+    if (DrawingHolds(IsHatchImageOrGroup)) return ShowMessage(kManualOrderRefusedText);
     m_frame->ShowDock(kPaneOrder);
     if (state_.m_pView != nullptr) state_.m_pView->ShowOrder(true);
   } else {

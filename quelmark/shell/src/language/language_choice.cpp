@@ -127,6 +127,13 @@ int EnumLanguages(CAppState& state) {
   return g_chosen_language;
 }
 
+std::vector<const language::LanguageFile*> language::EveryLanguageFile() {
+  std::vector<const LanguageFile*> files;
+  for (const fs::path& file : ListLanguageFiles())
+    if (const LanguageFile* f = LoadLanguageFile(file)) files.push_back(f);
+  return files;
+}
+
 void SelectLanguage(int identifier, std::string /*unused*/) {
   for (const fs::path& file : ListLanguageFiles()) {
     if (FileLanguage(file) != identifier) continue;

@@ -22,8 +22,8 @@ namespace {
 constexpr int kRadius = 1638;
 constexpr int kNewLayer = 1097;
 constexpr int kAllFigures = 1153;
-constexpr const char* kRangeMessage = "输入错误，范围。。。";
-constexpr const char* kLayersUsedUp = "层已经用完了，请重新设置层信息！";
+constexpr int kRangeMessage = 34966;
+constexpr int kLayersUsedUp = 34965;
 
 // The layer number an entry of the used-layer table refers to: the one
 // stored in the layer record it indexes.
@@ -118,14 +118,14 @@ bool CCenterCircleDlg::AddCentreCircle(Dw_Lines* polyline, std::vector<Dw_Lines*
 void CCenterCircleDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
   if (m_radius < kMinRadius || m_radius > kMaxRadius) {
-    MessageBox(m_hWnd, kRangeMessage, "", MB_OK);
+    MessageBox(m_hWnd, GetLangString(kRangeMessage), "", MB_OK);
     return;
   }
   CFileModule& module = document_.m_fileModule;
   const int new_layer = m_newLayer != 0 ? FreeLayer(document_) : -1;
   if (m_newLayer != 0 && new_layer < 0) {
     // Every layer is in use: no layer would be the circles' own.
-    MessageBox(m_hWnd, kLayersUsedUp, "", MB_OK);
+    MessageBox(m_hWnd, GetLangString(kLayersUsedUp), "", MB_OK);
     return;
   }
   const std::vector<Dw_Lines*> targets = Targets();

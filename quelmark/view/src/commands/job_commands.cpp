@@ -18,9 +18,12 @@
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/job_settings_fill.h"
+#include "view/pathsort/path_sort_pane.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -30,6 +33,7 @@ namespace {
 constexpr std::size_t kJobNameLength = 8;
 constexpr int kNameTooLongText = 32891;
 constexpr int kJobFileFilterText = 33120;
+constexpr int kLaserFileSavedText = 34972;
 
 }  // namespace
 
@@ -88,7 +92,12 @@ bool CQuelmarkView::SaveLaserFile(const std::filesystem::path& path) {
   double travel = 0.0;
   int seconds = 0;
   if (BuildAndEstimateJob(m_job, laser_on, travel, seconds) != 1) return false;
-  return WriteJobFile(m_job, path) == 1;
+  if (WriteJobFile(m_job, path) != 1) return false;
+  if (state_.m_pMainFrame != nullptr)
+    state_.m_pMainFrame->ShowStatusText(FormatText(
+        GetLangString(kLaserFileSavedText),
+        {path.filename().string(), FileSizeText(path), CPathSortPane::FormatWorkTime(seconds)}));
+  return true;
 }
 
 void CQuelmarkView::OnSaveAsLaserFile() {

@@ -91,7 +91,7 @@ void CQuelmarkView::OnRotateTool() {
   for (Gk_Void_Node* n = m_operation.selection().head(); n != nullptr; n = n->next()) {
     const int id = static_cast<Dw_Object*>(n->entity())->object_id();
     if (id == Dw_Object::kHatch || id == Dw_Object::kImage) {
-      MessageBox(m_hWnd, "不能操作位图", "", MB_OK);
+      MessageBox(m_hWnd, GetLangString(34967), "", MB_OK);
       return;
     }
   }

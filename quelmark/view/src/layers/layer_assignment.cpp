@@ -9,8 +9,10 @@
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cnc/module/file_module.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/layers/layer_group.h"
 #include "view/tools/select_tool.h"
@@ -32,6 +34,16 @@ bool IsEngraveFillMode(int mode) {
   return mode == kLayerModeEngrave || mode == kLayerModeCutAfterEngrave;
 }
 
+// Why a selection stays off a layer.
+constexpr int kPicturesWithCurvesText = 34977;
+constexpr int kLayerHoldsCurvesText = 34978;
+constexpr int kLayerHoldsPicturesText = 34979;
+
+bool Refuse(int* refusal, int text) {
+  if (refusal != nullptr) *refusal = text;
+  return false;
+}
+
 }  // namespace
 
 bool CQuelmarkView::AllSelectedArePictures() {
@@ -40,7 +52,7 @@ bool CQuelmarkView::AllSelectedArePictures() {
   return true;
 }
 
-bool CQuelmarkView::CheckLayerCompatibility(int layer) {
+bool CQuelmarkView::CheckLayerCompatibility(int layer, int* refusal) {
   Dw_Drawing* d = m_operation.drawing();
   CFileModule& module = document_.m_fileModule;
   if (d == nullptr || layer < 0 || layer >= kLayerCount) return false;
@@ -62,20 +74,25 @@ bool CQuelmarkView::CheckLayerCompatibility(int layer) {
     } else if (e.object_type() == Dw_Object::kGeometry) {
       curves = true;
     }
-    if (3 * pictures + hatches + curves > 3) return false;
+    if (3 * pictures + hatches + curves > 3) return Refuse(refusal, kPicturesWithCurvesText);
   }
   if (pictures) {
-    if (HoldsOnLayer(*d, layer, false)) return false;
+    if (HoldsOnLayer(*d, layer, false)) return Refuse(refusal, kLayerHoldsCurvesText);
     if (bitmap != nullptr) bitmap->mode = kLayerModeBitmap;
     return true;
   }
-  if (HoldsOnLayer(*d, layer, true)) return false;
+  if (HoldsOnLayer(*d, layer, true)) return Refuse(refusal, kLayerHoldsPicturesText);
   if (vector != nullptr && vector->mode == kLayerModeBitmap) vector->mode = kLayerModeCut;
   return true;
 }
 
 void CQuelmarkView::AssignSelectionToLayer(int layer, bool record) {
-  if (m_operation.selection().is_empty() || !CheckLayerCompatibility(layer)) return;
+  if (m_operation.selection().is_empty()) return;
+  int refusal = 0;
+  if (!CheckLayerCompatibility(layer, &refusal)) {
+    if (refusal != 0) MessageBox(m_hWnd, GetLangString(refusal), "", MB_OK | MB_ICONWARNING);
+    return;
+  }
   if (record) m_operation.rec_cmd_begin("Color");
   CFileModule& module = document_.m_fileModule;
   module.m_pOperation = &m_operation;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/operation/operation.h"
@@ -13,6 +14,7 @@
 #include "platform/window/window_tree.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -34,6 +36,7 @@ constexpr int kAddButton = 196;
 constexpr int kDeleteButton = 202;
 constexpr int kCheckButton = 1569;
 constexpr int kInputErrorText = 32917;
+constexpr int kLeadCountText = 34973;
 constexpr int kFrameInset = 80;  // px inside the main window's top right corner
 
 // Degrees into the radians the settings hold, and back, at the precision
@@ -73,7 +76,8 @@ BOOL CLeadDlg::OnInitDialog() {
   m_endLength = ls.endLength;
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
-  FillCombo(kEndCombo, {GetLangString(33042), "过切", "缺口"}, ls.endMode);
+  FillCombo(kEndCombo, {GetLangString(33042), GetLangString(34963), GetLangString(34964)},
+            ls.endMode);
   CheckRadioButton(kAllRadio, kSelectedRadio, kAllRadio);
   m_allObjects = 1;
   keys_.Watch(m_hWnd, {kInLengthEdit, kOutLengthEdit, kInAngleEdit, kOutAngleEdit, kEndLengthEdit});
@@ -193,6 +197,24 @@ void CLeadDlg::OnAddLeads() {
   }
   op->rec_cmd_end();
   op->redraw_all();
+  ShowLeadCount(m_allObjects == 1 ? nullptr : &op->selection(), entities);
+}
+
+void CLeadDlg::ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities) {
+  int count = 0;
+  const auto count_one = [&count](Dw_Object* o) {
+    const auto* curve = dynamic_cast<Dw_Geom*>(o);
+    if (curve != nullptr && curve->GetLineInfo() != 0) ++count;
+  };
+  if (selection != nullptr) {
+    for (Gk_Void_Node* n = selection->head(); n != nullptr; n = n->next())
+      count_one(static_cast<Dw_Object*>(n->entity()));
+  } else {
+    for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) count_one(o);
+  }
+  if (state_.m_pMainFrame != nullptr)
+    state_.m_pMainFrame->ShowStatusText(
+        FormatText(GetLangString(kLeadCountText), {std::to_string(count)}));
 }
 
 void CLeadDlg::OnDeleteLeads() {

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kPictureOrHatchText = 33054;
+// Why the order cannot be optimised: pictures, fills or groups.
+constexpr int kPictureOrHatchText = 34974;
 
 // The order options work on plain curves only: groups, pictures and hatches
 // would be left out of the order the pane is meant to shape.

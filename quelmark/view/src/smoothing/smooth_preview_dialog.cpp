@@ -31,7 +31,7 @@ constexpr int kSmoothPane = 1477;
 constexpr int kSmoothProgress = 1484;
 constexpr int kSmoothSliderTop = 10;
 constexpr int kSmoothProgressTop = 10;
-constexpr char kSmoothRangeMessage[] = "数值范围在0~100之间";
+constexpr int kSmoothRangeMessage = 34962;
 
 bool IsUnsmoothableKind(const Dw_Drawable& e) {
   const int id = e.object_id();
@@ -173,7 +173,7 @@ void CSmoothPreviewDlg::OnApply() {
   if (m_editUsed != 0) {
     const double v = LeadingNumberOf(GetDlgItemText(kSmoothEdit));
     if (v < 0.0 || v > 100.0) {
-      MessageBox(m_hWnd, kSmoothRangeMessage, "", MB_OK);
+      MessageBox(m_hWnd, GetLangString(kSmoothRangeMessage), "", MB_OK);
       SetSliderAndEdit(static_cast<int>(m_lastApplied * 10.0 + 1e-9),
                        static_cast<int>(std::lround(m_lastApplied * 100.0)));
       m_pending = m_lastApplied;

@@ -18,6 +18,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window.h"
 #include "shell/document/document.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 #include "view/tools/selection_handles.h"
@@ -304,7 +305,7 @@ void CCreateTool::AssignModeLayer(Dw_Drawable* entity, long mode) {
       document_->State().m_pView->RebuildUsedLayers(0);
     return;
   }
-  MessageBox(ToolWindow(operation_), "层已经用完了，请重新设置层信息！", "", MB_OK);
+  MessageBox(ToolWindow(operation_), GetLangString(34965), "", MB_OK);
   files.SetColor_one(layer_of(0), entity);
 }
 

@@ -186,6 +186,7 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
       OnTableChanged();
       return 0;
     case WM_USER + 4:
+      if (m_cursorAt) ShowCursorAt(*m_cursorAt);
       // The size-notch dialog lives beside the view; it takes the new texts too.
       if (m_pSizeNotchDlg != nullptr && m_pSizeNotchDlg->m_hWnd != nullptr)
         m_pSizeNotchDlg->SendMessage(WM_USER + 4);
@@ -242,18 +243,22 @@ void CQuelmarkView::OnMouseWheel(const MSG& message) {
 }
 
 void CQuelmarkView::OnMouseMove(POINT client) {
-  const Gk_Pt p = Gk_Pt(client.x, client.y, 0.0) * m_operation.screen_to_drawing();
-  char text[64];
-  std::snprintf(text, sizeof text, "%.3f", p.x());
-  m_strCursorX = std::string(GetLangString(32937)) + text;
-  std::snprintf(text, sizeof text, "%.3f", p.y());
-  m_strCursorY = std::string(GetLangString(32938)) + text;
+  ShowCursorAt(Gk_Pt(client.x, client.y, 0.0) * m_operation.screen_to_drawing());
   if (Dw_Draw_Render* render = m_operation.cur_draw_render()) {
     HDC dc = GetDC(m_hWnd);
     render->coor_lines().draw_mouse_line(dc, client);
     ReleaseDC(m_hWnd, dc);
   }
   if (m_operation.get_active_tool() == nullptr) StartTool(kSelectToolTag, "选择");
+}
+
+void CQuelmarkView::ShowCursorAt(const Gk_Pt& at) {
+  m_cursorAt = at;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.3f", at.x());
+  m_strCursorX = std::string(GetLangString(32937)) + text;
+  std::snprintf(text, sizeof text, "%.3f", at.y());
+  m_strCursorY = std::string(GetLangString(32938)) + text;
 }
 
 void CQuelmarkView::OnLButtonUp() {

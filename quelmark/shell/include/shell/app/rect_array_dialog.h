@@ -11,6 +11,7 @@ class CRectArrayDlg : public CDialog {
   static constexpr long kMostRectangles = 100000;
   explicit CRectArrayDlg(CWnd* parent = nullptr);
 
+  BOOL OnInitDialog() override;
   void OnOK() override;
   void DoDataExchange(CDataExchange* dx) override;
 

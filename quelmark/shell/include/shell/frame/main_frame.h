@@ -36,8 +36,9 @@ inline constexpr UINT kBarCreate = 101;
 inline constexpr UINT kPaneMachine = 1277;
 inline constexpr UINT kPaneOrder = 209;
 inline constexpr UINT kStatusConnection = 218;
-// The connection pane's text while no controller is connected.
-inline constexpr const char* kNotConnectedText = " 设备未连接 ";
+// The connection pane's text while no controller is connected, in the
+// language in use.
+std::string NotConnectedText();
 
 // The 32×32 program logo ("logo.ico" in the program folder); null when missing.
 extern HICON g_logo_icon;
@@ -75,8 +76,10 @@ class CMainFrame {
   const CRecentFileList& RecentFiles() const { return m_recentFiles; }
   // The status-bar prompt of a command.
   std::string GetMessageString(UINT id) const;
+  // What an action did, in the status bar's message pane.
+  void ShowStatusText(const std::string& text);
   // The connection pane as the controller link stands: the link's
-  // connection text in blue on grey while it is open, kNotConnectedText in
+  // connection text in blue on grey while it is open, NotConnectedText() in
   // red on yellow while it is not. The view hears whether it is open, so
   // that the pane's own updates keep showing it.
   void ShowConnection();

@@ -13,6 +13,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/window_tree.h"
@@ -87,5 +88,9 @@ LanguageFile ParseLanguageFile(std::string_view bytes);
 const LanguageFile* LoadLanguageFile(const std::filesystem::path& path);
 // Forgets the files read so far (tests that rewrite files in place).
 void ForgetLanguageFiles();
+// Every readable language file of the language folder, in listing order:
+// what a text is in each language (a part sized for its longest text).
+// Valid until a file is read again.
+std::vector<const LanguageFile*> EveryLanguageFile();
 
 }  // namespace language

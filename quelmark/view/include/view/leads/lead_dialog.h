@@ -9,7 +9,9 @@
 #include "widgets/keys/numeric_filter.h"
 
 class CAppState;
+class Dw_Object_List;
 class Dw_Operation;
+class Gk_Void_List;
 
 class CLeadDlg : public CDialog {
  public:
@@ -47,6 +49,9 @@ class CLeadDlg : public CDialog {
 
  private:
   Dw_Operation* Operation() const;
+  // In the status bar: how many contours of what the leads went to have
+  // leads now (the selection, else the whole drawing).
+  void ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities);
   void FillCombo(int id, std::initializer_list<const char*> texts, int selected);
   void PlaceInFrame();
   // Message 32917 with the range, the edit focused and its text selected.

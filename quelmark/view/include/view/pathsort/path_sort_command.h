@@ -7,7 +7,7 @@ class CQuelmarkView;
 
 inline constexpr unsigned kPathOptimizeCommand = 32857;
 
-// Refused (message 33054) for a drawing that holds a compound entity, a
+// Refused (message 34974) for a drawing that holds a compound entity, a
 // picture or a hatch; otherwise the pane runs modally. False when refused.
 bool RunPathSortDialog(CQuelmarkView& view);
 void MapPathSortCommand(platform::ActionRegistry& a);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,12 +112,15 @@ class CQuelmarkView : public CViewInterface {
   // every mouse and key message before the view's own handling.
   void PreTranslateMessage(const MSG& message);
   void OnMouseMove(POINT client);
+  void ShowCursorAt(const Gk_Pt& at);
   void OnLButtonUp();
   void OnRButtonUp(POINT client);
   void OnKeyDown(UINT key);
 
   // ---- the used-layer table and layer assignment (layers/) ----
-  bool CheckLayerCompatibility(int layer);
+  // Whether the selection may go on `layer` (pictures and vector entities
+  // never share one); when not, `refusal` gets the language text saying why.
+  bool CheckLayerCompatibility(int layer, int* refusal = nullptr);
   void RegroupLayer(int layer);
   void RegroupInBlock(Dw_BlockNew* block, int mode);
   bool AllSelectedArePictures();
@@ -289,6 +293,9 @@ class CQuelmarkView : public CViewInterface {
   Gk_Pt_List m_travelPoints;
   std::string m_strCursorX;
   std::string m_strCursorY;
+  // Where the cursor was last seen on the drawing: the read-outs take the
+  // captions of a new language without waiting for the mouse.
+  std::optional<Gk_Pt> m_cursorAt;
   JobStream& m_jobStream = m_job.stream;
   bool m_bSimulating = false;  // a job simulation runs
   int m_simulationStep = 5;    // the path-sort pane's speed slider, 1..100
