@@ -31,6 +31,7 @@
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "usbport_testing/fake_usb.h"
 
