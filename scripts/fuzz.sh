@@ -15,7 +15,8 @@ filter=${2:-}
 
 bash scripts/install-deps.sh
 mapfile -t sources < <(find . -path ./build\* -prune -o -path '*/fuzz/*_fuzz.cpp' -print | sort)
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_FUZZ=ON \
+  -DQUELMARK_WERROR=ON >/dev/null
 # Only the fuzz programs and the libraries they link.
 targets=()
 for src in "${sources[@]}"; do targets+=("$(basename "$src" .cpp)"); done
