@@ -53,8 +53,7 @@ class SymbolLibraryDrawings : public view_test::ViewTest {
   void ForEachDrawing(const std::function<void(const fs::path&, CQuelmarkView&)>& check) {
     const std::vector<fs::path> files = LibraryDrawings();
     if (files.empty()) GTEST_SKIP() << "the symbol library is not installed";
-    const std::size_t step = test_support::SanitizedStride(4);
-    for (std::size_t i = 0; i < files.size(); i += step) {
+    for (std::size_t i = 0; i < files.size(); i += step_) {
       const fs::path& file = files[i];
       SCOPED_TRACE(file.string());
       TearDown();
@@ -78,6 +77,7 @@ class SymbolLibraryDrawings : public view_test::ViewTest {
     }
   }
   int drawings_ = 0;
+  const int step_ = test_support::SanitizedStride(4);
 };
 
 TEST_F(SymbolLibraryDrawings, EveryDrawingIsOrderedBuiltAndReplayedOnBothRoads) {
@@ -154,7 +154,7 @@ TEST_F(SymbolLibraryDrawings, EveryClosedContourIsClassifiedAndTakesALead) {
     }
   });
   g_leadSettings = saved;
-  EXPECT_GT(leaded, 1000);
+  EXPECT_GT(leaded, 1000 / step_);
 }
 
 }  // namespace
