@@ -9,13 +9,50 @@
 function(quelmark_library name kind)
   cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
-  add_library(${name} ${kind} ${srcs})
+  add_library(${name} ${kind})
+  quelmark_unity_sources(${name} ${CMAKE_CURRENT_SOURCE_DIR}/src ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
                                      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   if(ARG_LINKS)
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   endif()
   quelmark_header_check(${name} ${CMAKE_CURRENT_SOURCE_DIR})
+endfunction()
+
+# quelmark_unity_sources(<target> <root> <sources>...): the sources, all below
+# <root> (a folder on the target's include path), compiled in batches of
+# CMAKE_UNITY_BUILD_BATCH_SIZE: each batch a generated file that includes its
+# sources by their path below <root>. CMake's own batches name the sources by
+# absolute path, so two checkouts' batches differ and the compiler cache
+# cannot serve one checkout's objects to the other without preprocessing.
+function(quelmark_unity_sources target root)
+  set(srcs ${ARGN})
+  if(NOT QUELMARK_UNITY)
+    target_sources(${target} PRIVATE ${srcs})
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+  # Listed for the editors; compiled through the batches.
+  set_source_files_properties(${srcs} PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(${target} PRIVATE ${srcs})
+  set(batch 0)
+  set(count 0)
+  set(content "")
+  list(LENGTH srcs left)
+  foreach(src ${srcs})
+    file(RELATIVE_PATH rel ${root} ${src})
+    string(APPEND content "#include \"${rel}\"\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR left "${left} - 1")
+    if(count EQUAL CMAKE_UNITY_BUILD_BATCH_SIZE OR left EQUAL 0)
+      set(unit ${CMAKE_CURRENT_BINARY_DIR}/${target}_unity/unity_${batch}.cpp)
+      file(CONFIGURE OUTPUT ${unit} CONTENT "${content}")
+      target_sources(${target} PRIVATE ${unit})
+      math(EXPR batch "${batch} + 1")
+      set(count 0)
+      set(content "")
+    endif()
+  endforeach()
 endfunction()
 
 # quelmark_header_check(<library> <folder>): each header of the library, public
@@ -47,8 +84,8 @@ function(quelmark_header_check name folder)
 endfunction()
 
 # quelmark_tests(<name> [LINKS libs...]): builds <name>_tests from tests/ and
-# registers one ctest entry per test suite. Fixtures are found through the
-# QUELMARK_TEST_DATA definition (the folder's tests/data).
+# registers one ctest entry per test suite. Fixtures are found through
+# QUELMARK_TEST_DATA (the folder's tests/data, see quelmark_test_path).
 function(quelmark_tests name)
   if(NOT QUELMARK_BUILD_TESTS)
     return()
@@ -58,13 +95,14 @@ function(quelmark_tests name)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name}_tests ${srcs})
+  add_executable(${name}_tests)
+  quelmark_unity_sources(${name}_tests ${CMAKE_CURRENT_SOURCE_DIR}/tests ${srcs})
   target_include_directories(${name}_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
                                                    ${CMAKE_CURRENT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${ARG_LINKS} test_support GTest::gtest GTest::gmock
                                             GTest::gtest_main)
-  target_compile_definitions(${name}_tests PRIVATE
-    QUELMARK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  target_compile_options(${name}_tests PRIVATE -include test_support/build_paths.h)
+  quelmark_test_path(${name}_tests QUELMARK_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   if(QUELMARK_SANITIZE)
     # The checks run in the libraries, which stay at -O1; the test programs'
     # own code is thin, and optimising it under the sanitizers nearly doubles
@@ -119,4 +157,20 @@ function(quelmark_qt_leak_suppressions target)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_lsan_qt_suppressions.cpp)
   file(WRITE ${out} "extern \"C\" const char* __lsan_default_suppressions() { return \"${supp}\"; }\n")
   target_sources(${target} PRIVATE ${out})
+endfunction()
+
+# quelmark_test_path(<target> <NAME> <value>): the test program <target> reads
+# <value> (a path; generator expressions allowed) as NAME, one of the names
+# tools/test_support/include/test_support/build_paths.h declares. The value
+# goes into a generated source of the program, not onto its compile lines:
+# those stay the same in every checkout, so one checkout's compiler cache
+# serves another (a path of the checkout in a -D never matches).
+function(quelmark_test_path target name value)
+  string(TOLOWER ${name} symbol)
+  string(REPLACE "\\" "\\\\" value "${value}")
+  string(REPLACE "\"" "\\\"" value "${value}")
+  set(src ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths/${symbol}.cpp)
+  file(GENERATE OUTPUT ${src} CONTENT
+    "#include \"test_support/build_paths.h\"\nconst char ${symbol}[] = \"${value}\";\n")
+  target_sources(${target} PRIVATE ${src})
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite.
+# Builds everything and runs the whole test suite; a compiler warning in the
+# project's code fails the build.
 #   scripts/test.sh              release build (-O2), in build/
 #   scripts/test.sh --sanitize   AddressSanitizer + UBSan build, in build-asan/
 set -euo pipefail
@@ -16,6 +17,7 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   build=build-asan
   extra=(-DCMAKE_BUILD_TYPE=Release -DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
 fi
+extra+=(-DQUELMARK_WERROR=ON)
 
 # CI runs the suites only; benchmarks build in every developer build.
 if [[ "${CI:-}" == "true" ]]; then

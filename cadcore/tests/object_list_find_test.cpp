@@ -28,7 +28,7 @@ TEST(ObjectListFind, PlacesFromTheHeadWhicheverEndFindsThem) {
     for (int i = size - 1; i >= 0; --i) {
       ASSERT_TRUE(list.remove(owned[i].get()));
       EXPECT_FALSE(list.contains(owned[i].get()));
-      if (i > 0) EXPECT_EQ(list.find(owned[i - 1].get()), i - 1);
+      if (i > 0) { EXPECT_EQ(list.find(owned[i - 1].get()), i - 1); }
     }
     EXPECT_TRUE(list.is_empty());
   }

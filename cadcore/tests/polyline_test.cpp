@@ -42,7 +42,7 @@ double ccw_turn(double a, double b) {
 }
 
 TEST(DwPolyline, ArcsMatchTheReferenceTable) {
-  std::ifstream in(QUELMARK_TEST_DATA "/bulge_arcs.txt");
+  std::ifstream in(std::string(QUELMARK_TEST_DATA) + "/bulge_arcs.txt");
   ASSERT_TRUE(in) << "missing table";
   std::string line;
   int rows = 0;

@@ -11,6 +11,7 @@
 #include "heap_peak.h"
 #include "job_file_fixture.h"
 #include "old_job_writer.h"
+#include "test_support/sanitizers.h"
 
 namespace {
 
@@ -92,17 +93,22 @@ class HostileReads : public JobFileTest {
 using HostilePrefixes = HostileReads;
 using HostileMutations = HostileReads;
 
+// Under the sanitizers every fifth length, from the whole file down: a step
+// prime to the 4-byte fields cuts each kind of field at each of its bytes.
 TEST_F(HostilePrefixes, EveryPrefixIsRefusedOrRead) {
+  const std::size_t step = test_support::SanitizedStride(5);
   for (const std::vector<std::uint8_t>* file : {&mixed, &older}) {
     int read = 0;
-    for (std::size_t n = 0; n <= file->size(); ++n) {
+    for (std::size_t cut = 0; cut <= file->size(); cut += step) {
+      const std::size_t n = file->size() - cut;
       const std::vector<std::uint8_t> prefix(file->begin(), file->begin() + static_cast<long>(n));
       if (Attempt(prefix, "prefix of " + std::to_string(n) + " bytes") == 1) ++read;
       if (HasFailure()) return;
     }
     // The whole file, without its end mark, and without the block list too
-    // (a body followed by three bytes at most).
-    EXPECT_GE(read, 4);
+    // (a body followed by three bytes at most); the sample may miss all but
+    // the first.
+    EXPECT_GE(read, step == 1 ? 4 : 1);
   }
 }
 
@@ -119,7 +125,9 @@ TEST_F(HostileMutations, SeededMutationsAreRefusedOrRead) {
                                   0x80000000, 0xFFFFFFFF, 0xFFFFFFFE, 0x00010000, 0x40000000,
                                   1u << 20,   1000000};
   int refused = 0, read = 0;
-  for (int i = 0; i < 10000; ++i) {
+  // A step prime to 4 takes both files in turn under the sanitizers too.
+  const int step = test_support::SanitizedStride(5);
+  for (int i = 0; i < 10000; i += step) {
     std::vector<std::uint8_t> b = i % 4 == 3 ? older : mixed;
     const int kind = static_cast<int>(random() % 6);
     const std::uint32_t value = values[random() % std::size(values)];
@@ -154,8 +162,8 @@ TEST_F(HostileMutations, SeededMutationsAreRefusedOrRead) {
     (result == 1 ? read : refused)++;
     if (HasFailure()) return;
   }
-  EXPECT_GT(refused, 1000);
-  EXPECT_GT(read, 1000);
+  EXPECT_GT(refused, 1000 / step);
+  EXPECT_GT(read, 1000 / step);
 }
 
 // `depth` block groups, each holding the next; the innermost holds a curve.

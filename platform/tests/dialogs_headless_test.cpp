@@ -41,7 +41,7 @@ TEST(HeadlessDialogScenarios, SaveDialogTakesANewName) {
 
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {
   std::string error;
-  ASSERT_TRUE(platform::LoadResourceFile(QUELMARK_TEST_DATA "/resources_gbk.txt", &error)) << error;
+  ASSERT_TRUE(platform::LoadResourceFile(std::string(QUELMARK_TEST_DATA) + "/resources_gbk.txt", &error)) << error;
   const platform::DialogTemplate* d = platform::FindDialogTemplate(4001);
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(d->title, "关于 Quelmark");

@@ -2,7 +2,6 @@
 #include "cadcore/api/create_dimensions.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "api/creation.h"
@@ -22,6 +21,31 @@
 #include "geomkit/planar/planar_algorithms.h"
 
 namespace {
+
+// Recording paused for the object's life, but for what lies between resume()
+// and pause(). This is std::optional<Dw_Record_Pause> spelled out: GCC 12
+// warns, falsely, that the optional's saved state may be used uninitialised.
+class Resumable_Pause {
+ public:
+  explicit Resumable_Pause(bool on) {
+    if (on) pause();
+  }
+  ~Resumable_Pause() { resume(); }
+  Resumable_Pause(Resumable_Pause const&) = delete;
+  Resumable_Pause& operator=(Resumable_Pause const&) = delete;
+  void pause() {
+    saved_ = api_rec_cmd_pause();
+    paused_ = true;
+  }
+  void resume() {
+    if (paused_) api_rec_cmd_continue(saved_);
+    paused_ = false;
+  }
+
+ private:
+  short saved_ = 0;
+  bool paused_ = false;
+};
 
 // The parts of a dimension as plain entities in its colour, built.
 void entities_of(Dw_Dimension& dim, Gk_Void_List& out) {
@@ -68,8 +92,7 @@ void entities_of(Dw_Dimension& dim, Gk_Void_List& out) {
 // null when the dimension drew nothing. The scratch entities and the block
 // are not drawing changes: recording stays paused for them (the caller has
 // paused it) and resumes for the reference only.
-Dw_Insert* dimension_as_block(Dw_Dimension& dim, Dw_Drawing& d,
-                              std::optional<Dw_Record_Pause>& paused) {
+Dw_Insert* dimension_as_block(Dw_Dimension& dim, Dw_Drawing& d, Resumable_Pause& paused) {
   Gk_Void_List scratch;
   entities_of(dim, scratch);
   if (scratch.is_empty()) return nullptr;
@@ -82,10 +105,10 @@ Dw_Insert* dimension_as_block(Dw_Dimension& dim, Dw_Drawing& d,
   scratch.clear();
   if (block == nullptr) return nullptr;
   d.block_list().add_tail(block);
-  paused.reset();
+  paused.resume();
   auto* insert =
       reinterpret_cast<Dw_Insert*>(api_dw_create_insert(name.c_str(), origin, 1, 1, 1, 0, true));
-  paused.emplace();
+  paused.pause();
   return insert;
 }
 
@@ -118,8 +141,7 @@ long api_dw_create_dimension(Gk_Pt const& p1, Gk_Pt const& p2, Gk_Pt const& p3, 
       active_settings().get_bool_val(Dw_System_Setting::kDimensionsAsBlocks) != 0;
   // A dimension that only lends its parts to a block never enters the
   // history: nothing there may point at it once it is deleted.
-  std::optional<Dw_Record_Pause> paused;
-  if (as_block) paused.emplace();
+  Resumable_Pause paused(as_block);
   auto dim = std::make_unique<Dw_Dimension>();
   dim->dim_pt2(p1);
   dim->dim_pt3(p2);

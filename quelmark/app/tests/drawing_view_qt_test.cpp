@@ -186,8 +186,6 @@ TEST_F(DrawingViewOnQt, ShapesAreDrawnWithTheToolBarCommandsAndTheMouse) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
-}  // namespace
-
 // On a machine with two heads on one beam "Save as Laser File" writes a
 // two-head job: the record carries the head mode and distance, and the
 // drawing the job cut at the head line is the user's own again afterwards.
@@ -229,3 +227,5 @@ TEST_F(DrawingViewOnQt, ATwoHeadMachineSavesATwoHeadJobAndKeepsTheDrawing) {
   EXPECT_EQ(CloseWindowAndRun(app), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
+
+}  // namespace

@@ -290,8 +290,8 @@ TEST_F(RowPaintTest, TheDottedFocusStyleFramesInHighlightText) {
     for (int x = 4; x < 12; ++x) {
       const bool border = y == 0 || y == 3 || x == 4 || x == 11;
       const char c = rows[y][x];
-      if (!border) EXPECT_EQ(c, 'H') << x << "," << y;
-      if (border) EXPECT_TRUE(c == 'W' || c == 'H') << x << "," << y;
+      if (!border) { EXPECT_EQ(c, 'H') << x << "," << y; }
+      if (border) { EXPECT_TRUE(c == 'W' || c == 'H') << x << "," << y; }
       dots += c == 'W';
     }
   }

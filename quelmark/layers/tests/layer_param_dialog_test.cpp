@@ -77,7 +77,7 @@ TEST_F(LayerParamDialogTest, OutOfRangeFieldsAreRefusedWithTheLimitInTheMessage)
     } else {
       EXPECT_TRUE(boxes_.Texts().empty());
     }
-    if (c.stored != nullptr) EXPECT_EQ(r.*c.stored, c.value);
+    if (c.stored != nullptr) { EXPECT_EQ(r.*c.stored, c.value); }
   }
 }
 

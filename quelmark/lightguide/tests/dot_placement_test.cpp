@@ -195,7 +195,7 @@ TEST(LightPlateDots, ARandomSweepOfValuesAlwaysEndsWithinTheLimit) {
         },
         20000);
     ASSERT_LE(count, 20000);
-    if (result == PlacementResult::kUnusable) ASSERT_EQ(count, 0);
+    if (result == PlacementResult::kUnusable) { ASSERT_EQ(count, 0); }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }

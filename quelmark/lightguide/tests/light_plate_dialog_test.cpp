@@ -165,7 +165,7 @@ TEST_F(LightPlateDialogTest, ValuesThatMakeNoPatternAreRefusedAndTheFieldFocused
       d.Click(Dlg::kImport);
       ASSERT_EQ(boxes.Texts().size(), 1u);
       EXPECT_THAT(boxes.Texts().front(), testing::HasSubstr("输入错误"));
-      if (c.focused != 0) EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(c.focused));
+      if (c.focused != 0) { EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(c.focused)); }
       d.Click(Dlg::kClose);
     });
     EXPECT_EQ(result, 0);

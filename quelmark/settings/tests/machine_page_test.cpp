@@ -319,7 +319,7 @@ TEST_F(MachinePageTest, ExportAndImportRoundTripTheRecord) {
   const std::string bytes = settings_test::ReadFile(file);
   const auto record = RecordFromFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
   // The loader's record holds no "VR" until a controller filled it.
-  if (record) EXPECT_EQ(record->tableWidthUm, 1234000u);
+  if (record) { EXPECT_EQ(record->tableWidthUm, 1234000u); }
   Type(page_, 1235, "999");
   _SysParamSet valid = PlausibleRecord();
   valid.tableWidthUm = 1234000;

@@ -47,7 +47,7 @@ TEST_F(PasswordTest, EachModeOpensWithItsOwnPasswordOnly) {
       if (d.IsOpen()) d.Click(1358);
     });
     EXPECT_EQ(Ask(c.vendor), c.opens) << c.typed << " vendor " << c.vendor;
-    if (!c.opens) EXPECT_THAT(boxes_.Texts(), ElementsAre("密码错误!"));
+    if (!c.opens) { EXPECT_THAT(boxes_.Texts(), ElementsAre("密码错误!")); }
   }
 }
 

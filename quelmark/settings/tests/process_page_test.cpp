@@ -33,7 +33,7 @@ TEST_F(ProcessPageTest, WhatIsEnabledFollowsTheHeadModeAndTheSecondHead) {
     EXPECT_EQ(Enabled(page, 1306), c.mirror);
     EXPECT_EQ(Enabled(page, 1289), c.continuous_on);
     EXPECT_EQ(Enabled(page, 1576), c.dual == 0);
-    if (c.dual == 1 && c.style == 3) EXPECT_EQ(state_.m_iLianXu, 0);
+    if (c.dual == 1 && c.style == 3) { EXPECT_EQ(state_.m_iLianXu, 0); }
     page.DestroyWindow();
   }
 }

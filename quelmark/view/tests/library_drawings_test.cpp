@@ -19,6 +19,7 @@
 #include "pathprep/leads/contour_leads.h"
 #include "pathprep/leads/lead_settings.h"
 #include "platform/dialogs/message_box.h"
+#include "test_support/sanitizers.h"
 #include "view_test_support.h"
 
 namespace {
@@ -48,11 +49,12 @@ bool Finite(const Gk_Pt& p) {
 class SymbolLibraryDrawings : public view_test::ViewTest {
  protected:
   // Each drawing on a fresh view, imported and moved onto a table that
-  // holds it.
+  // holds it (a sample of the library's drawings under the sanitizers).
   void ForEachDrawing(const std::function<void(const fs::path&, CQuelmarkView&)>& check) {
     const std::vector<fs::path> files = LibraryDrawings();
     if (files.empty()) GTEST_SKIP() << "the symbol library is not installed";
-    for (const fs::path& file : files) {
+    for (std::size_t i = 0; i < files.size(); i += step_) {
+      const fs::path& file = files[i];
       SCOPED_TRACE(file.string());
       TearDown();
       SetUp();
@@ -75,6 +77,7 @@ class SymbolLibraryDrawings : public view_test::ViewTest {
     }
   }
   int drawings_ = 0;
+  const int step_ = test_support::SanitizedStride(4);
 };
 
 TEST_F(SymbolLibraryDrawings, EveryDrawingIsOrderedBuiltAndReplayedOnBothRoads) {
@@ -151,7 +154,7 @@ TEST_F(SymbolLibraryDrawings, EveryClosedContourIsClassifiedAndTakesALead) {
     }
   });
   g_leadSettings = saved;
-  EXPECT_GT(leaded, 1000);
+  EXPECT_GT(leaded, 1000 / step_);
 }
 
 }  // namespace

@@ -107,12 +107,12 @@ TEST_F(PathSortPaneTest, DirectionAndStartCornerFollowBothAxisFlags) {
       if (i < 4) Choose(kDirCombo, i);
       Choose(kStartPosCombo, i);
       ASSERT_TRUE(pane_->ApplySettings()) << what;
-      if (i < 4) EXPECT_EQ(state_.m_pathSort.Dir, c.dir[i]) << what;
+      if (i < 4) { EXPECT_EQ(state_.m_pathSort.Dir, c.dir[i]) << what; }
       EXPECT_EQ(state_.m_pathSort.iObjStartPos, i) << what;
       EXPECT_EQ(state_.m_workInfo.objStartCorner, c.corner[i]) << what;
       // Opened again, the pane shows what the person chose, in screen terms.
       Open();
-      if (i < 4) EXPECT_EQ(Selected(kDirCombo), i) << what;
+      if (i < 4) { EXPECT_EQ(Selected(kDirCombo), i) << what; }
       EXPECT_EQ(Selected(kStartPosCombo), i) << what;
     }
   }

@@ -239,8 +239,8 @@ TEST_F(SizeAndPrepareTest, FilterAndCloseDialogsAcceptOnlyTheirRanges) {
     EXPECT_EQ(state_.m_dFilterLen, c.accepted ? 1.0 : 0.2) << c.value;
     EXPECT_EQ(document_->m_fileModule.m_dFilterTol, c.accepted ? 1.0 : 0.2) << c.value;
     EXPECT_EQ(boxes.Texts().empty(), c.accepted) << c.value;
-    if (!c.accepted) EXPECT_EQ(boxes.Texts().front(), GetLangString(33057));
-    if (!c.accepted) EXPECT_EQ(Steps(), steps) << c.value;
+    if (!c.accepted) { EXPECT_EQ(boxes.Texts().front(), GetLangString(33057)); }
+    if (!c.accepted) { EXPECT_EQ(Steps(), steps) << c.value; }
   }
   EXPECT_DOUBLE_EQ(IniFile(ConfigIniPath().c_str()).ReadDouble("PREVIEW", "FilterLen", 0), 1.0);
 

@@ -140,8 +140,6 @@ TEST_F(StartPointToolTest, AClickOnASelectionHandlePicksNothing) {
   EXPECT_EQ(Op().get_active_tool_id(), -300);
 }
 
-}  // namespace
-
 // The order pane switches the tool through the view: made once, its mode
 // changed in place, ended only when it is the active tool.
 TEST_F(StartPointToolTest, ThePaneSwitchesTheToolThroughTheView) {
@@ -162,3 +160,5 @@ TEST_F(StartPointToolTest, ThePaneSwitchesTheToolThroughTheView) {
   ASSERT_NE(Op().get_active_tool(), nullptr);
   EXPECT_EQ(static_cast<std::int32_t>(Op().get_active_tool()->tag()), kSelectToolTag);
 }
+
+}  // namespace

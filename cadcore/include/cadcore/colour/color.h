@@ -91,6 +91,10 @@ class Dw_Color : public Dw_Attribute {
 
   // Another colour of the same RGBA and index (the mode does not count).
   bool operator==(Dw_Attribute const& other) const;
+  // Two colours: without it C++20 finds the reversed comparison as good.
+  bool operator==(Dw_Color const& other) const {
+    return *this == static_cast<Dw_Attribute const&>(other);
+  }
 
   // Index of c in the map by the mode; -1 when the mode finds none. The
   // cube index of a colour is 36·l(r) + 6·l(g) + l(b), l(x) = 3x / 128.
@@ -136,6 +140,10 @@ class Dw_Color_Map : public Dw_Attribute {
 
   // Another map of the same size with the same stamp or the same entries.
   bool operator==(Dw_Attribute const& other) const;
+  // Two maps: without it C++20 finds the reversed comparison as good.
+  bool operator==(Dw_Color_Map const& other) const {
+    return *this == static_cast<Dw_Attribute const&>(other);
+  }
 
  private:
   void take(int n, Dw_RGBA32 const* entries);

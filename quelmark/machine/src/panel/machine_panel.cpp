@@ -317,7 +317,9 @@ void CMachinePanel::OnToggleXDrive() {
 bool CMachinePanel::OnJogButtonDown(int button) {
   std::string text = GetDlgItemText(kJogStep);
   if (text.empty()) {
-    text = "0";
+    // Appended, not assigned: GCC 12 warns falsely (-Wrestrict) on assigning
+    // a literal to a string it has seen to be empty.
+    text.push_back('0');
     SetDlgItemText(kJogStep, text);
   }
   const bool plain = text.find_first_not_of("0123456789.") == std::string::npos;

@@ -20,22 +20,13 @@
 #include <functional>
 #include <thread>
 
+#include "test_support/sanitizers.h"
+
 namespace test_support {
 
-// AddressSanitizer reserves terabytes of address space and keeps freed
-// blocks in quarantine: an address-space cap cannot work there, and memory
-// and time figures are several times those of a plain build.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitized = true;
-#else
-inline constexpr bool kSanitized = false;
-#endif
-#else
-inline constexpr bool kSanitized = false;
-#endif
+// AddressSanitizer (kSanitized) reserves terabytes of address space and
+// keeps freed blocks in quarantine: an address-space cap cannot work there,
+// and memory and time figures are several times those of a plain build.
 
 struct ChildRun {
   bool finished = false;        // the work ran to its end and reported
