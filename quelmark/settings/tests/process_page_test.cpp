@@ -2,6 +2,9 @@
 // presets, and what an apply stores.
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "settings/pages/process_page.h"
 #include "settings_test_support.h"
 
@@ -111,6 +114,24 @@ TEST_F(ProcessPageTest, APenTimeOutside0To5000BecomesZero) {
   Type(page_, 1470, "6000");
   EXPECT_THAT(boxes_.Texts(), ElementsAre("提笔时间: 请输入0~5000之间的整数"));
   EXPECT_EQ(Text(page_, 1470), "0");
+}
+
+TEST_F(ProcessPageTest, ThePresetsAndThePenTimeMessageSpeakTheLanguageInUse) {
+  SelectLanguage(1033);
+  state_.m_iPen = 1;
+  Open(page_);
+  HWND presets = Item(page_, 1643);
+  std::vector<std::string> names;
+  for (LRESULT i = 0; i < ::SendMessage(presets, CB_GETCOUNT, 0, 0); ++i) {
+    char name[64] = {};
+    ::SendMessage(presets, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+    names.emplace_back(name);
+  }
+  EXPECT_THAT(names, ElementsAre("Slow cutting", "Precise cutting", "Normal cutting",
+                                 "Fast cutting", "Very fast cutting"));
+  Type(page_, 1470, "6000");
+  ASSERT_EQ(boxes_.Texts().size(), 1u);
+  EXPECT_THAT(boxes_.Texts()[0], ::testing::EndsWith("Please enter a whole number from 0 to 5000"));
 }
 
 }  // namespace

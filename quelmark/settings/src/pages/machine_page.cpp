@@ -36,6 +36,7 @@ constexpr int kPreExcite1 = 1080, kPreExcite2 = 1072, kStepLength = 1083;
 constexpr int kProtect = 1292, kHardwareLimits = 1524;
 constexpr int kExport = 1063, kImport = 1066, kRead = 1023, kBackup = 1361, kRestore = 1362;
 constexpr std::array<int, 4> kCalculators{193, 194, 195, 1365};
+constexpr const char* kBusyKey = "ParametersBusy";
 constexpr const char* kBusy = "系统忙，参数设置不成功!";
 // The note below the fields, and its text.
 constexpr int kUncheckedNote = 1940;
@@ -417,12 +418,12 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   if (send && settings::LinkOpen(state_)) {
     if (!s.m_sysParam.IsValid()) {
       // No valid record came from the controller: nothing is sent.
-      settings::ShowPlain(this, kBusy);
+      settings::ShowPlain(this, ReadLangText(kBusyKey, kBusy));
       return false;
     }
     if (ReportControllerResult(state_, s.m_pMotion->SetSysPara(s.m_sysParam)) != 0) {
       OnReadDevice();
-      settings::ShowPlain(this, kBusy);
+      settings::ShowPlain(this, ReadLangText(kBusyKey, kBusy));
       return false;
     }
   }

@@ -22,18 +22,20 @@ constexpr int kPresetList = 1643, kPresetButton = 1642;
 constexpr std::array<int, 6> kSCurveControls{1070, 1038, 1071, 1051, 1572, 1307};
 
 struct Preset {
+  const char* key;  // of its name in the language file
   const char* name;
   double cure, none_acc, start_vel, bmp_start_vel, precision, jerk, start_acc;
 };
 constexpr std::array<Preset, 5> kPresets{{
-    {"慢速加工", 18.0, 1500.0, 3.0, 5.0, 0.1, 20000.0, 50.0},
-    {"精度加工", 18.0, 2000.0, 3.0, 8.0, 0.03, 30000.0, 100.0},
-    {"普通加工", 21.0, 2500.0, 5.0, 8.0, 0.3, 40000.0, 300.0},
-    {"快速加工", 25.0, 3500.0, 8.0, 15.0, 0.5, 70000.0, 700.0},
-    {"超快速加工", 30.0, 5000.0, 10.0, 20.0, 1.0, 100000.0, 1500.0},
+    {"PresetSlow", "慢速加工", 18.0, 1500.0, 3.0, 5.0, 0.1, 20000.0, 50.0},
+    {"PresetPrecise", "精度加工", 18.0, 2000.0, 3.0, 8.0, 0.03, 30000.0, 100.0},
+    {"PresetNormal", "普通加工", 21.0, 2500.0, 5.0, 8.0, 0.3, 40000.0, 300.0},
+    {"PresetFast", "快速加工", 25.0, 3500.0, 8.0, 15.0, 0.5, 70000.0, 700.0},
+    {"PresetVeryFast", "超快速加工", 30.0, 5000.0, 10.0, 20.0, 1.0, 100000.0, 1500.0},
 }};
 
 // A whole-number time of the pen, 0..5000 ms.
+constexpr const char* kPenTimeRangeKey = "PenTimeRange";
 constexpr const char* kPenTimeRange = "请输入0~5000之间的整数";
 
 }  // namespace
@@ -87,7 +89,8 @@ void CProcessParamPage::FillPresets(bool select) {
   HWND list = ::GetDlgItem(m_hWnd, kPresetList);
   ::SendMessage(list, CB_RESETCONTENT, 0, 0);
   for (const Preset& p : kPresets)
-    ::SendMessage(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(p.name));
+    ::SendMessage(list, CB_ADDSTRING, 0,
+                  reinterpret_cast<LPARAM>(ReadLangText(p.key, p.name)));
   ::SendMessage(list, CB_SETCURSEL, select ? 2 : static_cast<WPARAM>(-1), 0);
 }
 
@@ -233,7 +236,7 @@ void CProcessParamPage::OnPenTime(int id) {
   const std::optional<long long> v = platform::ParseInteger(GetDlgItemText(id));
   const std::string text = GetDlgItemText(id);
   if (text.empty() || (v && *v >= 0 && *v <= 5000)) return;
-  settings::ShowPlain(this, settings::NamedMessage(*this, id, kPenTimeRange));
+  settings::ShowPlain(this, settings::NamedMessage(*this, id, ReadLangText(kPenTimeRangeKey, kPenTimeRange)));
   SetDlgItemText(id, "0");
 }
 
