@@ -137,6 +137,20 @@ TEST_P(PlatformFigures, EllipsesFillTheirBoxSymmetrically) {
                             "..#......#..", "..##....##..", "....####....", "............"}));
 }
 
+TEST_P(PlatformFigures, BoxesWiderThanAnIntHoldsAreLeftUndrawn) {
+  // A metafile may place a figure anywhere: these sides lie 2^31 apart, a
+  // size the figures' arithmetic does not hold.
+  constexpr int kFar = 1 << 30;
+  DibSurface s(4, 4, GetParam());
+  ScopedBrush brush(s.dc(), kRed);
+  const Rows before = s.Rows();
+  EXPECT_TRUE(Rectangle(s.dc(), -kFar, -kFar, kFar, kFar));
+  EXPECT_TRUE(Ellipse(s.dc(), -kFar, 0, kFar, 4));
+  EXPECT_TRUE(Arc(s.dc(), 0, -kFar, 4, kFar, 4, 0, 0, -kFar));
+  EXPECT_TRUE(Pie(s.dc(), -kFar, -kFar, kFar, kFar, kFar, 0, 0, -kFar));
+  EXPECT_EQ(s.Rows(), before);
+}
+
 TEST_P(PlatformFigures, ArcRunsCounterClockwiseUnlessToldOtherwise) {
   DibSurface s(13, 13, GetParam());
   // From the east radial to the north one.

@@ -1,7 +1,9 @@
 // Line and figure calls: in a path bracket they add figures, otherwise they
 // rasterise through a Painter.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <utility>
 
@@ -48,6 +50,14 @@ std::vector<Span> SpansOf(const HDC__& dc, std::span<const std::vector<POINT>> f
       },
       dc.poly_fill_mode == WINDING);
   return spans;
+}
+
+// Whether a box is left undrawn: it holds no pixel, or its sides lie more
+// than an int apart (a metafile may place a figure anywhere), a size the
+// figures' arithmetic does not hold. The sizes are taken in 64 bits.
+bool NoArea(const RECT& r) {
+  const std::int64_t w = std::int64_t{r.right} - r.left, h = std::int64_t{r.bottom} - r.top;
+  return w < 1 || h < 1 || w > INT_MAX || h > INT_MAX;
 }
 
 double RadialAngle(const RECT& box, int x, int y) {
@@ -142,7 +152,7 @@ BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
   if (d == nullptr) return FALSE;
   Record(*d, "Rectangle", {left, top, right, bottom});
   const RECT r = Ordered(left, top, right, bottom);
-  if (r.right - r.left < 1 || r.bottom - r.top < 1) return TRUE;
+  if (NoArea(r)) return TRUE;
   // The outline runs on the last column and row inside the box.
   const POINT corners[4] = {
       {r.left, r.top}, {r.right - 1, r.top}, {r.right - 1, r.bottom - 1}, {r.left, r.bottom - 1}};
@@ -168,7 +178,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   Record(*d, "Ellipse", {left, top, right, bottom});
   if (InOpenPath(*d)) return FALSE;  // curves in paths are not needed by the suite
   const RECT box = Ordered(left, top, right, bottom);
-  if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
+  if (NoArea(box)) return TRUE;
   Painter painter(*d);
   if (!painter.draws()) return TRUE;
   painter.StrokeRing(box, false, 0, 0, false);
@@ -190,7 +200,7 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   Record(*d, "Arc", {left, top, right, bottom, x1, y1, x2, y2});
   if (InOpenPath(*d)) return FALSE;
   const RECT box = Ordered(left, top, right, bottom);
-  if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
+  if (NoArea(box)) return TRUE;
   constexpr double kTurn = 2 * std::numbers::pi;
   const bool clockwise = d->arc_direction == AD_CLOCKWISE;
   const double start = RadialAngle(box, x1, y1), end = RadialAngle(box, x2, y2);
@@ -209,7 +219,7 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   Record(*d, "Pie", {left, top, right, bottom, x1, y1, x2, y2});
   if (InOpenPath(*d)) return FALSE;
   const RECT box = Ordered(left, top, right, bottom);
-  if (box.right - box.left < 1 || box.bottom - box.top < 1) return TRUE;
+  if (NoArea(box)) return TRUE;
   constexpr double kTurn = 2 * std::numbers::pi;
   const bool clockwise = d->arc_direction == AD_CLOCKWISE;
   const double start = RadialAngle(box, x1, y1), end = RadialAngle(box, x2, y2);
