@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "bare_view.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
@@ -29,33 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPolylines = 100000;
-
-class BenchView : public CViewInterface {
- public:
-  bool Create(HWND window) override {
-    window_ = window;
-    op_.init(window, "no name");
-    return true;
-  }
-  HWND GetSafeHwnd() const override { return window_; }
-  Dw_Operation& Operation() override { return op_; }
-  void Invalidate() override {}
-  bool ShowsOrder() const override { return false; }
-  void ShowOrder(bool) override {}
-  bool IsSimulating() const override { return false; }
-  void RebuildUsedLayers(int) override {}
-  void AssignSelectionToLayer(int, bool) override {}
-  bool StartTool(long, const char*) override { return false; }
-  void OnSelectionChanged() override {}
-  int RotateSelection(double) override { return 0; }
-  void CenterOnTable(bool) override {}
-  void OnTableChanged() override {}
-  void SetConnected(bool) override {}
-
- private:
-  Dw_Operation op_;
-  HWND window_ = nullptr;
-};
 
 struct Road {
   Road() : folder(fs::temp_directory_path() / ("import_road_bench_" + std::to_string(getpid()))) {
@@ -93,7 +67,7 @@ struct Road {
 
   fs::path folder;
   HWND window = nullptr;
-  BenchView view;
+  BareView view;
   CAppState state;
   std::unique_ptr<CQuelmarkDoc> doc;
 };

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bare_view.h"
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
@@ -52,44 +53,22 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTable = 2000.0;  // mm, square
 
-class BenchView : public CViewInterface {
+// The program's view centres an import on the table; unrecorded, as there.
+class CentringView : public BareView {
  public:
-  bool Create(HWND window) override {
-    window_ = window;
-    op_.init(window, "no name");
-    return true;
-  }
-  HWND GetSafeHwnd() const override { return window_; }
-  Dw_Operation& Operation() override { return op_; }
-  void Invalidate() override {}
-  bool ShowsOrder() const override { return false; }
-  void ShowOrder(bool) override {}
-  bool IsSimulating() const override { return false; }
-  void RebuildUsedLayers(int) override {}
-  void AssignSelectionToLayer(int, bool) override {}
-  bool StartTool(long, const char*) override { return false; }
-  void OnSelectionChanged() override {}
-  int RotateSelection(double) override { return 0; }
-  // As the program's view does it, unrecorded: the selection's box centred
-  // on the table.
   void CenterOnTable(bool) override {
+    Dw_Operation& op = Operation();
     Gk_Rect extents;
     Gk_Rect overall;
-    if (!api_dw_get_entity_list_rect(op_.selection(), extents, overall)) return;
+    if (!api_dw_get_entity_list_rect(op.selection(), extents, overall)) return;
     const Gk_Pt table(kTable / 2, kTable / 2, 0);
     const Gk_Tran t = translate_transf(table - extents.center());
-    for (Gk_Void_Node* n = op_.selection().head(); n != nullptr; n = n->next()) {
+    for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next()) {
       auto* e = static_cast<Dw_Drawable*>(n->entity());
       e->translate(t, 1);
       e->build_draw();
     }
   }
-  void OnTableChanged() override {}
-  void SetConnected(bool) override {}
-
- private:
-  Dw_Operation op_;
-  HWND window_ = nullptr;
 };
 
 // The ordering's view of the program: the layers in use, a 2 m table.
@@ -168,7 +147,7 @@ struct Road {
 
   fs::path folder;
   HWND window = nullptr;
-  BenchView view;
+  CentringView view;
   CAppState state;
   std::unique_ptr<CQuelmarkDoc> doc;
 };
