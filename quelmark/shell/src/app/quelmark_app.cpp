@@ -23,6 +23,7 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 #include "shell/state/view_interface.h"
@@ -330,8 +331,7 @@ void CQuelmarkApp::OnOpenRecentFile(int index) {
   // A drawing that is gone leaves the list, and the person hears why.
   if (!std::filesystem::is_regular_file(path, ec)) {
     m_frame->RemoveRecentFile(index);
-    std::string text = GetLangString(kRecentFileGoneText);
-    if (const std::size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, path);
+    const std::string text = FormatText(GetLangString(kRecentFileGoneText), {path});
     MessageBox(m_frame->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "platform/dialogs/message_box.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 
 namespace {
 
@@ -15,15 +16,6 @@ std::string Grouped(std::int64_t value) {
   return digits;
 }
 
-// `text` with every `mark` replaced by `value`. The language file is text
-// from outside: its marks are replaced as text, never used as a format.
-std::string Replaced(std::string text, const std::string& mark, const std::string& value) {
-  for (std::size_t at = text.find(mark); at != std::string::npos;
-       at = text.find(mark, at + value.size()))
-    text.replace(at, mark.size(), value);
-  return text;
-}
-
 }  // namespace
 
 std::string FileReportText(const ReadReport& report, const std::string& file) {
@@ -32,8 +24,7 @@ std::string FileReportText(const ReadReport& report, const std::string& file) {
     return {};
   if (report.text_id == 0) return report.message;
   std::string text = GetLangString(report.text_id);
-  // The name last: it may hold a mark of its own.
-  if (report.limit > 0) return Replaced(Replaced(text, "%2", Grouped(report.limit)), "%1", file);
+  if (report.limit > 0) return FormatText(text, {file, Grouped(report.limit)});
   if (!report.message.empty()) text += "\n" + report.message;
   return text;
 }

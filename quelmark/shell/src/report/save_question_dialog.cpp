@@ -1,6 +1,7 @@
 #include "shell/report/save_question_dialog.h"
 
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 
 CSaveQuestionDlg::CSaveQuestionDlg(CWnd* parent) : CDialog(IDD, parent) {
   // Save and Don't Save end the question as Cancel does, each with its own
@@ -12,10 +13,7 @@ CSaveQuestionDlg::CSaveQuestionDlg(CWnd* parent) : CDialog(IDD, parent) {
 BOOL CSaveQuestionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
-  std::string text = GetLangString(kQuestionText);
-  if (const std::size_t at = text.find("%1"); at != std::string::npos)
-    text.replace(at, 2, m_name);
-  SetDlgItemText(kQuestion, text);
+  SetDlgItemText(kQuestion, FormatText(GetLangString(kQuestionText), {m_name}));
   return TRUE;
 }
 
