@@ -13,6 +13,7 @@
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/curves/circle.h"
+#include "cadcore/curves/polyline.h"
 #include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 #include "dxf/dxf_reader.h"
@@ -172,8 +173,9 @@ TEST_F(DxfImportRulesTest, ALineOfNoLengthIsOnePoint) {
   }
 }
 
-// Circles and arcs become exactly the kernel's contour of the same curve,
-// an entity after a larger one no more than its own points, and every
+// Circles, arcs and bulged polylines become exactly the kernel's contour of
+// the same curve (without repeated points), an entity after a larger one no
+// more than its own points, and every
 // polyline's cutting path (made from its points when first asked for) is
 // its points, after the machine axes' mirror and in a copy too.
 TEST_F(DxfImportRulesTest, CurvesAreTheKernelsContourAndTheirPathFollowsThem) {
@@ -187,11 +189,20 @@ TEST_F(DxfImportRulesTest, CurvesAreTheKernelsContourAndTheirPathFollowsThem) {
       "0 LWPOLYLINE|90 3|10 0|20 0|42 1|10 4|20 0|10 4|20 4|"
       "0 ELLIPSE|10 0|20 0|11 5|21 0|40 0.5|0 INSERT|2 B|10 100",
       "", "0 BLOCK|2 B|0 CIRCLE|40 3|0 ENDBLK");
+  Dw_Polyline bulged(false, 3,
+                     new Dw_Pline_Pos[3]{{Gk_Pt(0, 0, 0), 1, 0, 0},
+                                         {Gk_Pt(4, 0, 0), 0, 0, 0},
+                                         {Gk_Pt(4, 4, 0), 0, 0, 0}});
   std::vector<std::vector<Gk_Pt>> kernel;
-  for (Dw_Geom* g : std::initializer_list<Dw_Geom*>{&circle, &arc, &whole}) {
+  for (Dw_Geom* g : std::initializer_list<Dw_Geom*>{&circle, &arc, &whole, &bulged}) {
     g->build_draw();
-    kernel.emplace_back(g->segment_set().points(), g->segment_set().points() + g->segment_set().count());
+    std::vector<Gk_Pt>& distinct = kernel.emplace_back();
+    for (int i = 0; i < g->segment_set().count(); ++i) {
+      const Gk_Pt p = g->segment_set()[i];
+      if (distinct.empty() || !same_point(distinct.back(), p, resabs)) distinct.push_back(p);
+    }
   }
+  ASSERT_LT(kernel[3].size(), static_cast<std::size_t>(bulged.segment_set().count()));
   for (const bool keep_axes : {true, false}) {
     SCOPED_TRACE(keep_axes ? "axes kept" : "axes mirrored");
     platform::ScopedValue<bool> x(g_x_dir, false);
@@ -199,8 +210,8 @@ TEST_F(DxfImportRulesTest, CurvesAreTheKernelsContourAndTheirPathFollowsThem) {
     ASSERT_EQ(made.size(), 7u);
     if (keep_axes) {
       // The block reference is expanded first, then the entities in order.
-      const std::size_t kernel_made[] = {1, 3, 4};
-      for (std::size_t k = 0; k < 3; ++k) {
+      const std::size_t kernel_made[] = {1, 3, 4, 5};
+      for (std::size_t k = 0; k < kernel.size(); ++k) {
         const std::vector<Gk_Pt> got = Points(made[kernel_made[k]]);
         ASSERT_EQ(got.size(), kernel[k].size()) << "curve " << k;
         for (std::size_t i = 0; i < got.size(); ++i) {
