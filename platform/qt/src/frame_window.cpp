@@ -504,15 +504,16 @@ class QtFrame final : public QObject {
     panes_[id] = w;
     SyncPane(id);
   }
-  // The progress of long work sits at the status bar's right end, before the
-  // fixed panes, with its text in the bar itself; hidden until work shows it.
+  // The progress of long work sits after the first pane (the message pane),
+  // before the fixed ones that a narrow window cuts off at its right end,
+  // with its text in the bar itself; hidden until work shows it.
   void BuildProgress() {
     progress_ = new QProgressBar(window_->statusBar());
     progress_->setObjectName("statusProgress");
     progress_->setRange(0, 100);
     progress_->setTextVisible(true);
-    progress_->setMinimumWidth(QFontMetrics(progress_->font()).averageCharWidth() * 40);
-    window_->statusBar()->insertPermanentWidget(0, progress_);
+    progress_->setMinimumWidth(QFontMetrics(progress_->font()).averageCharWidth() * 36);
+    window_->statusBar()->insertWidget(frame_->Panes().empty() ? 0 : 1, progress_);
     SyncProgress();
   }
   void SyncProgress() {
