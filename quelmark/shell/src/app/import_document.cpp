@@ -95,8 +95,10 @@ class DrawingBeforeRead {
       added.push_back(o);
       gone.insert(o);
     }
+    // Out of every list in one pass each, then gone: deleting them one by
+    // one through the editing context would search the drawn lists for each.
     ForgetDetached(op_, gone);
-    for (Dw_Object* e : added) op_.delete_object(e, false);
+    for (Dw_Object* e : added) e->lose(op_.drawing()->object_list());
     for (Dw_Drawable* e : selected_) op_.add_entity_to_selection_quickly(e, false);
     op_.changed(changed_);
   }
