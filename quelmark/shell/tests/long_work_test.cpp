@@ -73,9 +73,9 @@ TEST_F(LongWorkTest, ShortWorkShowsNothing) {
 
 TEST_F(LongWorkTest, LargeWorkShowsItsBarAtOnceAndEachStage) {
   CLongWork work(frame.get(), "Building job...", false);
-  work.ShowAtOnceFor(CLongWork::kLargeDrawing - 1);
+  work.ShowAtOnceFor(CLongWork::kLargeToBuild - 1, CLongWork::kLargeToBuild);
   EXPECT_FALSE(frame->Progress().visible);
-  work.ShowAtOnceFor(CLongWork::kLargeDrawing);
+  work.ShowAtOnceFor(CLongWork::kLargeToBuild, CLongWork::kLargeToBuild);
   EXPECT_TRUE(frame->Progress().visible);
   EXPECT_EQ(frame->Progress().text, "Building job...");
   work.Stage("Writing file...");

@@ -60,7 +60,8 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
   {
     CLongWork work(ProgressFrame(), GetLangString(work_text::kWriting), false);
     if (state_.m_pView != nullptr && state_.m_pView->Operation().drawing() != nullptr)
-      work.ShowAtOnceFor(state_.m_pView->Operation().drawing()->object_list().count());
+      work.ShowAtOnceFor(state_.m_pView->Operation().drawing()->object_list().count(),
+                         CLongWork::kLargeToWrite);
     written = m_fileModule.SaveQmk(path, keep_order);
   }
   if (written != 1) {

@@ -42,8 +42,8 @@ void CLongWork::Report(double fraction) {
   Turn(fraction);
 }
 
-void CLongWork::ShowAtOnceFor(int entities) {
-  if (entities < kLargeDrawing) return;
+void CLongWork::ShowAtOnceFor(int entities, int large) {
+  if (entities < large) return;
   shown_ = true;
   ShowBar();
   last_turn_ = GetTickCount() - kTurnEveryMs;

@@ -98,7 +98,7 @@ bool CQuelmarkView::SaveLaserFile(const std::filesystem::path& path) {
     CLongWork work(state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetFrame() : nullptr,
                    GetLangString(work_text::kBuildingJob), false);
     if (m_operation.drawing() != nullptr)
-      work.ShowAtOnceFor(m_operation.drawing()->object_list().count());
+      work.ShowAtOnceFor(m_operation.drawing()->object_list().count(), CLongWork::kLargeToBuild);
     if (BuildAndEstimateJob(m_job, laser_on, travel, seconds) != 1) return false;
     work.Stage(GetLangString(work_text::kWriting));
     if (WriteJobFile(m_job, path) != 1) return false;

@@ -29,9 +29,11 @@ class CLongWork final : private ReadWatcher {
  public:
   static constexpr DWORD kShowAfterMs = 300;
   static constexpr DWORD kTurnEveryMs = 50;
-  // Work over a drawing of this many entities that cannot report as it
-  // goes (building a job, writing a file) shows its bar from the start.
-  static constexpr int kLargeDrawing = 20000;
+  // Work that cannot report as it goes shows its bar from the start over a
+  // drawing of this many entities: about as many as take the bar's delay
+  // to build into a job (with its estimate), or to write as a job file.
+  static constexpr int kLargeToBuild = 30000;
+  static constexpr int kLargeToWrite = 100000;
 
   // `frame` shows the bar (none: the work only gets its turns).
   CLongWork(platform::Frame* frame, std::string stage, bool cancellable);
@@ -45,8 +47,9 @@ class CLongWork final : private ReadWatcher {
   // The part of the stage done (0..1), and a turn when one is due.
   void Report(double fraction);
   // The bar shows at once, painted before the work goes on, when the work
-  // is over `entities` and its stages say nothing while they run.
-  void ShowAtOnceFor(int entities);
+  // over `entities` counts as large from `large` on (its stages say nothing
+  // while they run).
+  void ShowAtOnceFor(int entities, int large);
 
   // The flag to hand the readers; set by Esc when the work can be cancelled.
   bool& AbortFlag() { return abort_; }
