@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+#include <utility>
+#include <vector>
 
 #include "qt_internal.h"
 
@@ -12,6 +16,7 @@ namespace platform::qt::detail {
 namespace {
 
 int g_holding = 0;
+std::vector<QPointer<QWidget>> g_paint_after;
 
 bool IsUserInput(QEvent::Type type) {
   switch (type) {
@@ -76,10 +81,24 @@ bool Holding() {
   return g_holding > 0;
 }
 
+void PaintAfterHold(QWidget* widget) {
+  for (const QPointer<QWidget>& w : g_paint_after)
+    if (w == widget) return;
+  g_paint_after.emplace_back(widget);
+}
+
 bool ProcessEventsHoldingInput() {
-  InputHold hold;
-  QCoreApplication::processEvents(QEventLoop::AllEvents);
-  return hold.escape;
+  bool escape = false;
+  {
+    InputHold hold;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    escape = hold.escape;
+  }
+  // Asked after the hold: the request is served by the next turn's paint
+  // (held again) or, once the work has ended, by the loop.
+  for (const QPointer<QWidget>& w : std::exchange(g_paint_after, {}))
+    if (w) w->update();
+  return escape;
 }
 
 }  // namespace platform::qt::detail

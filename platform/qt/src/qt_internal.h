@@ -42,6 +42,10 @@ struct PaintingScope {
 // is true meanwhile: windows are not asked to paint, queued messages wait.
 bool ProcessEventsHoldingInput();
 bool Holding();
+// A widget whose window had something to paint during a turn: it is asked
+// to paint again once the turn is over, or the change would show only at
+// the next thing that happens to repaint it.
+void PaintAfterHold(QWidget* widget);
 // A plain window: its surface painted, its input turned into messages.
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);

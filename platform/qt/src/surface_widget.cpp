@@ -111,9 +111,13 @@ class SurfaceWidget final : public QWidget {
     if (!IsWindow(window_)) return;
     // The window paints what is invalid into its surface, then it is shown.
     // During long work's turn the window shows what it last painted.
-    if (!Holding() && GetUpdateRect(window_, nullptr, FALSE)) {
-      PaintingScope scope(window_);
-      SendMessage(window_, WM_PAINT, 0, 0);
+    if (GetUpdateRect(window_, nullptr, FALSE)) {
+      if (Holding()) {
+        PaintAfterHold(this);
+      } else {
+        PaintingScope scope(window_);
+        SendMessage(window_, WM_PAINT, 0, 0);
+      }
     }
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels = ClientPixels(window_, &w, &h);

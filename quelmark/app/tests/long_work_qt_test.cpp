@@ -160,6 +160,9 @@ TEST_F(LongWorkOnQt, ACompletedImportLeavesNoBar) {
   EXPECT_TRUE(shown) << "a read this long shows its bar";
   EXPECT_FALSE(Bar()->isVisible());
   EXPECT_FALSE(Frame().Progress().visible);
+  // What the import added is painted once the work is over, not at the next
+  // thing that happens to repaint the view.
+  EXPECT_FALSE(GetUpdateRect(view_->GetSafeHwnd(), nullptr, FALSE));
   Shot(app_->MainFrame()->GetSafeHwnd(), "quelmark_long_import_done");
 }
 
