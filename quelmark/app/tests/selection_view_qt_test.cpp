@@ -27,6 +27,7 @@
 #include "program_setup.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
@@ -77,13 +78,16 @@ class SelectionView : public app_test::ProgramOnQt, public ::testing::WithParamI
     return overall;
   }
   // The four edits as the tool bar shows them.
+  // The X, Y, width and height edits, then the selected-count pane.
   std::vector<std::string> Edits() {
+    frame_->UpdateCommandUi();
     return {frame_->EditText(32799), frame_->EditText(32801), frame_->EditText(32803),
-            frame_->EditText(32805)};
+            frame_->EditText(32805), frame_->FindPane(32834)->text};
   }
-  // The edits for a box, its centre being the reference point.
-  static std::vector<std::string> EditsOf(const Gk_Rect& box) {
-    return {Mm(box.center().x()), Mm(box.center().y()), Mm(box.width()), Mm(std::abs(box.heigh()))};
+  // The edits for a box, its centre being the reference point, and the count.
+  static std::vector<std::string> EditsOf(const Gk_Rect& box, int count) {
+    return {Mm(box.center().x()), Mm(box.center().y()), Mm(box.width()),
+            Mm(std::abs(box.heigh())), std::string(GetLangString(32936)) + std::to_string(count)};
   }
 
   platform::Frame* frame_ = nullptr;
@@ -104,18 +108,19 @@ TEST_P(SelectionView, ThePositionEditsFollowTheSelectionAfterEveryChange) {
   }
   platform::ScriptedMessageBoxes boxes;
   Dw_Operation& op = g_pActiveView->m_operation;
-  const std::vector<std::string> none = {"0.000", "0.000", "0.000", "0.000"};
+  const std::vector<std::string> none = {"0.000", "0.000", "0.000", "0.000",
+                                         std::string(GetLangString(32936)) + "0"};
 
   Through(32786, "plate.dxf");  // Import
   ASSERT_FALSE(op.selection().is_empty());
-  const std::vector<std::string> plate = EditsOf(Extents(op.selection()));
+  const std::vector<std::string> plate = EditsOf(Extents(op.selection()), op.selection().count());
   EXPECT_EQ(plate[2], "200.000");
   EXPECT_EQ(plate[3], "100.000");
   EXPECT_EQ(Edits(), plate) << "after an import";
   Shot(app.MainFrame()->GetSafeHwnd(), "position_edits_after_import");
 
   Through(32786, "tag.dxf");
-  const std::vector<std::string> tag = EditsOf(Extents(op.selection()));
+  const std::vector<std::string> tag = EditsOf(Extents(op.selection()), op.selection().count());
   EXPECT_EQ(tag[2], "20.000");
   EXPECT_EQ(Edits(), tag) << "after a second import";
 

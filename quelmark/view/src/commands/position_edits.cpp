@@ -84,6 +84,9 @@ void CQuelmarkView::OnSelectionChanged() {
 }
 
 void CQuelmarkView::FollowSelection() {
+  // The count pane says how many are selected whatever selected them (an
+  // import, a layer, undo), not only after a click.
+  m_nSelectedCount = m_operation.selection().count();
   const Gk_Rect box = SelectionBox(m_operation.selection());
   // Only a changed box is shown again: what a person types into the edits
   // stays until the selection changes.
