@@ -6,11 +6,6 @@
 #include "cadcore/kernel/editing_context.h"
 #include "cadcore/kernel/style_lookups.h"
 
-Dw_Node_Builders& dw_node_builders() {
-  static Dw_Node_Builders builders;
-  return builders;
-}
-
 char const* Dw_Drawable::line_type_text(int key) {
   Dw_Line_Type* type = general_.line_type();
   if (type == nullptr) return nullptr;

@@ -58,16 +58,6 @@ Dw_Text_Style* Dw_Drawing::find_text_style(char const* name) {
   return dw_style_lookups().text_style(name);
 }
 
-Dw_Style_Lookups& dw_style_lookups() {
-  static Dw_Style_Lookups lookups;
-  return lookups;
-}
-
-Dw_Block_Rules& dw_block_rules() {
-  static Dw_Block_Rules rules;
-  return rules;
-}
-
 Dw_Object_List& Dw_Drawing::get_active_object_list() {
   if (temp_block_ != nullptr) {
     if (Dw_Object_List* members = dw_block_rules().entities(*temp_block_)) return *members;

@@ -5,11 +5,6 @@
 #include "cadcore/kernel/object_list.h"
 #include "cadcore/kernel/undo_hooks.h"
 
-Dw_Undo_Hooks& dw_undo_hooks() {
-  static Dw_Undo_Hooks hooks;
-  return hooks;
-}
-
 void Dw_Object::lose(Dw_Object_List& list) {
   Dw_Undo_Hooks const& undo = dw_undo_hooks();
   if (undo.recording()) {
