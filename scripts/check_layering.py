@@ -31,6 +31,7 @@ Two orders are checked:
 
 Usage: check_layering.py [--report] [source-dir]
   --report  prints every library's folder arrows (also without LAYERS files)
+            and what each defines line covers
 """
 
 import os
@@ -407,9 +408,10 @@ def function_key(name, classes, namespaces):
 
 def check_definitions(source, libraries):
     """Errors for functions declared in a folder and defined only above it
-    (or in a peer), per library with a LAYERS file; and the used defines lines."""
+    (or in a peer), per library with a LAYERS file; and how many declarations
+    each defines line covers, by (library, higher, lower)."""
     errors = []
-    used = set()
+    used = defaultdict(int)
     files = defaultdict(list)  # library name -> [(rel, folder, decls, defs)]
     namespaces = set()
     for lib, rel in walk_sources(source, libraries):
@@ -436,7 +438,8 @@ def check_definitions(source, libraries):
                     continue
                 above = sorted({f for f, _ in homes})
                 if all((f, folder) in lib.defines for f in above):
-                    used.update((lib.name, f, folder) for f in above)
+                    for f in above:
+                        used[(lib.name, f, folder)] += 1
                     continue
                 errors.append(f"{rel}:{number}: {key} is declared in {folder} and defined only in "
                               f"{', '.join(above)} ({homes[0][1]}), which {lib.root}/LAYERS does not put below it")
@@ -509,6 +512,8 @@ def check(source, report):
             print(f"{lib.name}: {len(pairs)} folder arrows")
             for (a, b), wheres in sorted(pairs.items()):
                 print(f"  {a} -> {b}  ({len(wheres)}: {', '.join(wheres[:4])}{' ...' if len(wheres) > 4 else ''})")
+            for (a, b) in sorted(lib.defines):
+                print(f"  {a} defines for {b}  ({used_defines.get((lib.name, a, b), 0)} declarations)")
     for error in errors:
         print(error)
     checked = [lib.name for lib in libraries if lib.layers is not None]
