@@ -2,3 +2,4 @@
 # and runs the same file through dxflib's parser.
 target_include_directories(dxf_bench PRIVATE ${PROJECT_SOURCE_DIR}/cnc/src)
 target_link_libraries(dxf_bench PRIVATE dxflib)
+target_link_libraries(dxf_bench PRIVATE test_support)

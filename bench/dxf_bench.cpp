@@ -1,15 +1,18 @@
 // Reading a large DXF drawing: a 1,000,000-entity AC1015 file (a quarter
 // each LINE, CIRCLE of radius 3, ARC of radius 2 and closed four-vertex
-// LWPOLYLINE, about 178 MB) through the reader alone, through the whole
+// LWPOLYLINE, about 150 MB) through the reader alone, through the whole
 // import into a drawing, and through dxflib's parser (nothing kept) for
-// comparison. Each run reports its peak memory against the file's size.
+// comparison. Each run reports its processor time and its peak memory
+// against the file's size.
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@
 #include "cnc/base/layer_info.h"
 #include "cnc/module/file_module.h"
 #include "dxf/dxf_reader.h"
+#include "test_support/child_run.h"
 
 namespace {
 
@@ -104,89 +108,67 @@ const BenchFile& File() {
   return file;
 }
 
-// The process's peak resident memory in MB since the last reset.
-void ResetPeak() {
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-double PeakMegabytes() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      double kb = 0;
-      status >> kb;
-      return kb / 1e3;
+// Each run happens in a forked child, so that only what the run itself
+// holds counts towards its peak and nothing a run leaves in the heap slows
+// the next one. The time is the child's processor time: other work on the
+// machine does not lengthen it.
+void RunMeasured(benchmark::State& state, const std::function<bool()>& work) {
+  double peak_mb = 0;
+  for (auto _ : state) {
+    const test_support::ChildRun run = test_support::RunInChild(work, {600.0, 0});
+    if (!run.finished || !run.answer) {
+      state.SkipWithError("the run failed");
+      return;
     }
-    status.ignore(1 << 10, '\n');
+    state.SetIterationTime(run.cpu_seconds);
+    peak_mb = std::max(peak_mb, static_cast<double>(run.peak_growth_kib) * 1024.0 / 1e6);
   }
-  return 0;
-}
-
-void Report(benchmark::State& state, double peak) {
   state.counters["file_MB"] = File().megabytes();
-  state.counters["peak_MB"] = peak;
-  state.counters["peak_per_file"] = peak / File().megabytes();
+  state.counters["peak_MB"] = peak_mb;
+  state.counters["peak_per_file"] = peak_mb / File().megabytes();
   state.SetItemsProcessed(state.iterations() * kEntities);
 }
 
 void BM_DxfReaderAlone(benchmark::State& state) {
   const auto& path = File().path();
-  double peak = 0;
-  for (auto _ : state) {
-    ResetPeak();
+  RunMeasured(state, [&] {
     DxfReader reader;
     bool abort = false;
-    if (!reader.Read(path, abort, true)) state.SkipWithError(reader.report().message.c_str());
-    peak = std::max(peak, PeakMegabytes());
-  }
-  Report(state, peak);
+    return reader.Read(path, abort, true);
+  });
 }
-BENCHMARK(BM_DxfReaderAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DxfReaderAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The import as the program runs it: into an empty drawing, curves made
-// polylines on their layers and selected. Freeing the drawing is not timed.
+// polylines on their layers and selected.
 void BM_ReadDxfIntoDrawing(benchmark::State& state) {
   const auto& path = File().path();
   const int users = m_iUserCount;
   m_iUserCount = 13;
-  double peak = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto op = std::make_unique<Dw_Operation>();
-    op->init(nullptr, "dxf bench");
+  auto op = std::make_unique<Dw_Operation>();
+  op->init(nullptr, "dxf bench");
+  RunMeasured(state, [&] {
     CFileModule module;
     module.m_vLayInfo.resize(kLayerCount);
     module.m_pOperation = op.get();
-    ResetPeak();
-    state.ResumeTiming();
     bool abort = false;
     module.ReadDxf(path, abort, false, true);
-    state.PauseTiming();
-    peak = std::max(peak, PeakMegabytes());
-    if (!module.m_report.ok()) state.SkipWithError(module.m_report.message.c_str());
-    if (op->selection().count() != kEntities) state.SkipWithError("not every entity was added");
-    op.reset();
-    g_temp_list.clear();
-    state.ResumeTiming();
-  }
+    return module.m_report.ok() && op->selection().count() == kEntities;
+  });
+  op.reset();
   m_iUserCount = users;
-  Report(state, peak);
 }
-BENCHMARK(BM_ReadDxfIntoDrawing)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReadDxfIntoDrawing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // dxflib's parser with a creation interface that keeps nothing.
 void BM_DxflibParseOnly(benchmark::State& state) {
   const std::string path = File().path().string();
-  double peak = 0;
-  for (auto _ : state) {
-    ResetPeak();
+  RunMeasured(state, [&] {
     DL_CreationAdapter nothing;
     DL_Dxf dxf;
-    if (!dxf.in(path, &nothing)) state.SkipWithError("dxflib could not read the file");
-    peak = std::max(peak, PeakMegabytes());
-  }
-  Report(state, peak);
+    return dxf.in(path, &nothing);
+  });
 }
-BENCHMARK(BM_DxflibParseOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DxflibParseOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

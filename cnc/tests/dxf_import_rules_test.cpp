@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
+#include "cadcore/curves/circle.h"
+#include "cadcore/curves/polyline.h"
 #include "cadcore/text/font_library.h"
 #include "cadcore/text/text_style.h"
 #include "dxf/dxf_reader.h"
@@ -163,6 +168,74 @@ TEST_F(DxfImportRulesTest, ALineOfNoLengthIsOnePoint) {
     ASSERT_EQ(got.size(), l.points.size());
     for (std::size_t k = 0; k < got.size(); ++k)
       EXPECT_LT(Distance(got[k], l.points[k]), 1e-9) << "point " << k;
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// Circles, arcs and bulged polylines become exactly the kernel's contour of
+// the same curve (without repeated points), an entity after a larger one no
+// more than its own points, and every
+// polyline's cutting path (made from its points when first asked for) is
+// its points, after the machine axes' mirror and in a copy too.
+TEST_F(DxfImportRulesTest, CurvesAreTheKernelsContourAndTheirPathFollowsThem) {
+  const double deg = std::numbers::pi / 180.0;
+  Dw_Circle circle(Gk_Pt(1, 2, 0), 30);
+  Dw_Arc arc(Gk_Pt(-4, 5, 0), 2.5, 15 * deg, 200 * deg);
+  Dw_Arc whole(Gk_Pt(0, 0, 0), 1, 30 * deg, 390 * deg);
+  const std::string file = DxfFile(
+      "0 CIRCLE|10 1|20 2|40 30|0 LINE|10 7|20 8|11 9|21 8|"
+      "0 ARC|10 -4|20 5|40 2.5|50 15|51 200|0 ARC|40 1|50 30|51 390|"
+      "0 LWPOLYLINE|90 3|10 0|20 0|42 1|10 4|20 0|10 4|20 4|"
+      "0 ELLIPSE|10 0|20 0|11 5|21 0|40 0.5|0 INSERT|2 B|10 100",
+      "", "0 BLOCK|2 B|0 CIRCLE|40 3|0 ENDBLK");
+  Dw_Polyline bulged(false, 3,
+                     new Dw_Pline_Pos[3]{{Gk_Pt(0, 0, 0), 1, 0, 0},
+                                         {Gk_Pt(4, 0, 0), 0, 0, 0},
+                                         {Gk_Pt(4, 4, 0), 0, 0, 0}});
+  std::vector<std::vector<Gk_Pt>> kernel;
+  for (Dw_Geom* g : std::initializer_list<Dw_Geom*>{&circle, &arc, &whole, &bulged}) {
+    g->build_draw();
+    std::vector<Gk_Pt>& distinct = kernel.emplace_back();
+    for (int i = 0; i < g->segment_set().count(); ++i) {
+      const Gk_Pt p = g->segment_set()[i];
+      if (distinct.empty() || !same_point(distinct.back(), p, resabs)) distinct.push_back(p);
+    }
+  }
+  ASSERT_LT(kernel[3].size(), static_cast<std::size_t>(bulged.segment_set().count()));
+  for (const bool keep_axes : {true, false}) {
+    SCOPED_TRACE(keep_axes ? "axes kept" : "axes mirrored");
+    platform::ScopedValue<bool> x(g_x_dir, false);
+    const auto made = Import(file, keep_axes);
+    ASSERT_EQ(made.size(), 7u);
+    if (keep_axes) {
+      // The block reference is expanded first, then the entities in order.
+      const std::size_t kernel_made[] = {1, 3, 4, 5};
+      for (std::size_t k = 0; k < kernel.size(); ++k) {
+        const std::vector<Gk_Pt> got = Points(made[kernel_made[k]]);
+        ASSERT_EQ(got.size(), kernel[k].size()) << "curve " << k;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+          EXPECT_EQ(got[i].x(), kernel[k][i].x()) << "curve " << k << " point " << i;
+          EXPECT_EQ(got[i].y(), kernel[k][i].y()) << "curve " << k << " point " << i;
+        }
+      }
+      EXPECT_EQ(Points(made[2]).size(), 2u) << "the line after the circle";
+    }
+    for (Dw_Drawable* e : made) {
+      auto* lines = dynamic_cast<Dw_Lines*>(e);
+      ASSERT_NE(lines, nullptr);
+      Dw_Object* copied = nullptr;
+      ASSERT_TRUE(lines->copy_to(copied));
+      std::unique_ptr<Dw_Lines> copy(static_cast<Dw_Lines*>(copied));
+      for (Dw_Lines* l : {lines, copy.get()}) {
+        const Gk_Pt_Set& path = l->edge_New();
+        ASSERT_EQ(path.count(), lines->count());
+        for (int i = 0; i < path.count(); ++i) {
+          EXPECT_EQ(path[i].x(), lines->points()[i].x()) << "point " << i;
+          EXPECT_EQ(path[i].y(), lines->points()[i].y()) << "point " << i;
+        }
+      }
+    }
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }

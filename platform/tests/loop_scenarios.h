@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/loop/message_loop.h"
@@ -76,6 +78,35 @@ inline void WorkerThreadMessagesArriveInOrder() {
   ASSERT_EQ(got.size(), static_cast<std::size_t>(kCount));
   for (int i = 0; i < kCount; ++i) ASSERT_EQ(got[i], static_cast<WPARAM>(i));
   EXPECT_FALSE(wrong_thread);
+  DestroyWindow(w);
+  platform::ClearMessageQueue();
+}
+
+// Long work's turn holds back queued messages and timers (nothing reaches a
+// handler) and takes only a queued Esc key press, once; the rest is
+// dispatched afterwards, in order.
+inline void TurnHoldsTheQueueAndTakesEscape() {
+  platform::ClearMessageQueue();
+  std::vector<std::pair<UINT, WPARAM>> got;
+  HWND w = platform::CreateHeadlessWindow(10, 10, [&](HWND, UINT m, WPARAM wp, LPARAM) {
+    if (m == WM_USER || m == WM_KEYDOWN || m == WM_TIMER) got.emplace_back(m, wp);
+    return LRESULT{0};
+  });
+  PostMessage(w, WM_USER, 1, 0);
+  PostMessage(w, WM_KEYDOWN, 'A', 0);
+  PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessage(w, WM_USER, 2, 0);
+  SetTimer(w, 5, 1, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(platform::PaintHoldingInput());
+  EXPECT_TRUE(got.empty());
+  EXPECT_FALSE(platform::PaintHoldingInput());  // the one Esc was taken
+  EXPECT_TRUE(got.empty());
+  KillTimer(w, 5);
+  platform::PumpMessages();
+  EXPECT_THAT(got, ElementsAre(std::pair<UINT, WPARAM>(WM_USER, 1),
+                               std::pair<UINT, WPARAM>(WM_KEYDOWN, 'A'),
+                               std::pair<UINT, WPARAM>(WM_USER, 2)));
   DestroyWindow(w);
   platform::ClearMessageQueue();
 }

@@ -13,6 +13,10 @@ TEST(HeadlessLoopScenarios, WorkerThreadMessagesArriveInOrder) {
   loop_scenarios::WorkerThreadMessagesArriveInOrder();
 }
 
+TEST(HeadlessLoopScenarios, TurnHoldsTheQueueAndTakesEscape) {
+  loop_scenarios::TurnHoldsTheQueueAndTakesEscape();
+}
+
 TEST(MessageLoop, PumpsAreBoundedAndLeaveTheQuitForTheLoop) {
   platform::ClearMessageQueue();
   int seen = 0;

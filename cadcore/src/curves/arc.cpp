@@ -128,18 +128,23 @@ bool Dw_Arc::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& hit
   return true;
 }
 
-void Dw_Arc::build_draw() {
+void Dw_Arc::contour_points(std::vector<Gk_Pt>& out) {
   build_start_end_pos();
   int const n = curve_math::clamped_count(get_real(kKeyLength) * 5.0, 15, 800);
-  std::vector<Gk_Pt> pts(static_cast<size_t>(n));
-  Gk_Pt* p = pts.data();
+  out.resize(static_cast<size_t>(n));
+  Gk_Pt* p = out.data();
   // Ends that meet after a whole turn sweep the whole circle, not nothing.
   if (full_turn())
     arc_to_ptset(center(), radius(), start_angle_, start_angle_ + TWO_PI,
                  static_cast<unsigned long>(n), p);
   else
     arc_to_ptset(center(), radius(), start_, end_, static_cast<unsigned long>(n), p);
-  segment_set().init(n, pts.data());
+}
+
+void Dw_Arc::build_draw() {
+  std::vector<Gk_Pt> pts;
+  Dw_Arc::contour_points(pts);
+  segment_set().init(static_cast<int>(pts.size()), pts.data());
   rect() = curve_math::box_of(segment_set());
   build_draw_node_with_ltype(segment_set());
 }

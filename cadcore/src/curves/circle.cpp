@@ -69,12 +69,17 @@ bool Dw_Circle::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& 
   return true;
 }
 
-void Dw_Circle::build_draw() {
+void Dw_Circle::contour_points(std::vector<Gk_Pt>& out) {
   // Five points per drawing unit of circumference.
   int const n = curve_math::clamped_count(radius_ * std::numbers::pi * 2.0 * 5.0, 15, 800);
-  std::vector<Gk_Pt> pts(static_cast<size_t>(n));
-  circle_to_ptset(center_, radius_, pts.data(), n);
-  segment_set().init(n, pts.data());
+  out.resize(static_cast<size_t>(n));
+  circle_to_ptset(center_, radius_, out.data(), n);
+}
+
+void Dw_Circle::build_draw() {
+  std::vector<Gk_Pt> pts;
+  Dw_Circle::contour_points(pts);
+  segment_set().init(static_cast<int>(pts.size()), pts.data());
   rect() = curve_math::box_of(segment_set());
   build_draw_node_with_ltype(segment_set());
 }

@@ -55,6 +55,10 @@ bool Dw_Geom::get_ptlist_by_params(double, double, Gk_Pt_List&) {
 bool Dw_Geom::build_by_param(Dw_Geom*&, double, double) {
   return true;
 }
+void Dw_Geom::contour_points(std::vector<Gk_Pt>& out) {
+  build_draw();
+  out.assign(segment_set_.points(), segment_set_.points() + segment_set_.count());
+}
 
 // ---- property keys shared by the curves ---------------------------------------
 

@@ -16,6 +16,11 @@ void Dw_Lines::init(int n, Gk_Pt const* pts) {
   stored_path() = segment_set();
 }
 
+void Dw_Lines::init_contour(int n, Gk_Pt const* pts) {
+  segment_set().init(n, pts);
+  stored_path().free();
+}
+
 void Dw_Lines::init(int n) {
   segment_set().init(n);
   stored_path() = segment_set();

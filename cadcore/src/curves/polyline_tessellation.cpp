@@ -154,6 +154,18 @@ void Dw_Polyline::deal_with_ptlists(std::vector<Outline>& outlines) {
   }
 }
 
+void Dw_Polyline::contour_points(std::vector<Gk_Pt>& out) {
+  // Fewer than two vertices build nothing: the contour stays as it was.
+  if (count_ < 2) {
+    out.assign(segment_set().points(), segment_set().points() + segment_set().count());
+    return;
+  }
+  // The widths ramp along the flat points but never move them.
+  std::vector<Dw_Pline_Pos> const flat = flatten();
+  out.resize(flat.size());
+  for (size_t i = 0; i < flat.size(); ++i) out[i] = flat[i].pt;
+}
+
 void Dw_Polyline::build_draw() {
   if (count_ < 2) return;
   if (global_width_ > 0.0) {

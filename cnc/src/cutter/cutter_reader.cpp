@@ -63,6 +63,7 @@ long CFileModule::ReadCutData(std::string_view bytes, bool& abort, bool preview)
   const auto finish_run = [&] { CreateLines(run, 0, transform, kCutterUnitsPerMm, made); };
   long position = 0;
   while (!AbortRequested(abort)) {
+    ReportReadProgress(static_cast<std::size_t>(position), bytes.size());
     if (bytes.size() - static_cast<std::size_t>(position) < 2) {
       finish_run();
       break;

@@ -64,6 +64,7 @@ DstReader::Result DstReader::Read(std::string_view file, const bool& abort) {
   records_.reserve(count);
   const auto* bytes = reinterpret_cast<const unsigned char*>(file.data()) + kDstHeaderSize;
   for (std::size_t i = 0; i < count; ++i) {
+    ReportReadProgress(i, count);
     if (AbortRequested(abort)) return Result::kAborted;
     const unsigned char* r = bytes + i * kDstRecordSize;
     Append(DecodeDstRecord(r[0], r[1], r[2]));

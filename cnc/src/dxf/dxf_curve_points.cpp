@@ -41,9 +41,23 @@ bool CopyRun(const Gk_Pt* pts, int n, bool& abort, std::vector<Gk_Pt>& out) {
   return true;
 }
 
+// The same over points already in `out`, in place.
+bool FlattenInPlace(std::vector<Gk_Pt>& out, bool& abort) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (i % kPollEvery == 0 && AbortRequested(abort)) return false;
+    const Gk_Pt flat(out[i].x(), out[i].y(), 0.0);
+    if (kept > 0 && same_point(out[kept - 1], flat, resabs)) continue;
+    out[kept++] = flat;
+  }
+  out.resize(kept);
+  return true;
+}
+
+// The kernel's tessellation, made straight into `out` (empty on entry).
 bool Contour(Dw_Geom& g, bool& abort, std::vector<Gk_Pt>& out) {
-  g.build_draw();
-  return CopyRun(g.segment_set().points(), g.segment_set().count(), abort, out);
+  g.contour_points(out);
+  return FlattenInPlace(out, abort);
 }
 
 bool PolylinePoints(Dw_Polyline& p, bool& abort, std::vector<Gk_Pt>& out) {

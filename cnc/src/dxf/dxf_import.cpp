@@ -113,7 +113,7 @@ DxfImport::Step DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>&
     for (const DxfRun& run : runs_) {
       if (!budget_.Take(1, run.points.size())) return Step::kOverBudget;
       auto* lines = new Dw_Lines();
-      lines->init(static_cast<int>(run.points.size()), run.points.data());
+      lines->init_contour(static_cast<int>(run.points.size()), run.points.data());
       Place(lines, run.colour, layer);
     }
   } else if (id == Dw_Object::kPoint) {

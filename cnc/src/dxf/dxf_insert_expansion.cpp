@@ -179,7 +179,7 @@ bool DxfInsertExpansion::PlaceRuns(const std::vector<DxfRun>& runs, const Gk_Tra
       return false;
     }
     auto lines = std::make_unique<Dw_Lines>();
-    lines->init(static_cast<int>(run.points.size()), run.points.data());
+    lines->init_contour(static_cast<int>(run.points.size()), run.points.data());
     lines->general().color(run.colour);
     lines->translate(x, 1);
     lines->build_draw();

@@ -91,6 +91,7 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
   std::size_t next_release = kReleaseStep;
   DxfPair pair;
   while (scanner.Next(pair)) {
+    ReportReadProgress(scanner.offset(), scanner.offset() + scanner.remaining());
     if (AbortRequested(abort)) {
       report_ = ReadReport::Aborted();
       return false;

@@ -52,14 +52,16 @@ bool MakesDxfRuns(int object_id, bool with_texts) {
 }
 
 bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out) {
-  out.clear();
   const int id = entity.object_id();
   if (IsDxfCurve(id)) {
-    DxfRun run;
-    run.colour = entity.general().color();
-    if (DxfCurvePoints(entity, abort, run.points)) out.push_back(std::move(run));
-  } else if (with_texts && IsText(id)) {
-    TextRuns(entity, out);
+    // The first run's points are made where the last call's were: a caller
+    // that passes the same list entity after entity allocates nothing here.
+    out.resize(1);
+    out[0].colour = entity.general().color();
+    if (!DxfCurvePoints(entity, abort, out[0].points)) out.clear();
+  } else {
+    out.clear();
+    if (with_texts && IsText(id)) TextRuns(entity, out);
   }
   return !AbortRequested(abort);
 }

@@ -17,6 +17,7 @@ struct DxfRun {
 
 // Whether the kind makes runs (texts only `with_texts`).
 bool MakesDxfRuns(int object_id, bool with_texts);
-// The runs of an entity; false, with `abort` set, when the flag stopped the
-// copy. A kind that makes none leaves `out` empty.
+// The runs of an entity (what `out` held is replaced, its buffers reused);
+// false, with `abort` set, when the flag stopped the copy. A kind that makes
+// none leaves `out` empty.
 bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out);

@@ -44,6 +44,7 @@ long CFileModule::ReadPltData(std::string_view bytes, bool& abort, bool preview)
   HpglInterpreter interpreter(*this, ReaderAxisTransform(preview), made);
   long position = 0;
   while (!AbortRequested(abort)) {
+    ReportReadProgress(static_cast<std::size_t>(position), bytes.size());
     if (bytes.size() - static_cast<std::size_t>(position) < 2) {
       interpreter.Finish();
       break;

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -138,6 +139,7 @@ class QtFrame final : public QObject {
     BuildMenu(window->menuBar(), frame->Menu());
     for (const ToolBar& bar : frame->Bars()) BuildBar(bar);
     for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
+    BuildProgress();
     for (const DockPane& dock : frame->Docks()) BuildDock(dock);
     frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
     window->setAcceptDrops(true);
@@ -502,6 +504,24 @@ class QtFrame final : public QObject {
     panes_[id] = w;
     SyncPane(id);
   }
+  // The progress of long work sits after the first pane (the message pane),
+  // before the fixed ones that a narrow window cuts off at its right end,
+  // with its text in the bar itself; hidden until work shows it.
+  void BuildProgress() {
+    progress_ = new QProgressBar(window_->statusBar());
+    progress_->setObjectName("statusProgress");
+    progress_->setRange(0, 100);
+    progress_->setTextVisible(true);
+    progress_->setMinimumWidth(QFontMetrics(progress_->font()).averageCharWidth() * 36);
+    window_->statusBar()->insertWidget(frame_->Panes().empty() ? 0 : 1, progress_);
+    SyncProgress();
+  }
+  void SyncProgress() {
+    const StatusProgress& p = frame_->Progress();
+    progress_->setValue(p.percent);
+    progress_->setFormat(Q(p.text) + QStringLiteral("  %p%"));
+    progress_->setVisible(p.visible);
+  }
   void SyncPane(UINT id) {
     StatusPane* p = frame_->FindPane(id);
     auto it = panes_.find(id);
@@ -616,6 +636,9 @@ class QtFrame final : public QObject {
       case FramePart::kTitle:
         window_->setWindowTitle(Q(WindowText(frame_->Window())));
         break;
+      case FramePart::kProgress:
+        SyncProgress();
+        break;
     }
   }
 
@@ -630,6 +653,7 @@ class QtFrame final : public QObject {
   std::map<Key, QLineEdit*> edits_;
   std::map<Key, QLabel*> labels_;
   std::map<UINT, QWidget*> panes_;
+  QProgressBar* progress_ = nullptr;
   std::map<UINT, QDockWidget*> docks_;
   std::map<Key, QMenu*> popups_of_bars_;
   // The side and size each dock was last given or found at.

@@ -287,6 +287,17 @@ class QtBackend final : public WindowBackend {
     return code;
   }
 
+  bool PaintHoldingInput() override {
+    const bool escape = ProcessEventsHoldingInput();
+    // What was held back is dispatched once the work has ended and the
+    // loop runs again.
+    if (pump_held_) {
+      pump_held_ = false;
+      MessagePosted();
+    }
+    return WindowBackend::PaintHoldingInput() || escape;
+  }
+
   void SetCursorShape(int idc) override {
     const QCursor cursor = CursorOf(idc);
     for (auto& [window, widget] : widgets_)
@@ -308,6 +319,10 @@ class QtBackend final : public WindowBackend {
 
  private:
   void Pump() {
+    if (Holding()) {
+      pump_held_ = true;
+      return;
+    }
     PumpMessages();
     MSG m{};
     if (run_loop_ != nullptr && PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) &&
@@ -336,6 +351,7 @@ class QtBackend final : public WindowBackend {
   QEventLoop* run_loop_ = nullptr;
   int* run_code_ = nullptr;
   bool quit_seen_ = false;
+  bool pump_held_ = false;  // a pump came while long work held the queue
 };
 
 QtBackend& Backend() {
@@ -368,7 +384,7 @@ bool Install(int& argc, char** argv) {
     idle_connected = true;
     QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
                      [] {
-                       if (&CurrentWindowBackend() == &Backend()) RunIdleHooks();
+                       if (&CurrentWindowBackend() == &Backend() && !Holding()) RunIdleHooks();
                      });
   }
   return true;

@@ -37,6 +37,11 @@ struct PaintingScope {
  private:
   HWND previous_;
 };
+// Long work's turn (PaintHoldingInput): Qt's pending events run once while
+// every user input is swallowed; answers whether Esc was pressed. Holding()
+// is true meanwhile: windows are not asked to paint, queued messages wait.
+bool ProcessEventsHoldingInput();
+bool Holding();
 // A plain window: its surface painted, its input turned into messages.
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);

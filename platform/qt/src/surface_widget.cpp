@@ -110,7 +110,8 @@ class SurfaceWidget final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     if (!IsWindow(window_)) return;
     // The window paints what is invalid into its surface, then it is shown.
-    if (GetUpdateRect(window_, nullptr, FALSE)) {
+    // During long work's turn the window shows what it last painted.
+    if (!Holding() && GetUpdateRect(window_, nullptr, FALSE)) {
       PaintingScope scope(window_);
       SendMessage(window_, WM_PAINT, 0, 0);
     }

@@ -114,6 +114,51 @@ TEST_F(QtDialogs, WorkerThreadMessagesArriveInOrder) {
   loop_scenarios::WorkerThreadMessagesArriveInOrder();
 }
 
+TEST_F(QtDialogs, TurnHoldsTheQueueAndTakesEscape) {
+  loop_scenarios::TurnHoldsTheQueueAndTakesEscape();
+}
+
+// On Qt a person's keys and clicks go nowhere during the turn; the
+// Esc key among them is reported; after the turn input reaches windows again.
+TEST_F(QtDialogs, TurnSwallowsQtInputAndSeesEscape) {
+  platform::ClearMessageQueue();
+  std::vector<UINT> got;
+  HWND w = CreateWindowEx(0, WC_DIALOG, "turn", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100,
+                          nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  QWidget* widget = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowTitle() == "turn") widget = top;
+  ASSERT_NE(widget, nullptr);
+  const auto post_input = [widget](int key) {
+    QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        widget, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+  };
+  int seen = 0;
+  struct Counter : QObject {
+    int* seen;
+    explicit Counter(int* s) : seen(s) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) ++*seen;
+      return false;
+    }
+  } counter(&seen);
+  widget->installEventFilter(&counter);
+  post_input(Qt::Key_A);
+  EXPECT_FALSE(platform::PaintHoldingInput());
+  post_input(Qt::Key_Escape);
+  EXPECT_TRUE(platform::PaintHoldingInput());
+  EXPECT_EQ(seen, 0);
+  post_input(Qt::Key_B);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(seen, 2);
+  widget->removeEventFilter(&counter);
+  DestroyWindow(w);
+  platform::ClearMessageQueue();
+}
+
 TEST_F(QtDialogs, RealTimersFireThroughTheQtLoop) {
   platform::ClearMessageQueue();
   int ticks = 0;

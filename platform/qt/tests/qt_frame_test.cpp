@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -48,6 +49,38 @@ QWidget* ShownTopLevel(QSize size) {
 
 TEST_F(QtFrameWindows, PopupMenuUpdatedThenChosen) {
   frame_scenarios::PopupMenuUpdatedThenChosen();
+}
+
+// The status bar's progress: hidden until shown, then its part and text as
+// the frame holds them (the part clamped), and hidden again.
+TEST_F(QtFrameWindows, StatusProgressShowsPartAndTextUntilHidden) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  std::vector<platform::FramePart> told;
+  const auto backend_observer = frame->observer;
+  frame->observer = [&](platform::FramePart part, UINT id) {
+    told.push_back(part);
+    backend_observer(part, id);
+  };
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = ShownMainWindow();
+  ASSERT_NE(window, nullptr);
+  auto* bar = window->findChild<QProgressBar*>("statusProgress");
+  ASSERT_NE(bar, nullptr);
+  EXPECT_FALSE(bar->isVisible());
+  frame->ShowProgress("Reading drawing...", 40);
+  frame->ShowProgress("Reading drawing...", 40);  // no change, nothing told
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->value(), 40);
+  EXPECT_EQ(bar->text().toStdString(), "Reading drawing...  40%");
+  frame->ShowProgress("Writing file...", 250);
+  EXPECT_EQ(frame->Progress().percent, 100);
+  EXPECT_EQ(bar->value(), 100);
+  EXPECT_TRUE(bar->text().startsWith("Writing file..."));
+  frame->HideProgress();
+  frame->HideProgress();
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_FALSE(frame->Progress().visible);
+  EXPECT_EQ(told.size(), 3u);
 }
 
 // A person clicking the pop-up's tool button: Qt drops the real menu right

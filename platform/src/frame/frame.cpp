@@ -202,6 +202,19 @@ void Frame::SetPaneText(UINT id, const std::string& text) {
   }
 }
 
+void Frame::ShowProgress(const std::string& text, int percent) {
+  const StatusProgress now{true, std::clamp(percent, 0, 100), text};
+  if (now == progress_) return;
+  progress_ = now;
+  Changed(FramePart::kProgress, 0);
+}
+
+void Frame::HideProgress() {
+  if (!progress_.visible) return;
+  progress_ = StatusProgress{};
+  Changed(FramePart::kProgress, 0);
+}
+
 void Frame::SetPaneColors(UINT id, COLORREF background, COLORREF text) {
   if (StatusPane* p = FindPane(id)) {
     p->background = background;

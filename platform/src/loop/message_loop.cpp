@@ -168,6 +168,14 @@ bool WaitForMessage(DWORD timeout_ms) {
   return !PendingMessages().empty();
 }
 
+bool PaintHoldingInput() {
+  return CurrentWindowBackend().PaintHoldingInput();
+}
+
+bool WindowBackend::PaintHoldingInput() {
+  return detail::TakeQueuedEscape();
+}
+
 int RunMessageLoop(DWORD timeout_ms) {
   return CurrentWindowBackend().RunMessageLoop(timeout_ms);
 }

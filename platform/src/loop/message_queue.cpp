@@ -1,5 +1,6 @@
 #include "message_queue.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -41,6 +42,17 @@ bool WaitForQueued(DWORD timeout_ms) {
 void PostFront(const MSG& msg) {
   std::lock_guard lock(TheQueue().mutex);
   TheQueue().messages.push_front(msg);
+}
+
+bool TakeQueuedEscape() {
+  std::lock_guard lock(TheQueue().mutex);
+  auto& messages = TheQueue().messages;
+  const auto it = std::find_if(messages.begin(), messages.end(), [](const MSG& m) {
+    return m.message == WM_KEYDOWN && m.wParam == static_cast<WPARAM>(VK_ESCAPE);
+  });
+  if (it == messages.end()) return false;
+  messages.erase(it);
+  return true;
 }
 
 void DropQueuedMessages(HWND window) {

@@ -6,4 +6,6 @@ namespace platform::detail {
 bool WaitForQueued(DWORD timeout_ms);
 // Puts a message back at the head of the queue (a WM_QUIT the loop peeked).
 void PostFront(const MSG& msg);
+// Takes the first queued Esc key press out of the queue; false when none.
+bool TakeQueuedEscape();
 }  // namespace platform::detail

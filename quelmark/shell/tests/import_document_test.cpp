@@ -16,6 +16,8 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "shell/language/language.h"
+#include "shell/work/long_work.h"
 
 namespace {
 
@@ -168,6 +170,89 @@ TEST_F(ImportDocumentTest, CancellingTheDialogImportsNothing) {
   Actions().Execute(32786);
   EXPECT_EQ(Entities(), 1);
   EXPECT_FALSE(Op().is_can_undo());
+}
+
+// Drawings large enough that reading them takes many turns of long work.
+std::string LargeDxf() {
+  std::string out = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 1'000'000; ++i) {
+    const std::string y = std::to_string(i % 997);
+    out += "0\nLINE\n8\n0\n10\n0\n20\n" + y + "\n11\n5\n21\n" + y + "\n";
+  }
+  return out + "0\nENDSEC\n0\nEOF\n";
+}
+std::string LargePlot() {
+  std::string out = "IN;SP1;";
+  for (int i = 0; i < 400'000; ++i) {
+    const std::string y = std::to_string(i % 997);
+    out += "PU0," + y + ";PD40," + y + ";";
+  }
+  return out;
+}
+
+std::string StatusText(platform::Frame& frame) {
+  const platform::StatusPane* pane = frame.FindPane(0);
+  return pane != nullptr ? pane->text : std::string();
+}
+
+// Esc pressed while a large drawing is read stops the read, and the drawing
+// is as it was: its entities, its selection, its empty undo history and its
+// unchanged mark; the status bar says the import was cancelled.
+TEST_F(ImportDocumentTest, EscapeStopsALargeImportAndLeavesTheDrawingAsItWas) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } files[] = {{"large.dxf", LargeDxf()}, {"large.plt", LargePlot()}};
+  Dw_Lines* kept = AddStroke(0, 10);
+  Op().add_entity_to_selection_quickly(kept, false);
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string path = Write(file.name, file.bytes);
+    PostMessage(frame.Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+    Doc().ImportFile(path);
+    EXPECT_THAT(EntityList(), ::testing::ElementsAre(kept));
+    ASSERT_EQ(Op().selection().count(), 1);
+    EXPECT_EQ(Op().selection().first(), kept);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(StatusText(frame), GetLangString(work_text::kImportCancelled));
+    EXPECT_FALSE(frame.Progress().visible);
+  }
+}
+
+// Without Esc the same import runs to its end; the bar it showed is gone.
+TEST_F(ImportDocumentTest, ALargeImportRunsToItsEndAndTakesItsBarAlong) {
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  bool shown = false;
+  frame.observer = [&](platform::FramePart part, UINT) {
+    shown = shown || (part == platform::FramePart::kProgress && frame.Progress().visible);
+  };
+  Doc().ImportFile(Write("large.plt", LargePlot()));
+  EXPECT_EQ(Entities(), 400'000);
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(frame.Progress().visible);
+
+  // A small one shows nothing at all.
+  shown = false;
+  Doc().ImportFile(Write("square.dxf", kSquareSides));
+  EXPECT_FALSE(shown);
+  frame.observer = nullptr;
+}
+
+// Esc during a large open: the drawing let go for the open is not replaced
+// by half a file, but by an untitled empty one that is not marked changed.
+TEST_F(ImportDocumentTest, EscapeStopsALargeOpenForAnEmptyDrawing) {
+  AddStroke(0, 10);
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  const std::string path = Write("large.dxf", LargeDxf());
+  PostMessage(frame.Window(), WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(Doc().OnOpenDocument(path.c_str()));
+  EXPECT_EQ(Entities(), 0);
+  EXPECT_FALSE(Op().is_can_undo());
+  EXPECT_FALSE(Doc().IsModified());
+  EXPECT_NE(Doc().GetTitle(), "large.dxf");
+  EXPECT_EQ(StatusText(frame), GetLangString(work_text::kOpenCancelled));
 }
 
 TEST_F(ImportDocumentTest, TheCleanUpOptionsDecideWhatIsLeft) {

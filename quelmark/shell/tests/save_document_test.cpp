@@ -13,6 +13,8 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "shell/language/language.h"
+#include "shell/work/long_work.h"
 
 namespace {
 
@@ -58,6 +60,30 @@ class SaveDocumentTest : public shell_test::DocumentTest {
     });
   }
 };
+
+// Writing cannot report how far it got: a large drawing shows its bar
+// from the start of the save, a small one shows nothing; none is left.
+TEST_F(SaveDocumentTest, ALargeDrawingShowsTheWritingBarWhileItIsSaved) {
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  std::vector<std::string> shown;
+  frame.observer = [&](platform::FramePart part, UINT) {
+    if (part == platform::FramePart::kProgress && frame.Progress().visible)
+      shown.push_back(frame.Progress().text);
+  };
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("two.dxf", kTwoStrokes).c_str()));
+  ASSERT_TRUE(Doc().OnSaveDocument((dir_ / "small.qmk").c_str()));
+  EXPECT_TRUE(shown.empty());
+  for (int i = 0; i < CLongWork::kLargeToWrite; ++i) {
+    Gk_Pt points[2] = {{0, static_cast<double>(i), 0}, {5, static_cast<double>(i), 0}};
+    Dw_Lines* lines = nullptr;
+    api_dw_make_lines(lines, points, 2);
+    Op().drawing()->add_object(lines);
+  }
+  ASSERT_TRUE(Doc().OnSaveDocument((dir_ / "large.qmk").c_str()));
+  EXPECT_THAT(shown, ::testing::ElementsAre(GetLangString(work_text::kWriting)));
+  EXPECT_FALSE(frame.Progress().visible);
+  frame.observer = nullptr;
+}
 
 TEST_F(SaveDocumentTest, SaveAsThenOpenGivesTheSameDrawingAndWorkArray) {
   ASSERT_TRUE(Doc().OnOpenDocument(Write("plate.dxf", kTwoStrokes).c_str()));

@@ -27,6 +27,7 @@ class Dw_Circle : public Dw_Geom {
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
   void build_draw() override;
+  void contour_points(std::vector<Gk_Pt>& out) override;
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
   // Moves the centre; the radius follows the stretch of the x axis.
   void translate(Gk_Tran const& t, short mode) override;
@@ -63,6 +64,7 @@ class Dw_Arc : public Dw_Circle {
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
   void build_draw() override;
+  void contour_points(std::vector<Gk_Pt>& out) override;
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
   // Moves the centre and points, the radius follows the stretch of the x
   // axis; a reflection swaps the ends so the arc stays counter-clockwise.

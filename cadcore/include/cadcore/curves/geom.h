@@ -7,6 +7,7 @@
 // planner read from a curve.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/point_list.h"
@@ -31,6 +32,10 @@ class Dw_Geom : public Dw_Drawable {
   virtual Gk_Pt get_point_by_param(double t);
   virtual bool get_ptlist_by_params(double t1, double t2, Gk_Pt_List& out);
   virtual bool build_by_param(Dw_Geom*& out, double t1, double t2);
+  // The points build_draw makes the contour of, into `out` (its content
+  // replaced): a caller that keeps the points elsewhere has them made once,
+  // in its own buffer. By default build_draw's contour, copied.
+  virtual void contour_points(std::vector<Gk_Pt>& out);
 
   // Closed when the contour has more than two points and its ends lie less
   // than 0.01 apart; stored in the drawable's closed flag.

@@ -39,6 +39,10 @@ class Dw_Lines : public Dw_Geom {
   void init(int n, Gk_Pt const* pts);
   void init(int n);
   void init(Gk_Pt_List const& list);
+  // The vertices alone: the combined path is left to be made from them when
+  // it is first asked for (edge_New), so that a polyline that may never be
+  // cut holds its points once. For a polyline without leads.
+  void init_contour(int n, Gk_Pt const* pts);
 
   bool closed() const { return own_closed_; }
   void closed(bool c) { own_closed_ = c; }

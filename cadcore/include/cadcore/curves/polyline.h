@@ -42,6 +42,8 @@ class Dw_Polyline : public Dw_Geom {
   bool pick(Gk_Pt const& cursor, Gk_Pt_List& points, double tolerance, Gk_Pt& hit, int& code,
             int& index) override;
   void build_draw() override;
+  // The flattened contour alone: no band of the widths, no display node.
+  void contour_points(std::vector<Gk_Pt>& out) override;
   void draw_key_point(HDC dc, Gk_Qdc& qdc, Gk_Tran const& t) override;
   // A reflection turns every bulge round so the arcs stay on their side.
   void translate(Gk_Tran const& t, short mode) override;

@@ -70,6 +70,15 @@ struct StatusPane {
   std::string tooltip;
 };
 
+// The status bar's progress of long work: hidden unless shown, a part done
+// (0..100) and what is being done.
+struct StatusProgress {
+  bool visible = false;
+  int percent = 0;
+  std::string text;
+  bool operator==(const StatusProgress&) const = default;
+};
+
 struct DockPane {
   UINT id = 0;
   std::string title;
@@ -90,7 +99,7 @@ struct FrameDescription {
 };
 
 // What changed in a frame, for the backend that shows it.
-enum class FramePart { kMenu, kBar, kBarControl, kStatusPane, kDockPane, kTitle };
+enum class FramePart { kMenu, kBar, kBarControl, kStatusPane, kDockPane, kTitle, kProgress };
 
 class Frame {
  public:
@@ -129,6 +138,12 @@ class Frame {
   void EnablePane(UINT id, bool enabled);
   void SetPaneIcon(UINT id, HICON icon);
   void SetPaneTooltip(UINT id, const std::string& tooltip);
+
+  // The status bar's progress: shown with its text and part (clamped to
+  // 0..100), or hidden.
+  const StatusProgress& Progress() const { return progress_; }
+  void ShowProgress(const std::string& text, int percent);
+  void HideProgress();
 
   const std::vector<DockPane>& Docks() const { return docks_; }
   DockPane* FindDock(UINT id);
@@ -186,6 +201,7 @@ class Frame {
   std::vector<ToolBar> bars_;
   std::vector<StatusPane> panes_;
   std::vector<DockPane> docks_;
+  StatusProgress progress_;
   int idle_hook_ = 0;
 };
 

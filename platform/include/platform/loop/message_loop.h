@@ -78,6 +78,13 @@ int PumpMessages(int max = 100000);
 bool DoEvents();
 // Sleeps until a message is queued or a timer is due, at most `timeout_ms`.
 bool WaitForMessage(DWORD timeout_ms);
+// A turn for the window during long work on the loop's thread: what waits to
+// be painted is painted, while everything a person does and every queued
+// message and timer is held back, so nothing reaches the program's handlers.
+// Answers whether Esc was pressed since the last turn (that key press is
+// taken, not delivered). Headless nothing is painted, and an Esc key press
+// queued as WM_KEYDOWN counts.
+bool PaintHoldingInput();
 // Runs the loop until WM_QUIT (answering its exit code) or until `timeout_ms`
 // passed (answering -1).
 int RunMessageLoop(DWORD timeout_ms = INFINITE);

@@ -70,6 +70,8 @@ class WindowBackend {
   // Runs the program's loop until WM_QUIT or the timeout; answers the exit
   // code or -1. The headless one waits on the queue itself.
   virtual int RunMessageLoop(DWORD timeout_ms);
+  // See PaintHoldingInput (loop); the headless one only takes a queued Esc.
+  virtual bool PaintHoldingInput();
 };
 
 // Installs `backend` (null: the headless one) and answers the previous one.

@@ -22,10 +22,13 @@
 #include "shell/document/import_cleanup.h"
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
+#include "shell/work/long_work.h"
 
 namespace {
+
 
 // The program's open-file dialog in the import command's mode, with the
 // import options and the preview; empty when the person cancels.
@@ -69,6 +72,43 @@ void ForgetDetached(Dw_Operation& op, const std::unordered_set<void*>& taken) {
     sweep(r->display_list());
   sweep(g_temp_list);
 }
+
+// The drawing as an import found it: its last entity, its selection and its
+// changed mark. A cancelled read is undone by taking away every entity after
+// that last one (the readers append, and record nothing to undo) and giving
+// the selection and the mark back.
+class DrawingBeforeRead {
+ public:
+  explicit DrawingBeforeRead(Dw_Operation& op)
+      : op_(op), tail_(op.drawing()->object_list().get_tail()), changed_(op.changed()) {
+    for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next())
+      if (n->entity() != nullptr) selected_.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  }
+
+  void Restore() {
+    op_.clear_selectlist(false);
+    std::vector<Dw_Object*> added;
+    std::unordered_set<void*> gone;
+    Dw_Object* o = tail_ != nullptr ? tail_->next() : op_.drawing()->object_list().get_head();
+    for (; o != nullptr; o = o->next()) {
+      if (!o->is_drawable()) continue;  // tables stay: removing a layer takes its entities
+      added.push_back(o);
+      gone.insert(o);
+    }
+    // Out of every list in one pass each, then gone: deleting them one by
+    // one through the editing context would search the drawn lists for each.
+    ForgetDetached(op_, gone);
+    for (Dw_Object* e : added) e->lose(op_.drawing()->object_list());
+    for (Dw_Drawable* e : selected_) op_.add_entity_to_selection_quickly(e, false);
+    op_.changed(changed_);
+  }
+
+ private:
+  Dw_Operation& op_;
+  Dw_Object* tail_;
+  bool changed_;
+  std::vector<Dw_Drawable*> selected_;
+};
 
 ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
@@ -117,7 +157,7 @@ void CQuelmarkDoc::ImportJobFile(const std::string& path) {
   Dw_Object* before = entities.get_tail();
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   bool order = false;
-  bool abort = false;
+  bool abort = false;  // the job file reader's turns come, Esc does not stop it
   m_fileModule.ReadQmk(path, order, abort, false);
   ShowFileReport(path);
   // The job file reader leaves the selection alone; what it appended after
@@ -135,29 +175,36 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   PrepareModule();
   CWaitCursor wait;
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
-  // The selection is taken as what the file brought: nothing of the
-  // drawing may be in it when the reader starts.
-  op.clear_selectlist(false);
   const FileRoad road = FileRoadFor(path, FileEntry::kImport);
   if (road == FileRoad::kPicture || road == FileRoad::kMetafile) {
+    op.clear_selectlist(false);
     ImportPictureFile(path);
     return;
   }
-  bool drawing_reader = false;
-  if (IsDrawingReader(road)) {
+  const bool drawing_reader = IsDrawingReader(road);
+  CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), drawing_reader);
+  DrawingBeforeRead before(op);
+  // The selection is taken as what the file brought: nothing of the
+  // drawing may be in it when the reader starts.
+  op.clear_selectlist(false);
+  if (drawing_reader) {
     if (road == FileRoad::kPlt) m_fileModule.SetPltUnit(PlotterUnitsPerInch(state_.m_iPLT));
-    bool abort = false;
-    RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
-    ShowFileReport(path);
+    if (!ReadDrawing(work, road, path)) {
+      before.Restore();
+      if (state_.m_pMainFrame != nullptr)
+        state_.m_pMainFrame->ShowStatusText(GetLangString(work_text::kImportCancelled));
+      view->Invalidate();
+      return;
+    }
     // A read refused for what it would make brought nothing: the drawing,
     // its undo steps and its modified mark stay as they were.
     if (m_fileModule.m_report.outcome == ReadOutcome::kLimitExceeded) return;
-    drawing_reader = true;
   } else if (road == FileRoad::kJobFile) {
     ImportJobFile(path);
   }
   if (!op.selection().is_empty()) SetTitle(std::filesystem::path(path).filename().string());
 
+  work.Stage(GetLangString(work_text::kCleaningUp));
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
   ImportCleanup steps;
   steps.filter = state_.m_bFilterLine;
@@ -170,7 +217,10 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
 
   const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
   op.rec_cmd_begin("FileLoad");
-  for (Dw_Drawable* e : imported.geometry) {
+  const double count = static_cast<double>(imported.geometry.size());
+  for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
+    Dw_Drawable* e = imported.geometry[i];
+    work.Report(static_cast<double>(i) / count);
     Dw_Object* copy = nullptr;
     e->copy_to(copy);
     delete e;

@@ -18,8 +18,10 @@
 #include "shell/document/file_readers.h"
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
+#include "shell/work/long_work.h"
 
 namespace {
 
@@ -68,13 +70,38 @@ void CQuelmarkDoc::PrepareModule() {
   m_fileModule.m_dCloseTol = state_.m_dCloseLen;
 }
 
+platform::Frame* CQuelmarkDoc::ProgressFrame() const {
+  return state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetFrame() : nullptr;
+}
+
+bool CQuelmarkDoc::ReadDrawing(CLongWork& work, FileRoad road, const std::filesystem::path& path) {
+  RunDrawingReader(m_fileModule, road, path, work.AbortFlag(), state_.m_bRDxfFont);
+  // Esc can come after the reader's last poll: the read stands then.
+  if (work.Cancelled() && m_fileModule.m_report.outcome == ReadOutcome::kAborted) return false;
+  ShowFileReport(path);
+  return true;
+}
+
+void CQuelmarkDoc::AfterCancelledOpen() {
+  // The drawing before was let go when the open began (after the question
+  // whether to save it); what the reader began goes too.
+  OnNewDocument();
+  if (state_.m_pView != nullptr) state_.m_pView->ZoomToDrawing();
+  if (state_.m_pMainFrame != nullptr)
+    state_.m_pMainFrame->ShowStatusText(GetLangString(work_text::kOpenCancelled));
+}
+
 bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   m_fileModule.m_ArrayLayout.vTemplateId.clear();
   m_fileModule.m_ArrayLayout.vTemplateObj.clear();
   bool order = false;
-  bool abort = false;
-  m_fileModule.ReadQmk(path, order, abort, false);
+  {
+    // The job file reader polls no flag of ours: it shows how far it got.
+    CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), false);
+    bool abort = false;
+    m_fileModule.ReadQmk(path, order, abort, false);
+  }
   ShowFileReport(path);
   if (m_fileModule.m_ArrayLayout.vTemplateObj.empty()) {
     m_fileModule.m_iArrayRows = 0;
@@ -112,9 +139,11 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   const FileRoad road = FileRoadFor(file, FileEntry::kOpen);
   bool order = false;
   if (IsDrawingReader(road)) {
-    bool abort = false;
-    RunDrawingReader(m_fileModule, road, file, abort, state_.m_bRDxfFont);
-    ShowFileReport(file);
+    CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), true);
+    if (!ReadDrawing(work, road, file)) {
+      AfterCancelledOpen();
+      return FALSE;
+    }
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(file.string());
   } else if (road == FileRoad::kPicture) {
@@ -156,9 +185,11 @@ void CQuelmarkDoc::OnFileOpen() {
   Dw_Operation& op = view->Operation();
   bool order = false;
   if (IsDrawingReader(road)) {
-    bool abort = false;
-    RunDrawingReader(m_fileModule, road, path, abort, state_.m_bRDxfFont);
-    ShowFileReport(path);
+    CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), true);
+    if (!ReadDrawing(work, road, path)) {
+      AfterCancelledOpen();
+      return;
+    }
   } else if (road == FileRoad::kJobFile) {
     order = OpenJobFile(path);
   } else if (road == FileRoad::kPicture) {

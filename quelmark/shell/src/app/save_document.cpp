@@ -17,6 +17,7 @@
 #include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
+#include "shell/work/long_work.h"
 
 namespace {
 
@@ -55,7 +56,15 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
       state_.m_bOrderValid && state_.m_sysParam.dualHead == 0 && state_.m_iLianXu != 1;
   // The writer walks the used-layer table: every entity's layer must be in it.
   if (state_.m_pView != nullptr) state_.m_pView->RebuildUsedLayers(0);
-  if (m_fileModule.SaveQmk(path, keep_order) != 1) {
+  long written = 0;
+  {
+    CLongWork work(ProgressFrame(), GetLangString(work_text::kWriting), false);
+    if (state_.m_pView != nullptr && state_.m_pView->Operation().drawing() != nullptr)
+      work.ShowAtOnceFor(state_.m_pView->Operation().drawing()->object_list().count(),
+                         CLongWork::kLargeToWrite);
+    written = m_fileModule.SaveQmk(path, keep_order);
+  }
+  if (written != 1) {
     ShowFileReport(path);
     return FALSE;
   }

@@ -23,6 +23,7 @@
 #include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/job_settings_fill.h"
+#include "shell/work/long_work.h"
 #include "view/pathsort/path_sort_pane.h"
 #include "view/view/quelmark_view.h"
 
@@ -91,8 +92,17 @@ bool CQuelmarkView::SaveLaserFile(const std::filesystem::path& path) {
   double laser_on = 0.0;
   double travel = 0.0;
   int seconds = 0;
-  if (BuildAndEstimateJob(m_job, laser_on, travel, seconds) != 1) return false;
-  if (WriteJobFile(m_job, path) != 1) return false;
+  {
+    // Neither the builder nor the writer can be stopped half-way: the work
+    // only shows where it is.
+    CLongWork work(state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetFrame() : nullptr,
+                   GetLangString(work_text::kBuildingJob), false);
+    if (m_operation.drawing() != nullptr)
+      work.ShowAtOnceFor(m_operation.drawing()->object_list().count(), CLongWork::kLargeToBuild);
+    if (BuildAndEstimateJob(m_job, laser_on, travel, seconds) != 1) return false;
+    work.Stage(GetLangString(work_text::kWriting));
+    if (WriteJobFile(m_job, path) != 1) return false;
+  }
   if (state_.m_pMainFrame != nullptr)
     state_.m_pMainFrame->ShowStatusText(FormatText(
         GetLangString(kLaserFileSavedText),

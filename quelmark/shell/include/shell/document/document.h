@@ -12,6 +12,11 @@
 #include "platform/base/win_types.h"
 
 class CAppState;
+class CLongWork;
+enum class FileRoad;
+namespace platform {
+class Frame;
+}
 class CDialog;
 class Dw_Drawable;
 class Dw_Drawing;
@@ -225,6 +230,14 @@ class CQuelmarkDoc {
   void ClearDrawing();
   // The module pointed at the view's drawing with the import options.
   void PrepareModule();
+  // Where long work shows its progress (null without a main frame).
+  platform::Frame* ProgressFrame() const;
+  // A drawing reader's road as cancellable long work; false when Esc
+  // stopped it (the report is left unshown then).
+  bool ReadDrawing(CLongWork& work, FileRoad road, const std::filesystem::path& path);
+  // After a cancelled open: the drawing the reader began is dropped for an
+  // untitled empty one, and the status bar says so.
+  void AfterCancelledOpen();
   // The job file into the cleared drawing, with its array settings; true
   // when the file carried the cutting order.
   bool OpenJobFile(const std::string& path);
