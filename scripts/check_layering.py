@@ -18,8 +18,20 @@ Two orders are checked:
   include/<lib>/ belong to the folder ".". Every folder must be listed, and an
   allow line that no include needs any more is an error too.
 
+* Between declarations and definitions in such a library: a function (free,
+  or a member, counted for the folder of its class) declared in a folder must
+  be defined there or in a folder below it, else the lower folder cannot link
+  without the higher one. What a lower folder needs of a higher one it
+  declares as a table of function pointers with defaults of its own, which
+  the higher folder fills in; the functions are then the higher folder's own.
+  A "defines <higher> <lower>  # why" line states an exception (stale ones
+  are errors). The parse is at the level of tokens: comments, literals and
+  preprocessor lines are blanked, braces tell namespaces, classes and bodies
+  apart, and names are matched without their namespaces (not by signature).
+
 Usage: check_layering.py [--report] [source-dir]
   --report  prints every library's folder arrows (also without LAYERS files)
+            and what each defines line covers
 """
 
 import os
@@ -42,6 +54,7 @@ class Library:
         self.layers = None  # folder -> rank
         self.peers = {}  # folder -> line number (peers share one)
         self.allows = {}  # (from, to) -> line number
+        self.defines = {}  # (higher, lower) -> line number
         self.layers_errors = []
 
     def include_dir(self):
@@ -120,13 +133,14 @@ def read_layers(lib, source):
             if not words:
                 continue
             where = f"{lib.root}/LAYERS:{number}"
-            if words[0] == "allow":
+            if words[0] in ("allow", "defines"):
+                kind = "an allow" if words[0] == "allow" else "a defines"
                 if len(words) != 3:
-                    lib.layers_errors.append(f"{where}: an allow line names two folders")
+                    lib.layers_errors.append(f"{where}: {kind} line names two folders")
                 elif not comment.strip():
-                    lib.layers_errors.append(f"{where}: an allow line says why (# ...)")
+                    lib.layers_errors.append(f"{where}: {kind} line says why (# ...)")
                 else:
-                    lib.allows[(words[1], words[2])] = number
+                    (lib.allows if words[0] == "allow" else lib.defines)[(words[1], words[2])] = number
                 continue
             rank += 1
             for folder in words:
@@ -134,7 +148,7 @@ def read_layers(lib, source):
                     lib.layers_errors.append(f"{where}: {folder} is listed twice")
                 lib.layers[folder] = rank
                 lib.peers[folder] = number
-    for (a, b), number in lib.allows.items():
+    for (a, b), number in list(lib.allows.items()) + list(lib.defines.items()):
         for folder in (a, b):
             if folder not in lib.layers:
                 lib.layers_errors.append(f"{lib.root}/LAYERS:{number}: {folder} is not a listed folder")
@@ -239,6 +253,199 @@ def scan(source, libraries):
     return found, unresolved
 
 
+# --- declarations and definitions ---------------------------------------------
+
+# Comments, literals, preprocessor lines and access labels.
+BLANK_RE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'|^[ \t]*#(?:\\\n|[^\n])*'
+                      r'|\b(?:public|private|protected|signals|slots|Q_SIGNALS|Q_SLOTS)\b[ \t\w]*:(?!:)',
+                      re.S | re.M)
+TOKEN_RE = re.compile(r"[{};]")
+NAME_RE = re.compile(r"((?:[A-Za-z_]\w*\s*::\s*)*(?:~\s*)?(?:operator\s*(?:\(\s*\)|[^\s(]+)|[A-Za-z_]\w*))\s*$")
+# Words that a parenthesis may follow in a head without naming a function.
+NOT_NAMES = {"if", "while", "for", "switch", "return", "sizeof", "alignof", "alignas", "decltype",
+             "noexcept", "static_assert", "throw", "catch", "new", "delete", "typeid", "explicit",
+             "requires", "case", "do", "else", "operator", "__attribute__", "__declspec"}
+NOT_FUNCTION_RE = re.compile(r"(typedef|using|friend|static_assert|namespace|template\s*<[^>]*>\s*"
+                             r"(class|struct|using))\b")
+CLASS_RE = re.compile(r"(?:template\s*<.*>\s*)?(?:typedef\s+)?(class|struct|union)\b([^:(]*)", re.S)
+NAMESPACE_RE = re.compile(r"(?:inline\s+)?namespace\b\s*([\w:]*)\s*$")
+
+
+def blank(match):
+    return "\n" * match.group(0).count("\n") + " "
+
+
+def closing_paren(text, k):
+    depth = 0
+    for j in range(k, len(text)):
+        if text[j] == "(":
+            depth += 1
+        elif text[j] == ")":
+            depth -= 1
+            if depth == 0:
+                return j
+    return len(text)
+
+
+def top_level_has(text, char):
+    depth = 0
+    for ch in text:
+        if ch in "([<":
+            depth += 1
+        elif ch in ")]>":
+            depth -= 1
+        elif ch == char and depth <= 0:
+            return True
+    return False
+
+
+def function_head(head):
+    """(name as written, what stands before it) when the head of a statement
+    or a body declares or defines a function, else None."""
+    head = re.sub(r"\[\[.*?\]\]", " ", head).strip()
+    if not head or NOT_FUNCTION_RE.match(head):
+        return None
+    start = 0
+    while True:
+        k = head.find("(", start)
+        if k < 0:
+            return None
+        m = NAME_RE.search(head, 0, k)
+        if m is None:
+            return None
+        before = head[:m.start()]
+        if "{" in before or top_level_has(before.replace("operator", ""), "="):
+            return None  # a variable with its initialiser, or a lambda
+        name = re.sub(r"\s+", "", m.group(1))
+        if name.split("::")[-1] in NOT_NAMES:
+            start = closing_paren(head, k) + 1
+            continue
+        if re.match(r"\(\s*[*&^]", head[k:]):
+            return None  # a pointer to a function is a variable
+        return name, before
+
+
+def scan_functions(text):
+    """The functions a source text declares and defines, two lists of
+    (name as written, line, enclosing classes) that leave out what has
+    internal linkage (static free functions, unnamed namespaces), and the
+    names of the namespaces it opens."""
+    code = BLANK_RE.sub(blank, text)
+    decls, defs = [], []
+    namespaces = set()
+    stack = []  # ("ns" | "class" | "anon" | "extern", name)
+    head_start = 0
+    pos = 0
+    line = 1
+    line_pos = 0
+    n = len(code)
+    while pos < n:
+        m = TOKEN_RE.search(code, pos)
+        if m is None:
+            break
+        ch, at = m.group(0), m.start()
+        raw = code[head_start:at]
+        pos = head_start = at + 1
+        head = raw.strip()
+        if ch == "}":
+            if stack:
+                stack.pop()
+            continue
+        first = at - len(raw.lstrip())
+        line += code.count("\n", line_pos, first)
+        line_pos = first
+        head_line = line
+        anon = any(kind == "anon" for kind, _ in stack)
+        classes = tuple(name for kind, name in stack if kind == "class")
+        in_class = bool(stack) and stack[-1][0] == "class"
+        parsed = function_head(head) if head else None
+        if ch == ";":
+            if parsed and not anon and (in_class or not re.search(r"\bstatic\b", parsed[1])):
+                decls.append((parsed[0], head_line, classes))
+            continue
+        bare = re.sub(r"^template\s*<.*?>\s*(?=(class|struct|union|enum)\b)", "", head, flags=re.S)
+        cm = CLASS_RE.match(bare)
+        if cm and not parsed:
+            words = re.findall(r"[A-Za-z_]\w*", cm.group(2).replace("final", ""))
+            stack.append(("class", words[-1] if words else ""))
+            continue
+        nm = NAMESPACE_RE.match(head)
+        if nm:
+            stack.append(("ns", nm.group(1)) if nm.group(1) else ("anon", ""))
+            namespaces.update(nm.group(1).split("::"))
+            continue
+        if re.match(r"extern\s*$", head):
+            stack.append(("extern", ""))
+            continue
+        if parsed and not bare.startswith("enum") and not anon \
+                and (in_class or not re.search(r"\bstatic\b", parsed[1])):
+            defs.append((parsed[0], head_line, classes))
+        # Skip the body: initialisers, enums and function bodies alike.
+        depth = 1
+        while depth and pos < n:
+            m = TOKEN_RE.search(code, pos)
+            if m is None:
+                pos = n
+                break
+            pos = m.end()
+            if m.group(0) == "{":
+                depth += 1
+            elif m.group(0) == "}":
+                depth -= 1
+        head_start = pos
+    return decls, defs, namespaces
+
+
+def function_key(name, classes, namespaces):
+    """The name a declaration and its definitions share: the innermost class
+    and the function's own name, namespaces left out."""
+    *qualifier, own = name.split("::")
+    parts = [p for p in qualifier if p not in namespaces] + [own]
+    if classes:
+        return "::".join((classes[-1], parts[-1]))
+    return "::".join(parts[-2:])
+
+
+def check_definitions(source, libraries):
+    """Errors for functions declared in a folder and defined only above it
+    (or in a peer), per library with a LAYERS file; and how many declarations
+    each defines line covers, by (library, higher, lower)."""
+    errors = []
+    used = defaultdict(int)
+    files = defaultdict(list)  # library name -> [(rel, folder, decls, defs)]
+    namespaces = set()
+    for lib, rel in walk_sources(source, libraries):
+        if lib.layers is None:
+            continue
+        part, folder = place(lib, rel)
+        if part not in ("src", "include") or folder not in lib.layers:
+            continue
+        with open(os.path.join(source, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        decls, defs, opened = scan_functions(text)
+        namespaces |= opened
+        files[lib.name].append((rel, folder, decls, defs))
+    for lib in libraries:
+        defined = defaultdict(list)  # key -> [(folder, where)]
+        for rel, folder, _, defs in files.get(lib.name, []):
+            for name, number, classes in defs:
+                defined[function_key(name, classes, namespaces)].append((folder, f"{rel}:{number}"))
+        for rel, folder, decls, _ in files.get(lib.name, []):
+            for name, number, classes in decls:
+                key = function_key(name, classes, namespaces)
+                homes = defined.get(key)
+                if not homes or any(lib.layers[f] < lib.layers[folder] or f == folder for f, _ in homes):
+                    continue
+                above = sorted({f for f, _ in homes})
+                if all((f, folder) in lib.defines for f in above):
+                    for f in above:
+                        used[(lib.name, f, folder)] += 1
+                    continue
+                errors.append(f"{rel}:{number}: {key} is declared in {folder} and defined only in "
+                              f"{', '.join(above)} ({homes[0][1]}), which {lib.root}/LAYERS does not put below it")
+    return errors, used
+
+
 def check(source, report):
     libraries = read_link_table(source)
     reach = closure(libraries)
@@ -289,8 +496,13 @@ def check(source, report):
             errors.append(f"{where}: {folder} includes its peer {to_folder} ({to})")
         elif lib.layers[to_folder] > lib.layers[folder]:
             errors.append(f"{where}: {folder} includes {to_folder}, which {lib.root}/LAYERS puts above it ({to})")
+    definition_errors, used_defines = check_definitions(source, libraries)
+    errors.extend(definition_errors)
     for lib in libraries:
         errors.extend(lib.layers_errors)
+        for (a, b), number in lib.defines.items():
+            if (lib.name, a, b) not in used_defines:
+                errors.append(f"{lib.root}/LAYERS:{number}: no declaration needs 'defines {a} {b}' any more")
         for (a, b), number in lib.allows.items():
             if (lib.name, a, b) not in used_allows:
                 errors.append(f"{lib.root}/LAYERS:{number}: no include needs 'allow {a} {b}' any more")
@@ -300,6 +512,8 @@ def check(source, report):
             print(f"{lib.name}: {len(pairs)} folder arrows")
             for (a, b), wheres in sorted(pairs.items()):
                 print(f"  {a} -> {b}  ({len(wheres)}: {', '.join(wheres[:4])}{' ...' if len(wheres) > 4 else ''})")
+            for (a, b) in sorted(lib.defines):
+                print(f"  {a} defines for {b}  ({used_defines.get((lib.name, a, b), 0)} declarations)")
     for error in errors:
         print(error)
     checked = [lib.name for lib in libraries if lib.layers is not None]

@@ -316,7 +316,7 @@ TEST(DwGeom, DefaultParametricOperations) {
 TEST(DwGeom, ContourReaderAnswersCurvesOnly) {
   TestCurve curve;
   set_points(curve.segment_set(), kOpenContour);
-  auto const reader = Dw_Entity_Readers{}.contour;
+  auto const reader = dw_entity_readers().contour;
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader(curve), &curve.segment_set());
   TestEntity other;

@@ -9,6 +9,7 @@
 
 #include <jpeglib.h>
 
+#include "cadcore/api/kernel_hooks.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "geomkit/lists/point_list.h"
@@ -325,7 +326,7 @@ class Contour_Reader {
       return &static_cast<TestShape&>(e).contour;
     };
   }
-  ~Contour_Reader() { dw_entity_readers() = Dw_Entity_Readers{}; }
+  ~Contour_Reader() { dw_install_kernel_hooks(); }
 };
 
 TEST_F(Pictures, CurvesRenderIntoAJpegOfTheAskedHeight) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "cadcore/api/kernel_hooks.h"
 #include "cadcore/entities/block.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
@@ -21,7 +22,7 @@ struct InsertReader {
     };
   }
   ~InsertReader() {
-    dw_entity_readers() = Dw_Entity_Readers{};
+    dw_install_kernel_hooks();
     g_refers_to.clear();
   }
 };

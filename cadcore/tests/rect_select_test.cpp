@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "cadcore/api/kernel_hooks.h"
 #include "cadcore/kernel/entity_readers.h"
 #include "cadcore/kernel/layer.h"
 #include "view_support.h"
@@ -24,7 +25,7 @@ struct InstallReaders {
       return static_cast<TestShape&>(e).points;
     };
   }
-  ~InstallReaders() { dw_entity_readers() = Dw_Entity_Readers{}; }
+  ~InstallReaders() { dw_install_kernel_hooks(); }
 };
 
 class DwRectSelect : public DwViewTest {

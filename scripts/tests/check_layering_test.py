@@ -97,21 +97,34 @@ class LayeringCheckTest(unittest.TestCase):
                 files["geo/src/surface/x.h"] = "#pragma once\n"
                 self.assert_fails(files, fragment)
 
-    def test_allow_line_states_an_exception_and_must_stay_needed(self):
-        upward = dict(CLEAN)
-        upward["geo/src/values/vec.cpp"] = '#include "geo/values/vec.h"\n#include "geo/lists/list.h"\n'
-        allowed = dict(upward)
-        allowed["geo/LAYERS"] = GEO_LAYERS + "allow values lists   # the reason\n"
-        status, out = run(allowed)
-        self.assertEqual(status, 0, out)
+    def test_exception_lines_state_why_and_must_stay_needed(self):
+        # an include upward, and a declaration defined only above
+        include_up = dict(CLEAN)
+        include_up["geo/src/values/vec.cpp"] = '#include "geo/values/vec.h"\n#include "geo/lists/list.h"\n'
+        defined_up = dict(CLEAN)
+        defined_up["geo/include/geo/values/vec.h"] = CLEAN["geo/include/geo/values/vec.h"] + "void vec_draw();\n"
+        defined_up["geo/src/surface/draw_vec.cpp"] = "void vec_draw() {}\n"
+        cases = [
+            (include_up, "allow values lists", "no include needs 'allow values lists' any more",
+             "an allow line says why"),
+            (defined_up, "defines surface values", "no declaration needs 'defines surface values' any more",
+             "a defines line says why"),
+        ]
+        for upward, line, stale_message, unexplained_message in cases:
+            with self.subTest(line=line):
+                self.assert_fails(upward)
+                stated = dict(upward)
+                stated["geo/LAYERS"] = GEO_LAYERS + line + "   # the reason\n"
+                status, out = run(stated)
+                self.assertEqual(status, 0, out)
 
-        stale = dict(CLEAN)
-        stale["geo/LAYERS"] = GEO_LAYERS + "allow values lists   # the reason\n"
-        self.assert_fails(stale, "no include needs 'allow values lists' any more")
+                stale = dict(CLEAN)
+                stale["geo/LAYERS"] = GEO_LAYERS + line + "   # the reason\n"
+                self.assert_fails(stale, stale_message)
 
-        unexplained = dict(upward)
-        unexplained["geo/LAYERS"] = GEO_LAYERS + "allow values lists\n"
-        self.assert_fails(unexplained, "an allow line says why")
+                unexplained = dict(upward)
+                unexplained["geo/LAYERS"] = GEO_LAYERS + line + "\n"
+                self.assert_fails(unexplained, unexplained_message)
 
     def test_every_folder_is_listed_and_every_listed_folder_exists(self):
         files = dict(CLEAN)
@@ -159,6 +172,57 @@ class LayeringCheckTest(unittest.TestCase):
         files["kernel/src/a/one.cpp"] = '#include "b/two.h"\n'
         files["kernel/src/b/two.h"] = '#pragma once\n#include "a/one.h"\n'
         files["kernel/src/a/one.h"] = "#pragma once\n"
+        status, out = run(files)
+        self.assertEqual(status, 0, out)
+
+
+    def test_a_function_is_defined_in_its_folder_or_below(self):
+        vec_h = "geo/include/geo/values/vec.h"
+        header = CLEAN[vec_h]
+        cases = [
+            # a free function declared in values, defined only in surface
+            (header + "double vec_len(int x);\n",
+             "geo/src/surface/len.cpp", "double vec_len(int x) {\n  return x;\n}\n",
+             "vec.h:4: vec_len is declared in values and defined only in surface"),
+            # a member counts for its class's folder, defined out of line or inside a namespace
+            (header + "namespace geo {\nclass Vec {\n public:\n  void draw() const;\n};\n}  // namespace geo\n",
+             "geo/src/surface/draw_vec.cpp", '#include "geo/values/vec.h"\nvoid geo::Vec::draw() const {}\n',
+             "vec.h:7: Vec::draw is declared in values and defined only in surface"),
+            # a peer is not below
+            ("#pragma once\nint list_size();\n",
+             "geo/src/planar/size.cpp", "int list_size() { return 0; }\n",
+             "is declared in lists and defined only in planar"),
+        ]
+        for text, rel, definition, fragment in cases:
+            with self.subTest(fragment=fragment):
+                files = dict(CLEAN)
+                files[vec_h if "lists" not in fragment else "geo/include/geo/lists/list.h"] = text
+                files[rel] = definition
+                self.assert_fails(files, fragment)
+
+    def test_what_is_not_a_definition_above_passes(self):
+        files = dict(CLEAN)
+        files["geo/include/geo/values/vec.h"] = CLEAN["geo/include/geo/values/vec.h"] + (
+            "// A look-up the surface answers; by default nothing is found.\n"
+            "struct Vec_Hooks {\n"
+            "  double (*len)(int x) = [](int) { return 0.0; };\n"
+            "};\n"
+            "Vec_Hooks& vec_hooks();\n"
+            "double vec_len(int x);\n"
+            "int vec_size(int x);\n")
+        files["geo/src/values/vec.cpp"] = (
+            '#include "geo/values/vec.h"\n#include "detail.h"\n'
+            "Vec_Hooks& vec_hooks() {\n  static Vec_Hooks hooks;\n  return hooks;\n}\n"
+            "double vec_len(int x) { return vec_hooks().len(x); }\n"
+            'char const* text = "int vec_size(int x) {";\n')
+        files["geo/src/surface/len.cpp"] = (
+            '#include "geo/values/vec.h"\n'
+            "double surface_len(int x) { return x; }\n"
+            "void install_surface() { vec_hooks().len = surface_len; }\n"
+            # file-local functions of the same names are other functions
+            "static double vec_len(int x, int y) { return x + y; }\n"
+            "namespace {\nint vec_size(int x) { return x; }\n}  // namespace\n"
+            "// int vec_size(int x) { return 0; }\n")
         status, out = run(files)
         self.assertEqual(status, 0, out)
 

@@ -20,14 +20,14 @@ Dw_Dimension::~Dw_Dimension() {
   objects_.kill_all();
 }
 
-bool dw_dimension_text_mid(Dw_Drawable& e, Gk_Pt& mid) {
+bool dw_read_dimension_text_mid(Dw_Drawable& e, Gk_Pt& mid) {
   auto* d = dynamic_cast<Dw_Dimension*>(&e);
   if (d == nullptr) return false;
   mid = d->text_mid();
   return true;
 }
 
-Dw_Block* dw_dimension_block(Dw_Object& dimension) {
+Dw_Block* dw_read_dimension_block(Dw_Object& dimension) {
   auto* d = dynamic_cast<Dw_Dimension*>(&dimension);
   return d != nullptr && d->insert() != nullptr ? d->insert()->block() : nullptr;
 }
@@ -205,8 +205,8 @@ void Dw_Dimension::draw_key_point(HDC dc, Gk_Qdc&, Gk_Tran const& t) {
 
 void Dw_Dimension::translate(Gk_Tran const& t, short mode) {
   bakup();
-  for (Gk_Pt* p : {&definition_pt_, &text_mid_, &insert_pt_, &dim_pt2_, &dim_pt3_, &dim_pt4_,
-                   &arcdef_pt_})
+  for (Gk_Pt* p :
+       {&definition_pt_, &text_mid_, &insert_pt_, &dim_pt2_, &dim_pt3_, &dim_pt4_, &arcdef_pt_})
     *p *= t;
   if (mode != 1) return;
   if (auto* nodes = dynamic_cast<Dw_Draw_Nodes*>(draw_node())) {

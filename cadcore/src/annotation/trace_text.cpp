@@ -111,7 +111,7 @@ double direction_angle(Gk_Vec const& d) {
 
 }  // namespace
 
-std::vector<Gk_Pt> dw_trace_text_char_positions(Dw_Drawable& e) {
+std::vector<Gk_Pt> dw_read_trace_text_char_positions(Dw_Drawable& e) {
   auto* t = dynamic_cast<Dw_Trace_Text*>(&e);
   return t != nullptr ? t->char_positions() : std::vector<Gk_Pt>{};
 }
@@ -319,7 +319,8 @@ void Dw_Trace_Text::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
   else if (colour == settings.get_long_val(Dw_System_Setting::kBackgroundColour))
     colour = ~colour & 0xFFFFFF;
   platform::ScopedPen pen(target, selected ? PS_DOT : PS_SOLID,
-                          static_cast<int>(general().display_width()), static_cast<COLORREF>(colour));
+                          static_cast<int>(general().display_width()),
+                          static_cast<COLORREF>(colour));
   for (auto& lines : hatch_lines_) lines->draw(target, t, colour);
   for (auto& loop : hatch_loops_) loop->draw(target, t);
 }

@@ -145,7 +145,7 @@ bool Dw_Geom::DeleteStartAndEndEdge(bool lead_in, bool lead_out) {
 
 // ---- contour reader of the editing context -----------------------------------
 
-Gk_Pt_Set const* dw_curve_contour(Dw_Drawable& e) {
+Gk_Pt_Set const* dw_read_curve_contour(Dw_Drawable& e) {
   auto* curve = dynamic_cast<Dw_Geom*>(&e);
   return curve != nullptr ? &curve->segment_set() : nullptr;
 }

@@ -3,10 +3,10 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/text/line_type.h"
 
-void Dw_Drawable::build_draw_node_with_ltype(Gk_Pt_Set& points) {
-  draw_node(nullptr);
-  Dw_Line_Type* type = general_.line_type();
-  if (type == nullptr || type->pattern_length() == 0.0) return;
-  draw_node(new Dw_Draw_Lines_Sets(points.points(), points.count(), general_.display_color(),
-                                   general_.line_scale(), type, this));
+Dw_Draw_Node* dw_dashed_lines_node(Dw_Drawable& e, Gk_Pt_Set& points) {
+  Dw_General& general = e.general();
+  Dw_Line_Type* type = general.line_type();
+  if (type == nullptr || type->pattern_length() == 0.0) return nullptr;
+  return new Dw_Draw_Lines_Sets(points.points(), points.count(), general.display_color(),
+                                general.line_scale(), type, &e);
 }

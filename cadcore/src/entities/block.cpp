@@ -152,7 +152,7 @@ Dw_Block_Name& Dw_Block_Name::operator=(Dw_Block_Name const& other) {
   return *this;
 }
 
-Dw_Object_List* dw_block_entities(Dw_Object* obj) {
+Dw_Object_List* dw_read_block_entities(Dw_Object* obj) {
   if (obj == nullptr || obj->object_id() != Dw_Object::kBlock) return nullptr;
   return &static_cast<Dw_Block*>(obj)->object_list();
 }

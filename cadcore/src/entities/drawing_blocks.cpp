@@ -1,37 +1,29 @@
-// The block and group share of the drawing: the add rule with its open
-// group and temporary block, and the block look-up and display.
+// The entities' answers to the drawing's block rules: the add rule of its
+// open group, a block's entity list, the block look-up and the blocks'
+// display.
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/group.h"
-#include "cadcore/kernel/drawable.h"
+#include "cadcore/kernel/block_rules.h"
 #include "cadcore/kernel/drawing.h"
-#include "cadcore/kernel/layer.h"
 #include "kernel/names.h"
 
-Dw_Object_List& Dw_Drawing::get_active_object_list() {
-  return temp_block_ != nullptr ? temp_block_->object_list() : object_list_;
+namespace {
+
+Dw_Object_List* block_entity_list(Dw_Block& block) {
+  return &block.object_list();
 }
 
-void Dw_Drawing::add_object(Dw_Object* obj) {
-  if (open_group_ != nullptr) {
-    open_group_->object_list().add(obj);
-    open_group_->countdown(open_group_->countdown() - 1);
-    if (open_group_->countdown() <= 0) open_group_ = nullptr;
-    return;
-  }
-  if (temp_block_ != nullptr) {
-    temp_block_->object_list().add_tail(obj);
-    return;
-  }
-  object_list_.add_tail(obj);
-  g_temp_list.add(obj);
+bool add_to_group(Dw_Drawing& drawing, Dw_Object* obj) {
+  Dw_Group* group = drawing.open_group();
+  if (group == nullptr) return false;
+  group->object_list().add(obj);
+  group->countdown(group->countdown() - 1);
+  if (group->countdown() <= 0) drawing.open_group(nullptr);
+  return true;
 }
 
-void Dw_Drawing::add_object_merge(Dw_Object* obj) {
-  get_active_object_list().add_tail(obj);
-}
-
-Dw_Block* Dw_Drawing::find_block(char const* name) {
-  for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next()) {
+Dw_Block* block_named(Dw_Drawing& drawing, char const* name) {
+  for (Dw_Object* o = drawing.block_list().get_head(); o != nullptr; o = o->next()) {
     if (o->object_id() != Dw_Object::kBlock) continue;
     auto* block = static_cast<Dw_Block*>(o);
     if (same_name(block->name().ascii(), name)) return block;
@@ -39,25 +31,18 @@ Dw_Block* Dw_Drawing::find_block(char const* name) {
   return nullptr;
 }
 
-void Dw_Drawing::build_draw() {
-  // Blocks first: inserts draw from their blocks' display data.
-  for (Dw_Object* o = block_list_.get_head(); o != nullptr; o = o->next())
+void build_block_draws(Dw_Drawing& drawing) {
+  for (Dw_Object* o = drawing.block_list().get_head(); o != nullptr; o = o->next())
     if (o->object_id() == Dw_Object::kBlock) static_cast<Dw_Block*>(o)->build_draw();
-  for (Dw_Object* o = object_list_.get_head(); o != nullptr; o = o->next()) {
-    if (!o->is_drawable()) continue;
-    auto* d = static_cast<Dw_Drawable*>(o);
-    if (Dw_Layer* layer = d->general().layer(); layer != nullptr && !layer->visibility())
-      d->flag(0);
-    d->build_draw();
-  }
 }
 
-void Dw_Drawing::build_layer(Dw_Layer* layer) {
-  if (layer == nullptr) return;  // entities without a layer would match
-  Dw_Object_List& list = get_active_object_list();
-  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
-    if (!o->is_drawable()) continue;
-    auto* d = static_cast<Dw_Drawable*>(o);
-    if (d->general().layer() == layer) d->flag(layer->visibility() ? 1 : 0);
-  }
+}  // namespace
+
+Dw_Block_Rules dw_entities_block_rules() {
+  Dw_Block_Rules rules;
+  rules.entities = block_entity_list;
+  rules.add_to_open_group = add_to_group;
+  rules.find = block_named;
+  rules.build_draws = build_block_draws;
+  return rules;
 }

@@ -14,7 +14,7 @@
 
 // ---- shared container members ------------------------------------------------------
 
-Gk_Void_List* dw_container_members(Dw_Object* obj) {
+Gk_Void_List* dw_read_container_members(Dw_Object* obj) {
   if (obj == nullptr) return nullptr;
   switch (obj->object_id()) {
     case Dw_Object::kGroup:

@@ -27,7 +27,7 @@ double axis_length(Gk_Vec const& axis, Gk_Tran const& t) {
 
 }  // namespace
 
-Dw_Block* dw_insert_block(Dw_Object& reference) {
+Dw_Block* dw_read_insert_block(Dw_Object& reference) {
   if (reference.object_id() == Dw_Object::kDimension) return dw_dimension_block(reference);
   auto* insert = dynamic_cast<Dw_Insert*>(&reference);
   return insert != nullptr ? insert->block() : nullptr;

@@ -44,3 +44,8 @@ void Dw_Draw_List::kill_all() {
 void Dw_Draw_List::draw(HDC dc, Gk_Tran const& t) {
   for (Dw_Draw_Node* n = head_; n != nullptr; n = n->next()) n->draw(dc, t);
 }
+
+Dw_Node_Builders& dw_node_builders() {
+  static Dw_Node_Builders builders;
+  return builders;
+}

@@ -19,6 +19,7 @@
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/object_list.h"
 
+class Dw_Block;
 class Dw_Dim_Style;
 class Dw_Draw_Lines_Set;
 class Dw_Draw_Lines_Sets;
@@ -179,3 +180,9 @@ class Dw_Dimension : public Dw_Drawable {
   Dw_Draw_Solid* arrow2_node_ = nullptr;
   Gk_Pt centre_;
 };
+
+// The kernel's dimension readers (dw_dimension_text_mid, dw_dimension_block):
+// the middle of the text, false for other drawables; the block a dimension
+// shows through its own reference, null when it draws itself.
+bool dw_read_dimension_text_mid(Dw_Drawable& e, Gk_Pt& mid);
+Dw_Block* dw_read_dimension_block(Dw_Object& dimension);

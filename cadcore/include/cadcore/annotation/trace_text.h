@@ -135,3 +135,7 @@ class Dw_Trace_Text : public Dw_Drawable {
   std::vector<std::unique_ptr<Gk_Pt_Sets>> hatch_lines_;
   std::string key_copy_;
 };
+
+// The kernel's trace-text reader (dw_trace_text_char_positions): the base
+// positions of the characters, none for other drawables.
+std::vector<Gk_Pt> dw_read_trace_text_char_positions(Dw_Drawable& e);

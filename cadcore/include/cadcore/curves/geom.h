@@ -113,3 +113,7 @@ class Dw_Geom : public Dw_Drawable {
   std::int32_t spare_word_ = 0;
   std::unique_ptr<Sampling> sampling_;  // made at the first draw of a contour of 3 points or more
 };
+
+// The kernel's contour reader (dw_curve_contour): a curve entity's contour,
+// null for any other drawable.
+Gk_Pt_Set const* dw_read_curve_contour(Dw_Drawable& e);

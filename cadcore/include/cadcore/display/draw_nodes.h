@@ -140,3 +140,9 @@ class Dw_Draw_Nodes : public Dw_Draw_Node {
  private:
   Dw_Draw_List node_list_;
 };
+
+// The kernel's dashed-line node builder (Dw_Node_Builders::dashed_lines),
+// installed with the library's hooks: a line-type node over the points in the
+// drawable's colour and line scale; null for no line type or a pattern length
+// of 0.
+Dw_Draw_Node* dw_dashed_lines_node(Dw_Drawable& e, Gk_Pt_Set& points);

@@ -1,6 +1,7 @@
 #pragma once
 // Block definition: a named group of entities kept in the drawing's block
 // list, and the three small records that name block boundaries and blocks.
+#include "cadcore/kernel/block_rules.h"
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
@@ -112,3 +113,11 @@ class Dw_Block_Name : public Dw_Attribute {
   Dw_String name_;
   Dw_Block* block_ = nullptr;
 };
+
+// The kernel's block reader (dw_block_entities): the entity list of a block
+// definition; null for any other object (and for null).
+Dw_Object_List* dw_read_block_entities(Dw_Object* obj);
+
+// The drawing's block rules answered by the blocks and groups, installed with
+// the library's hooks.
+Dw_Block_Rules dw_entities_block_rules();

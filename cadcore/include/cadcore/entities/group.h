@@ -224,3 +224,8 @@ class Dw_GroupAll : public Dw_Container {
 // is selected and has no layer), the container's display flag, its draw.
 void dw_draw_members(Dw_Drawable& container, Gk_Void_List& members, HDC dc, Gk_Qdc& qdc,
                      Gk_Tran& t);
+
+// The kernel's container reader (dw_container_members), installed with the
+// library's hooks: the member list of a group, block group, embedded group or
+// group of all; null for any other object (and for null).
+Gk_Void_List* dw_read_container_members(Dw_Object* obj);

@@ -125,3 +125,7 @@ class Dw_Minsert : public Dw_Insert {
   std::unique_ptr<Gk_Pt[]> cell_points_;
   std::unique_ptr<Gk_Tran[]> cell_transforms_;
 };
+
+// The kernel's reference reader (dw_insert_block): the block a single or
+// multiple reference, or a dimension shown through a block, shows.
+Dw_Block* dw_read_insert_block(Dw_Object& reference);

@@ -9,6 +9,7 @@
 #include "platform/base/win_types.h"
 
 class Dw_Drawable;
+class Gk_Pt_Set;
 class Gk_Qdc;
 
 class Dw_Draw_Node {
@@ -90,3 +91,15 @@ class Dw_Draw_List {
   Dw_Draw_Node* head_ = nullptr;
   Dw_Draw_Node* tail_ = nullptr;
 };
+
+// The display nodes the kernel asks of display/, filled in when the library
+// is loaded (api/kernel_hooks.cpp). The default is that of a kernel without
+// line-type nodes: every curve is drawn solid.
+struct Dw_Node_Builders {
+  // The node that draws the points in the drawable's dashed line type; null
+  // for a solid one (no line type, or one with a pattern length of 0).
+  Dw_Draw_Node* (*dashed_lines)(Dw_Drawable& e, Gk_Pt_Set& points) =
+      [](Dw_Drawable&, Gk_Pt_Set&) -> Dw_Draw_Node* { return nullptr; };
+};
+
+Dw_Node_Builders& dw_node_builders();

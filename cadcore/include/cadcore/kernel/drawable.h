@@ -65,7 +65,8 @@ class Dw_Drawable : public Dw_Object {
   void set_layer(Dw_String name, Dw_Drawing& d);
   void set_layer(unsigned short id, Dw_Drawing& d);
   // Drops the display node; with a dashed line type (pattern length not 0)
-  // makes the line-type node over the points instead (display/).
+  // makes the line-type node over the points instead (through the node
+  // builders of kernel/draw_node.h).
   void build_draw_node_with_ltype(Gk_Pt_Set& points);
   void build_color() {}
   void build_save_flag() {}
@@ -77,8 +78,8 @@ class Dw_Drawable : public Dw_Object {
   void assign_drawable(Dw_Drawable const& other);
 
  private:
-  // The line-type share (text/): the name or description of the line type,
-  // null without one; the selection by name.
+  // The line-type share, asked through the style look-ups: the name or
+  // description of the line type, null without one; the selection by name.
   char const* line_type_text(int key);
   void select_line_type(char const* name);
   // The zero rectangle at the origin: no overall rectangle of its own yet.

@@ -1,8 +1,9 @@
 #pragma once
 // One drawing: the entity list and the table lists, the stored zoom, the file
-// name and the two insertion targets that redirect new objects. The members
-// that work with blocks and groups are defined with them (entities/), the
-// line-type and text-style look-ups with those (text/).
+// name and the two insertion targets that redirect new objects. What the
+// members need to know of blocks and groups they ask through the block rules
+// (kernel/block_rules.h), the line types and text styles through the style
+// look-ups (kernel/style_lookups.h).
 #include "cadcore/kernel/dw_string.h"
 #include "cadcore/kernel/object_list.h"
 #include "geomkit/lists/void_list.h"
@@ -39,7 +40,7 @@ class Dw_Drawing {
   Dw_Object_List& line_type_list() { return line_type_list_; }
   Dw_Object_List& mline_type_list() { return mline_type_list_; }
   Dw_Object_List& hatch_type_list() { return hatch_type_list_; }
-  // Members of the open temporary block, else the entity list (entities/).
+  // Members of the open temporary block, else the entity list.
   Dw_Object_List& get_active_object_list();
 
   Dw_Block* temp_block() const { return temp_block_; }
@@ -55,20 +56,20 @@ class Dw_Drawing {
   Gk_Pt position() const { return position_; }
 
   // The entry point for new objects: open group, else open temporary block,
-  // else the entity list and g_temp_list (entities/).
+  // else the entity list and g_temp_list.
   void add_object(Dw_Object* obj);
   void add_object_merge(Dw_Object* obj);
 
   // Name look-ups ignore case; a null name finds nothing.
-  Dw_Block* find_block(char const* name);  // entities/
+  Dw_Block* find_block(char const* name);
   Dw_Layer* find_layer(char const* name);
   Dw_Layer* find_layer(unsigned long n);
-  Dw_Line_Type* find_line_type(char const* name, Dw_Layer* layer);  // text/
-  Dw_Text_Style* find_text_style(char const* name);                 // text/
+  Dw_Line_Type* find_line_type(char const* name, Dw_Layer* layer);
+  Dw_Text_Style* find_text_style(char const* name);
 
-  // Builds the blocks' display, then every entity's (entities/).
+  // Builds the blocks' display, then every entity's.
   void build_draw();
-  void build_layer(Dw_Layer* layer);  // entities/
+  void build_layer(Dw_Layer* layer);
   void fo_position(Gk_Pt& p);
   void fi_position(Gk_Pt& p);
   void build_color() {}

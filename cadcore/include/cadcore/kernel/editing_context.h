@@ -1,6 +1,6 @@
 #pragma once
 // What the folders below the editing context need of it. Dw_Operation (in
-// operation/) implements this interface and defines the accessors below
+// operation/) implements this interface and fills in the finders below
 // (operation/editing_context.cpp); the kernel, the undo recorder, text,
 // display, the entity kinds and the tool base reach a context only through
 // them, never through operation.h.
@@ -46,6 +46,21 @@ class Dw_Editing_Context {
  protected:
   ~Dw_Editing_Context() = default;
 };
+
+// How a context is found, filled in by operation/ when the library is
+// loaded (api/kernel_hooks.cpp). The defaults find none: a kernel without
+// contexts works headless, as importers and tests do.
+struct Dw_Context_Finders {
+  Dw_Editing_Context* (*of_operation)(Dw_Operation* op) = [](Dw_Operation*) -> Dw_Editing_Context* {
+    return nullptr;
+  };
+  Dw_Editing_Context* (*active)() = []() -> Dw_Editing_Context* { return nullptr; };
+  Dw_Editing_Context* (*of_window)(HWND window) = [](HWND) -> Dw_Editing_Context* {
+    return nullptr;
+  };
+};
+
+Dw_Context_Finders& dw_context_finders();
 
 // The interface of a context held by its class (a renderer's, a tool's);
 // null for null.

@@ -86,7 +86,7 @@ class Dw_Object {
   // Virtual slots in their fixed order.
   virtual ~Dw_Object();
   // Takes the object out of the list: while recording into a delete command
-  // that owns it from then on, else deleted (undo/).
+  // that owns it from then on, else deleted.
   virtual void lose(Dw_Object_List& list);
   virtual Dw_ID object_id() const = 0;
   virtual Dw_Type object_type() const = 0;
@@ -111,8 +111,8 @@ class Dw_Object {
   int GetColor() const { return color_index_; }
   void SetColor(int index, bool record);
 
-  // Undo hooks (undo/): each records into the open command while recording
-  // is on.
+  // Each records into the open command while recording is on (through the
+  // kernel's undo hooks, kernel/undo_hooks.h).
   void bakup();
   void create_cmd(Dw_Object* owner);
   void delete_cmd();

@@ -179,3 +179,10 @@ extern Gk_Void_List g_operation_list;
 extern __attribute__((tls_model("initial-exec"))) thread_local Dw_Operation* g_active_operation;
 // Kept for the main program's selection tool; the kernel does not read it.
 extern Dw_Operation* g_active_operation1;
+
+// The kernel's context finders (dw_context, dw_active_context,
+// dw_window_context), installed with the library's hooks: an operation as its
+// interface, the active operation, the operation that draws into a window.
+Dw_Editing_Context* dw_find_operation_context(Dw_Operation* op);
+Dw_Editing_Context* dw_find_active_context();
+Dw_Editing_Context* dw_find_window_context(HWND window);

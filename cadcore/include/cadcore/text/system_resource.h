@@ -2,6 +2,7 @@
 // Process-wide store of what drawings share: the library's folders, loaded
 // font libraries, line types, hatch types and text styles.
 #include "cadcore/kernel/object_list.h"
+#include "cadcore/kernel/style_lookups.h"
 #include "geomkit/lists/void_list.h"
 
 class Dw_Font_Library;
@@ -54,3 +55,8 @@ class Dw_System_Resource {
 };
 
 extern Dw_System_Resource g_system_resource;
+
+// The kernel's look-ups of line types and text styles, answered from the
+// drawing's line types and the shared resources; installed with the
+// library's hooks.
+Dw_Style_Lookups dw_text_style_lookups();

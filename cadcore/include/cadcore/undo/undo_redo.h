@@ -3,6 +3,7 @@
 // Objects record themselves while a command is open; the free functions give
 // every object access to the active recorder.
 #include "cadcore/kernel/object_list.h"
+#include "cadcore/kernel/undo_hooks.h"
 #include "cadcore/undo/command_list.h"
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
@@ -88,6 +89,9 @@ class Dw_Undo_Redo {
 
 Dw_Undo_Redo* api_get_active_undo_redo();
 bool api_if_record_command();
+// The kernel objects' undo hooks that record into the active recorder,
+// installed with the library's hooks.
+Dw_Undo_Hooks dw_recorder_undo_hooks();
 short api_rec_cmd_pause();
 void api_rec_cmd_continue(short saved);
 
