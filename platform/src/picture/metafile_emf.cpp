@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "metafile_builder.h"
+#include "platform/gdi/gdi.h"
 #include "platform/text/text_codec.h"
 
 extern "C" {
