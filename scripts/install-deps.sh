@@ -16,6 +16,8 @@ packages=(
   hershey-fonts-data librecad-data fonts-urw-base35
   # window backend: Qt 6 Widgets, and the platform plugins (offscreen for tests)
   qt6-base-dev qt6-qpa-plugins
+  # the toolkit's own texts (file dialog, standard buttons) in Chinese
+  qt6-translations-l10n
   # controller link: USB backend
   libusb-1.0-0-dev
   # test-only reference geometry libraries

@@ -24,6 +24,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/loop/message_loop.h"
 #include "platform/menus/menu.h"
+#include "platform/system/ui_language.h"
 #include "qt_driver.h"
 #include "qt_internal.h"
 
@@ -304,6 +305,8 @@ class QtBackend final : public WindowBackend {
       if (widget && widget->isWindow()) widget->setCursor(cursor);
   }
 
+  void UiLanguageChanged(unsigned language_id) override { FollowUiLanguage(language_id); }
+
   void SetWaitCursor(bool on) override {
     if (on) {
       QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -378,6 +381,7 @@ bool Install(int& argc, char** argv) {
   // platform's own clean-up would release them.
   KeepFontconfigAtExit();
   SetWindowBackend(&Backend());
+  FollowUiLanguage(UiLanguage());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.
   static bool idle_connected = false;
   if (!idle_connected) {

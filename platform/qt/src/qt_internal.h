@@ -46,6 +46,10 @@ bool Holding();
 // to paint again once the turn is over, or the change would show only at
 // the next thing that happens to repaint it.
 void PaintAfterHold(QWidget* widget);
+// Qt's own texts (the file dialog's labels, standard buttons) in the
+// language of the Windows language id, from the toolkit's translations; its
+// own English for English and for a language it has none of.
+void FollowUiLanguage(unsigned language_id);
 // A plain window: its surface painted, its input turned into messages.
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent);
 void Sync(HWND window, QWidget* widget, WindowChange change);

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "platform/dialogs/message_box.h"
+#include "platform/system/ui_language.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {
@@ -67,6 +68,41 @@ TEST_F(QtMessageBoxes, APersonsPressComesBackAsTheSuitesAnswer) {
   });
   EXPECT_EQ(MessageBox(nullptr, "覆盖吗？", "安装向导", MB_YESNO), IDNO);
   EXPECT_EQ(shown, "覆盖吗？");
+}
+
+// The buttons speak the program's language, set before or after the backend
+// came up, and go back to the toolkit's English.
+TEST_F(QtMessageBoxes, StandardButtonsFollowTheProgramsLanguage) {
+  platform::qt::UseQtMessageBoxes();
+  struct Case {
+    unsigned language;
+    bool reinstall;  // set while no backend is installed, taken up at install
+    QString yes, no;
+  };
+  const Case cases[] = {{2052, false, "是(&Y)", "否(&N)"},
+                        {1033, false, "&Yes", "&No"},
+                        {2052, true, "是(&Y)", "否(&N)"},
+                        {1033, true, "&Yes", "&No"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.language << (c.reinstall ? " at install" : ""));
+    if (c.reinstall) platform::qt::Uninstall();
+    platform::SetUiLanguage(c.language);
+    if (c.reinstall) {
+      ASSERT_TRUE(platform::qt::InstallOffscreen());
+    }
+    platform::qt::UseQtMessageBoxes();
+    QStringList seen;
+    QTimer::singleShot(0, [&seen] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box == nullptr || !box->isVisible()) continue;
+        seen << box->button(QMessageBox::Yes)->text() << box->button(QMessageBox::No)->text();
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    EXPECT_EQ(MessageBox(nullptr, "?", "", MB_YESNO), IDNO);
+    EXPECT_EQ(seen.join('|').toStdString(), (c.yes + '|' + c.no).toStdString());
+  }
 }
 
 }  // namespace

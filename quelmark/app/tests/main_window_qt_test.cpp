@@ -50,6 +50,9 @@ TEST_F(MainWindowOnQt, ChineseByDefaultThenEnglishFromTheLanguageFile) {
   EXPECT_EQ(window->findChildren<QToolBar*>().size(), 5);
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_chinese.png"));
+  // The toolkit's own texts (the file dialog's labels, standard buttons) go
+  // with the program's.
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "查找范围：");
 
   SelectLanguage(1033);
   SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
@@ -61,6 +64,7 @@ TEST_F(MainWindowOnQt, ChineseByDefaultThenEnglishFromTheLanguageFile) {
   EXPECT_EQ(TopMenu(window, 6), "&Help");
   EXPECT_EQ(window->findChild<QDockWidget*>("pane1277")->windowTitle(), "Work");
   EXPECT_EQ(window->findChild<QToolBar*>("bar130")->windowTitle(), "Modify");
+  EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:").toStdString(), "Look in:");
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_english.png"));
 

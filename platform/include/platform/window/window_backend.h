@@ -44,6 +44,8 @@ class WindowBackend {
   // The command chosen from `menu` (0: dismissed).
   virtual UINT TrackPopupMenu(HMENU menu, UINT flags, POINT screen, HWND owner) = 0;
   virtual void SetWaitCursor(bool /*on*/) {}
+  // The toolkit's own texts follow the program's language (SetUiLanguage).
+  virtual void UiLanguageChanged(unsigned /*language_id*/) {}
   virtual void SetCursorShape(int /*idc*/) {}
   // Raises and activates a top-level window.
   virtual void BringToFront(HWND /*window*/) {}

@@ -6,6 +6,7 @@
 
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
+#include "platform/system/ui_language.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -17,6 +18,9 @@ std::string g_language_file;
 HFONT g_dialog_font = nullptr;
 
 namespace {
+
+// The language of the program's own texts.
+constexpr unsigned kOwnTextsLanguage = 2052;
 
 bool SameNoCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -88,10 +92,14 @@ fs::path LanguageFolder() {
 void ChooseLanguageFile() {
   IniFile choice(ChoiceFile().c_str());
   g_chosen_language = choice.ReadInt("Main", "Language", UserDefaultLanguage()) & 0xFFFF;
+  // Without a file of the chosen language the program shows its own texts,
+  // which are Chinese; the toolkit's own texts go with them.
+  platform::SetUiLanguage(kOwnTextsLanguage);
   if (g_chosen_language == 0) return;
   for (const fs::path& file : ListLanguageFiles()) {
     if (FileLanguage(file) != g_chosen_language) continue;
     g_language_file = file.string();
+    platform::SetUiLanguage(static_cast<unsigned>(g_chosen_language));
     SaveLanguageChoice(g_chosen_language);
     return;
   }
@@ -138,6 +146,7 @@ void SelectLanguage(int identifier, std::string /*unused*/) {
   for (const fs::path& file : ListLanguageFiles()) {
     if (FileLanguage(file) != identifier) continue;
     g_language_file = file.string();
+    platform::SetUiLanguage(static_cast<unsigned>(identifier));
     break;
   }
   IniFile(ChoiceFile().c_str()).WriteInt("Main", "Language", identifier);
