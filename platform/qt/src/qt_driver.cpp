@@ -348,7 +348,9 @@ std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu) {
 void RunQtFileDialog(FileDialogSession& session) {
   SessionFileDialog dialog(session);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setWindowTitle(Q(session.title));
+  const char* const own_title = session.open ? "Open" : "Save As";
+  dialog.setWindowTitle(session.title.empty() ? QCoreApplication::translate("QFileDialog", own_title)
+                                              : Q(session.title));
   dialog.setAcceptMode(session.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
   dialog.setFileMode(session.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
   QStringList filters;

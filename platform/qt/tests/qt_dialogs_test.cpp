@@ -1,11 +1,14 @@
 // The dialog scenarios on the Qt backend (offscreen), a screenshot of a
 // dialog with Chinese captions, and widget geometry against dialog units.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFileDialog>
 #include <QImage>
 
 #include "dialog_scenarios.h"
 #include "platform/files/files.h"
+#include "platform/system/ui_language.h"
 #include "platform_qt/qt_backend.h"
 #include "test_support/scratch_folder.h"
 
@@ -51,6 +54,39 @@ TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
 TEST_F(QtDialogs, SaveDialogTakesANewName) {
   test_support::ScratchFolder const scratch;
   dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
+}
+
+// A file dialog without a title of the program's is named by the toolkit,
+// in the program's language; a title of its own stays.
+TEST_F(QtDialogs, FileDialogTitlesSpeakTheProgramsLanguage) {
+  struct Case {
+    BOOL open;
+    const char* title;  // the program's, or none
+    unsigned language;
+    const char* shown;
+  };
+  const Case cases[] = {{TRUE, nullptr, 2052, "打开"},
+                        {FALSE, nullptr, 2052, "另存为"},
+                        {TRUE, nullptr, 1033, "Open"},
+                        {FALSE, nullptr, 1033, "Save As"},
+                        {TRUE, "导入", 1033, "导入"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    platform::SetUiLanguage(c.language);
+    platform::ScriptedUi ui;
+    CFileDialog dlg(c.open, "qmk", nullptr, OFN_HIDEREADONLY, "激光文件(*.qmk)|*.qmk||");
+    if (c.title != nullptr) dlg.m_ofn.lpstrTitle = c.title;
+    std::string shown;
+    ui.FileDialog([&](platform::FileDialogDriver& f) {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+          shown = d->windowTitle().toStdString();
+      f.Cancel();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(shown, c.shown);
+  }
+  platform::SetUiLanguage(0);
 }
 
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {

@@ -42,7 +42,9 @@ INT_PTR CFileDialog::DoModal() {
   if (m_hWnd != nullptr) return -1;
   platform::FileDialogSession session;
   session.open = m_bOpenFileDialog != FALSE;
-  session.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : (session.open ? "Open" : "Save As");
+  // Without a title of its own the backend names it, in the language of its
+  // own texts.
+  session.title = m_ofn.lpstrTitle ? m_ofn.lpstrTitle : "";
   session.filters = platform::ParseNulFilter(m_ofn.lpstrFilter);
   session.filter_index = m_ofn.nFilterIndex > 0 ? static_cast<int>(m_ofn.nFilterIndex) - 1 : 0;
   session.default_ext = m_ofn.lpstrDefExt ? m_ofn.lpstrDefExt : "";
