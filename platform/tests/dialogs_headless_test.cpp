@@ -126,6 +126,44 @@ TEST(DialogUnits, ControlsArePlacedByTheFontsBaseUnits) {
   DestroyWindow(d);
 }
 
+// A pop-up whose template asks to be centred sits in the middle of the
+// window that owns it, even when a child of that window (a docked panel) is
+// its parent; without the style it keeps its place in the owner's client.
+TEST(DialogPlacement, CentredPopupsSitInTheMiddleOfTheirOwnersWindow) {
+  HWND frame = CreateWindowEx(0, "", "frame", WS_OVERLAPPEDWINDOW, 100, 50, 1000, 800, nullptr,
+                              nullptr, nullptr, nullptr);
+  HWND panel = CreateWindowEx(0, "", "panel", WS_CHILD | WS_VISIBLE, 700, 400, 300, 400, frame,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(panel, nullptr);
+  struct Case {
+    HWND parent;
+    DWORD centre;
+  };
+  for (const Case& c : {Case{frame, DS_CENTER}, Case{panel, DS_CENTER}, Case{panel, 0u}}) {
+    platform::DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | c.centre;
+    t.x = 4, t.y = 2, t.cx = 200, t.cy = 100;
+    HWND d = platform::CreateDialogFromTemplate(t, c.parent, {});
+    ASSERT_NE(d, nullptr);
+    RECT owner{}, shown{};
+    GetWindowRect(frame, &owner);
+    GetWindowRect(d, &shown);
+    if (c.centre != 0) {
+      // Twice the middles, within the pixel an odd size leaves over.
+      EXPECT_NEAR(shown.left + shown.right, owner.left + owner.right, 1);
+      EXPECT_NEAR(shown.top + shown.bottom, owner.top + owner.bottom, 1);
+    } else {
+      POINT origin{0, 0};
+      ClientToScreen(panel, &origin);
+      const RECT template_rect = platform::DialogUnitsFor(8).ToPixels(4, 2, 200, 100);
+      EXPECT_EQ(shown.left, origin.x + template_rect.left);
+      EXPECT_EQ(shown.top, origin.y + template_rect.top);
+    }
+    DestroyWindow(d);
+  }
+  DestroyWindow(frame);
+}
+
 TEST(Menus, PopupTrackingIsScriptedAndUpdatedByItsOwner) {
   HMENU menu = CreatePopupMenu();
   AppendMenu(menu, MF_STRING, 10, "上移");

@@ -203,6 +203,22 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HWND parent, DLGPROC proc
       t, parent, [&](HWND dialog) { FindDialogState(dialog)->proc = std::move(proc); }, param);
 }
 
+namespace {
+
+// Where a pop-up of `size` (its left and top at 0) goes to sit in the middle
+// of the top-level window that owns `owner`, never above or left of it.
+POINT CentredOn(HWND owner, const RECT& size) {
+  HWND top = owner;
+  while ((WindowStyle(top) & WS_CHILD) != 0 && GetParent(top) != nullptr) top = GetParent(top);
+  RECT frame{};
+  GetWindowRect(top, &frame);
+  const LONG x = frame.left + ((frame.right - frame.left) - (size.right - size.left)) / 2;
+  const LONG y = frame.top + ((frame.bottom - frame.top) - (size.bottom - size.top)) / 2;
+  return POINT{std::max(x, frame.left) - size.left, std::max(y, frame.top) - size.top};
+}
+
+}  // namespace
+
 HWND CreateDialogWindow(const DialogTemplate& t, HWND parent,
                         const std::function<void(HWND)>& attach, LPARAM param) {
   const bool child = (t.style & WS_CHILD) != 0;
@@ -210,9 +226,11 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent,
   const DialogUnits units = DialogUnitsFor(t.font_points);
   RECT r = units.ToPixels(t.x, t.y, t.cx, t.cy);
   if (!child && parent != nullptr) {
-    // Pop-ups are placed relative to the owner's client area.
+    // Pop-ups are placed relative to the owner's client area; one whose
+    // template asks to be centred sits in the middle of the owner's window.
     POINT origin{0, 0};
     ClientToScreen(parent, &origin);
+    if ((t.style & DS_CENTER) != 0) origin = CentredOn(parent, r);
     r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
   }
   HWND dialog =
