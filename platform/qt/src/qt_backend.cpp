@@ -361,6 +361,7 @@ bool Install(int& argc, char** argv) {
   // Qt's font database keeps fontconfig's caches until after the
   // platform's own clean-up would release them.
   KeepFontconfigAtExit();
+  ReadFontsAhead();
   SetWindowBackend(&Backend());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.
   static bool idle_connected = false;
