@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
@@ -13,11 +14,20 @@
 #include "view/view/view_resources.h"
 
 std::vector<std::string> LoadAndCheckProgramResources() {
+  // Decoding the icon and bitmap pictures is most of the check, and needs
+  // neither the dialogs nor the language files that name the frame's icons:
+  // a worker checks the view's pictures (decoding both picture files, which
+  // are kept for the process) while this thread reads those.
+  std::vector<std::string> view_missing;
+  std::jthread pictures(
+      [&view_missing] { view_missing = platform::MissingResources(ViewIcons(), ViewBitmaps()); });
   std::string error;
   if (!LoadProgramResources(&error)) return {error};
-  std::vector<int> icons = MainFrameIcons();
-  for (int id : ViewIcons()) icons.push_back(id);
-  return platform::MissingResources(icons, ViewBitmaps());
+  const std::vector<int> frame_icons = MainFrameIcons();
+  pictures.join();
+  std::vector<std::string> missing = platform::MissingResources(frame_icons, {});
+  missing.insert(missing.end(), view_missing.begin(), view_missing.end());
+  return missing;
 }
 
 void SetUpApplication(CQuelmarkApp& app) {
