@@ -9,20 +9,24 @@
 #include "platform/resources/resources.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/view_resources.h"
 
 std::vector<std::string> LoadAndCheckProgramResources() {
-  // Decoding the icon and bitmap pictures is most of the check, and needs
-  // neither the dialogs nor the language files that name the frame's icons:
-  // a worker checks the view's pictures (decoding both picture files, which
-  // are kept for the process) while this thread reads those.
+  // The check decodes the icon and bitmap pictures, reads the dialogs and
+  // parses the language files that name the frame's icons; none of these
+  // needs another. A worker checks the view's pictures (decoding both
+  // picture files, which are kept for the process) and another parses the
+  // language files (kept too) while this thread reads the dialogs.
   std::vector<std::string> view_missing;
   std::jthread pictures(
       [&view_missing] { view_missing = platform::MissingResources(ViewIcons(), ViewBitmaps()); });
+  std::jthread languages([] { (void)language::EveryLanguageFile(); });
   std::string error;
   if (!LoadProgramResources(&error)) return {error};
+  languages.join();
   const std::vector<int> frame_icons = MainFrameIcons();
   pictures.join();
   std::vector<std::string> missing = platform::MissingResources(frame_icons, {});
