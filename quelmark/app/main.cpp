@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "machine/dotmatrix/dot_matrix_dialog.h"
 #include "machine/files/file_list_pane.h"
 #include "machine/firmware/upgrade_dialog.h"
+#include "platform/files/ini_file.h"
 #include "platform_qt/qt_backend.h"
 #include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 #include "src/program_setup.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +40,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "quelmark: %s\n", problem.c_str());
     return 2;
   }
+  // The start reads (and on a first start fills) the settings file from
+  // many places: the document, the frame, the machine panel's pages. One
+  // copy in memory serves them all and the file is rewritten once at most,
+  // before the window is first painted, instead of the whole file being
+  // walked for every key.
+  std::optional<IniWriteBatch> settings(std::in_place, ConfigIniPath().c_str());
   CQuelmarkApp app;
   SetUpApplication(app);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
@@ -49,6 +58,7 @@ int main(int argc, char** argv) {
   InstallUpgradeCommands(*app.MainFrame(), g_appState);
   // Shown by the machine panel's file page.
   const std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), g_appState);
+  settings.reset();
   app.Run();
   return app.ExitInstance();
 }

@@ -380,6 +380,7 @@ bool Install(int& argc, char** argv) {
   // Qt's font database keeps fontconfig's caches until after the
   // platform's own clean-up would release them.
   KeepFontconfigAtExit();
+  ReadFontsAhead();
   SetWindowBackend(&Backend());
   FollowUiLanguage(UiLanguage());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.

@@ -82,5 +82,7 @@ void SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 void LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 QString Q(const std::string& text);
 std::string S(const QString& text);
+// Fills Qt's font database on a worker thread (once per process).
+void ReadFontsAhead();
 
 }  // namespace platform::qt::detail

@@ -2,22 +2,36 @@
 
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 #include "view/view/view_resources.h"
 
 std::vector<std::string> LoadAndCheckProgramResources() {
+  // The check decodes the icon and bitmap pictures, reads the dialogs and
+  // parses the language files that name the frame's icons; none of these
+  // needs another. A worker checks the view's pictures (decoding both
+  // picture files, which are kept for the process) and another parses the
+  // language files (kept too) while this thread reads the dialogs.
+  std::vector<std::string> view_missing;
+  std::jthread pictures(
+      [&view_missing] { view_missing = platform::MissingResources(ViewIcons(), ViewBitmaps()); });
+  std::jthread languages([] { (void)language::EveryLanguageFile(); });
   std::string error;
   if (!LoadProgramResources(&error)) return {error};
-  std::vector<int> icons = MainFrameIcons();
-  for (int id : ViewIcons()) icons.push_back(id);
-  return platform::MissingResources(icons, ViewBitmaps());
+  languages.join();
+  const std::vector<int> frame_icons = MainFrameIcons();
+  pictures.join();
+  std::vector<std::string> missing = platform::MissingResources(frame_icons, {});
+  missing.insert(missing.end(), view_missing.begin(), view_missing.end());
+  return missing;
 }
 
 void SetUpApplication(CQuelmarkApp& app) {
