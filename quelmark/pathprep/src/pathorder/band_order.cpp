@@ -8,6 +8,7 @@
 #include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
+#include "pathorder/pick_list.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -176,20 +177,92 @@ class CContourNest::BandSweep {
 
   bool in_cell(Ref const& r) const { return in_band(r.band, k_) && in_column(r.cross, j_); }
 
-  // The candidate list, taken again only when a node was visited since.
+  // The candidate list, brought up to date only when a node was visited
+  // since. It stays in node order, as the nest's queries give it: visited
+  // nodes leave and, with holes first, a node joins once its last child was
+  // visited. The paths of nodes not yet cut do not change, so neither do
+  // their references.
   void take_candidates() {
-    if (taken_at_ == visits_ && taken_once_) return;
-    cand_ = parts_           ? nest_.TopLevelNodes()
-            : o_.nBlock != 0 ? nest_.ReadyNodes()
-                             : nest_.OpenNodes();
-    refs_.clear();
-    for (int i : cand_) refs_.push_back(ref_of(*nest_.node(i)));
+    if (taken_once_ && taken_at_ == visits_) return;
     taken_at_ = visits_;
-    taken_once_ = true;
+    if (!taken_once_) {
+      taken_once_ = true;
+      cand_ = parts_           ? nest_.TopLevelNodes()
+              : o_.nBlock != 0 ? nest_.ReadyNodes()
+                               : nest_.OpenNodes();
+      refs_.clear();
+      rects_.clear();
+      for (int i : cand_) {
+        refs_.push_back(ref_of(*nest_.node(i)));
+        rects_.push_back(nest_.node(i)->contour->all_rect());
+      }
+      return;
+    }
+    size_t kept = 0;
+    for (size_t i = 0; i < cand_.size(); ++i) {
+      if (nest_.node(cand_[i])->visited) continue;
+      cand_[kept] = cand_[i];
+      refs_[kept] = refs_[i];
+      rects_[kept] = rects_[i];
+      ++kept;
+    }
+    cand_.resize(kept);
+    refs_.resize(kept);
+    rects_.resize(kept);
+    join_woken();
+  }
+
+  // Merges the nodes that became ready into the candidates.
+  void join_woken() {
+    std::sort(woken_.begin(), woken_.end());
+    woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+    std::erase_if(woken_, [this](int i) {
+      ContourNode const& n = *nest_.node(i);
+      return n.parent == -2 || n.visited || n.taken || !nest_.all_children_visited(n) ||
+             std::binary_search(cand_.begin(), cand_.end(), i);
+    });
+    if (woken_.empty()) return;
+    std::vector<int> cand;
+    std::vector<Ref> refs;
+    std::vector<Gk_Rect> rects;
+    cand.reserve(cand_.size() + woken_.size());
+    refs.reserve(cand_.size() + woken_.size());
+    rects.reserve(cand_.size() + woken_.size());
+    size_t a = 0;
+    size_t b = 0;
+    while (a < cand_.size() || b < woken_.size()) {
+      if (b == woken_.size() || (a < cand_.size() && cand_[a] < woken_[b])) {
+        cand.push_back(cand_[a]);
+        refs.push_back(refs_[a]);
+        rects.push_back(rects_[a++]);
+      } else {
+        ContourNode const& n = *nest_.node(woken_[b++]);
+        cand.push_back(n.index);
+        refs.push_back(ref_of(n));
+        rects.push_back(n.contour->all_rect());
+      }
+    }
+    cand_ = std::move(cand);
+    refs_ = std::move(refs);
+    rects_ = std::move(rects);
+    woken_.clear();
+  }
+
+  // A node was cut: with holes first, the node whose child list holds it
+  // may have become ready.
+  void visit(ContourNode& n) {
+    n.visited = true;
+    ++visits_;
+    if (parts_ || o_.nBlock == 0) return;
+    int const holder = nest_.index_->holder[static_cast<size_t>(n.index)];
+    if (holder >= 0) woken_.push_back(holder);
   }
 
   void start_band(Gk_Pt const& c) {
-    u_ = pathorder::box_of(nest_.CandidateExtents(cand_));
+    // CandidateExtents over the rectangles kept with the candidates.
+    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
+    u_ = pathorder::box_of(all);
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
     j_ = 0;
@@ -246,26 +319,27 @@ class CContourNest::BandSweep {
 
   void cut_contours(std::vector<int>& members, Gk_Pt& c) {
     std::vector<int> picked;
-    while (!members.empty()) {
-      nest_.PickNext(members, c, picked, o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    while (!list.empty()) {
+      list.pick(c, picked);
       ContourNode& p = *nest_.node(picked.back());
-      p.visited = true;
-      ++visits_;
+      visit(p);
       // A parent follows its last hole when it lies in this cell too.
       if (o_.nBlock == 0 || p.parent <= 0) continue;
       ContourNode const& parent = *nest_.node(p.parent);
       if (!parent.visited && nest_.all_children_visited(parent) && in_cell(ref_of(parent)) &&
-          std::find(members.begin(), members.end(), parent.index) == members.end())
-        members.push_back(parent.index);
+          !list.holds(parent.index))
+        list.push_back(parent.index);
     }
     for (int i : picked) nest_.result_.push_back(nest_.node(i)->contour);
   }
 
   void cut_parts(std::vector<int>& members, Gk_Pt& c) {
-    while (!members.empty()) {
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    while (!list.empty()) {
       Gk_Pt const saved = c;  // this pick only chooses the part
       std::vector<int> choice;
-      nest_.PickNext(members, c, choice, o_.StDir, o_.Start);
+      list.pick(c, choice);
       c = saved;
       std::vector<ContourNode*> part;
       nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
@@ -322,6 +396,8 @@ class CContourNest::BandSweep {
 
   std::vector<int> cand_;
   std::vector<Ref> refs_;
+  std::vector<Gk_Rect> rects_;  // the candidates' overall rectangles
+  std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;
   bool taken_once_ = false;

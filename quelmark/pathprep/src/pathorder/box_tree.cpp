@@ -53,25 +53,22 @@ void BoxTree::build(std::vector<std::pair<Box, int>> items) {
     boxes_.push_back(box);
     ids_.push_back(id);
   }
-  // Levels above the items up to a single root box, at least one.
-  level_start_.push_back(0);
+  add_levels(boxes_, level_start_, kFan);
+}
+
+void add_levels(std::vector<Box>& boxes, std::vector<size_t>& level_start, size_t fan) {
+  level_start.assign(1, 0);
   size_t begin = 0;
-  size_t count = n;
+  size_t count = boxes.size();
   do {
-    for (size_t k = 0; k < count; k += kFan) {
-      Box b = boxes_[begin + k];
-      for (size_t m = k + 1; m < std::min(count, k + kFan); ++m) {
-        Box const& o = boxes_[begin + m];
-        b.minx = std::min(b.minx, o.minx);
-        b.miny = std::min(b.miny, o.miny);
-        b.maxx = std::max(b.maxx, o.maxx);
-        b.maxy = std::max(b.maxy, o.maxy);
-      }
-      boxes_.push_back(b);
+    for (size_t k = 0; k < count; k += fan) {
+      Box b = boxes[begin + k];
+      for (size_t m = k + 1; m < std::min(count, k + fan); ++m) b.take_in(boxes[begin + m]);
+      boxes.push_back(b);
     }
     begin += count;
-    count = (count + kFan - 1) / kFan;
-    level_start_.push_back(begin);
+    count = (count + fan - 1) / fan;
+    level_start.push_back(begin);
   } while (count > 1);
 }
 

@@ -2,6 +2,7 @@
 // A packed tree of boxes, built once over a set of items and then queried
 // for the items whose boxes overlap a box. Items are sorted into tiles
 // (sort-tile-recursive packing), so nearby boxes share nodes.
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -14,7 +15,19 @@ struct Box {
   bool meets(Box const& o) const {
     return minx <= o.maxx && o.minx <= maxx && miny <= o.maxy && o.miny <= maxy;
   }
+  // Grows to take o in as well.
+  void take_in(Box const& o) {
+    minx = std::min(minx, o.minx);
+    miny = std::min(miny, o.miny);
+    maxx = std::max(maxx, o.maxx);
+    maxy = std::max(maxy, o.maxy);
+  }
 };
+
+// Adds above the boxes (the leaves, all of `boxes` on entry) levels of
+// nodes of up to `fan` boxes each, up to a single root, at least one;
+// level_start receives where each level begins, the leaves' 0 first.
+void add_levels(std::vector<Box>& boxes, std::vector<size_t>& level_start, size_t fan);
 
 class BoxTree {
  public:
