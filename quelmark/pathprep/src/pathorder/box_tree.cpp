@@ -34,26 +34,36 @@ void BoxTree::build(std::vector<std::pair<Box, int>> items) {
   std::erase_if(items, [](auto const& item) { return has_nan(item.first); });
   if (items.empty()) return;
 
-  // Vertical slices of about sqrt(leaves) tiles each, sorted by y inside.
-  size_t const n = items.size();
-  size_t const leaves = (n + kFan - 1) / kFan;
-  auto const slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(leaves))));
-  size_t const slice_items = ((leaves + slices - 1) / slices) * kFan;
-  std::sort(items.begin(), items.end(),
-            [](auto const& l, auto const& r) { return centre_x(l.first) < centre_x(r.first); });
-  for (size_t s = 0; s < n; s += slice_items) {
-    auto const first = items.begin() + static_cast<std::ptrdiff_t>(s);
-    auto const last = items.begin() + static_cast<std::ptrdiff_t>(std::min(n, s + slice_items));
-    std::sort(first, last,
-              [](auto const& l, auto const& r) { return centre_y(l.first) < centre_y(r.first); });
-  }
-
-  boxes_.reserve(n + n / (kFan - 1) + 2);
-  for (auto const& [box, id] : items) {
-    boxes_.push_back(box);
-    ids_.push_back(id);
+  std::vector<Box> boxes(items.size());
+  for (size_t i = 0; i < items.size(); ++i) boxes[i] = items[i].first;
+  std::vector<size_t> const order = tile_order(boxes, kFan);
+  boxes_.reserve(items.size() + items.size() / (kFan - 1) + 2);
+  ids_.reserve(items.size());
+  for (size_t i : order) {
+    boxes_.push_back(items[i].first);
+    ids_.push_back(items[i].second);
   }
   add_levels(boxes_, level_start_, kFan);
+}
+
+std::vector<size_t> tile_order(std::vector<Box> const& boxes, size_t fan) {
+  size_t const n = boxes.size();
+  // The sort keys are worked out once: the sorts are most of a build.
+  std::vector<std::pair<double, size_t>> keys(n);
+  for (size_t i = 0; i < n; ++i) keys[i] = {centre_x(boxes[i]), i};
+  std::sort(keys.begin(), keys.end());
+  size_t const leaves = (n + fan - 1) / fan;
+  auto const slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(leaves))));
+  size_t const slice_items = slices == 0 ? n : ((leaves + slices - 1) / slices) * fan;
+  for (size_t s = 0; s < n; s += slice_items) {
+    auto const first = keys.begin() + static_cast<std::ptrdiff_t>(s);
+    auto const last = keys.begin() + static_cast<std::ptrdiff_t>(std::min(n, s + slice_items));
+    for (auto k = first; k != last; ++k) k->first = centre_y(boxes[k->second]);
+    std::sort(first, last);
+  }
+  std::vector<size_t> order(n);
+  for (size_t i = 0; i < n; ++i) order[i] = keys[i].second;
+  return order;
 }
 
 void add_levels(std::vector<Box>& boxes, std::vector<size_t>& level_start, size_t fan) {

@@ -24,6 +24,12 @@ struct Box {
   }
 };
 
+// The order in which to store the boxes as leaves of a packed tree of
+// nodes of `fan` (sort-tile-recursive packing): vertical slices of about
+// sqrt(leaves) nodes each, sorted by y inside, so that a node holds nearby
+// boxes. Equal centres keep the boxes' order.
+std::vector<size_t> tile_order(std::vector<Box> const& boxes, size_t fan);
+
 // Adds above the boxes (the leaves, all of `boxes` on entry) levels of
 // nodes of up to `fan` boxes each, up to a single root, at least one;
 // level_start receives where each level begins, the leaves' 0 first.

@@ -252,6 +252,7 @@ void CContourNest::PickList::build_tree() {
   tree_.build(boxes);
   in_tree_ = kept;
   tree_left_ = kept;
+  last_ = pathorder::NearestIndex::kNone;
   // A path without points cannot be entered; it is only ever taken first.
   for (size_t e = 0; e < kept; ++e)
     if (nest_.node(ids_[e])->contour->edge_New().count() == 0 && tree_.remove(e)) --tree_left_;
@@ -291,7 +292,7 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
   auto const measure = [&](size_t e) {
     return pathorder::way_into(*nest_.node(ids_[e])->contour, c, st_dir_, start_, gap).d;
   };
-  size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, measure);
+  size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
   double best = chosen == pathorder::NearestIndex::kNone ? pathorder::kFarthest : measure(chosen);
   // Joiners come after every entry of the tree: only a nearer one wins.
   for (size_t e = in_tree_; e < ids_.size(); ++e) {
@@ -309,5 +310,6 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
     way = pathorder::way_into(*nest_.node(ids_[chosen])->contour, c, st_dir_, start_, gap);
   pathorder::prepare_path(*nest_.node(ids_[chosen])->contour, way.vertex, way.from_end, st_dir_, c);
   take(chosen);
+  last_ = chosen;
   picked.push_back(ids_[chosen]);
 }

@@ -44,5 +44,6 @@ class CContourNest::PickList {
   size_t in_tree_ = 0;  // entries [0, in_tree_) are in the tree, the rest measured
   size_t tree_left_ = 0;  // of those, still in the list
   size_t next_try_ = kTreeFrom;  // a plain list this long tries a tree again
+  size_t last_ = pathorder::NearestIndex::kNone;  // the entry taken last
   pathorder::NearestIndex tree_;
 };
