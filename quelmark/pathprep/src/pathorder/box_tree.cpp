@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace pathorder {
 
@@ -25,24 +26,60 @@ bool has_nan(Box const& b) {
 
 }  // namespace
 
-void BoxTree::build(std::vector<std::pair<Box, int>> items) {
-  boxes_.clear();
-  ids_.clear();
-  level_start_.clear();
-  // A box with a coordinate that is not a number overlaps nothing; leaving
-  // it out keeps the sort orders strict and the node boxes sound.
-  std::erase_if(items, [](auto const& item) { return has_nan(item.first); });
-  if (items.empty()) return;
+// The bits of v spread to the even places of 64.
+std::uint64_t spread(std::uint32_t v) {
+  std::uint64_t x = v;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | (x << 2)) & 0x3333333333333333ull;
+  x = (x | (x << 1)) & 0x5555555555555555ull;
+  return x;
+}
 
-  std::vector<Box> boxes(items.size());
-  for (size_t i = 0; i < items.size(); ++i) boxes[i] = items[i].first;
-  std::vector<size_t> const order = tile_order(boxes, kFan);
+// A coordinate on the key grid, clamped to its 32 bits.
+std::uint32_t grid(double v) {
+  double const g = std::floor(v * 4.0) + 2147483648.0;
+  if (!(g >= 0.0)) return 0;
+  if (g >= 4294967295.0) return 0xFFFFFFFFu;
+  return static_cast<std::uint32_t>(g);
+}
+
+std::uint64_t BoxTree::z_key(Box const& b) {
+  return spread(grid(centre_x(b))) | (spread(grid(centre_y(b))) << 1);
+}
+
+bool BoxTree::storable(Box const& b) {
+  return !has_nan(b);
+}
+
+void BoxTree::build(std::vector<std::pair<Box, int>> items) {
+  std::erase_if(items, [](auto const& item) { return !storable(item.first); });
+  std::vector<std::pair<Keyed, size_t>> order(items.size());
+  for (size_t i = 0; i < items.size(); ++i)
+    order[i] = {{z_key(items[i].first), items[i].second}, i};
+  std::sort(order.begin(), order.end(),
+            [](auto const& l, auto const& r) { return l.first < r.first; });
+  boxes_.clear();
+  level_start_.clear();
+  keyed_.clear();
+  if (items.empty()) return;
   boxes_.reserve(items.size() + items.size() / (kFan - 1) + 2);
-  ids_.reserve(items.size());
-  for (size_t i : order) {
+  keyed_.reserve(items.size());
+  for (auto const& [k, i] : order) {
+    keyed_.push_back(k);
     boxes_.push_back(items[i].first);
-    ids_.push_back(items[i].second);
   }
+  add_levels(boxes_, level_start_, kFan);
+}
+
+void BoxTree::build_sorted(std::vector<Keyed> items, std::vector<Box> const& boxes) {
+  boxes_.clear();
+  level_start_.clear();
+  keyed_ = std::move(items);
+  if (keyed_.empty()) return;
+  boxes_.reserve(keyed_.size() + keyed_.size() / (kFan - 1) + 2);
+  for (Keyed const& k : keyed_) boxes_.push_back(boxes[static_cast<size_t>(k.id)]);
   add_levels(boxes_, level_start_, kFan);
 }
 
