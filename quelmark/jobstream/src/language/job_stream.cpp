@@ -160,6 +160,10 @@ bool AppendValue(std::vector<std::uint8_t>& out, std::int64_t value, int width) 
   return true;
 }
 
+void JobStream::Grow(std::size_t n) {
+  bytes_.reserve(std::max(bytes_.size() + n, 2 * bytes_.capacity()));
+}
+
 void JobStream::Clear() {
   bytes_.clear();
   failed_ = false;
@@ -234,7 +238,7 @@ bool JobStream::EmitMoveXY(double dx, double dy, int& ix, int& iy, bool emit) {
     PutLE(buf + 1, v, w);
     n = 1 + w;
   }
-  bytes_.insert(bytes_.end(), buf, buf + n);
+  Append(buf, static_cast<std::size_t>(n));
   return true;
 }
 
@@ -253,7 +257,7 @@ bool JobStream::EmitMoveZ(double dz, int& iz, bool emit) {
   buf[0] = static_cast<std::uint8_t>(narrow ? JobOpcode::kMoveZ16 : JobOpcode::kMoveZ32);
   const int w = narrow ? 2 : 4;
   PutLE(buf + 1, v, w);
-  bytes_.insert(bytes_.end(), buf, buf + 1 + w);
+  Append(buf, static_cast<std::size_t>(1 + w));
   return true;
 }
 
@@ -271,7 +275,7 @@ bool JobStream::WriteOperands(const JobOpcodeInfo& info, const std::int64_t* ope
     PutLE(buf + n, operands[i], w);
     n += w;
   }
-  bytes_.insert(bytes_.end(), buf, buf + n);
+  Append(buf, static_cast<std::size_t>(n));
   return true;
 }
 

@@ -84,6 +84,15 @@ class JobStream {
   bool WriteLaser(int laser, bool on);  // laser 1 or 2
 
  private:
+  // Appends one instruction's bytes (a few). vector::insert takes its
+  // general path for every such span, a large share of a build; within the
+  // capacity the bytes are stored directly instead, and the capacity
+  // doubles as insert's would.
+  void Append(const std::uint8_t* p, std::size_t n) {
+    if (bytes_.capacity() - bytes_.size() < n) Grow(n);
+    for (std::size_t i = 0; i < n; ++i) bytes_.push_back(p[i]);
+  }
+  void Grow(std::size_t n);
   bool Fail(std::string message);
   bool WriteOperands(const JobOpcodeInfo& info, const std::int64_t* operands);
 
