@@ -194,7 +194,7 @@ class CContourNest::BandSweep {
       rects_.clear();
       for (int i : cand_) {
         refs_.push_back(ref_of(*nest_.node(i)));
-        rects_.push_back(nest_.node(i)->contour->all_rect());
+        rects_.push_back(&nest_.node(i)->contour->all_rect());
       }
       return;
     }
@@ -224,7 +224,7 @@ class CContourNest::BandSweep {
     if (woken_.empty()) return;
     std::vector<int> cand;
     std::vector<Ref> refs;
-    std::vector<Gk_Rect> rects;
+    std::vector<Gk_Rect const*> rects;
     cand.reserve(cand_.size() + woken_.size());
     refs.reserve(cand_.size() + woken_.size());
     rects.reserve(cand_.size() + woken_.size());
@@ -239,7 +239,7 @@ class CContourNest::BandSweep {
         ContourNode const& n = *nest_.node(woken_[b++]);
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
-        rects.push_back(n.contour->all_rect());
+        rects.push_back(&n.contour->all_rect());
       }
     }
     cand_ = std::move(cand);
@@ -260,8 +260,8 @@ class CContourNest::BandSweep {
 
   void start_band(Gk_Pt const& c) {
     // CandidateExtents over the rectangles kept with the candidates.
-    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
-    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
+    Gk_Rect all = rects_.empty() ? Gk_Rect() : *rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(*rects_[i]);
     u_ = pathorder::box_of(all);
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
@@ -396,7 +396,9 @@ class CContourNest::BandSweep {
 
   std::vector<int> cand_;
   std::vector<Ref> refs_;
-  std::vector<Gk_Rect> rects_;  // the candidates' overall rectangles
+  // The candidates' overall rectangles, which stay as they are until a
+  // candidate is cut.
+  std::vector<Gk_Rect const*> rects_;
   std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;
