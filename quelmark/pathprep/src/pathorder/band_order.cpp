@@ -101,7 +101,7 @@ class CContourNest::BandSweep {
         if (cand_.empty()) break;
         std::vector<int> members;
         for (size_t i = 0; i < cand_.size(); ++i)
-          if (in_cell(refs_[i])) members.push_back(cand_[i]);
+          if (places_[i].band <= k_ && places_[i].column <= j_) members.push_back(cand_[i]);
         if (!members.empty()) {
           found = true;
           if (parts_)
@@ -124,6 +124,37 @@ class CContourNest::BandSweep {
   struct Ref {
     double band, cross;
   };
+  // The first band depth and the first column whose tests take a
+  // reference: the tests only widen as k and j grow, so a reference is in
+  // cell (k, j) exactly when both are reached. Set per band, as the band's
+  // extents and direction of travel are.
+  struct Place {
+    std::int64_t band;
+    int column;
+  };
+
+  Place place_of(Ref const& r) const {
+    Place p{1, 0};
+    if (!flat_) {
+      std::int64_t hi = k_cover_;  // every reference is in a band this deep
+      while (p.band < hi) {
+        std::int64_t const mid = p.band + (hi - p.band) / 2;
+        if (in_band(r.band, mid))
+          hi = mid;
+        else
+          p.band = mid + 1;
+      }
+    }
+    int hi = cols_ - 1;  // and in the last column
+    while (p.column < hi) {
+      int const mid = p.column + (hi - p.column) / 2;
+      if (in_column(r.cross, mid))
+        hi = mid;
+      else
+        p.column = mid + 1;
+    }
+    return p;
+  }
 
   Ref ref_of(ContourNode const& n) const {
     Dw_Geom& g = *n.contour;
@@ -204,11 +235,13 @@ class CContourNest::BandSweep {
       cand_[kept] = cand_[i];
       refs_[kept] = refs_[i];
       rects_[kept] = rects_[i];
+      places_[kept] = places_[i];
       ++kept;
     }
     cand_.resize(kept);
     refs_.resize(kept);
     rects_.resize(kept);
+    places_.resize(kept);
     join_woken();
   }
 
@@ -225,6 +258,8 @@ class CContourNest::BandSweep {
     std::vector<int> cand;
     std::vector<Ref> refs;
     std::vector<Gk_Rect const*> rects;
+    std::vector<Place> places;
+    places.reserve(cand_.size() + woken_.size());
     cand.reserve(cand_.size() + woken_.size());
     refs.reserve(cand_.size() + woken_.size());
     rects.reserve(cand_.size() + woken_.size());
@@ -234,17 +269,20 @@ class CContourNest::BandSweep {
       if (b == woken_.size() || (a < cand_.size() && cand_[a] < woken_[b])) {
         cand.push_back(cand_[a]);
         refs.push_back(refs_[a]);
+        places.push_back(places_[a]);
         rects.push_back(rects_[a++]);
       } else {
         ContourNode const& n = *nest_.node(woken_[b++]);
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
+        places.push_back(place_of(refs.back()));
         rects.push_back(&n.contour->all_rect());
       }
     }
     cand_ = std::move(cand);
     refs_ = std::move(refs);
     rects_ = std::move(rects);
+    places_ = std::move(places);
     woken_.clear();
   }
 
@@ -273,47 +311,23 @@ class CContourNest::BandSweep {
     double const bands = std::ceil(span / h_);
     flat_ = !(bands < 1e12);
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
+    places_.clear();
+    for (Ref const& r : refs_) places_.push_back(place_of(r));
   }
 
   // The first column after j_ that holds a candidate of the band; the last
-  // column when none does before it. Column tests only widen as j grows.
+  // column when none does before it.
   int next_column() const {
     int best = cols_ - 1;
-    for (size_t i = 0; i < cand_.size() && best > j_ + 1; ++i) {
-      if (!in_band(refs_[i].band, k_)) continue;
-      double const r = refs_[i].cross;
-      if (!in_column(r, best - 1)) continue;
-      int lo = j_ + 1;
-      int hi = best - 1;
-      while (lo < hi) {
-        int const mid = lo + (hi - lo) / 2;
-        if (in_column(r, mid))
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      best = lo;
-    }
+    for (Place const& p : places_)
+      if (p.band <= k_) best = std::min(best, std::max(p.column, j_ + 1));
     return best;
   }
 
   // The first band deeper than k_ that holds a candidate.
   std::int64_t next_band() const {
     std::int64_t best = std::max(k_cover_, k_ + 1);
-    for (size_t i = 0; i < refs_.size() && best > k_ + 1; ++i) {
-      double const r = refs_[i].band;
-      if (!in_band(r, best - 1)) continue;
-      std::int64_t lo = k_ + 1;
-      std::int64_t hi = best - 1;
-      while (lo < hi) {
-        std::int64_t const mid = lo + (hi - lo) / 2;
-        if (in_band(r, mid))
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      best = lo;
-    }
+    for (Place const& p : places_) best = std::min(best, std::max(p.band, k_ + 1));
     return best;
   }
 
@@ -396,6 +410,7 @@ class CContourNest::BandSweep {
 
   std::vector<int> cand_;
   std::vector<Ref> refs_;
+  std::vector<Place> places_;  // of refs_, in the current band
   // The candidates' overall rectangles, which stay as they are until a
   // candidate is cut.
   std::vector<Gk_Rect const*> rects_;
