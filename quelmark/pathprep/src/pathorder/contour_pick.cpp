@@ -243,11 +243,21 @@ void CContourNest::PickList::build_tree() {
   tree_left_ = 0;
   use_tree_ = false;
   if (kept < kTreeFrom) return;
+  // Without a start vertex or direction to choose, every way in begins at
+  // a path's first point: the tree holds those points, whose distances are
+  // the ways' own.
+  starts_only_ = !start_ && !st_dir_ && Bjianxi == 0;
+  firsts_.assign(kept, Gk_Pt(std::nan(""), std::nan(""), 0.0));
   // A path with a point that is not a number would spoil the bounds of its
   // node; such a list is measured in full.
   std::vector<pathorder::Box> boxes(kept);
-  for (size_t e = 0; e < kept; ++e)
-    if (!pathorder::path_box(nest_.node(ids_[e])->contour->edge_New(), boxes[e])) return;
+  for (size_t e = 0; e < kept; ++e) {
+    Gk_Pt_Set const& path = nest_.node(ids_[e])->contour->edge_New();
+    if (!pathorder::path_box(path, boxes[e])) return;
+    if (!starts_only_ || path.count() == 0) continue;
+    firsts_[e] = path[0];
+    boxes[e] = {path[0].x(), path[0].y(), path[0].x(), path[0].y()};
+  }
   use_tree_ = true;
   tree_.build(boxes);
   in_tree_ = kept;
@@ -290,6 +300,7 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
   }
   bool const gap = Bjianxi != 0;
   auto const measure = [&](size_t e) {
+    if (starts_only_ && e < in_tree_) return pathorder::dist(c, firsts_[e]);
     return pathorder::way_into(*nest_.node(ids_[e])->contour, c, st_dir_, start_, gap).d;
   };
   size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);

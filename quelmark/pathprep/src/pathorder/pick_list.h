@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "geomkit/values/vectors.h"
 #include "pathorder/nearest_index.h"
 #include "pathprep/pathorder/contour_nest.h"
 
@@ -45,5 +46,7 @@ class CContourNest::PickList {
   size_t tree_left_ = 0;  // of those, still in the list
   size_t next_try_ = kTreeFrom;  // a plain list this long tries a tree again
   size_t last_ = pathorder::NearestIndex::kNone;  // the entry taken last
+  bool starts_only_ = false;    // every way in starts at a path's first point
+  std::vector<Gk_Pt> firsts_;   // of the entries in the tree, with starts_only_
   pathorder::NearestIndex tree_;
 };
