@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
@@ -93,22 +94,36 @@ class CContourNest::BandSweep {
   void run(Gk_Pt& c) {
     for (;;) {
       take_candidates();
-      if (cand_.empty()) return;
+      if (cand_.size() == gone_) return;
       start_band(c);
       bool found = false;
+      std::vector<size_t> at;
       for (;;) {
         take_candidates();
-        if (cand_.empty()) break;
+        if (cand_.size() == gone_) break;
         std::vector<int> members;
-        for (size_t i = 0; i < cand_.size(); ++i)
-          if (places_[i].band <= k_ && places_[i].column <= j_) members.push_back(cand_[i]);
-        if (!members.empty()) {
+        at.clear();
+        for (size_t i = 0; i < cand_.size(); ++i) {
+          if (places_[i].band > k_ || places_[i].column > j_) continue;
+          at.push_back(i);
+          // Only members are cut between the list's updates; this keeps a
+          // node cut some other way from being cut twice all the same.
+          if (!nest_.node(cand_[i])->visited) members.push_back(cand_[i]);
+        }
+        bool const cut = !members.empty();
+        if (cut) {
           found = true;
           if (parts_)
             cut_parts(members, c);
           else
             cut_contours(members, c);
-        } else if (j_ < cols_ - 1) {
+        }
+        // Every member was cut: it leaves the cells at once and the list
+        // when enough have left.
+        for (size_t i : at) places_[i].band = kGone;
+        gone_ += at.size();
+        if (cut) continue;
+        if (j_ < cols_ - 1) {
           j_ = next_column();
         } else if (found) {
           break;
@@ -132,6 +147,8 @@ class CContourNest::BandSweep {
     std::int64_t band;
     int column;
   };
+  // The band of a candidate that was cut: no cell reaches it.
+  static constexpr std::int64_t kGone = std::numeric_limits<std::int64_t>::max();
 
   Place place_of(Ref const& r) const {
     Place p{1, 0};
@@ -229,6 +246,13 @@ class CContourNest::BandSweep {
       }
       return;
     }
+    if (2 * gone_ > cand_.size()) compact();
+    join_woken();
+  }
+
+  // Drops the candidates cut since, members that left the cells and any
+  // other node visited.
+  void compact() {
     size_t kept = 0;
     for (size_t i = 0; i < cand_.size(); ++i) {
       if (nest_.node(cand_[i])->visited) continue;
@@ -242,7 +266,7 @@ class CContourNest::BandSweep {
     refs_.resize(kept);
     rects_.resize(kept);
     places_.resize(kept);
-    join_woken();
+    gone_ = 0;
   }
 
   // Merges the nodes that became ready into the candidates.
@@ -297,6 +321,7 @@ class CContourNest::BandSweep {
   }
 
   void start_band(Gk_Pt const& c) {
+    if (gone_ > 0) compact();
     // CandidateExtents over the rectangles kept with the candidates.
     Gk_Rect all = rects_.empty() ? Gk_Rect() : *rects_.front();
     for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(*rects_[i]);
@@ -411,6 +436,7 @@ class CContourNest::BandSweep {
   std::vector<int> cand_;
   std::vector<Ref> refs_;
   std::vector<Place> places_;  // of refs_, in the current band
+  size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
   // The candidates' overall rectangles, which stay as they are until a
   // candidate is cut.
   std::vector<Gk_Rect const*> rects_;
