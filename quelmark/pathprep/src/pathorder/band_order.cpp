@@ -242,7 +242,7 @@ class CContourNest::BandSweep {
       rects_.clear();
       for (int i : cand_) {
         refs_.push_back(ref_of(*nest_.node(i)));
-        rects_.push_back(&nest_.node(i)->contour->all_rect());
+        rects_.push_back(nest_.node(i)->contour->all_rect());
       }
       return;
     }
@@ -281,7 +281,7 @@ class CContourNest::BandSweep {
     if (woken_.empty()) return;
     std::vector<int> cand;
     std::vector<Ref> refs;
-    std::vector<Gk_Rect const*> rects;
+    std::vector<Gk_Rect> rects;
     std::vector<Place> places;
     places.reserve(cand_.size() + woken_.size());
     cand.reserve(cand_.size() + woken_.size());
@@ -300,7 +300,7 @@ class CContourNest::BandSweep {
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
-        rects.push_back(&n.contour->all_rect());
+        rects.push_back(n.contour->all_rect());
       }
     }
     cand_ = std::move(cand);
@@ -323,8 +323,8 @@ class CContourNest::BandSweep {
   void start_band(Gk_Pt const& c) {
     if (gone_ > 0) compact();
     // CandidateExtents over the rectangles kept with the candidates.
-    Gk_Rect all = rects_.empty() ? Gk_Rect() : *rects_.front();
-    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(*rects_[i]);
+    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
     u_ = pathorder::box_of(all);
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
@@ -438,8 +438,9 @@ class CContourNest::BandSweep {
   std::vector<Place> places_;  // of refs_, in the current band
   size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
   // The candidates' overall rectangles, which stay as they are until a
-  // candidate is cut.
-  std::vector<Gk_Rect const*> rects_;
+  // candidate is cut; kept beside them, as reading them from the contours
+  // at every band is a cache miss each in a large drawing.
+  std::vector<Gk_Rect> rects_;
   std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;
