@@ -1,6 +1,7 @@
 // Opcode table, job head and length, checked operands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -74,6 +75,57 @@ TEST(JobStreamHead, PatchingAStreamWithoutAHeadWritesNothing) {
   EXPECT_FALSE(headless.PatchJobLength());
   EXPECT_EQ(headless.bytes(), before);
   EXPECT_NE(headless.error().find("job head"), std::string::npos);
+}
+
+// The stream keeps room ahead of its bytes and copies whole instruction
+// buffers into it: reading the bytes between writes, many times over the
+// room's steps, and clearing must show exactly the instructions written.
+TEST(JobStreamHead, ReadingBetweenWritesShowsExactlyTheStream) {
+  JobStream read, unread;
+  for (int pass = 0; pass < 2; ++pass) {
+    read.Clear();
+    unread.Clear();
+    std::vector<std::size_t> sizes;
+    std::vector<Bytes> seen;
+    for (JobStream* s : {&read, &unread}) ASSERT_TRUE(s->WriteJobHead());
+    int ix = 0, iy = 0, iz = 0;
+    for (int i = 0; i < 6000; ++i) {
+      for (JobStream* s : {&read, &unread}) {
+        switch (i % 4) {
+          case 0:
+            ASSERT_TRUE(s->EmitMoveXY(0.05 * (i % 7), 40.0 * (i % 3), ix, iy, true));
+            break;
+          case 1:
+            ASSERT_TRUE(s->EmitMoveZ(0.5 + i % 5, iz, true));
+            break;
+          case 2:
+            ASSERT_TRUE(s->WriteLayerValues(100 + i % 9, 50, 10, 0, 0));
+            break;
+          default:
+            ASSERT_TRUE(s->WriteLaser(1, i % 8 == 3));
+            break;
+        }
+      }
+      if (i % 97 == 0) {
+        seen.push_back(read.bytes());
+        sizes.push_back(read.size());
+      }
+    }
+    for (JobStream* s : {&read, &unread}) {
+      ASSERT_TRUE(s->WriteEnd());
+      ASSERT_TRUE(s->PatchJobLength());
+    }
+    const Bytes whole = unread.bytes();
+    EXPECT_EQ(read.bytes(), whole);
+    EXPECT_EQ(read.size(), whole.size());
+    for (std::size_t k = 0; k < seen.size(); ++k) {
+      ASSERT_EQ(seen[k].size(), sizes[k]);
+      ASSERT_LE(seen[k].size(), whole.size());
+      // The head's length was patched at the end only.
+      EXPECT_TRUE(std::equal(seen[k].begin() + 6, seen[k].end(), whole.begin() + 6)) << k;
+    }
+    jobtest::ExpectDecodes(read);
+  }
 }
 
 TEST(JobStreamWriters, OperandsInRangeKeepTheControllerLayout) {

@@ -140,6 +140,25 @@ int EmitRaster(JobContext& ctx, Dw_Drawable* e, int& last_layer, Gk_Pt& cur, Gk_
   return result == kFillRefused ? 0 : 1;
 }
 
+// Room for the stream of the ordered curves, so that a large job is not
+// copied again at every doubling of its vector: a planned cut takes roughly
+// up to this many bytes per point of its path (speed phases, the rounded
+// corners' arcs and their moves). An allocation this size is only address
+// space until the stream reaches it; the cap keeps it modest for huge jobs,
+// which then grow as usual.
+constexpr std::size_t kExpectedBytesPerPoint = 128;
+constexpr std::size_t kMostReserved = std::size_t{256} << 20;
+
+std::size_t ExpectedStreamBytes(const JobContext& ctx) {
+  std::size_t points = 0;
+  for (Dw_Drawable* e : *ctx.ordered) {
+    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
+    points += static_cast<std::size_t>(std::max(0, static_cast<Dw_Geom*>(e)->segment_set().count()));
+    if (points >= kMostReserved / kExpectedBytesPerPoint) return kMostReserved;
+  }
+  return points * kExpectedBytesPerPoint;
+}
+
 }  // namespace
 
 int BuildJobStream(JobContext& ctx) {
@@ -154,6 +173,7 @@ int BuildJobStream(JobContext& ctx) {
   if (!continuous) {
     ctx.planner_time = 0.0;
     out.Clear();
+    out.Reserve(ExpectedStreamBytes(ctx));
     out.WriteJobHead();
   }
   if (s.new_protocol) out.Write(JobOpcode::kStartAcceleration, {s.start_acc});

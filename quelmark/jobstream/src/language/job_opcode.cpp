@@ -1,5 +1,7 @@
 #include "jobstream/language/job_opcode.h"
 
+#include "jobstream/language/job_stream.h"
+
 namespace {
 
 using K = JobOperandKind;
@@ -78,11 +80,12 @@ constexpr bool LengthsAgree() {
   for (const JobOpcodeInfo& info : kTable) {
     int length = 1;
     for (int i = 0; i < info.operand_count; ++i) length += Width(info.operands[i]);
-    if (length != info.length) return false;
+    if (length != info.length || length > static_cast<int>(JobStream::kLongestInstruction))
+      return false;
   }
   return true;
 }
-static_assert(LengthsAgree(), "an instruction length disagrees with its operands");
+static_assert(LengthsAgree(), "an instruction length disagrees with its operands or the longest");
 
 struct Index {
   std::array<const JobOpcodeInfo*, 256> slots{};

@@ -160,8 +160,18 @@ bool AppendValue(std::vector<std::uint8_t>& out, std::int64_t value, int width) 
   return true;
 }
 
+void JobStream::MakeRoom(std::size_t n) {
+  // Room comes in small steps, so that the zeros written ahead stay few;
+  // the capacity doubles as the vector's own would.
+  constexpr std::size_t kStep = 4096;
+  const std::size_t want = size_ + std::max(n, kStep);
+  if (want > bytes_.capacity()) bytes_.reserve(std::max(want, 2 * bytes_.capacity()));
+  bytes_.resize(want);
+}
+
 void JobStream::Clear() {
   bytes_.clear();
+  size_ = 0;
   failed_ = false;
   error_.clear();
 }
@@ -210,7 +220,7 @@ bool JobStream::EmitMoveXY(double dx, double dy, int& ix, int& iy, bool emit) {
   iy = static_cast<int>(vy);
   if (!emit || (vx == 0 && vy == 0)) return true;
 
-  std::uint8_t buf[9];
+  std::uint8_t buf[kLongestInstruction] = {};
   int n = 0;
   if (vx != 0 && vy != 0) {
     const int form = std::max(FormOf(vx), FormOf(vy));
@@ -234,7 +244,7 @@ bool JobStream::EmitMoveXY(double dx, double dy, int& ix, int& iy, bool emit) {
     PutLE(buf + 1, v, w);
     n = 1 + w;
   }
-  bytes_.insert(bytes_.end(), buf, buf + n);
+  Append(buf, static_cast<std::size_t>(n));
   return true;
 }
 
@@ -249,16 +259,16 @@ bool JobStream::EmitMoveZ(double dz, int& iz, bool emit) {
   iz = static_cast<int>(v);
   if (!emit || v == 0) return true;
   const bool narrow = FormOf(v) < 2;
-  std::uint8_t buf[5];
+  std::uint8_t buf[kLongestInstruction] = {};
   buf[0] = static_cast<std::uint8_t>(narrow ? JobOpcode::kMoveZ16 : JobOpcode::kMoveZ32);
   const int w = narrow ? 2 : 4;
   PutLE(buf + 1, v, w);
-  bytes_.insert(bytes_.end(), buf, buf + 1 + w);
+  Append(buf, static_cast<std::size_t>(1 + w));
   return true;
 }
 
 bool JobStream::WriteOperands(const JobOpcodeInfo& info, const std::int64_t* operands) {
-  std::uint8_t buf[16];
+  std::uint8_t buf[kLongestInstruction] = {};
   buf[0] = static_cast<std::uint8_t>(info.opcode);
   int n = 1;
   for (int i = 0; i < info.operand_count; ++i) {
@@ -271,7 +281,7 @@ bool JobStream::WriteOperands(const JobOpcodeInfo& info, const std::int64_t* ope
     PutLE(buf + n, operands[i], w);
     n += w;
   }
-  bytes_.insert(bytes_.end(), buf, buf + n);
+  Append(buf, static_cast<std::size_t>(n));
   return true;
 }
 
@@ -329,14 +339,14 @@ bool JobStream::WriteEnd() {
 bool JobStream::PatchJobLength() {
   if (failed_) return false;
   const int head = JobOpcodeLength(static_cast<std::uint8_t>(JobOpcode::kJobHead));
-  if (bytes_.size() < static_cast<std::size_t>(head) ||
+  if (size_ < static_cast<std::size_t>(head) ||
       bytes_[0] != static_cast<std::uint8_t>(JobOpcode::kJobHead)) {
     return Fail("the stream does not begin with a job head; its length cannot be set");
   }
-  if (bytes_.size() > static_cast<std::size_t>(kInt32Max)) {
+  if (size_ > static_cast<std::size_t>(kInt32Max)) {
     return Fail("the job is longer than a 32-bit length can tell");
   }
-  PutLE(bytes_.data() + 2, static_cast<std::int64_t>(bytes_.size()), 4);
+  PutLE(bytes_.data() + 2, static_cast<std::int64_t>(size_), 4);
   return true;
 }
 

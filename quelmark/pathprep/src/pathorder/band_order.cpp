@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "cadcore/curves/geom.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
+#include "pathorder/pick_list.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -92,22 +94,36 @@ class CContourNest::BandSweep {
   void run(Gk_Pt& c) {
     for (;;) {
       take_candidates();
-      if (cand_.empty()) return;
+      if (cand_.size() == gone_) return;
       start_band(c);
       bool found = false;
+      std::vector<size_t> at;
       for (;;) {
         take_candidates();
-        if (cand_.empty()) break;
+        if (cand_.size() == gone_) break;
         std::vector<int> members;
-        for (size_t i = 0; i < cand_.size(); ++i)
-          if (in_cell(refs_[i])) members.push_back(cand_[i]);
-        if (!members.empty()) {
+        at.clear();
+        for (size_t i = 0; i < cand_.size(); ++i) {
+          if (places_[i].band > k_ || places_[i].column > j_) continue;
+          at.push_back(i);
+          // Only members are cut between the list's updates; this keeps a
+          // node cut some other way from being cut twice all the same.
+          if (!nest_.node(cand_[i])->visited) members.push_back(cand_[i]);
+        }
+        bool const cut = !members.empty();
+        if (cut) {
           found = true;
           if (parts_)
             cut_parts(members, c);
           else
             cut_contours(members, c);
-        } else if (j_ < cols_ - 1) {
+        }
+        // Every member was cut: it leaves the cells at once and the list
+        // when enough have left.
+        for (size_t i : at) places_[i].band = kGone;
+        gone_ += at.size();
+        if (cut) continue;
+        if (j_ < cols_ - 1) {
           j_ = next_column();
         } else if (found) {
           break;
@@ -123,6 +139,39 @@ class CContourNest::BandSweep {
   struct Ref {
     double band, cross;
   };
+  // The first band depth and the first column whose tests take a
+  // reference: the tests only widen as k and j grow, so a reference is in
+  // cell (k, j) exactly when both are reached. Set per band, as the band's
+  // extents and direction of travel are.
+  struct Place {
+    std::int64_t band;
+    int column;
+  };
+  // The band of a candidate that was cut: no cell reaches it.
+  static constexpr std::int64_t kGone = std::numeric_limits<std::int64_t>::max();
+
+  Place place_of(Ref const& r) const {
+    Place p{1, 0};
+    if (!flat_) {
+      std::int64_t hi = k_cover_;  // every reference is in a band this deep
+      while (p.band < hi) {
+        std::int64_t const mid = p.band + (hi - p.band) / 2;
+        if (in_band(r.band, mid))
+          hi = mid;
+        else
+          p.band = mid + 1;
+      }
+    }
+    int hi = cols_ - 1;  // and in the last column
+    while (p.column < hi) {
+      int const mid = p.column + (hi - p.column) / 2;
+      if (in_column(r.cross, mid))
+        hi = mid;
+      else
+        p.column = mid + 1;
+    }
+    return p;
+  }
 
   Ref ref_of(ContourNode const& n) const {
     Dw_Geom& g = *n.contour;
@@ -176,20 +225,107 @@ class CContourNest::BandSweep {
 
   bool in_cell(Ref const& r) const { return in_band(r.band, k_) && in_column(r.cross, j_); }
 
-  // The candidate list, taken again only when a node was visited since.
+  // The candidate list, brought up to date only when a node was visited
+  // since. It stays in node order, as the nest's queries give it: visited
+  // nodes leave and, with holes first, a node joins once its last child was
+  // visited. The paths of nodes not yet cut do not change, so neither do
+  // their references.
   void take_candidates() {
-    if (taken_at_ == visits_ && taken_once_) return;
-    cand_ = parts_           ? nest_.TopLevelNodes()
-            : o_.nBlock != 0 ? nest_.ReadyNodes()
-                             : nest_.OpenNodes();
-    refs_.clear();
-    for (int i : cand_) refs_.push_back(ref_of(*nest_.node(i)));
+    if (taken_once_ && taken_at_ == visits_) return;
     taken_at_ = visits_;
-    taken_once_ = true;
+    if (!taken_once_) {
+      taken_once_ = true;
+      cand_ = parts_           ? nest_.TopLevelNodes()
+              : o_.nBlock != 0 ? nest_.ReadyNodes()
+                               : nest_.OpenNodes();
+      refs_.clear();
+      rects_.clear();
+      for (int i : cand_) {
+        refs_.push_back(ref_of(*nest_.node(i)));
+        rects_.push_back(nest_.node(i)->contour->all_rect());
+      }
+      return;
+    }
+    if (2 * gone_ > cand_.size()) compact();
+    join_woken();
+  }
+
+  // Drops the candidates cut since, members that left the cells and any
+  // other node visited.
+  void compact() {
+    size_t kept = 0;
+    for (size_t i = 0; i < cand_.size(); ++i) {
+      if (nest_.node(cand_[i])->visited) continue;
+      cand_[kept] = cand_[i];
+      refs_[kept] = refs_[i];
+      rects_[kept] = rects_[i];
+      places_[kept] = places_[i];
+      ++kept;
+    }
+    cand_.resize(kept);
+    refs_.resize(kept);
+    rects_.resize(kept);
+    places_.resize(kept);
+    gone_ = 0;
+  }
+
+  // Merges the nodes that became ready into the candidates.
+  void join_woken() {
+    std::sort(woken_.begin(), woken_.end());
+    woken_.erase(std::unique(woken_.begin(), woken_.end()), woken_.end());
+    std::erase_if(woken_, [this](int i) {
+      ContourNode const& n = *nest_.node(i);
+      return n.parent == -2 || n.visited || n.taken || !nest_.all_children_visited(n) ||
+             std::binary_search(cand_.begin(), cand_.end(), i);
+    });
+    if (woken_.empty()) return;
+    std::vector<int> cand;
+    std::vector<Ref> refs;
+    std::vector<Gk_Rect> rects;
+    std::vector<Place> places;
+    places.reserve(cand_.size() + woken_.size());
+    cand.reserve(cand_.size() + woken_.size());
+    refs.reserve(cand_.size() + woken_.size());
+    rects.reserve(cand_.size() + woken_.size());
+    size_t a = 0;
+    size_t b = 0;
+    while (a < cand_.size() || b < woken_.size()) {
+      if (b == woken_.size() || (a < cand_.size() && cand_[a] < woken_[b])) {
+        cand.push_back(cand_[a]);
+        refs.push_back(refs_[a]);
+        places.push_back(places_[a]);
+        rects.push_back(rects_[a++]);
+      } else {
+        ContourNode const& n = *nest_.node(woken_[b++]);
+        cand.push_back(n.index);
+        refs.push_back(ref_of(n));
+        places.push_back(place_of(refs.back()));
+        rects.push_back(n.contour->all_rect());
+      }
+    }
+    cand_ = std::move(cand);
+    refs_ = std::move(refs);
+    rects_ = std::move(rects);
+    places_ = std::move(places);
+    woken_.clear();
+  }
+
+  // A node was cut: with holes first, the node whose child list holds it
+  // may have become ready.
+  void visit(ContourNode& n) {
+    n.visited = true;
+    ++visits_;
+    if (parts_ || o_.nBlock == 0) return;
+    int const holder = nest_.index_->holder[static_cast<size_t>(n.index)];
+    if (holder >= 0) woken_.push_back(holder);
   }
 
   void start_band(Gk_Pt const& c) {
-    u_ = pathorder::box_of(nest_.CandidateExtents(cand_));
+    if (gone_ > 0) compact();
+    // CandidateExtents over the rectangles kept with the candidates.
+    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
+    u_ = pathorder::box_of(all);
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
     j_ = 0;
@@ -200,72 +336,49 @@ class CContourNest::BandSweep {
     double const bands = std::ceil(span / h_);
     flat_ = !(bands < 1e12);
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
+    places_.clear();
+    for (Ref const& r : refs_) places_.push_back(place_of(r));
   }
 
   // The first column after j_ that holds a candidate of the band; the last
-  // column when none does before it. Column tests only widen as j grows.
+  // column when none does before it.
   int next_column() const {
     int best = cols_ - 1;
-    for (size_t i = 0; i < cand_.size() && best > j_ + 1; ++i) {
-      if (!in_band(refs_[i].band, k_)) continue;
-      double const r = refs_[i].cross;
-      if (!in_column(r, best - 1)) continue;
-      int lo = j_ + 1;
-      int hi = best - 1;
-      while (lo < hi) {
-        int const mid = lo + (hi - lo) / 2;
-        if (in_column(r, mid))
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      best = lo;
-    }
+    for (Place const& p : places_)
+      if (p.band <= k_) best = std::min(best, std::max(p.column, j_ + 1));
     return best;
   }
 
   // The first band deeper than k_ that holds a candidate.
   std::int64_t next_band() const {
     std::int64_t best = std::max(k_cover_, k_ + 1);
-    for (size_t i = 0; i < refs_.size() && best > k_ + 1; ++i) {
-      double const r = refs_[i].band;
-      if (!in_band(r, best - 1)) continue;
-      std::int64_t lo = k_ + 1;
-      std::int64_t hi = best - 1;
-      while (lo < hi) {
-        std::int64_t const mid = lo + (hi - lo) / 2;
-        if (in_band(r, mid))
-          hi = mid;
-        else
-          lo = mid + 1;
-      }
-      best = lo;
-    }
+    for (Place const& p : places_) best = std::min(best, std::max(p.band, k_ + 1));
     return best;
   }
 
   void cut_contours(std::vector<int>& members, Gk_Pt& c) {
     std::vector<int> picked;
-    while (!members.empty()) {
-      nest_.PickNext(members, c, picked, o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    while (!list.empty()) {
+      list.pick(c, picked);
       ContourNode& p = *nest_.node(picked.back());
-      p.visited = true;
-      ++visits_;
+      visit(p);
       // A parent follows its last hole when it lies in this cell too.
       if (o_.nBlock == 0 || p.parent <= 0) continue;
       ContourNode const& parent = *nest_.node(p.parent);
       if (!parent.visited && nest_.all_children_visited(parent) && in_cell(ref_of(parent)) &&
-          std::find(members.begin(), members.end(), parent.index) == members.end())
-        members.push_back(parent.index);
+          !list.holds(parent.index))
+        list.push_back(parent.index);
     }
     for (int i : picked) nest_.result_.push_back(nest_.node(i)->contour);
   }
 
   void cut_parts(std::vector<int>& members, Gk_Pt& c) {
-    while (!members.empty()) {
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    while (!list.empty()) {
       Gk_Pt const saved = c;  // this pick only chooses the part
       std::vector<int> choice;
-      nest_.PickNext(members, c, choice, o_.StDir, o_.Start);
+      list.pick(c, choice);
       c = saved;
       std::vector<ContourNode*> part;
       nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
@@ -322,6 +435,13 @@ class CContourNest::BandSweep {
 
   std::vector<int> cand_;
   std::vector<Ref> refs_;
+  std::vector<Place> places_;  // of refs_, in the current band
+  size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
+  // The candidates' overall rectangles, which stay as they are until a
+  // candidate is cut; kept beside them, as reading them from the contours
+  // at every band is a cache miss each in a large drawing.
+  std::vector<Gk_Rect> rects_;
+  std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;
   bool taken_once_ = false;

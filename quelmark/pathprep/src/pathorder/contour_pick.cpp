@@ -1,9 +1,13 @@
 // Picking the next contour from a list: its start vertex, its direction and
 // where the head is after it.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "cadcore/curves/geom.h"
 #include "pathorder/path_edits.h"
+#include "pathorder/pick_list.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
@@ -36,6 +40,59 @@ void prepare_path(Dw_Geom& g, int vertex, bool from_end, bool stDir, Gk_Pt& c) {
   c = path[n - 1];
 }
 
+// Nothing nearer than this is measurable; with no candidate below it the
+// first one is taken.
+constexpr double kFarthest = 1e9;
+
+// How the head would enter a candidate from c: the distance, and the vertex
+// or end it would start at. The first of equal ways counts; a path without
+// points cannot be entered (d stays infinite).
+struct Way {
+  double d = std::numeric_limits<double>::infinity();
+  int vertex = 0;
+  bool from_end = false;
+};
+
+Way way_into(Dw_Geom& g, Gk_Pt const& c, bool stDir, bool start, bool gap) {
+  Way w;
+  Gk_Pt_Set const& path = g.edge_New();
+  int const n = path.count();
+  if (n == 0) return w;
+  auto const offer = [&w](double d, int v, bool end) {
+    if (d < w.d) w = {d, v, end};
+  };
+  if (free_start(g) && (start || gap)) {
+    double d = 0.0;
+    int const v = entry_vertex(path, c, gap, d);
+    offer(d, v, false);
+  } else if (g.IsClosed() || !stDir || has_leads(g)) {
+    offer(dist(c, path[0]), 0, false);
+  } else {
+    offer(dist(c, path[0]), 0, false);
+    offer(dist(c, path[n - 1]), 0, true);
+  }
+  return w;
+}
+
+// Every way into a path starts at one of its points, so no way is shorter
+// than the distance to their box. False when a point is not finite.
+bool path_box(Gk_Pt_Set const& path, Box& b) {
+  int const n = path.count();
+  Gk_Pt const* p = path.points();
+  b = {0.0, 0.0, 0.0, 0.0};
+  for (int i = 0; i < n; ++i) {
+    double const x = p[i].x();
+    double const y = p[i].y();
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    if (i == 0) {
+      b = {x, y, x, y};
+      continue;
+    }
+    b.take_in({x, y, x, y});
+  }
+  return true;
+}
+
 }  // namespace
 }  // namespace pathorder
 
@@ -51,36 +108,19 @@ void CContourNest::PickNext(std::vector<int>& candidates, Gk_Pt& c, std::vector<
 void CContourNest::pick_nearest(std::vector<int>& candidates, Gk_Pt& c, std::vector<int>& picked,
                                 bool stDir, bool start) {
   bool const gap = Bjianxi != 0;
-  double best = 1e9;
+  double best = pathorder::kFarthest;
   size_t chosen = 0;  // nothing measurable: the first candidate
-  int vertex = 0;
-  bool from_end = false;
-  auto const offer = [&](double d, size_t i, int v, bool end) {
-    if (d < best) {
-      best = d;
-      chosen = i;
-      vertex = v;
-      from_end = end;
-    }
-  };
+  pathorder::Way way;
   for (size_t i = 0; i < candidates.size(); ++i) {
-    Dw_Geom& g = *node(candidates[i])->contour;
-    Gk_Pt_Set const& path = g.edge_New();
-    int const n = path.count();
-    if (n == 0) continue;
-    if (pathorder::free_start(g) && (start || gap)) {
-      double d = 0.0;
-      int const v = pathorder::entry_vertex(path, c, gap, d);
-      offer(d, i, v, false);
-    } else if (g.IsClosed() || !stDir || pathorder::has_leads(g)) {
-      offer(pathorder::dist(c, path[0]), i, 0, false);
-    } else {
-      offer(pathorder::dist(c, path[0]), i, 0, false);
-      offer(pathorder::dist(c, path[n - 1]), i, 0, true);
+    pathorder::Way const w = pathorder::way_into(*node(candidates[i])->contour, c, stDir, start, gap);
+    if (w.d < best) {
+      best = w.d;
+      chosen = i;
+      way = w;
     }
   }
   int const idx = candidates[chosen];
-  pathorder::prepare_path(*node(idx)->contour, vertex, from_end, stDir, c);
+  pathorder::prepare_path(*node(idx)->contour, way.vertex, way.from_end, stDir, c);
   candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(chosen));
   picked.push_back(idx);
 }
@@ -117,9 +157,9 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
   std::vector<Frame> stack;
   auto const enter = [&](ContourNode* n) {
     Frame f{n, {}, 0};
-    std::vector<int> rest = n->children;
+    PickList rest(*this, n->children, options.StDir, options.Start);
     Gk_Pt const saved = c;  // choosing the order does not move the head
-    while (!rest.empty()) PickNext(rest, c, f.order, options.StDir, options.Start);
+    while (!rest.empty()) rest.pick(c, f.order);
     c = saved;
     stack.push_back(std::move(f));
   };
@@ -145,9 +185,142 @@ void CContourNest::append_leftovers(Gk_Pt& c, PathSortParam const& options) {
   for (auto const& n : nodes_)
     if (n->parent != -2 && !n->visited) rest.push_back(n->index);
   std::vector<int> picked;
-  while (!rest.empty()) PickNext(rest, c, picked, options.StDir, options.Start);
+  PickList list(*this, std::move(rest), options.StDir, options.Start);
+  while (!list.empty()) list.pick(c, picked);
   for (int i : picked) {
     node(i)->visited = true;
     result_.push_back(node(i)->contour);
   }
+}
+
+CContourNest::PickList::PickList(CContourNest& nest, std::vector<int> candidates, bool stDir,
+                                 bool start)
+    : nest_(nest), st_dir_(stDir), start_(start), ids_(std::move(candidates)) {
+  in_.assign(ids_.size(), 1);
+  left_ = ids_.size();
+  if (ids_.size() >= kTreeFrom) build_tree();
+}
+
+bool CContourNest::PickList::holds(int node) const {
+  if (!use_tree_) {
+    for (size_t e = first_; e < ids_.size(); ++e)
+      if (in_[e] != 0 && ids_[e] == node) return true;
+    return false;
+  }
+  // Made on the first question: most runs never ask.
+  if (entry_of_.empty())
+    for (size_t e = 0; e < ids_.size(); ++e) entry_of_[ids_[e]] = e;
+  auto const it = entry_of_.find(node);
+  return it != entry_of_.end() && in_[it->second] != 0;
+}
+
+void CContourNest::PickList::push_back(int node) {
+  ids_.push_back(node);
+  in_.push_back(1);
+  ++left_;
+  if (use_tree_) {
+    if (!entry_of_.empty()) entry_of_[node] = ids_.size() - 1;
+    // Joiners are measured in full until they are as many as the tree holds.
+    if (ids_.size() - in_tree_ > std::max(kTreeFrom, tree_left_)) build_tree();
+  } else if (ids_.size() >= next_try_) {
+    build_tree();
+  }
+}
+
+void CContourNest::PickList::build_tree() {
+  // Entries that left go; the order of the rest stays.
+  size_t kept = 0;
+  for (size_t e = 0; e < ids_.size(); ++e) {
+    if (in_[e] == 0) continue;
+    ids_[kept++] = ids_[e];
+  }
+  ids_.resize(kept);
+  in_.assign(kept, 1);
+  first_ = 0;
+  next_try_ = std::max(kTreeFrom, 2 * kept);
+  entry_of_.clear();
+  in_tree_ = 0;
+  tree_left_ = 0;
+  use_tree_ = false;
+  if (kept < kTreeFrom) return;
+  // Without a start vertex or direction to choose, every way in begins at
+  // a path's first point: the tree holds those points, whose distances are
+  // the ways' own.
+  starts_only_ = !start_ && !st_dir_ && Bjianxi == 0;
+  firsts_.assign(kept, Gk_Pt(std::nan(""), std::nan(""), 0.0));
+  // A path with a point that is not a number would spoil the bounds of its
+  // node; such a list is measured in full.
+  std::vector<pathorder::Box> boxes(kept);
+  for (size_t e = 0; e < kept; ++e) {
+    Gk_Pt_Set const& path = nest_.node(ids_[e])->contour->edge_New();
+    if (!pathorder::path_box(path, boxes[e])) return;
+    if (!starts_only_ || path.count() == 0) continue;
+    firsts_[e] = path[0];
+    boxes[e] = {path[0].x(), path[0].y(), path[0].x(), path[0].y()};
+  }
+  use_tree_ = true;
+  tree_.build(boxes);
+  in_tree_ = kept;
+  tree_left_ = kept;
+  last_ = pathorder::NearestIndex::kNone;
+  // A path without points cannot be entered; it is only ever taken first.
+  for (size_t e = 0; e < kept; ++e)
+    if (nest_.node(ids_[e])->contour->edge_New().count() == 0 && tree_.remove(e)) --tree_left_;
+}
+
+size_t CContourNest::PickList::first_left() {
+  while (in_[first_] == 0) ++first_;
+  return first_;
+}
+
+void CContourNest::PickList::take(size_t entry) {
+  in_[entry] = 0;
+  --left_;
+  if (entry < in_tree_ && tree_.remove(entry)) --tree_left_;
+}
+
+void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
+  if (left_ == 0) return;
+  if (!use_tree_ || left_ == 1) {
+    // The plain list, as PickNext has it; the entry taken is where what is
+    // left first differs from it.
+    std::vector<int> plain;
+    std::vector<size_t> entries;
+    for (size_t e = first_left(); e < ids_.size(); ++e) {
+      if (in_[e] == 0) continue;
+      plain.push_back(ids_[e]);
+      entries.push_back(e);
+    }
+    std::vector<int> rest = plain;
+    nest_.PickNext(rest, c, picked, st_dir_, start_);
+    size_t k = 0;
+    while (k < rest.size() && rest[k] == plain[k]) ++k;
+    take(entries[k]);
+    return;
+  }
+  bool const gap = Bjianxi != 0;
+  auto const measure = [&](size_t e) {
+    if (starts_only_ && e < in_tree_) return pathorder::dist(c, firsts_[e]);
+    return pathorder::way_into(*nest_.node(ids_[e])->contour, c, st_dir_, start_, gap).d;
+  };
+  size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
+  double best = chosen == pathorder::NearestIndex::kNone ? pathorder::kFarthest : measure(chosen);
+  // Joiners come after every entry of the tree: only a nearer one wins.
+  for (size_t e = in_tree_; e < ids_.size(); ++e) {
+    if (in_[e] == 0) continue;
+    double const d = measure(e);
+    if (d < best) {
+      best = d;
+      chosen = e;
+    }
+  }
+  pathorder::Way way;
+  if (chosen == pathorder::NearestIndex::kNone)
+    chosen = first_left();
+  else
+    way = pathorder::way_into(*nest_.node(ids_[chosen])->contour, c, st_dir_, start_, gap);
+  pathorder::prepare_path(*nest_.node(ids_[chosen])->contour, way.vertex, way.from_end, st_dir_, c);
+  take(chosen);
+  last_ = chosen;
+  picked.push_back(ids_[chosen]);
 }

@@ -35,19 +35,29 @@ class ChildIndex {
   void add(int child, std::vector<Box> const& boxes, Stays&& stays) {
     waiting_.push_back(child);
     if (waiting_.size() < kMinChildren) return;
-    std::vector<int> merged;
-    for (int k : waiting_)
-      if (stays(k)) merged.push_back(k);
+    // The trees are in Z order already: merging them with the sorted
+    // newcomers keeps every child at one step per merge, not one sort.
+    std::vector<BoxTree::Keyed> merged;
+    for (int k : waiting_) {
+      Box const& b = boxes[static_cast<size_t>(k)];
+      if (stays(k) && BoxTree::storable(b)) merged.push_back({BoxTree::z_key(b), k});
+    }
+    std::sort(merged.begin(), merged.end());
     waiting_.clear();
+    std::vector<BoxTree::Keyed> run;
     for (size_t level = 0;; ++level) {
       if (level == trees_.size()) trees_.emplace_back();
       BoxTree& tree = trees_[level];
       if (tree.size() == 0 && merged.size() <= (kMinChildren << level)) {
-        tree.build(items(merged, boxes));
+        tree.build_sorted(std::move(merged), boxes);
         return;
       }
-      for (int k : tree.ids())
-        if (stays(k)) merged.push_back(k);
+      run.clear();
+      for (BoxTree::Keyed const& k : tree.keyed())
+        if (stays(k.id)) run.push_back(k);
+      std::vector<BoxTree::Keyed> both(merged.size() + run.size());
+      std::merge(merged.begin(), merged.end(), run.begin(), run.end(), both.begin());
+      merged = std::move(both);
       tree = BoxTree{};
     }
   }

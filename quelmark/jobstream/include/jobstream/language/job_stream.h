@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -26,9 +27,15 @@ bool AppendValue(std::vector<std::uint8_t>& out, std::int64_t value, int width);
 
 class JobStream {
  public:
-  const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-  std::size_t size() const { return bytes_.size(); }
-  bool empty() const { return bytes_.empty(); }
+  // No instruction is longer (the opcode table is checked against it).
+  static constexpr std::size_t kLongestInstruction = 16;
+
+  const std::vector<std::uint8_t>& bytes() const {
+    bytes_.resize(size_);  // drops the room ahead; never reallocates
+    return bytes_;
+  }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
   void Reserve(std::size_t n) { bytes_.reserve(n); }
 
   // Empties the bytes and forgets a failure; the remainders are kept (the
@@ -84,10 +91,25 @@ class JobStream {
   bool WriteLaser(int laser, bool on);  // laser 1 or 2
 
  private:
+  // Appends one instruction's bytes (a few). The vector is kept a little
+  // longer than the stream, so that an instruction is one copy into room
+  // already there: vector::insert takes its general path for every such
+  // span, a large share of a build.
+  // The whole buffer of an instruction is copied, a fixed size the compiler
+  // turns into two stores; what lies past n is overwritten by the next one.
+  void Append(const std::uint8_t (&buf)[kLongestInstruction], std::size_t n) {
+    if (bytes_.size() - size_ < kLongestInstruction) MakeRoom(kLongestInstruction);
+    std::memcpy(bytes_.data() + size_, buf, kLongestInstruction);
+    size_ += n;
+  }
+  void MakeRoom(std::size_t n);
   bool Fail(std::string message);
   bool WriteOperands(const JobOpcodeInfo& info, const std::int64_t* operands);
 
-  std::vector<std::uint8_t> bytes_;
+  // The stream is bytes_[0, size_); bytes_ may run on beyond it with room
+  // for the next instructions.
+  mutable std::vector<std::uint8_t> bytes_;
+  std::size_t size_ = 0;
   double rem_x_ = 0.0;
   double rem_y_ = 0.0;
   double rem_z_ = 0.0;

@@ -114,6 +114,7 @@ class CContourNest {
  private:
   struct Index;  // the containment accelerators of the nodes
   class BandSweep;
+  class PickList;  // the candidates of a run of picks
 
   ContourNode& add_node(Dw_Geom* contour, int parent);
   void attach(int parent, int child);

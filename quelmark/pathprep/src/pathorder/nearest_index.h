@@ -1,0 +1,102 @@
+#pragma once
+// A packed tree over the boxes of a list of entries that answers, again and
+// again while entries leave, which entry is nearest to a point by a distance
+// the caller measures. The caller's distance of an entry must never be less
+// than the plane distance from the point to the entry's box; then the entries
+// can be visited nearest box first and the search stops as soon as no box
+// left can hold a nearer (or an equally near, earlier) entry.
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "pathorder/box_tree.h"
+
+namespace pathorder {
+
+class NearestIndex {
+ public:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+
+  // Entries are numbered by their position in `boxes`; every box must be
+  // made of numbers.
+  void build(std::vector<Box> const& boxes);
+  // The entry no longer takes part in searches; false when it did not.
+  bool remove(size_t entry);
+  size_t alive() const { return alive_.empty() ? 0 : alive_.back(); }
+
+  // The entry with the smallest measure(entry) below `limit`, the lowest
+  // numbered one among equals; kNone when no entry measures below `limit`.
+  // The entries stored beside `hint` (an entry, or kNone) are measured
+  // first: the last entry taken is a good guess for where the next one is.
+  template <typename Measure>
+  size_t nearest(double x, double y, double limit, size_t hint, Measure&& measure);
+
+ private:
+  static constexpr size_t kFan = 8;
+
+  struct Open {
+    double lower;  // the distance to the node's box
+    size_t level;
+    size_t k;
+  };
+  // The plane distance from (x, y) to the box, computed so that it is never
+  // above the distance to any point of the box.
+  static double box_distance(double x, double y, Box const& b);
+
+  std::vector<Box> boxes_;           // every level, entries first, the root box last
+  std::vector<size_t> alive_;        // entries still taking part below each node
+  std::vector<size_t> entry_of_;     // the entry at each leaf position
+  std::vector<size_t> position_of_;  // the leaf position of each entry
+  std::vector<size_t> level_start_;
+  std::vector<Open> stack_;
+};
+
+template <typename Measure>
+size_t NearestIndex::nearest(double x, double y, double limit, size_t hint, Measure&& measure) {
+  size_t best = kNone;
+  double best_d = limit;
+  auto const offer = [&](size_t entry) {
+    double const d = measure(entry);
+    if (d < best_d || (d == best_d && best != kNone && entry < best)) {
+      best = entry;
+      best_d = d;
+    }
+  };
+  if (alive() == 0) return best;
+  size_t const leaves = level_start_.size() > 1 ? level_start_[1] : 0;
+  if (hint < position_of_.size()) {
+    size_t const group = position_of_[hint] / kFan * kFan;
+    for (size_t m = group; m < leaves && m < group + kFan; ++m)
+      if (alive_[m] != 0) offer(entry_of_[m]);
+  }
+  // Depth first, the nearer boxes of a node first. A box as near as the
+  // best stays open: an equally near entry may come earlier.
+  stack_.clear();
+  stack_.push_back({box_distance(x, y, boxes_.back()), level_start_.size() - 1, 0});
+  Open near[kFan];
+  while (!stack_.empty()) {
+    Open const o = stack_.back();
+    stack_.pop_back();
+    if (o.lower > best_d || (best == kNone && !(o.lower < limit))) continue;
+    if (o.level == 0) {
+      offer(entry_of_[o.k]);
+      continue;
+    }
+    size_t const below = level_start_[o.level - 1];
+    size_t const count = level_start_[o.level] - below;
+    size_t n = 0;
+    for (size_t m = o.k * kFan; m < count && m < (o.k + 1) * kFan; ++m) {
+      if (alive_[below + m] == 0) continue;
+      double const lower = box_distance(x, y, boxes_[below + m]);
+      if (lower <= best_d) near[n++] = {lower, o.level - 1, m};
+    }
+    // Farthest pushed first, so the nearest is looked at next (at most kFan
+    // boxes: an insertion sort).
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && near[j - 1].lower < near[j].lower; --j) std::swap(near[j - 1], near[j]);
+    stack_.insert(stack_.end(), near, near + n);
+  }
+  return best;
+}
+
+}  // namespace pathorder
