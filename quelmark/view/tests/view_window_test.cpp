@@ -71,6 +71,30 @@ TEST_F(ViewTest, TheRealTableIsFittedWhenTheSettingAsksForIt) {
   EXPECT_TRUE(Near(Pixel(Gk_Pt(0, 0, 0)), POINT{1200, 700}));
 }
 
+// The first paint may come before the window has its laid-out size: while
+// the table is shown as fitted, a new size fits it again; once a person
+// zoomed, a new size keeps their view.
+TEST_F(ViewTest, ANewSizeFitsTheTableAgainUntilAPersonZooms) {
+  state_.m_iPos = 0;
+  state_.m_iVirual = 0;
+  state_.m_dWidth = 1000;
+  state_.m_dHeight = 800;
+  MakeView();
+  platform::SetClientSize(Window(), 600, 500);
+  // 1000 x 800 in 600 x 500: the width fills, the whole table in the window
+  // after the rulers' margin.
+  const POINT near = Pixel(Gk_Pt(0, 0, 0)), far = Pixel(Gk_Pt(1000, 800, 0));
+  EXPECT_TRUE(Near(near, POINT{30, 40}));
+  EXPECT_TRUE(far.x <= 600 && far.y <= 500 && far.x >= 560) << far.x << ", " << far.y;
+
+  SendMessage(Window(), WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(300, 250));
+  const Gk_Tran zoomed = Op().drawing_to_screen();
+  const POINT origin = Pixel(Gk_Pt(0, 0, 0));
+  platform::SetClientSize(Window(), 900, 700);
+  EXPECT_NEAR(Op().drawing_to_screen().scaling(), zoomed.scaling(), 1e-9);
+  EXPECT_TRUE(Near(Pixel(Gk_Pt(0, 0, 0)), origin));
+}
+
 TEST_F(ViewTest, TheWheelZoomsAboutTheCursorByWholeNotchesOnly) {
   MakeView();
   const POINT cursor{400, 300};

@@ -268,9 +268,11 @@ void CQuelmarkView::OnLButtonUp() {
 void CQuelmarkView::OnSize() {
   Dw_Draw_Render* render = m_operation.cur_draw_render();
   if (render == nullptr) return;
+  const bool still_fitted = fitted_view_ && render->drawing_to_screen() == *fitted_view_;
   render->update_flag(false);
   render->resize();
   render->compute_transf();
   render->update_flag(true);
+  if (still_fitted) ZoomToTable();
   render->redraw_all();
 }

@@ -80,5 +80,6 @@ void CQuelmarkView::ZoomToTable() {
   const Gk_Pt far = origin + Gk_Vec(corner.right ? -w : w, corner.bottom ? -h : h, 0.0);
   render->SetOriPt(POINT{static_cast<LONG>(px), static_cast<LONG>(py)});
   m_operation.zoom_window(origin, far, true);
+  fitted_view_ = render->drawing_to_screen();
   render->redraw_all();
 }

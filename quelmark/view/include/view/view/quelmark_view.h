@@ -339,6 +339,10 @@ class CQuelmarkView : public CViewInterface {
   // The selection box the position edits last showed (FollowSelection).
   bool followed_ = false;
   Gk_Rect followed_box_;
+  // The view right after the table was last fitted: while nobody zoomed or
+  // panned since, a new window size fits the table again (the first paint
+  // may come before the window has its laid-out size).
+  std::optional<Gk_Tran> fitted_view_;
   int follow_hook_ = 0;  // the idle hook that runs FollowSelection
 };
 
