@@ -79,6 +79,9 @@ TEST(KernelHooks, TheDefaultsKeepTheKernelWholeAndInstallingBringsBackTheEntityK
   EXPECT_EQ(dw_block_entities(named), &named->object_list());
   drawing.temp_block(nullptr);
   g_temp_list.clear();
+  // A group lists its members but does not own them: the test does.
+  group->object_list().removeValue(grouped);
+  delete grouped;
 }
 
 }  // namespace
