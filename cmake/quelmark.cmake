@@ -108,6 +108,11 @@ function(quelmark_tests name)
     # own code is thin, and optimising it under the sanitizers nearly doubles
     # their compile time.
     target_compile_options(${name}_tests PRIVATE -O0)
+  else()
+    # The release suite checks the libraries as they ship, at -O2; the test
+    # programs' own code (case tables, expectations, fakes) gains little
+    # speed from it and compiles in about half the time at -Og.
+    target_compile_options(${name}_tests PRIVATE $<$<CONFIG:Release>:-Og>)
   endif()
   # One ctest entry per test suite, found when ctest starts (the program lists
   # its own cases), so that a suite costs one process, not one per case.

@@ -12,6 +12,7 @@
 
 #include "cadcore/curves/line.h"
 #include "closing_reference.h"
+#include "test_support/sanitizers.h"
 
 namespace {
 
@@ -223,8 +224,11 @@ class ClosingEquivalence : public CleanupTest {
   }
 };
 
+// Each seed makes a set of its own; under the sanitizers every fourth seed
+// still draws every kind of joint, piece and tolerance many times over.
 TEST_F(ClosingEquivalence, TheIndexedPassesAnswerWhatTheScansFind) {
-  for (unsigned seed = 1; seed <= 1000; ++seed) {
+  const unsigned step = static_cast<unsigned>(test_support::SanitizedStride(4));
+  for (unsigned seed = 1; seed <= 1000; seed += step) {
     SCOPED_TRACE(seed);
     SetMaker m(seed);
     const double Ts[] = {0.2, 0.2, 0.05, 0.5};
