@@ -6,6 +6,7 @@
 #include <string_view>
 #include <thread>
 
+#include "machine/firmware/upgrade_dialog.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/controls.h"
 #include "platform/dialogs/message_box.h"
@@ -26,7 +27,6 @@ constexpr std::uint16_t kConnectPort = 34952;
 // Switching the network link to this address drops the connection.
 constexpr const char* kNowhere = "192.168.1.0";
 constexpr unsigned kDeviceConnectCommand = 32818;
-constexpr unsigned kConnectionPane = 218;
 
 std::string DottedAddress(const std::uint8_t (&ip)[4]) {
   char text[32];

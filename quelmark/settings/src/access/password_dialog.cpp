@@ -9,8 +9,8 @@ namespace {
 constexpr int kPassword = 1355;
 constexpr int kChange = 1356;
 constexpr int kNewPassword = 1357;
-constexpr int kOk = 1288;
-constexpr int kCancel = 1358;
+constexpr int kPasswordOk = 1288;
+constexpr int kPasswordCancel = 1358;
 constexpr std::size_t kMinimumLength = 6;
 constexpr int kWrongPassword = 32965;
 constexpr int kWrongOldPassword = 32966;
@@ -23,8 +23,8 @@ constexpr int kNotStored = 33165;
 CPasswordDlg::CPasswordDlg(CWnd* parent) : CPasswordDlg(g_appState, parent) {}
 
 CPasswordDlg::CPasswordDlg(CAppState& state, CWnd* parent) : CDialog(IDD, parent), state_(state) {
-  MapCommand(kOk, [this] { OnOK(); });
-  MapCommand(kCancel, [this] { OnCancel(); });
+  MapCommand(kPasswordOk, [this] { OnOK(); });
+  MapCommand(kPasswordCancel, [this] { OnCancel(); });
   MapCommand(kChange, [this] { OnChangeCheck(); });
 }
 

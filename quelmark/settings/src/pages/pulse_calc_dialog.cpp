@@ -7,7 +7,7 @@
 #include "shell/language/language.h"
 
 namespace {
-constexpr int kEquivalent = 1217;
+constexpr int kEquivalentEdit = 1217;
 constexpr int kCommanded = 1203;
 constexpr int kMeasured = 1204;
 constexpr int kPulsesPerTurn = 1205;
@@ -38,7 +38,7 @@ CPulseCalcDlg::CPulseCalcDlg(CWnd* parent) : CDialog(IDD, parent) {
 
 BOOL CPulseCalcDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  keys_.Watch(m_hWnd, {kEquivalent, kCommanded, kMeasured, kPulsesPerTurn, kTravelPerTurn});
+  keys_.Watch(m_hWnd, {kEquivalentEdit, kCommanded, kMeasured, kPulsesPerTurn, kTravelPerTurn});
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   CheckRadioButton(kRising, kFalling, m_fallingEdge ? kFalling : kRising);
   CheckRadioButton(kForward, kReverse, m_invertedDirection ? kReverse : kForward);
@@ -49,7 +49,7 @@ BOOL CPulseCalcDlg::OnInitDialog() {
 
 void CPulseCalcDlg::ShowValues() {
   auto show = [this](int id, double v) { SetDlgItemText(id, platform::FormatDouble(v)); };
-  show(kEquivalent, m_pulseEquivalent);
+  show(kEquivalentEdit, m_pulseEquivalent);
   show(kCommanded, m_commandedLength);
   show(kMeasured, m_measuredLength);
   show(kPulsesPerTurn, m_pulsesPerRevolution);
@@ -59,7 +59,7 @@ void CPulseCalcDlg::ShowValues() {
 bool CPulseCalcDlg::ReadEdits() {
   double* members[] = {&m_pulseEquivalent, &m_commandedLength, &m_measuredLength,
                        &m_pulsesPerRevolution, &m_travelPerRevolution};
-  const int ids[] = {kEquivalent, kCommanded, kMeasured, kPulsesPerTurn, kTravelPerTurn};
+  const int ids[] = {kEquivalentEdit, kCommanded, kMeasured, kPulsesPerTurn, kTravelPerTurn};
   double read[5];
   for (int i = 0; i < 5; ++i) {
     const std::optional<double> v = settings::ReadNumber(*this, ids[i]);

@@ -5,7 +5,7 @@
 #include "shell/state/app_state.h"
 
 namespace {
-constexpr int kTree = 1442, kPageArea = 1443, kOk = 1445, kCancel = 1444, kApply = 1293;
+constexpr int kTree = 1442, kPageArea = 1443, kSheetOk = 1445, kSheetCancel = 1444, kApply = 1293;
 constexpr std::array<int, 4> kItemTextIds{32858, 32859, 32860, 32996};
 }  // namespace
 
@@ -18,8 +18,8 @@ CSysParamDlg::CSysParamDlg(CAppState& state, CWnd* parent)
       m_machinePage(state),
       m_processPage(state),
       state_(state) {
-  MapCommand(kOk, [this] { OnOK(); });
-  MapCommand(kCancel, [this] { OnCancel(); });
+  MapCommand(kSheetOk, [this] { OnOK(); });
+  MapCommand(kSheetCancel, [this] { OnCancel(); });
   MapCommand(kApply, [this] { OnApply(); });
   MapNotify(kTree, TVN_SELCHANGED, [this](NMHDR*, LRESULT*) { OnTreeSelection(); });
 }
