@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
   core->SetLogging(false);
   // The machine parameters a real controller comes with, for the settings
   // and the machine panel to read.
-  core->SetSysRecord(sim::DefaultSysRecord(options.name));
+  core->SetSysRecord(sim::ServiceSysRecord(options.name));
   sim::UdpController controller(options, core);
   if (!controller.Start()) {
     std::fprintf(stderr, "cannot bind %s:%u (loopback addresses only)\n", options.address.c_str(),

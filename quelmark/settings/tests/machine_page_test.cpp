@@ -233,6 +233,15 @@ TEST_F(MachinePageTest, AConnectedControllersRecordIsCheckedWhole) {
   EXPECT_THAT(boxes_.Texts(), ElementsAre("回零速度: 输入错误20~200"));
 }
 
+// The simulator program answers a record a person can apply as it was read,
+// so the settings can be tried without a machine.
+TEST_F(MachinePageTest, TheSimulatorsServiceRecordIsAcceptedAsRead) {
+  Connect(_SysParamSet::FromBytes(sim::ServiceSysRecord()));
+  OpenPage();
+  EXPECT_TRUE(page_.OnApply(false, true));
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
+}
+
 TEST_F(MachinePageTest, AZeroEquivalentIsAppliedAsTheDefault) {
   OpenPage();
   Type(page_, 201, "0");

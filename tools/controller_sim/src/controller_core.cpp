@@ -37,6 +37,28 @@ std::array<std::uint8_t, 208> DefaultSysRecord(const std::string& name) {
   return r;
 }
 
+std::array<std::uint8_t, 208> ServiceSysRecord(const std::string& name) {
+  std::array<std::uint8_t, 208> r = DefaultSysRecord(name);
+  PutU32(r, 76, 200);      // move speed, mm/s
+  PutU32(r, 80, 100);      // frame speed
+  PutU32(r, 84, 1000);     // move acceleration, mm/s²
+  PutU32(r, 88, 100);      // Z acceleration
+  PutU32(r, 92, 50);       // Z speed
+  for (std::size_t i = 0; i < 3; ++i) PutU32(r, 104 + 4 * i, 30);  // home speeds
+  r[116] = r[117] = 1;     // X and Y home
+  PutU32(r, 124, 5000);    // PWM, Hz
+  PutU16(r, 128, 900);     // the most power, tenths of a percent
+  PutU16(r, 130, 100);     // spot power
+  PutU16(r, 132, 5);       // pre-excitations
+  PutU16(r, 134, 5);
+  PutU16(r, 136, 100);     // spot time, ms
+  PutU16(r, 156, 1500);    // power-off time, ms
+  PutU32(r, 188, 50000);   // step length, µm
+  PutU32(r, 192, 8000);    // back-off distances
+  PutU32(r, 196, 8000);
+  return r;
+}
+
 namespace {
 
 // A stored parameter block as the controller holds it before anything was

@@ -186,5 +186,10 @@ class ControllerCore {
 // A plausible 208-byte system record: size 208, magic "VR", card type 43,
 // board revision 11, firmware 5, the given name, a 600 x 400 mm table.
 std::array<std::uint8_t, 208> DefaultSysRecord(const std::string& name = "SIM-CTRL");
+// The same record with the speeds, accelerations, laser and homing values of
+// a machine in service, each inside the range the settings accept: what the
+// simulator program answers, so that a person trying the program without a
+// machine can change and apply its settings.
+std::array<std::uint8_t, 208> ServiceSysRecord(const std::string& name = "SIM-CTRL");
 
 }  // namespace sim
