@@ -1,6 +1,7 @@
 // A picture's pixels read a row at a time: the same colours and alpha as
 // reading them one by one, top row first, whatever the depth and row padding.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <vector>
@@ -56,6 +57,34 @@ TEST(PictureArgb, RowsMatchThePixelsReadOneByOne) {
             << x << "," << y;
   }
   EXPECT_TRUE(CxImage().ArgbPixels().empty());
+}
+
+TEST(PictureArgb, APngWithAlphaKeepsColourAndAlphaOfEachPixel) {
+  // 3 x 2, odd width so that the rows are padded; RGBA bytes.
+  const std::vector<std::uint8_t> rgba = {
+      255, 0,  0,  255, 0,  255, 0,  128, 0,  0,   255, 0,
+      10,  20, 30, 40,  50, 60,  70, 80,  90, 100, 110, 120,
+  };
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 3;
+  image.height = 2;
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr));
+  std::vector<std::uint8_t> file(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, file.data(), &size, 0, rgba.data(), 0, nullptr));
+
+  CxImage picture;
+  ASSERT_TRUE(picture.Decode(file.data(), size, kPicturePng));
+  const std::vector<std::uint32_t> argb = picture.ArgbPixels();
+  ASSERT_EQ(argb.size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::uint32_t want = (std::uint32_t{rgba[i * 4 + 3]} << 24) |
+                               (std::uint32_t{rgba[i * 4]} << 16) |
+                               (std::uint32_t{rgba[i * 4 + 1]} << 8) | rgba[i * 4 + 2];
+    EXPECT_EQ(argb[i], want) << i;
+  }
 }
 
 }  // namespace
