@@ -57,15 +57,16 @@ bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
   return true;
 }
 
-bool LayOut(const FontObject& font, std::u32string_view text, bool drawing, Layout* layout) {
+bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   FontEngine& engine = FontEngine::Get();
   const bool bold = font.log.lfWeight >= 600, italic = font.log.lfItalic != 0;
   FT_Face primary = engine.Resolve(font.face, bold, italic);
   if (primary == nullptr || !Measure(primary, font.log, layout)) return false;
   layout->bold_synthetic = bold && !(primary->style_flags & FT_STYLE_FLAG_BOLD);
   layout->italic_synthetic = italic && !(primary->style_flags & FT_STYLE_FLAG_ITALIC);
-  // Upright text is drawn with the glyphs as they are loaded to be measured.
-  const bool upright = drawing && !layout->italic_synthetic && font.log.lfEscapement % 3600 == 0;
+  // Upright text is drawn with the glyphs as they are loaded to be measured
+  // (text is mostly measured before it is drawn, or drawn right after).
+  const bool upright = !layout->italic_synthetic && font.log.lfEscapement % 3600 == 0;
   // Characters the face lacks come from the CJK faces, as Windows links fonts;
   // they are looked for only when a character needs them.
   const char* const fallback_names[] = {"宋体", "黑体"};
@@ -326,7 +327,7 @@ BOOL TextOut(HDC dc, int x, int y, const char* text, int bytes) {
   const FontObject& font = *SelectedFont(*d);
   std::lock_guard lock(FontEngine::Get().mutex());
   Layout layout;
-  if (!LayOut(font, DecodeUtf8(utf8), true, &layout)) return FALSE;
+  if (!LayOut(font, DecodeUtf8(utf8), &layout)) return FALSE;
   const Frame frame = FrameFor(*d, font, layout, ref);
   if (update_cp) {
     const double width = static_cast<double>(layout.width);
@@ -352,8 +353,7 @@ BOOL GetTextExtentPoint32(HDC dc, const char* text, int bytes, SIZE* size) {
   if (d == nullptr || size == nullptr || bytes < 0 || (text == nullptr && bytes > 0)) return FALSE;
   std::lock_guard lock(FontEngine::Get().mutex());
   Layout layout;
-  if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), false,
-              &layout))
+  if (!LayOut(*SelectedFont(*d), DecodeUtf8(std::string_view(text ? text : "", bytes)), &layout))
     return FALSE;
   *size = SIZE{SaturateToLong(layout.width),
                SaturateToLong(std::int64_t{layout.ascent} + layout.descent)};
