@@ -56,6 +56,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The look-up that walks the text in place answers as the parsed document.
   if (other_before != platform::detail::IniDocument(text).LookUp(section, other)) std::abort();
   std::string written = IniStore(text, section, key, value);
+  // A document that was read before the store answers after it as its text.
+  platform::detail::IniDocument document(text);
+  (void)document.LookUp(section, key);
+  document.Store(section, key, value);
+  if (document.Text() != written) std::abort();
+  for (std::string_view name : {key, other})
+    if (document.LookUp(section, name) != IniLookUp(written, section, name)) std::abort();
   if (plain(section) && plain(key) && (value.empty() || plain(value))) {
     if (IniLookUp(written, section, key) != std::string(value)) std::abort();
     // Writing the same value again changes nothing.

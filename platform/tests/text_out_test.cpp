@@ -249,26 +249,54 @@ TEST(PlatformTextOut, TextNearTheCoordinateLimitsLeavesTheSurfaceAlone) {
 }
 
 TEST(PlatformTextOut, GlyphsAndCellsCutByTheSurfaceKeepTheirVisiblePart) {
-  // The same text drawn whole on one surface and shifted half off another.
-  DibSurface whole(60, 30, 32), cut(60, 30, 32);
-  constexpr int kShiftX = 23, kShiftY = 11;
-  for (DibSurface* s : {&whole, &cut}) {
-    SetBkMode(s->dc(), OPAQUE);
-    SetBkColor(s->dc(), kRed);
+  // The same text shifted part off one surface and drawn whole on another,
+  // in that order: a glyph on the surface's edge is rendered there and then,
+  // a whole one comes from what was kept of it, so each font, size, angle
+  // and synthetic style must keep a rendering of its own.
+  struct Case {
+    int height, escapement, weight;
+    bool italic;
+    const char* face;
+  } const cases[] = {
+      {22, 0, FW_NORMAL, false, "Times New Roman"},
+      {22, 900, FW_NORMAL, false, "Times New Roman"},
+      {22, 450, FW_NORMAL, false, "Times New Roman"},
+      {23, 0, FW_NORMAL, false, "Times New Roman"},
+      {-22, 0, FW_NORMAL, false, "Times New Roman"},
+      {22, 0, FW_BOLD, false, "Times New Roman"},
+      {22, 0, FW_NORMAL, true, "Times New Roman"},
+      {22, 0, FW_NORMAL, false, "Arial"},
+      {22, 0, FW_BOLD, false, "宋体"},   // no bold face: emboldened
+      {22, 0, FW_NORMAL, true, "宋体"},  // no italic face: slanted
+      {22, 0, FW_NORMAL, false, "宋体"},
+  };
+  constexpr int kWidth = 60, kHeight = 30, kShiftX = 23, kShiftY = 11;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.face) + " " + std::to_string(k.height) + " " +
+                 std::to_string(k.escapement) + " " + std::to_string(k.weight) +
+                 (k.italic ? " italic" : ""));
+    DibSurface whole(kWidth, kHeight, 32), cut(kWidth, kHeight, 32);
+    for (DibSurface* s : {&cut, &whole}) {
+      SetBkMode(s->dc(), OPAQUE);
+      SetBkColor(s->dc(), kRed);
+      HFONT font = CreateFontA(k.height, 0, k.escapement, 0, k.weight, k.italic, FALSE, FALSE,
+                               DEFAULT_CHARSET, OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS,
+                               DRAFT_QUALITY, FF_DONTCARE, k.face);
+      HGDIOBJ old = SelectObject(s->dc(), font);
+      const int shift_x = s == &cut ? kShiftX : 0, shift_y = s == &cut ? kShiftY : 0;
+      TextOutA(s->dc(), 30 - shift_x, 15 - shift_y, "8W", 2);
+      SelectObject(s->dc(), old);
+      DeleteObject(font);
+    }
+    const std::vector<std::string> w = whole.Rows(), c = cut.Rows();
+    int glyph_pixels = 0;
+    for (int y = 0; y + kShiftY < kHeight; ++y)
+      for (int x = 0; x + kShiftX < kWidth; ++x) {
+        ASSERT_EQ(c[y][x], w[y + kShiftY][x + kShiftX]) << x << "," << y;
+        glyph_pixels += c[y][x] == '#';
+      }
+    EXPECT_GT(glyph_pixels, 0);  // glyph pixels were compared, not only the cell
   }
-  {
-    ScopedFont a(whole.dc(), 22, 0, "Times New Roman");
-    ScopedFont b(cut.dc(), 22, 0, "Times New Roman");
-    TextOutA(whole.dc(), 30, 15, "8W", 2);
-    TextOutA(cut.dc(), 30 - kShiftX, 15 - kShiftY, "8W", 2);
-  }
-  const std::vector<std::string> w = whole.Rows(), c = cut.Rows();
-  int compared = 0;
-  for (int y = 0; y + kShiftY < 30; ++y)
-    for (int x = 0; x + kShiftX < 60; ++x, ++compared)
-      ASSERT_EQ(c[y][x], w[y + kShiftY][x + kShiftX]) << x << "," << y;
-  EXPECT_NE(w[15 + 5].find('#'), std::string::npos);  // glyph pixels were compared too
-  EXPECT_GT(compared, 0);
 
   // A cell far larger than the surface covers all of it.
   DibSurface small(40, 20, 32);

@@ -30,14 +30,25 @@ std::filesystem::path& ProgramFolderOverride() {
   return folder;
 }
 
+// The executable's folder, read once: it cannot change while the program runs,
+// and the program asks for it for every icon and file it finds. Empty when
+// the link cannot be read.
+const std::filesystem::path& ExecutableFolder() {
+  static const std::filesystem::path folder = [] {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe.parent_path();
+  }();
+  return folder;
+}
+
 }  // namespace
 
 std::filesystem::path ProgramFolder() {
   if (!ProgramFolderOverride().empty()) return ProgramFolderOverride();
+  if (!ExecutableFolder().empty()) return ExecutableFolder();
   std::error_code ec;
-  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::filesystem::current_path(ec);
-  return exe.parent_path();
+  return std::filesystem::current_path(ec);
 }
 
 void SetProgramFolderOverride(const std::filesystem::path& folder) {

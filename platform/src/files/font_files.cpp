@@ -143,11 +143,17 @@ const std::vector<InstalledFace>& InstalledFaces() {
   return faces;
 }
 
+// Each family, weight and slant is matched once (the mutex is held): a match
+// weighs every installed face, and the installed faces do not change while
+// the program runs. Faces named differently often stand for one family.
 FontFile MatchFamily(std::string_view family, bool bold, bool italic) {
-  FontFile result;
-  const std::string name(family);
+  static std::map<std::tuple<std::string, bool, bool>, FontFile> matched;
+  const auto key = std::make_tuple(std::string(family), bold, italic);
+  if (auto it = matched.find(key); it != matched.end()) return it->second;
   FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return result;
+  if (pattern == nullptr) return {};
+  FontFile& result = matched[key];
+  const std::string& name = std::get<0>(key);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
   FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);

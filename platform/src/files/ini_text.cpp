@@ -44,6 +44,14 @@ std::optional<std::string_view> SectionName(std::string_view line) {
   return Trim(name);
 }
 
+// The key under which the index keeps a name: matching ignores ASCII case.
+std::string Lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
 struct KeyValue {
   std::string_view key;
   std::string_view value;
@@ -75,37 +83,45 @@ IniDocument::IniDocument(std::string_view bytes) {
   }
 }
 
-// The header line of the first section named `section` and the index just
-// past its body; nullopt when the file has no such section.
-std::optional<IniDocument::SectionRange> IniDocument::FindSection(std::string_view section) const {
-  if (last_range_ && SameName(last_name_, section)) return last_range_;
+const IniDocument::Index& IniDocument::Indexed() const {
+  if (index_) return *index_;
+  Index& index = index_.emplace();
+  IndexedSection* open = nullptr;  // the section the lines belong to, if indexed
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    auto name = SectionName(lines_[i].text);
-    if (!name || !SameName(*name, section)) continue;
-    std::size_t end = i + 1;
-    while (end < lines_.size() && !SectionName(lines_[end].text)) ++end;
-    last_name_.assign(section);
-    last_range_ = SectionRange{i, end};
-    return last_range_;
+    if (auto name = SectionName(lines_[i].text)) {
+      if (open != nullptr) open->range.end = i;
+      open = nullptr;
+      // Only the first section of a name is ever read or written.
+      if (index.by_name.try_emplace(Lower(*name), index.sections.size()).second)
+        open = &index.sections.emplace_back(IndexedSection{SectionRange{i, i + 1}, {}});
+    } else if (open != nullptr) {
+      if (auto kv = ParseKey(lines_[i].text))
+        open->keys.try_emplace(Lower(kv->key), i - open->range.header);
+    }
   }
-  return std::nullopt;
+  if (open != nullptr) open->range.end = lines_.size();
+  return index;
+}
+
+// The first section named `section`; null when the file has none.
+IniDocument::IndexedSection* IniDocument::FindSection(std::string_view section) const {
+  const Index& index = Indexed();
+  auto it = index.by_name.find(Lower(section));
+  if (it == index.by_name.end()) return nullptr;
+  return &index_->sections[it->second];
 }
 
 std::optional<std::string> IniDocument::LookUp(std::string_view section,
                                                std::string_view key) const {
-  auto range = FindSection(section);
-  if (!range) return std::nullopt;
-  for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    auto kv = ParseKey(lines_[i].text);
-    if (kv && SameName(kv->key, key)) return std::string(kv->value);
-  }
-  return std::nullopt;
+  const IndexedSection* found = FindSection(section);
+  if (found == nullptr) return std::nullopt;
+  auto it = found->keys.find(Lower(key));
+  if (it == found->keys.end()) return std::nullopt;
+  return std::string(ParseKey(lines_[found->range.header + it->second].text)->value);
 }
 
 bool IniDocument::Store(std::string_view section, std::string_view key, std::string_view value) {
-  const bool changed = Change(section, key, value);
-  last_range_.reset();  // lines may have moved
-  return changed;
+  return Change(section, key, value);
 }
 
 bool IniDocument::Change(std::string_view section, std::string_view key, std::string_view value) {
@@ -116,26 +132,54 @@ bool IniDocument::Change(std::string_view section, std::string_view key, std::st
   std::string eol = "\r\n";
   if (!lines_.empty() && !lines_.front().eol.empty()) eol = lines_.front().eol;
   std::string entry = std::string(key) + "=" + std::string(value);
+  // A name that does not read back as itself (blanks at its ends, a bracket
+  // or '=' inside) makes lines the index cannot follow by itself: it is made
+  // again from the lines when next needed.
+  const bool plain_entry =
+      !SectionName(entry) && ParseKey(entry) && SameName(ParseKey(entry)->key, key);
 
-  auto range = FindSection(section);
-  if (!range) {
+  IndexedSection* found = FindSection(section);
+  if (found == nullptr) {
     if (!lines_.empty() && lines_.back().eol.empty()) lines_.back().eol = eol;
-    lines_.push_back({"[" + std::string(section) + "]", eol});
+    const std::string header = "[" + std::string(section) + "]";
+    const auto header_name = SectionName(header);
+    const std::size_t at = lines_.size();
+    lines_.push_back({header, eol});
     lines_.push_back({entry, eol});
+    if (!plain_entry || !header_name || !SameName(*header_name, section)) {
+      index_.reset();
+    } else {
+      index_->by_name.emplace(Lower(section), index_->sections.size());
+      index_->sections.push_back(IndexedSection{SectionRange{at, at + 2}, {{Lower(key), 1}}});
+    }
     return true;
   }
-  std::size_t insert_at = range->header + 1;
-  for (std::size_t i = range->header + 1; i < range->end; ++i) {
-    auto kv = ParseKey(lines_[i].text);
-    if (kv && SameName(kv->key, key)) {
-      if (lines_[i].text == entry) return false;
-      lines_[i].text = entry;
-      return true;
-    }
-    if (!Trim(lines_[i].text).empty()) insert_at = i + 1;
+  const SectionRange range = found->range;
+  if (auto it = found->keys.find(Lower(key)); it != found->keys.end()) {
+    // The line keeps its key, so the index stays as it is.
+    Line& line = lines_[range.header + it->second];
+    if (line.text == entry) return false;
+    line.text = entry;
+    return true;
   }
+  std::size_t insert_at = range.header + 1;
+  for (std::size_t i = range.header + 1; i < range.end; ++i)
+    if (!Trim(lines_[i].text).empty()) insert_at = i + 1;
   if (lines_[insert_at - 1].eol.empty()) lines_[insert_at - 1].eol = eol;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(insert_at), Line{entry, eol});
+  if (!plain_entry) {
+    index_.reset();
+    return true;
+  }
+  // Every key of the section lies before the new line (it follows the last
+  // line that is not blank); the sections after it move down one line.
+  found->keys.emplace(Lower(key), insert_at - range.header);
+  ++found->range.end;
+  for (IndexedSection& later : index_->sections) {
+    if (later.range.header <= range.header) continue;
+    ++later.range.header;
+    ++later.range.end;
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace platform::detail {
@@ -29,13 +30,24 @@ class IniDocument {
     std::size_t header;
     std::size_t end;
   };
-  std::optional<SectionRange> FindSection(std::string_view section) const;
+  // Where the first section of each name lies and, in it, the first line of
+  // each key (counted from the header, so that a line added to one section
+  // moves only the sections after it). Names are kept in lower case. A
+  // settings load asks thousands of keys of one document; without it every
+  // look-up walked the file.
+  struct IndexedSection {
+    SectionRange range;
+    std::unordered_map<std::string, std::size_t> keys;
+  };
+  struct Index {
+    std::unordered_map<std::string, std::size_t> by_name;  // into `sections`
+    std::vector<IndexedSection> sections;                  // in file order
+  };
+  const Index& Indexed() const;
+  IndexedSection* FindSection(std::string_view section) const;
   bool Change(std::string_view section, std::string_view key, std::string_view value);
   std::vector<Line> lines_;
-  // The section found last: a settings load reads a section's keys one after
-  // another. Forgotten at every store.
-  mutable std::string last_name_;
-  mutable std::optional<SectionRange> last_range_;
+  mutable std::optional<Index> index_;  // made at the first look-up or store
 };
 
 // The value of the first `key` in the first section named `section` (names

@@ -5,8 +5,6 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/base/memory_hints.h"
-
 namespace platform::detail {
 namespace {
 
@@ -79,14 +77,12 @@ std::unique_ptr<Surface> Surface::Create(int width, int height, bool top_down,
 }
 
 std::uint8_t* Surface::TakeMemory(std::size_t bytes) {
-  // A window-sized canvas in huge pages costs a couple of page faults
-  // instead of a thousand.
-  if (bytes < kHugePageBytes) return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-  const std::size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-  void* p = std::aligned_alloc(kHugePageBytes, rounded);
-  if (p == nullptr) return nullptr;
-  PreferHugePages(p, rounded);
-  return static_cast<std::uint8_t*>(std::memset(p, 0, bytes));
+  // Zeroed by the system as pages are first touched: a window-sized canvas
+  // is not written twice, and one that is dropped before use (the view's
+  // canvases at the frame's first size) costs next to nothing. No huge-page
+  // hint: with direct compaction a single fault of a hinted block can stall
+  // for tens of milliseconds, far more than the small-page faults it saves.
+  return static_cast<std::uint8_t*>(std::calloc(bytes, 1));
 }
 
 void Surface::FreeMemory::operator()(std::uint8_t* p) const {

@@ -10,12 +10,14 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 #include "clip_region.h"
 #include "device_context.h"
 #include "font_engine.h"
 #include "gdi_objects.h"
+#include "glyph_cache.h"
 #include "platform/files/font_files.h"
 #include "raster.h"
 #include "text/utf8.h"
@@ -45,10 +47,6 @@ struct Layout {
   bool italic_synthetic = false;
 };
 
-bool SetSize(FT_Face face, FT_F26Dot6 x, FT_F26Dot6 y) {
-  return SetFaceSize(face, x, y);
-}
-
 bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
   FontSize size;
   if (!MeasureFont(face, log, &size)) return false;
@@ -66,20 +64,25 @@ bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   if (primary == nullptr || !Measure(primary, font.log, layout)) return false;
   layout->bold_synthetic = bold && !(primary->style_flags & FT_STYLE_FLAG_BOLD);
   layout->italic_synthetic = italic && !(primary->style_flags & FT_STYLE_FLAG_ITALIC);
-  // Characters the face lacks come from the CJK faces, as Windows links fonts.
-  FT_Face fallbacks[] = {engine.Resolve("宋体", false, false),
-                         engine.Resolve("黑体", false, false)};
+  // Upright text is drawn with the glyphs as they are loaded to be measured
+  // (text is mostly measured before it is drawn, or drawn right after).
+  const bool upright = !layout->italic_synthetic && font.log.lfEscapement % 3600 == 0;
+  // Characters the face lacks come from the CJK faces, as Windows links fonts;
+  // they are looked for only when a character needs them.
+  const char* const fallback_names[] = {"宋体", "黑体"};
   for (char32_t c : text) {
     Glyph g{primary, FT_Get_Char_Index(primary, c), 0};
-    for (FT_Face f : fallbacks) {
-      if (g.index != 0 || f == nullptr) break;
+    for (const char* name : fallback_names) {
+      if (g.index != 0) break;
+      FT_Face f = engine.Resolve(name, false, false);
+      if (f == nullptr) break;
       if (FT_UInt i = FT_Get_Char_Index(f, c); i != 0) g = Glyph{f, i, 0};
     }
-    FT_Set_Transform(g.face, nullptr, nullptr);
-    if (!SetSize(g.face, layout->size_x, layout->size_y) ||
-        FT_Load_Glyph(g.face, g.index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) != 0)
-      continue;
-    g.advance = static_cast<int>((g.face->glyph->advance.x + 32) >> 6);
+    const std::optional<int> advance = GlyphCache::Get().Advance(
+        GlyphKey{g.face, g.index, layout->size_x, layout->size_y, kUpright, layout->bold_synthetic},
+        upright);
+    if (!advance) continue;
+    g.advance = *advance;
     layout->width += g.advance;
     layout->glyphs.push_back(g);
   }
@@ -153,47 +156,61 @@ Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, PO
   return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
 }
 
-std::int64_t FloorPixel(FT_Pos v) {
-  return v >= 0 ? v / 64 : -((-v + 63) / 64);
-}
-std::int64_t CeilPixel(FT_Pos v) {
-  return -FloorPixel(-v);
+// Sets the pixels of a monochrome bitmap placed with its top-left corner at
+// (left, top) on the surface.
+void SetBits(Surface& surface, const ClipMask* clip, const unsigned char* bits, int pitch,
+             std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t rows,
+             std::uint32_t pixel) {
+  for (std::int64_t r = 0; r < rows; ++r) {
+    const unsigned char* row = bits + static_cast<std::size_t>(r) * pitch;
+    const int y = static_cast<int>(top + r);
+    for (std::int64_t c = 0; c < width; ++c) {
+      if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
+      const int x = static_cast<int>(left + c);
+      if (!ClipAllows(clip, x, y)) continue;
+      surface.Write(x, y,
+                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
+    }
+  }
 }
 
-// Sets every pixel of the glyph whose centre it covers. Only the part of the
+// Sets every pixel of the glyph whose centre it covers. A glyph wholly on the
+// surface is drawn from its kept rendering; otherwise only the part of the
 // glyph that lies on the surface is rendered, so a glyph far off the surface
 // or far larger than it costs next to nothing.
 void DrawGlyph(Surface& surface, const ClipMask* clip, const Glyph& g, const Layout& layout,
                const Frame& frame, double u, std::uint32_t pixel) {
-  FT_Matrix m;
   const double shear = layout.italic_synthetic ? kItalicShear : 0;
+  GlyphKey key{g.face, g.index, layout.size_x, layout.size_y, {}, layout.bold_synthetic};
   // Rotation (FreeType's y points up) after the slant.
-  m.xx = static_cast<FT_Fixed>(std::lround(frame.d.c * 65536));
-  m.xy = static_cast<FT_Fixed>(std::lround((frame.d.c * shear - frame.d.s) * 65536));
-  m.yx = static_cast<FT_Fixed>(std::lround(frame.d.s * 65536));
-  m.yy = static_cast<FT_Fixed>(std::lround((frame.d.s * shear + frame.d.c) * 65536));
-  FT_Set_Transform(g.face, &m, nullptr);
-  const bool loaded = SetSize(g.face, layout.size_x, layout.size_y) &&
-                      FT_Load_Glyph(g.face, g.index, FT_LOAD_TARGET_MONO | FT_LOAD_NO_BITMAP) == 0;
-  FT_Set_Transform(g.face, nullptr, nullptr);
-  if (!loaded) return;
-  FT_GlyphSlot slot = g.face->glyph;
-  if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-  if (layout.bold_synthetic) FT_Outline_Embolden(&slot->outline, layout.size_y / 24);
+  key.matrix.xx = static_cast<FT_Fixed>(std::lround(frame.d.c * 65536));
+  key.matrix.xy = static_cast<FT_Fixed>(std::lround((frame.d.c * shear - frame.d.s) * 65536));
+  key.matrix.yx = static_cast<FT_Fixed>(std::lround(frame.d.s * 65536));
+  key.matrix.yy = static_cast<FT_Fixed>(std::lround((frame.d.s * shear + frame.d.c) * 65536));
+  GlyphCache& cache = GlyphCache::Get();
+  bool in_slot = false;
+  const RenderedGlyph* glyph = cache.Render(key, &in_slot);
+  if (glyph == nullptr) return;
 
   // The outline's pixel box on the surface (its y axis points up from the pen).
-  FT_BBox box;
-  FT_Outline_Get_CBox(&slot->outline, &box);
   const PixelPoint pen = frame.At(u, 0);
-  const std::int64_t left = std::max<std::int64_t>(pen.x + FloorPixel(box.xMin), 0);
-  const std::int64_t right = std::min<std::int64_t>(pen.x + CeilPixel(box.xMax), surface.width());
-  const std::int64_t top = std::max<std::int64_t>(pen.y - CeilPixel(box.yMax), 0);
-  const std::int64_t bottom =
-      std::min<std::int64_t>(pen.y - FloorPixel(box.yMin), surface.height());
+  const std::int64_t left = std::max<std::int64_t>(pen.x + glyph->left, 0);
+  const std::int64_t right = std::min<std::int64_t>(pen.x + glyph->right, surface.width());
+  const std::int64_t top = std::max<std::int64_t>(pen.y - glyph->top, 0);
+  const std::int64_t bottom = std::min<std::int64_t>(pen.y - glyph->bottom, surface.height());
   if (left >= right || top >= bottom) return;
+  const bool whole = left == pen.x + glyph->left && right == pen.x + glyph->right &&
+                     top == pen.y - glyph->top && bottom == pen.y - glyph->bottom;
+  if (whole && glyph->Kept()) {
+    SetBits(surface, clip, glyph->bits.data(), glyph->pitch, left, top, right - left, bottom - top,
+            pixel);
+    return;
+  }
+  if (!in_slot && !cache.Load(key)) return;
 
   // Render that window alone: the outline moves so that the window's
   // bottom-left corner is its origin.
+  FT_Outline& outline = g.face->glyph->outline;
   FT_Bitmap bm{};
   bm.width = static_cast<unsigned>(right - left);
   bm.rows = static_cast<unsigned>(bottom - top);
@@ -202,20 +219,10 @@ void DrawGlyph(Surface& surface, const ClipMask* clip, const Glyph& g, const Lay
   bm.num_grays = 2;
   std::vector<unsigned char> bits(static_cast<std::size_t>(bm.pitch) * bm.rows, 0);
   bm.buffer = bits.data();
-  FT_Outline_Translate(&slot->outline, static_cast<FT_Pos>((pen.x - left) * 64),
+  FT_Outline_Translate(&outline, static_cast<FT_Pos>((pen.x - left) * 64),
                        static_cast<FT_Pos>((bottom - pen.y) * 64));
-  if (FT_Outline_Get_Bitmap(FontEngine::Get().library(), &slot->outline, &bm) != 0) return;
-  for (unsigned r = 0; r < bm.rows; ++r) {
-    const unsigned char* row = bm.buffer + static_cast<std::size_t>(r) * bm.pitch;
-    const int y = static_cast<int>(top) + static_cast<int>(r);
-    for (unsigned c = 0; c < bm.width; ++c) {
-      if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
-      const int x = static_cast<int>(left) + static_cast<int>(c);
-      if (!ClipAllows(clip, x, y)) continue;
-      surface.Write(x, y,
-                    (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
-    }
-  }
+  if (FT_Outline_Get_Bitmap(FontEngine::Get().library(), &outline, &bm) != 0) return;
+  SetBits(surface, clip, bm.buffer, bm.pitch, left, top, bm.width, bm.rows, pixel);
 }
 
 // The part of a convex polygon within [-limit, limit] on both axes (one

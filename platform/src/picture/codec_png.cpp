@@ -88,6 +88,16 @@ void png_split_alpha(Png_Reader& r, int channels) {
     BYTE const* s = r.scratch.data() + static_cast<std::size_t>(row) * line;
     int const y = p.height - 1 - row;
     BYTE* a = p.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+    if (channels == 4 && p.bpp == 24) {  // colour and alpha straight into the row
+      BYTE* d = p.row(y);
+      for (int x = 0; x < p.width; ++x, s += 4, d += 3) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+        a[x] = s[3];
+      }
+      continue;
+    }
     for (int x = 0; x < p.width; ++x) {
       BYTE const* q = s + static_cast<std::size_t>(x) * static_cast<std::size_t>(channels);
       if (channels == 2) {

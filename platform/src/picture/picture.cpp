@@ -590,6 +590,36 @@ BYTE CxImage::GetNearestIndex(RGBQUAD colour) const {
   return store_->valid() && store_->bpp <= 8 ? store_->nearest_index(colour) : 0;
 }
 
+std::vector<std::uint32_t> CxImage::ArgbPixels() const {
+  Picture_Store const& s = *store_;
+  std::vector<std::uint32_t> out;
+  if (!s.valid()) return out;
+  const auto w = static_cast<std::size_t>(s.width);
+  out.resize(w * static_cast<std::size_t>(s.height));
+  std::uint32_t* dst = out.data();
+  // The store counts rows from the bottom.
+  for (int y = s.height - 1; y >= 0; --y, dst += w) {
+    BYTE const* row = s.row(y);
+    if (s.bpp == 24) {
+      for (std::size_t x = 0; x < w; ++x, row += 3)
+        dst[x] =
+            0xFF000000u | (std::uint32_t{row[2]} << 16) | (std::uint32_t{row[1]} << 8) | row[0];
+    } else {
+      for (std::size_t x = 0; x < w; ++x) {
+        const RGBQUAD c = s.palette()[s.index_at(static_cast<int>(x), y)];
+        dst[x] = 0xFF000000u | (std::uint32_t{c.rgbRed} << 16) | (std::uint32_t{c.rgbGreen} << 8) |
+                 c.rgbBlue;
+      }
+    }
+    if (!s.alpha.empty()) {
+      BYTE const* alpha = s.alpha.data() + static_cast<std::size_t>(y) * w;
+      for (std::size_t x = 0; x < w; ++x)
+        dst[x] = (dst[x] & 0xFFFFFFu) | (std::uint32_t{alpha[x]} << 24);
+    }
+  }
+  return out;
+}
+
 // ---- transparency and alpha ----------------------------------------------------------
 
 long CxImage::GetTransIndex() const {

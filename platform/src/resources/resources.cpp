@@ -3,10 +3,10 @@
 #include <cstring>
 #include <mutex>
 
+#include "picture_atlas.h"
 #include "platform/files/files.h"
 #include "platform/gdi/gdi.h"
 #include "platform/picture/picture.h"
-#include "picture_atlas.h"
 
 namespace platform {
 namespace {
@@ -21,8 +21,12 @@ Folder& TheFolder() {
   return folder;
 }
 
-std::filesystem::path IconFolder() { return ResourceFolder() / "icons"; }
-std::filesystem::path BitmapFolder() { return ResourceFolder() / "bitmaps"; }
+std::filesystem::path IconFolder() {
+  return ResourceFolder() / "icons";
+}
+std::filesystem::path BitmapFolder() {
+  return ResourceFolder() / "bitmaps";
+}
 
 std::string MissingPicture(const std::filesystem::path& folder, int id) {
   return (folder / "atlas.png").string() + ": no picture " + std::to_string(id);
@@ -50,19 +54,7 @@ std::optional<ImagePixels> LoadPicturePixels(const std::filesystem::path& file) 
   ImagePixels out;
   out.width = static_cast<int>(w);
   out.height = static_cast<int>(h);
-  out.argb.resize(static_cast<std::size_t>(w) * h);
-  const bool alpha = picture.AlphaIsValid();
-  // The picture counts rows from the bottom; the pixels go top-down.
-  for (DWORD y = 0; y < h; ++y) {
-    const long row = static_cast<long>(h - 1 - y);
-    for (DWORD x = 0; x < w; ++x) {
-      const RGBQUAD c = picture.GetPixelColor(static_cast<long>(x), row, false);
-      const std::uint32_t a = alpha ? picture.AlphaGet(static_cast<long>(x), row) : 0xFF;
-      out.argb[static_cast<std::size_t>(y) * w + x] =
-          static_cast<std::uint32_t>(c.rgbBlue) | (static_cast<std::uint32_t>(c.rgbGreen) << 8) |
-          (static_cast<std::uint32_t>(c.rgbRed) << 16) | (a << 24);
-    }
-  }
+  out.argb = picture.ArgbPixels();
   return out;
 }
 

@@ -43,6 +43,12 @@ TEST(LanguageFiles, EachFileIsDecodedByItsOwnCodePage) {
       {"UTF-8 BOM over 2052", "\xEF\xBB\xBF" + LanguageFile(2052, "", "切割"), "切割"},
       {"UTF-16LE BOM", "\xFF\xFE" + utf16, "雕刻"},
       {"program code page for 1041", LanguageFile(1041, "", gbk), "切割"},
+      // The first identifier in any section of that name, names in any case.
+      {"identifier in a later section",
+       "[Language]\r\nDescription=x\r\n[String]\r\n1=" + gbk +
+           "\r\n[ LANGUAGE ]\r\n language = 2052\r\nLanguage=1033\r\n",
+       "切割"},
+      {"ASCII alone", LanguageFile(1033, "", "Cut; 50% = half"), "Cut; 50% = half"},
   };
   for (const Case& c : cases) {
     const language::LanguageFile file = language::ParseLanguageFile(c.bytes);

@@ -140,6 +140,9 @@ class CxImage {
   void SetPixelColor(long x, long y, COLORREF colour);
   void SetPixelIndex(long x, long y, BYTE index);
   BYTE GetNearestIndex(RGBQUAD colour) const;
+  // Every pixel as 0xAARRGGBB, the top row first, a whole row at a time
+  // (alpha 255 without an alpha channel); empty without pixels.
+  std::vector<std::uint32_t> ArgbPixels() const;
 
   // ---- transparency and alpha ------------------------------------------------
   long GetTransIndex() const;  // -1: none

@@ -1,8 +1,8 @@
 // Reading one language file: its code page, its decoding and its sections.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -41,12 +41,13 @@ int ParseInt(std::string_view s) {
   return static_cast<int>(negative ? -v : v);
 }
 
-// Sections and keys of text already in UTF-8 (or any ASCII-compatible
-// code: only '[', ']', '=' and line breaks are looked at, which no lead or
-// trail byte of the double-byte code pages is).
-void ParseSections(std::string_view text,
-                   std::map<std::string, std::map<std::string, std::string>, std::less<>>& out) {
-  std::map<std::string, std::string>* current = nullptr;
+// Walks the sections and keys of text already in UTF-8 (or any
+// ASCII-compatible code: only '[', ']', '=' and line breaks are looked at,
+// which no lead or trail byte of the double-byte code pages is), names
+// trimmed and in lower case: section(name) at each header, key(key, value)
+// at each key line until it answers true.
+template <class OnSection, class OnKey>
+void WalkEntries(std::string_view text, OnSection section, OnKey key) {
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find_first_of("\r\n", at);
@@ -56,15 +57,51 @@ void ParseSections(std::string_view text,
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       const std::size_t close = line.find(']');
-      const std::string_view name = Trim(
-          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-      current = &out[Lower(name)];
+      section(Lower(Trim(
+          line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1))));
       continue;
     }
     const std::size_t eq = line.find('=');
-    if (current == nullptr || eq == std::string_view::npos) continue;
-    current->emplace(Lower(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1))));
+    if (eq != std::string_view::npos &&
+        key(Lower(Trim(line.substr(0, eq))), Trim(line.substr(eq + 1))))
+      return;
   }
+}
+
+void ParseSections(std::string_view text,
+                   std::map<std::string, std::map<std::string, std::string>, std::less<>>& out) {
+  std::map<std::string, std::string>* current = nullptr;
+  WalkEntries(
+      text, [&](std::string name) { current = &out[name]; },
+      [&](std::string name, std::string_view value) {
+        if (current != nullptr) current->emplace(std::move(name), std::string(value));
+        return false;
+      });
+}
+
+// The identifier of an undecoded file: its first "Language" key in a
+// section named "Language" (sections of one name read as one), as the
+// sections would answer it, without building them.
+int LanguageIdOf(std::string_view bytes) {
+  bool inside = false;
+  int id = 0;
+  WalkEntries(
+      bytes, [&](const std::string& name) { inside = name == "language"; },
+      [&](const std::string& name, std::string_view value) {
+        if (!inside || name != "language") return false;
+        id = ParseInt(value);
+        return true;
+      });
+  return id;
+}
+
+// Text in a code page as UTF-8. ASCII reads the same in every code page the
+// files come in but UTF-16, so a file of ASCII alone is taken as it is.
+std::string Decoded(std::string_view bytes, int code_page) {
+  const bool ascii = std::all_of(bytes.begin(), bytes.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii && code_page != 1200 && code_page != 1201) return std::string(bytes);
+  return platform::Utf8FromCodePage(bytes, code_page);
 }
 
 constexpr int kWesternPrimaryLanguages[] = {
@@ -139,12 +176,7 @@ LanguageFile ParseLanguageFile(std::string_view bytes) {
     text = platform::Utf8FromCodePage(bytes.substr(2), 1201);
   } else {
     // The identifier is ASCII in every code page the files come in.
-    std::map<std::string, std::map<std::string, std::string>, std::less<>> raw;
-    ParseSections(bytes, raw);
-    int id = 0;
-    if (auto s = raw.find("language"); s != raw.end())
-      if (auto k = s->second.find("language"); k != s->second.end()) id = ParseInt(k->second);
-    text = platform::Utf8FromCodePage(bytes, CodePageOfLanguage(id & 0xFFFF));
+    text = Decoded(bytes, CodePageOfLanguage(LanguageIdOf(bytes) & 0xFFFF));
   }
   ParseSections(text, file.sections);
   if (const std::string* id = file.Value("Language", "Language")) file.id = ParseInt(*id);
@@ -165,7 +197,9 @@ const LanguageFile* LoadLanguageFile(const std::filesystem::path& path) {
     Cache().erase(path.string());
     return nullptr;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   cached.file = ParseLanguageFile(bytes);
   cached.size = info.st_size;
   cached.mtime_ns = mtime;
