@@ -57,12 +57,9 @@ OutputLists::~OutputLists() {
   for (Dw_Drawable* e : to_free_) delete e;
 }
 
-void OutputLists::add(Dw_Drawable* e) {
-  added_at_[e] = added_.size();
-  added_.push_back(e);
-}
-
 void OutputLists::take_back(Dw_Drawable* e) {
+  for (; indexed_ < added_.size(); ++indexed_)
+    if (added_[indexed_] != nullptr) added_at_[added_[indexed_]] = indexed_;
   const auto it = added_at_.find(e);
   if (it == added_at_.end()) return;
   added_[it->second] = nullptr;
@@ -71,7 +68,7 @@ void OutputLists::take_back(Dw_Drawable* e) {
 
 std::vector<Dw_Drawable*> OutputLists::added_entities() const {
   std::vector<Dw_Drawable*> out;
-  out.reserve(added_at_.size());
+  out.reserve(added_.size());
   for (Dw_Drawable* e : added_) {
     if (e != nullptr) out.push_back(e);
   }
@@ -87,6 +84,7 @@ void OutputLists::finish(Gk_Void_List& added, Gk_Void_List& removed) {
   for (Dw_Drawable* e : removed_) removed.add(e);
   added_.clear();
   added_at_.clear();
+  indexed_ = 0;
   removed_.clear();
 }
 

@@ -67,10 +67,8 @@ class OutputLists {
   // Frees whatever was marked for freeing and never handed out.
   ~OutputLists();
 
-  void add(Dw_Drawable* e);
+  void add(Dw_Drawable* e) { added_.push_back(e); }
   void remove(Dw_Drawable* e) { removed_.push_back(e); }
-  // Whether e is in the new list of this call.
-  bool added(Dw_Drawable* e) const { return added_at_.count(e) != 0; }
   // Takes e out of the new list of this call (nothing when absent).
   void take_back(Dw_Drawable* e);
   // An entity made here that nobody needs: freed when the call ends (not
@@ -84,11 +82,12 @@ class OutputLists {
   // (the order of both is kept).
   template <typename Drop>
   void move_to_removed(Drop&& drop) {
-    for (Dw_Drawable*& e : added_) {
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+      Dw_Drawable* e = added_[i];
       if (e == nullptr || !drop(e)) continue;
       added_at_.erase(e);
       removed_.push_back(e);
-      e = nullptr;
+      added_[i] = nullptr;
     }
   }
 
@@ -98,7 +97,12 @@ class OutputLists {
 
  private:
   std::vector<Dw_Drawable*> added_;  // null where one was taken back
+  // Where each of added_[0, indexed_) sits. Built only when something is
+  // taken back: most calls (a smoothing, a closing that makes nothing it
+  // later drops) never ask, and a map entry per made entity would cost a
+  // large import more than the entities' own making.
   std::unordered_map<Dw_Drawable*, std::size_t> added_at_;
+  std::size_t indexed_ = 0;
   std::vector<Dw_Drawable*> removed_;
   std::vector<Dw_Drawable*> to_free_;
 };

@@ -1,11 +1,13 @@
 #include "shell/document/import_cleanup.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstddef>
+#include <vector>
 
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/entity_extents.h"
+#include "cnc/cleanup/address_set.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/void_list.h"
 
@@ -26,15 +28,18 @@ void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, Pass pass) {
   Gk_Void_List added;
   Gk_Void_List removed;
   pass(input, added, removed);
-  std::unordered_set<void*> gone;
+  cleanup::AddressSet gone(static_cast<std::size_t>(removed.count()));
+  std::vector<Dw_Drawable*> doomed;  // each once, in the removed list's order
+  doomed.reserve(static_cast<std::size_t>(removed.count()));
   for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
-    if (n->entity() != nullptr) gone.insert(n->entity());
+    if (gone.insert(n->entity())) doomed.push_back(static_cast<Dw_Drawable*>(n->entity()));
   if (!gone.empty())
     std::erase_if(geometry, [&gone](Dw_Drawable* e) { return gone.contains(e); });
+  geometry.reserve(geometry.size() + static_cast<std::size_t>(added.count()));
   for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next())
     if (n->entity() != nullptr && !gone.contains(n->entity()))
       geometry.push_back(static_cast<Dw_Drawable*>(n->entity()));
-  for (void* e : gone) delete static_cast<Dw_Drawable*>(e);
+  for (Dw_Drawable* e : doomed) delete e;
 }
 
 }  // namespace
