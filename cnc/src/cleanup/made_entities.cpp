@@ -75,13 +75,34 @@ std::vector<Dw_Drawable*> OutputLists::added_entities() const {
   return out;
 }
 
+std::vector<Dw_Drawable*> list_entities(const Gk_Void_List& list) {
+  std::vector<Dw_Drawable*> out;
+  out.reserve(static_cast<std::size_t>(list.count()));
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next())
+    if (n->entity() != nullptr) out.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  return out;
+}
+
+void append_to(Gk_Void_List& list, const std::vector<Dw_Drawable*>& entities) {
+  for (Dw_Drawable* e : entities) list.add(e);
+}
+
 void OutputLists::finish(Gk_Void_List& added, Gk_Void_List& removed) {
+  std::vector<Dw_Drawable*> made;
+  std::vector<Dw_Drawable*> gone;
+  finish(made, gone);
+  append_to(added, made);
+  append_to(removed, gone);
+}
+
+void OutputLists::finish(std::vector<Dw_Drawable*>& added, std::vector<Dw_Drawable*>& removed) {
+  added.reserve(added.size() + added_.size());
   for (Dw_Drawable* e : added_) {
     if (e == nullptr) continue;
-    added.add(e);
+    added.push_back(e);
     e->create_cmd(nullptr);
   }
-  for (Dw_Drawable* e : removed_) removed.add(e);
+  removed.insert(removed.end(), removed_.begin(), removed_.end());
   added_.clear();
   added_at_.clear();
   indexed_ = 0;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "geomkit/values/vectors.h"
 
 class Gk_Pt_Set;
@@ -31,6 +32,21 @@ inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
 }
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
+
+// The entities of a list, in its order, nulls left out.
+std::vector<Dw_Drawable*> list_entities(const Gk_Void_List& list);
+// Appends the entities to the list.
+void append_to(Gk_Void_List& list, const std::vector<Dw_Drawable*>& entities);
+
+// Runs a pass over arrays on the list's entities and appends its answer to
+// the lists, for the module's list-based calls.
+template <class Pass>
+void run_on_lists(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed, Pass pass) {
+  PassOutput out;
+  pass(list_entities(input), out);
+  append_to(added, out.added);
+  append_to(removed, out.removed);
+}
 
 // Pauses undo recording of the active recorder for its lifetime.
 class RecordingPause {
@@ -93,6 +109,7 @@ class OutputLists {
 
   // Appends both lists to the caller's, records the creation of every new
   // entity in the open undo command, and frees what was marked.
+  void finish(std::vector<Dw_Drawable*>& added, std::vector<Dw_Drawable*>& removed);
   void finish(Gk_Void_List& added, Gk_Void_List& removed);
 
  private:
