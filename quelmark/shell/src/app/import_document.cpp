@@ -110,6 +110,8 @@ class DrawingBeforeRead {
   std::vector<Dw_Drawable*> selected_;
 };
 
+constexpr int kLookAhead = 8;  // nodes
+
 ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
   Dw_Object_List& entities = op.drawing()->object_list();
@@ -117,7 +119,16 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   cleanup::AddressSet taken(static_cast<std::size_t>(op.selection().count()));
   // From the newest back: the reader appended them, so each is found at the
   // entity list's tail end however long the drawing already is.
+  // A second walker some nodes ahead asks for their entities before the
+  // first reaches them, so that a large import does not wait for each
+  // entity's memory in turn.
+  Gk_Void_Node* ahead = op.selection().tail();
+  for (int i = 0; i < kLookAhead && ahead != nullptr; ++i) ahead = ahead->previous();
   for (Gk_Void_Node* n = op.selection().tail(); n != nullptr; n = n->previous()) {
+    if (ahead != nullptr) {
+      __builtin_prefetch(ahead->entity());
+      ahead = ahead->previous();
+    }
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e == nullptr) continue;
     const int type = e->object_type();
