@@ -88,7 +88,10 @@ double Hausdorff(const std::vector<Gk_Pt>& a, const std::vector<Gk_Pt>& b) {
 
 using DxfReferenceTest = DxfTest;
 
-std::string Fixture(const std::string& file) {
+// Not "Fixture": the test sources are compiled in batches, and a Fixture
+// taking a string here would be chosen over the readers' Fixture(path) by
+// whichever file shares this one's batch.
+std::string ReferenceFile(const std::string& file) {
   std::ifstream in(kData + "fixtures/" + file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
@@ -104,7 +107,7 @@ TEST_F(DxfReferenceTest, ImportedShapesFollowEzdxfsFlattening) {
     if (file == "texts.dxf") continue;
     SCOPED_TRACE(file);
     module.Init_Color_list();
-    const std::string dxf = Fixture(file);
+    const std::string dxf = ReferenceFile(file);
     ASSERT_FALSE(dxf.empty());
     const std::vector<Dw_Drawable*> made = Import(dxf);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
@@ -154,9 +157,9 @@ TEST_F(DxfReferenceTest, ImportedShapesFollowEzdxfsFlattening) {
 TEST_F(DxfReferenceTest, TextsStandWhereEzdxfPlacesThem) {
   const auto expected = ReadFlattening().at("texts.dxf");
   ASSERT_EQ(expected.size(), 5u);
-  const auto none = Import(Fixture("texts.dxf"));
+  const auto none = Import(ReferenceFile("texts.dxf"));
   EXPECT_TRUE(none.empty()) << "without texts nothing";
-  const auto made = Import(Fixture("texts.dxf"), true, true);
+  const auto made = Import(ReferenceFile("texts.dxf"), true, true);
   for (const Shape& text : expected) {
     SCOPED_TRACE(testing::Message() << text.kind << " of colour " << text.colour);
     // Each glyph point in text heights along and across the base line.

@@ -116,9 +116,10 @@ void Dw_Operation::build_draw() {
 }
 
 bool Dw_Operation::clear_selectlist(bool) {
-  for (Gk_Void_Node* n = selection_.head(); n != nullptr; n = n->next())
+  // Each node goes as its entity is marked: one walk, where marking all and
+  // then freeing all would visit every node of a large selection twice.
+  for (Gk_Void_Node* n = selection_.head(); n != nullptr; n = selection_.remove_node(n))
     static_cast<Dw_Drawable*>(n->entity())->flag(Dw_Drawable::kShown);
-  selection_.clear();
   changed_ = 1;
   return true;
 }

@@ -7,6 +7,7 @@
 #include "cleanup/chain_growth.h"
 #include "cleanup/closing_engine.h"
 #include "cleanup/near_point_index.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/cleanup/grid_rect_nested.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/void_list.h"
@@ -153,19 +154,18 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
 
 }  // namespace cleanup
 
-void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
-                           bool close_open) {
-  using namespace cleanup;
+void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                             bool close_open, PassOutput& result) {
   // Curves with a coordinate that is not a number stay as they are: no
   // test can find their ends near anything.
   std::vector<Dw_Drawable*> curves;
-  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
-    auto* e = static_cast<Dw_Drawable*>(node->entity());
+  for (Dw_Drawable* e : input) {
     if (e == nullptr || !closing_kind(e)) continue;
     const Gk_Pt_Set& c = piece_contour(e);
     if (finite_points(c.points(), c.count())) curves.push_back(e);
   }
-  ContourCloser closer(m_dCloseTol, close_open);
+  const double tol = module.m_dCloseTol;
+  ContourCloser closer(tol, close_open);
   std::vector<Dw_Drawable*> open;
   closer.classify(curves, open);
   if (open.size() >= 2) {
@@ -173,10 +173,10 @@ void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_Lis
     closer.first_pass(kJoinTol, open, pending);
     if (pending.size() >= kGridRoadPieces) {
       std::vector<Grid_rect_Nested> grid(kGridSide * kGridSide);
-      ObjToNest(m_dCloseTol, pending, grid.data(), kGridSide);
-      closer.grid_pass(m_dCloseTol, pending, grid.data(), kGridSide * kGridSide);
+      module.ObjToNest(tol, pending, grid.data(), kGridSide);
+      closer.grid_pass(tol, pending, grid.data(), kGridSide * kGridSide);
     } else {
-      closer.all_pairs_pass(m_dCloseTol, pending);
+      closer.all_pairs_pass(tol, pending);
     }
   } else if (open.size() == 1) {
     // The one open piece may be a chain of near-closed pieces made above:
@@ -187,5 +187,12 @@ void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_Lis
       closer.keep(open.front());
   }
   closer.size_filter();
-  closer.out().finish(added, removed);
+  closer.out().finish(result.added, result.removed);
+}
+
+void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+                           bool close_open) {
+  cleanup::run_on_lists(input, added, removed, [&](const auto& in, cleanup::PassOutput& out) {
+    cleanup::close_contours(*this, in, close_open, out);
+  });
 }

@@ -57,12 +57,9 @@ OutputLists::~OutputLists() {
   for (Dw_Drawable* e : to_free_) delete e;
 }
 
-void OutputLists::add(Dw_Drawable* e) {
-  added_at_[e] = added_.size();
-  added_.push_back(e);
-}
-
 void OutputLists::take_back(Dw_Drawable* e) {
+  for (; indexed_ < added_.size(); ++indexed_)
+    if (added_[indexed_] != nullptr) added_at_[added_[indexed_]] = indexed_;
   const auto it = added_at_.find(e);
   if (it == added_at_.end()) return;
   added_[it->second] = nullptr;
@@ -71,22 +68,44 @@ void OutputLists::take_back(Dw_Drawable* e) {
 
 std::vector<Dw_Drawable*> OutputLists::added_entities() const {
   std::vector<Dw_Drawable*> out;
-  out.reserve(added_at_.size());
+  out.reserve(added_.size());
   for (Dw_Drawable* e : added_) {
     if (e != nullptr) out.push_back(e);
   }
   return out;
 }
 
+std::vector<Dw_Drawable*> list_entities(const Gk_Void_List& list) {
+  std::vector<Dw_Drawable*> out;
+  out.reserve(static_cast<std::size_t>(list.count()));
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next())
+    if (n->entity() != nullptr) out.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  return out;
+}
+
+void append_to(Gk_Void_List& list, const std::vector<Dw_Drawable*>& entities) {
+  for (Dw_Drawable* e : entities) list.add(e);
+}
+
 void OutputLists::finish(Gk_Void_List& added, Gk_Void_List& removed) {
+  std::vector<Dw_Drawable*> made;
+  std::vector<Dw_Drawable*> gone;
+  finish(made, gone);
+  append_to(added, made);
+  append_to(removed, gone);
+}
+
+void OutputLists::finish(std::vector<Dw_Drawable*>& added, std::vector<Dw_Drawable*>& removed) {
+  added.reserve(added.size() + added_.size());
   for (Dw_Drawable* e : added_) {
     if (e == nullptr) continue;
-    added.add(e);
+    added.push_back(e);
     e->create_cmd(nullptr);
   }
-  for (Dw_Drawable* e : removed_) removed.add(e);
+  removed.insert(removed.end(), removed_.begin(), removed_.end());
   added_.clear();
   added_at_.clear();
+  indexed_ = 0;
   removed_.clear();
 }
 

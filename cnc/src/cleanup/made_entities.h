@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "geomkit/values/vectors.h"
 
 class Gk_Pt_Set;
@@ -31,6 +32,21 @@ inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
 }
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
+
+// The entities of a list, in its order, nulls left out.
+std::vector<Dw_Drawable*> list_entities(const Gk_Void_List& list);
+// Appends the entities to the list.
+void append_to(Gk_Void_List& list, const std::vector<Dw_Drawable*>& entities);
+
+// Runs a pass over arrays on the list's entities and appends its answer to
+// the lists, for the module's list-based calls.
+template <class Pass>
+void run_on_lists(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed, Pass pass) {
+  PassOutput out;
+  pass(list_entities(input), out);
+  append_to(added, out.added);
+  append_to(removed, out.removed);
+}
 
 // Pauses undo recording of the active recorder for its lifetime.
 class RecordingPause {
@@ -67,10 +83,8 @@ class OutputLists {
   // Frees whatever was marked for freeing and never handed out.
   ~OutputLists();
 
-  void add(Dw_Drawable* e);
+  void add(Dw_Drawable* e) { added_.push_back(e); }
   void remove(Dw_Drawable* e) { removed_.push_back(e); }
-  // Whether e is in the new list of this call.
-  bool added(Dw_Drawable* e) const { return added_at_.count(e) != 0; }
   // Takes e out of the new list of this call (nothing when absent).
   void take_back(Dw_Drawable* e);
   // An entity made here that nobody needs: freed when the call ends (not
@@ -84,21 +98,28 @@ class OutputLists {
   // (the order of both is kept).
   template <typename Drop>
   void move_to_removed(Drop&& drop) {
-    for (Dw_Drawable*& e : added_) {
+    for (std::size_t i = 0; i < added_.size(); ++i) {
+      Dw_Drawable* e = added_[i];
       if (e == nullptr || !drop(e)) continue;
       added_at_.erase(e);
       removed_.push_back(e);
-      e = nullptr;
+      added_[i] = nullptr;
     }
   }
 
   // Appends both lists to the caller's, records the creation of every new
   // entity in the open undo command, and frees what was marked.
+  void finish(std::vector<Dw_Drawable*>& added, std::vector<Dw_Drawable*>& removed);
   void finish(Gk_Void_List& added, Gk_Void_List& removed);
 
  private:
   std::vector<Dw_Drawable*> added_;  // null where one was taken back
+  // Where each of added_[0, indexed_) sits. Built only when something is
+  // taken back: most calls (a smoothing, a closing that makes nothing it
+  // later drops) never ask, and a map entry per made entity would cost a
+  // large import more than the entities' own making.
   std::unordered_map<Dw_Drawable*, std::size_t> added_at_;
+  std::size_t indexed_ = 0;
   std::vector<Dw_Drawable*> removed_;
   std::vector<Dw_Drawable*> to_free_;
 };

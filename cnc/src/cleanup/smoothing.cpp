@@ -9,6 +9,7 @@
 #include "cleanup/made_entities.h"
 #include "cleanup/near_point_index.h"
 #include "cleanup/smooth_runs.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
@@ -106,25 +107,23 @@ Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
 
 }  // namespace cleanup
 
-void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
-                         double coefficient) {
-  using namespace cleanup;
-  m_dSmoothDrop = kDropFactor * coefficient;
-  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
-    const auto* e = static_cast<Dw_Drawable*>(node->entity());
+void cleanup::smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                              double coefficient, PassOutput& result) {
+  module.m_dSmoothDrop = kDropFactor * coefficient;
+  for (const Dw_Drawable* e : input) {
     if (e != nullptr &&
         (e->object_id() == Dw_Object::kImage || e->object_id() == Dw_Object::kHatch))
       return;
   }
   OutputLists out;
   std::vector<Dw_Lines*> made;
-  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
-    auto* e = static_cast<Dw_Drawable*>(node->entity());
+  made.reserve(input.size());
+  for (Dw_Drawable* e : input) {
     if (e == nullptr) continue;
     const Dw_Object::Dw_ID id = e->object_id();
     if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
       out.remove(e);
-      if (Dw_Lines* s = smoothed(e, coefficient, m_dSmoothDrop)) made.push_back(s);
+      if (Dw_Lines* s = smoothed(e, coefficient, module.m_dSmoothDrop)) made.push_back(s);
     } else if (id == Dw_Object::kBlockNew) {
       // A block group is replaced by a rebuilt copy of itself (handing back
       // the copy alone would leave the block twice in the drawing).
@@ -141,7 +140,14 @@ void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List&
   }
   // make_lines built them already.
   for (Dw_Lines* s : made) out.add(s);
-  out.finish(added, removed);
+  out.finish(result.added, result.removed);
+}
+
+void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,
+                         double coefficient) {
+  cleanup::run_on_lists(input, added, removed, [&](const auto& in, cleanup::PassOutput& out) {
+    cleanup::smooth_contours(*this, in, coefficient, out);
+  });
 }
 
 bool CFileModule::LinesSmooth(Gk_Pt_List& in, Gk_Pt_List& out, double coefficient) {

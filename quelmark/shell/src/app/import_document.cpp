@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -15,6 +14,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/cleanup/address_set.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog.h"
 #include "shell/document/document.h"
@@ -60,7 +60,7 @@ struct ImportedEntities {
 // Takes `taken` out of every list that still points at it: the renderers'
 // drawn lists and the kernel's list of added objects. One pass each, so a
 // large import stays linear.
-void ForgetDetached(Dw_Operation& op, const std::unordered_set<void*>& taken) {
+void ForgetDetached(Dw_Operation& op, const cleanup::AddressSet& taken) {
   auto sweep = [&taken](Gk_Void_List& list) {
     for (Gk_Void_Node* n = list.head(); n != nullptr;) {
       Gk_Void_Node* next = n->next();
@@ -88,7 +88,7 @@ class DrawingBeforeRead {
   void Restore() {
     op_.clear_selectlist(false);
     std::vector<Dw_Object*> added;
-    std::unordered_set<void*> gone;
+    cleanup::AddressSet gone;
     Dw_Object* o = tail_ != nullptr ? tail_->next() : op_.drawing()->object_list().get_head();
     for (; o != nullptr; o = o->next()) {
       if (!o->is_drawable()) continue;  // tables stay: removing a layer takes its entities
@@ -110,14 +110,25 @@ class DrawingBeforeRead {
   std::vector<Dw_Drawable*> selected_;
 };
 
+constexpr int kLookAhead = 8;  // nodes
+
 ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
   Dw_Object_List& entities = op.drawing()->object_list();
   std::vector<Dw_Drawable*> empty;
-  std::unordered_set<void*> taken;
+  cleanup::AddressSet taken(static_cast<std::size_t>(op.selection().count()));
   // From the newest back: the reader appended them, so each is found at the
   // entity list's tail end however long the drawing already is.
+  // A second walker some nodes ahead asks for their entities before the
+  // first reaches them, so that a large import does not wait for each
+  // entity's memory in turn.
+  Gk_Void_Node* ahead = op.selection().tail();
+  for (int i = 0; i < kLookAhead && ahead != nullptr; ++i) ahead = ahead->previous();
   for (Gk_Void_Node* n = op.selection().tail(); n != nullptr; n = n->previous()) {
+    if (ahead != nullptr) {
+      __builtin_prefetch(ahead->entity());
+      ahead = ahead->previous();
+    }
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e == nullptr) continue;
     const int type = e->object_type();

@@ -1,11 +1,14 @@
 #include "shell/document/import_cleanup.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstddef>
+#include <vector>
 
 #include "cadcore/api/list_transforms.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/entity_extents.h"
+#include "cnc/cleanup/address_set.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/void_list.h"
 
@@ -22,19 +25,19 @@ Gk_Void_List AsVoidList(const std::vector<Dw_Drawable*>& entities) {
 // is appended.
 template <class Pass>
 void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, Pass pass) {
-  Gk_Void_List input = AsVoidList(geometry);
-  Gk_Void_List added;
-  Gk_Void_List removed;
-  pass(input, added, removed);
-  std::unordered_set<void*> gone;
-  for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
-    if (n->entity() != nullptr) gone.insert(n->entity());
+  cleanup::PassOutput out;
+  pass(geometry, out);
+  cleanup::AddressSet gone(out.removed.size());
+  std::vector<Dw_Drawable*> doomed;  // each once, in the removed list's order
+  doomed.reserve(out.removed.size());
+  for (Dw_Drawable* e : out.removed)
+    if (gone.insert(e)) doomed.push_back(e);
   if (!gone.empty())
     std::erase_if(geometry, [&gone](Dw_Drawable* e) { return gone.contains(e); });
-  for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next())
-    if (n->entity() != nullptr && !gone.contains(n->entity()))
-      geometry.push_back(static_cast<Dw_Drawable*>(n->entity()));
-  for (void* e : gone) delete static_cast<Dw_Drawable*>(e);
+  geometry.reserve(geometry.size() + out.added.size());
+  for (Dw_Drawable* e : out.added)
+    if (e != nullptr && !gone.contains(e)) geometry.push_back(e);
+  for (Dw_Drawable* e : doomed) delete e;
 }
 
 }  // namespace
@@ -43,20 +46,27 @@ void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geo
                              const ImportCleanup& steps) {
   module.m_dFilterTol = steps.filter_length;
   if (steps.filter)
-    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
-                                         Gk_Void_List& removed) {
-      module.Clearselect(in, added, removed);
+    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
+                                         cleanup::PassOutput& out) {
+      Gk_Void_List input = AsVoidList(in);
+      Gk_Void_List added;
+      Gk_Void_List removed;
+      module.Clearselect(input, added, removed);
+      for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next())
+        out.added.push_back(static_cast<Dw_Drawable*>(n->entity()));
+      for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
+        out.removed.push_back(static_cast<Dw_Drawable*>(n->entity()));
     });
   module.m_dCloseTol = steps.close_tolerance;
   if (steps.close)
-    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
-                                         Gk_Void_List& removed) {
-      module.CloseAll(in, added, removed, false);
+    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
+                                         cleanup::PassOutput& out) {
+      cleanup::close_contours(module, in, false, out);
     });
   if (steps.smooth)
-    ApplyCleanupPass(geometry, [&module](Gk_Void_List& in, Gk_Void_List& added,
-                                         Gk_Void_List& removed) {
-      module.Smooth(in, added, removed, kImportSmoothing);
+    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
+                                         cleanup::PassOutput& out) {
+      cleanup::smooth_contours(module, in, kImportSmoothing, out);
     });
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The clean-up passes of the import over arrays of entities: what
+// CFileModule's CloseAll and Smooth do (those wrap these), without a list
+// node allocated and freed for every entity going in, made and dropped,
+// which on a large drawing cost more than some of the passes' own work.
+#include <vector>
+
+class CFileModule;
+class Dw_Drawable;
+
+namespace cleanup {
+
+// What a pass hands back, appended in the order the list-based pass would
+// append it: what it made, and what it replaced or dropped (from the input
+// or made by itself). No entity is in both.
+struct PassOutput {
+  std::vector<Dw_Drawable*> added;
+  std::vector<Dw_Drawable*> removed;
+};
+
+// CFileModule::CloseAll on `input` (nulls are skipped).
+void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
+                    PassOutput& out);
+// CFileModule::Smooth on `input` (nulls are skipped).
+void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                     double coefficient, PassOutput& out);
+
+}  // namespace cleanup
