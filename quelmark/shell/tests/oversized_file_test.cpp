@@ -57,12 +57,15 @@ class OversizedFileTest : public shell_test::DocumentTest {
 
 TEST_F(OversizedFileTest, TheImportNamesTheFileAndTheLimitAndLeavesTheDrawingAlone) {
   Dw_Lines* kept = AddStroke();
+  Op().add_entity_to_selection_quickly(kept, false);
   Doc().SetTitle("plate.qmk");
   const std::string path = Write("grid.dxf", kCircleGrid);
   platform::ScriptedMessageBoxes boxes;
   Doc().ImportFile(path);
   EXPECT_THAT(boxes.Texts(), ElementsAre(Refusal("grid.dxf")));
   EXPECT_THAT(EntityList(), ElementsAre(kept));
+  ASSERT_EQ(Op().selection().count(), 1) << "the selection stays as it was";
+  EXPECT_EQ(Op().selection().first(), kept);
   EXPECT_FALSE(Op().is_can_undo()) << "no empty import step";
   EXPECT_FALSE(Doc().IsModified());
   EXPECT_EQ(Doc().GetTitle(), "plate.qmk");

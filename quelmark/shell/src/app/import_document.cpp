@@ -208,8 +208,11 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
       return;
     }
     // A read refused for what it would make brought nothing: the drawing,
-    // its undo steps and its modified mark stay as they were.
-    if (m_fileModule.m_report.outcome == ReadOutcome::kLimitExceeded) return;
+    // its selection, its undo steps and its modified mark stay as they were.
+    if (m_fileModule.m_report.outcome == ReadOutcome::kLimitExceeded) {
+      before.Restore();
+      return;
+    }
   } else if (road == FileRoad::kJobFile) {
     ImportJobFile(path);
   }
