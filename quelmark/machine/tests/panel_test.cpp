@@ -12,6 +12,7 @@
 #include "platform/controls/user_input.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
+#include "platform/window/window_tree.h"
 #include "shell/language/language.h"
 #include "view/pathsort/path_sort_pane.h"
 
@@ -263,6 +264,28 @@ TEST_F(PanelTest, ThePagesSitInTheTabAndFollowIt) {
   EXPECT_TRUE(extra.IsWindowVisible());
   EXPECT_GE(shown, 2);
   extra.DestroyWindow();
+}
+
+// The path options page shows all of itself in the tab: the simulation's
+// buttons and speed at its foot are not cut off by the tab's edge.
+TEST_F(PanelTest, EveryControlOfThePathPageLiesWithinTheTab) {
+  OpenPanel();
+  CPathSortPane* path = Panel().PathSortPage();
+  ASSERT_NE(path, nullptr);
+  RECT page{};
+  path->GetWindowRect(&page);
+  int seen = 0;
+  for (HWND control : platform::ChildWindows(path->m_hWnd)) {
+    if ((platform::WindowStyle(control) & WS_VISIBLE) == 0) continue;
+    RECT r{};
+    GetWindowRect(control, &r);
+    EXPECT_TRUE(r.left >= page.left && r.right <= page.right && r.top >= page.top &&
+                r.bottom <= page.bottom)
+        << "control " << GetDlgCtrlID(control) << " reaches to " << r.right << ", " << r.bottom
+        << " of a page to " << page.right << ", " << page.bottom;
+    ++seen;
+  }
+  EXPECT_GT(seen, 20);
 }
 
 TEST_F(PanelTest, LoadNamesTheJobAfterAnOpenedDrawingOnce) {
