@@ -126,41 +126,49 @@ TEST(DialogUnits, ControlsArePlacedByTheFontsBaseUnits) {
   DestroyWindow(d);
 }
 
-// A pop-up whose template asks to be centred sits in the middle of the
-// window that owns it, even when a child of that window (a docked panel) is
-// its parent; without the style it keeps its place in the owner's client.
-TEST(DialogPlacement, CentredPopupsSitInTheMiddleOfTheirOwnersWindow) {
+// A pop-up comes up in the middle of the window that owns it, even when a
+// child of that window (a docked panel) is its owner, and in the middle of
+// the main window when it has none; with neither it keeps its template's
+// place on the screen.
+TEST(DialogPlacement, PopupsComeUpInTheMiddleOfTheirOwnersWindow) {
   HWND frame = CreateWindowEx(0, "", "frame", WS_OVERLAPPEDWINDOW, 100, 50, 1000, 800, nullptr,
                               nullptr, nullptr, nullptr);
   HWND panel = CreateWindowEx(0, "", "panel", WS_CHILD | WS_VISIBLE, 700, 400, 300, 400, frame,
                               nullptr, nullptr, nullptr);
   ASSERT_NE(panel, nullptr);
+  const RECT template_rect = platform::DialogUnitsFor(8).ToPixels(4, 2, 200, 100);
   struct Case {
-    HWND parent;
+    HWND owner;
+    HWND main;
     DWORD centre;
+    bool centred;
   };
-  for (const Case& c : {Case{frame, DS_CENTER}, Case{panel, DS_CENTER}, Case{panel, 0u}}) {
+  const Case cases[] = {{frame, nullptr, DS_CENTER, true},
+                        {panel, nullptr, DS_CENTER, true},
+                        {panel, nullptr, 0, true},
+                        {nullptr, frame, 0, true},
+                        {nullptr, nullptr, DS_CENTER, false}};
+  for (const Case& c : cases) {
+    platform::SetMainWindow(c.main);
     platform::DialogTemplate t;
     t.style = WS_POPUP | WS_CAPTION | c.centre;
     t.x = 4, t.y = 2, t.cx = 200, t.cy = 100;
-    HWND d = platform::CreateDialogFromTemplate(t, c.parent, {});
+    HWND d = platform::CreateDialogFromTemplate(t, c.owner, {});
     ASSERT_NE(d, nullptr);
     RECT owner{}, shown{};
     GetWindowRect(frame, &owner);
     GetWindowRect(d, &shown);
-    if (c.centre != 0) {
+    if (c.centred) {
       // Twice the middles, within the pixel an odd size leaves over.
       EXPECT_NEAR(shown.left + shown.right, owner.left + owner.right, 1);
       EXPECT_NEAR(shown.top + shown.bottom, owner.top + owner.bottom, 1);
     } else {
-      POINT origin{0, 0};
-      ClientToScreen(panel, &origin);
-      const RECT template_rect = platform::DialogUnitsFor(8).ToPixels(4, 2, 200, 100);
-      EXPECT_EQ(shown.left, origin.x + template_rect.left);
-      EXPECT_EQ(shown.top, origin.y + template_rect.top);
+      EXPECT_EQ(shown.left, template_rect.left);
+      EXPECT_EQ(shown.top, template_rect.top);
     }
     DestroyWindow(d);
   }
+  platform::SetMainWindow(nullptr);
   DestroyWindow(frame);
 }
 

@@ -225,12 +225,11 @@ HWND CreateDialogWindow(const DialogTemplate& t, HWND parent,
   if ((child && !IsWindow(parent)) || (parent != nullptr && !IsWindow(parent))) return nullptr;
   const DialogUnits units = DialogUnitsFor(t.font_points);
   RECT r = units.ToPixels(t.x, t.y, t.cx, t.cy);
-  if (!child && parent != nullptr) {
-    // Pop-ups are placed relative to the owner's client area; one whose
-    // template asks to be centred sits in the middle of the owner's window.
-    POINT origin{0, 0};
-    ClientToScreen(parent, &origin);
-    if ((t.style & DS_CENTER) != 0) origin = CentredOn(parent, r);
+  // A pop-up comes up in the middle of its owner's window, or of the main
+  // window when it has no owner, as the program's dialogs always have (one
+  // that places itself while it initialises moves from there).
+  if (HWND over = parent != nullptr ? parent : MainWindow(); !child && over != nullptr) {
+    const POINT origin = CentredOn(over, r);
     r.left += origin.x, r.right += origin.x, r.top += origin.y, r.bottom += origin.y;
   }
   HWND dialog =

@@ -66,6 +66,7 @@ std::unique_ptr<Frame> Frame::Create(const FrameDescription& description, Window
                      description.width, description.height, nullptr, nullptr, nullptr, nullptr);
   if (self->window_ == nullptr) return nullptr;
   SetProp(self->window_, kFrameProp, self);
+  if (MainWindow() == nullptr) SetMainWindow(self->window_);
   if (description.menu_id != 0) self->menu_ = LoadMenu(nullptr, description.menu_id);
   self->client_ = CreateWindowEx(0, "", "", WS_CHILD | WS_VISIBLE, 0, 0, description.width,
                                  description.height, self->window_, nullptr, nullptr, nullptr);

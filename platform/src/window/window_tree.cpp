@@ -362,6 +362,18 @@ HWND GetForegroundWindow() {
   return Live(g_foreground) ? g_foreground : nullptr;
 }
 
+namespace {
+HWND g_main_window = nullptr;
+}
+
+void platform::SetMainWindow(HWND window) {
+  g_main_window = window;
+}
+
+HWND platform::MainWindow() {
+  return Live(g_main_window) ? g_main_window : nullptr;
+}
+
 BOOL IsWindowVisible(HWND window) {
   HWND__* w = Live(window);
   if (w == nullptr) return FALSE;

@@ -128,6 +128,11 @@ LRESULT CallWindowProc(const std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>&
 
 namespace platform {
 
+// The program's main window (the first frame made while none lives): a
+// dialog without an owner is placed over it.
+void SetMainWindow(HWND window);
+HWND MainWindow();
+
 // What changed in a window, for the backend that shows it.
 enum class WindowChange {
   kCreated,
