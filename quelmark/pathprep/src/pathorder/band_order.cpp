@@ -375,12 +375,13 @@ class CContourNest::BandSweep {
 
   void cut_parts(std::vector<int>& members, Gk_Pt& c) {
     PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    std::vector<int> choice;
+    std::vector<ContourNode*> part;
     while (!list.empty()) {
       Gk_Pt const saved = c;  // this pick only chooses the part
-      std::vector<int> choice;
       list.pick(c, choice);
       c = saved;
-      std::vector<ContourNode*> part;
+      part.clear();
       nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
       for (ContourNode* n : part) {
         n->visited = true;

@@ -164,6 +164,8 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     stack.push_back(std::move(f));
   };
   enter(node);
+  std::vector<int> one;
+  std::vector<int> taken;
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.order.size()) {
@@ -173,8 +175,8 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     ContourNode* const n = top.node;
     stack.pop_back();
     if (n->visited) continue;
-    std::vector<int> one{n->index};
-    std::vector<int> taken;
+    one.assign(1, n->index);
+    taken.clear();
     PickNext(one, c, taken, options.StDir, options.Start);
     out.push_back(n);
   }
@@ -284,18 +286,18 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
   if (!use_tree_ || left_ == 1) {
     // The plain list, as PickNext has it; the entry taken is where what is
     // left first differs from it.
-    std::vector<int> plain;
-    std::vector<size_t> entries;
+    plain_.clear();
+    entries_.clear();
     for (size_t e = first_left(); e < ids_.size(); ++e) {
       if (in_[e] == 0) continue;
-      plain.push_back(ids_[e]);
-      entries.push_back(e);
+      plain_.push_back(ids_[e]);
+      entries_.push_back(e);
     }
-    std::vector<int> rest = plain;
-    nest_.PickNext(rest, c, picked, st_dir_, start_);
+    rest_.assign(plain_.begin(), plain_.end());
+    nest_.PickNext(rest_, c, picked, st_dir_, start_);
     size_t k = 0;
-    while (k < rest.size() && rest[k] == plain[k]) ++k;
-    take(entries[k]);
+    while (k < rest_.size() && rest_[k] == plain_[k]) ++k;
+    take(entries_[k]);
     return;
   }
   bool const gap = Bjianxi != 0;

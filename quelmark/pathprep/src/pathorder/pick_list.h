@@ -49,4 +49,8 @@ class CContourNest::PickList {
   bool starts_only_ = false;    // every way in starts at a path's first point
   std::vector<Gk_Pt> firsts_;   // of the entries in the tree, with starts_only_
   pathorder::NearestIndex tree_;
+  // The plain list of a pick, kept between picks for their room.
+  std::vector<int> plain_;
+  std::vector<size_t> entries_;
+  std::vector<int> rest_;
 };
