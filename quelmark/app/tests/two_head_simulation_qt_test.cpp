@@ -56,7 +56,17 @@ TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
   for (const double x0 : {100.0, 820.0})  // head 1's plate, then one only head 2 reaches
     AddRectangle(x0, 100, x0 + 150, 250);
   view->RebuildUsedLayers(0);
-  Settle();
+  // The window takes its laid-out size before the animation starts: a resize
+  // on a loaded machine would repaint the view and wipe the trail read below.
+  RECT last{};
+  for (int i = 0; i < 20; ++i) {
+    Settle();
+    RECT now{};
+    GetClientRect(view->m_hWnd, &now);
+    if (i > 0 && now.right == last.right && now.bottom == last.bottom) break;
+    last = now;
+    usleep(10000);
+  }
   std::vector<Dw_Object*> before;
   for (Dw_Object* o = d.object_list().get_head(); o != nullptr; o = o->next()) before.push_back(o);
 
