@@ -370,7 +370,9 @@ QWidget* WidgetOf(HWND window) {
 }
 }  // namespace detail
 
-bool Install(int& argc, char** argv) {
+namespace {
+
+bool InstallBackend(int& argc, char** argv) {
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
   // Qt takes the user's locale for the C library too; numbers in settings,
@@ -380,7 +382,6 @@ bool Install(int& argc, char** argv) {
   // Qt's font database keeps fontconfig's caches until after the
   // platform's own clean-up would release them.
   KeepFontconfigAtExit();
-  ReadFontsAhead();
   SetWindowBackend(&Backend());
   FollowUiLanguage(UiLanguage());
   // Idle time: when Qt's loop is about to wait, bars and menus refresh.
@@ -395,12 +396,24 @@ bool Install(int& argc, char** argv) {
   return true;
 }
 
+}  // namespace
+
+bool Install(int& argc, char** argv) {
+  if (!InstallBackend(argc, argv)) return false;
+  // A program's start: the font database is filled meanwhile. Tests install
+  // through InstallOffscreen instead, since they change the environment
+  // between cases, which a worker reading it through fontconfig must not
+  // meet.
+  ReadFontsAhead();
+  return true;
+}
+
 bool InstallOffscreen() {
   static int argc = 1;
   static char name[] = "quelmark";
   static char* argv[] = {name, nullptr};
   if (QApplication::instance() == nullptr) qputenv("QT_QPA_PLATFORM", "offscreen");
-  return Install(argc, argv);
+  return InstallBackend(argc, argv);
 }
 
 void Uninstall() {

@@ -9,6 +9,15 @@
 
 namespace {
 
+// The backend as a program's main installs it, on the offscreen platform.
+void StartAsAProgramDoes() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "quelmark";
+  static char* argv[] = {name, nullptr};
+  if (!platform::qt::Install(argc, argv)) std::_Exit(2);
+}
+
 TEST(QtStart, AProgramEndingRightAfterTheStartExitsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // A fresh process each time, so that the worker is still reading when the
@@ -16,7 +25,7 @@ TEST(QtStart, AProgramEndingRightAfterTheStartExitsCleanly) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EXIT(
         {
-          if (!platform::qt::InstallOffscreen()) std::_Exit(2);
+          StartAsAProgramDoes();
           std::exit(0);
         },
         ::testing::ExitedWithCode(0), "");

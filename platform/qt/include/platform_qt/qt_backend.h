@@ -13,9 +13,12 @@ namespace platform::qt {
 
 // Makes the QApplication when there is none (with `argc`/`argv` kept for
 // its lifetime) and installs the backend; answers false when Qt cannot start
-// (no display and no QT_QPA_PLATFORM).
+// (no display and no QT_QPA_PLATFORM). A program's start: the font database
+// is filled on a worker meanwhile, so the program must not change its
+// environment afterwards.
 bool Install(int& argc, char** argv);
-// For tests: the offscreen platform, a QApplication of its own, the backend.
+// For tests: the offscreen platform, a QApplication of its own, the backend,
+// and no worker (tests change the environment between their cases).
 bool InstallOffscreen();
 // Puts the headless backend back (widgets of windows still alive stay).
 void Uninstall();
