@@ -94,15 +94,15 @@ void ChooseLanguageFile() {
   g_chosen_language = choice.ReadInt("Main", "Language", UserDefaultLanguage()) & 0xFFFF;
   // Without a file of the chosen language the program shows its own texts,
   // which are Chinese; the toolkit's own texts go with them.
-  platform::SetUiLanguage(kOwnTextsLanguage);
-  if (g_chosen_language == 0) return;
-  for (const fs::path& file : ListLanguageFiles()) {
+  unsigned shown = kOwnTextsLanguage;
+  for (const fs::path& file : g_chosen_language != 0 ? ListLanguageFiles() : std::vector<fs::path>{}) {
     if (FileLanguage(file) != g_chosen_language) continue;
     g_language_file = file.string();
-    platform::SetUiLanguage(static_cast<unsigned>(g_chosen_language));
+    shown = static_cast<unsigned>(g_chosen_language);
     SaveLanguageChoice(g_chosen_language);
-    return;
+    break;
   }
+  platform::SetUiLanguage(shown);
 }
 
 void SaveLanguageChoice(int identifier) {
