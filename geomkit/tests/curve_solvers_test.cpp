@@ -385,6 +385,17 @@ TEST(CurveTessellation, NurbsForwardDifferencesStayOnTheCurve) {
   }
 }
 
+TEST(CurveTessellation, NurbsWithAWildControlPointStopsAtTheStepCap) {
+  // A control point far out of scale asks for more steps than an int holds;
+  // the count is capped before it is converted.
+  auto wild = make_curve(2, {0, 0, 0, 1, 1, 1}, {{0, 0, 0}, {4e62, 1e62, 0}, {1, 0, 0}});
+  Collect pts;
+  ASSERT_EQ(wild->tessellate(0.01, nullptr, pts), kCurveOk);
+  EXPECT_GT(pts.points.size(), 1000u);
+  EXPECT_LE(pts.points.size(), 32767u / 12 + 3);
+  curvetest::expect_point(pts.points.back(), {1, 0, 0}, 0);
+}
+
 TEST(CurveBounds, PreciseBoxOfARationalHalfCircleReachesItsTop) {
   const double r = 2.0;
   // From 45° to 225°: the top of the circle lies inside the first quarter,

@@ -50,7 +50,10 @@ int CNURBS::tessellate_range(double a, double b, double tolerance, const CAffine
       const double f = std::sqrt(vec_dot(v, v) + dw * dw);
       const double g = tolerance * std::fmax(std::fmin(w0, w1), w2);
       if (f > kCurveTol && g >= kCurveTol) {
-        n = std::max(n, static_cast<int>(std::floor(std::sqrt(f / g))) + p);
+        // Clamped before the conversion: a wild control point makes the
+        // step count overflow an int, and the cap below bounds it anyway.
+        const double steps = std::floor(std::sqrt(f / g)) + p;
+        n = std::max(n, static_cast<int>(std::fmin(steps, cap)));
       }
     }
     n = std::min(n, cap);
