@@ -276,8 +276,14 @@ class SessionFileDialog final : public QFileDialog {
 QString FilterString(const FileFilter& f) {
   QString patterns = Q(f.patterns);
   patterns.replace(';', ' ');
-  // Qt reads the patterns from the last parentheses of the text.
-  return Q(f.description) + " (" + patterns + ")";
+  // Qt reads the patterns from the last parentheses of the text. The
+  // program's descriptions usually show their patterns already, as
+  // "Drawings (*.dxf;*.plt)"; those parentheses give way to the real ones
+  // rather than standing twice in the list.
+  QString description = Q(f.description).trimmed();
+  const qsizetype open = description.lastIndexOf('(');
+  if (description.endsWith(')') && open >= 0) description = description.left(open).trimmed();
+  return description + " (" + patterns + ")";
 }
 
 class QtFileDriver final : public FileDialogDriver {

@@ -89,6 +89,23 @@ TEST_F(QtDialogs, FileDialogTitlesSpeakTheProgramsLanguage) {
   platform::SetUiLanguage(0);
 }
 
+// The file-type box shows each filter's patterns once, whether or not its
+// description already names them.
+TEST_F(QtDialogs, FileTypesNameTheirPatternsOnce) {
+  platform::ScriptedUi ui;
+  CFileDialog dlg(TRUE, "qmk", nullptr, OFN_HIDEREADONLY,
+                  "激光文件(*.qmk)|*.qmk|Drawings (*.dxf;*.plt)|*.dxf;*.plt|All files|*.*||");
+  QStringList shown;
+  ui.FileDialog([&](platform::FileDialogDriver& f) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+        shown = d->nameFilters();
+    f.Cancel();
+  });
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(shown, QStringList({"激光文件 (*.qmk)", "Drawings (*.dxf *.plt)", "All files (*.*)"}));
+}
+
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
   dialog_scenarios::RegisterTemplates();
   const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
