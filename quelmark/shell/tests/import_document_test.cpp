@@ -195,6 +195,34 @@ std::string StatusText(platform::Frame& frame) {
   return pane != nullptr ? pane->text : std::string();
 }
 
+// A file that brings nothing the import reads leaves the drawing as it
+// was, with no empty undo step and no changed mark, and says so.
+TEST_F(ImportDocumentTest, AFileWithNothingToImportSaysSoAndChangesNothing) {
+  Dw_Lines* kept = AddStroke(0, 10);
+  Op().add_entity_to_selection_quickly(kept, false);
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  const char* const files[][2] = {
+      {"empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"},
+      {"text.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n5\n1\nAB\n"
+       "0\nENDSEC\n0\nEOF\n"}};
+  state_.m_bRDxfFont = false;
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file[0]);
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(Write(file[0], file[1]));
+    EXPECT_THAT(EntityList(), ::testing::ElementsAre(kept));
+    ASSERT_EQ(Op().selection().count(), 1);
+    EXPECT_EQ(Op().selection().first(), kept);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_EQ(StatusText(frame),
+              "Nothing imported: " + std::string(file[0]) + " holds nothing the import reads.");
+  }
+}
+
 // Esc pressed while a large drawing is read stops the read, and the drawing
 // is as it was: its entities, its selection, its empty undo history and its
 // unchanged mark; the status bar says the import was cancelled.

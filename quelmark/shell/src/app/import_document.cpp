@@ -23,12 +23,14 @@
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 #include "shell/work/long_work.h"
 
 namespace {
 
+constexpr int kNothingImported = 35161;
 
 // The program's open-file dialog in the import command's mode, with the
 // import options and the preview; empty when the person cancels.
@@ -83,6 +85,14 @@ class DrawingBeforeRead {
       : op_(op), tail_(op.drawing()->object_list().get_tail()), changed_(op.changed()) {
     for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next())
       if (n->entity() != nullptr) selected_.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  }
+
+  // Whether the reader left a drawable entity of its own in the drawing.
+  bool AddedAny() const {
+    Dw_Object* o = tail_ != nullptr ? tail_->next() : op_.drawing()->object_list().get_head();
+    for (; o != nullptr; o = o->next())
+      if (o->is_drawable()) return true;
+    return false;
   }
 
   void Restore() {
@@ -228,6 +238,17 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   steps.smooth = state_.m_bDstGuanghua && drawing_reader;
   CleanUpImportedGeometry(m_fileModule, imported.geometry, steps);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
+  if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
+    // The file held nothing this import reads (only texts while texts are
+    // not read, say): no empty undo step, no changed mark, and a word why
+    // the drawing stays as it was.
+    before.Restore();
+    if (state_.m_pMainFrame != nullptr)
+      state_.m_pMainFrame->ShowStatusText(FormatText(
+          GetLangString(kNothingImported), {std::filesystem::path(path).filename().string()}));
+    view->Invalidate();
+    return;
+  }
 
   const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
   op.rec_cmd_begin("FileLoad");
