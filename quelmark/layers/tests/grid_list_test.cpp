@@ -125,6 +125,28 @@ TEST_F(GridTest, ColumnsAreRenamedNotAddedOnceARowWasPainted) {
   EXPECT_STREQ(text, "b3");
 }
 
+// A column widens to its widest text as the rows' device context measures
+// it; one wide enough already, or a column past the last, stays as it is.
+TEST_F(GridTest, AColumnWidensToItsWidestTextAndNeverNarrows) {
+  CGridListCtrl& g = Make(5);
+  const std::vector<BYTE> percents{20, 20, 23, 22, 15};
+  const std::vector<std::string> titles = Titles(5);
+  ASSERT_EQ(g.SetColumns(&titles, &percents), 0);
+  const std::string wide = "Cut after Engraving";
+  ASSERT_EQ(g.InsertRow({"", "Cut", "1", "2", ""}), 0);
+  ASSERT_EQ(g.InsertRow({"", wide, "1", "2", ""}), 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  SIZE size{};
+  ASSERT_TRUE(GetTextExtentPoint32(dc, wide.c_str(), static_cast<int>(wide.size()), &size));
+  DeleteDC(dc);
+  ASSERT_GT(size.cx, 60) << "the text is wider than the column's share";
+  EXPECT_EQ(g.FitColumnToTexts(1), size.cx + 6);
+  EXPECT_THAT(Widths(), ElementsAre(60, size.cx + 6, 69, 66, 45));
+  EXPECT_EQ(g.FitColumnToTexts(2), 69) << "\"1\" fits already";
+  EXPECT_EQ(g.FitColumnToTexts(5), 0);
+  EXPECT_THAT(Widths(), ElementsAre(60, size.cx + 6, 69, 66, 45));
+}
+
 TEST_F(GridTest, RowsCarryARecordThatGoesWithTheRow) {
   CGridListCtrl& g = Make(3);
   const std::vector<BYTE> percents{40, 30, 30};

@@ -9,6 +9,7 @@
 #include "layers/pane/layer_pane_install.h"
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/gdi/gdi.h"
 #include "platform/menus/menu.h"
 #include "view_test_support.h"
 
@@ -113,6 +114,13 @@ TEST_F(LayerPaneTest, RowsShowColourModeSpeedAndPowerOfEachKind) {
   EXPECT_THAT(Row(2), ElementsAre("", "雕刻", "12.35", "45.7", ""));
   EXPECT_THAT(Row(3), ElementsAre("", "打孔", "7.00", "8.0", ""));
   EXPECT_THAT(Row(4), ElementsAre("", "雕刻勾边", "100.00", "50.0", ""));
+  // The longest mode shows whole.
+  const std::string longest = "雕刻勾边";
+  HDC dc = CreateCompatibleDC(nullptr);
+  SIZE size{};
+  GetTextExtentPoint32(dc, longest.c_str(), static_cast<int>(longest.size()), &size);
+  DeleteDC(dc);
+  EXPECT_GT(pane_->m_grid.GetColumnWidth(1), size.cx);
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(pane_->m_grid.GetRowCheck(row), row == 3 ? 0 : 1) << row;
     EXPECT_EQ(pane_->m_grid.GetRowData(row)->m_backCodes[0], Module().m_vUsedLay[row].layer + 6);

@@ -1,9 +1,11 @@
 // The grid's rows, cells, columns and check boxes; its painting is in
 // grid_paint.cpp.
+#include <algorithm>
 #include <numeric>
 
 #include "cadcore/kernel/object.h"
 #include "layers/grid/grid_list_ctrl.h"
+#include "platform/gdi/gdi.h"
 #include "platform/gdi/system_drawing.h"
 
 COLORREF GridColorFromCode(int code) {
@@ -67,6 +69,24 @@ int CGridListCtrl::SetColumns(const std::vector<std::string>* titles,
   }
   m_bColumnsSet = 1;
   return 0;
+}
+
+int CGridListCtrl::FitColumnToTexts(int column) {
+  if (m_hWnd == nullptr || column < 0 || column >= m_nColumns) return 0;
+  // Rows are drawn with a memory device context's own font, so the texts
+  // are measured on one.
+  HDC dc = CreateCompatibleDC(nullptr);
+  int widest = 0;
+  for (int row = 0; row < GetItemCount(); ++row) {
+    const std::string text = GetItemText(row, column);
+    SIZE size{};
+    if (!text.empty() && GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size))
+      widest = std::max(widest, static_cast<int>(size.cx));
+  }
+  DeleteDC(dc);
+  constexpr int kMargin = 6;  // the cell's border and a little air after the text
+  if (widest > 0 && widest + kMargin > GetColumnWidth(column)) SetColumnWidth(column, widest + kMargin);
+  return GetColumnWidth(column);
 }
 
 int CGridListCtrl::InsertRow(const std::vector<std::string>& texts, int row) {

@@ -167,6 +167,8 @@ void CLayerListPane::Refresh() {
     m_grid.SetRowCheck(row, record.output != 0 ? 1 : 0);
     m_grid.SetCellColor(record.layer + 6, row, 0);
   }
+  // "Cut after Engraving" and the like are wider than the mode column's share.
+  m_grid.FitColumnToTexts(1);
 }
 
 void CLayerListPane::MoveRow(int from, int to) {
