@@ -16,6 +16,7 @@ extern const char setup_softlng[];            // the setup language files
 extern const char installer_program[];
 extern const char uninstall_program[];
 extern const char pack_program[];
+extern const char quelmark_controller_sim[];  // the simulated controller program
 }
 
 #define QUELMARK_TEST_DATA quelmark_test_data
@@ -26,3 +27,4 @@ extern const char pack_program[];
 #define INSTALLER_PROGRAM installer_program
 #define UNINSTALL_PROGRAM uninstall_program
 #define PACK_PROGRAM pack_program
+#define QUELMARK_CONTROLLER_SIM quelmark_controller_sim
