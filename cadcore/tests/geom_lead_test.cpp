@@ -298,6 +298,25 @@ TEST(DwGeom, CopyCarriesLeadsContourPathAndSpareWord) {
   EXPECT_EQ(xy(target.segment_set()), kSquare);
 }
 
+// A curve that never had a lead or a path keeps no store for them; copying
+// it must still empty every lead and the path of a target that had them.
+TEST(DwGeom, CopyOfACurveWithoutLeadsEmptiesTheTargetsLeadsAndPath) {
+  TestCurve source;
+  set_points(source.segment_set(), kOpenContour);
+  TestCurve target;
+  set_points(target.segment_set(), kSquare);
+  set_points(target.start_edge(), {{5, -5}, {5, 0}});
+  set_points(target.end_edge(), {{5, 0}, {8, -5}});
+  ASSERT_TRUE(target.UpEdgeNew());
+  Dw_Object* t = &target;
+  EXPECT_TRUE(source.Dw_Geom::copy_to(t));
+  EXPECT_EQ(target.GetLineInfo(), 0);
+  EXPECT_EQ(target.start_edge().count(), 0);
+  EXPECT_EQ(target.end_edge().count(), 0);
+  EXPECT_EQ(xy(target.edge_New()), kOpenContour) << "the path is the copied contour's";
+  EXPECT_EQ(xy(target.segment_set()), kOpenContour);
+}
+
 TEST(DwGeom, DefaultParametricOperations) {
   TestCurve curve;
   EXPECT_EQ(curve.get_param(Gk_Pt(3, 4, 0)), 0.0);

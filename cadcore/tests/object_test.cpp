@@ -72,6 +72,38 @@ TEST(DwObject, BaseCopyToCopiesFlagsAndUserData) {
   EXPECT_EQ(b.next(), nullptr);
 }
 
+// The slot array is made when slots are first asked for to change; reads
+// before that, and copies from an object whose slots were never written,
+// must see every slot -1 all the same.
+TEST(DwObject, SlotsNeverWrittenReadAsUnset) {
+  platform::ScopedValue user_count(m_iUserCount, 13);
+  TestEntity fresh, written, few;
+  TestEntity const& view = fresh;
+  ASSERT_NE(view.user_data(), nullptr);
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(view.user_data()[i], -1) << i;
+  EXPECT_EQ(fresh.user_value(4), -1);
+
+  written.user_data()[4] = 9;
+  Dw_Object* target = &written;
+  EXPECT_TRUE(fresh.Dw_Object::copy_to(target));
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(written.user_value(i), -1) << "copied over, slot " << i;
+
+  {
+    platform::ScopedValue more(m_iUserCount, 100);
+    TestEntity many;
+    TestEntity const& many_view = many;
+    EXPECT_EQ(many_view.user_data()[99], -1) << "beyond the shared block";
+    many.user_data()[20] = 3;
+    Dw_Object* small = &few;
+    EXPECT_TRUE(many.Dw_Object::copy_to(small));
+    EXPECT_EQ(few.user_value(12), -1);
+    EXPECT_EQ(few.user_value(20), -1) << "the target has 13 slots only";
+    Dw_Object* back = &many;
+    EXPECT_TRUE(written.Dw_Object::copy_to(back));
+    EXPECT_EQ(many.user_value(20), 3) << "slots beyond the source's count stay";
+  }
+}
+
 TEST(DwObject, DrawableFamilies) {
   platform::ScopedValue user_count(m_iUserCount, 13);
   Dw_Layer layer;

@@ -8,6 +8,30 @@ Dw_Geom::Dw_Geom() : Dw_Drawable(nullptr) {}
 
 Dw_Geom::~Dw_Geom() = default;
 
+namespace {
+Gk_Pt_Set const& no_points() {
+  static Gk_Pt_Set const empty;
+  return empty;
+}
+}  // namespace
+
+Dw_Geom::LeadPaths& Dw_Geom::lead_paths() {
+  if (lead_paths_ == nullptr) lead_paths_ = std::make_unique<LeadPaths>();
+  return *lead_paths_;
+}
+
+Gk_Pt_Set const& Dw_Geom::lead_in() const {
+  return lead_paths_ != nullptr ? lead_paths_->start_edge : no_points();
+}
+
+Gk_Pt_Set const& Dw_Geom::lead_out() const {
+  return lead_paths_ != nullptr ? lead_paths_->end_edge : no_points();
+}
+
+void Dw_Geom::forget_stored_path() {
+  if (lead_paths_ != nullptr) lead_paths_->edge_new.free();
+}
+
 bool Dw_Geom::SetClosed() {
   int const n = segment_set_.count();
   bool const closed = n > 2 && curve_math::dist(segment_set_[0], segment_set_[n - 1]) < 0.01;
@@ -19,19 +43,21 @@ bool Dw_Geom::copy_to(Dw_Object*& target) {
   // The contour travels too: undo restores an entity through this copy, and
   // its combined path must stay the one of the contour it came with.
   if (auto* t = dynamic_cast<Dw_Geom*>(target); t != nullptr && t != this) {
-    t->start_edge_ = start_edge_;
     t->segment_set_ = segment_set_;
-    t->end_edge_ = end_edge_;
-    t->edge_new_ = edge_new_;
+    if (lead_paths_ != nullptr)
+      t->lead_paths() = *lead_paths_;
+    else
+      t->lead_paths_.reset();
     t->spare_word_ = spare_word_;
   }
   return Dw_Drawable::copy_to(target);
 }
 
 void Dw_Geom::translate_lead_paths(Gk_Tran const& t) {
-  edge_new_.translate(t);
-  start_edge_.translate(t);
-  end_edge_.translate(t);
+  if (lead_paths_ == nullptr) return;
+  lead_paths_->edge_new.translate(t);
+  lead_paths_->start_edge.translate(t);
+  lead_paths_->end_edge.translate(t);
 }
 
 void Dw_Geom::translate(Gk_Tran const& t, short mode) {
@@ -100,19 +126,19 @@ double Dw_Geom::contour_real(int key) {
 // ---- lead operations ---------------------------------------------------------
 
 Gk_Pt_Set& Dw_Geom::edge_New() {
-  if (edge_new_.count() == 0 && segment_set_.count() > 0) UpEdgeNew();
-  return edge_new_;
+  if (stored_path().count() == 0 && segment_set_.count() > 0) UpEdgeNew();
+  return stored_path();
 }
 
 int Dw_Geom::GetLineInfo() const {
-  return (start_edge_.count() > 0 ? 1 : 0) | (end_edge_.count() > 0 ? 2 : 0);
+  return (lead_in().count() > 0 ? 1 : 0) | (lead_out().count() > 0 ? 2 : 0);
 }
 
 bool Dw_Geom::SetStartAndEndEdge(Gk_Pt_List lead_in, Gk_Pt_List lead_out) {
   if (lead_in.count() == 0 && lead_out.count() == 0) return false;
   bakup();
-  if (lead_in.count() > 0) start_edge_.init(lead_in);
-  if (lead_out.count() > 0) end_edge_.init(lead_out);
+  if (lead_in.count() > 0) start_edge().init(lead_in);
+  if (lead_out.count() > 0) end_edge().init(lead_out);
   UpEdgeNew();
   return true;
 }
@@ -120,7 +146,7 @@ bool Dw_Geom::SetStartAndEndEdge(Gk_Pt_List lead_in, Gk_Pt_List lead_out) {
 Gk_Rect Dw_Geom::contour_and_leads_box() const {
   bool have = segment_set_.count() > 0;
   Gk_Rect box = curve_math::box_of(segment_set_);
-  for (Gk_Pt_Set const* lead : {&start_edge_, &end_edge_}) {
+  for (Gk_Pt_Set const* lead : {&lead_in(), &lead_out()}) {
     if (lead->count() < 2) continue;
     Gk_Rect const r = curve_math::box_of(*lead);
     if (have)
@@ -136,8 +162,8 @@ bool Dw_Geom::DeleteStartAndEndEdge(bool lead_in, bool lead_out) {
   if (!lead_in && !lead_out) return false;
   if (GetLineInfo() == 0) return false;
   bakup();
-  if (lead_in && start_edge_.count() > 0) start_edge_.free();
-  if (lead_out && end_edge_.count() > 0) end_edge_.free();
+  if (lead_in && start_edge().count() > 0) start_edge().free();
+  if (lead_out && end_edge().count() > 0) end_edge().free();
   all_rect() = contour_and_leads_box();
   UpEdgeNew();
   return true;

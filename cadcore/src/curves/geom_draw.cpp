@@ -163,9 +163,9 @@ void Dw_Geom::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
       draw_node()->draw(dc, t);
       return;
     }
-    draw_edge(start_edge_, dc, t);
+    draw_edge(lead_in(), dc, t);
     draw_edge(segment_set_, dc, t, contour_stride(t));
-    draw_edge(end_edge_, dc, t);
+    draw_edge(lead_out(), dc, t);
     return;
   }
   long const width = general().display_width();
@@ -177,7 +177,8 @@ void Dw_Geom::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
     if (draw_node() != nullptr) {
       draw_node()->draw(mem, t);
     } else {
-      for (Gk_Pt_Set const* set : {&start_edge_, &segment_set_, &end_edge_}) {
+      Gk_Pt_Set const* const sets[] = {&lead_in(), &segment_set_, &lead_out()};
+      for (Gk_Pt_Set const* set : sets) {
         if (set->count() < 2) continue;
         std::vector<POINT> pts;
         pts.reserve(static_cast<size_t>(set->count()));
@@ -192,9 +193,9 @@ void Dw_Geom::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
   if (draw_node() != nullptr) {
     draw_node()->draw(qdc, t);
   } else {
-    draw_edge(start_edge_, qdc, t);
+    draw_edge(lead_in(), qdc, t);
     draw_edge(segment_set_, qdc, t, contour_stride(t));
-    draw_edge(end_edge_, qdc, t);
+    draw_edge(lead_out(), qdc, t);
   }
   draw_direction(qdc, t);
 }

@@ -40,15 +40,16 @@ void append(std::vector<Gk_Pt>& out, Gk_Pt const* pts, int from, int to) {
 }  // namespace
 
 bool Dw_Geom::UpEdgeNew() {
-  edge_new_.free();
-  int const n = start_edge_.count();
-  int const m = end_edge_.count();
+  Gk_Pt_Set& edge_new = stored_path();
+  edge_new.free();
+  int const n = lead_in().count();
+  int const m = lead_out().count();
   int const c = segment_set_.count();
-  Gk_Pt const* const L = start_edge_.points();
-  Gk_Pt const* const O = end_edge_.points();
+  Gk_Pt const* const L = lead_in().points();
+  Gk_Pt const* const O = lead_out().points();
   Gk_Pt const* const C = segment_set_.points();
   if (n == 0 && m == 0) {
-    edge_new_ = segment_set_;
+    edge_new = segment_set_;
     return true;
   }
   Gk_Pt const t = n > 0 ? L[n - 1] : O[0];
@@ -73,6 +74,6 @@ bool Dw_Geom::UpEdgeNew() {
     if (on_segment && m == 0) path.push_back(t);
     append(path, O, on_segment ? 0 : 1, m - 1);
   }
-  edge_new_.init(static_cast<int>(path.size()), path.data());
+  edge_new.init(static_cast<int>(path.size()), path.data());
   return true;
 }

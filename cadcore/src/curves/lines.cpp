@@ -18,7 +18,7 @@ void Dw_Lines::init(int n, Gk_Pt const* pts) {
 
 void Dw_Lines::init_contour(int n, Gk_Pt const* pts) {
   segment_set().init(n, pts);
-  stored_path().free();
+  forget_stored_path();
 }
 
 void Dw_Lines::init(int n) {
@@ -87,7 +87,7 @@ bool Dw_Lines::pick(Gk_Pt const& cursor, Gk_Pt_List&, double tolerance, Gk_Pt& h
       return true;
     }
   }
-  for (Gk_Pt_Set const* set : {&start_edge(), &end_edge(), &segment_set()}) {
+  for (Gk_Pt_Set const* set : {&lead_in(), &lead_out(), &v}) {
     if (set->snap_lines(cursor, tolerance, hit) >= 0) {
       code = 60;
       return true;

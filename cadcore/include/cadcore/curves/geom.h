@@ -44,8 +44,10 @@ class Dw_Geom : public Dw_Drawable {
 
   Gk_Pt_Set& segment_set() { return segment_set_; }
   Gk_Pt_Set& edge() { return segment_set_; }
-  Gk_Pt_Set& start_edge() { return start_edge_; }
-  Gk_Pt_Set& end_edge() { return end_edge_; }
+  // The leads; asking for one to change it makes the lead store of an
+  // entity that has none yet.
+  Gk_Pt_Set& start_edge() { return lead_paths().start_edge; }
+  Gk_Pt_Set& end_edge() { return lead_paths().end_edge; }
   Gk_Pt_Set const& segment_set() const { return segment_set_; }
 
   // The combined cutting path; an empty one is rebuilt first when the
@@ -78,12 +80,18 @@ class Dw_Geom : public Dw_Drawable {
   double contour_real(int key);
 
   // The combined path as stored, without the lazy rebuild of edge_New.
-  Gk_Pt_Set& stored_path() { return edge_new_; }
+  Gk_Pt_Set& stored_path() { return lead_paths().edge_new; }
+  // Empties the stored combined path without making a lead store for it.
+  void forget_stored_path();
   // Maps the combined path and both leads (a one-point lead too: it is the
   // lead point of its entity).
   void translate_lead_paths(Gk_Tran const& t);
   // Bounding box of the contour widened by each lead of two points or more.
   Gk_Rect contour_and_leads_box() const;
+  // The leads as they are, an empty set for a curve without leads: for
+  // reading, which never makes the lead store.
+  Gk_Pt_Set const& lead_in() const;
+  Gk_Pt_Set const& lead_out() const;
 
  private:
   // How far the contour's chords stray from it when a draw takes only every
@@ -106,12 +114,22 @@ class Dw_Geom : public Dw_Drawable {
   void draw_edge(Gk_Pt_Set const& set, Gk_Qdc& qdc, Gk_Tran const& t, int stride = 1) const;
   void draw_direction(Gk_Qdc& qdc, Gk_Tran const& t);
 
-  Gk_Pt_Set start_edge_;
+  // The leads and the combined path. Most curves (every one an import
+  // makes) have no lead and are never cut, or not yet: they keep one
+  // pointer instead of three empty sets, and the store is made the first
+  // time a lead or the combined path is set.
+  struct LeadPaths {
+    Gk_Pt_Set start_edge;
+    Gk_Pt_Set edge_new;
+    Gk_Pt_Set end_edge;
+  };
+  LeadPaths& lead_paths();
+
   Gk_Pt_Set segment_set_;
-  Gk_Pt_Set edge_new_;
-  Gk_Pt_Set end_edge_;
-  std::int32_t spare_word_ = 0;
+  std::unique_ptr<LeadPaths> lead_paths_;
   std::unique_ptr<Sampling> sampling_;  // made at the first draw of a contour of 3 points or more
+  // Last, so that a derived curve's small members fill the padding after it.
+  std::int32_t spare_word_ = 0;
 };
 
 // The kernel's contour reader (dw_curve_contour): a curve entity's contour,

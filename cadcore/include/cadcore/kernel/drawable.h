@@ -88,10 +88,10 @@ class Dw_Drawable : public Dw_Object {
   Dw_General general_;
   Dw_String string_;
   unsigned short flag_ = kShown;
+  std::uint8_t closed_ = 0;  // beside the flag: no padding of its own
   Dw_Drawable* owner_ = nullptr;
   Dw_Draw_Node* draw_node_ = nullptr;  // owned
   long draw_precision_ = 0;
   Gk_Rect rect_;
   Gk_Rect all_rect_;
-  std::uint8_t closed_ = 0;
 };

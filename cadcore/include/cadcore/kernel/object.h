@@ -132,9 +132,13 @@ class Dw_Object {
   void obj_tag(std::int32_t v) { obj_tag_ = v; }
   std::uint8_t obj_flag() const { return obj_flag_; }
   void obj_flag(std::uint8_t v) { obj_flag_ = v; }
-  // m_iUserCount slots owned by the object; null when the count is 0.
-  std::int32_t* user_data() { return user_data_.get(); }
-  std::int32_t const* user_data() const { return user_data_.get(); }
+  // m_iUserCount slots (the count when the object was made) owned by the
+  // object, each -1 until written; null when the count is 0. Most objects
+  // never have a slot written: the array is made when the slots are first
+  // asked for to change, and a const read of slots never written sees a
+  // shared block of -1.
+  std::int32_t* user_data();
+  std::int32_t const* user_data() const;
   // Slot i, or -1 when i is outside the slots.
   std::int32_t user_value(int i) const;
 
