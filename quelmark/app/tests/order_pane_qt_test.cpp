@@ -107,7 +107,7 @@ TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {
   SelectLanguage(1033);
   SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
   Settle();
-  EXPECT_EQ(pane.GetDlgItemText(COrderListPane::kReverseOrder), "Reverse order");
+  EXPECT_EQ(pane.GetDlgItemText(COrderListPane::kReverseOrder), "Invert order");
   EXPECT_TRUE(platform::qt::SaveScreenshot(pane.m_hWnd, shots_ / "order_pane_english.png"));
 
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
