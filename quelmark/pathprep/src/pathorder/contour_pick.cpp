@@ -148,6 +148,20 @@ void CContourNest::pick_single(std::vector<int>& candidates, Gk_Pt& c, std::vect
 void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<ContourNode*>& out,
                                 PathSortParam const& options) {
   if (node == nullptr) return;
+  std::vector<int>& one = subtree_one_;
+  std::vector<int>& taken = subtree_taken_;
+  auto const cut = [&](ContourNode* n) {
+    if (n->visited) return;
+    one.assign(1, n->index);
+    taken.clear();
+    PickNext(one, c, taken, options.StDir, options.Start);
+    out.push_back(n);
+  };
+  // Most parts are a single contour: nothing to walk.
+  if (node->children.empty()) {
+    cut(node);
+    return;
+  }
   // Depth first without recursion: a nest may be as deep as it has contours.
   struct Frame {
     ContourNode* node;
@@ -164,8 +178,6 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     stack.push_back(std::move(f));
   };
   enter(node);
-  std::vector<int> one;
-  std::vector<int> taken;
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.order.size()) {
@@ -174,18 +186,14 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     }
     ContourNode* const n = top.node;
     stack.pop_back();
-    if (n->visited) continue;
-    one.assign(1, n->index);
-    taken.clear();
-    PickNext(one, c, taken, options.StDir, options.Start);
-    out.push_back(n);
+    cut(n);
   }
 }
 
 void CContourNest::append_leftovers(Gk_Pt& c, PathSortParam const& options) {
   std::vector<int> rest;
-  for (auto const& n : nodes_)
-    if (n->parent != -2 && !n->visited) rest.push_back(n->index);
+  for (ContourNode const& n : nodes_)
+    if (n.parent != -2 && !n.visited) rest.push_back(n.index);
   std::vector<int> picked;
   PickList list(*this, std::move(rest), options.StDir, options.Start);
   while (!list.empty()) list.pick(c, picked);
