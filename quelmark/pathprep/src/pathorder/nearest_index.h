@@ -5,6 +5,7 @@
 // than the plane distance from the point to the entry's box; then the entries
 // can be visited nearest box first and the search stops as soon as no box
 // left can hold a nearer (or an equally near, earlier) entry.
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -41,7 +42,13 @@ class NearestIndex {
   };
   // The plane distance from (x, y) to the box, computed so that it is never
   // above the distance to any point of the box.
-  static double box_distance(double x, double y, Box const& b);
+  static double box_distance(double x, double y, Box const& b) {
+    // The same subtraction as a distance to a point of the box, against the
+    // box edge nearest to it: rounding keeps it no larger.
+    double const dx = x < b.minx ? x - b.minx : x > b.maxx ? x - b.maxx : 0.0;
+    double const dy = y < b.miny ? y - b.miny : y > b.maxy ? y - b.maxy : 0.0;
+    return std::sqrt(dx * dx + dy * dy);
+  }
 
   std::vector<Box> boxes_;           // every level, entries first, the root box last
   std::vector<size_t> alive_;        // entries still taking part below each node
@@ -94,7 +101,9 @@ size_t NearestIndex::nearest(double x, double y, double limit, size_t hint, Meas
     // boxes: an insertion sort).
     for (size_t i = 1; i < n; ++i)
       for (size_t j = i; j > 0 && near[j - 1].lower < near[j].lower; --j) std::swap(near[j - 1], near[j]);
-    stack_.insert(stack_.end(), near, near + n);
+    // One at a time: a block copy of so few is slow to start, and the
+    // next pop reads what it has just written.
+    for (size_t i = 0; i < n; ++i) stack_.push_back(near[i]);
   }
   return best;
 }
