@@ -122,7 +122,10 @@ class CContourNest::BandSweep {
         // when enough have left.
         for (size_t i : at) places_[i].band = kGone;
         gone_ += at.size();
-        if (cut) continue;
+        // A cut can wake a parent into this cell, unless whole parts are
+        // cut: then nothing joins, and a second look would find the cell
+        // empty.
+        if (cut && !parts_) continue;
         if (j_ < cols_ - 1) {
           j_ = next_column();
         } else if (found) {
