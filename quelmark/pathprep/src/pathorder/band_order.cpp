@@ -84,7 +84,8 @@ class CContourNest::BandSweep {
         parts_(parts),
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
-        h_(UsableBandHeight(o.BlockH)) {
+        h_(UsableBandHeight(o.BlockH)),
+        facts_(static_cast<size_t>(nest.node_count())) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
     cols_ = cell_count(dir_ == 1 ? across * 2 / 3 / h_ + 1 : across / h_ + 1);
@@ -244,8 +245,10 @@ class CContourNest::BandSweep {
       refs_.clear();
       rects_.clear();
       for (int i : cand_) {
-        refs_.push_back(ref_of(*nest_.node(i)));
-        rects_.push_back(nest_.node(i)->contour->all_rect());
+        ContourNode const& n = *nest_.node(i);
+        refs_.push_back(ref_of(n));
+        rects_.push_back(n.contour->all_rect());
+        facts_.of(i, *n.contour);  // while the path is at hand
       }
       return;
     }
@@ -304,6 +307,7 @@ class CContourNest::BandSweep {
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
         rects.push_back(n.contour->all_rect());
+        facts_.of(n.index, *n.contour);
       }
     }
     cand_ = std::move(cand);
@@ -361,7 +365,7 @@ class CContourNest::BandSweep {
 
   void cut_contours(std::vector<int>& members, Gk_Pt& c) {
     std::vector<int> picked;
-    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start, &facts_);
     while (!list.empty()) {
       list.pick(c, picked);
       ContourNode& p = *nest_.node(picked.back());
@@ -377,7 +381,7 @@ class CContourNest::BandSweep {
   }
 
   void cut_parts(std::vector<int>& members, Gk_Pt& c) {
-    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start, &facts_);
     std::vector<int> choice;
     std::vector<ContourNode*> part;
     while (!list.empty()) {
@@ -426,6 +430,7 @@ class CContourNest::BandSweep {
   bool const rows_;
   pathorder::Box const ext_;
   double const h_;
+  pathorder::PathFactsCache facts_;  // of the candidates, read as they join
   int cols_ = 1;
   int band_cap_ = 1;
   int bands_done_ = 0;
