@@ -156,25 +156,59 @@ class CContourNest::BandSweep {
 
   Place place_of(Ref const& r) const {
     Place p{1, 0};
-    if (!flat_) {
-      std::int64_t hi = k_cover_;  // every reference is in a band this deep
-      while (p.band < hi) {
-        std::int64_t const mid = p.band + (hi - p.band) / 2;
-        if (in_band(r.band, mid))
-          hi = mid;
-        else
-          p.band = mid + 1;
-      }
+    // Every reference is in a band k_cover_ deep, and in the last column.
+    if (!flat_)
+      p.band = first_taking(std::int64_t{1}, k_cover_, band_guess(r.band),
+                            [&](std::int64_t k) { return in_band(r.band, k); });
+    p.column = first_taking(0, cols_ - 1, column_guess(r.cross),
+                            [&](int j) { return in_column(r.cross, j); });
+    return p;
+  }
+
+  // The first of lo..hi whose test takes the reference, the test taking
+  // hi and every one after the first. A guess from the edges' arithmetic
+  // is checked against the test itself, which alone decides; a wrong guess
+  // only costs the search.
+  template <typename Int, typename Takes>
+  static Int first_taking(Int lo, Int hi, double guess, Takes&& takes) {
+    double const g = std::floor(guess);
+    if (g >= static_cast<double>(lo) && g <= static_cast<double>(hi)) {
+      auto const k = static_cast<Int>(g);
+      if (takes(k) && (k == lo || !takes(k - 1))) return k;
     }
-    int hi = cols_ - 1;  // and in the last column
-    while (p.column < hi) {
-      int const mid = p.column + (hi - p.column) / 2;
-      if (in_column(r.cross, mid))
+    while (lo < hi) {
+      Int const mid = lo + (hi - lo) / 2;
+      if (takes(mid))
         hi = mid;
       else
-        p.column = mid + 1;
+        lo = mid + 1;
     }
-    return p;
+    return lo;
+  }
+
+  // Where the band and column edges of in_band and in_column pass the
+  // reference, in steps of the band height.
+  double band_guess(double r) const {
+    switch (dir_) {
+      case 0:
+        return (u_.maxy - 2 - r) / h_ + 1;
+      case 1:
+        return (r - u_.miny - 2) / h_ + 1;
+      case 2:
+        return (r - u_.minx - 2) / h_ + 1;
+      default:
+        return (u_.maxx - 2 - r) / h_ + 1;
+    }
+  }
+  double column_guess(double r) const {
+    switch (dir_) {
+      case 0:
+        return forward_ ? (r - ext_.minx - 2) / h_ : (ext_.maxx - 2 - r) / h_;
+      case 1:
+        return forward_ ? (r - ext_.minx) / (1.5 * h_) : (ext_.maxx - r) / (1.5 * h_);
+      default:
+        return forward_ ? (r - ext_.miny) / h_ : (ext_.maxy - r) / h_;
+    }
   }
 
   Ref ref_of(ContourNode const& n) const {
