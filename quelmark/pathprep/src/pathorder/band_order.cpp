@@ -104,8 +104,17 @@ class CContourNest::BandSweep {
         if (cand_.size() == gone_) break;
         std::vector<int> members;
         at.clear();
+        // The first column after j_ that holds a candidate of the band; the
+        // last column when none does before it. Those in the cell leave it
+        // below, and nothing joins before the column is advanced.
+        int next_column = cols_ - 1;
         for (size_t i = 0; i < cand_.size(); ++i) {
-          if (places_[i].band > k_ || places_[i].column > j_) continue;
+          Place const& p = places_[i];
+          if (p.band > k_) continue;
+          if (p.column > j_) {
+            next_column = std::min(next_column, p.column);
+            continue;
+          }
           at.push_back(i);
           // Only members are cut between the list's updates; this keeps a
           // node cut some other way from being cut twice all the same.
@@ -128,7 +137,7 @@ class CContourNest::BandSweep {
         // empty.
         if (cut && !parts_) continue;
         if (j_ < cols_ - 1) {
-          j_ = next_column();
+          j_ = next_column;
         } else if (found) {
           break;
         } else {
@@ -379,15 +388,6 @@ class CContourNest::BandSweep {
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
     places_.clear();
     for (Ref const& r : refs_) places_.push_back(place_of(r));
-  }
-
-  // The first column after j_ that holds a candidate of the band; the last
-  // column when none does before it.
-  int next_column() const {
-    int best = cols_ - 1;
-    for (Place const& p : places_)
-      if (p.band <= k_) best = std::min(best, std::max(p.column, j_ + 1));
-    return best;
   }
 
   // The first band deeper than k_ that holds a candidate.
