@@ -1,9 +1,11 @@
 // The accelerators of the nest against plain scans: the edge index must
 // answer exactly as the edge-by-edge point test, boundary cases included,
-// and the box tree must find every box that meets the query.
+// the box tree must find every box that meets the query, and the nearest
+// search must take the entry a scan takes, ties included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <set>
@@ -11,6 +13,7 @@
 #include "nest_support.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/contour_edge_index.h"
+#include "pathorder/nearest_index.h"
 
 namespace {
 
@@ -81,6 +84,76 @@ TEST(BoxTree, FindsEveryBoxThatMeetsTheQuery) {
       ASSERT_EQ(std::set<int>(got.begin(), got.end()), want) << "n " << n << " query " << q;
       ASSERT_EQ(got.size(), want.size()) << "each box once";
     }
+  }
+}
+
+// Entries on a grid (equal distances everywhere, as in a sheet of equal
+// parts) and boxes measured at a corner, searched from grid points, points
+// between them and odd points while entries leave. The scan takes the
+// lowest entry of the smallest distance below the limit.
+TEST(NearestIndex, TakesTheEntryAScanTakes) {
+  std::mt19937 rng(5);
+  for (double step : {3.0, 0.1, 1e-7}) {
+    SCOPED_TRACE(step);
+    std::vector<pathorder::Box> boxes;
+    for (int i = 0; i < 900; ++i) {
+      double const x = (i % 30) * step;
+      double const y = (i / 30) * step;
+      boxes.push_back({x, y, x, y});
+    }
+    std::uniform_real_distribution<double> pos(-step, 31 * step);
+    for (int i = 0; i < 200; ++i) {
+      double const x = pos(rng);
+      double const y = pos(rng);
+      boxes.push_back({x, y, x + step * (i % 3), y + step * (i % 4)});
+    }
+    auto const measure_from = [&](double x, double y) {
+      // To the box's far corner, never nearer than the box, by the picks'
+      // own arithmetic (the search's bound must not round above it).
+      return [&boxes, x, y](size_t e) {
+        double const dx = x - boxes[e].maxx;
+        double const dy = y - boxes[e].maxy;
+        return std::sqrt(dx * dx + dy * dy);
+      };
+    };
+    pathorder::NearestIndex index;
+    index.build(boxes);
+    std::vector<char> alive(boxes.size(), 1);
+    std::vector<size_t> order(boxes.size());
+    for (size_t e = 0; e < order.size(); ++e) order[e] = e;
+    std::shuffle(order.begin(), order.end(), rng);
+    size_t hint = pathorder::NearestIndex::kNone;
+    std::uniform_int_distribution<int> cell(0, 30);
+    for (size_t gone = 0; gone < order.size(); gone += 7) {
+      for (size_t k = gone; k < std::min(order.size(), gone + 7); ++k) {
+        ASSERT_TRUE(index.remove(order[k]));
+        alive[order[k]] = 0;
+      }
+      for (int q = 0; q < 12; ++q) {
+        double x = cell(rng) * step;
+        double y = cell(rng) * step;
+        if (q % 4 == 1) x += step / 2;
+        if (q % 4 == 2) std::tie(x, y) = std::pair(pos(rng), pos(rng));
+        if (q == 11) x = std::nan("");
+        double const limit = q == 3 ? step * 1.5 : 1e9;
+        auto const measure = measure_from(x, y);
+        size_t want = pathorder::NearestIndex::kNone;
+        double want_d = limit;
+        for (size_t e = 0; e < boxes.size(); ++e) {
+          if (alive[e] == 0) continue;
+          double const d = measure(e);
+          if (d < want_d) {
+            want = e;
+            want_d = d;
+          }
+        }
+        size_t const got = index.nearest(x, y, limit, hint, measure);
+        ASSERT_EQ(got, want) << "after " << gone << " left, query " << q << " at " << x << ", "
+                             << y;
+        if (got != pathorder::NearestIndex::kNone) hint = got;
+      }
+    }
+    EXPECT_EQ(index.alive(), 0u);
   }
 }
 
