@@ -288,11 +288,24 @@ void CContourNest::PickList::build_tree() {
     boxes[e] = {f.first.x(), f.first.y(), f.first.x(), f.first.y()};
   }
   use_tree_ = true;
-  tree_.build(boxes);
   in_tree_ = kept;
   tree_left_ = kept;
   last_ = pathorder::NearestIndex::kNone;
   // A path without points cannot be entered; it is only ever taken first.
+  if (starts_only_) {
+    std::vector<double> xs(kept);
+    std::vector<double> ys(kept);
+    std::vector<char> present(kept, 1);
+    for (size_t e = 0; e < kept; ++e) {
+      xs[e] = firsts_[e].x();
+      ys[e] = firsts_[e].y();
+    }
+    for (size_t e : empty) present[e] = 0;
+    grid_.build(xs, ys, present);
+    tree_left_ -= empty.size();
+    return;
+  }
+  tree_.build(boxes);
   for (size_t e : empty)
     if (tree_.remove(e)) --tree_left_;
 }
@@ -305,7 +318,7 @@ size_t CContourNest::PickList::first_left() {
 void CContourNest::PickList::take(size_t entry) {
   in_[entry] = 0;
   --left_;
-  if (entry < in_tree_ && tree_.remove(entry)) --tree_left_;
+  if (entry < in_tree_ && (starts_only_ ? grid_.remove(entry) : tree_.remove(entry))) --tree_left_;
 }
 
 void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
@@ -332,7 +345,9 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
     if (starts_only_ && e < in_tree_) return pathorder::dist(c, firsts_[e]);
     return pathorder::way_into(*nest_.node(ids_[e])->contour, c, st_dir_, start_, gap).d;
   };
-  size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
+  size_t chosen = starts_only_ ? grid_.nearest(c.x(), c.y(), pathorder::kFarthest, measure)
+                               : tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
+  static_assert(pathorder::PointGrid::kNone == pathorder::NearestIndex::kNone);
   double best = chosen == pathorder::NearestIndex::kNone ? pathorder::kFarthest : measure(chosen);
   // Joiners come after every entry of the tree: only a nearer one wins.
   for (size_t e = in_tree_; e < ids_.size(); ++e) {

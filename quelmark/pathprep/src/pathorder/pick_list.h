@@ -1,7 +1,8 @@
 #pragma once
 // The candidates of a run of picks: PickNext again and again on one list
 // until it is empty, with contours joining at the end now and then. A long
-// list is searched through a box tree over the candidates' paths instead of
+// list is searched through a box tree over the candidates' paths, or a grid
+// over their first points when every way in starts there, instead of
 // measured in full at every pick; the picks, their starts and directions
 // are the same as PickNext's on the plain list.
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "geomkit/values/vectors.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/nearest_index.h"
+#include "pathorder/point_grid.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace pathorder {
@@ -81,7 +83,10 @@ class CContourNest::PickList {
   size_t last_ = pathorder::NearestIndex::kNone;  // the entry taken last
   bool starts_only_ = false;    // every way in starts at a path's first point
   std::vector<Gk_Pt> firsts_;   // of the entries in the tree, with starts_only_
+  // With starts_only_ the entries' first points are searched in a grid,
+  // else their paths' boxes in a tree.
   pathorder::NearestIndex tree_;
+  pathorder::PointGrid grid_;
   // The plain list of a pick, kept between picks for their room.
   std::vector<int> plain_;
   std::vector<size_t> entries_;
