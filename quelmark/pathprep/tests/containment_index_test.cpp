@@ -1,9 +1,12 @@
 // The accelerators of the nest against plain scans: the edge index must
 // answer exactly as the edge-by-edge point test, boundary cases included,
-// and the box tree must find every box that meets the query.
+// the box tree must find every box that meets the query, and the nearest
+// searches (a tree of boxes, a grid of points) must take the entry a scan
+// takes, ties included.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <random>
 #include <set>
@@ -11,6 +14,8 @@
 #include "nest_support.h"
 #include "pathorder/box_tree.h"
 #include "pathorder/contour_edge_index.h"
+#include "pathorder/nearest_index.h"
+#include "pathorder/point_grid.h"
 
 namespace {
 
@@ -81,6 +86,141 @@ TEST(BoxTree, FindsEveryBoxThatMeetsTheQuery) {
       ASSERT_EQ(std::set<int>(got.begin(), got.end()), want) << "n " << n << " query " << q;
       ASSERT_EQ(got.size(), want.size()) << "each box once";
     }
+  }
+}
+
+// Asks `find(x, y, limit, hint, measure)` for the nearest entry while
+// `remove(e)` takes the entries in a random order, against a scan, which
+// takes the lowest entry of the smallest distance below the limit. The
+// queries sit on the layout's grid of `step`, between its points, anywhere
+// near, far away and at a coordinate that is not a number. The distance is
+// to a box's far corner, by the picks' own arithmetic.
+template <typename Remove, typename Find>
+void expect_scan_choices(std::vector<pathorder::Box> const& boxes, std::vector<char> alive,
+                         double step, Remove&& remove, Find&& find) {
+  std::mt19937 rng(3);
+  std::vector<size_t> order;
+  for (size_t e = 0; e < boxes.size(); ++e)
+    if (alive[e] != 0) order.push_back(e);
+  std::shuffle(order.begin(), order.end(), rng);
+  std::uniform_real_distribution<double> pos(-step, 31 * step);
+  std::uniform_int_distribution<int> cell(0, 30);
+  size_t hint = pathorder::NearestIndex::kNone;
+  for (size_t gone = 0; gone < order.size(); gone += 7) {
+    for (size_t k = gone; k < std::min(order.size(), gone + 7); ++k) {
+      ASSERT_TRUE(remove(order[k]));
+      ASSERT_FALSE(remove(order[k])) << "taken once";
+      alive[order[k]] = 0;
+    }
+    for (int q = 0; q < 12; ++q) {
+      double x = cell(rng) * step;
+      double y = cell(rng) * step;
+      if (q % 4 == 1) x += step / 2;
+      if (q % 4 == 2) std::tie(x, y) = std::pair(pos(rng), pos(rng));
+      if (q == 10) x = 1000 * step;
+      if (q == 11) x = std::nan("");
+      double const limit = q == 3 ? step * 1.5 : 1e9 * step;
+      auto const measure = [&boxes, x, y](size_t e) {
+        double const dx = x - boxes[e].maxx;
+        double const dy = y - boxes[e].maxy;
+        return std::sqrt(dx * dx + dy * dy);
+      };
+      size_t want = pathorder::NearestIndex::kNone;
+      double want_d = limit;
+      for (size_t e = 0; e < boxes.size(); ++e) {
+        if (alive[e] == 0) continue;
+        double const d = measure(e);
+        if (d < want_d) {
+          want = e;
+          want_d = d;
+        }
+      }
+      size_t const got = find(x, y, limit, hint, measure);
+      ASSERT_EQ(got, want) << "after " << gone << " left, query " << q << " at " << x << ", " << y;
+      if (got != pathorder::NearestIndex::kNone) hint = got;
+    }
+  }
+}
+
+// Entries on a grid (equal distances everywhere, as in a sheet of equal
+// parts) and boxes scattered over it, of three scales. The tree searches
+// the boxes; the point grid the far corners, a few of them left out.
+TEST(NearestSearch, TakesTheEntryAScanTakes) {
+  std::mt19937 rng(5);
+  for (double step : {3.0, 0.1, 1e-7}) {
+    SCOPED_TRACE(step);
+    std::vector<pathorder::Box> boxes;
+    for (int i = 0; i < 900; ++i) {
+      double const x = (i % 30) * step;
+      double const y = (i / 30) * step;
+      boxes.push_back({x, y, x, y});
+    }
+    std::uniform_real_distribution<double> pos(-step, 31 * step);
+    for (int i = 0; i < 200; ++i) {
+      double const x = pos(rng);
+      double const y = pos(rng);
+      boxes.push_back({x, y, x + step * (i % 3), y + step * (i % 4)});
+    }
+
+    pathorder::NearestIndex index;
+    index.build(boxes);
+    expect_scan_choices(
+        boxes, std::vector<char>(boxes.size(), 1), step,
+        [&](size_t e) { return index.remove(e); },
+        [&](double x, double y, double limit, size_t hint, auto const& measure) {
+          return index.nearest(x, y, limit, hint, measure);
+        });
+    EXPECT_EQ(index.alive(), 0u);
+
+    std::vector<double> xs;
+    std::vector<double> ys;
+    std::vector<char> present;
+    for (size_t e = 0; e < boxes.size(); ++e) {
+      xs.push_back(boxes[e].maxx);
+      ys.push_back(boxes[e].maxy);
+      present.push_back(e % 50 == 7 ? 0 : 1);
+    }
+    pathorder::PointGrid grid;
+    grid.build(xs, ys, present);
+    expect_scan_choices(
+        boxes, present, step, [&](size_t e) { return grid.remove(e); },
+        [&](double x, double y, double limit, size_t, auto const& measure) {
+          return grid.nearest(x, y, limit, measure);
+        });
+  }
+}
+
+// Layouts that give the grid no area to divide: one point repeated, a
+// line, and points so far apart that their spread is beyond a double.
+TEST(NearestSearch, PointGridWithoutAreaTakesTheEntryAScanTakes) {
+  struct Layout {
+    char const* name;
+    double step;
+    std::vector<pathorder::Box> boxes;
+  };
+  std::vector<Layout> layouts{{"one point", 1.0, {}}, {"a line", 1.0, {}}, {"far apart", 1e306, {}}};
+  for (int i = 0; i < 100; ++i) {
+    layouts[0].boxes.push_back({5, 5, 5, 5});
+    layouts[1].boxes.push_back({2, i * 0.5, 2, i * 0.5});
+    double const far = (i % 2 == 0 ? -1 : 1) * 1.7e308 * (1 - i * 1e-3);
+    layouts[2].boxes.push_back({far, i * 1e306, far, i * 1e306});
+  }
+  for (Layout const& l : layouts) {
+    SCOPED_TRACE(l.name);
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (pathorder::Box const& b : l.boxes) {
+      xs.push_back(b.maxx);
+      ys.push_back(b.maxy);
+    }
+    std::vector<char> const present(l.boxes.size(), 1);
+    pathorder::PointGrid grid;
+    grid.build(xs, ys, present);
+    expect_scan_choices(
+        l.boxes, present, l.step, [&](size_t e) { return grid.remove(e); },
+        [&](double x, double y, double limit, size_t, auto const& measure) {
+          return grid.nearest(x, y, limit, measure);
+        });
   }
 }
 

@@ -84,7 +84,8 @@ class CContourNest::BandSweep {
         parts_(parts),
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
-        h_(UsableBandHeight(o.BlockH)) {
+        h_(UsableBandHeight(o.BlockH)),
+        facts_(static_cast<size_t>(nest.node_count())) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
     cols_ = cell_count(dir_ == 1 ? across * 2 / 3 / h_ + 1 : across / h_ + 1);
@@ -103,8 +104,17 @@ class CContourNest::BandSweep {
         if (cand_.size() == gone_) break;
         std::vector<int> members;
         at.clear();
+        // The first column after j_ that holds a candidate of the band; the
+        // last column when none does before it. Those in the cell leave it
+        // below, and nothing joins before the column is advanced.
+        int next_column = cols_ - 1;
         for (size_t i = 0; i < cand_.size(); ++i) {
-          if (places_[i].band > k_ || places_[i].column > j_) continue;
+          Place const& p = places_[i];
+          if (p.band > k_) continue;
+          if (p.column > j_) {
+            next_column = std::min(next_column, p.column);
+            continue;
+          }
           at.push_back(i);
           // Only members are cut between the list's updates; this keeps a
           // node cut some other way from being cut twice all the same.
@@ -122,9 +132,12 @@ class CContourNest::BandSweep {
         // when enough have left.
         for (size_t i : at) places_[i].band = kGone;
         gone_ += at.size();
-        if (cut) continue;
+        // A cut can wake a parent into this cell, unless whole parts are
+        // cut: then nothing joins, and a second look would find the cell
+        // empty.
+        if (cut && !parts_) continue;
         if (j_ < cols_ - 1) {
-          j_ = next_column();
+          j_ = next_column;
         } else if (found) {
           break;
         } else {
@@ -152,25 +165,59 @@ class CContourNest::BandSweep {
 
   Place place_of(Ref const& r) const {
     Place p{1, 0};
-    if (!flat_) {
-      std::int64_t hi = k_cover_;  // every reference is in a band this deep
-      while (p.band < hi) {
-        std::int64_t const mid = p.band + (hi - p.band) / 2;
-        if (in_band(r.band, mid))
-          hi = mid;
-        else
-          p.band = mid + 1;
-      }
+    // Every reference is in a band k_cover_ deep, and in the last column.
+    if (!flat_)
+      p.band = first_taking(std::int64_t{1}, k_cover_, band_guess(r.band),
+                            [&](std::int64_t k) { return in_band(r.band, k); });
+    p.column = first_taking(0, cols_ - 1, column_guess(r.cross),
+                            [&](int j) { return in_column(r.cross, j); });
+    return p;
+  }
+
+  // The first of lo..hi whose test takes the reference, the test taking
+  // hi and every one after the first. A guess from the edges' arithmetic
+  // is checked against the test itself, which alone decides; a wrong guess
+  // only costs the search.
+  template <typename Int, typename Takes>
+  static Int first_taking(Int lo, Int hi, double guess, Takes&& takes) {
+    double const g = std::floor(guess);
+    if (g >= static_cast<double>(lo) && g <= static_cast<double>(hi)) {
+      auto const k = static_cast<Int>(g);
+      if (takes(k) && (k == lo || !takes(k - 1))) return k;
     }
-    int hi = cols_ - 1;  // and in the last column
-    while (p.column < hi) {
-      int const mid = p.column + (hi - p.column) / 2;
-      if (in_column(r.cross, mid))
+    while (lo < hi) {
+      Int const mid = lo + (hi - lo) / 2;
+      if (takes(mid))
         hi = mid;
       else
-        p.column = mid + 1;
+        lo = mid + 1;
     }
-    return p;
+    return lo;
+  }
+
+  // Where the band and column edges of in_band and in_column pass the
+  // reference, in steps of the band height.
+  double band_guess(double r) const {
+    switch (dir_) {
+      case 0:
+        return (u_.maxy - 2 - r) / h_ + 1;
+      case 1:
+        return (r - u_.miny - 2) / h_ + 1;
+      case 2:
+        return (r - u_.minx - 2) / h_ + 1;
+      default:
+        return (u_.maxx - 2 - r) / h_ + 1;
+    }
+  }
+  double column_guess(double r) const {
+    switch (dir_) {
+      case 0:
+        return forward_ ? (r - ext_.minx - 2) / h_ : (ext_.maxx - 2 - r) / h_;
+      case 1:
+        return forward_ ? (r - ext_.minx) / (1.5 * h_) : (ext_.maxx - r) / (1.5 * h_);
+      default:
+        return forward_ ? (r - ext_.miny) / h_ : (ext_.maxy - r) / h_;
+    }
   }
 
   Ref ref_of(ContourNode const& n) const {
@@ -241,8 +288,10 @@ class CContourNest::BandSweep {
       refs_.clear();
       rects_.clear();
       for (int i : cand_) {
-        refs_.push_back(ref_of(*nest_.node(i)));
-        rects_.push_back(nest_.node(i)->contour->all_rect());
+        ContourNode const& n = *nest_.node(i);
+        refs_.push_back(ref_of(n));
+        rects_.push_back(n.contour->all_rect());
+        facts_.of(i, *n.contour);  // while the path is at hand
       }
       return;
     }
@@ -301,6 +350,7 @@ class CContourNest::BandSweep {
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
         rects.push_back(n.contour->all_rect());
+        facts_.of(n.index, *n.contour);
       }
     }
     cand_ = std::move(cand);
@@ -340,15 +390,6 @@ class CContourNest::BandSweep {
     for (Ref const& r : refs_) places_.push_back(place_of(r));
   }
 
-  // The first column after j_ that holds a candidate of the band; the last
-  // column when none does before it.
-  int next_column() const {
-    int best = cols_ - 1;
-    for (Place const& p : places_)
-      if (p.band <= k_) best = std::min(best, std::max(p.column, j_ + 1));
-    return best;
-  }
-
   // The first band deeper than k_ that holds a candidate.
   std::int64_t next_band() const {
     std::int64_t best = std::max(k_cover_, k_ + 1);
@@ -358,7 +399,7 @@ class CContourNest::BandSweep {
 
   void cut_contours(std::vector<int>& members, Gk_Pt& c) {
     std::vector<int> picked;
-    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start, &facts_);
     while (!list.empty()) {
       list.pick(c, picked);
       ContourNode& p = *nest_.node(picked.back());
@@ -374,7 +415,7 @@ class CContourNest::BandSweep {
   }
 
   void cut_parts(std::vector<int>& members, Gk_Pt& c) {
-    PickList list(nest_, std::move(members), o_.StDir, o_.Start);
+    PickList list(nest_, std::move(members), o_.StDir, o_.Start, &facts_);
     std::vector<int> choice;
     std::vector<ContourNode*> part;
     while (!list.empty()) {
@@ -423,6 +464,7 @@ class CContourNest::BandSweep {
   bool const rows_;
   pathorder::Box const ext_;
   double const h_;
+  pathorder::PathFactsCache facts_;  // of the candidates, read as they join
   int cols_ = 1;
   int band_cap_ = 1;
   int bands_done_ = 0;

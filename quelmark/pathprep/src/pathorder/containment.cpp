@@ -48,7 +48,7 @@ int CContourNest::ContainsExact(Dw_Geom* a, Dw_Geom* b) {
 }
 
 bool CContourNest::point_in_node(Gk_Pt const& p, int n) {
-  Gk_Pt_Set const& ring = nodes_[static_cast<size_t>(n)]->contour->segment_set();
+  Gk_Pt_Set const& ring = nodes_[static_cast<size_t>(n)].contour->segment_set();
   int const count = ring.count();
   if (count < pathorder::ContourEdgeIndex::kMinPoints)
     return PointInContour(p, ring.points(), count);
@@ -60,7 +60,7 @@ bool CContourNest::point_in_node(Gk_Pt const& p, int n) {
 
 int CContourNest::contains_nodes(int a, int b) {
   return pathorder::contains(
-      *nodes_[static_cast<size_t>(a)]->contour, *nodes_[static_cast<size_t>(b)]->contour,
+      *nodes_[static_cast<size_t>(a)].contour, *nodes_[static_cast<size_t>(b)].contour,
       [this, a](Gk_Pt const& p) { return point_in_node(p, a); },
       [this, b](Gk_Pt const& p) { return point_in_node(p, b); });
 }

@@ -22,21 +22,20 @@ void CContourNest::Clear() {
 }
 
 ContourNode& CContourNest::add_node(Dw_Geom* contour, int parent) {
-  auto node = std::make_unique<ContourNode>();
-  node->contour = contour;
-  node->parent = parent;
-  node->index = node_count();
-  nodes_.push_back(std::move(node));
+  ContourNode& node = nodes_.emplace_back();
+  node.contour = contour;
+  node.parent = parent;
+  node.index = node_count() - 1;
   index_->boxes.push_back(pathorder::box_of(contour->rect()));
   index_->holder.push_back(-1);
   index_->stamp.push_back(0);
   index_->children.emplace_back();
   index_->edges.emplace_back();
-  return *nodes_.back();
+  return node;
 }
 
 void CContourNest::attach(int parent, int child) {
-  nodes_[static_cast<size_t>(parent)]->children.push_back(child);
+  nodes_[static_cast<size_t>(parent)].children.push_back(child);
   auto const c = static_cast<size_t>(child);
   index_->holder[c] = parent;
   index_->stamp[c] = index_->next_stamp++;
@@ -52,7 +51,7 @@ void CContourNest::overlapping_children(int level, int newcomer, std::vector<int
   auto const overlaps = [&nb](Box const& k) {
     return k.maxx > nb.minx && k.minx < nb.maxx && k.miny < nb.maxy && k.maxy > nb.miny;
   };
-  std::vector<int> const& kids = nodes_[static_cast<size_t>(level)]->children;
+  std::vector<int> const& kids = nodes_[static_cast<size_t>(level)].children;
   if (kids.size() < pathorder::ChildIndex::kMinChildren) {
     for (int k : kids)
       if (overlaps(index_->boxes[static_cast<size_t>(k)])) out.push_back(k);
@@ -105,15 +104,15 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
       level = containing_.front();
       continue;
     }
-    nodes_[static_cast<size_t>(idx)]->parent = level;
+    nodes_[static_cast<size_t>(idx)].parent = level;
     if (!contained_.empty()) {
       for (int k : contained_) index_->holder[static_cast<size_t>(k)] = idx;
-      std::erase_if(nodes_[static_cast<size_t>(level)]->children,
+      std::erase_if(nodes_[static_cast<size_t>(level)].children,
                     [this, idx](int k) { return index_->holder[static_cast<size_t>(k)] == idx; });
     }
     attach(level, idx);
     for (int k : contained_) {
-      nodes_[static_cast<size_t>(k)]->parent = idx;
+      nodes_[static_cast<size_t>(k)].parent = idx;
       attach(idx, k);
     }
     return idx;
@@ -121,8 +120,8 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
 }
 
 ContourNode* CContourNest::FindRoot() {
-  for (auto& n : nodes_)
-    if (n->parent == -2) return n.get();
+  for (ContourNode& n : nodes_)
+    if (n.parent == -2) return &n;
   return nullptr;
 }
 
@@ -143,7 +142,7 @@ void CContourNest::Walk(ContourNode* node) {
   std::vector<int> first(n, -1);
   std::vector<int> next(n, -1);
   for (size_t i = n; i-- > 0;) {
-    int const p = nodes_[i]->parent;
+    int const p = nodes_[i].parent;
     if (p < 0 || static_cast<size_t>(p) >= n) continue;
     next[i] = first[static_cast<size_t>(p)];
     first[static_cast<size_t>(p)] = static_cast<int>(i);
@@ -151,17 +150,17 @@ void CContourNest::Walk(ContourNode* node) {
   if (node->parent == -2) {
     node->depth = -1;
   } else if (node->parent >= 0) {
-    node->depth = nodes_[static_cast<size_t>(node->parent)]->depth + 1;
+    node->depth = nodes_[static_cast<size_t>(node->parent)].depth + 1;
   } else {
     node->depth = 0;  // inserted without containment: under the root
   }
   write_parity(node->contour, node->depth);
   std::vector<int> stack{node->index};
   while (!stack.empty()) {
-    ContourNode const& at = *nodes_[static_cast<size_t>(stack.back())];
+    ContourNode const& at = nodes_[static_cast<size_t>(stack.back())];
     stack.pop_back();
     for (int c = first[static_cast<size_t>(at.index)]; c >= 0; c = next[static_cast<size_t>(c)]) {
-      ContourNode& child = *nodes_[static_cast<size_t>(c)];
+      ContourNode& child = nodes_[static_cast<size_t>(c)];
       child.depth = at.depth + 1;
       write_parity(child.contour, child.depth);
       stack.push_back(c);
@@ -171,28 +170,28 @@ void CContourNest::Walk(ContourNode* node) {
 
 bool CContourNest::all_children_visited(ContourNode const& n) const {
   return std::all_of(n.children.begin(), n.children.end(),
-                     [this](int c) { return nodes_[static_cast<size_t>(c)]->visited; });
+                     [this](int c) { return nodes_[static_cast<size_t>(c)].visited; });
 }
 
 std::vector<int> CContourNest::OpenNodes() const {
   std::vector<int> out;
-  for (auto const& n : nodes_)
-    if (n->parent != -2 && !n->visited && !n->taken) out.push_back(n->index);
+  for (ContourNode const& n : nodes_)
+    if (n.parent != -2 && !n.visited && !n.taken) out.push_back(n.index);
   return out;
 }
 
 std::vector<int> CContourNest::ReadyNodes() const {
   std::vector<int> out;
-  for (auto const& n : nodes_)
-    if (n->parent != -2 && !n->visited && !n->taken && all_children_visited(*n))
-      out.push_back(n->index);
+  for (ContourNode const& n : nodes_)
+    if (n.parent != -2 && !n.visited && !n.taken && all_children_visited(n))
+      out.push_back(n.index);
   return out;
 }
 
 std::vector<int> CContourNest::TopLevelNodes() const {
   std::vector<int> out;
-  for (auto const& n : nodes_)
-    if (!n->visited && n->parent == 0) out.push_back(n->index);
+  for (ContourNode const& n : nodes_)
+    if (!n.visited && n.parent == 0) out.push_back(n.index);
   return out;
 }
 
@@ -200,7 +199,7 @@ Gk_Rect CContourNest::CandidateExtents(std::vector<int> const& nodes) {
   Gk_Rect out;
   bool first = true;
   for (int i : nodes) {
-    Gk_Rect const& r = nodes_[static_cast<size_t>(i)]->contour->all_rect();
+    Gk_Rect const& r = nodes_[static_cast<size_t>(i)].contour->all_rect();
     if (first)
       out = r;
     else

@@ -74,26 +74,40 @@ Way way_into(Dw_Geom& g, Gk_Pt const& c, bool stDir, bool start, bool gap) {
   return w;
 }
 
+}  // namespace
+
 // Every way into a path starts at one of its points, so no way is shorter
-// than the distance to their box. False when a point is not finite.
-bool path_box(Gk_Pt_Set const& path, Box& b) {
+// than the distance to their box.
+PathFacts path_facts(Gk_Pt_Set const& path) {
+  PathFacts f;
   int const n = path.count();
   Gk_Pt const* p = path.points();
-  b = {0.0, 0.0, 0.0, 0.0};
+  f.count = n;
+  f.finite = false;
   for (int i = 0; i < n; ++i) {
     double const x = p[i].x();
     double const y = p[i].y();
-    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    if (!std::isfinite(x) || !std::isfinite(y)) return f;
     if (i == 0) {
-      b = {x, y, x, y};
+      f.first = p[0];
+      f.box = {x, y, x, y};
       continue;
     }
-    b.take_in({x, y, x, y});
+    f.box.take_in({x, y, x, y});
   }
-  return true;
+  f.finite = true;
+  return f;
 }
 
-}  // namespace
+PathFacts const& PathFactsCache::of(int node, Dw_Geom& contour) {
+  auto const i = static_cast<size_t>(node);
+  if (known_[i] == 0) {
+    facts_[i] = path_facts(contour.edge_New());
+    known_[i] = 1;
+  }
+  return facts_[i];
+}
+
 }  // namespace pathorder
 
 void CContourNest::PickNext(std::vector<int>& candidates, Gk_Pt& c, std::vector<int>& picked,
@@ -148,6 +162,20 @@ void CContourNest::pick_single(std::vector<int>& candidates, Gk_Pt& c, std::vect
 void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<ContourNode*>& out,
                                 PathSortParam const& options) {
   if (node == nullptr) return;
+  std::vector<int>& one = subtree_one_;
+  std::vector<int>& taken = subtree_taken_;
+  auto const cut = [&](ContourNode* n) {
+    if (n->visited) return;
+    one.assign(1, n->index);
+    taken.clear();
+    PickNext(one, c, taken, options.StDir, options.Start);
+    out.push_back(n);
+  };
+  // Most parts are a single contour: nothing to walk.
+  if (node->children.empty()) {
+    cut(node);
+    return;
+  }
   // Depth first without recursion: a nest may be as deep as it has contours.
   struct Frame {
     ContourNode* node;
@@ -164,8 +192,6 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     stack.push_back(std::move(f));
   };
   enter(node);
-  std::vector<int> one;
-  std::vector<int> taken;
   while (!stack.empty()) {
     Frame& top = stack.back();
     if (top.next < top.order.size()) {
@@ -174,18 +200,14 @@ void CContourNest::OrderSubtree(ContourNode* node, Gk_Pt& c, std::vector<Contour
     }
     ContourNode* const n = top.node;
     stack.pop_back();
-    if (n->visited) continue;
-    one.assign(1, n->index);
-    taken.clear();
-    PickNext(one, c, taken, options.StDir, options.Start);
-    out.push_back(n);
+    cut(n);
   }
 }
 
 void CContourNest::append_leftovers(Gk_Pt& c, PathSortParam const& options) {
   std::vector<int> rest;
-  for (auto const& n : nodes_)
-    if (n->parent != -2 && !n->visited) rest.push_back(n->index);
+  for (ContourNode const& n : nodes_)
+    if (n.parent != -2 && !n.visited) rest.push_back(n.index);
   std::vector<int> picked;
   PickList list(*this, std::move(rest), options.StDir, options.Start);
   while (!list.empty()) list.pick(c, picked);
@@ -196,8 +218,8 @@ void CContourNest::append_leftovers(Gk_Pt& c, PathSortParam const& options) {
 }
 
 CContourNest::PickList::PickList(CContourNest& nest, std::vector<int> candidates, bool stDir,
-                                 bool start)
-    : nest_(nest), st_dir_(stDir), start_(start), ids_(std::move(candidates)) {
+                                 bool start, pathorder::PathFactsCache* facts)
+    : nest_(nest), st_dir_(stDir), start_(start), facts_(facts), ids_(std::move(candidates)) {
   in_.assign(ids_.size(), 1);
   left_ = ids_.size();
   if (ids_.size() >= kTreeFrom) build_tree();
@@ -253,21 +275,39 @@ void CContourNest::PickList::build_tree() {
   // A path with a point that is not a number would spoil the bounds of its
   // node; such a list is measured in full.
   std::vector<pathorder::Box> boxes(kept);
+  std::vector<size_t> empty;
   for (size_t e = 0; e < kept; ++e) {
-    Gk_Pt_Set const& path = nest_.node(ids_[e])->contour->edge_New();
-    if (!pathorder::path_box(path, boxes[e])) return;
-    if (!starts_only_ || path.count() == 0) continue;
-    firsts_[e] = path[0];
-    boxes[e] = {path[0].x(), path[0].y(), path[0].x(), path[0].y()};
+    Dw_Geom& g = *nest_.node(ids_[e])->contour;
+    pathorder::PathFacts const f =
+        facts_ != nullptr ? facts_->of(ids_[e], g) : pathorder::path_facts(g.edge_New());
+    if (!f.finite) return;
+    boxes[e] = f.box;
+    if (f.count == 0) empty.push_back(e);
+    if (!starts_only_ || f.count == 0) continue;
+    firsts_[e] = f.first;
+    boxes[e] = {f.first.x(), f.first.y(), f.first.x(), f.first.y()};
   }
   use_tree_ = true;
-  tree_.build(boxes);
   in_tree_ = kept;
   tree_left_ = kept;
   last_ = pathorder::NearestIndex::kNone;
   // A path without points cannot be entered; it is only ever taken first.
-  for (size_t e = 0; e < kept; ++e)
-    if (nest_.node(ids_[e])->contour->edge_New().count() == 0 && tree_.remove(e)) --tree_left_;
+  if (starts_only_) {
+    std::vector<double> xs(kept);
+    std::vector<double> ys(kept);
+    std::vector<char> present(kept, 1);
+    for (size_t e = 0; e < kept; ++e) {
+      xs[e] = firsts_[e].x();
+      ys[e] = firsts_[e].y();
+    }
+    for (size_t e : empty) present[e] = 0;
+    grid_.build(xs, ys, present);
+    tree_left_ -= empty.size();
+    return;
+  }
+  tree_.build(boxes);
+  for (size_t e : empty)
+    if (tree_.remove(e)) --tree_left_;
 }
 
 size_t CContourNest::PickList::first_left() {
@@ -278,7 +318,7 @@ size_t CContourNest::PickList::first_left() {
 void CContourNest::PickList::take(size_t entry) {
   in_[entry] = 0;
   --left_;
-  if (entry < in_tree_ && tree_.remove(entry)) --tree_left_;
+  if (entry < in_tree_ && (starts_only_ ? grid_.remove(entry) : tree_.remove(entry))) --tree_left_;
 }
 
 void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
@@ -305,7 +345,9 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
     if (starts_only_ && e < in_tree_) return pathorder::dist(c, firsts_[e]);
     return pathorder::way_into(*nest_.node(ids_[e])->contour, c, st_dir_, start_, gap).d;
   };
-  size_t chosen = tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
+  size_t chosen = starts_only_ ? grid_.nearest(c.x(), c.y(), pathorder::kFarthest, measure)
+                               : tree_.nearest(c.x(), c.y(), pathorder::kFarthest, last_, measure);
+  static_assert(pathorder::PointGrid::kNone == pathorder::NearestIndex::kNone);
   double best = chosen == pathorder::NearestIndex::kNone ? pathorder::kFarthest : measure(chosen);
   // Joiners come after every entry of the tree: only a nearer one wins.
   for (size_t e = in_tree_; e < ids_.size(); ++e) {

@@ -1,7 +1,6 @@
 #include "pathorder/nearest_index.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace pathorder {
 
@@ -39,14 +38,6 @@ bool NearestIndex::remove(size_t entry) {
     k /= kFan;
   }
   return true;
-}
-
-double NearestIndex::box_distance(double x, double y, Box const& b) {
-  // The same subtraction as a distance to a point of the box, against the
-  // box edge nearest to it: rounding keeps it no larger.
-  double const dx = x < b.minx ? x - b.minx : x > b.maxx ? x - b.maxx : 0.0;
-  double const dy = y < b.miny ? y - b.miny : y > b.maxy ? y - b.maxy : 0.0;
-  return std::sqrt(dx * dx + dy * dy);
 }
 
 }  // namespace pathorder

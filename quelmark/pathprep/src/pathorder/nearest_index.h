@@ -35,13 +35,24 @@ class NearestIndex {
   static constexpr size_t kFan = 8;
 
   struct Open {
-    double lower;  // the distance to the node's box
+    double lower;  // the square of the distance to the node's box
     size_t level;
     size_t k;
   };
-  // The plane distance from (x, y) to the box, computed so that it is never
-  // above the distance to any point of the box.
-  static double box_distance(double x, double y, Box const& b);
+  // The square of the plane distance from (x, y) to the box, computed so
+  // that it is never above the square of the distance to any point of the
+  // box. Squares save a root for every box the search looks at.
+  static double box_distance_sq(double x, double y, Box const& b) {
+    // The same subtraction as a distance to a point of the box, against the
+    // box edge nearest to it: rounding keeps it no larger.
+    double const dx = x < b.minx ? x - b.minx : x > b.maxx ? x - b.maxx : 0.0;
+    double const dy = y < b.miny ? y - b.miny : y > b.maxy ? y - b.maxy : 0.0;
+    return dx * dx + dy * dy;
+  }
+  // A squared box distance above this is, as a distance, certainly above d
+  // (the margin covers the rounding of the square and of a root): such a
+  // box is passed over only where the distance would pass it over too.
+  static double beyond_sq(double d) { return d * d * (1.0 + 0x1p-48); }
 
   std::vector<Box> boxes_;           // every level, entries first, the root box last
   std::vector<size_t> alive_;        // entries still taking part below each node
@@ -71,15 +82,17 @@ size_t NearestIndex::nearest(double x, double y, double limit, size_t hint, Meas
   }
   // Depth first, the nearer boxes of a node first. A box as near as the
   // best stays open: an equally near entry may come earlier.
+  double best_sq = beyond_sq(best_d);  // best_d is the limit until an entry is taken
   stack_.clear();
-  stack_.push_back({box_distance(x, y, boxes_.back()), level_start_.size() - 1, 0});
+  stack_.push_back({box_distance_sq(x, y, boxes_.back()), level_start_.size() - 1, 0});
   Open near[kFan];
   while (!stack_.empty()) {
     Open const o = stack_.back();
     stack_.pop_back();
-    if (o.lower > best_d || (best == kNone && !(o.lower < limit))) continue;
+    if (o.lower > best_sq) continue;
     if (o.level == 0) {
       offer(entry_of_[o.k]);
+      best_sq = beyond_sq(best_d);
       continue;
     }
     size_t const below = level_start_[o.level - 1];
@@ -87,14 +100,16 @@ size_t NearestIndex::nearest(double x, double y, double limit, size_t hint, Meas
     size_t n = 0;
     for (size_t m = o.k * kFan; m < count && m < (o.k + 1) * kFan; ++m) {
       if (alive_[below + m] == 0) continue;
-      double const lower = box_distance(x, y, boxes_[below + m]);
-      if (lower <= best_d) near[n++] = {lower, o.level - 1, m};
+      double const lower = box_distance_sq(x, y, boxes_[below + m]);
+      if (!(lower > best_sq)) near[n++] = {lower, o.level - 1, m};
     }
     // Farthest pushed first, so the nearest is looked at next (at most kFan
     // boxes: an insertion sort).
     for (size_t i = 1; i < n; ++i)
       for (size_t j = i; j > 0 && near[j - 1].lower < near[j].lower; --j) std::swap(near[j - 1], near[j]);
-    stack_.insert(stack_.end(), near, near + n);
+    // One at a time: a block copy of so few is slow to start, and the
+    // next pop reads what it has just written.
+    for (size_t i = 0; i < n; ++i) stack_.push_back(near[i]);
   }
   return best;
 }

@@ -132,6 +132,60 @@ void CPathOrder::MarkClosed() {
   }
 }
 
+bool CPathOrder::HoldsBlocks(Gk_Void_List const& list) {
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e != nullptr && e->object_id() == Dw_Object::kBlockNew) return true;
+  }
+  return false;
+}
+
+void CPathOrder::KeepOutputEntities() {
+  // In place: a large job would otherwise allocate a list node per entity
+  // for every copy of the list.
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr;) {
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e != nullptr && OutputsLayerOf(e))
+      n = n->next();
+    else
+      n = m_input.remove_node(n);
+  }
+}
+
+void CPathOrder::CollectBlocks(int used) {
+  // Every block collects its members through m_input, so this level's
+  // entities wait outside it.
+  std::vector<Dw_Drawable*> work;
+  work.reserve(static_cast<std::size_t>(m_input.size()));
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
+    work.push_back(static_cast<Dw_Drawable*>(n->entity()));
+  m_input.emptyYourself();
+  std::vector<Dw_Drawable*> kept;
+  for (Dw_Drawable* e : work) {
+    if (e == nullptr) continue;
+    if (e->object_id() == Dw_Object::kBlockNew) {
+      for (Gk_Void_Node* m = static_cast<Dw_Container*>(e)->object_list().head(); m != nullptr;
+           m = m->next()) {
+        auto* member = static_cast<Dw_Drawable*>(m->entity());
+        if (member == nullptr) continue;
+        bool take = member->object_id() == Dw_Object::kBlockNew;
+        for (int j = 0; !take && j < used; ++j) {
+          OrderLayer rec;
+          take = EntryRecord(j, rec) && rec.output == 1 && rec.layer == member->GetColor();
+        }
+        if (take) m_input.add(member);
+      }
+      CollectOutput();
+      // A refused collection leaves its members behind; they must not join
+      // this level's entities.
+      m_input.emptyYourself();
+      continue;
+    }
+    if (OutputsLayerOf(e)) kept.push_back(e);
+  }
+  for (Dw_Drawable* e : kept) m_input.add(e);
+}
+
 int CPathOrder::CollectOutput() {
   if (source_ == nullptr || m_input.is_empty()) return 1;
   Gk_Rect extents;
@@ -152,36 +206,11 @@ int CPathOrder::CollectOutput() {
     }
   }
 
-  Gk_Void_List work;
-  work.append(m_input);
-  m_input.emptyYourself();
-  Gk_Void_List kept;
   int const used = source_->UsedLayerCount();
-  for (Gk_Void_Node* n = work.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e == nullptr) continue;
-    if (e->object_id() == Dw_Object::kBlockNew) {
-      for (Gk_Void_Node* m = static_cast<Dw_Container*>(e)->object_list().head(); m != nullptr;
-           m = m->next()) {
-        auto* member = static_cast<Dw_Drawable*>(m->entity());
-        if (member == nullptr) continue;
-        bool take = member->object_id() == Dw_Object::kBlockNew;
-        for (int j = 0; !take && j < used; ++j) {
-          OrderLayer rec;
-          take = EntryRecord(j, rec) && rec.output == 1 && rec.layer == member->GetColor();
-        }
-        if (take) m_input.add(member);
-      }
-      CollectOutput();
-      // A refused collection leaves its members behind; they must not join
-      // this level's entities.
-      m_input.emptyYourself();
-      continue;
-    }
-    if (OutputsLayerOf(e)) kept.add(e);
-  }
-
-  m_input.append(kept);
+  if (HoldsBlocks(m_input))
+    CollectBlocks(used);
+  else
+    KeepOutputEntities();
   MarkClosed();
   if (m_input.is_empty()) return 0;
   if (used <= 0) return 1;

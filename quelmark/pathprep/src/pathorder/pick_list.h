@@ -1,20 +1,54 @@
 #pragma once
 // The candidates of a run of picks: PickNext again and again on one list
 // until it is empty, with contours joining at the end now and then. A long
-// list is searched through a box tree over the candidates' paths instead of
+// list is searched through a box tree over the candidates' paths, or a grid
+// over their first points when every way in starts there, instead of
 // measured in full at every pick; the picks, their starts and directions
 // are the same as PickNext's on the plain list.
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
 
+#include "geomkit/lists/point_set.h"
 #include "geomkit/values/vectors.h"
+#include "pathorder/box_tree.h"
 #include "pathorder/nearest_index.h"
+#include "pathorder/point_grid.h"
 #include "pathprep/pathorder/contour_nest.h"
+
+namespace pathorder {
+
+// What a long list reads of a candidate's path: its first point, the box of
+// its points (all of them numbers, else `finite` is false) and their count.
+struct PathFacts {
+  Gk_Pt first;
+  Box box{0.0, 0.0, 0.0, 0.0};
+  int count = 0;
+  bool finite = false;
+};
+PathFacts path_facts(Gk_Pt_Set const& path);
+
+// The facts of the paths of one ordering's nodes, each read once and kept
+// in one array: the lists of a large ordering read paths in the order of
+// their cells, far apart in memory. A path changes only when its contour
+// is cut, and a contour that was cut joins no list of the ordering again.
+class PathFactsCache {
+ public:
+  explicit PathFactsCache(size_t nodes) : facts_(nodes), known_(nodes, 0) {}
+  PathFacts const& of(int node, Dw_Geom& contour);
+
+ private:
+  std::vector<PathFacts> facts_;
+  std::vector<char> known_;
+};
+
+}  // namespace pathorder
 
 class CContourNest::PickList {
  public:
-  PickList(CContourNest& nest, std::vector<int> candidates, bool stDir, bool start);
+  // With `facts`, the tree reads the paths through them.
+  PickList(CContourNest& nest, std::vector<int> candidates, bool stDir, bool start,
+           pathorder::PathFactsCache* facts = nullptr);
 
   bool empty() const { return left_ == 0; }
   // Whether the node is in the list now.
@@ -36,6 +70,7 @@ class CContourNest::PickList {
   CContourNest& nest_;
   bool const st_dir_;
   bool const start_;
+  pathorder::PathFactsCache* const facts_;
   bool use_tree_ = false;
   std::vector<int> ids_;  // the entries, in list order
   std::vector<char> in_;  // whether each entry is still in the list
@@ -48,7 +83,10 @@ class CContourNest::PickList {
   size_t last_ = pathorder::NearestIndex::kNone;  // the entry taken last
   bool starts_only_ = false;    // every way in starts at a path's first point
   std::vector<Gk_Pt> firsts_;   // of the entries in the tree, with starts_only_
+  // With starts_only_ the entries' first points are searched in a grid,
+  // else their paths' boxes in a tree.
   pathorder::NearestIndex tree_;
+  pathorder::PointGrid grid_;
   // The plain list of a pick, kept between picks for their room.
   std::vector<int> plain_;
   std::vector<size_t> entries_;

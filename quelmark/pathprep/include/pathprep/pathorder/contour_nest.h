@@ -105,8 +105,9 @@ class CContourNest {
   static double CappedBandHeight(int nodeCount, Gk_Rect const& extents, double blockH);
 
   int node_count() const { return static_cast<int>(nodes_.size()); }
-  ContourNode* node(int i) { return nodes_[static_cast<size_t>(i)].get(); }
-  ContourNode const* node(int i) const { return nodes_[static_cast<size_t>(i)].get(); }
+  // Valid until the next Insert or Clear: the nodes lie in one array.
+  ContourNode* node(int i) { return &nodes_[static_cast<size_t>(i)]; }
+  ContourNode const* node(int i) const { return &nodes_[static_cast<size_t>(i)]; }
   std::vector<Dw_Geom*>& result() { return result_; }
   // Where the orderings start with bFromLastEnd; the caller's current point.
   Gk_Pt& start_point() { return start_point_; }
@@ -138,10 +139,14 @@ class CContourNest {
   void append_leftovers(Gk_Pt& c, PathSortParam const& options);
   bool all_children_visited(ContourNode const& n) const;
 
-  std::vector<std::unique_ptr<ContourNode>> nodes_;
+  // One array rather than a node each: the orderings walk every node
+  // several times, and a large nest no longer fits the caches.
+  std::vector<ContourNode> nodes_;
   std::vector<int> contained_;  // work lists of Insert
   std::vector<int> containing_;
   std::vector<int> overlapping_;
+  std::vector<int> subtree_one_;  // work lists of OrderSubtree, kept for their room
+  std::vector<int> subtree_taken_;
   std::vector<Dw_Geom*> result_;
   Gk_Pt start_point_;
   std::unique_ptr<Index> index_;

@@ -125,6 +125,12 @@ class CPathOrder {
   // The layer record of used entry j (its own table), or false.
   bool EntryRecord(int j, OrderLayer& out);
   bool OutputsLayerOf(Dw_Drawable* entity);
+  static bool HoldsBlocks(Gk_Void_List const& list);
+  // The first step of CollectOutput: m_input keeps only the entities of
+  // output layers, in their order; a block's members are collected, and
+  // added to the output, as the block is met.
+  void KeepOutputEntities();
+  void CollectBlocks(int used);
   // Where a raster or engraving scan over `box` ends, by the scan direction
   // of the layer record.
   Gk_Pt ScanEnd(OrderLayer const& record, Gk_Rect const& box);
