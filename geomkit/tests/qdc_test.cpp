@@ -254,6 +254,25 @@ TEST_F(GkQdcWindow, ResizeFitsTheClientAreaLessTheMargins) {
   EXPECT_THAT(q_.GetDrawRect(), IsRect(3, 10, 43, 40));
 }
 
+// The DIB is made when first used, with what the last resize asked for: its
+// draw rectangle is known before, and its depth is the window's at the
+// resize even when the window is gone by then.
+TEST_F(GkQdcWindow, TheDibIsMadeAtFirstUseAsTheLastResizeAsked) {
+  q_.resize();
+  platform::SetClientSize(wnd_, 60, 50);
+  q_.resize();
+  EXPECT_THAT(q_.GetDrawRect(), IsRect(3, 10, 55, 43));
+  q_.SetColor(0, false);
+  ::DestroyWindow(wnd_);
+  q_.SetPixel(20, 20);
+  EXPECT_EQ(bitmap().bmWidth, 55);
+  EXPECT_EQ(bitmap().bmHeight, 43);
+  EXPECT_EQ(bitmap().bmBitsPixel, 32);
+  const auto* pixels = static_cast<const std::uint32_t*>(bitmap().bmBits);
+  EXPECT_EQ(pixels[(43 - 1 - 20) * 55 + 20], 0u);
+  EXPECT_EQ(pixels[(43 - 1 - 30) * 55 + 30], 0xFFFFFFFFu);
+}
+
 TEST_F(GkQdcWindow, ResizeWithoutAWindowDoesNothing) {
   Gk_Qdc q;
   q.resize();

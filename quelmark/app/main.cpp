@@ -24,7 +24,8 @@
 #include "src/program_setup.h"
 
 int main(int argc, char** argv) {
-  if (!platform::qt::Install(argc, argv)) {
+  // The view's ruler draws in this face from the first paint.
+  if (!platform::qt::Install(argc, argv, {"Times New Roman"})) {
     std::fprintf(stderr, "quelmark: no display to show the window on (set DISPLAY)\n");
     return 1;
   }

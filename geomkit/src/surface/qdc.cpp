@@ -71,6 +71,7 @@ bool Gk_Qdc::build_header(int depth, int w, int h) {
 }
 
 HDC Gk_Qdc::CreateCompatibleDC(HDC dc, int w, int h, int depth) {
+  make_window_surface();  // a surface a resize asked for exists, as if made then
   if (m_hdc != nullptr) return nullptr;
   if (m_bitmap != nullptr) {
     ::DeleteObject(m_bitmap);
@@ -84,11 +85,7 @@ HDC Gk_Qdc::CreateCompatibleDC(HDC dc, int w, int h, int depth) {
   if (!select_depth(depth)) return nullptr;  // no routines for this depth
   m_depth = depth;
 
-  m_width = w + static_cast<int>(m_rect_dist[3]);
-  m_height = h + static_cast<int>(m_rect_dist[0]);
-  m_rect = {static_cast<LONG>(m_rect_dist[3]), static_cast<LONG>(m_rect_dist[0]), m_width,
-            m_height};
-  clamp_rect();
+  size_for(w, h);
   if (m_width <= 0 || m_height <= 0) return nullptr;
   // The pixel memory is addressed with int sizes; refuse what they cannot hold.
   const std::int64_t stride = stride_for(depth, m_width);
@@ -113,7 +110,18 @@ HDC Gk_Qdc::CreateCompatibleDC(HDC dc, int w, int h, int depth) {
   return m_hdc;
 }
 
+// The DIB's size for a drawing area of w × h with the margins, and its draw
+// rectangle: all of it less the margins on the left and at the top.
+void Gk_Qdc::size_for(int w, int h) {
+  m_width = w + static_cast<int>(m_rect_dist[3]);
+  m_height = h + static_cast<int>(m_rect_dist[0]);
+  m_rect = {static_cast<LONG>(m_rect_dist[3]), static_cast<LONG>(m_rect_dist[0]), m_width,
+            m_height};
+  clamp_rect();
+}
+
 int Gk_Qdc::DeleteDC() {
+  m_window_surface_due = false;
   if (m_hdc != nullptr) {
     ::SelectObject(m_hdc, m_old_bitmap);
     ::DeleteDC(m_hdc);
@@ -159,12 +167,39 @@ void Gk_Qdc::rebuild_draw_rect(const Gk_Tran& t) {
                        Gk_Pt(std::max(a.x(), b.x()), std::min(a.y(), b.y()), 0.0));
 }
 
-// A new DIB of w × h on the window's DC (all white).
+// A new DIB of w × h on the window's DC (all white), made when first used:
+// the old one goes now, and the size and draw rectangle are the new DIB's.
 void Gk_Qdc::recreate_for_window(int w, int h) {
+  // The depth is the window's now, even if it is gone when the DIB is made.
   HDC window_dc = ::GetDC(m_wnd);
-  DeleteDC();
-  CreateCompatibleDC(window_dc, w, h, 0);
+  m_due_depth = ::GetDeviceCaps(window_dc, BITSPIXEL);
   ::ReleaseDC(m_wnd, window_dc);
+  DeleteDC();
+  m_window_surface_due = true;
+  m_due_width = w;
+  m_due_height = h;
+  size_for(w, h);
+}
+
+void Gk_Qdc::make_window_surface() const {
+  if (!m_window_surface_due) return;
+  // Every surface is a member or a local of something that changes it;
+  // none is defined const, so the cast only lifts the accessors' promise.
+  auto* self = const_cast<Gk_Qdc*>(this);
+  self->m_window_surface_due = false;
+  HDC window_dc = ::GetDC(m_wnd);
+  self->CreateCompatibleDC(window_dc, m_due_width, m_due_height, m_due_depth);
+  ::ReleaseDC(m_wnd, window_dc);
+}
+
+HDC Gk_Qdc::GetDC() const {
+  make_window_surface();
+  return m_hdc;
+}
+
+HBITMAP Gk_Qdc::GetBitmap() const {
+  make_window_surface();
+  return m_bitmap;
 }
 
 void Gk_Qdc::resize() {
@@ -198,6 +233,7 @@ void Gk_Qdc::resize(int w, int h) {
 }
 
 void Gk_Qdc::bitblt(HDC target) {
+  make_window_surface();
   if (g_is_show_cross && m_hdc != nullptr) {
     platform::ScopedPen pen(m_hdc, PS_SOLID, 1, static_cast<COLORREF>(g_cross_color));
     const int x = (m_rect.right - m_rect.left) / 2;

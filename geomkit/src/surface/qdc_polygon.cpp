@@ -140,7 +140,7 @@ void Gk_Qdc::fill_rings(const POINT* p, int n, COLORREF fill_color) {
 }
 
 void Gk_Qdc::Polygon(const POINT* p, int n, int fill, COLORREF fill_color) {
-  if (m_bits == nullptr || p == nullptr || n <= 0) return;
+  if (!has_bits() || p == nullptr || n <= 0) return;
   try {
     if (fill != 0) fill_rings(p, n, fill_color);
     for (const Ring& ring : split_rings(p, n)) {

@@ -265,11 +265,11 @@ bool Gk_Qdc::select_depth(int depth) {
 // Public drawing, clipped to the draw rectangle.
 
 void Gk_Qdc::Line(int x1, int y1, int x2, int y2) {
-  if (m_bits != nullptr) (this->*m_line)(x1, y1, x2, y2);
+  if (has_bits()) (this->*m_line)(x1, y1, x2, y2);
 }
 
 void Gk_Qdc::HLine(int y, int x1, int x2) {
-  if (m_bits == nullptr || y < m_rect.top || y >= m_rect.bottom) return;
+  if (!has_bits() || y < m_rect.top || y >= m_rect.bottom) return;
   if (x1 > x2) std::swap(x1, x2);
   if (x2 < m_rect.left || x1 >= m_rect.right) return;
   x1 = std::max<int>(x1, m_rect.left);
@@ -278,7 +278,7 @@ void Gk_Qdc::HLine(int y, int x1, int x2) {
 }
 
 void Gk_Qdc::VLine(int x, int y1, int y2) {
-  if (m_bits == nullptr || x < m_rect.left || x >= m_rect.right) return;
+  if (!has_bits() || x < m_rect.left || x >= m_rect.right) return;
   if (y1 > y2) std::swap(y1, y2);
   if (y2 < m_rect.top || y1 >= m_rect.bottom) return;
   y1 = std::max<int>(y1, m_rect.top);
@@ -287,7 +287,7 @@ void Gk_Qdc::VLine(int x, int y1, int y2) {
 }
 
 void Gk_Qdc::SetPixel(int x, int y) {
-  if (m_bits != nullptr) (this->*m_set_pixel)(x, y);
+  if (has_bits()) (this->*m_set_pixel)(x, y);
 }
 
 void Gk_Qdc::Polyline(const POINT* p, int n) {
@@ -296,7 +296,7 @@ void Gk_Qdc::Polyline(const POINT* p, int n) {
 }
 
 void Gk_Qdc::Ellipse(int x1, int y1, int x2, int y2) {
-  if (m_bits == nullptr) return;
+  if (!has_bits()) return;
   // Wide integers: a²b² outgrows 64 bits long before a view is that large.
   using Wide = __int128;
   const long long cx = (static_cast<long long>(x1) + x2) / 2;
@@ -363,7 +363,7 @@ void Gk_Qdc::NormalizeRect(RECT& r) const {
 }
 
 void Gk_Qdc::FillRect(const RECT* r) {
-  if (m_bits == nullptr || r == nullptr) return;
+  if (!has_bits() || r == nullptr) return;
   RECT rc = *r;
   NormalizeRect(rc);
   if (rc.left >= rc.right) return;

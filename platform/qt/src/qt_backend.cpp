@@ -103,6 +103,12 @@ void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen)
   }
 }
 
+QFont DefaultWindowFont() {
+  QFont q;
+  q.setFamilies({"WenQuanYi Zen Hei", "AR PL UMing CN"});
+  return q;
+}
+
 QImage ToImage(const ImagePixels& p) {
   if (p.width <= 0 || p.height <= 0) return {};
   // The words are Qt's ARGB32 pixels already: a row at a time.
@@ -123,12 +129,10 @@ using namespace detail;
 QFont FontOf(HWND window) {
   HFONT font = reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
   LOGFONT lf{};
-  QFont q;
+  QFont q = DefaultWindowFont();
   if (font != nullptr && GetObject(font, sizeof(lf), &lf) != 0) {
-    q.setFamilies({Q(lf.lfFaceName), "WenQuanYi Zen Hei", "AR PL UMing CN"});
+    q.setFamilies(QStringList{Q(lf.lfFaceName)} + q.families());
     if (lf.lfHeight != 0) q.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
-  } else {
-    q.setFamilies({"WenQuanYi Zen Hei", "AR PL UMing CN"});
   }
   return q;
 }
@@ -398,13 +402,13 @@ bool InstallBackend(int& argc, char** argv) {
 
 }  // namespace
 
-bool Install(int& argc, char** argv) {
+bool Install(int& argc, char** argv, std::vector<std::string> faces) {
   if (!InstallBackend(argc, argv)) return false;
   // A program's start: the font database is filled meanwhile. Tests install
   // through InstallOffscreen instead, since they change the environment
   // between cases, which a worker reading it through fontconfig must not
   // meet.
-  ReadFontsAhead();
+  ReadFontsAhead({QApplication::font(), DefaultWindowFont()}, std::move(faces));
   return true;
 }
 

@@ -3,12 +3,15 @@
 // tells widget signals apart from the backend's own updates, and the sync of
 // one window's state into its widget.
 #include <QCursor>
+#include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/controls/image_list.h"
 #include "platform/window/window_backend.h"
@@ -82,7 +85,14 @@ void SaveFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 void LoadFrameArrangement(Frame* frame, IniFile& settings, const char* section);
 QString Q(const std::string& text);
 std::string S(const QString& text);
-// Fills Qt's font database on a worker thread (once per process).
-void ReadFontsAhead();
+// A window's font when it was given none: CJK faces, so that Chinese
+// captions always find glyphs.
+QFont DefaultWindowFont();
+// Fills Qt's font database on a worker thread (once per process), then has
+// the worker look up `fonts` for Latin and Chinese text, so that what Qt
+// keeps for every thread (fontconfig's fallback lists) is there before the
+// first window lays out its texts, and open the text out faces (`faces` and
+// those every program draws with).
+void ReadFontsAhead(const QList<QFont>& fonts, std::vector<std::string> faces);
 
 }  // namespace platform::qt::detail

@@ -1,6 +1,7 @@
-// Starting the Qt backend: the font database is filled on a worker while the
-// program goes on, so a program that ends at once (a later start handing
-// its command line over, a missing resource) must still end cleanly.
+// Starting the Qt backend: the font database is filled and the text out
+// faces are opened on a worker while the program goes on, so a program that
+// ends at once (a later start handing its command line over, a missing
+// resource) must still end cleanly.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@ void StartAsAProgramDoes() {
   static int argc = 1;
   static char name[] = "quelmark";
   static char* argv[] = {name, nullptr};
-  if (!platform::qt::Install(argc, argv)) std::_Exit(2);
+  if (!platform::qt::Install(argc, argv, {"Times New Roman"})) std::_Exit(2);
 }
 
 TEST(QtStart, AProgramEndingRightAfterTheStartExitsCleanly) {

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gdi_objects.h"
+#include "platform/gdi/open_font_faces.h"
+
 namespace platform::detail {
 namespace {
 
@@ -74,3 +77,29 @@ bool MeasureFont(FT_Face face, const LOGFONT& log, FontSize* size) {
 }
 
 }  // namespace platform::detail
+
+namespace platform {
+
+std::function<void()> FontFacesOpener(std::vector<std::string> faces) {
+  detail::FontEngine& engine = detail::FontEngine::Get();
+  faces.insert(faces.begin(), detail::StockFont()->face);
+  for (const char* link : detail::kLinkedFaces) faces.emplace_back(link);
+  return [&engine, faces = std::move(faces)] {
+    for (const std::string& face : faces) {
+      // One face at a time: text out on another thread waits for one face at most.
+      std::lock_guard lock(engine.mutex());
+      (void)engine.Resolve(face, false, false);
+    }
+    // The first glyph hinted at a size runs the face's size program (or the
+    // auto-hinter's analysis of the face): lists and captions draw in the
+    // stock font, Chinese in the face that stands in for it.
+    if (HDC dc = ::CreateCompatibleDC(nullptr)) {
+      static constexpr char kSample[] = "0123456789 ABCabc 中文";
+      SIZE size{};
+      (void)::GetTextExtentPoint32(dc, kSample, static_cast<int>(sizeof kSample - 1), &size);
+      ::DeleteDC(dc);
+    }
+  };
+}
+
+}  // namespace platform

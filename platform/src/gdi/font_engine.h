@@ -16,6 +16,10 @@
 
 namespace platform::detail {
 
+// The faces characters a font lacks are taken from, in this order, as Windows
+// links its CJK fonts to the others.
+inline constexpr const char* kLinkedFaces[] = {"宋体", "黑体"};
+
 class FontEngine {
  public:
   static FontEngine& Get();

@@ -69,10 +69,9 @@ bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   const bool upright = !layout->italic_synthetic && font.log.lfEscapement % 3600 == 0;
   // Characters the face lacks come from the CJK faces, as Windows links fonts;
   // they are looked for only when a character needs them.
-  const char* const fallback_names[] = {"宋体", "黑体"};
   for (char32_t c : text) {
     Glyph g{primary, FT_Get_Char_Index(primary, c), 0};
-    for (const char* name : fallback_names) {
+    for (const char* name : kLinkedFaces) {
       if (g.index != 0) break;
       FT_Face f = engine.Resolve(name, false, false);
       if (f == nullptr) break;

@@ -47,13 +47,16 @@ class Gk_Qdc {
   int DeleteDC();  // 1
   // Fits the surface to the window's client area less the margins (always
   // recreated, all white); nothing without a window or for an empty area.
+  // Its size and draw rectangle are set at once; the DIB itself is made
+  // when it is first drawn on, copied or asked for, so that a surface
+  // resized again or thrown away before then is never allocated and filled.
   void resize();
   void resize(int w, int h);  // the same with an explicit drawing-area size
   // Optional centre cross and draw hook, then the whole DIB onto target.
   void bitblt(HDC target);
 
-  HDC GetDC() const { return m_hdc; }
-  HBITMAP GetBitmap() const { return m_bitmap; }
+  HDC GetDC() const;
+  HBITMAP GetBitmap() const;
 
   // Stored ordered and clamped to the DIB.
   void SetDrawRect(RECT r);
@@ -129,10 +132,19 @@ class Gk_Qdc {
   bool select_depth(int depth);
   bool build_header(int depth, int w, int h);
   void clamp_rect();
+  void size_for(int w, int h);
   void NormalizeRect(RECT& r) const;
   int pixel_for(COLORREF c) const;
   void fill_rings(const POINT* p, int n, COLORREF fill_color);
   void recreate_for_window(int w, int h);
+  // Makes the DIB a resize asked for, if it is not made yet. The DIB is
+  // part of the surface's state from the resize on, only made later, so
+  // the const accessors make it too.
+  void make_window_surface() const;
+  bool has_bits() {
+    make_window_surface();
+    return m_bits != nullptr;
+  }
 
   HDC m_hdc = nullptr;
   HGDIOBJ m_old_bitmap = nullptr;
@@ -156,4 +168,9 @@ class Gk_Qdc {
   COLORREF m_color = 0;
   HWND m_wnd = nullptr;
   long m_rect_dist[4] = {0, 0, 0, 0};  // top, right, bottom, left
+  // A DIB of this drawing-area size is to be made on the window's DC.
+  bool m_window_surface_due = false;
+  int m_due_width = 0;
+  int m_due_height = 0;
+  int m_due_depth = 0;
 };

@@ -6,6 +6,8 @@
 // (or scripted, when a ScriptedUi is installed). Qt headers stay inside.
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/window/window_backend.h"
 
@@ -15,8 +17,9 @@ namespace platform::qt {
 // its lifetime) and installs the backend; answers false when Qt cannot start
 // (no display and no QT_QPA_PLATFORM). A program's start: the font database
 // is filled on a worker meanwhile, so the program must not change its
-// environment afterwards.
-bool Install(int& argc, char** argv);
+// environment afterwards; the worker also opens the faces the program's text
+// out draws with, `faces` among them.
+bool Install(int& argc, char** argv, std::vector<std::string> faces = {});
 // For tests: the offscreen platform, a QApplication of its own, the backend,
 // and no worker (tests change the environment between their cases).
 bool InstallOffscreen();
