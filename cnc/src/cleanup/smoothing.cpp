@@ -137,8 +137,6 @@ Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, Dw_Drawable
   return Smoothed::kBlock;
 }
 
-constexpr std::size_t kPrefetchAhead = 8;  // entities
-
 }  // namespace
 
 }  // namespace cleanup
@@ -173,9 +171,7 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
   made.reserve(entities.size());
   std::size_t kept = 0;
   for (std::size_t i = 0; i < entities.size(); ++i) {
-    // A large import's entities are far apart on the heap and long out of
-    // the cache: ask for the next ones while this one is worked on.
-    if (i + kPrefetchAhead < entities.size()) __builtin_prefetch(entities[i + kPrefetchAhead]);
+    prefetch_entities(entities, i);
     Dw_Drawable* e = entities[i];
     Dw_Drawable* s = nullptr;
     const Smoothed kind = e != nullptr ? smooth_one(e, coefficient, module.m_dSmoothDrop, s)
