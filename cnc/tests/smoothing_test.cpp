@@ -11,6 +11,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cleanup/smooth_runs.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cleanup_support.h"
 
 namespace {
@@ -193,6 +194,53 @@ TEST_F(Smoothing, ReplacesBlockGroupsByRebuiltCopiesAndLeavesOtherKinds) {
   EXPECT_TRUE(same_points(contour_points(r.added[1]), {P(0, 0), P(5, 0)}));
   EXPECT_TRUE(same_points(contour_points(r.added[2]), {P(0, 2), P(5, 2)}));
   EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{first, block, second}));
+}
+
+// The import's smoothing frees each source as it goes; what it leaves must
+// be what the list-based pass hands back, point for point and in its order
+// (the entities it keeps first), and beside a picture nothing changes.
+TEST_F(Smoothing, InPlaceLeavesWhatTheListPassLeaves) {
+  const std::vector<Pts> shapes{
+      stitch_outline(240),
+      {P(0, 0), P(0.3, 0), P(0.3, 0.19)},  // dropped: too small
+      {P(0, 0), P(1, 1), P(2, 2), P(9, 9)},
+      stitch_outline(120, 40, 5),
+      {P(0, 0), P(5, 0), P(5, 5), P(0, 5)},
+  };
+  std::vector<Dw_Drawable*> listed;
+  std::vector<Dw_Drawable*> owned;  // freed or replaced by the in-place pass
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const int colour = static_cast<int>(i) + 2;
+    listed.push_back(pool.polyline(shapes[i], colour));
+    auto* copy = new Dw_Lines();
+    copy->init(static_cast<int>(shapes[i].size()), shapes[i].data());
+    copy->SetColor(colour, false);
+    copy->build_draw();
+    owned.push_back(copy);
+    if (i == 1) {
+      // A kind smoothing keeps, between the ones it replaces.
+      listed.push_back(pool.adopt(new Dw_Point(P(3, 3))));
+      owned.push_back(new Dw_Point(P(3, 3)));
+    }
+  }
+  const Outcome r = smooth(listed);
+  ASSERT_EQ(r.removed.size(), shapes.size());
+  ASSERT_EQ(r.added.size(), shapes.size() - 1);
+
+  cleanup::smooth_contours_in_place(module, owned, 0.12);
+  std::vector<std::unique_ptr<Dw_Drawable>> left(owned.begin(), owned.end());
+  ASSERT_EQ(owned.size(), r.added.size() + 1);
+  EXPECT_EQ(owned[0]->object_id(), Dw_Object::kPoint) << "the kept one first";
+  for (std::size_t i = 1; i < owned.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(owned[i]->GetColor(), r.added[i - 1]->GetColor());
+    EXPECT_TRUE(same_points(contour_points(owned[i]), contour_points(r.added[i - 1])));
+  }
+
+  auto* picture = pool.adopt(new Dw_Image());
+  std::vector<Dw_Drawable*> beside{left[1].get(), picture};
+  cleanup::smooth_contours_in_place(module, beside, 0.12);
+  EXPECT_EQ(beside, (std::vector<Dw_Drawable*>{left[1].get(), picture}));
 }
 
 }  // namespace

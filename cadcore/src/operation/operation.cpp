@@ -118,8 +118,18 @@ void Dw_Operation::build_draw() {
 bool Dw_Operation::clear_selectlist(bool) {
   // Each node goes as its entity is marked: one walk, where marking all and
   // then freeing all would visit every node of a large selection twice.
-  for (Gk_Void_Node* n = selection_.head(); n != nullptr; n = selection_.remove_node(n))
+  // A second walker some nodes ahead asks for their entities early: a large
+  // selection's entities are far apart on the heap and out of the cache.
+  constexpr int kLookAhead = 8;  // nodes
+  Gk_Void_Node* ahead = selection_.head();
+  for (int i = 0; i < kLookAhead && ahead != nullptr; ++i) ahead = ahead->next();
+  for (Gk_Void_Node* n = selection_.head(); n != nullptr; n = selection_.remove_node(n)) {
+    if (ahead != nullptr) {
+      __builtin_prefetch(ahead->entity());
+      ahead = ahead->next();
+    }
     static_cast<Dw_Drawable*>(n->entity())->flag(Dw_Drawable::kShown);
+  }
   changed_ = 1;
   return true;
 }

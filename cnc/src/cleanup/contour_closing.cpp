@@ -57,6 +57,7 @@ void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
   std::vector<char> gap(curves.size(), 0);
   bool any_gap = false;
   for (std::size_t i = 0; i < curves.size(); ++i) {
+    prefetch_curves(curves, i);
     const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
     gap[i] = open_ended(c) && near_square(c[0], c[c.count() - 1], tol_);
     any_gap = any_gap || gap[i] != 0;
@@ -78,6 +79,7 @@ void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
     }
   }
   for (std::size_t i = 0; i < curves.size(); ++i) {
+    prefetch_curves(curves, i);
     if (absorbed[i] != 0) continue;
     sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
   }
@@ -159,7 +161,10 @@ void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*
   // Curves with a coordinate that is not a number stay as they are: no
   // test can find their ends near anything.
   std::vector<Dw_Drawable*> curves;
-  for (Dw_Drawable* e : input) {
+  curves.reserve(input.size());
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    prefetch_entities(input, i);
+    Dw_Drawable* e = input[i];
     if (e == nullptr || !closing_kind(e)) continue;
     const Gk_Pt_Set& c = piece_contour(e);
     if (finite_points(c.points(), c.count())) curves.push_back(e);

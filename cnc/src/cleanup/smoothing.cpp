@@ -103,6 +103,40 @@ Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
   return make_lines(kept, e, Slots::kCopy);
 }
 
+// A picture or a hatch among the input leaves the whole input alone.
+bool leaves_input_alone(const std::vector<Dw_Drawable*>& input) {
+  for (const Dw_Drawable* e : input) {
+    if (e != nullptr &&
+        (e->object_id() == Dw_Object::kImage || e->object_id() == Dw_Object::kHatch))
+      return true;
+  }
+  return false;
+}
+
+// What smoothing does to one entity: a line or polyline becomes its
+// smoothed replacement (null when dropped), a block group a rebuilt copy of
+// itself (handing back the copy alone would leave the block twice in the
+// drawing); anything else stays (kStays).
+enum class Smoothed { kStays, kLine, kBlock };
+Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, Dw_Drawable*& made) {
+  made = nullptr;
+  const Dw_Object::Dw_ID id = e->object_id();
+  if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
+    made = smoothed(e, coefficient, drop);
+    return Smoothed::kLine;
+  }
+  if (id != Dw_Object::kBlockNew) return Smoothed::kStays;
+  Dw_Object* copy = nullptr;
+  {
+    RecordingPause pause;
+    e->copy_to(copy);
+  }
+  auto* block = static_cast<Dw_Drawable*>(copy);
+  block->build_draw();
+  made = block;
+  return Smoothed::kBlock;
+}
+
 }  // namespace
 
 }  // namespace cleanup
@@ -110,37 +144,56 @@ Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
 void cleanup::smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                               double coefficient, PassOutput& result) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
-  for (const Dw_Drawable* e : input) {
-    if (e != nullptr &&
-        (e->object_id() == Dw_Object::kImage || e->object_id() == Dw_Object::kHatch))
-      return;
-  }
+  if (leaves_input_alone(input)) return;
   OutputLists out;
-  std::vector<Dw_Lines*> made;
+  std::vector<Dw_Drawable*> made;
   made.reserve(input.size());
   for (Dw_Drawable* e : input) {
     if (e == nullptr) continue;
-    const Dw_Object::Dw_ID id = e->object_id();
-    if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
-      out.remove(e);
-      if (Dw_Lines* s = smoothed(e, coefficient, module.m_dSmoothDrop)) made.push_back(s);
-    } else if (id == Dw_Object::kBlockNew) {
-      // A block group is replaced by a rebuilt copy of itself (handing back
-      // the copy alone would leave the block twice in the drawing).
-      Dw_Object* copy = nullptr;
-      {
-        RecordingPause pause;
-        e->copy_to(copy);
-      }
-      auto* block = static_cast<Dw_Drawable*>(copy);
-      block->build_draw();
-      out.add(block);
-      out.remove(e);
-    }
+    Dw_Drawable* s = nullptr;
+    const Smoothed kind = smooth_one(e, coefficient, module.m_dSmoothDrop, s);
+    if (kind == Smoothed::kStays) continue;
+    if (kind == Smoothed::kBlock) out.add(s);
+    else if (s != nullptr) made.push_back(s);
+    out.remove(e);
   }
   // make_lines built them already.
-  for (Dw_Lines* s : made) out.add(s);
+  for (Dw_Drawable* s : made) out.add(s);
   out.finish(result.added, result.removed);
+}
+
+void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
+                                       double coefficient) {
+  module.m_dSmoothDrop = kDropFactor * coefficient;
+  if (leaves_input_alone(entities)) return;
+  std::vector<Dw_Drawable*> blocks;
+  std::vector<Dw_Drawable*> made;
+  made.reserve(entities.size());
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    prefetch_entities(entities, i);
+    Dw_Drawable* e = entities[i];
+    Dw_Drawable* s = nullptr;
+    const Smoothed kind = e != nullptr ? smooth_one(e, coefficient, module.m_dSmoothDrop, s)
+                                       : Smoothed::kStays;
+    if (kind == Smoothed::kStays) {
+      entities[kept++] = e;
+      continue;
+    }
+    // Freed while it is still in the cache; its replacement owes it nothing.
+    delete e;
+    if (kind == Smoothed::kBlock) blocks.push_back(s);
+    else if (s != nullptr) made.push_back(s);
+  }
+  entities.resize(kept);
+  // In the list-based pass's order: the kept ones, the blocks, the smoothed.
+  entities.reserve(kept + blocks.size() + made.size());
+  for (auto* list : {&blocks, &made}) {
+    for (Dw_Drawable* s : *list) {
+      entities.push_back(s);
+      s->create_cmd(nullptr);
+    }
+  }
 }
 
 void CFileModule::Smooth(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,

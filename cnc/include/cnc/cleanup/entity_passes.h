@@ -24,5 +24,11 @@ void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
 // CFileModule::Smooth on `input` (nulls are skipped).
 void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                      double coefficient, PassOutput& out);
+// The same smoothing for a caller that owns `entities` (each at most once):
+// afterwards they hold what smooth_contours would leave of them, in the
+// same order (the ones it keeps, then the ones it made), and every entity
+// it replaced or dropped is freed, each as soon as it is done with.
+void smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
+                              double coefficient);
 
 }  // namespace cleanup

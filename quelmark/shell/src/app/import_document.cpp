@@ -126,7 +126,12 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
   Dw_Object_List& entities = op.drawing()->object_list();
   std::vector<Dw_Drawable*> empty;
-  cleanup::AddressSet taken(static_cast<std::size_t>(op.selection().count()));
+  const auto brought = static_cast<std::size_t>(op.selection().count());
+  cleanup::AddressSet taken(brought);
+  // Room for all at once: a vector doubling its way up to a large import's
+  // size frees ever larger blocks, and each such free makes the allocator
+  // sweep every small block freed since (the reader's left-overs).
+  out.geometry.reserve(brought);
   // From the newest back: the reader appended them, so each is found at the
   // entity list's tail end however long the drawing already is.
   // A second walker some nodes ahead asks for their entities before the
@@ -254,6 +259,8 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   op.rec_cmd_begin("FileLoad");
   const double count = static_cast<double>(imported.geometry.size());
   for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
+    if (const std::size_t ahead = i + kLookAhead; ahead < imported.geometry.size())
+      __builtin_prefetch(imported.geometry[ahead]);
     Dw_Drawable* e = imported.geometry[i];
     work.Report(static_cast<double>(i) / count);
     Dw_Object* copy = nullptr;

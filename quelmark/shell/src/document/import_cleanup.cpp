@@ -63,11 +63,9 @@ void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geo
                                          cleanup::PassOutput& out) {
       cleanup::close_contours(module, in, false, out);
     });
-  if (steps.smooth)
-    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
-                                         cleanup::PassOutput& out) {
-      cleanup::smooth_contours(module, in, kImportSmoothing, out);
-    });
+  // Every entity is in `geometry` once and owned here, so the smoothing can
+  // free each source as it goes instead of walking them all again after.
+  if (steps.smooth) cleanup::smooth_contours_in_place(module, geometry, kImportSmoothing);
 }
 
 void ScaleDxfUnits(std::vector<Dw_Drawable*>& geometry, int unit) {
