@@ -107,6 +107,8 @@ TEST_F(LayerPaneTest, RowsShowColourModeSpeedAndPowerOfEachKind) {
   Module().m_vLayInfo[5].BMPVEL = 100;
   Module().m_vLayInfo[5].LASERBMPENERGY = 50;
   Module().m_vLayInfo[3].output = 0;
+  int widths_before = 0;
+  for (int c = 0; c < 5; ++c) widths_before += pane_->m_grid.GetColumnWidth(c);
   pane_->Refresh();
   ASSERT_EQ(pane_->m_grid.GetItemCount(), 5);
   EXPECT_THAT(Row(0), ElementsAre("", "雕刻", "300.00", "30", ""));
@@ -121,6 +123,15 @@ TEST_F(LayerPaneTest, RowsShowColourModeSpeedAndPowerOfEachKind) {
   GetTextExtentPoint32(dc, longest.c_str(), static_cast<int>(longest.size()), &size);
   DeleteDC(dc);
   EXPECT_GT(pane_->m_grid.GetColumnWidth(1), size.cx);
+  // The colour column gave up what the mode column took: the columns are as
+  // wide together as before, and a refresh takes nothing more.
+  int together = 0;
+  for (int c = 0; c < 5; ++c) together += pane_->m_grid.GetColumnWidth(c);
+  EXPECT_EQ(together, widths_before);
+  pane_->Refresh();
+  int again = 0;
+  for (int c = 0; c < 5; ++c) again += pane_->m_grid.GetColumnWidth(c);
+  EXPECT_EQ(again, widths_before);
   for (int row = 0; row < 5; ++row) {
     EXPECT_EQ(pane_->m_grid.GetRowCheck(row), row == 3 ? 0 : 1) << row;
     EXPECT_EQ(pane_->m_grid.GetRowData(row)->m_backCodes[0], Module().m_vUsedLay[row].layer + 6);

@@ -167,8 +167,16 @@ void CLayerListPane::Refresh() {
     m_grid.SetRowCheck(row, record.output != 0 ? 1 : 0);
     m_grid.SetCellColor(record.layer + 6, row, 0);
   }
-  // "Cut after Engraving" and the like are wider than the mode column's share.
-  m_grid.FitColumnToTexts(1);
+  // "Cut after Engraving" and the like are wider than the mode column's
+  // share. The colour column gives up what the mode column takes, down to a
+  // swatch still easy to see, so that the output check boxes stay in view.
+  const int mode_width = m_grid.GetColumnWidth(1);
+  const int grown = m_grid.FitColumnToTexts(1) - mode_width;
+  constexpr int kNarrowestSwatch = 24;
+  if (grown > 0) {
+    const int colour_width = m_grid.GetColumnWidth(0);
+    m_grid.SetColumnWidth(0, std::max(std::min(colour_width, kNarrowestSwatch), colour_width - grown));
+  }
 }
 
 void CLayerListPane::MoveRow(int from, int to) {
