@@ -123,8 +123,11 @@ TEST_F(LayerPaneTest, RowsShowColourModeSpeedAndPowerOfEachKind) {
   GetTextExtentPoint32(dc, longest.c_str(), static_cast<int>(longest.size()), &size);
   DeleteDC(dc);
   EXPECT_GT(pane_->m_grid.GetColumnWidth(1), size.cx);
-  // The colour column gave up what the mode column took: the columns are as
-  // wide together as before, and a refresh takes nothing more.
+  // What the mode column took came back from the others, each still wide
+  // enough for its title and texts: the columns are as wide together as
+  // before, and a refresh takes nothing more.
+  for (int c = 0; c < 4; ++c)
+    EXPECT_GE(pane_->m_grid.GetColumnWidth(c), pane_->m_grid.TextWidth(c)) << c;
   int together = 0;
   for (int c = 0; c < 5; ++c) together += pane_->m_grid.GetColumnWidth(c);
   EXPECT_EQ(together, widths_before);

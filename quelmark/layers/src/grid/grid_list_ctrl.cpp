@@ -71,21 +71,33 @@ int CGridListCtrl::SetColumns(const std::vector<std::string>* titles,
   return 0;
 }
 
-int CGridListCtrl::FitColumnToTexts(int column) {
+int CGridListCtrl::TextWidth(int column) const {
   if (m_hWnd == nullptr || column < 0 || column >= m_nColumns) return 0;
+  char title[256] = {};
+  LVCOLUMN col{};
+  col.mask = LVCF_TEXT;
+  col.pszText = title;
+  col.cchTextMax = static_cast<int>(sizeof title);
+  GetColumn(column, &col);
+  std::vector<std::string> texts{title};
+  for (int row = 0; row < GetItemCount(); ++row) texts.push_back(GetItemText(row, column));
   // Rows are drawn with a memory device context's own font, so the texts
-  // are measured on one.
+  // are measured on one; the title too, near enough for the header's font.
   HDC dc = CreateCompatibleDC(nullptr);
   int widest = 0;
-  for (int row = 0; row < GetItemCount(); ++row) {
-    const std::string text = GetItemText(row, column);
+  for (const std::string& text : texts) {
     SIZE size{};
     if (!text.empty() && GetTextExtentPoint32(dc, text.c_str(), static_cast<int>(text.size()), &size))
       widest = std::max(widest, static_cast<int>(size.cx));
   }
   DeleteDC(dc);
   constexpr int kMargin = 6;  // the cell's border and a little air after the text
-  if (widest > 0 && widest + kMargin > GetColumnWidth(column)) SetColumnWidth(column, widest + kMargin);
+  return widest > 0 ? widest + kMargin : 0;
+}
+
+int CGridListCtrl::FitColumnToTexts(int column) {
+  const int wanted = TextWidth(column);
+  if (wanted > GetColumnWidth(column)) SetColumnWidth(column, wanted);
   return GetColumnWidth(column);
 }
 

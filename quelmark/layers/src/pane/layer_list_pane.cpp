@@ -168,14 +168,20 @@ void CLayerListPane::Refresh() {
     m_grid.SetCellColor(record.layer + 6, row, 0);
   }
   // "Cut after Engraving" and the like are wider than the mode column's
-  // share. The colour column gives up what the mode column takes, down to a
-  // swatch still easy to see, so that the output check boxes stay in view.
+  // share. What it takes comes back from the power, speed and colour
+  // columns, as far as their own texts leave room (the colour keeps a swatch
+  // easy to see), so that the output check boxes stay in view.
   const int mode_width = m_grid.GetColumnWidth(1);
-  const int grown = m_grid.FitColumnToTexts(1) - mode_width;
+  int grown = m_grid.FitColumnToTexts(1) - mode_width;
   constexpr int kNarrowestSwatch = 24;
-  if (grown > 0) {
-    const int colour_width = m_grid.GetColumnWidth(0);
-    m_grid.SetColumnWidth(0, std::max(std::min(colour_width, kNarrowestSwatch), colour_width - grown));
+  for (int column : {3, 2, 0}) {
+    if (grown <= 0) break;
+    const int width = m_grid.GetColumnWidth(column);
+    const int needed = std::max(m_grid.TextWidth(column), column == 0 ? kNarrowestSwatch : 0);
+    const int take = std::min(grown, width - needed);
+    if (take <= 0) continue;
+    m_grid.SetColumnWidth(column, width - take);
+    grown -= take;
   }
 }
 

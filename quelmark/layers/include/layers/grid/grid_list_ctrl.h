@@ -43,8 +43,11 @@ class CGridListCtrl : public CListCtrl {
   // count, 3 percentage count differs from the title count, 4 no columns or
   // percentages not summing to exactly 100. Nothing changes on a refusal.
   int SetColumns(const std::vector<std::string>* titles, const std::vector<BYTE>* percents);
-  // Widens `column` so that the widest of its cell texts shows whole; a
-  // column wide enough already keeps its width. The width it has after.
+  // The width `column` needs to show its title and every cell text whole;
+  // 0 for a column without text or past the last.
+  int TextWidth(int column) const;
+  // Widens `column` to its text width; a column wide enough already keeps
+  // its width. The width it has after.
   int FitColumnToTexts(int column);
   // The new row's index (row clamped to the row count, -1 appends); -1 when
   // the text count differs from the column count.
