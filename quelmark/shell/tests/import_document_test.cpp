@@ -165,11 +165,18 @@ TEST_F(ImportDocumentTest, TheImportJoinsTheDrawingSelectedAndUndoTakesItOut) {
 
 TEST_F(ImportDocumentTest, CancellingTheDialogImportsNothing) {
   AddStroke(0, 10);
+  CopyShippedLanguages();
+  SelectLanguage(1033);
   platform::ScriptedUi ui;
-  ui.FileDialog([](platform::FileDialogDriver& d) { d.Cancel(); });
+  std::string title;
+  ui.FileDialog([&title](platform::FileDialogDriver& d) {
+    title = d.Session().title;
+    d.Cancel();
+  });
   Actions().Execute(32786);
   EXPECT_EQ(Entities(), 1);
   EXPECT_FALSE(Op().is_can_undo());
+  EXPECT_EQ(title, "Import") << "the dialog is named after its command";
 }
 
 // Drawings large enough that reading them takes many turns of long work.

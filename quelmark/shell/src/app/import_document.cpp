@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int kNothingImported = 35161;
+constexpr int kImportCommand = 32786;
 
 // The program's open-file dialog in the import command's mode, with the
 // import options and the preview; empty when the person cancels.
@@ -38,6 +39,11 @@ std::string ChooseDrawingToImport(HWND owner, CAppState& state) {
   CFileDialogEx::s_filterMode = 1;
   CFileDialogEx dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST);
   dialog.m_ofn.hwndOwner = owner;
+  // Titled after the command, not the toolkit's "Open": the command's text
+  // without its trailing dots.
+  std::string title = GetLangString(kImportCommand);
+  while (!title.empty() && title.back() == '.') title.pop_back();
+  dialog.m_ofn.lpstrTitle = title.c_str();
   dialog.m_pFileModule = state.m_pFileModule;
   dialog.UseState(state);
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
