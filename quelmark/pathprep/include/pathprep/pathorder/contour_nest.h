@@ -50,6 +50,8 @@ class CContourNest {
 
   // Deletes the nodes and empties every list; the start point stays.
   void Clear();
+  // Room for this many nodes, so that a large nest is not copied as it grows.
+  void Reserve(size_t nodes);
   // Adds a node for the contour and returns its index. The first contour
   // becomes the root; without containment a contour hangs under the root.
   int Insert(Dw_Geom* contour, bool contain);
