@@ -69,6 +69,33 @@ double CContourNest::CappedBandHeight(int nodeCount, Gk_Rect const& extents, dou
   return band < blockH ? band : blockH;
 }
 
+namespace pathorder {
+
+// An overall rectangle as the four numbers of its corners, in a little more
+// than half the room of a Gk_Rect: the band sweep goes over all of them at
+// every band. Their union takes them exactly as Gk_Rect::union_rect does.
+struct Corners {
+  double left, top, right, bottom;
+
+  static Corners of(Gk_Rect const& r) { return {r.lt().x(), r.lt().y(), r.rb().x(), r.rb().y()}; }
+  void union_with(Corners const& o) {
+    double const l = std::min(left, o.left);
+    double const t = std::max(top, o.top);
+    double const r = std::max(right, o.right);
+    double const b = std::min(bottom, o.bottom);
+    *this = {std::min(l, r), std::max(t, b), std::max(l, r), std::min(t, b)};
+  }
+  // As pathorder::box_of of the rectangle.
+  Box box() const {
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
+  }
+};
+
+}  // namespace pathorder
+
+using pathorder::Corners;
+
 // One band ordering. The band test of a contour compares its band reference
 // (first point, or with Start the leading side of the contour) with the
 // band's far edge k bands deep; the cell test compares its cross reference
@@ -290,7 +317,7 @@ class CContourNest::BandSweep {
       for (int i : cand_) {
         ContourNode const& n = *nest_.node(i);
         refs_.push_back(ref_of(n));
-        rects_.push_back(n.contour->all_rect());
+        rects_.push_back(Corners::of(n.contour->all_rect()));
         facts_.of(i, *n.contour);  // while the path is at hand
       }
       return;
@@ -300,11 +327,13 @@ class CContourNest::BandSweep {
   }
 
   // Drops the candidates cut since, members that left the cells and any
-  // other node visited.
+  // other node visited. A candidate's mark of leaving the cells is read
+  // first: most that go were cut, and their nodes, far apart in a large
+  // nest, are not read again.
   void compact() {
     size_t kept = 0;
     for (size_t i = 0; i < cand_.size(); ++i) {
-      if (nest_.node(cand_[i])->visited) continue;
+      if (places_[i].band == kGone || nest_.node(cand_[i])->visited) continue;
       cand_[kept] = cand_[i];
       refs_[kept] = refs_[i];
       rects_[kept] = rects_[i];
@@ -330,7 +359,7 @@ class CContourNest::BandSweep {
     if (woken_.empty()) return;
     std::vector<int> cand;
     std::vector<Ref> refs;
-    std::vector<Gk_Rect> rects;
+    std::vector<Corners> rects;
     std::vector<Place> places;
     places.reserve(cand_.size() + woken_.size());
     cand.reserve(cand_.size() + woken_.size());
@@ -349,7 +378,7 @@ class CContourNest::BandSweep {
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
-        rects.push_back(n.contour->all_rect());
+        rects.push_back(Corners::of(n.contour->all_rect()));
         facts_.of(n.index, *n.contour);
       }
     }
@@ -373,9 +402,9 @@ class CContourNest::BandSweep {
   void start_band(Gk_Pt const& c) {
     if (gone_ > 0) compact();
     // CandidateExtents over the rectangles kept with the candidates.
-    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
-    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
-    u_ = pathorder::box_of(all);
+    Corners all = rects_.empty() ? Corners{0.0, 0.0, 0.0, 0.0} : rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_with(rects_[i]);
+    u_ = all.box();
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
     j_ = 0;
@@ -483,7 +512,7 @@ class CContourNest::BandSweep {
   // The candidates' overall rectangles, which stay as they are until a
   // candidate is cut; kept beside them, as reading them from the contours
   // at every band is a cache miss each in a large drawing.
-  std::vector<Gk_Rect> rects_;
+  std::vector<Corners> rects_;
   std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;
