@@ -8,6 +8,7 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
 #include "geomkit/values/axis_flags.h"
+#include "pathorder/extents_union.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -229,28 +230,6 @@ bool BandsAreRows(int dir) {
   return dir == 0 || dir == 1;
 }
 
-// The union of entity rectangles as the drawing's extents take it: the
-// first rectangle as it is, then each side widened, without normalising.
-class ExtentsUnion {
- public:
-  void add(Gk_Rect const& r) {
-    if (first_) {
-      all_ = r;
-      first_ = false;
-      return;
-    }
-    all_.lt().set_x(std::min(all_.lt().x(), r.lt().x()));
-    all_.lt().set_y(std::max(all_.lt().y(), r.lt().y()));
-    all_.rb().set_x(std::max(all_.rb().x(), r.rb().x()));
-    all_.rb().set_y(std::min(all_.rb().y(), r.rb().y()));
-  }
-  Gk_Rect const& extents() const { return all_; }
-
- private:
-  Gk_Rect all_;
-  bool first_ = true;
-};
-
 }  // namespace
 
 double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, int dir) {
@@ -276,7 +255,7 @@ void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
   // One visit per contour: in a large layer each visit is a cache miss, so
   // the extents and the band sizes are taken while the insertion has the
   // contour at hand.
-  ExtentsUnion extents;
+  pathorder::ExtentsUnion extents;
   std::vector<double> sizes;
   sizes.reserve(contours.size());
   for (Dw_Geom* c : contours) {
