@@ -135,9 +135,12 @@ class CContourNest::BandSweep {
         // last column when none does before it. Those in the cell leave it
         // below, and nothing joins before the column is advanced.
         int next_column = cols_ - 1;
-        for (size_t i = 0; i < cand_.size(); ++i) {
+        reach_band();
+        size_t still = 0;
+        for (size_t i : reached_) {
           Place const& p = places_[i];
-          if (p.band > k_) continue;
+          if (p.band > k_) continue;  // cut: it leaves the reached ones too
+          reached_[still++] = i;
           if (p.column > j_) {
             next_column = std::min(next_column, p.column);
             continue;
@@ -147,6 +150,7 @@ class CContourNest::BandSweep {
           // node cut some other way from being cut twice all the same.
           if (!nest_.node(cand_[i])->visited) members.push_back(cand_[i]);
         }
+        reached_.resize(still);
         bool const cut = !members.empty();
         if (cut) {
           found = true;
@@ -340,6 +344,7 @@ class CContourNest::BandSweep {
       places_[kept] = places_[i];
       ++kept;
     }
+    reached_stale_ = true;
     cand_.resize(kept);
     refs_.resize(kept);
     rects_.resize(kept);
@@ -386,6 +391,7 @@ class CContourNest::BandSweep {
     refs_ = std::move(refs);
     rects_ = std::move(rects);
     places_ = std::move(places);
+    reached_stale_ = true;
     woken_.clear();
   }
 
@@ -417,6 +423,19 @@ class CContourNest::BandSweep {
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
     places_.clear();
     for (Ref const& r : refs_) places_.push_back(place_of(r));
+    reached_stale_ = true;
+  }
+
+  // The candidates whose band is reached, in list order, taken again when
+  // the list or the band depth changed: the cells of a band look only at
+  // them rather than at every candidate of the layer.
+  void reach_band() {
+    if (!reached_stale_ && reached_k_ == k_) return;
+    reached_.clear();
+    for (size_t i = 0; i < places_.size(); ++i)
+      if (places_[i].band <= k_) reached_.push_back(i);
+    reached_k_ = k_;
+    reached_stale_ = false;
   }
 
   // The first band deeper than k_ that holds a candidate.
@@ -508,6 +527,9 @@ class CContourNest::BandSweep {
   std::vector<int> cand_;
   std::vector<Ref> refs_;
   std::vector<Place> places_;  // of refs_, in the current band
+  std::vector<size_t> reached_;  // see reach_band
+  std::int64_t reached_k_ = 0;
+  bool reached_stale_ = true;
   size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
   // The candidates' overall rectangles, which stay as they are until a
   // candidate is cut; kept beside them, as reading them from the contours
