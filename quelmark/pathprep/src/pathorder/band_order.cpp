@@ -112,7 +112,8 @@ class CContourNest::BandSweep {
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
         h_(UsableBandHeight(o.BlockH)),
-        facts_(static_cast<size_t>(nest.node_count())) {
+        facts_(static_cast<size_t>(nest.node_count())),
+        cut_(static_cast<size_t>(nest.node_count()), 0) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
     cols_ = cell_count(dir_ == 1 ? across * 2 / 3 / h_ + 1 : across / h_ + 1);
@@ -148,7 +149,7 @@ class CContourNest::BandSweep {
           at.push_back(i);
           // Only members are cut between the list's updates; this keeps a
           // node cut some other way from being cut twice all the same.
-          if (!nest_.node(cand_[i])->visited) members.push_back(cand_[i]);
+          if (cut_[static_cast<size_t>(cand_[i])] == 0) members.push_back(cand_[i]);
         }
         reached_.resize(still);
         bool const cut = !members.empty();
@@ -331,13 +332,12 @@ class CContourNest::BandSweep {
   }
 
   // Drops the candidates cut since, members that left the cells and any
-  // other node visited. A candidate's mark of leaving the cells is read
-  // first: most that go were cut, and their nodes, far apart in a large
-  // nest, are not read again.
+  // other node visited, by the marks the sweep keeps beside the nodes:
+  // the nodes, far apart in a large nest, are not read again.
   void compact() {
     size_t kept = 0;
     for (size_t i = 0; i < cand_.size(); ++i) {
-      if (places_[i].band == kGone || nest_.node(cand_[i])->visited) continue;
+      if (places_[i].band == kGone || cut_[static_cast<size_t>(cand_[i])] != 0) continue;
       cand_[kept] = cand_[i];
       refs_[kept] = refs_[i];
       rects_[kept] = rects_[i];
@@ -399,6 +399,7 @@ class CContourNest::BandSweep {
   // may have become ready.
   void visit(ContourNode& n) {
     n.visited = true;
+    cut_[static_cast<size_t>(n.index)] = 1;
     ++visits_;
     if (parts_ || o_.nBlock == 0) return;
     int const holder = nest_.index_->holder[static_cast<size_t>(n.index)];
@@ -474,6 +475,7 @@ class CContourNest::BandSweep {
       nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
       for (ContourNode* n : part) {
         n->visited = true;
+        cut_[static_cast<size_t>(n->index)] = 1;
         nest_.result_.push_back(n->contour);
       }
       ++visits_;
@@ -513,6 +515,9 @@ class CContourNest::BandSweep {
   pathorder::Box const ext_;
   double const h_;
   pathorder::PathFactsCache facts_;  // of the candidates, read as they join
+  // Which nodes the sweep visited, as their visited flags say: candidates
+  // join unvisited, and only the sweep visits nodes while it runs.
+  std::vector<char> cut_;
   int cols_ = 1;
   int band_cap_ = 1;
   int bands_done_ = 0;
