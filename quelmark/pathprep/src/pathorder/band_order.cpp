@@ -132,26 +132,26 @@ class CContourNest::BandSweep {
         if (cand_.size() == gone_) break;
         std::vector<int> members;
         at.clear();
-        // The first column after j_ that holds a candidate of the band; the
-        // last column when none does before it. Those in the cell leave it
-        // below, and nothing joins before the column is advanced.
-        int next_column = cols_ - 1;
+        // The reached candidates run by column: those of the cell come
+        // first, in list order once sorted back; the one after them is in
+        // the first column after j_ that holds a candidate of the band (the
+        // last column when none does). Those in the cell leave it below,
+        // and nothing joins before the column is advanced.
         reach_band();
-        size_t still = 0;
-        for (size_t i : reached_) {
-          Place const& p = places_[i];
-          if (p.band > k_) continue;  // cut: it leaves the reached ones too
-          reached_[still++] = i;
-          if (p.column > j_) {
-            next_column = std::min(next_column, p.column);
-            continue;
-          }
+        size_t end = reached_from_;
+        while (end < reached_.size() && places_[reached_[end]].column <= j_) ++end;
+        in_cell_.assign(reached_.begin() + static_cast<std::ptrdiff_t>(reached_from_),
+                        reached_.begin() + static_cast<std::ptrdiff_t>(end));
+        std::sort(in_cell_.begin(), in_cell_.end());
+        reached_from_ = end;
+        for (size_t i : in_cell_) {
           at.push_back(i);
           // Only members are cut between the list's updates; this keeps a
           // node cut some other way from being cut twice all the same.
           if (cut_[static_cast<size_t>(cand_[i])] == 0) members.push_back(cand_[i]);
         }
-        reached_.resize(still);
+        int const next_column =
+            end < reached_.size() ? std::min(cols_ - 1, places_[reached_[end]].column) : cols_ - 1;
         bool const cut = !members.empty();
         if (cut) {
           found = true;
@@ -427,14 +427,21 @@ class CContourNest::BandSweep {
     reached_stale_ = true;
   }
 
-  // The candidates whose band is reached, in list order, taken again when
-  // the list or the band depth changed: the cells of a band look only at
-  // them rather than at every candidate of the layer.
+  // The candidates whose band is reached, by column and then in list
+  // order, taken again when the list or the band depth changed: a cell
+  // looks only at its own candidates rather than at every one of the
+  // layer. Those before reached_from_ were in cells already and are cut.
   void reach_band() {
     if (!reached_stale_ && reached_k_ == k_) return;
     reached_.clear();
     for (size_t i = 0; i < places_.size(); ++i)
       if (places_[i].band <= k_) reached_.push_back(i);
+    std::sort(reached_.begin(), reached_.end(), [this](size_t l, size_t r) {
+      int const cl = places_[l].column;
+      int const cr = places_[r].column;
+      return cl < cr || (cl == cr && l < r);
+    });
+    reached_from_ = 0;
     reached_k_ = k_;
     reached_stale_ = false;
   }
@@ -533,6 +540,8 @@ class CContourNest::BandSweep {
   std::vector<Ref> refs_;
   std::vector<Place> places_;  // of refs_, in the current band
   std::vector<size_t> reached_;  // see reach_band
+  size_t reached_from_ = 0;
+  std::vector<size_t> in_cell_;  // of the cell looked at, in list order
   std::int64_t reached_k_ = 0;
   bool reached_stale_ = true;
   size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
