@@ -142,7 +142,8 @@ class CContourNest::BandSweep {
         while (end < reached_.size() && places_[reached_[end]].column <= j_) ++end;
         in_cell_.assign(reached_.begin() + static_cast<std::ptrdiff_t>(reached_from_),
                         reached_.begin() + static_cast<std::ptrdiff_t>(end));
-        std::sort(in_cell_.begin(), in_cell_.end());
+        // One column's run is in list order already.
+        if (!std::is_sorted(in_cell_.begin(), in_cell_.end())) std::sort(in_cell_.begin(), in_cell_.end());
         reached_from_ = end;
         for (size_t i : in_cell_) {
           at.push_back(i);
@@ -436,14 +437,31 @@ class CContourNest::BandSweep {
     reached_.clear();
     for (size_t i = 0; i < places_.size(); ++i)
       if (places_[i].band <= k_) reached_.push_back(i);
-    std::sort(reached_.begin(), reached_.end(), [this](size_t l, size_t r) {
-      int const cl = places_[l].column;
-      int const cr = places_[r].column;
-      return cl < cr || (cl == cr && l < r);
-    });
+    sort_by_column();
     reached_from_ = 0;
     reached_k_ = k_;
     reached_stale_ = false;
+  }
+
+  // Orders reached_, which is in list order, by column, keeping list order
+  // inside a column: by counting when the columns are few beside the
+  // candidates, as they are in a large layer, else by comparing.
+  void sort_by_column() {
+    auto const cols = static_cast<size_t>(cols_);
+    if (cols > 2 * reached_.size()) {
+      std::sort(reached_.begin(), reached_.end(), [this](size_t l, size_t r) {
+        int const cl = places_[l].column;
+        int const cr = places_[r].column;
+        return cl < cr || (cl == cr && l < r);
+      });
+      return;
+    }
+    column_start_.assign(cols + 1, 0);
+    for (size_t i : reached_) ++column_start_[static_cast<size_t>(places_[i].column) + 1];
+    for (size_t j = 1; j <= cols; ++j) column_start_[j] += column_start_[j - 1];
+    by_column_.resize(reached_.size());
+    for (size_t i : reached_) by_column_[column_start_[static_cast<size_t>(places_[i].column)]++] = i;
+    reached_.swap(by_column_);
   }
 
   // The first band deeper than k_ that holds a candidate.
@@ -542,6 +560,8 @@ class CContourNest::BandSweep {
   std::vector<size_t> reached_;  // see reach_band
   size_t reached_from_ = 0;
   std::vector<size_t> in_cell_;  // of the cell looked at, in list order
+  std::vector<size_t> column_start_;  // work lists of sort_by_column
+  std::vector<size_t> by_column_;
   std::int64_t reached_k_ = 0;
   bool reached_stale_ = true;
   size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
