@@ -244,6 +244,21 @@ TEST_F(NestTest, NearestStartAndTies) {
   expect_near_xy(single->edge_New()[0], 40, 5);
 }
 
+TEST_F(NestTest, NearestStartMeasuresPathsWithPointsThatAreNotNumbers) {
+  // A path with a vertex that is not a number is still entered at its
+  // first point, at that point's distance, among contours measured from
+  // what was read of their paths.
+  Sheet s;
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  Dw_Lines* far = s.line(0, 10, 0, 20);
+  Dw_Lines* spoilt = s.add({xy(5, 0), xy(nan, 0), xy(8, 0)});
+  Dw_Lines* farther = s.line(30, 0, 40, 0);
+  Gk_Rect const extents(xy(-10, -10), xy(100, 100));
+  PathSortParam const o = from_point(fixed_bands(0, 1000, 0), 0, 0);
+  EXPECT_EQ(ordered({far, farther, spoilt}, extents, o, false),
+            (std::vector<Dw_Geom*>{spoilt, far, farther}));
+}
+
 TEST_F(NestTest, VertexSearchSkippedForHugeSingleContour) {
   Sheet s;
   Dw_Lines* big = s.add(polygon_ring(0, 0, 100, 10000, 0.0));

@@ -80,6 +80,33 @@ TEST_F(PathOrderTest, OnlyNonOutputEntitiesLeaveTheOutputAsItWas) {
   EXPECT_EQ(output_of(order), std::vector<Dw_Drawable*>{kept});
 }
 
+TEST_F(PathOrderTest, KeptContoursAreMarkedAndClosedByTheirPointsWithOrWithoutBlocks) {
+  for (bool with_block : {false, true}) {
+    SCOPED_TRACE(with_block);
+    FakeOrderSource s;
+    s.use_vector(2, 2);
+    s.use_vector(4, 2, false);
+    Parts p;
+    Dw_Lines* kept = p.square(10, 10, 10, 2);
+    Dw_Lines* left_out = p.square(50, 10, 10, 4);
+    for (Dw_Lines* e : {kept, left_out}) {
+      e->user_flag(7);
+      e->closed(0);
+    }
+    CPathOrder o(&s);
+    o.m_input.add(kept);
+    o.m_input.add(left_out);
+    if (with_block) o.m_input.add(p.container<Dw_BlockNew>({p.square(80, 10, 5, 2)}, 2));
+    o.SetParam(PathSortParam());
+    EXPECT_EQ(o.CollectOutput(), 0);
+    EXPECT_EQ(kept->user_flag(), 0);
+    EXPECT_TRUE(kept->IsClosed());
+    // An entity the job does not take is not touched.
+    EXPECT_EQ(left_out->user_flag(), 7);
+    EXPECT_FALSE(left_out->IsClosed());
+  }
+}
+
 TEST_F(PathOrderTest, LayerByLayerDecidesWhereContoursOfEveryModeGo) {
   for (bool by_layer : {true, false}) {
     SCOPED_TRACE(by_layer);

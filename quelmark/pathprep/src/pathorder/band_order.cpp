@@ -69,6 +69,33 @@ double CContourNest::CappedBandHeight(int nodeCount, Gk_Rect const& extents, dou
   return band < blockH ? band : blockH;
 }
 
+namespace pathorder {
+
+// An overall rectangle as the four numbers of its corners, in a little more
+// than half the room of a Gk_Rect: the band sweep goes over all of them at
+// every band. Their union takes them exactly as Gk_Rect::union_rect does.
+struct Corners {
+  double left, top, right, bottom;
+
+  static Corners of(Gk_Rect const& r) { return {r.lt().x(), r.lt().y(), r.rb().x(), r.rb().y()}; }
+  void union_with(Corners const& o) {
+    double const l = std::min(left, o.left);
+    double const t = std::max(top, o.top);
+    double const r = std::max(right, o.right);
+    double const b = std::min(bottom, o.bottom);
+    *this = {std::min(l, r), std::max(t, b), std::max(l, r), std::min(t, b)};
+  }
+  // As pathorder::box_of of the rectangle.
+  Box box() const {
+    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
+            std::max(top, bottom)};
+  }
+};
+
+}  // namespace pathorder
+
+using pathorder::Corners;
+
 // One band ordering. The band test of a contour compares its band reference
 // (first point, or with Start the leading side of the contour) with the
 // band's far edge k bands deep; the cell test compares its cross reference
@@ -85,7 +112,8 @@ class CContourNest::BandSweep {
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
         h_(UsableBandHeight(o.BlockH)),
-        facts_(static_cast<size_t>(nest.node_count())) {
+        facts_(static_cast<size_t>(nest.node_count())),
+        cut_(static_cast<size_t>(nest.node_count()), 0) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
     cols_ = cell_count(dir_ == 1 ? across * 2 / 3 / h_ + 1 : across / h_ + 1);
@@ -104,22 +132,27 @@ class CContourNest::BandSweep {
         if (cand_.size() == gone_) break;
         std::vector<int> members;
         at.clear();
-        // The first column after j_ that holds a candidate of the band; the
-        // last column when none does before it. Those in the cell leave it
-        // below, and nothing joins before the column is advanced.
-        int next_column = cols_ - 1;
-        for (size_t i = 0; i < cand_.size(); ++i) {
-          Place const& p = places_[i];
-          if (p.band > k_) continue;
-          if (p.column > j_) {
-            next_column = std::min(next_column, p.column);
-            continue;
-          }
+        // The reached candidates run by column: those of the cell come
+        // first, in list order once sorted back; the one after them is in
+        // the first column after j_ that holds a candidate of the band (the
+        // last column when none does). Those in the cell leave it below,
+        // and nothing joins before the column is advanced.
+        reach_band();
+        size_t end = reached_from_;
+        while (end < reached_.size() && places_[reached_[end]].column <= j_) ++end;
+        in_cell_.assign(reached_.begin() + static_cast<std::ptrdiff_t>(reached_from_),
+                        reached_.begin() + static_cast<std::ptrdiff_t>(end));
+        // One column's run is in list order already.
+        if (!std::is_sorted(in_cell_.begin(), in_cell_.end())) std::sort(in_cell_.begin(), in_cell_.end());
+        reached_from_ = end;
+        for (size_t i : in_cell_) {
           at.push_back(i);
           // Only members are cut between the list's updates; this keeps a
           // node cut some other way from being cut twice all the same.
-          if (!nest_.node(cand_[i])->visited) members.push_back(cand_[i]);
+          if (cut_[static_cast<size_t>(cand_[i])] == 0) members.push_back(cand_[i]);
         }
+        int const next_column =
+            end < reached_.size() ? std::min(cols_ - 1, places_[reached_[end]].column) : cols_ - 1;
         bool const cut = !members.empty();
         if (cut) {
           found = true;
@@ -290,7 +323,7 @@ class CContourNest::BandSweep {
       for (int i : cand_) {
         ContourNode const& n = *nest_.node(i);
         refs_.push_back(ref_of(n));
-        rects_.push_back(n.contour->all_rect());
+        rects_.push_back(Corners::of(n.contour->all_rect()));
         facts_.of(i, *n.contour);  // while the path is at hand
       }
       return;
@@ -300,17 +333,19 @@ class CContourNest::BandSweep {
   }
 
   // Drops the candidates cut since, members that left the cells and any
-  // other node visited.
+  // other node visited, by the marks the sweep keeps beside the nodes:
+  // the nodes, far apart in a large nest, are not read again.
   void compact() {
     size_t kept = 0;
     for (size_t i = 0; i < cand_.size(); ++i) {
-      if (nest_.node(cand_[i])->visited) continue;
+      if (places_[i].band == kGone || cut_[static_cast<size_t>(cand_[i])] != 0) continue;
       cand_[kept] = cand_[i];
       refs_[kept] = refs_[i];
       rects_[kept] = rects_[i];
       places_[kept] = places_[i];
       ++kept;
     }
+    reached_stale_ = true;
     cand_.resize(kept);
     refs_.resize(kept);
     rects_.resize(kept);
@@ -330,7 +365,7 @@ class CContourNest::BandSweep {
     if (woken_.empty()) return;
     std::vector<int> cand;
     std::vector<Ref> refs;
-    std::vector<Gk_Rect> rects;
+    std::vector<Corners> rects;
     std::vector<Place> places;
     places.reserve(cand_.size() + woken_.size());
     cand.reserve(cand_.size() + woken_.size());
@@ -349,7 +384,7 @@ class CContourNest::BandSweep {
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
-        rects.push_back(n.contour->all_rect());
+        rects.push_back(Corners::of(n.contour->all_rect()));
         facts_.of(n.index, *n.contour);
       }
     }
@@ -357,6 +392,7 @@ class CContourNest::BandSweep {
     refs_ = std::move(refs);
     rects_ = std::move(rects);
     places_ = std::move(places);
+    reached_stale_ = true;
     woken_.clear();
   }
 
@@ -364,6 +400,7 @@ class CContourNest::BandSweep {
   // may have become ready.
   void visit(ContourNode& n) {
     n.visited = true;
+    cut_[static_cast<size_t>(n.index)] = 1;
     ++visits_;
     if (parts_ || o_.nBlock == 0) return;
     int const holder = nest_.index_->holder[static_cast<size_t>(n.index)];
@@ -373,9 +410,9 @@ class CContourNest::BandSweep {
   void start_band(Gk_Pt const& c) {
     if (gone_ > 0) compact();
     // CandidateExtents over the rectangles kept with the candidates.
-    Gk_Rect all = rects_.empty() ? Gk_Rect() : rects_.front();
-    for (size_t i = 1; i < rects_.size(); ++i) all.union_rect(rects_[i]);
-    u_ = pathorder::box_of(all);
+    Corners all = rects_.empty() ? Corners{0.0, 0.0, 0.0, 0.0} : rects_.front();
+    for (size_t i = 1; i < rects_.size(); ++i) all.union_with(rects_[i]);
+    u_ = all.box();
     forward_ = rows_ ? std::abs(c.x() - ext_.minx) < std::abs(c.x() - ext_.maxx)
                      : std::abs(c.y() - ext_.miny) < std::abs(c.y() - ext_.maxy);
     j_ = 0;
@@ -388,6 +425,43 @@ class CContourNest::BandSweep {
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
     places_.clear();
     for (Ref const& r : refs_) places_.push_back(place_of(r));
+    reached_stale_ = true;
+  }
+
+  // The candidates whose band is reached, by column and then in list
+  // order, taken again when the list or the band depth changed: a cell
+  // looks only at its own candidates rather than at every one of the
+  // layer. Those before reached_from_ were in cells already and are cut.
+  void reach_band() {
+    if (!reached_stale_ && reached_k_ == k_) return;
+    reached_.clear();
+    for (size_t i = 0; i < places_.size(); ++i)
+      if (places_[i].band <= k_) reached_.push_back(i);
+    sort_by_column();
+    reached_from_ = 0;
+    reached_k_ = k_;
+    reached_stale_ = false;
+  }
+
+  // Orders reached_, which is in list order, by column, keeping list order
+  // inside a column: by counting when the columns are few beside the
+  // candidates, as they are in a large layer, else by comparing.
+  void sort_by_column() {
+    auto const cols = static_cast<size_t>(cols_);
+    if (cols > 2 * reached_.size()) {
+      std::sort(reached_.begin(), reached_.end(), [this](size_t l, size_t r) {
+        int const cl = places_[l].column;
+        int const cr = places_[r].column;
+        return cl < cr || (cl == cr && l < r);
+      });
+      return;
+    }
+    column_start_.assign(cols + 1, 0);
+    for (size_t i : reached_) ++column_start_[static_cast<size_t>(places_[i].column) + 1];
+    for (size_t j = 1; j <= cols; ++j) column_start_[j] += column_start_[j - 1];
+    by_column_.resize(reached_.size());
+    for (size_t i : reached_) by_column_[column_start_[static_cast<size_t>(places_[i].column)]++] = i;
+    reached_.swap(by_column_);
   }
 
   // The first band deeper than k_ that holds a candidate.
@@ -426,6 +500,7 @@ class CContourNest::BandSweep {
       nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
       for (ContourNode* n : part) {
         n->visited = true;
+        cut_[static_cast<size_t>(n->index)] = 1;
         nest_.result_.push_back(n->contour);
       }
       ++visits_;
@@ -465,6 +540,9 @@ class CContourNest::BandSweep {
   pathorder::Box const ext_;
   double const h_;
   pathorder::PathFactsCache facts_;  // of the candidates, read as they join
+  // Which nodes the sweep visited, as their visited flags say: candidates
+  // join unvisited, and only the sweep visits nodes while it runs.
+  std::vector<char> cut_;
   int cols_ = 1;
   int band_cap_ = 1;
   int bands_done_ = 0;
@@ -479,11 +557,18 @@ class CContourNest::BandSweep {
   std::vector<int> cand_;
   std::vector<Ref> refs_;
   std::vector<Place> places_;  // of refs_, in the current band
+  std::vector<size_t> reached_;  // see reach_band
+  size_t reached_from_ = 0;
+  std::vector<size_t> in_cell_;  // of the cell looked at, in list order
+  std::vector<size_t> column_start_;  // work lists of sort_by_column
+  std::vector<size_t> by_column_;
+  std::int64_t reached_k_ = 0;
+  bool reached_stale_ = true;
   size_t gone_ = 0;            // candidates cut but still in the lists, at band kGone
   // The candidates' overall rectangles, which stay as they are until a
   // candidate is cut; kept beside them, as reading them from the contours
   // at every band is a cache miss each in a large drawing.
-  std::vector<Gk_Rect> rects_;
+  std::vector<Corners> rects_;
   std::vector<int> woken_;  // nodes that may have become ready since the last take
   size_t visits_ = 0;
   size_t taken_at_ = 0;

@@ -46,6 +46,7 @@ bool CPathOrder::ClassifyLayerContours(int usedIndex) {
   source_->DrawingEntities(all);
   CContourNest nest;
   nest.Clear();
+  nest.Reserve(all.size() + 1);
   ReplaceFrame();
   nest.Insert(m_frame, true);
   for (Dw_Drawable* e : all) {

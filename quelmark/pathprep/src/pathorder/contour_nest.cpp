@@ -21,6 +21,15 @@ void CContourNest::Clear() {
   index_ = std::make_unique<Index>();
 }
 
+void CContourNest::Reserve(size_t nodes) {
+  nodes_.reserve(nodes);
+  index_->boxes.reserve(nodes);
+  index_->holder.reserve(nodes);
+  index_->stamp.reserve(nodes);
+  index_->children.reserve(nodes);
+  index_->edges.reserve(nodes);
+}
+
 ContourNode& CContourNest::add_node(Dw_Geom* contour, int parent) {
   ContourNode& node = nodes_.emplace_back();
   node.contour = contour;

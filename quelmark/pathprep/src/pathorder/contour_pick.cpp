@@ -310,6 +310,32 @@ void CContourNest::PickList::build_tree() {
     if (tree_.remove(e)) --tree_left_;
 }
 
+void CContourNest::PickList::pick_by_first_points(Gk_Pt& c, std::vector<int>& picked) {
+  // PickNext on the plain list when every way in starts at a path's first
+  // point: the distances to those points, read from the facts rather than
+  // from the paths, the first of equal ones, the first entry when nothing
+  // is measurable, and the path entered at its first point.
+  double best = pathorder::kFarthest;
+  size_t chosen = first_left();
+  for (size_t e = chosen; e < ids_.size(); ++e) {
+    if (in_[e] == 0) continue;
+    Dw_Geom& g = *nest_.node(ids_[e])->contour;
+    pathorder::PathFacts const& f = facts_->of(ids_[e], g);
+    double d = std::numeric_limits<double>::infinity();
+    if (!f.finite)
+      d = pathorder::way_into(g, c, false, false, false).d;
+    else if (f.count > 0)
+      d = pathorder::dist(c, f.first);
+    if (d < best) {
+      best = d;
+      chosen = e;
+    }
+  }
+  pathorder::prepare_path(*nest_.node(ids_[chosen])->contour, 0, false, st_dir_, c);
+  take(chosen);
+  picked.push_back(ids_[chosen]);
+}
+
 size_t CContourNest::PickList::first_left() {
   while (in_[first_] == 0) ++first_;
   return first_;
@@ -323,6 +349,10 @@ void CContourNest::PickList::take(size_t entry) {
 
 void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
   if (left_ == 0) return;
+  if (!use_tree_ && facts_ != nullptr && !start_ && !st_dir_ && Bjianxi == 0) {
+    pick_by_first_points(c, picked);
+    return;
+  }
   if (!use_tree_ || left_ == 1) {
     // The plain list, as PickNext has it; the entry taken is where what is
     // left first differs from it.

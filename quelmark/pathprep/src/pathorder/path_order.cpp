@@ -6,7 +6,8 @@
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
-#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/kernel/object.h"
+#include "pathorder/extents_union.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -35,6 +36,16 @@ Gk_Pt ChainReference(Gk_Rect const& r, int dir) {
 
 double PlaneDistance(Gk_Pt const& a, Gk_Pt const& b) {
   return std::hypot(a.x() - b.x(), a.y() - b.y());
+}
+
+// A geometry entity starts the ordering unmarked and with its closed flag
+// taken from its points.
+void MarkClosed(Dw_Drawable* e) {
+  if (e == nullptr || e->object_type() != Dw_Object::kGeometry) return;
+  auto* g = dynamic_cast<Dw_Geom*>(e);
+  if (g == nullptr) return;
+  g->user_flag(0);
+  g->SetClosed();
 }
 
 }  // namespace
@@ -122,33 +133,39 @@ bool CPathOrder::OutputsLayerOf(Dw_Drawable* entity) {
 }
 
 void CPathOrder::MarkClosed() {
-  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e == nullptr || e->object_type() != Dw_Object::kGeometry) continue;
-    auto* g = dynamic_cast<Dw_Geom*>(e);
-    if (g == nullptr) continue;
-    g->user_flag(0);
-    g->SetClosed();
-  }
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
+    ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()));
 }
 
-bool CPathOrder::HoldsBlocks(Gk_Void_List const& list) {
-  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e != nullptr && e->object_id() == Dw_Object::kBlockNew) return true;
+bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) {
+  pathorder::ExtentsUnion all;
+  bool blocks = false;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
+    auto* o = static_cast<Dw_Object*>(n->entity());
+    if (o == nullptr) continue;
+    if (o->object_id() == Dw_Object::kBlockNew) blocks = true;
+    if (!tableExtents || !o->is_drawable()) continue;
+    auto* e = static_cast<Dw_Drawable*>(o);
+    e->all_rect();  // fills in an overall box not set yet, as the extents do
+    all.add(e->rect());
   }
-  return false;
+  measured = all.any();
+  if (measured) extents = all.extents();
+  return blocks;
 }
 
 void CPathOrder::KeepOutputEntities() {
   // In place: a large job would otherwise allocate a list node per entity
-  // for every copy of the list.
+  // for every copy of the list. Each kept entity is marked while it is at
+  // hand rather than in a walk of its own.
   for (Gk_Void_Node* n = m_input.head(); n != nullptr;) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e != nullptr && OutputsLayerOf(e))
+    if (e != nullptr && OutputsLayerOf(e)) {
+      ::MarkClosed(e);
       n = n->next();
-    else
+    } else {
       n = m_input.remove_node(n);
+    }
   }
 }
 
@@ -188,9 +205,12 @@ void CPathOrder::CollectBlocks(int used) {
 
 int CPathOrder::CollectOutput() {
   if (source_ == nullptr || m_input.is_empty()) return 1;
+  // The table check's extents and whether blocks are met, in one walk: in
+  // a large job every walk over the entities is a cache miss each.
   Gk_Rect extents;
-  Gk_Rect overall;
-  if (!source_->ContinuousCut() && api_dw_get_entity_list_rect(m_input, extents, overall)) {
+  bool measured = false;
+  bool const blocks = ScanInput(!source_->ContinuousCut(), extents, measured);
+  if (measured) {
     double w = 0.0;
     double h = 0.0;
     source_->TableSize(w, h);
@@ -207,11 +227,12 @@ int CPathOrder::CollectOutput() {
   }
 
   int const used = source_->UsedLayerCount();
-  if (HoldsBlocks(m_input))
+  if (blocks) {
     CollectBlocks(used);
-  else
+    MarkClosed();
+  } else {
     KeepOutputEntities();
-  MarkClosed();
+  }
   if (m_input.is_empty()) return 0;
   if (used <= 0) return 1;
 

@@ -7,8 +7,8 @@
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
-#include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
+#include "pathorder/extents_union.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -197,19 +197,22 @@ void CPathOrder::ReplaceFrame() {
   m_frame->SetClosed();
 }
 
-double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, int dir) {
-  if (contours.empty()) return kMinAutomaticBand;
-  bool const rows = dir == 0 || dir == 1;
-  std::vector<double> sizes;
-  sizes.reserve(contours.size());
+namespace {
+
+// What the automatic band height measures of one contour: the height of its
+// overall box for rows, the width for columns.
+double BandSize(Dw_Geom& c, bool rows) {
+  Gk_Rect r = c.all_rect();
+  if (r.is_pt() && r.lb().x() == 0.0 && r.lb().y() == 0.0) r = c.rect();
+  return rows ? std::abs(r.heigh()) : std::abs(r.width());
+}
+
+// The band height of the sizes: the mean of those above a third of the
+// mean, with room to spare, and no less than the smallest band.
+double BandHeightOfSizes(std::vector<double> const& sizes) {
+  if (sizes.empty()) return kMinAutomaticBand;
   double sum = 0.0;
-  for (Dw_Geom* c : contours) {
-    Gk_Rect r = c->all_rect();
-    if (r.is_pt() && r.lb().x() == 0.0 && r.lb().y() == 0.0) r = c->rect();
-    double const s = rows ? std::abs(r.heigh()) : std::abs(r.width());
-    sizes.push_back(s);
-    sum += s;
-  }
+  for (double s : sizes) sum += s;
   double const third = sum / static_cast<double>(sizes.size()) / 3.0;
   double big = 0.0;
   int count = 0;
@@ -223,6 +226,19 @@ double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, in
   return std::max(kMinAutomaticBand, big / (count * 1.1));
 }
 
+bool BandsAreRows(int dir) {
+  return dir == 0 || dir == 1;
+}
+
+}  // namespace
+
+double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, int dir) {
+  std::vector<double> sizes;
+  sizes.reserve(contours.size());
+  for (Dw_Geom* c : contours) sizes.push_back(BandSize(*c, BandsAreRows(dir)));
+  return BandHeightOfSizes(sizes);
+}
+
 void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
   std::vector<Dw_Drawable*>& out = slots_[static_cast<std::size_t>(slot)];
   out.clear();
@@ -231,19 +247,25 @@ void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
   nests.push_back(std::make_unique<CContourNest>());
   CContourNest& nest = *nests.back();
   nest.Clear();
+  nest.Reserve(contours.size() + 1);
   ReplaceFrame();
   nest.Insert(m_frame, true);
   bool const contain = m_options.nBlock != 0;
-  for (Dw_Geom* c : contours) nest.Insert(c, contain);
-  Gk_Rect extents;
-  Gk_Rect overall;
-  std::vector<Dw_Drawable*> as_drawables(contours.begin(), contours.end());
-  api_dw_get_entity_list_rect(as_drawables, extents, overall);
-  if (m_options.Block) {
-    m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight
-                                                : AutomaticBandHeight(contours, m_options.Dir);
+  bool const rows = BandsAreRows(m_options.Dir);
+  // One visit per contour: in a large layer each visit is a cache miss, so
+  // the extents and the band sizes are taken while the insertion has the
+  // contour at hand.
+  pathorder::ExtentsUnion extents;
+  std::vector<double> sizes;
+  sizes.reserve(contours.size());
+  for (Dw_Geom* c : contours) {
+    sizes.push_back(BandSize(*c, rows));
+    extents.add(c->rect());
+    nest.Insert(c, contain);
   }
+  if (m_options.Block)
+    m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(sizes);
   nest.start_point() = m_current;
-  std::vector<Dw_Geom*> const& ordered = nest.Order(extents, m_options);
+  std::vector<Dw_Geom*> const& ordered = nest.Order(extents.extents(), m_options);
   out.assign(ordered.begin(), ordered.end());
 }

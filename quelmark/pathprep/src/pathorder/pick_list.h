@@ -64,6 +64,8 @@ class CContourNest::PickList {
   static constexpr size_t kTreeFrom = 64;
 
   void build_tree();
+  // The plain list's pick when every way in starts at a path's first point.
+  void pick_by_first_points(Gk_Pt& c, std::vector<int>& picked);
   size_t first_left();
   void take(size_t entry);
 

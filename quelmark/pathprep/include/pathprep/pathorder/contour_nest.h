@@ -19,14 +19,16 @@
 class Dw_Geom;
 class Gk_Pt_Set;
 
+// The flags sit together at the end, so a node takes 48 bytes: the
+// orderings stream the node array of a large nest several times.
 struct ContourNode {
   std::vector<int> children;   // node indices, in insertion order
-  bool taken = false;          // taken by a die-cut line group
   Dw_Geom* contour = nullptr;  // not owned
   int parent = -2;             // -2 root, -1 inserted without containment, else a node
   int depth = -1;              // set by Walk
-  bool visited = false;        // picked for the result list
   int index = 0;               // position in the nest
+  bool taken = false;          // taken by a die-cut line group
+  bool visited = false;        // picked for the result list
 };
 
 // A chain of collinear straight rules, cut in one direction.
@@ -50,6 +52,8 @@ class CContourNest {
 
   // Deletes the nodes and empties every list; the start point stays.
   void Clear();
+  // Room for this many nodes, so that a large nest is not copied as it grows.
+  void Reserve(size_t nodes);
   // Adds a node for the contour and returns its index. The first contour
   // becomes the root; without containment a contour hangs under the root.
   int Insert(Dw_Geom* contour, bool contain);

@@ -125,10 +125,13 @@ class CPathOrder {
   // The layer record of used entry j (its own table), or false.
   bool EntryRecord(int j, OrderLayer& out);
   bool OutputsLayerOf(Dw_Drawable* entity);
-  static bool HoldsBlocks(Gk_Void_List const& list);
+  // One walk over m_input: whether it holds blocks and, with tableExtents,
+  // the extents of its drawables (measured false without any).
+  bool ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured);
   // The first step of CollectOutput: m_input keeps only the entities of
-  // output layers, in their order; a block's members are collected, and
-  // added to the output, as the block is met.
+  // output layers, in their order, each marked as MarkClosed does; a
+  // block's members are collected, and added to the output, as the block
+  // is met.
   void KeepOutputEntities();
   void CollectBlocks(int used);
   // Where a raster or engraving scan over `box` ends, by the scan direction
