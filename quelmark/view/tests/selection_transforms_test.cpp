@@ -149,6 +149,28 @@ TEST_F(SelectionTransformsTest, TableMovesPickTheScreenCornersThroughTheAxisFlag
   }
 }
 
+TEST_F(SelectionTransformsTest, CentringMovesEverySelectedEntityByTheSelectionsOffset) {
+  // The box's sides come from the head (left), the middle (bottom) and the
+  // tail (right, top): x -12.25..37.5, y -3.5..60.75, centre (12.625,
+  // 28.625), all exact in binary.
+  Dw_Lines* head = AddRect(-12.25, 10, 0, 20);
+  Dw_Lines* middle = AddRect(5, -3.5, 6, 1);
+  Dw_Lines* tail = AddRect(30, 50, 37.5, 60.75);
+  Dw_Lines* other = AddRect(500, 500, 510, 510);  // not selected: stays
+  Select({head, middle, tail});
+  const std::size_t before = Steps();
+  view_->CenterOnTable(false);
+  const double dx = 150 - 12.625, dy = 100 - 28.625;
+  ExpectAt(head, -12.25 + dx, 10 + dy, "head");
+  ExpectAt(middle, 5 + dx, -3.5 + dy, "middle");
+  ExpectAt(tail, 30 + dx, 50 + dy, "tail");
+  ExpectAt(other, 500, 500, "unselected");
+  EXPECT_EQ(Steps(), before) << "unrecorded";
+  view_->CenterOnTable(true);
+  ExpectAt(head, -12.25 + dx, 10 + dy, "centred twice");
+  EXPECT_EQ(LastStep(), "MOVE");
+}
+
 TEST_F(SelectionTransformsTest, WithNothingSelectedTheWholeDrawingMovesAsOneStep) {
   Dw_Lines* a = AddRect(0, 0, 10, 10);
   Dw_Lines* b = AddRect(90, 40, 100, 50);  // drawing box 0..100 × 0..50
