@@ -8,89 +8,75 @@
 #include "geomkit/lists/void_list.h"
 #include "geomkit/planar/loop.h"
 
-namespace {
-
-// Left-top keeps the smaller x and larger y, right-bottom the larger x and
-// smaller y.
-void widen(Gk_Rect& into, Gk_Rect const& r) {
-  into.lt().set_x(std::min(into.lt().x(), r.lt().x()));
-  into.lt().set_y(std::max(into.lt().y(), r.lt().y()));
-  into.rb().set_x(std::max(into.rb().x(), r.rb().x()));
-  into.rb().set_y(std::min(into.rb().y(), r.rb().y()));
+void Dw_Rect_Union::add(Gk_Rect const& r) {
+  if (first_) {
+    rect_ = r;
+    first_ = false;
+    return;
+  }
+  rect_.lt().set_x(std::min(rect_.lt().x(), r.lt().x()));
+  rect_.lt().set_y(std::max(rect_.lt().y(), r.lt().y()));
+  rect_.rb().set_x(std::max(rect_.rb().x(), r.rb().x()));
+  rect_.rb().set_y(std::min(rect_.rb().y(), r.rb().y()));
 }
 
+namespace {
+
+// An entity's extents and its overall rectangle, each in a union of its own.
 class Rect_Union {
  public:
-  Rect_Union(Gk_Rect& rect, Gk_Rect& all) : rect_(rect), all_(all) {}
   void add(Dw_Drawable& e) {
     Gk_Rect const& overall = e.all_rect();
-    if (first_) {
-      rect_ = e.rect();
-      all_ = overall;
-      first_ = false;
-    } else {
-      widen(rect_, e.rect());
-      widen(all_, overall);
-    }
+    rect_.add(e.rect());
+    all_.add(overall);
   }
-  bool any() const { return !first_; }
+  // False, with both untouched, when nothing was added.
+  bool take(Gk_Rect& rect, Gk_Rect& all) const {
+    if (!rect_.any()) return false;
+    rect = rect_.rect();
+    all = all_.rect();
+    return true;
+  }
 
  private:
-  Gk_Rect& rect_;
-  Gk_Rect& all_;
-  bool first_ = true;
+  Dw_Rect_Union rect_;
+  Dw_Rect_Union all_;
 };
 
 }  // namespace
 
 bool api_dw_get_entity_list_rect(Dw_Object_List& list, Gk_Rect& rect, Gk_Rect& all) {
   if (list.is_empty()) return false;
-  Gk_Rect r, a;
-  Rect_Union u(r, a);
+  Rect_Union u;
   for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next())
     if (o->is_drawable()) u.add(*static_cast<Dw_Drawable*>(o));
-  if (!u.any()) return false;
-  rect = r;
-  all = a;
-  return true;
+  return u.take(rect, all);
 }
 
 bool api_dw_get_entity_list_rect(Gk_Void_List& list, Gk_Rect& rect, Gk_Rect& all) {
-  Gk_Rect r, a;
-  Rect_Union u(r, a);
+  Rect_Union u;
   for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next()) {
     auto* o = static_cast<Dw_Object*>(n->entity());
     if (o != nullptr && o->is_drawable()) u.add(*static_cast<Dw_Drawable*>(o));
   }
-  if (!u.any()) return false;
-  rect = r;
-  all = a;
-  return true;
+  return u.take(rect, all);
 }
 
 bool api_dw_get_entity_list_rect(std::vector<Dw_Drawable*> list, Gk_Rect& rect, Gk_Rect& all) {
-  Gk_Rect r, a;
-  Rect_Union u(r, a);
+  Rect_Union u;
   for (Dw_Drawable* e : list)
     if (e != nullptr) u.add(*e);
-  if (!u.any()) return false;
-  rect = r;
-  all = a;
-  return true;
+  return u.take(rect, all);
 }
 
 bool api_dw_get_loop_list_rect(Gk_Void_List& loops, Gk_Rect& rect) {
-  bool first = true;
+  Dw_Rect_Union u;
   for (Gk_Void_Node* n = loops.head(); n != nullptr; n = n->next()) {
     auto* loop = static_cast<Gk_Loop*>(n->entity());
-    if (loop == nullptr || loop->rect() == nullptr) continue;
-    if (first)
-      rect = *loop->rect();
-    else
-      widen(rect, *loop->rect());
-    first = false;
+    if (loop != nullptr && loop->rect() != nullptr) u.add(*loop->rect());
   }
-  return !first;
+  if (u.any()) rect = u.rect();
+  return u.any();
 }
 
 bool api_dw_get_ptlist_list_rect(Gk_Void_List& lists, Gk_Rect& rect) {

@@ -8,6 +8,21 @@ class Dw_Drawable;
 class Dw_Object_List;
 class Gk_Void_List;
 
+// The union of rectangles as the extents below take it: the first one as it
+// is, then each side widened (left-top keeps the smaller x and larger y,
+// right-bottom the larger x and smaller y), without normalising. For walks
+// that visit the entities anyway and want the same numbers.
+class Dw_Rect_Union {
+ public:
+  void add(Gk_Rect const& r);
+  bool any() const { return !first_; }
+  Gk_Rect const& rect() const { return rect_; }
+
+ private:
+  Gk_Rect rect_;
+  bool first_ = true;
+};
+
 // `rect` becomes the union of the entities' extents and `all` that of their
 // overall rectangles (an overall rectangle never set is first set to the
 // extents, in the entity). False, with both untouched, for an empty list.

@@ -6,8 +6,8 @@
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
-#include "pathorder/extents_union.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -138,7 +138,7 @@ void CPathOrder::MarkClosed() {
 }
 
 bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) {
-  pathorder::ExtentsUnion all;
+  Dw_Rect_Union all;
   bool blocks = false;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
     auto* o = static_cast<Dw_Object*>(n->entity());
@@ -150,7 +150,7 @@ bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) 
     all.add(e->rect());
   }
   measured = all.any();
-  if (measured) extents = all.extents();
+  if (measured) extents = all.rect();
   return blocks;
 }
 

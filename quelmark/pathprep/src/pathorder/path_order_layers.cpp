@@ -7,8 +7,8 @@
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
-#include "pathorder/extents_union.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -255,7 +255,7 @@ void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
   // One visit per contour: in a large layer each visit is a cache miss, so
   // the extents and the band sizes are taken while the insertion has the
   // contour at hand.
-  pathorder::ExtentsUnion extents;
+  Dw_Rect_Union extents;
   std::vector<double> sizes;
   sizes.reserve(contours.size());
   for (Dw_Geom* c : contours) {
@@ -266,6 +266,6 @@ void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
   if (m_options.Block)
     m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(sizes);
   nest.start_point() = m_current;
-  std::vector<Dw_Geom*> const& ordered = nest.Order(extents.extents(), m_options);
+  std::vector<Dw_Geom*> const& ordered = nest.Order(extents.rect(), m_options);
   out.assign(ordered.begin(), ordered.end());
 }
