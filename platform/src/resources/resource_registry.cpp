@@ -24,20 +24,24 @@ Registry& TheRegistry() {
 
 }  // namespace
 
-bool LoadResourceFile(const std::filesystem::path& file, std::string* error) {
+std::optional<ResourceFile> ReadResourceFile(const std::filesystem::path& file,
+                                             std::string* error) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot open " + file.string();
-    return false;
+    return std::nullopt;
   }
   std::ostringstream bytes;
   bytes << in.rdbuf();
   std::string why;
   std::optional<ResourceFile> parsed = ParseResources(bytes.str(), &why);
-  if (!parsed) {
-    if (error) *error = file.string() + ": " + why;
-    return false;
-  }
+  if (!parsed && error) *error = file.string() + ": " + why;
+  return parsed;
+}
+
+bool LoadResourceFile(const std::filesystem::path& file, std::string* error) {
+  std::optional<ResourceFile> parsed = ReadResourceFile(file, error);
+  if (!parsed) return false;
   for (DialogTemplate& d : parsed->dialogs) RegisterDialogTemplate(std::move(d));
   for (MenuTemplate& m : parsed->menus) RegisterMenuTemplate(std::move(m));
   for (auto& [id, text] : parsed->strings) RegisterResourceString(id, std::move(text));

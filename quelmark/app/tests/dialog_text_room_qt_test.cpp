@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -146,10 +145,9 @@ class DialogTextRoomOnQt : public app_test::ProgramOnQt {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(ProgramOnQt::SetUp());
     // Every template, as the program's resource file lists them.
-    std::ifstream in(std::filesystem::path(QUELMARK_RESOURCES) / "quelmark.res");
     std::string error;
-    auto file =
-        platform::ParseResources(std::string(std::istreambuf_iterator<char>(in), {}), &error);
+    auto file = platform::ReadResourceFile(std::filesystem::path(QUELMARK_RESOURCES) / "quelmark.res",
+                                           &error);
     ASSERT_TRUE(file.has_value()) << error;
     dialogs_ = std::move(file->dialogs);
     ASSERT_FALSE(dialogs_.empty());

@@ -79,11 +79,9 @@ class ShippedLanguages : public shell_test::ProgramFolderTest {
   void SetUp() override {
     ProgramFolderTest::SetUp();
     CopyShippedLanguages();
-    std::ifstream in(shell_test::kResources / "quelmark.res");
-    std::stringstream text;
-    text << in.rdbuf();
     std::string error;
-    std::optional<platform::ResourceFile> file = platform::ParseResources(text.str(), &error);
+    std::optional<platform::ResourceFile> file =
+        platform::ReadResourceFile(shell_test::kResources / "quelmark.res", &error);
     ASSERT_TRUE(file.has_value()) << error;
     resources_ = std::move(*file);
     ASSERT_FALSE(resources_.dialogs.empty());

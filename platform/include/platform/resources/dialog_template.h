@@ -94,6 +94,10 @@ std::optional<ResourceFile> ParseResources(std::string_view text, std::string* e
 // The style bits of one style word ("WS_CHILD", "0x40"), nullopt when unknown.
 std::optional<DWORD> StyleValue(std::string_view word);
 
+// A resource file read and parsed; nothing, with the reason, for a file that
+// cannot be opened or parsed.
+std::optional<ResourceFile> ReadResourceFile(const std::filesystem::path& file,
+                                             std::string* error);
 // The program's templates. Loading a file adds (or replaces) its templates.
 bool LoadResourceFile(const std::filesystem::path& file, std::string* error);
 void RegisterDialogTemplate(DialogTemplate dialog);
