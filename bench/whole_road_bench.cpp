@@ -53,14 +53,18 @@ using Clock = std::chrono::steady_clock;
 
 constexpr double kTable = 2000.0;  // mm, square
 
-// The program's view centres an import on the table; unrecorded, as there.
+// The program's view centres an import on the table, unrecorded, as there:
+// by the extents the import measured while it selected its entities.
 class CentringView : public BareView {
  public:
-  void CenterOnTable(bool) override {
-    Dw_Operation& op = Operation();
+  void CenterOnTable(bool record) override {
     Gk_Rect extents;
     Gk_Rect overall;
-    if (!api_dw_get_entity_list_rect(op.selection(), extents, overall)) return;
+    if (api_dw_get_entity_list_rect(Operation().selection(), extents, overall))
+      CenterSelectionOnTable(record, extents);
+  }
+  void CenterSelectionOnTable(bool, const Gk_Rect& extents) override {
+    Dw_Operation& op = Operation();
     const Gk_Pt table(kTable / 2, kTable / 2, 0);
     const Gk_Tran t = translate_transf(table - extents.center());
     for (Gk_Void_Node* n = op.selection().head(); n != nullptr; n = n->next()) {

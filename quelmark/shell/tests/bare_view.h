@@ -7,6 +7,7 @@
 
 #include "cadcore/kernel/system_setting.h"
 #include "cadcore/operation/operation.h"
+#include "geomkit/lists/rect.h"
 #include "platform/window/window.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
@@ -50,6 +51,10 @@ class BareView : public CViewInterface {
   void CenterOnTable(bool record) override {
     calls.push_back(record ? "centre recorded" : "centre");
   }
+  void CenterSelectionOnTable(bool record, const Gk_Rect& extents) override {
+    calls.push_back(record ? "centre measured recorded" : "centre measured");
+    measured = extents;
+  }
   void SetConnected(bool on) override { connected = on; }
 
   Dw_Operation m_operation;
@@ -57,6 +62,7 @@ class BareView : public CViewInterface {
   bool simulating = false;
   bool connected = false;
   std::vector<std::string> calls;
+  Gk_Rect measured;  // what the last measured centring was handed
 
  private:
   CAppState& state_;

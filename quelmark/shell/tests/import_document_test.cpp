@@ -12,6 +12,7 @@
 
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -139,6 +140,34 @@ TEST_F(ImportDocumentTest, TheDefaultCleanUpMakesTheSamePointsBitForBit) {
   Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
   EXPECT_EQ(Entities(), 8);
   EXPECT_EQ(DrawingFingerprint(EntityList()), 15539423155740403101ull);
+}
+
+TEST_F(ImportDocumentTest, TheCentringIsHandedTheExtentsOfWhatTheImportSelected) {
+  // The clean-up replaces entities and the copies enter the drawing one by
+  // one: the extents handed over must be those of the selection as it is
+  // when the centring runs, side for side. A stroke of the drawing lies
+  // outside them and must not count.
+  AddStroke(-500, 900);
+  state_.m_iClose = 1;
+  state_.m_bDstGuanghua = true;
+  state_.m_iCenter = 1;
+  state_.m_bRotate = false;
+  Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
+  ASSERT_THAT(view_->calls, ::testing::Contains("centre measured"));
+  Gk_Rect selected, overall;
+  ASSERT_TRUE(api_dw_get_entity_list_rect(Op().selection(), selected, overall));
+  EXPECT_EQ(view_->measured.lt().x(), selected.lt().x());
+  EXPECT_EQ(view_->measured.lt().y(), selected.lt().y());
+  EXPECT_EQ(view_->measured.rb().x(), selected.rb().x());
+  EXPECT_EQ(view_->measured.rb().y(), selected.rb().y());
+
+  // A turned selection is no longer what was measured: the view measures.
+  Doc().OnNewDocument();
+  view_->calls.clear();
+  state_.m_bRotate = true;
+  Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
+  EXPECT_THAT(view_->calls, ::testing::Contains("centre"));
+  EXPECT_THAT(view_->calls, ::testing::Not(::testing::Contains("centre measured")));
 }
 
 TEST_F(ImportDocumentTest, TheImportJoinsTheDrawingSelectedAndUndoTakesItOut) {

@@ -171,6 +171,30 @@ TEST_F(SelectionTransformsTest, CentringMovesEverySelectedEntityByTheSelectionsO
   EXPECT_EQ(LastStep(), "MOVE");
 }
 
+TEST_F(SelectionTransformsTest, CentringByHandedExtentsMovesBySelectionsOffsetFromThem) {
+  // The caller measured the selection: its box is taken as it is (here one
+  // unlike the entities', so that a measure of the view's own would show).
+  Dw_Lines* a = AddRect(0, 0, 10, 10);
+  Dw_Lines* other = AddRect(500, 500, 510, 510);
+  Select({a});
+  Gk_Rect handed(Gk_Pt(0, 50, 0), Gk_Pt(100, 0, 0));  // centre (50, 25)
+  const std::size_t before = Steps();
+  view_->CenterSelectionOnTable(false, handed);
+  ExpectAt(a, 100, 75, "selected");
+  ExpectAt(other, 500, 500, "unselected");
+  EXPECT_EQ(Steps(), before) << "unrecorded";
+  view_->CenterSelectionOnTable(true, handed);
+  ExpectAt(a, 200, 150, "moved again by the same box");
+  EXPECT_EQ(LastStep(), "MOVE");
+
+  // Nothing selected: the whole drawing is measured and moved, the handed
+  // box does not count. Drawing box 200..510 × 150..510, centre (355, 330).
+  Op().clear_selectlist(false);
+  view_->CenterSelectionOnTable(false, handed);
+  ExpectAt(a, 200 - 205, 150 - 230, "whole drawing");
+  ExpectAt(other, 500 - 205, 500 - 230, "whole drawing");
+}
+
 TEST_F(SelectionTransformsTest, WithNothingSelectedTheWholeDrawingMovesAsOneStep) {
   Dw_Lines* a = AddRect(0, 0, 10, 10);
   Dw_Lines* b = AddRect(90, 40, 100, 50);  // drawing box 0..100 × 0..50

@@ -12,6 +12,7 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/cleanup/address_set.h"
@@ -127,6 +128,22 @@ class DrawingBeforeRead {
 };
 
 constexpr int kLookAhead = 8;  // nodes
+
+// The extents of entities as the view measures a selection of them: the
+// union of their extents in order. Their overall rectangles are asked for
+// too, as that measuring does, since asking sets one never set.
+class SelectionExtents {
+ public:
+  void Add(Dw_Drawable& e) {
+    e.all_rect();
+    union_.add(e.rect());
+  }
+  bool any() const { return union_.any(); }
+  const Gk_Rect& rect() const { return union_.rect(); }
+
+ private:
+  Dw_Rect_Union union_;
+};
 
 ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
@@ -262,6 +279,10 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   }
 
   const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
+  // The new selection's extents, measured while each entity is at hand:
+  // the centring would otherwise walk the whole selection again, long out
+  // of the cache for a large import, only to measure it.
+  SelectionExtents extents;
   op.rec_cmd_begin("FileLoad");
   const double count = static_cast<double>(imported.geometry.size());
   for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
@@ -277,7 +298,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     c->build_draw();
     c->show_key_points(key_points);
     op.drawing()->add_object(c);
-    op.add_entity_to_selection_quickly(c, false);
+    if (op.add_entity_to_selection_quickly(c, false)) extents.Add(*c);
   }
   for (Dw_Drawable* p : imported.pictures) {
     p->build_draw();
@@ -285,10 +306,16 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     // Recorded as made here, so that Undo takes the picture out again.
     p->create_cmd(nullptr);
     op.drawing()->add_object(p);
-    op.add_entity_to_selection_quickly(p, false);
+    if (op.add_entity_to_selection_quickly(p, false)) extents.Add(*p);
   }
   if (state_.m_bRotate) view->RotateSelection(90.0);
-  if (state_.m_iCenter != 0) view->CenterOnTable(false);
+  if (state_.m_iCenter != 0) {
+    // A turned selection is no longer what was measured.
+    if (state_.m_bRotate || !extents.any())
+      view->CenterOnTable(false);
+    else
+      view->CenterSelectionOnTable(false, extents.rect());
+  }
   view->RebuildUsedLayers(0);
   PutPicturesOnBitmapLayer(imported.pictures, 24);
   op.rec_cmd_end();

@@ -228,7 +228,19 @@ Gk_Rect CQuelmarkView::MoveBox() {
 }
 
 void CQuelmarkView::CenterOnTable(bool record) {
-  const Gk_Pt c = BoxCentre(MoveBox());
+  CenterBoxOnTable(MoveBox(), record);
+}
+
+void CQuelmarkView::CenterSelectionOnTable(bool record, const Gk_Rect& selection_extents) {
+  if (m_operation.selection().is_empty()) {
+    CenterOnTable(record);
+    return;
+  }
+  CenterBoxOnTable(selection_extents, record);
+}
+
+void CQuelmarkView::CenterBoxOnTable(const Gk_Rect& box, bool record) {
+  const Gk_Pt c = BoxCentre(box);
   const Gk_Pt table(document_.m_tableWidth / 2, document_.m_tableHeight / 2, 0);
   MoveSelectionBy(translate_transf(table - c), record);
 }

@@ -7,6 +7,7 @@
 class Dw_Image;
 class Dw_Operation;
 class Gk_Pt;
+class Gk_Rect;
 
 class CViewInterface {
  public:
@@ -40,6 +41,14 @@ class CViewInterface {
   // Moves the selection (the whole drawing when nothing is selected) to the
   // table's centre, as one undo step when `record` is set.
   virtual void CenterOnTable(bool record) = 0;
+  // The same for a caller that has just made a (non-empty) selection and
+  // gathered its extents on the way: the union of its entities' extents in
+  // selection order, as the view measures them. A large selection is then
+  // not walked once more only to be measured. A view that cannot take them
+  // measures for itself.
+  virtual void CenterSelectionOnTable(bool record, const Gk_Rect& /*selection_extents*/) {
+    CenterOnTable(record);
+  }
   virtual void OnTableChanged() = 0;
   // The link came up or went down; the connection pane shows it.
   virtual void SetConnected(bool connected) = 0;

@@ -163,6 +163,9 @@ class CQuelmarkView : public CViewInterface {
   // the rest of its arrays when the template-group flag is on.
   void MoveSelectionBy(const Gk_Tran& t, bool record);
   void CenterOnTable(bool record) override;
+  // With the selection's extents measured by the caller; an empty selection
+  // moves the whole drawing, measured here, as above.
+  void CenterSelectionOnTable(bool record, const Gk_Rect& selection_extents) override;
   void OnCenterOnTable();
   void OnMoveTopLeft();
   void OnMoveBottomLeft();
@@ -315,6 +318,9 @@ class CQuelmarkView : public CViewInterface {
   void ScaleSelection(bool width_edit);
   void MirrorSelection(bool vertical);
   Gk_Rect MoveBox();
+  // Moves the selection (or the drawing) so that `box`'s centre is the
+  // table's.
+  void CenterBoxOnTable(const Gk_Rect& box, bool record);
   void MoveToCorner(bool left, bool top);
   // The two modes of the size dialog: scale by k about the selection's
   // centre, or outline at distance d (negative outwards).
