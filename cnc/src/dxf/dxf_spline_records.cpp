@@ -51,7 +51,9 @@ void DxfReader::SplineGroup(const DxfPair& pair) {
       if (!CountFits(n)) return;
       control_count_ = n;
       if (n > 0) {
+        // The points start over: a y or z after this has no point to go to.
         control_.clear();
+        control_open_ = false;
         weights_.assign(static_cast<std::size_t>(n), 1.0);
         weight_index_ = -1;
       }
@@ -61,7 +63,10 @@ void DxfReader::SplineGroup(const DxfPair& pair) {
       const int n = DxfInt(pair.value);
       if (!CountFits(n)) return;
       fit_count_ = n;
-      if (n > 0) fit_.clear();
+      if (n > 0) {
+        fit_.clear();
+        fit_open_ = false;
+      }
       break;
     }
     case 40:
