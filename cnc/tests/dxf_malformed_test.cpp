@@ -144,6 +144,8 @@ TEST(DxfMalformedTest, SplineGroupsOutOfOrder) {
       {"weights beyond the count stay on the last",
        "0 SPLINE|71 3|73 4|41 2|41 3|41 4|41 5|41 6|" + square, 4, {2, 3, 4, 6}, false},
       {"y before any control point", "0 SPLINE|71 3|73 4|20 99|" + square, 4, {1, 1, 1, 1}, false},
+      {"y after the count starts the points over", "0 SPLINE|71 3|73 4|10 5|73 4|20 99|" + square, 4,
+       {1, 1, 1, 1}, false},
       {"knots of the right number", "0 SPLINE|71 3|72 8|40 0|40 0|40 0|40 0|40 1|40 1|40 1|40 1|73 4|" + square,
        4, {1, 1, 1, 1}, true},
       {"one knot short", "0 SPLINE|71 3|72 7|40 0|40 0|40 0|40 0|40 1|40 1|40 1|73 4|" + square, 4,
