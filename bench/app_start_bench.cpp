@@ -3,7 +3,10 @@
 // platform), and a Qt generic plugin loaded into it reports when its
 // application object exists, when its main window is shown and when the
 // window's first paint has finished. The anchor is the smallest Qt Widgets
-// program that opens one main window, started and measured the same way.
+// program that opens one main window, started and measured the same way; the
+// shaped anchor is a plain Qt Widgets program whose window has the program's
+// shape (menus, bars, icons, panes, docks) and none of its code, so the
+// program's time beyond it is the program's own.
 //
 // The program runs from a private copy of its folder (libraries and
 // resources linked, settings files its own), so that a user's settings and
@@ -171,19 +174,27 @@ void BM_ProgramLaterStart(benchmark::State& state) {
 BENCHMARK(BM_ProgramLaterStart)->UseManualTime()->Iterations(1)->Repetitions(15)
     ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// Anchor and program started in turns, so that both meet the same load:
-// the medians of each and their ratio.
+void BM_ShapedAnchorStart(benchmark::State& state) {
+  Measure(state, START_SHAPED_ANCHOR, false);
+}
+BENCHMARK(BM_ShapedAnchorStart)->UseManualTime()->Iterations(1)->Repetitions(15)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The anchors and the program started in turns, so that all meet the same
+// load: the medians of each and their ratios to the bare window.
 void BM_LaterStartAgainstAnchor(benchmark::State& state) {
   if (!fs::exists(Copy().Settings())) Run(Copy().Program());
-  std::vector<double> anchor, program;
+  std::vector<double> anchor, shaped, program;
   for (auto _ : state) {
     const Start a = Run(START_ANCHOR);
+    const Start s = Run(START_SHAPED_ANCHOR);
     const Start p = Run(Copy().Program());
-    if (!a.ok || !p.ok) {
+    if (!a.ok || !s.ok || !p.ok) {
       state.SkipWithError("a start did not report a painted window");
       return;
     }
     anchor.push_back(a.painted_ms);
+    shaped.push_back(s.painted_ms);
     program.push_back(p.painted_ms);
     state.SetIterationTime(p.painted_ms * 1e-3);
   }
@@ -192,7 +203,9 @@ void BM_LaterStartAgainstAnchor(benchmark::State& state) {
     return v[v.size() / 2];
   };
   state.counters["anchor_ms"] = median(anchor);
+  state.counters["shaped_ms"] = median(shaped);
   state.counters["program_ms"] = median(program);
+  state.counters["shaped_ratio"] = median(shaped) / median(anchor);
   state.counters["ratio"] = median(program) / median(anchor);
 }
 BENCHMARK(BM_LaterStartAgainstAnchor)->UseManualTime()->Iterations(21)

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pixel_test_util.h"
+#include "platform/controls/image_list.h"
 
 namespace {
 
@@ -71,6 +72,30 @@ TEST(PlatformDib, PixelValuesAtEachDepth) {
         << c.depth << " " << std::hex << c.color;
     EXPECT_EQ(GetPixel(s.dc(), 0, 0), c.read_back);
   }
+}
+
+// A bitmap's picture (for menus, list cells) is read straight from its
+// pixels; it must be what GetPixel reads, row for row, in either row order.
+TEST(PlatformDib, ABitmapsImageIsItsPixelsAsGetPixelReadsThem) {
+  for (const int depth : {8, 16, 24, 32})
+    for (const bool top_down : {false, true}) {
+      DibSurface s(5, 3, depth, top_down);
+      const COLORREF colours[] = {kBlack, kRed, RGB(0, 255, 0), RGB(0, 0, 255), RGB(90, 90, 90)};
+      for (int i = 0; i < 5; ++i) SetPixel(s.dc(), i, i % 3, colours[i]);
+      const platform::ImagePixels image = platform::BitmapImage(s.bitmap());
+      ASSERT_EQ(image.width, 5);
+      ASSERT_EQ(image.height, 3);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+          const COLORREF c = GetPixel(s.dc(), x, y);
+          EXPECT_EQ(image.argb[static_cast<std::size_t>(y) * 5 + x],
+                    0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c))
+              << "depth " << depth << " top down " << top_down << " at " << x << "," << y;
+        }
+      // The first row is the top one whatever the bitmap's row order.
+      EXPECT_EQ(image.argb[0], 0xFF000000u) << depth << " " << top_down;
+      EXPECT_EQ(image.argb[6], 0xFFFF0000u) << depth << " " << top_down;
+    }
 }
 
 TEST(PlatformDib, SixteenBitsWithoutMasksAreFiveFiveFive) {

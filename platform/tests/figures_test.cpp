@@ -121,6 +121,48 @@ TEST_P(PlatformFigures, RectangleOutlineIsInsideTheBoxAndNoPenShrinksTheFill) {
                             ".rrrrrrr..", "..........", ".........."}));
 }
 
+// Solid fills with no clip region are drawn a row at a time; under a clip
+// region every pixel is asked about. Both must leave the same bytes: the
+// fill up to the outline and not over it, and in 32-bit pixels the byte
+// that holds no colour as it was.
+TEST_P(PlatformFigures, UnclippedSolidFillsLeaveTheBytesAClippedFillLeaves) {
+  const auto draw = [](HDC dc) {
+    {
+      ScopedBrush brush(dc, kRed);
+      Rectangle(dc, 2, 1, 27, 9);
+      Ellipse(dc, 5, 10, 30, 22);
+      Ellipse(dc, 1, 12, 14, 23);
+      const POINT star[] = {{16, 0}, {20, 20}, {3, 8}, {29, 8}, {12, 20}};
+      SetPolyFillMode(dc, ALTERNATE);
+      Polygon(dc, star, 5);
+    }
+    {
+      ScopedPen wide(dc, PS_SOLID, 3, RGB(0, 0, 255));
+      ScopedBrush brush(dc, RGB(0, 128, 0));
+      Rectangle(dc, 8, 4, 22, 18);
+      ScopedPen none(dc, PS_NULL, 0, kBlack);
+      Pie(dc, 0, 0, 31, 24, 30, 12, 0, 12);
+    }
+    HBRUSH brush = CreateSolidBrush(RGB(10, 20, 30));
+    const RECT box{-3, 19, 40, 22};  // beyond the surface on both sides
+    FillRect(dc, &box, brush);
+    DeleteObject(brush);
+  };
+  DibSurface plain(31, 24, GetParam()), clipped(31, 24, GetParam());
+  if (GetParam() == 32)
+    for (DibSurface* s : {&plain, &clipped})
+      for (std::size_t i = 3; i < s->size(); i += 4) s->bits()[i] = static_cast<std::uint8_t>(i / 4 * 2);
+  const POINT corners[] = {{0, 0}, {31, 0}, {31, 24}, {0, 24}};
+  const INT count = 4;
+  HRGN whole = CreatePolyPolygonRgn(corners, &count, 1, ALTERNATE);
+  SelectClipRgn(clipped.dc(), whole);
+  DeleteObject(whole);
+  draw(plain.dc());
+  draw(clipped.dc());
+  EXPECT_EQ(plain.Bytes(), clipped.Bytes());
+  EXPECT_NE(plain.Rows(), DibSurface(31, 24, GetParam()).Rows()) << "something was drawn";
+}
+
 TEST_P(PlatformFigures, EllipsesFillTheirBoxSymmetrically) {
   DibSurface s(13, 9, GetParam());
   ScopedBrush brush(s.dc(), kRed);

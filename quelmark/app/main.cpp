@@ -24,8 +24,9 @@
 #include "src/program_setup.h"
 
 int main(int argc, char** argv) {
-  // The view's ruler draws in this face from the first paint.
-  if (!platform::qt::Install(argc, argv, {"Times New Roman"})) {
+  // The view's ruler draws in this face from the first paint; the program's
+  // dialogs (the docked panes among them) are laid out in 宋体.
+  if (!platform::qt::Install(argc, argv, {"Times New Roman"}, {"宋体"})) {
     std::fprintf(stderr, "quelmark: no display to show the window on (set DISPLAY)\n");
     return 1;
   }

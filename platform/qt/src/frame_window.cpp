@@ -322,6 +322,8 @@ class QtFrame final : public QObject {
       popups_[item.popup] = sub;
       FillMenu(sub, item.popup);
     }
+    // Once, over the whole tree.
+    SyncMenu();
   }
   void FillMenu(QMenu* into, HMENU menu) {
     QObject::connect(into, &QMenu::aboutToShow, this, [this] { frame_->UpdateCommandUi(); });
@@ -341,7 +343,6 @@ class QtFrame final : public QObject {
         });
       }
     }
-    SyncMenu();
   }
   // Items put into the menu or taken out of it after the mirror was built
   // (the recent files) are shown by building the mirror again.

@@ -109,6 +109,12 @@ QFont DefaultWindowFont() {
   return q;
 }
 
+QFont WindowFont(const std::string& face) {
+  QFont q = DefaultWindowFont();
+  q.setFamilies(QStringList{Q(face)} + q.families());
+  return q;
+}
+
 QImage ToImage(const ImagePixels& p) {
   if (p.width <= 0 || p.height <= 0) return {};
   // The words are Qt's ARGB32 pixels already: a row at a time.
@@ -129,11 +135,9 @@ using namespace detail;
 QFont FontOf(HWND window) {
   HFONT font = reinterpret_cast<HFONT>(SendMessage(window, WM_GETFONT, 0, 0));
   LOGFONT lf{};
-  QFont q = DefaultWindowFont();
-  if (font != nullptr && GetObject(font, sizeof(lf), &lf) != 0) {
-    q.setFamilies(QStringList{Q(lf.lfFaceName)} + q.families());
-    if (lf.lfHeight != 0) q.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
-  }
+  if (font == nullptr || GetObject(font, sizeof(lf), &lf) == 0) return DefaultWindowFont();
+  QFont q = WindowFont(lf.lfFaceName);
+  if (lf.lfHeight != 0) q.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
   return q;
 }
 
@@ -402,13 +406,16 @@ bool InstallBackend(int& argc, char** argv) {
 
 }  // namespace
 
-bool Install(int& argc, char** argv, std::vector<std::string> faces) {
+bool Install(int& argc, char** argv, std::vector<std::string> faces,
+             const std::vector<std::string>& window_faces) {
   if (!InstallBackend(argc, argv)) return false;
   // A program's start: the font database is filled meanwhile. Tests install
   // through InstallOffscreen instead, since they change the environment
   // between cases, which a worker reading it through fontconfig must not
   // meet.
-  ReadFontsAhead({QApplication::font(), DefaultWindowFont()}, std::move(faces));
+  QList<QFont> fonts{QApplication::font(), DefaultWindowFont()};
+  for (const std::string& face : window_faces) fonts.append(WindowFont(face));
+  ReadFontsAhead(fonts, std::move(faces));
   return true;
 }
 

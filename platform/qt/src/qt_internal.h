@@ -88,6 +88,8 @@ std::string S(const QString& text);
 // A window's font when it was given none: CJK faces, so that Chinese
 // captions always find glyphs.
 QFont DefaultWindowFont();
+// A window's font in `face`: the CJK faces follow it.
+QFont WindowFont(const std::string& face);
 // Fills Qt's font database on a worker thread (once per process), then has
 // the worker look up `fonts` for Latin and Chinese text, so that what Qt
 // keeps for every thread (fontconfig's fallback lists) is there before the

@@ -4,6 +4,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "frame_scenarios.h"
@@ -81,6 +83,51 @@ TEST_F(QtFrameWindows, StatusProgressShowsPartAndTextUntilHidden) {
   EXPECT_FALSE(bar->isVisible());
   EXPECT_FALSE(frame->Progress().visible);
   EXPECT_EQ(told.size(), 3u);
+}
+
+// The menu bar's mirror of the frame's menu, as built: every item's text,
+// grey and check as the menu holds them, in pop-ups inside pop-ups too.
+TEST_F(QtFrameWindows, TheMenuMirrorShowsEachItemsStateOnceBuilt) {
+  std::string error;
+  auto parsed = platform::ParseResources(R"(
+menu 3103
+  popup "文件"
+    item 101 "新建" grayed
+    popup "最近"
+      item 102 "甲"
+      item 103 "乙" checked
+      popup "更多"
+        item 104 "丙" grayed
+      end
+    end
+  end
+  popup "查看"
+    item 105 "网格" checked
+  end
+end
+)",
+                                         &error);
+  ASSERT_TRUE(parsed) << error;
+  for (auto& m : parsed->menus) platform::RegisterMenuTemplate(m);
+  platform::FrameDescription description = frame_scenarios::Description();
+  description.menu_id = 3103;
+  auto frame = platform::Frame::Create(description);
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = ShownMainWindow();
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> shown;
+  std::function<void(QMenu*, const std::string&)> walk = [&](QMenu* menu, const std::string& path) {
+    for (QAction* a : menu->actions()) {
+      const std::string name = path + a->text().toStdString();
+      shown.push_back(name + (a->isEnabled() ? "" : " grey") + (a->isChecked() ? " checked" : ""));
+      if (a->menu() != nullptr) walk(a->menu(), name + "/");
+    }
+  };
+  for (QAction* top : window->menuBar()->actions())
+    if (top->menu() != nullptr) walk(top->menu(), top->text().toStdString() + "/");
+  EXPECT_THAT(shown, ElementsAre("文件/新建 grey", "文件/最近", "文件/最近/甲", "文件/最近/乙 checked",
+                                 "文件/最近/更多", "文件/最近/更多/丙 grey", "查看/网格 checked"));
 }
 
 // A person clicking the pop-up's tool button: Qt drops the real menu right

@@ -16,7 +16,7 @@ void StartAsAProgramDoes() {
   static int argc = 1;
   static char name[] = "quelmark";
   static char* argv[] = {name, nullptr};
-  if (!platform::qt::Install(argc, argv, {"Times New Roman"})) std::_Exit(2);
+  if (!platform::qt::Install(argc, argv, {"Times New Roman"}, {"宋体"})) std::_Exit(2);
 }
 
 TEST(QtStart, AProgramEndingRightAfterTheStartExitsCleanly) {

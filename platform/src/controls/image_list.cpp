@@ -4,6 +4,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "gdi/gdi_objects.h"
+#include "gdi/surface.h"
+
 struct HIMAGELIST__ {
   int cx = 0, cy = 0;
   std::vector<platform::ImagePixels> images;
@@ -180,22 +183,18 @@ ImagePixels IconImage(HICON icon) {
 }
 
 ImagePixels BitmapImage(HBITMAP bitmap) {
-  BITMAP info{};
-  if (bitmap == nullptr || GetObject(bitmap, sizeof(info), &info) == 0 || info.bmWidth <= 0)
-    return {};
-  const int h = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-  ImagePixels out{info.bmWidth, h,
-                  std::vector<std::uint32_t>(static_cast<std::size_t>(info.bmWidth) * h)};
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < info.bmWidth; ++x) {
-      const COLORREF c = GetPixel(dc, x, y);
-      out.argb[static_cast<std::size_t>(y) * info.bmWidth + x] =
-          0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+  // Read straight from the bitmap's pixels, as GetPixel reads them.
+  const detail::BitmapObject* b = detail::FindBitmap(bitmap);
+  if (b == nullptr || b->surface == nullptr || b->surface->width() <= 0) return {};
+  const detail::Surface& s = *b->surface;
+  ImagePixels out{s.width(), s.height(),
+                  std::vector<std::uint32_t>(static_cast<std::size_t>(s.width()) * s.height())};
+  std::uint32_t* to = out.argb.data();
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      const COLORREF c = s.ColorFromPixel(s.Read(x, y));
+      *to++ = 0xFF000000u | (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
     }
-  SelectObject(dc, old);
-  DeleteDC(dc);
   return out;
 }
 

@@ -303,6 +303,10 @@ int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
   const std::uint32_t pixel = s->PixelFromColor(b->color);
   const std::uint32_t background = s->PixelFromColor(d->bk_color);
   const ClipMask* clip = ClipOf(*d, *s);
+  if (clip == nullptr && b->style == BS_SOLID) {
+    for (int y = r.top; y < r.bottom; ++y) s->CopyPenRun(y, r.left, r.right, pixel);
+    return 1;
+  }
   for (int y = r.top; y < r.bottom; ++y) {
     for (int x = r.left; x < r.right; ++x) {
       if (!ClipAllows(clip, x, y)) continue;

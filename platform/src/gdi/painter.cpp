@@ -181,10 +181,23 @@ void Painter::Commit(std::span<const Span> fill) {
     outline.reserve(marks.size());
     for (const Mark& m : marks) outline.push_back(Key(m.x, m.y));
     std::sort(outline.begin(), outline.end());
+    // A solid copy with no clip region: whole runs, each pixel as Apply sets it.
+    const bool plain_fill = region_ == nullptr && brush_->style == BS_SOLID && rop_ == R2_COPYPEN;
     for (const Span& s : fill) {
       if (s.y < clip_.top || s.y >= clip_.bottom) continue;
       const int x0 = std::max(s.x0, clip_.left), x1 = std::min(s.x1, clip_.right);
       auto it = std::lower_bound(outline.begin(), outline.end(), Key(x0, s.y));
+      if (plain_fill) {
+        // The runs between the outline's pixels on this row, whole.
+        for (int x = x0; x < x1;) {
+          while (it != outline.end() && *it < Key(x, s.y)) ++it;
+          const bool marked = it != outline.end() && *it < Key(x1, s.y);
+          const int stop = marked ? static_cast<int>(static_cast<std::uint32_t>(*it)) : x1;
+          surface_->CopyPenRun(s.y, x, stop, brush_pixel_);
+          x = stop + 1;
+        }
+        continue;
+      }
       for (int x = x0; x < x1; ++x) {
         const std::int64_t k = Key(x, s.y);
         while (it != outline.end() && *it < k) ++it;

@@ -135,6 +135,24 @@ COLORREF Surface::ColorFromPixel(std::uint32_t pixel) const {
   }
 }
 
+void Surface::CopyPenRun(int y, int x0, int x1, std::uint32_t pixel) {
+  if constexpr (std::endian::native == std::endian::little) {
+    if (format_.depth == 32) {
+      // Whole words: the pixel's colour bits set, the others kept.
+      const std::uint32_t set = pixel & color_bits_, keep = ~color_bits_;
+      std::uint8_t* p = Address(x0, y);
+      for (int x = x0; x < x1; ++x, p += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, p, 4);
+        word = set | (word & keep);
+        std::memcpy(p, &word, 4);
+      }
+      return;
+    }
+  }
+  for (int x = x0; x < x1; ++x) Apply(x, y, pixel, R2_COPYPEN_CODE);
+}
+
 void Surface::Fill(std::uint8_t byte) {
   std::memset(memory_.get(), byte, size_bytes());
 }

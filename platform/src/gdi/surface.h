@@ -71,6 +71,9 @@ class Surface {
     const std::uint32_t dst = Read(x, y);
     Write(x, y, (Rop2(rop, pixel, dst) & color_bits_) | (dst & ~color_bits_));
   }
+  // Pixels [x0, x1) of row y as Apply(x, y, pixel, R2_COPYPEN) leaves them,
+  // a row at a time: fills of wide areas go through here.
+  void CopyPenRun(int y, int x0, int x1, std::uint32_t pixel);
   void Fill(std::uint8_t byte);
 
  private:

@@ -1,4 +1,7 @@
 // Painting: BeginPaint / EndPaint and the client pixels a backend shows.
+#include <bit>
+#include <cstring>
+
 #include "platform/window/window.h"
 #include "window_object.h"
 
@@ -27,8 +30,12 @@ std::vector<std::uint32_t> ClientPixels(HWND window, int* width, int* height) {
   std::vector<std::uint32_t> out(static_cast<std::size_t>(s->width()) * s->height());
   for (int y = 0; y < s->height(); ++y) {
     std::uint32_t* to = out.data() + static_cast<std::size_t>(y) * s->width();
-    if (s->depth() == 32) {
-      // A window's own surface: whole little-endian words, a row at a time.
+    if (s->depth() == 32 && std::endian::native == std::endian::little) {
+      // A window's own surface: its words are the colour already, a row at
+      // a time, with the top byte (not colour) made opaque.
+      std::memcpy(to, s->PixelAddress(0, y), static_cast<std::size_t>(s->width()) * 4);
+      for (int x = 0; x < s->width(); ++x) to[x] |= 0xFF000000u;
+    } else if (s->depth() == 32) {
       const std::uint8_t* row = s->PixelAddress(0, y);
       for (int x = 0; x < s->width(); ++x, row += 4)
         to[x] = 0xFF000000u | row[0] | (std::uint32_t{row[1]} << 8) | (std::uint32_t{row[2]} << 16);

@@ -18,8 +18,11 @@ namespace platform::qt {
 // (no display and no QT_QPA_PLATFORM). A program's start: the font database
 // is filled on a worker meanwhile, so the program must not change its
 // environment afterwards; the worker also opens the faces the program's text
-// out draws with, `faces` among them.
-bool Install(int& argc, char** argv, std::vector<std::string> faces = {});
+// out draws with, `faces` among them, and has Qt sort the fallbacks of the
+// window fonts in `window_faces` (its dialogs' faces), which Qt keeps for
+// every thread, before the first dialog needs them.
+bool Install(int& argc, char** argv, std::vector<std::string> faces = {},
+             const std::vector<std::string>& window_faces = {});
 // For tests: the offscreen platform, a QApplication of its own, the backend,
 // and no worker (tests change the environment between their cases).
 bool InstallOffscreen();
