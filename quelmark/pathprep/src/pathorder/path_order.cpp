@@ -8,6 +8,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
+#include "pathorder/geom_cast.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -40,9 +41,9 @@ double PlaneDistance(Gk_Pt const& a, Gk_Pt const& b) {
 
 // A geometry entity starts the ordering unmarked and with its closed flag
 // taken from its points.
-void MarkClosed(Dw_Drawable* e) {
+void MarkClosed(Dw_Drawable* e, pathorder::GeomCast& as_geom) {
   if (e == nullptr || e->object_type() != Dw_Object::kGeometry) return;
-  auto* g = dynamic_cast<Dw_Geom*>(e);
+  Dw_Geom* const g = as_geom(e);
   if (g == nullptr) return;
   g->user_flag(0);
   g->SetClosed();
@@ -133,8 +134,9 @@ bool CPathOrder::OutputsLayerOf(Dw_Drawable* entity) {
 }
 
 void CPathOrder::MarkClosed() {
+  pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
-    ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()));
+    ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()), as_geom);
 }
 
 bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) {
@@ -158,10 +160,11 @@ void CPathOrder::KeepOutputEntities() {
   // In place: a large job would otherwise allocate a list node per entity
   // for every copy of the list. Each kept entity is marked while it is at
   // hand rather than in a walk of its own.
+  pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr;) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e != nullptr && OutputsLayerOf(e)) {
-      ::MarkClosed(e);
+      ::MarkClosed(e, as_geom);
       n = n->next();
     } else {
       n = m_input.remove_node(n);

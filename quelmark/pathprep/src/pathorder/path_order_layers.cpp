@@ -9,6 +9,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
+#include "pathorder/geom_cast.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -167,11 +168,12 @@ int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
     if (!source_->LayerRecord(u.layer, false, rec)) return 1;
   }
   std::vector<Dw_Geom*> collected;
+  pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) continue;
     if (byLayer && e->GetColor() != rec.layer) continue;
-    auto* g = dynamic_cast<Dw_Geom*>(e);
+    Dw_Geom* const g = as_geom(e);
     if (g == nullptr) continue;
     if (g->GetLineInfo() <= 0) g->UpEdgeNew();
     collected.push_back(g);
