@@ -48,9 +48,14 @@ void CContourNest::attach(int parent, int child) {
   auto const c = static_cast<size_t>(child);
   index_->holder[c] = parent;
   index_->stamp[c] = index_->next_stamp++;
-  if (auto& tree = index_->children[static_cast<size_t>(parent)]) {
-    tree->add(child, index_->boxes,
-              [this, parent](int k) { return index_->holder[static_cast<size_t>(k)] == parent; });
+  if (auto& grid = index_->children[static_cast<size_t>(parent)]) {
+    std::vector<int> const& kids = nodes_[static_cast<size_t>(parent)].children;
+    if (grid->wants_build(kids.size())) {
+      grid->build(kids, index_->boxes);
+    } else {
+      grid->add(child, index_->boxes,
+                [this, parent](int k) { return index_->holder[static_cast<size_t>(k)] == parent; });
+    }
   }
 }
 
@@ -61,17 +66,17 @@ void CContourNest::overlapping_children(int level, int newcomer, std::vector<int
     return k.maxx > nb.minx && k.minx < nb.maxx && k.miny < nb.maxy && k.maxy > nb.miny;
   };
   std::vector<int> const& kids = nodes_[static_cast<size_t>(level)].children;
-  if (kids.size() < pathorder::ChildIndex::kMinChildren) {
+  if (kids.size() < pathorder::ChildGrid::kMinChildren) {
     for (int k : kids)
       if (overlaps(index_->boxes[static_cast<size_t>(k)])) out.push_back(k);
     return;
   }
-  auto& tree = index_->children[static_cast<size_t>(level)];
-  if (!tree) {
-    tree = std::make_unique<pathorder::ChildIndex>();
-    tree->build(kids, index_->boxes);
+  auto& grid = index_->children[static_cast<size_t>(level)];
+  if (!grid) {
+    grid = std::make_unique<pathorder::ChildGrid>();
+    grid->build(kids, index_->boxes);
   }
-  tree->query(nb, [&](int k) {
+  grid->query(nb, index_->boxes, [&](int k) {
     auto const kk = static_cast<size_t>(k);
     if (index_->holder[kk] == level && overlaps(index_->boxes[kk])) out.push_back(k);
   });
