@@ -88,7 +88,7 @@ class CContourNest::BandSweep {
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
         h_(UsableBandHeight(o.BlockH)),
-        facts_(static_cast<size_t>(nest.node_count())),
+        facts_(adopt_kept_facts(nest)),
         cut_(static_cast<size_t>(nest.node_count()), 0) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
@@ -161,6 +161,17 @@ class CContourNest::BandSweep {
   struct Ref {
     double band, cross;
   };
+
+  // What the caller read of the contours as it inserted them, taken over
+  // for this ordering alone: the next one reads the contours as they are
+  // then.
+  static pathorder::ContourFactsCache adopt_kept_facts(CContourNest& nest) {
+    pathorder::ContourFactsCache facts;
+    if (nest.kept_facts_) facts = std::move(*nest.kept_facts_);
+    nest.kept_facts_.reset();
+    facts.resize(static_cast<size_t>(nest.node_count()));
+    return facts;
+  }
   // The first band depth and the first column whose tests take a
   // reference: the tests only widen as k and j grow, so a reference is in
   // cell (k, j) exactly when both are reached. Set per band, as the band's

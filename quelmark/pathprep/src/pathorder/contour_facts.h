@@ -72,7 +72,13 @@ inline void enter_at_first_point(ContourFacts const& f, Gk_Pt& c) {
 // for.
 class ContourFactsCache {
  public:
-  explicit ContourFactsCache(size_t nodes) : facts_(nodes), known_(nodes, 0) {}
+  explicit ContourFactsCache(size_t nodes = 0) : facts_(nodes), known_(nodes, 0) {}
+  // Room for this many nodes; facts already read stay.
+  void resize(size_t nodes) {
+    if (nodes <= facts_.size()) return;
+    facts_.resize(nodes);
+    known_.resize(nodes, 0);
+  }
   ContourFacts const& of(int node, Dw_Geom& contour);
 
  private:

@@ -4,6 +4,7 @@
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/object.h"
+#include "pathorder/contour_facts.h"
 #include "pathorder/nest_index.h"
 
 using pathorder::Box;
@@ -19,6 +20,7 @@ void CContourNest::Clear() {
   overlapping_.clear();
   result_.clear();
   index_ = std::make_unique<Index>();
+  kept_facts_.reset();
 }
 
 void CContourNest::Reserve(size_t nodes) {
@@ -131,6 +133,17 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
     }
     return idx;
   }
+}
+
+void CContourNest::KeepFacts(int node) {
+  if (node < 0 || node >= node_count()) return;
+  if (!kept_facts_) kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
+  kept_facts_->resize(static_cast<size_t>(node) + 1);
+  kept_facts_->of(node, *nodes_[static_cast<size_t>(node)].contour);
+}
+
+void CContourNest::ForgetKeptFacts() {
+  kept_facts_.reset();
 }
 
 ContourNode* CContourNest::FindRoot() {

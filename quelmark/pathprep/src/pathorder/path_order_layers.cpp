@@ -46,6 +46,14 @@ bool IsGeometry(Dw_Drawable* e) {
 
 }  // namespace
 
+struct CPathOrder::LayerContours {
+  CContourNest* nest = nullptr;
+  Dw_Rect_Union extents;
+  std::vector<double> sizes;  // for the automatic band height
+  bool contain = false;
+  bool rows = false;
+};
+
 Gk_Pt CPathOrder::ScanEnd(OrderLayer const& record, Gk_Rect const& box) {
   int s = record.scanDir;
   bool y_dir = g_y_dir;
@@ -167,7 +175,11 @@ int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
     OrderUsedLayer const u = source_->UsedLayerAt(slot);
     if (!source_->LayerRecord(u.layer, false, rec)) return 1;
   }
-  std::vector<Dw_Geom*> collected;
+  // Each contour goes into the nest as it is met: one visit per contour.
+  // The entities here were all marked (MarkClosed) by this collection, so
+  // their closed flags are what the nest's SetClosed gives, and the nest
+  // may keep the facts it reads of them.
+  LayerContours layer;
   pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
@@ -176,10 +188,11 @@ int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
     Dw_Geom* const g = as_geom(e);
     if (g == nullptr) continue;
     if (g->GetLineInfo() <= 0) g->UpEdgeNew();
-    collected.push_back(g);
+    if (layer.nest == nullptr) BeginLayerContours(slot, static_cast<size_t>(m_input.size()), layer);
+    AddLayerContour(layer, g, true);
   }
-  if (collected.empty()) return 1;
-  OrderLayerContours(slot, std::move(collected));
+  if (layer.nest == nullptr) return 1;
+  EndLayerContours(slot, layer);
   std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(slot)];
   if (!s.empty()) m_current = CutEnd(s.back());
   return 0;
@@ -241,33 +254,46 @@ double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, in
   return BandHeightOfSizes(sizes);
 }
 
-void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
-  std::vector<Dw_Drawable*>& out = slots_[static_cast<std::size_t>(slot)];
-  out.clear();
-  if (contours.empty()) return;
+void CPathOrder::BeginLayerContours(int slot, size_t room, LayerContours& layer) {
+  slots_[static_cast<size_t>(slot)].clear();
   auto& nests = source_->LayerNests();
   nests.push_back(std::make_unique<CContourNest>());
   CContourNest& nest = *nests.back();
   nest.Clear();
-  nest.Reserve(contours.size() + 1);
+  nest.Reserve(room + 1);
   ReplaceFrame();
   nest.Insert(m_frame, true);
-  bool const contain = m_options.nBlock != 0;
-  bool const rows = BandsAreRows(m_options.Dir);
-  // One visit per contour: in a large layer each visit is a cache miss, so
-  // the extents and the band sizes are taken while the insertion has the
-  // contour at hand.
-  Dw_Rect_Union extents;
-  std::vector<double> sizes;
-  sizes.reserve(contours.size());
-  for (Dw_Geom* c : contours) {
-    sizes.push_back(BandSize(*c, rows));
-    extents.add(c->rect());
-    nest.Insert(c, contain);
-  }
+  layer.nest = &nest;
+  layer.contain = m_options.nBlock != 0;
+  layer.rows = BandsAreRows(m_options.Dir);
+  layer.sizes.reserve(room);
+}
+
+void CPathOrder::AddLayerContour(LayerContours& layer, Dw_Geom* contour, bool keepFacts) {
+  layer.sizes.push_back(BandSize(*contour, layer.rows));
+  layer.extents.add(contour->rect());
+  int const node = layer.nest->Insert(contour, layer.contain);
+  if (keepFacts) layer.nest->KeepFacts(node);
+}
+
+void CPathOrder::EndLayerContours(int slot, LayerContours& layer) {
+  CContourNest& nest = *layer.nest;
   if (m_options.Block)
-    m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(sizes);
+    m_options.BlockH =
+        source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(layer.sizes);
   nest.start_point() = m_current;
-  std::vector<Dw_Geom*> const& ordered = nest.Order(extents.rect(), m_options);
-  out.assign(ordered.begin(), ordered.end());
+  std::vector<Dw_Geom*> const& ordered = nest.Order(layer.extents.rect(), m_options);
+  nest.ForgetKeptFacts();  // an ordering other than the bands leaves them
+  slots_[static_cast<size_t>(slot)].assign(ordered.begin(), ordered.end());
+}
+
+void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
+  slots_[static_cast<size_t>(slot)].clear();
+  if (contours.empty()) return;
+  // The contours come from elsewhere: their closed flags may not be those
+  // SetClosed gives, so the nest reads them again when it orders.
+  LayerContours layer;
+  BeginLayerContours(slot, contours.size(), layer);
+  for (Dw_Geom* c : contours) AddLayerContour(layer, c, false);
+  EndLayerContours(slot, layer);
 }

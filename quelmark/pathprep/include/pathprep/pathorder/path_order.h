@@ -13,6 +13,7 @@
 // global options, where the job records and layer nests are kept) comes
 // through PathOrderSource, so path preparation stays below the shell that
 // implements it.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,16 @@ class CPathOrder {
   Gk_Pt ScanEnd(OrderLayer const& record, Gk_Rect const& box);
   Dw_Group* NewJobRecord(int j, OrderLayer const& record);
   void CollectMembers(Gk_Void_List const& members, Dw_Group* into);
+
+  // A layer's contours as they join its nest, with what the ordering
+  // needs of them taken while each is at hand: in a large layer every
+  // further walk over the contours is a cache miss each.
+  struct LayerContours;
+  void BeginLayerContours(int slot, size_t room, LayerContours& layer);
+  // With keepFacts, the nest keeps what the ordering reads of the contour
+  // (see CContourNest::KeepFacts).
+  void AddLayerContour(LayerContours& layer, Dw_Geom* contour, bool keepFacts);
+  void EndLayerContours(int slot, LayerContours& layer);
 
   PathOrderSource* source_ = nullptr;
   std::vector<std::vector<Dw_Drawable*>> slots_;
