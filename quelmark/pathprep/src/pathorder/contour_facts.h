@@ -73,6 +73,11 @@ inline void enter_at_first_point(ContourFacts const& f, Gk_Pt& c) {
 class ContourFactsCache {
  public:
   explicit ContourFactsCache(size_t nodes = 0) : facts_(nodes), known_(nodes, 0) {}
+  // Room to grow to this many nodes without moving the facts.
+  void reserve(size_t nodes) {
+    facts_.reserve(nodes);
+    known_.reserve(nodes);
+  }
   // Room for this many nodes; facts already read stay.
   void resize(size_t nodes) {
     if (nodes <= facts_.size()) return;

@@ -137,7 +137,10 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
 
 void CContourNest::KeepFacts(int node) {
   if (node < 0 || node >= node_count()) return;
-  if (!kept_facts_) kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
+  if (!kept_facts_) {
+    kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
+    kept_facts_->reserve(nodes_.capacity());  // as many as the caller said would come
+  }
   kept_facts_->resize(static_cast<size_t>(node) + 1);
   kept_facts_->of(node, *nodes_[static_cast<size_t>(node)].contour);
 }

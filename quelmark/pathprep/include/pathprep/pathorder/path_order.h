@@ -102,6 +102,8 @@ class CPathOrder {
   int CollectBitmapLayer(int j);
   int CollectEngraveLayer(int j);
   int CollectEngraveCutLayer(int j, std::vector<Dw_Drawable*>& out);
+  // Expects the entities of m_input marked as MarkClosed marks them, as the
+  // collection leaves them: the nest keeps what it reads of the contours.
   int GatherLayerContours(int slot, bool byLayer);
   void MarkClosed();
   void OrderLayerContours(int slot, std::vector<Dw_Geom*> contours);
