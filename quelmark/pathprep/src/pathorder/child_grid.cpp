@@ -21,25 +21,29 @@ int cells_along(double span, double per_cell) {
 }  // namespace
 
 void ChildGrid::build(std::vector<int> const& children, std::vector<Box> const& boxes) {
-  // The children's extents and the larger side of each box; only the speed
-  // depends on the cells chosen from them.
+  // The children's extents and the larger side of some of their boxes,
+  // evenly spread over them; only the speed depends on the cells chosen
+  // from them.
   Box all{0.0, 0.0, 0.0, 0.0};
+  size_t measured = 0;
+  size_t const every = std::max<size_t>(1, children.size() / kSideSamples);
   std::vector<double> sides;
-  sides.reserve(children.size());
-  for (int k : children) {
-    Box const& b = boxes[static_cast<size_t>(k)];
+  sides.reserve(kSideSamples + 1);
+  for (size_t i = 0; i < children.size(); ++i) {
+    Box const& b = boxes[static_cast<size_t>(children[i])];
     if (!finite(b)) continue;
-    if (sides.empty())
+    if (measured++ == 0)
       all = b;
     else
       all.take_in(b);
-    sides.push_back(std::max(b.maxx - b.minx, b.maxy - b.miny));
+    if (i % every == 0) sides.push_back(std::max(b.maxx - b.minx, b.maxy - b.miny));
   }
   double const w = all.maxx - all.minx;
   double const h = all.maxy - all.miny;
-  auto const n = static_cast<double>(std::max<size_t>(sides.size(), 1));
+  auto const n = static_cast<double>(std::max<size_t>(measured, 1));
   // The room of each child, by area and (for children along a line) by
-  // length, but no less than the larger half of the children themselves.
+  // length, but no less than the middle one of the sides measured, so that
+  // most children lie within a cell and the next.
   double side = std::max(std::sqrt(w * h / n), (w + h) / n);
   if (!sides.empty()) {
     auto const middle = sides.begin() + static_cast<std::ptrdiff_t>(sides.size() / 2);

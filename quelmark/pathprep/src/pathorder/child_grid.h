@@ -43,6 +43,8 @@ class ChildGrid {
 
  private:
   static constexpr std::uint32_t kNoEntry = 0xFFFFFFFFu;
+  // The boxes a build measures for the size of its cells.
+  static constexpr size_t kSideSamples = 64;
   struct Entry {
     int child;
     std::uint32_t next;  // the next entry of the same cell
