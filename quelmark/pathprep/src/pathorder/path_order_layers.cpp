@@ -9,7 +9,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
-#include "pathorder/geom_cast.h"
+#include "pathorder/layer_contours.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -45,14 +45,6 @@ bool IsGeometry(Dw_Drawable* e) {
 }
 
 }  // namespace
-
-struct CPathOrder::LayerContours {
-  CContourNest* nest = nullptr;
-  Dw_Rect_Union extents;
-  std::vector<double> sizes;  // for the automatic band height
-  bool contain = false;
-  bool rows = false;
-};
 
 Gk_Pt CPathOrder::ScanEnd(OrderLayer const& record, Gk_Rect const& box) {
   int s = record.scanDir;
@@ -170,32 +162,59 @@ int CPathOrder::CollectEngraveCutLayer(int j, std::vector<Dw_Drawable*>& out) {
 }
 
 int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
+  LayerContours layer;
+  if (!StartGathering(slot, byLayer, layer)) return 1;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
+    GatherContour(layer, static_cast<Dw_Drawable*>(n->entity()));
+  return FinishGathering(layer);
+}
+
+bool CPathOrder::StartGathering(int slot, bool byLayer, LayerContours& layer) {
+  layer.slot = slot;
+  layer.by_layer = byLayer;
+  if (!byLayer) return true;
   OrderLayer rec;
-  if (byLayer) {
-    OrderUsedLayer const u = source_->UsedLayerAt(slot);
-    if (!source_->LayerRecord(u.layer, false, rec)) return 1;
-  }
+  OrderUsedLayer const u = source_->UsedLayerAt(slot);
+  if (!source_->LayerRecord(u.layer, false, rec)) return false;
+  layer.layer = rec.layer;
+  return true;
+}
+
+void CPathOrder::GatherContour(LayerContours& layer, Dw_Drawable* e) {
   // Each contour goes into the nest as it is met: one visit per contour.
   // The entities here were all marked (MarkClosed) by this collection, so
   // their closed flags are what the nest's SetClosed gives, and the nest
   // may keep the facts it reads of them.
-  LayerContours layer;
-  pathorder::GeomCast as_geom;
-  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) continue;
-    if (byLayer && e->GetColor() != rec.layer) continue;
-    Dw_Geom* const g = as_geom(e);
-    if (g == nullptr) continue;
-    if (g->GetLineInfo() <= 0) g->UpEdgeNew();
-    if (layer.nest == nullptr) BeginLayerContours(slot, static_cast<size_t>(m_input.size()), layer);
-    AddLayerContour(layer, g, true);
-  }
+  if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) return;
+  if (layer.by_layer && e->GetColor() != layer.layer) return;
+  Dw_Geom* const g = layer.as_geom(e);
+  if (g == nullptr) return;
+  if (g->GetLineInfo() <= 0) g->UpEdgeNew();
+  if (layer.nest == nullptr)
+    BeginLayerContours(layer.slot, static_cast<size_t>(m_input.size()), layer);
+  AddLayerContour(layer, g, true);
+}
+
+int CPathOrder::FinishGathering(LayerContours& layer) {
   if (layer.nest == nullptr) return 1;
-  EndLayerContours(slot, layer);
-  std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(slot)];
+  EndLayerContours(layer.slot, layer);
+  std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(layer.slot)];
   if (!s.empty()) m_current = CutEnd(s.back());
   return 0;
+}
+
+std::unique_ptr<CPathOrder::LayerContours> CPathOrder::GatherWhileKeeping(int used, bool byLayer) {
+  if (used != 1) return nullptr;
+  OrderUsedLayer const u = source_->UsedLayerAt(0);
+  OrderLayer rec;
+  if (u.bitmap || !source_->LayerRecord(u.layer, false, rec)) return nullptr;
+  if (rec.mode != 2 && rec.mode != 4) return nullptr;
+  auto layer = std::make_unique<LayerContours>();
+  // By layer the one layer fills slot 0; else everything fills the slot
+  // after the layers'.
+  if (!StartGathering(byLayer ? 0 : used, byLayer, *layer)) return nullptr;
+  layer->clear_nests = true;
+  return layer;
 }
 
 void CPathOrder::ReplaceFrame() {
@@ -255,8 +274,9 @@ double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, in
 }
 
 void CPathOrder::BeginLayerContours(int slot, size_t room, LayerContours& layer) {
-  slots_[static_cast<size_t>(slot)].clear();
+  (void)slot;  // filled when the layer ends
   auto& nests = source_->LayerNests();
+  if (layer.clear_nests) nests.clear();
   nests.push_back(std::make_unique<CContourNest>());
   CContourNest& nest = *nests.back();
   nest.Clear();
