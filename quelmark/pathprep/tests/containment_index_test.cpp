@@ -1,6 +1,7 @@
 // The accelerators of the nest against plain scans: the edge index must
 // answer exactly as the edge-by-edge point test, boundary cases included,
-// the box tree must find every box that meets the query, and the nearest
+// the box tree and the grid of a node's children must find every box that
+// meets the query, and the nearest
 // searches (a tree of boxes, a grid of points) must take the entry a scan
 // takes, ties included.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 
 #include "nest_support.h"
 #include "pathorder/box_tree.h"
+#include "pathorder/child_grid.h"
 #include "pathorder/contour_edge_index.h"
 #include "pathorder/nearest_index.h"
 #include "pathorder/point_grid.h"
@@ -85,6 +87,76 @@ TEST(BoxTree, FindsEveryBoxThatMeetsTheQuery) {
       tree.query(query, [&](int id) { got.insert(id); });
       ASSERT_EQ(std::set<int>(got.begin(), got.end()), want) << "n " << n << " query " << q;
       ASSERT_EQ(got.size(), want.size()) << "each box once";
+    }
+  }
+}
+
+// Children join a grid built over a few of them: parts on a pitch (as a
+// sheet has them), later rows beyond the extents the grid was made for,
+// long lines, boxes around groups, points, boxes of infinite size and one
+// that is not a number. Every query must find each box that meets it once.
+TEST(ChildGrid, FindsEveryChildThatMeetsTheQuery) {
+  double const inf = std::numeric_limits<double>::infinity();
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::vector<pathorder::Box> boxes;
+  for (int i = 0; i < 3000; ++i) {
+    double const x = (i % 40) * 3.0;
+    double const y = (i / 40) * 3.0;
+    switch (i % 97) {
+      case 5:
+        boxes.push_back({x, y, x + 200 * unit(rng), y + 0.1});  // a long line
+        break;
+      case 11:
+        boxes.push_back({x - 10, y - 10, x + 10, y + 10});  // around a group
+        break;
+      case 13:
+        boxes.push_back({x, y, x, y});
+        break;
+      case 17:
+        boxes.push_back({-inf, y, x, y + 1});
+        break;
+      case 19:
+        boxes.push_back({x, std::nan(""), x + 2, y + 2});  // never found
+        break;
+      default:
+        boxes.push_back({x, y, x + 2 * unit(rng), y + 2 * unit(rng)});
+    }
+  }
+  // Built again as the children double, or never: then most of them join
+  // far beyond the cells.
+  for (bool const rebuild : {true, false}) {
+    SCOPED_TRACE(rebuild ? "built again" : "built once");
+    pathorder::ChildGrid grid;
+    std::vector<int> children;
+    auto const stays = [](int) { return true; };
+    auto const expect_found = [&](char const* when) {
+      for (int q = 0; q < 150; ++q) {
+        double const x = unit(rng) * 160 - 20;
+        double const y = unit(rng) * 260 - 20;
+        double const size = q % 10 == 0 ? 60.0 : 3.0;
+        pathorder::Box const query = q == 0   ? pathorder::Box{x, y, x, y}
+                                     : q == 1 ? pathorder::Box{-inf, -inf, inf, inf}
+                                              : pathorder::Box{x, y, x + size * unit(rng), y + size};
+        std::set<int> want;
+        for (int k : children)
+          if (boxes[static_cast<size_t>(k)].meets(query)) want.insert(k);
+        std::multiset<int> got;
+        grid.query(query, boxes, [&](int k) { got.insert(k); });
+        ASSERT_EQ(std::set<int>(got.begin(), got.end()), want) << when << ", query " << q;
+        ASSERT_EQ(got.size(), want.size()) << when << ", each child once";
+      }
+    };
+    for (int k = 0; k < 40; ++k) children.push_back(k);
+    grid.build(children, boxes);
+    expect_found("built");
+    for (int k = 40; k < static_cast<int>(boxes.size()); ++k) {
+      children.push_back(k);
+      if (rebuild && grid.wants_build(children.size()))
+        grid.build(children, boxes);
+      else
+        grid.add(k, boxes, stays);
+      if (k == 70 || k == 1000 || k == 2999) expect_found("joined");
     }
   }
 }

@@ -50,10 +50,15 @@ struct Mixed {
   std::map<Dw_Geom const*, size_t> position;
 };
 
-std::uint64_t order_digest(PathSortParam const& o, bool contain) {
+// With keep, the nest keeps the facts of each contour as it is inserted,
+// as the processing order has it do; the order must not change.
+std::uint64_t order_digest(PathSortParam const& o, bool contain, bool keep) {
   Mixed m;
   NestWithFrame f;
-  f.insert_all(m.cs, contain);
+  for (Dw_Lines* c : m.cs) {
+    int const node = f.nest.Insert(c, contain);
+    if (keep) f.nest.KeepFacts(node);
+  }
   std::vector<Dw_Geom*> const out = f.nest.Order(m.s.extents(), o);
   EXPECT_EQ(out.size(), m.cs.size());
   Digest d;
@@ -96,8 +101,8 @@ TEST_F(NestTest, LargeNestsKeepTheirCutOrder) {
     o.Block = c.block;
     o.BlockH = 400;
     o.bFromLastEnd = false;
-    std::uint64_t const got = order_digest(o, c.nblock != 0);
-    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(order_digest(o, c.nblock != 0, false), c.want);
+    EXPECT_EQ(order_digest(o, c.nblock != 0, true), c.want) << "with kept facts";
   }
 }
 

@@ -2,6 +2,7 @@
 // order, where the head is left after each layer, and the table check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geomkit/values/axis_flags.h"
@@ -292,6 +293,99 @@ TEST_F(PathOrderTest, BlockGroupsChainFromTheStartEdgeAndTiesKeepListOrder) {
     o.m_input.add(second);
     o.OrderEntities(&o.m_input);
     EXPECT_EQ(o.m_input.first(), first);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A job of one cut or dot layer gathers its contours while it keeps the
+// entities; it must collect, order and start every contour as a job whose
+// second used layer is empty, which gathers in a walk of its own. The
+// contours come unmarked: parts with holes, loose squares, open lines both
+// ways, a point, and entities of a layer that is not output.
+struct OneLayerJob {
+  OneLayerJob(bool second_layer, int mode, bool by_layer) {
+    src.use_vector(1, mode);
+    if (second_layer) src.use_vector(2, 2);
+    src.global.Lay = by_layer;
+    src.nests.push_back(std::make_unique<CContourNest>());  // the last collection's
+    order.SetSource(&src);
+    for (int i = 0; i < 300; ++i) {
+      double const x = (i % 20) * 12.0;
+      double const y = (i / 20) * 12.0;
+      if (i % 5 == 0) {
+        add(parts.square(x, y, 10, 1));
+        add(parts.square(x + 2, y + 2, 3, 1));
+      } else if (i % 5 == 1) {
+        add(parts.contour({xy(x, y), xy(x + 8, y + 3)}, 1));
+      } else if (i % 5 == 2) {
+        add(parts.contour({xy(x + 8, y), xy(x, y + 3)}, 1));
+      } else if (i % 5 == 3) {
+        add(parts.square(x, y, 6, i % 2 == 0 ? 1 : 3));
+      } else {
+        add(i == 4 ? static_cast<Dw_Drawable*>(parts.point(x, y, 1)) : parts.square(x, y, 4, 1));
+      }
+    }
+  }
+  void add(Dw_Drawable* e) {
+    all.push_back(e);
+    order.m_input.add(e);
+  }
+  // The cut order by entity, each with its prepared path.
+  std::vector<std::vector<double>> run(PathSortParam const& p) {
+    order.SetParam(p);
+    order.OrderEntities(&order.m_input);
+    EXPECT_EQ(order.CollectOutput(), 0);
+    EXPECT_EQ(src.nests.size(), 1u);
+    std::vector<std::vector<double>> out;
+    for (Dw_Drawable* e : output_of(order)) {
+      std::vector<double>& v = out.emplace_back();
+      v.push_back(static_cast<double>(std::find(all.begin(), all.end(), e) - all.begin()));
+      if (auto* g = dynamic_cast<Dw_Geom*>(e)) {
+        Gk_Pt_Set const& path = g->edge_New();
+        for (int i = 0; i < path.count(); ++i) v.insert(v.end(), {path[i].x(), path[i].y()});
+      }
+    }
+    v_end = {order.m_current.x(), order.m_current.y()};
+    return out;
+  }
+  FakeOrderSource src;
+  Parts parts;
+  CPathOrder order;
+  std::vector<Dw_Drawable*> all;
+  std::vector<double> v_end;
+};
+
+TEST_F(NestTest, OneCutLayerCollectsAsAJobOfMoreLayers) {
+  struct Case {
+    int mode;
+    bool by_layer;
+    int nblock;
+    bool start, st_dir;
+  };
+  for (Case const c : std::vector<Case>{
+           {2, true, 1, false, false},  // the shipped options
+           {2, false, 1, false, false},
+           {4, true, 2, false, false},
+           {2, true, 0, true, false},
+           {4, false, 1, true, true},
+       }) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", by layer " << c.by_layer
+                                    << ", nBlock " << c.nblock << ", start " << c.start);
+    PathSortParam p;
+    p.nBlock = c.nblock;
+    p.Start = c.start;
+    p.StDir = c.st_dir;
+    p.BlockH = 40;
+    p.Block = false;
+    OneLayerJob one(false, c.mode, c.by_layer);
+    OneLayerJob two(true, c.mode, c.by_layer);
+    std::vector<std::vector<double>> const got = one.run(p);
+    EXPECT_EQ(got.size(), 330u);  // every entity of the output layer
+    EXPECT_EQ(got, two.run(p));
+    EXPECT_EQ(one.v_end, two.v_end);
   }
 }
 

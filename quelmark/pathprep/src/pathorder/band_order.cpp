@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "cadcore/curves/geom.h"
+#include "pathorder/contour_facts.h"
 #include "pathorder/nest_index.h"
 #include "pathorder/order_start.h"
 #include "pathorder/pick_list.h"
@@ -69,31 +70,6 @@ double CContourNest::CappedBandHeight(int nodeCount, Gk_Rect const& extents, dou
   return band < blockH ? band : blockH;
 }
 
-namespace pathorder {
-
-// An overall rectangle as the four numbers of its corners, in a little more
-// than half the room of a Gk_Rect: the band sweep goes over all of them at
-// every band. Their union takes them exactly as Gk_Rect::union_rect does.
-struct Corners {
-  double left, top, right, bottom;
-
-  static Corners of(Gk_Rect const& r) { return {r.lt().x(), r.lt().y(), r.rb().x(), r.rb().y()}; }
-  void union_with(Corners const& o) {
-    double const l = std::min(left, o.left);
-    double const t = std::max(top, o.top);
-    double const r = std::max(right, o.right);
-    double const b = std::min(bottom, o.bottom);
-    *this = {std::min(l, r), std::max(t, b), std::max(l, r), std::min(t, b)};
-  }
-  // As pathorder::box_of of the rectangle.
-  Box box() const {
-    return {std::min(left, right), std::min(top, bottom), std::max(left, right),
-            std::max(top, bottom)};
-  }
-};
-
-}  // namespace pathorder
-
 using pathorder::Corners;
 
 // One band ordering. The band test of a contour compares its band reference
@@ -112,7 +88,7 @@ class CContourNest::BandSweep {
         rows_(dir < 2),
         ext_(pathorder::box_of(extents)),
         h_(UsableBandHeight(o.BlockH)),
-        facts_(static_cast<size_t>(nest.node_count())),
+        facts_(adopt_kept_facts(nest)),
         cut_(static_cast<size_t>(nest.node_count()), 0) {
     double const across = rows_ ? ext_.maxx - ext_.minx : ext_.maxy - ext_.miny;
     double const along = rows_ ? ext_.maxy - ext_.miny : ext_.maxx - ext_.minx;
@@ -185,6 +161,17 @@ class CContourNest::BandSweep {
   struct Ref {
     double band, cross;
   };
+
+  // What the caller read of the contours as it inserted them, taken over
+  // for this ordering alone: the next one reads the contours as they are
+  // then.
+  static pathorder::ContourFactsCache adopt_kept_facts(CContourNest& nest) {
+    pathorder::ContourFactsCache facts;
+    if (nest.kept_facts_) facts = std::move(*nest.kept_facts_);
+    nest.kept_facts_.reset();
+    facts.resize(static_cast<size_t>(nest.node_count()));
+    return facts;
+  }
   // The first band depth and the first column whose tests take a
   // reference: the tests only widen as k and j grow, so a reference is in
   // cell (k, j) exactly when both are reached. Set per band, as the band's
@@ -253,15 +240,15 @@ class CContourNest::BandSweep {
     }
   }
 
-  Ref ref_of(ContourNode const& n) const {
-    Dw_Geom& g = *n.contour;
-    Gk_Pt_Set const& path = g.edge_New();
-    Gk_Pt const first = path.start_pos();
-    Gk_Pt const last = path.end_pos();
+  // Through the facts, read once per node and sweep.
+  Ref ref_of(ContourNode const& n) {
+    pathorder::ContourFacts const& f = facts_.of(n.index, *n.contour);
+    Gk_Pt const& first = f.start;
+    Gk_Pt const& last = f.end;
     Ref r{rows_ ? first.y() : first.x(), rows_ ? first.x() : first.y()};
     if (!o_.Start) return r;
-    if (g.IsClosed()) {
-      pathorder::Box const b = pathorder::box_of(g.rect());
+    if (f.closed) {
+      pathorder::Box const b = pathorder::box_of(n.contour->rect());
       r.band = dir_ == 0 ? b.maxy : dir_ == 1 ? b.miny : dir_ == 2 ? b.minx : b.maxx;
     } else if (dir_ == 0) {
       r.band = std::max(first.y(), last.y());
@@ -323,8 +310,7 @@ class CContourNest::BandSweep {
       for (int i : cand_) {
         ContourNode const& n = *nest_.node(i);
         refs_.push_back(ref_of(n));
-        rects_.push_back(Corners::of(n.contour->all_rect()));
-        facts_.of(i, *n.contour);  // while the path is at hand
+        rects_.push_back(facts_.of(i, *n.contour).overall);
       }
       return;
     }
@@ -384,8 +370,7 @@ class CContourNest::BandSweep {
         cand.push_back(n.index);
         refs.push_back(ref_of(n));
         places.push_back(place_of(refs.back()));
-        rects.push_back(Corners::of(n.contour->all_rect()));
-        facts_.of(n.index, *n.contour);
+        rects.push_back(facts_.of(n.index, *n.contour).overall);
       }
     }
     cand_ = std::move(cand);
@@ -497,7 +482,18 @@ class CContourNest::BandSweep {
       list.pick(c, choice);
       c = saved;
       part.clear();
-      nest_.OrderSubtree(nest_.node(choice.back()), c, part, o_);
+      ContourNode* const chosen = nest_.node(choice.back());
+      if (enter_at_first_points_ && chosen->children.empty()) {
+        // OrderSubtree of a part of one contour, whose path would stay as
+        // it is: the head goes where the facts say, and the contour, far
+        // away in a large job, is not read again.
+        if (!chosen->visited) {
+          pathorder::enter_at_first_point(facts_.of(chosen->index, *chosen->contour), c);
+          part.push_back(chosen);
+        }
+      } else {
+        nest_.OrderSubtree(chosen, c, part, o_);
+      }
       for (ContourNode* n : part) {
         n->visited = true;
         cut_[static_cast<size_t>(n->index)] = 1;
@@ -539,7 +535,10 @@ class CContourNest::BandSweep {
   bool const rows_;
   pathorder::Box const ext_;
   double const h_;
-  pathorder::PathFactsCache facts_;  // of the candidates, read as they join
+  pathorder::ContourFactsCache facts_;  // of the candidates, read as they join
+  // Every contour is entered at its path's first point and its path stays
+  // as it is: no start, direction or gap to choose.
+  bool const enter_at_first_points_ = !o_.Start && !o_.StDir && Bjianxi == 0;
   // Which nodes the sweep visited, as their visited flags say: candidates
   // join unvisited, and only the sweep visits nodes while it runs.
   std::vector<char> cut_;

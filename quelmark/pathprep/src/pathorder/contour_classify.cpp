@@ -2,6 +2,7 @@
 // dot layers, written into user-data slot 9 for the leads and the offset.
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
+#include "pathorder/geom_cast.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -49,12 +50,13 @@ bool CPathOrder::ClassifyLayerContours(int usedIndex) {
   nest.Reserve(all.size() + 1);
   ReplaceFrame();
   nest.Insert(m_frame, true);
+  pathorder::GeomCast as_geom;
   for (Dw_Drawable* e : all) {
     if (e == nullptr || e->object_type() != Dw_Object::kGeometry ||
         e->object_id() == Dw_Object::kPoint)
       continue;
     if (by_layer && e->GetColor() != layer) continue;
-    if (auto* g = dynamic_cast<Dw_Geom*>(e)) nest.Insert(g, true);
+    if (Dw_Geom* const g = as_geom(e)) nest.Insert(g, true);
   }
   nest.Walk(nest.FindRoot());
   return true;

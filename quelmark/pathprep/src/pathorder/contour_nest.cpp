@@ -4,6 +4,7 @@
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/object.h"
+#include "pathorder/contour_facts.h"
 #include "pathorder/nest_index.h"
 
 using pathorder::Box;
@@ -19,6 +20,7 @@ void CContourNest::Clear() {
   overlapping_.clear();
   result_.clear();
   index_ = std::make_unique<Index>();
+  kept_facts_.reset();
 }
 
 void CContourNest::Reserve(size_t nodes) {
@@ -48,9 +50,14 @@ void CContourNest::attach(int parent, int child) {
   auto const c = static_cast<size_t>(child);
   index_->holder[c] = parent;
   index_->stamp[c] = index_->next_stamp++;
-  if (auto& tree = index_->children[static_cast<size_t>(parent)]) {
-    tree->add(child, index_->boxes,
-              [this, parent](int k) { return index_->holder[static_cast<size_t>(k)] == parent; });
+  if (auto& grid = index_->children[static_cast<size_t>(parent)]) {
+    std::vector<int> const& kids = nodes_[static_cast<size_t>(parent)].children;
+    if (grid->wants_build(kids.size())) {
+      grid->build(kids, index_->boxes);
+    } else {
+      grid->add(child, index_->boxes,
+                [this, parent](int k) { return index_->holder[static_cast<size_t>(k)] == parent; });
+    }
   }
 }
 
@@ -61,17 +68,17 @@ void CContourNest::overlapping_children(int level, int newcomer, std::vector<int
     return k.maxx > nb.minx && k.minx < nb.maxx && k.miny < nb.maxy && k.maxy > nb.miny;
   };
   std::vector<int> const& kids = nodes_[static_cast<size_t>(level)].children;
-  if (kids.size() < pathorder::ChildIndex::kMinChildren) {
+  if (kids.size() < pathorder::ChildGrid::kMinChildren) {
     for (int k : kids)
       if (overlaps(index_->boxes[static_cast<size_t>(k)])) out.push_back(k);
     return;
   }
-  auto& tree = index_->children[static_cast<size_t>(level)];
-  if (!tree) {
-    tree = std::make_unique<pathorder::ChildIndex>();
-    tree->build(kids, index_->boxes);
+  auto& grid = index_->children[static_cast<size_t>(level)];
+  if (!grid) {
+    grid = std::make_unique<pathorder::ChildGrid>();
+    grid->build(kids, index_->boxes);
   }
-  tree->query(nb, [&](int k) {
+  grid->query(nb, index_->boxes, [&](int k) {
     auto const kk = static_cast<size_t>(k);
     if (index_->holder[kk] == level && overlaps(index_->boxes[kk])) out.push_back(k);
   });
@@ -126,6 +133,20 @@ int CContourNest::Insert(Dw_Geom* contour, bool contain) {
     }
     return idx;
   }
+}
+
+void CContourNest::KeepFacts(int node) {
+  if (node < 0 || node >= node_count()) return;
+  if (!kept_facts_) {
+    kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
+    kept_facts_->reserve(nodes_.capacity());  // as many as the caller said would come
+  }
+  kept_facts_->resize(static_cast<size_t>(node) + 1);
+  kept_facts_->of(node, *nodes_[static_cast<size_t>(node)].contour);
+}
+
+void CContourNest::ForgetKeptFacts() {
+  kept_facts_.reset();
 }
 
 ContourNode* CContourNest::FindRoot() {

@@ -76,38 +76,6 @@ Way way_into(Dw_Geom& g, Gk_Pt const& c, bool stDir, bool start, bool gap) {
 
 }  // namespace
 
-// Every way into a path starts at one of its points, so no way is shorter
-// than the distance to their box.
-PathFacts path_facts(Gk_Pt_Set const& path) {
-  PathFacts f;
-  int const n = path.count();
-  Gk_Pt const* p = path.points();
-  f.count = n;
-  f.finite = false;
-  for (int i = 0; i < n; ++i) {
-    double const x = p[i].x();
-    double const y = p[i].y();
-    if (!std::isfinite(x) || !std::isfinite(y)) return f;
-    if (i == 0) {
-      f.first = p[0];
-      f.box = {x, y, x, y};
-      continue;
-    }
-    f.box.take_in({x, y, x, y});
-  }
-  f.finite = true;
-  return f;
-}
-
-PathFacts const& PathFactsCache::of(int node, Dw_Geom& contour) {
-  auto const i = static_cast<size_t>(node);
-  if (known_[i] == 0) {
-    facts_[i] = path_facts(contour.edge_New());
-    known_[i] = 1;
-  }
-  return facts_[i];
-}
-
 }  // namespace pathorder
 
 void CContourNest::PickNext(std::vector<int>& candidates, Gk_Pt& c, std::vector<int>& picked,
@@ -218,7 +186,7 @@ void CContourNest::append_leftovers(Gk_Pt& c, PathSortParam const& options) {
 }
 
 CContourNest::PickList::PickList(CContourNest& nest, std::vector<int> candidates, bool stDir,
-                                 bool start, pathorder::PathFactsCache* facts)
+                                 bool start, pathorder::ContourFactsCache* facts)
     : nest_(nest), st_dir_(stDir), start_(start), facts_(facts), ids_(std::move(candidates)) {
   in_.assign(ids_.size(), 1);
   left_ = ids_.size();
@@ -279,7 +247,7 @@ void CContourNest::PickList::build_tree() {
   for (size_t e = 0; e < kept; ++e) {
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
     pathorder::PathFacts const f =
-        facts_ != nullptr ? facts_->of(ids_[e], g) : pathorder::path_facts(g.edge_New());
+        facts_ != nullptr ? facts_->of(ids_[e], g).path : pathorder::path_facts(g.edge_New());
     if (!f.finite) return;
     boxes[e] = f.box;
     if (f.count == 0) empty.push_back(e);
@@ -320,7 +288,7 @@ void CContourNest::PickList::pick_by_first_points(Gk_Pt& c, std::vector<int>& pi
   for (size_t e = chosen; e < ids_.size(); ++e) {
     if (in_[e] == 0) continue;
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
-    pathorder::PathFacts const& f = facts_->of(ids_[e], g);
+    pathorder::PathFacts const& f = facts_->of(ids_[e], g).path;
     double d = std::numeric_limits<double>::infinity();
     if (!f.finite)
       d = pathorder::way_into(g, c, false, false, false).d;
@@ -331,7 +299,9 @@ void CContourNest::PickList::pick_by_first_points(Gk_Pt& c, std::vector<int>& pi
       chosen = e;
     }
   }
-  pathorder::prepare_path(*nest_.node(ids_[chosen])->contour, 0, false, st_dir_, c);
+  // The facts were read as the entry joined, and its path has not changed
+  // since: only a cut changes it.
+  pathorder::enter_at_first_point(facts_->of(ids_[chosen], *nest_.node(ids_[chosen])->contour), c);
   take(chosen);
   picked.push_back(ids_[chosen]);
 }
@@ -388,12 +358,18 @@ void CContourNest::PickList::pick(Gk_Pt& c, std::vector<int>& picked) {
       chosen = e;
     }
   }
-  pathorder::Way way;
-  if (chosen == pathorder::NearestIndex::kNone)
-    chosen = first_left();
-  else
-    way = pathorder::way_into(*nest_.node(ids_[chosen])->contour, c, st_dir_, start_, gap);
-  pathorder::prepare_path(*nest_.node(ids_[chosen])->contour, way.vertex, way.from_end, st_dir_, c);
+  bool const measured = chosen != pathorder::NearestIndex::kNone;
+  if (!measured) chosen = first_left();
+  Dw_Geom& g = *nest_.node(ids_[chosen])->contour;
+  if (starts_only_ && facts_ != nullptr) {
+    // Every way in starts at the first point: the facts tell where the
+    // head goes without the contour, which is far away in a large job.
+    pathorder::enter_at_first_point(facts_->of(ids_[chosen], g), c);
+  } else {
+    pathorder::Way way;
+    if (measured) way = pathorder::way_into(g, c, st_dir_, start_, gap);
+    pathorder::prepare_path(g, way.vertex, way.from_end, st_dir_, c);
+  }
   take(chosen);
   last_ = chosen;
   picked.push_back(ids_[chosen]);

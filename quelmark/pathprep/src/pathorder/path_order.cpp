@@ -8,6 +8,8 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
+#include "pathorder/geom_cast.h"
+#include "pathorder/layer_contours.h"
 #include "pathprep/pathorder/contour_nest.h"
 
 namespace {
@@ -40,9 +42,9 @@ double PlaneDistance(Gk_Pt const& a, Gk_Pt const& b) {
 
 // A geometry entity starts the ordering unmarked and with its closed flag
 // taken from its points.
-void MarkClosed(Dw_Drawable* e) {
+void MarkClosed(Dw_Drawable* e, pathorder::GeomCast& as_geom) {
   if (e == nullptr || e->object_type() != Dw_Object::kGeometry) return;
-  auto* g = dynamic_cast<Dw_Geom*>(e);
+  Dw_Geom* const g = as_geom(e);
   if (g == nullptr) return;
   g->user_flag(0);
   g->SetClosed();
@@ -133,8 +135,9 @@ bool CPathOrder::OutputsLayerOf(Dw_Drawable* entity) {
 }
 
 void CPathOrder::MarkClosed() {
+  pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
-    ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()));
+    ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()), as_geom);
 }
 
 bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) {
@@ -154,14 +157,16 @@ bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) 
   return blocks;
 }
 
-void CPathOrder::KeepOutputEntities() {
+void CPathOrder::KeepOutputEntities(LayerContours* gather) {
   // In place: a large job would otherwise allocate a list node per entity
   // for every copy of the list. Each kept entity is marked while it is at
   // hand rather than in a walk of its own.
+  pathorder::GeomCast as_geom;
   for (Gk_Void_Node* n = m_input.head(); n != nullptr;) {
     auto* e = static_cast<Dw_Drawable*>(n->entity());
     if (e != nullptr && OutputsLayerOf(e)) {
-      ::MarkClosed(e);
+      ::MarkClosed(e, as_geom);
+      if (gather != nullptr) GatherContour(*gather, e);
       n = n->next();
     } else {
       n = m_input.remove_node(n);
@@ -227,18 +232,23 @@ int CPathOrder::CollectOutput() {
   }
 
   int const used = source_->UsedLayerCount();
+  bool const by_layer = source_->GlobalOptions().Lay;
+  // A job of one cut layer, as large jobs are, gathers its contours while
+  // the walk that keeps the entities has each at hand.
+  std::unique_ptr<LayerContours> gathered;
   if (blocks) {
     CollectBlocks(used);
     MarkClosed();
   } else {
-    KeepOutputEntities();
+    gathered = GatherWhileKeeping(used, by_layer);
+    KeepOutputEntities(gathered.get());
   }
   if (m_input.is_empty()) return 0;
   if (used <= 0) return 1;
 
-  bool const by_layer = source_->GlobalOptions().Lay;
   slots_.assign(static_cast<std::size_t>(used + (by_layer ? 0 : 1)), {});
-  source_->LayerNests().clear();
+  // A nest made while keeping cleared the last collection's as it came.
+  if (gathered == nullptr || gathered->nest == nullptr) source_->LayerNests().clear();
 
   for (int j = 0; j < used; ++j) {
     OrderUsedLayer const u = source_->UsedLayerAt(j);
@@ -249,7 +259,7 @@ int CPathOrder::CollectOutput() {
     } else if (rec.mode == 1) {
       CollectEngraveLayer(j);
     } else if (rec.mode == 2 || rec.mode == 4) {
-      if (by_layer) GatherLayerContours(j, true);
+      if (by_layer) gathered != nullptr ? FinishGathering(*gathered) : GatherLayerContours(j, true);
     } else if (rec.mode == 3) {
       std::vector<Dw_Drawable*> v;
       CollectEngraveCutLayer(j, v);
@@ -257,7 +267,7 @@ int CPathOrder::CollectOutput() {
       slot.insert(slot.end(), v.begin(), v.end());
     }
   }
-  if (!by_layer) GatherLayerContours(used, false);
+  if (!by_layer) gathered != nullptr ? FinishGathering(*gathered) : GatherLayerContours(used, false);
 
   for (auto const& slot : slots_)
     for (Dw_Drawable* e : slot) m_output.add(e);

@@ -9,6 +9,7 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
+#include "pathorder/layer_contours.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -161,26 +162,59 @@ int CPathOrder::CollectEngraveCutLayer(int j, std::vector<Dw_Drawable*>& out) {
 }
 
 int CPathOrder::GatherLayerContours(int slot, bool byLayer) {
+  LayerContours layer;
+  if (!StartGathering(slot, byLayer, layer)) return 1;
+  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next())
+    GatherContour(layer, static_cast<Dw_Drawable*>(n->entity()));
+  return FinishGathering(layer);
+}
+
+bool CPathOrder::StartGathering(int slot, bool byLayer, LayerContours& layer) {
+  layer.slot = slot;
+  layer.by_layer = byLayer;
+  if (!byLayer) return true;
   OrderLayer rec;
-  if (byLayer) {
-    OrderUsedLayer const u = source_->UsedLayerAt(slot);
-    if (!source_->LayerRecord(u.layer, false, rec)) return 1;
-  }
-  std::vector<Dw_Geom*> collected;
-  for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) continue;
-    if (byLayer && e->GetColor() != rec.layer) continue;
-    auto* g = dynamic_cast<Dw_Geom*>(e);
-    if (g == nullptr) continue;
-    if (g->GetLineInfo() <= 0) g->UpEdgeNew();
-    collected.push_back(g);
-  }
-  if (collected.empty()) return 1;
-  OrderLayerContours(slot, std::move(collected));
-  std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(slot)];
+  OrderUsedLayer const u = source_->UsedLayerAt(slot);
+  if (!source_->LayerRecord(u.layer, false, rec)) return false;
+  layer.layer = rec.layer;
+  return true;
+}
+
+void CPathOrder::GatherContour(LayerContours& layer, Dw_Drawable* e) {
+  // Each contour goes into the nest as it is met: one visit per contour.
+  // The entities here were all marked (MarkClosed) by this collection, so
+  // their closed flags are what the nest's SetClosed gives, and the nest
+  // may keep the facts it reads of them.
+  if (!IsGeometry(e) && (e == nullptr || e->object_id() != Dw_Object::kPoint)) return;
+  if (layer.by_layer && e->GetColor() != layer.layer) return;
+  Dw_Geom* const g = layer.as_geom(e);
+  if (g == nullptr) return;
+  if (g->GetLineInfo() <= 0) g->UpEdgeNew();
+  if (layer.nest == nullptr)
+    BeginLayerContours(layer.slot, static_cast<size_t>(m_input.size()), layer);
+  AddLayerContour(layer, g, true);
+}
+
+int CPathOrder::FinishGathering(LayerContours& layer) {
+  if (layer.nest == nullptr) return 1;
+  EndLayerContours(layer.slot, layer);
+  std::vector<Dw_Drawable*> const& s = slots_[static_cast<std::size_t>(layer.slot)];
   if (!s.empty()) m_current = CutEnd(s.back());
   return 0;
+}
+
+std::unique_ptr<CPathOrder::LayerContours> CPathOrder::GatherWhileKeeping(int used, bool byLayer) {
+  if (used != 1) return nullptr;
+  OrderUsedLayer const u = source_->UsedLayerAt(0);
+  OrderLayer rec;
+  if (u.bitmap || !source_->LayerRecord(u.layer, false, rec)) return nullptr;
+  if (rec.mode != 2 && rec.mode != 4) return nullptr;
+  auto layer = std::make_unique<LayerContours>();
+  // By layer the one layer fills slot 0; else everything fills the slot
+  // after the layers'.
+  if (!StartGathering(byLayer ? 0 : used, byLayer, *layer)) return nullptr;
+  layer->clear_nests = true;
+  return layer;
 }
 
 void CPathOrder::ReplaceFrame() {
@@ -239,33 +273,47 @@ double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, in
   return BandHeightOfSizes(sizes);
 }
 
-void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
-  std::vector<Dw_Drawable*>& out = slots_[static_cast<std::size_t>(slot)];
-  out.clear();
-  if (contours.empty()) return;
+void CPathOrder::BeginLayerContours(int slot, size_t room, LayerContours& layer) {
+  (void)slot;  // filled when the layer ends
   auto& nests = source_->LayerNests();
+  if (layer.clear_nests) nests.clear();
   nests.push_back(std::make_unique<CContourNest>());
   CContourNest& nest = *nests.back();
   nest.Clear();
-  nest.Reserve(contours.size() + 1);
+  nest.Reserve(room + 1);
   ReplaceFrame();
   nest.Insert(m_frame, true);
-  bool const contain = m_options.nBlock != 0;
-  bool const rows = BandsAreRows(m_options.Dir);
-  // One visit per contour: in a large layer each visit is a cache miss, so
-  // the extents and the band sizes are taken while the insertion has the
-  // contour at hand.
-  Dw_Rect_Union extents;
-  std::vector<double> sizes;
-  sizes.reserve(contours.size());
-  for (Dw_Geom* c : contours) {
-    sizes.push_back(BandSize(*c, rows));
-    extents.add(c->rect());
-    nest.Insert(c, contain);
-  }
+  layer.nest = &nest;
+  layer.contain = m_options.nBlock != 0;
+  layer.rows = BandsAreRows(m_options.Dir);
+  layer.sizes.reserve(room);
+}
+
+void CPathOrder::AddLayerContour(LayerContours& layer, Dw_Geom* contour, bool keepFacts) {
+  layer.sizes.push_back(BandSize(*contour, layer.rows));
+  layer.extents.add(contour->rect());
+  int const node = layer.nest->Insert(contour, layer.contain);
+  if (keepFacts) layer.nest->KeepFacts(node);
+}
+
+void CPathOrder::EndLayerContours(int slot, LayerContours& layer) {
+  CContourNest& nest = *layer.nest;
   if (m_options.Block)
-    m_options.BlockH = source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(sizes);
+    m_options.BlockH =
+        source_->ContinuousCut() ? kContinuousBandHeight : BandHeightOfSizes(layer.sizes);
   nest.start_point() = m_current;
-  std::vector<Dw_Geom*> const& ordered = nest.Order(extents.rect(), m_options);
-  out.assign(ordered.begin(), ordered.end());
+  std::vector<Dw_Geom*> const& ordered = nest.Order(layer.extents.rect(), m_options);
+  nest.ForgetKeptFacts();  // an ordering other than the bands leaves them
+  slots_[static_cast<size_t>(slot)].assign(ordered.begin(), ordered.end());
+}
+
+void CPathOrder::OrderLayerContours(int slot, std::vector<Dw_Geom*> contours) {
+  slots_[static_cast<size_t>(slot)].clear();
+  if (contours.empty()) return;
+  // The contours come from elsewhere: their closed flags may not be those
+  // SetClosed gives, so the nest reads them again when it orders.
+  LayerContours layer;
+  BeginLayerContours(slot, contours.size(), layer);
+  for (Dw_Geom* c : contours) AddLayerContour(layer, c, false);
+  EndLayerContours(slot, layer);
 }

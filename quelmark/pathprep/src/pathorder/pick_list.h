@@ -12,43 +12,16 @@
 #include "geomkit/lists/point_set.h"
 #include "geomkit/values/vectors.h"
 #include "pathorder/box_tree.h"
+#include "pathorder/contour_facts.h"
 #include "pathorder/nearest_index.h"
 #include "pathorder/point_grid.h"
 #include "pathprep/pathorder/contour_nest.h"
-
-namespace pathorder {
-
-// What a long list reads of a candidate's path: its first point, the box of
-// its points (all of them numbers, else `finite` is false) and their count.
-struct PathFacts {
-  Gk_Pt first;
-  Box box{0.0, 0.0, 0.0, 0.0};
-  int count = 0;
-  bool finite = false;
-};
-PathFacts path_facts(Gk_Pt_Set const& path);
-
-// The facts of the paths of one ordering's nodes, each read once and kept
-// in one array: the lists of a large ordering read paths in the order of
-// their cells, far apart in memory. A path changes only when its contour
-// is cut, and a contour that was cut joins no list of the ordering again.
-class PathFactsCache {
- public:
-  explicit PathFactsCache(size_t nodes) : facts_(nodes), known_(nodes, 0) {}
-  PathFacts const& of(int node, Dw_Geom& contour);
-
- private:
-  std::vector<PathFacts> facts_;
-  std::vector<char> known_;
-};
-
-}  // namespace pathorder
 
 class CContourNest::PickList {
  public:
   // With `facts`, the tree reads the paths through them.
   PickList(CContourNest& nest, std::vector<int> candidates, bool stDir, bool start,
-           pathorder::PathFactsCache* facts = nullptr);
+           pathorder::ContourFactsCache* facts = nullptr);
 
   bool empty() const { return left_ == 0; }
   // Whether the node is in the list now.
@@ -72,7 +45,7 @@ class CContourNest::PickList {
   CContourNest& nest_;
   bool const st_dir_;
   bool const start_;
-  pathorder::PathFactsCache* const facts_;
+  pathorder::ContourFactsCache* const facts_;
   bool use_tree_ = false;
   std::vector<int> ids_;  // the entries, in list order
   std::vector<char> in_;  // whether each entry is still in the list

@@ -18,6 +18,9 @@
 
 class Dw_Geom;
 class Gk_Pt_Set;
+namespace pathorder {
+class ContourFactsCache;
+}
 
 // The flags sit together at the end, so a node takes 48 bytes: the
 // orderings stream the node array of a large nest several times.
@@ -64,6 +67,15 @@ class CContourNest {
   // Even-odd test of p against the ring points[0..n-2] (the last point
   // repeats the first); a point on the boundary is inside.
   static bool PointInContour(Gk_Pt const& p, Gk_Pt const* points, int n);
+  // Reads now what the next ordering reads of the node's contour (its
+  // cutting path's ends, box and count, its closed flag, its overall box),
+  // for a caller that has the contour at hand: in a large layer the
+  // ordering would otherwise visit every contour again, far apart in
+  // memory. Until that ordering the contour must not change, and its
+  // closed flag must be the one SetClosed gives.
+  void KeepFacts(int node);
+  // Drops what KeepFacts kept; the next ordering reads the contours.
+  void ForgetKeptFacts();
   ContourNode* FindRoot();
   // Depths and nesting parity (user-data slot 9: -1 root, 0 outer, 1 hole,
   // alternating) of the node and every node below it.
@@ -154,4 +166,5 @@ class CContourNest {
   std::vector<Dw_Geom*> result_;
   Gk_Pt start_point_;
   std::unique_ptr<Index> index_;
+  std::unique_ptr<pathorder::ContourFactsCache> kept_facts_;  // for the next ordering
 };

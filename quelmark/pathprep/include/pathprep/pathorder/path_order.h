@@ -13,6 +13,7 @@
 // global options, where the job records and layer nests are kept) comes
 // through PathOrderSource, so path preparation stays below the shell that
 // implements it.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -101,6 +102,8 @@ class CPathOrder {
   int CollectBitmapLayer(int j);
   int CollectEngraveLayer(int j);
   int CollectEngraveCutLayer(int j, std::vector<Dw_Drawable*>& out);
+  // Expects the entities of m_input marked as MarkClosed marks them, as the
+  // collection leaves them: the nest keeps what it reads of the contours.
   int GatherLayerContours(int slot, bool byLayer);
   void MarkClosed();
   void OrderLayerContours(int slot, std::vector<Dw_Geom*> contours);
@@ -121,6 +124,11 @@ class CPathOrder {
   std::vector<std::vector<Dw_Drawable*>> const& Slots() const { return slots_; }
 
  private:
+  // A layer's contours as they join its nest, with what the ordering
+  // needs of them taken while each is at hand: in a large layer every
+  // further walk over the contours is a cache miss each.
+  struct LayerContours;
+
   void ReplaceFrame();
   // The layer record of used entry j (its own table), or false.
   bool EntryRecord(int j, OrderLayer& out);
@@ -129,16 +137,31 @@ class CPathOrder {
   // the extents of its drawables (measured false without any).
   bool ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured);
   // The first step of CollectOutput: m_input keeps only the entities of
-  // output layers, in their order, each marked as MarkClosed does; a
-  // block's members are collected, and added to the output, as the block
-  // is met.
-  void KeepOutputEntities();
+  // output layers, in their order, each marked as MarkClosed does and,
+  // with `gather`, gathered; a block's members are collected, and added to
+  // the output, as the block is met.
+  void KeepOutputEntities(LayerContours* gather);
   void CollectBlocks(int used);
   // Where a raster or engraving scan over `box` ends, by the scan direction
   // of the layer record.
   Gk_Pt ScanEnd(OrderLayer const& record, Gk_Rect const& box);
   Dw_Group* NewJobRecord(int j, OrderLayer const& record);
   void CollectMembers(Gk_Void_List const& members, Dw_Group* into);
+
+  // False when the layer of a gathering by layer has no record.
+  bool StartGathering(int slot, bool byLayer, LayerContours& layer);
+  // The entity joins the gathering when it is one of its contours.
+  void GatherContour(LayerContours& layer, Dw_Drawable* entity);
+  // Orders what was gathered into its slot: 0, or 1 when nothing was.
+  int FinishGathering(LayerContours& layer);
+  // The gathering of a job whose one used layer is a cut or dot layer,
+  // done in the walk that keeps the entities; null for any other job.
+  std::unique_ptr<LayerContours> GatherWhileKeeping(int used, bool byLayer);
+  void BeginLayerContours(int slot, size_t room, LayerContours& layer);
+  // With keepFacts, the nest keeps what the ordering reads of the contour
+  // (see CContourNest::KeepFacts).
+  void AddLayerContour(LayerContours& layer, Dw_Geom* contour, bool keepFacts);
+  void EndLayerContours(int slot, LayerContours& layer);
 
   PathOrderSource* source_ = nullptr;
   std::vector<std::vector<Dw_Drawable*>> slots_;
