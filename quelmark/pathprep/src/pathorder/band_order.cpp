@@ -243,8 +243,8 @@ class CContourNest::BandSweep {
   // Through the facts, read once per node and sweep.
   Ref ref_of(ContourNode const& n) {
     pathorder::ContourFacts const& f = facts_.of(n.index, *n.contour);
-    Gk_Pt const& first = f.start;
-    Gk_Pt const& last = f.end;
+    Gk_Pt const first = f.start();
+    Gk_Pt const last = f.end();
     Ref r{rows_ ? first.y() : first.x(), rows_ ? first.x() : first.y()};
     if (!o_.Start) return r;
     if (f.closed) {

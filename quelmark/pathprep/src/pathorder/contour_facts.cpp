@@ -18,12 +18,10 @@ PathFacts path_facts(Gk_Pt_Set const& path) {
     double const x = p[i].x();
     double const y = p[i].y();
     if (!std::isfinite(x) || !std::isfinite(y)) return f;
-    if (i == 0) {
-      f.first = p[0];
+    if (i == 0)
       f.box = {x, y, x, y};
-      continue;
-    }
-    f.box.take_in({x, y, x, y});
+    else
+      f.box.take_in({x, y, x, y});
   }
   f.finite = true;
   return f;
@@ -35,8 +33,7 @@ ContourFacts const& ContourFactsCache::of(int node, Dw_Geom& contour) {
     ContourFacts& f = facts_[i];
     Gk_Pt_Set const& path = contour.edge_New();
     f.path = path_facts(path);
-    f.start = path.start_pos();
-    f.end = path.end_pos();
+    f.set_ends(path.start_pos(), path.end_pos());
     f.closed = contour.IsClosed();
     f.overall = Corners::of(contour.all_rect());
     known_[i] = 1;

@@ -17,10 +17,10 @@ class Dw_Geom;
 
 namespace pathorder {
 
-// What a long list reads of a candidate's path: its first point, the box of
-// its points (all of them numbers, else `finite` is false) and their count.
+// What a long list reads of a candidate's path: the box of its points (all
+// of them numbers, else `finite` is false) and their count. Its first point
+// is the path's start_pos, which the contour's facts keep.
 struct PathFacts {
-  Gk_Pt first;
   Box box{0.0, 0.0, 0.0, 0.0};
   int count = 0;
   bool finite = false;
@@ -51,13 +51,29 @@ struct Corners {
 // Everything the band sweep and its picks read of a contour that was not
 // cut yet: its cutting path (as edge_New gives it), the path's ends as
 // start_pos and end_pos give them, the closed flag and the overall box.
-struct ContourFacts {
-  PathFacts path;
-  Gk_Pt start;
-  Gk_Pt end;
+// A large ordering reads these back far apart in memory, so a record takes
+// two whole cache lines, and the first holds all that the sweep's intake
+// reads without a start to choose: the overall box and the ends' x and y.
+struct alignas(64) ContourFacts {
   Corners overall{0.0, 0.0, 0.0, 0.0};
+  double start_x = 0.0, start_y = 0.0;
+  double end_x = 0.0, end_y = 0.0;
+  double start_z = 0.0, end_z = 0.0;
+  PathFacts path;
   bool closed = false;
+
+  Gk_Pt start() const { return {start_x, start_y, start_z}; }
+  Gk_Pt end() const { return {end_x, end_y, end_z}; }
+  void set_ends(Gk_Pt const& s, Gk_Pt const& e) {
+    start_x = s.x();
+    start_y = s.y();
+    start_z = s.z();
+    end_x = e.x();
+    end_y = e.y();
+    end_z = e.z();
+  }
 };
+static_assert(sizeof(ContourFacts) == 128);
 
 // prepare_path at vertex 0, forwards, without choosing a direction, from
 // the facts of the path: the path stays as it is (a closed one restarts
@@ -65,7 +81,7 @@ struct ContourFacts {
 // closed, else to its last.
 inline void enter_at_first_point(ContourFacts const& f, Gk_Pt& c) {
   if (f.path.count == 0) return;
-  c = f.closed ? f.start : f.end;
+  c = f.closed ? f.start() : f.end();
 }
 
 // The facts of one ordering's nodes, each read the first time it is asked

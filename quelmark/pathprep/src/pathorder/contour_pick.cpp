@@ -246,14 +246,23 @@ void CContourNest::PickList::build_tree() {
   std::vector<size_t> empty;
   for (size_t e = 0; e < kept; ++e) {
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
-    pathorder::PathFacts const f =
-        facts_ != nullptr ? facts_->of(ids_[e], g).path : pathorder::path_facts(g.edge_New());
+    pathorder::PathFacts f;
+    Gk_Pt first;
+    if (facts_ != nullptr) {
+      pathorder::ContourFacts const& cf = facts_->of(ids_[e], g);
+      f = cf.path;
+      first = cf.start();
+    } else {
+      Gk_Pt_Set const& path = g.edge_New();
+      f = pathorder::path_facts(path);
+      first = path.start_pos();
+    }
     if (!f.finite) return;
     boxes[e] = f.box;
     if (f.count == 0) empty.push_back(e);
     if (!starts_only_ || f.count == 0) continue;
-    firsts_[e] = f.first;
-    boxes[e] = {f.first.x(), f.first.y(), f.first.x(), f.first.y()};
+    firsts_[e] = first;
+    boxes[e] = {first.x(), first.y(), first.x(), first.y()};
   }
   use_tree_ = true;
   in_tree_ = kept;
@@ -288,12 +297,12 @@ void CContourNest::PickList::pick_by_first_points(Gk_Pt& c, std::vector<int>& pi
   for (size_t e = chosen; e < ids_.size(); ++e) {
     if (in_[e] == 0) continue;
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
-    pathorder::PathFacts const& f = facts_->of(ids_[e], g).path;
+    pathorder::ContourFacts const& f = facts_->of(ids_[e], g);
     double d = std::numeric_limits<double>::infinity();
-    if (!f.finite)
+    if (!f.path.finite)
       d = pathorder::way_into(g, c, false, false, false).d;
-    else if (f.count > 0)
-      d = pathorder::dist(c, f.first);
+    else if (f.path.count > 0)
+      d = pathorder::dist(c, f.start());
     if (d < best) {
       best = d;
       chosen = e;
