@@ -200,9 +200,15 @@ class CContourNest::BandSweep {
   // only costs the search.
   template <typename Int, typename Takes>
   static Int first_taking(Int lo, Int hi, double guess, Takes&& takes) {
-    double const g = std::floor(guess);
-    if (g >= static_cast<double>(lo) && g <= static_cast<double>(hi)) {
-      auto const k = static_cast<Int>(g);
+    // The guess is tried when its floor is one of lo..hi. std::floor is a
+    // library call at the baseline x86-64 target and this runs for every
+    // candidate at every band, so the floor is a cast corrected downwards
+    // for negatives instead. For lo and hi below 2^53 (bands and columns
+    // are far fewer) hi + 1 is exact, so the range test is the floor's: a
+    // NaN fails it, an infinity too, and in range the cast cannot overflow.
+    if (guess >= static_cast<double>(lo) && guess < static_cast<double>(hi) + 1.0) {
+      auto k = static_cast<Int>(guess);
+      if (static_cast<double>(k) > guess) --k;
       if (takes(k) && (k == lo || !takes(k - 1))) return k;
     }
     while (lo < hi) {
