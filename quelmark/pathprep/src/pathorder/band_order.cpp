@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "cadcore/curves/geom.h"
 #include "pathorder/contour_facts.h"
@@ -183,14 +184,43 @@ class CContourNest::BandSweep {
   // The band of a candidate that was cut: no cell reaches it.
   static constexpr std::int64_t kGone = std::numeric_limits<std::int64_t>::max();
 
+  // Calls f with the direction of travel as a constant, 3 standing for
+  // every value other than 0, 1 and 2 as the band and column tests do:
+  // placing every candidate at every band then tests the direction once
+  // per band rather than several times per candidate.
+  template <typename F>
+  decltype(auto) by_dir(F&& f) const {
+    switch (dir_) {
+      case 0:
+        return f(std::integral_constant<int, 0>{});
+      case 1:
+        return f(std::integral_constant<int, 1>{});
+      case 2:
+        return f(std::integral_constant<int, 2>{});
+      default:
+        return f(std::integral_constant<int, 3>{});
+    }
+  }
+
   Place place_of(Ref const& r) const {
+    return by_dir([&](auto d) { return place_in<decltype(d)::value>(r); });
+  }
+  // Every candidate's place, as each band starts.
+  void place_all() {
+    places_.clear();
+    by_dir([&](auto d) {
+      for (Ref const& r : refs_) places_.push_back(place_in<decltype(d)::value>(r));
+    });
+  }
+  template <int Dir>
+  Place place_in(Ref const& r) const {
     Place p{1, 0};
     // Every reference is in a band k_cover_ deep, and in the last column.
     if (!flat_)
-      p.band = first_taking(std::int64_t{1}, k_cover_, band_guess(r.band),
-                            [&](std::int64_t k) { return in_band(r.band, k); });
-    p.column = first_taking(0, cols_ - 1, column_guess(r.cross),
-                            [&](int j) { return in_column(r.cross, j); });
+      p.band = first_taking(std::int64_t{1}, k_cover_, band_guess<Dir>(r.band),
+                            [&](std::int64_t k) { return in_band<Dir>(r.band, k); });
+    p.column = first_taking(0, cols_ - 1, column_guess<Dir>(r.cross),
+                            [&](int j) { return in_column<Dir>(r.cross, j); });
     return p;
   }
 
@@ -223,27 +253,25 @@ class CContourNest::BandSweep {
 
   // Where the band and column edges of in_band and in_column pass the
   // reference, in steps of the band height.
+  template <int Dir>
   double band_guess(double r) const {
-    switch (dir_) {
-      case 0:
-        return (u_.maxy - 2 - r) / h_ + 1;
-      case 1:
-        return (r - u_.miny - 2) / h_ + 1;
-      case 2:
-        return (r - u_.minx - 2) / h_ + 1;
-      default:
-        return (u_.maxx - 2 - r) / h_ + 1;
-    }
+    if constexpr (Dir == 0)
+      return (u_.maxy - 2 - r) / h_ + 1;
+    else if constexpr (Dir == 1)
+      return (r - u_.miny - 2) / h_ + 1;
+    else if constexpr (Dir == 2)
+      return (r - u_.minx - 2) / h_ + 1;
+    else
+      return (u_.maxx - 2 - r) / h_ + 1;
   }
+  template <int Dir>
   double column_guess(double r) const {
-    switch (dir_) {
-      case 0:
-        return forward_ ? (r - ext_.minx - 2) / h_ : (ext_.maxx - 2 - r) / h_;
-      case 1:
-        return forward_ ? (r - ext_.minx) / (1.5 * h_) : (ext_.maxx - r) / (1.5 * h_);
-      default:
-        return forward_ ? (r - ext_.miny) / h_ : (ext_.maxy - r) / h_;
-    }
+    if constexpr (Dir == 0)
+      return forward_ ? (r - ext_.minx - 2) / h_ : (ext_.maxx - 2 - r) / h_;
+    else if constexpr (Dir == 1)
+      return forward_ ? (r - ext_.minx) / (1.5 * h_) : (ext_.maxx - r) / (1.5 * h_);
+    else
+      return forward_ ? (r - ext_.miny) / h_ : (ext_.maxy - r) / h_;
   }
 
   // Through the facts, read once per node and sweep.
@@ -268,35 +296,38 @@ class CContourNest::BandSweep {
     return r;
   }
 
+  template <int Dir>
   bool in_band(double r, std::int64_t k) const {
     if (flat_ || k >= k_cover_) return true;
     double const kh = static_cast<double>(k) * h_;
-    switch (dir_) {
-      case 0:
-        return r > u_.maxy - kh - 2;
-      case 1:
-        return r < u_.miny + kh + 2;
-      case 2:
-        return r < u_.minx + kh + 2;
-      default:
-        return r > u_.maxx - kh - 2;
-    }
+    if constexpr (Dir == 0)
+      return r > u_.maxy - kh - 2;
+    else if constexpr (Dir == 1)
+      return r < u_.miny + kh + 2;
+    else if constexpr (Dir == 2)
+      return r < u_.minx + kh + 2;
+    else
+      return r > u_.maxx - kh - 2;
   }
 
+  template <int Dir>
   bool in_column(double r, int j) const {
     if (j >= cols_ - 1) return true;
     double const step = static_cast<double>(j + 1) * h_;
-    switch (dir_) {
-      case 0:
-        return forward_ ? r < ext_.minx + step + 2 : r > ext_.maxx - step - 2;
-      case 1:
-        return forward_ ? r < ext_.minx + 1.5 * (j + 1) * h_ : r > ext_.maxx - 1.5 * (j + 1) * h_;
-      default:
-        return forward_ ? r < ext_.miny + step : r > ext_.maxy - step;
-    }
+    if constexpr (Dir == 0)
+      return forward_ ? r < ext_.minx + step + 2 : r > ext_.maxx - step - 2;
+    else if constexpr (Dir == 1)
+      return forward_ ? r < ext_.minx + 1.5 * (j + 1) * h_ : r > ext_.maxx - 1.5 * (j + 1) * h_;
+    else
+      return forward_ ? r < ext_.miny + step : r > ext_.maxy - step;
   }
 
-  bool in_cell(Ref const& r) const { return in_band(r.band, k_) && in_column(r.cross, j_); }
+  bool in_cell(Ref const& r) const {
+    return by_dir([&](auto d) {
+      constexpr int dir = decltype(d)::value;
+      return in_band<dir>(r.band, k_) && in_column<dir>(r.cross, j_);
+    });
+  }
 
   // The candidate list, brought up to date only when a node was visited
   // since. It stays in node order, as the nest's queries give it: visited
@@ -414,8 +445,7 @@ class CContourNest::BandSweep {
     double const bands = std::ceil(span / h_);
     flat_ = !(bands < 1e12);
     k_cover_ = flat_ ? 1 : static_cast<std::int64_t>(bands) + 2;
-    places_.clear();
-    for (Ref const& r : refs_) places_.push_back(place_of(r));
+    place_all();
     reached_stale_ = true;
   }
 
