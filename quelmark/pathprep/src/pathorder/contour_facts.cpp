@@ -32,7 +32,7 @@ ContourFacts const& ContourFactsCache::of(int node, Dw_Geom& contour) {
   if (known_[i] == 0) {
     ContourFacts& f = facts_[i];
     Gk_Pt_Set const& path = contour.edge_New();
-    f.path = path_facts(path);
+    f.set_path(path_facts(path));
     f.set_ends(path.start_pos(), path.end_pos());
     f.closed = contour.IsClosed();
     f.overall = Corners::of(contour.all_rect());

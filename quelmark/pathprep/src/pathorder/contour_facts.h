@@ -52,15 +52,18 @@ struct Corners {
 // cut yet: its cutting path (as edge_New gives it), the path's ends as
 // start_pos and end_pos give them, the closed flag and the overall box.
 // A large ordering reads these back far apart in memory, so a record takes
-// two whole cache lines, and the first holds all that the sweep's intake
-// reads without a start to choose: the overall box and the ends' x and y.
+// two whole cache lines. The first holds all that the sweep's intake reads
+// without a start to choose (the overall box and the start) and all that a
+// pick by first points reads (the start, the point count and whether they
+// are numbers); the end and the path's box, read less often, follow.
 struct alignas(64) ContourFacts {
   Corners overall{0.0, 0.0, 0.0, 0.0};
-  double start_x = 0.0, start_y = 0.0;
-  double end_x = 0.0, end_y = 0.0;
-  double start_z = 0.0, end_z = 0.0;
-  PathFacts path;
+  double start_x = 0.0, start_y = 0.0, start_z = 0.0;
+  int count = 0;        // as PathFacts::count
+  bool finite = false;  // as PathFacts::finite
   bool closed = false;
+  double end_x = 0.0, end_y = 0.0, end_z = 0.0;
+  Box box{0.0, 0.0, 0.0, 0.0};  // as PathFacts::box
 
   Gk_Pt start() const { return {start_x, start_y, start_z}; }
   Gk_Pt end() const { return {end_x, end_y, end_z}; }
@@ -72,15 +75,20 @@ struct alignas(64) ContourFacts {
     end_y = e.y();
     end_z = e.z();
   }
+  void set_path(PathFacts const& p) {
+    box = p.box;
+    count = p.count;
+    finite = p.finite;
+  }
 };
-static_assert(sizeof(ContourFacts) == 128);
+static_assert(sizeof(ContourFacts) == 128 && offsetof(ContourFacts, end_x) == 64);
 
 // prepare_path at vertex 0, forwards, without choosing a direction, from
 // the facts of the path: the path stays as it is (a closed one restarts
 // where it starts), and the head goes to its first point when it is
 // closed, else to its last.
 inline void enter_at_first_point(ContourFacts const& f, Gk_Pt& c) {
-  if (f.path.count == 0) return;
+  if (f.count == 0) return;
   c = f.closed ? f.start() : f.end();
 }
 

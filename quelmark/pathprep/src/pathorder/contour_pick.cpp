@@ -246,21 +246,27 @@ void CContourNest::PickList::build_tree() {
   std::vector<size_t> empty;
   for (size_t e = 0; e < kept; ++e) {
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
+    // With facts kept, a path's box is read only where it is used: it
+    // lies in the facts' second cache line.
+    pathorder::ContourFacts const* cf = nullptr;
     pathorder::PathFacts f;
     Gk_Pt first;
     if (facts_ != nullptr) {
-      pathorder::ContourFacts const& cf = facts_->of(ids_[e], g);
-      f = cf.path;
-      first = cf.start();
+      cf = &facts_->of(ids_[e], g);
+      f.count = cf->count;
+      f.finite = cf->finite;
+      first = cf->start();
     } else {
       Gk_Pt_Set const& path = g.edge_New();
       f = pathorder::path_facts(path);
       first = path.start_pos();
     }
     if (!f.finite) return;
-    boxes[e] = f.box;
     if (f.count == 0) empty.push_back(e);
-    if (!starts_only_ || f.count == 0) continue;
+    if (!starts_only_ || f.count == 0) {
+      boxes[e] = cf != nullptr ? cf->box : f.box;
+      continue;
+    }
     firsts_[e] = first;
     boxes[e] = {first.x(), first.y(), first.x(), first.y()};
   }
@@ -299,9 +305,9 @@ void CContourNest::PickList::pick_by_first_points(Gk_Pt& c, std::vector<int>& pi
     Dw_Geom& g = *nest_.node(ids_[e])->contour;
     pathorder::ContourFacts const& f = facts_->of(ids_[e], g);
     double d = std::numeric_limits<double>::infinity();
-    if (!f.path.finite)
+    if (!f.finite)
       d = pathorder::way_into(g, c, false, false, false).d;
-    else if (f.path.count > 0)
+    else if (f.count > 0)
       d = pathorder::dist(c, f.start());
     if (d < best) {
       best = d;
