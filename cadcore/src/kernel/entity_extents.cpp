@@ -20,15 +20,19 @@ void Dw_Rect_Union::add(Gk_Rect const& r) {
   rect_.rb().set_y(std::min(rect_.rb().y(), r.rb().y()));
 }
 
+void Dw_Rect_Union::add_extents(Dw_Drawable& e) {
+  e.all_rect();
+  add(e.rect());
+}
+
 namespace {
 
 // An entity's extents and its overall rectangle, each in a union of its own.
 class Rect_Union {
  public:
   void add(Dw_Drawable& e) {
-    Gk_Rect const& overall = e.all_rect();
-    rect_.add(e.rect());
-    all_.add(overall);
+    rect_.add_extents(e);
+    all_.add(e.all_rect());
   }
   // False, with both untouched, when nothing was added.
   bool take(Gk_Rect& rect, Gk_Rect& all) const {

@@ -15,6 +15,9 @@ class Gk_Void_List;
 class Dw_Rect_Union {
  public:
   void add(Gk_Rect const& r);
+  // The entity's extents, as the list extents below take them: its overall
+  // rectangle is set first when it never was.
+  void add_extents(Dw_Drawable& e);
   bool any() const { return !first_; }
   Gk_Rect const& rect() const { return rect_; }
 

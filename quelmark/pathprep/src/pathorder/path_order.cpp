@@ -148,9 +148,7 @@ bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) 
     if (o == nullptr) continue;
     if (o->object_id() == Dw_Object::kBlockNew) blocks = true;
     if (!tableExtents || !o->is_drawable()) continue;
-    auto* e = static_cast<Dw_Drawable*>(o);
-    e->all_rect();  // fills in an overall box not set yet, as the extents do
-    all.add(e->rect());
+    all.add_extents(*static_cast<Dw_Drawable*>(o));
   }
   measured = all.any();
   if (measured) extents = all.rect();

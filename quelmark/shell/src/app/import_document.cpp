@@ -129,22 +129,6 @@ class DrawingBeforeRead {
 
 constexpr int kLookAhead = 8;  // nodes
 
-// The extents of entities as the view measures a selection of them: the
-// union of their extents in order. Their overall rectangles are asked for
-// too, as that measuring does, since asking sets one never set.
-class SelectionExtents {
- public:
-  void Add(Dw_Drawable& e) {
-    e.all_rect();
-    union_.add(e.rect());
-  }
-  bool any() const { return union_.any(); }
-  const Gk_Rect& rect() const { return union_.rect(); }
-
- private:
-  Dw_Rect_Union union_;
-};
-
 ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   ImportedEntities out;
   Dw_Object_List& entities = op.drawing()->object_list();
@@ -282,7 +266,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   // The new selection's extents, measured while each entity is at hand:
   // the centring would otherwise walk the whole selection again, long out
   // of the cache for a large import, only to measure it.
-  SelectionExtents extents;
+  Dw_Rect_Union extents;  // as the view measures a selection
   op.rec_cmd_begin("FileLoad");
   const double count = static_cast<double>(imported.geometry.size());
   for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
@@ -298,7 +282,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     c->build_draw();
     c->show_key_points(key_points);
     op.drawing()->add_object(c);
-    if (op.add_entity_to_selection_quickly(c, false)) extents.Add(*c);
+    if (op.add_entity_to_selection_quickly(c, false)) extents.add_extents(*c);
   }
   for (Dw_Drawable* p : imported.pictures) {
     p->build_draw();
@@ -306,7 +290,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     // Recorded as made here, so that Undo takes the picture out again.
     p->create_cmd(nullptr);
     op.drawing()->add_object(p);
-    if (op.add_entity_to_selection_quickly(p, false)) extents.Add(*p);
+    if (op.add_entity_to_selection_quickly(p, false)) extents.add_extents(*p);
   }
   if (state_.m_bRotate) view->RotateSelection(90.0);
   if (state_.m_iCenter != 0) {
