@@ -1,8 +1,10 @@
 // Message boxes on Qt: the model's MB_* styles as QMessageBox buttons and
 // icons, the button chosen as the ID* the suite expects.
+#include <QApplication>
 #include <QMessageBox>
 
 #include "platform/dialogs/message_box.h"
+#include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 #include "qt_internal.h"
 
@@ -28,6 +30,18 @@ QMessageBox::StandardButton ButtonOf(int id) {
     default:
       return QMessageBox::Ok;
   }
+}
+
+QWidget* ShownBoxOwner(HWND owner) {
+  // Qt centres a box on its owner's window. An owner can be a window that is
+  // not shown (the file dialog's panel keeps its hidden home as its owner),
+  // which would put the box in the screen's corner: the box then comes up over
+  // the dialog running modally, or the main window, as the program's dialogs do.
+  QWidget* const own = detail::WidgetOf(owner);
+  if (own != nullptr && own->window()->isVisible()) return own;
+  if (QWidget* const modal = QApplication::activeModalWidget()) return modal;
+  QWidget* const main = detail::WidgetOf(MainWindow());
+  return main != nullptr && main->isVisible() ? main : own;
 }
 
 }  // namespace
@@ -101,7 +115,7 @@ void UseQtMessageBoxes() {
     const QtMessageBoxStyle style = QtStyleOf(request.type);
     QMessageBox box(static_cast<QMessageBox::Icon>(style.icon), detail::Q(request.caption),
                     detail::Q(request.text), QMessageBox::StandardButtons::fromInt(style.buttons),
-                    detail::WidgetOf(request.owner));
+                    ShownBoxOwner(request.owner));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(style.default_button));
     return AnswerOf(box.exec());
   });

@@ -10,6 +10,7 @@
 
 #include "platform/dialogs/message_box.h"
 #include "platform/system/ui_language.h"
+#include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {
@@ -103,6 +104,42 @@ TEST_F(QtMessageBoxes, StandardButtonsFollowTheProgramsLanguage) {
     EXPECT_EQ(MessageBox(nullptr, "?", "", MB_YESNO), IDNO);
     EXPECT_EQ(seen.join('|').toStdString(), (c.yes + '|' + c.no).toStdString());
   }
+}
+
+// A box comes up over the window a person sees: an owner that is not shown
+// (as the file dialog's panel home is) would put it in the screen's corner.
+TEST_F(QtMessageBoxes, ABoxOfAHiddenOwnerComesUpOverTheShownWindow) {
+  platform::qt::UseQtMessageBoxes();
+  HWND main = CreateWindowEx(0, WC_DIALOG, "main", WS_POPUP, 300, 200, 700, 500,
+                             nullptr, nullptr, nullptr, nullptr);
+  HWND home = CreateWindowEx(0, WC_DIALOG, "home", WS_POPUP, 0, 0, 60, 40, main, nullptr, nullptr,
+                             nullptr);
+  ASSERT_NE(main, nullptr);
+  ASSERT_NE(home, nullptr);
+  platform::SetMainWindow(main);
+  ShowWindow(main, SW_SHOW);
+  struct Case {
+    HWND owner;
+    const char* over;  // the window the box is centred on
+  };
+  for (const Case& c : {Case{home, "main"}, Case{nullptr, "main"}, Case{main, "main"}}) {
+    QPoint box_middle, window_middle;
+    QTimer::singleShot(0, [&, c] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle() == c.over) window_middle = w->geometry().center();
+        auto* box = qobject_cast<QMessageBox*>(w);
+        if (box == nullptr || !box->isVisible()) continue;
+        box_middle = box->geometry().center();
+        box->button(QMessageBox::Ok)->click();
+      }
+    });
+    EXPECT_EQ(MessageBox(c.owner, "已存在。替换吗？", "另存为", MB_OK), IDOK);
+    EXPECT_NEAR(box_middle.x(), window_middle.x(), 2) << (c.owner == home ? "hidden owner" : "");
+    EXPECT_NEAR(box_middle.y(), window_middle.y(), 2) << (c.owner == home ? "hidden owner" : "");
+  }
+  platform::SetMainWindow(nullptr);
+  DestroyWindow(home);
+  DestroyWindow(main);
 }
 
 }  // namespace
