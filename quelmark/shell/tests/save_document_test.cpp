@@ -123,7 +123,14 @@ TEST_F(SaveDocumentTest, SaveWritesOverAJobFileButAsksForADrawingOfAnotherFormat
   const std::string dxf = Write("part.dxf", kTwoStrokes);
   ASSERT_TRUE(Doc().OnOpenDocument(dxf.c_str()));
   platform::ScriptedUi ui;
-  Choose(ui, dir_, "part.qmk");
+  ui.FileDialog([this](platform::FileDialogDriver& d) {
+    // Offered in the drawing's folder under its name, whatever the program's
+    // working folder is.
+    EXPECT_EQ(d.ShownFolder(), dir_);
+    EXPECT_EQ(d.ShownFileName(), "part");
+    d.SelectFile("part.qmk");
+    EXPECT_TRUE(d.Accept());
+  });
   Actions().Execute(57603);
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"file dialog"});
   EXPECT_EQ(shell_test::ReadFile(dxf), kTwoStrokes) << "the drawing's own file stays";

@@ -110,6 +110,9 @@ bool CQuelmarkDoc::DoSaveAs() {
   CFileDialog dialog(FALSE, "qmk", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
                      kJobFileFilter);
   dialog.m_ofn.hwndOwner = view->GetSafeHwnd();
+  // ... in the drawing's own folder, where a person looks for it again.
+  const std::string folder = std::filesystem::path(m_pathName).parent_path().string();
+  if (!folder.empty()) dialog.m_ofn.lpstrInitialDir = folder.c_str();
   if (dialog.DoModal() != IDOK) return false;
   return SaveTo(dialog.GetPathName());
 }
