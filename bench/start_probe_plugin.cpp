@@ -2,8 +2,8 @@
 // starts (QT_QPA_GENERIC_PLUGINS=startprobe): it notes when the application
 // object exists, when the main window is first shown and when its first paint
 // has finished, writes the three monotonic-clock times to the descriptor
-// named by STARTPROBE_FD and closes every window. The program itself is not
-// changed for the measurement.
+// named by STARTPROBE_FD (and, asked for, a picture of the window) and closes
+// every window. The program itself is not changed for the measurement.
 #include <unistd.h>
 
 #include <QApplication>
@@ -48,6 +48,12 @@ class StartProbe : public QObject {
   void Report() {
     const std::string line = std::to_string(created_) + " " + std::to_string(shown_) + " " +
                              std::to_string(NowNs()) + "\n";
+    // STARTPROBE_SHOT names a file for a picture of the main window as its
+    // first paint left it, so that two builds' first windows can be compared.
+    if (const char* shot = std::getenv("STARTPROBE_SHOT"))
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w) != nullptr && w->isVisible())
+          w->grab().save(QString::fromLocal8Bit(shot));
     if (const char* fd = std::getenv("STARTPROBE_FD")) {
       const int out = std::atoi(fd);
       (void)!write(out, line.data(), line.size());
