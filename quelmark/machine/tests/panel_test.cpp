@@ -280,7 +280,9 @@ TEST_F(PanelTest, WhatIsNotShownAtFirstIsBuiltWhenFirstReached) {
   const Case cases[] = {
       {"the loop's idle time", [](CMachinePanel&) { platform::PumpMessages(); }},
       {"the file tab chosen",
-       [](CMachinePanel& p) { platform::user::SelectIndex(p.GetDlgItem(CMachinePanel::kTab)->m_hWnd, 1); }},
+       [](CMachinePanel& p) {
+         platform::user::SelectIndex(p.GetDlgItem(CMachinePanel::kTab)->m_hWnd, 1);
+       }},
       {"Load pressed", [](CMachinePanel& p) { p.OnLoad(); }},
       {"a download asked for",
        [this](CMachinePanel&) { DownloadDrawingAsJob(state_, "JOB", false); }},

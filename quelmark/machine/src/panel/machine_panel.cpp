@@ -19,8 +19,8 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
-#include "shell/state/program_folder.h"
 #include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 #include "view/pathsort/path_sort_pane.h"
 #include "view/view/quelmark_view.h"
 
