@@ -2,7 +2,8 @@
 // program is started as a user starts it (a fresh process, Qt's offscreen
 // platform), and a Qt generic plugin loaded into it reports when its
 // application object exists, when its main window is shown and when the
-// window's first paint has finished. The anchor is the smallest Qt Widgets
+// window's first paint has finished, and how long its window's thread ran
+// until then (the rest it waited). The anchor is the smallest Qt Widgets
 // program that opens one main window, started and measured the same way; the
 // shaped anchor is a plain Qt Widgets program whose window has the program's
 // shape (menus, bars, icons, panes, docks) and none of its code, so the
@@ -44,6 +45,7 @@ struct Start {
   double app_ms = 0;      // process start to the application object
   double shown_ms = 0;    // ... to the main window shown
   double painted_ms = 0;  // ... to its first paint finished
+  double ran_ms = 0;      // of which the window's thread ran (not waiting)
 };
 
 // The program folder copy: the executable itself (its folder is the program
@@ -131,13 +133,14 @@ Start Run(const fs::path& program) {
     kill(pid, SIGKILL);
     waitpid(pid, &status, 0);
   }
-  long long app = 0, shown = 0, painted = 0;
+  long long app = 0, shown = 0, painted = 0, ran = 0;
   std::istringstream in(line);
-  if (!(in >> app >> shown >> painted) || painted <= begin) return result;
+  if (!(in >> app >> shown >> painted >> ran) || painted <= begin) return result;
   result.ok = true;
   result.app_ms = (app - begin) * 1e-6;
   result.shown_ms = (shown - begin) * 1e-6;
   result.painted_ms = (painted - begin) * 1e-6;
+  result.ran_ms = ran * 1e-6;
   return result;
 }
 
@@ -154,11 +157,13 @@ void Measure(benchmark::State& state, const fs::path& program, bool first_start)
     sum.app_ms += s.app_ms;
     sum.shown_ms += s.shown_ms;
     sum.painted_ms += s.painted_ms;
+    sum.ran_ms += s.ran_ms;
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["app_ms"] = sum.app_ms / n;
   state.counters["shown_ms"] = sum.shown_ms / n;
   state.counters["painted_ms"] = sum.painted_ms / n;
+  state.counters["ran_ms"] = sum.ran_ms / n;
 }
 
 void BM_AnchorStart(benchmark::State& state) {
@@ -184,7 +189,7 @@ BENCHMARK(BM_ShapedAnchorStart)->UseManualTime()->Iterations(1)->Repetitions(15)
 // load: the medians of each and their ratios to the bare window.
 void BM_LaterStartAgainstAnchor(benchmark::State& state) {
   if (!fs::exists(Copy().Settings())) Run(Copy().Program());
-  std::vector<double> anchor, shaped, program;
+  std::vector<double> anchor, shaped, program, shaped_ran, program_ran;
   for (auto _ : state) {
     const Start a = Run(START_ANCHOR);
     const Start s = Run(START_SHAPED_ANCHOR);
@@ -196,6 +201,8 @@ void BM_LaterStartAgainstAnchor(benchmark::State& state) {
     anchor.push_back(a.painted_ms);
     shaped.push_back(s.painted_ms);
     program.push_back(p.painted_ms);
+    shaped_ran.push_back(s.ran_ms);
+    program_ran.push_back(p.ran_ms);
     state.SetIterationTime(p.painted_ms * 1e-3);
   }
   const auto median = [](std::vector<double> v) {
@@ -205,6 +212,8 @@ void BM_LaterStartAgainstAnchor(benchmark::State& state) {
   state.counters["anchor_ms"] = median(anchor);
   state.counters["shaped_ms"] = median(shaped);
   state.counters["program_ms"] = median(program);
+  state.counters["shaped_ran_ms"] = median(shaped_ran);
+  state.counters["program_ran_ms"] = median(program_ran);
   state.counters["shaped_ratio"] = median(shaped) / median(anchor);
   state.counters["ratio"] = median(program) / median(anchor);
 }

@@ -12,9 +12,12 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 #include <clocale>
 #include <cstring>
+#include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/dialog_calls.h"
@@ -140,6 +143,27 @@ QFont FontOf(HWND window) {
   if (lf.lfHeight != 0) q.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
   return q;
 }
+
+// Watches a top-level widget for its first paint and queues the call behind
+// it: the window's whole first frame is painted and shown before it runs.
+class FirstPaintCall final : public QObject {
+ public:
+  FirstPaintCall(QWidget* top, std::function<void()> call) : QObject(top), call_(std::move(call)) {
+    top->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && call_) {
+      watched->removeEventFilter(this);
+      QMetaObject::invokeMethod(qApp, std::move(call_), Qt::QueuedConnection);
+      call_ = nullptr;
+      deleteLater();
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> call_;
+};
 
 class QtBackend final : public WindowBackend {
  public:
@@ -305,6 +329,18 @@ class QtBackend final : public WindowBackend {
       MessagePosted();
     }
     return WindowBackend::PaintHoldingInput() || escape;
+  }
+
+  void AfterFirstPaint(HWND window, std::function<void()> call) override {
+    QWidget* w = WidgetOf(window);
+    if (w == nullptr) return WindowBackend::AfterFirstPaint(window, std::move(call));
+    QWidget* top = w->window();
+    const QWindow* shown = top->windowHandle();
+    if (top->isVisible() && shown != nullptr && shown->isExposed()) {
+      QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
+      return;
+    }
+    new FirstPaintCall(top, std::move(call));
   }
 
   void SetCursorShape(int idc) override {

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "message_queue.h"
@@ -174,6 +176,20 @@ bool PaintHoldingInput() {
 
 bool WindowBackend::PaintHoldingInput() {
   return detail::TakeQueuedEscape();
+}
+
+void CallAfterFirstPaint(HWND window, std::function<void()> call) {
+  CurrentWindowBackend().AfterFirstPaint(window, std::move(call));
+}
+
+void WindowBackend::AfterFirstPaint(HWND /*window*/, std::function<void()> call) {
+  // Once: the hook takes itself out before the call, which may pump.
+  auto handle = std::make_shared<int>(0);
+  *handle = AddIdleHook([handle, call = std::move(call)] {
+    if (*handle == 0) return;
+    RemoveIdleHook(std::exchange(*handle, 0));
+    call();
+  });
 }
 
 int RunMessageLoop(DWORD timeout_ms) {

@@ -7,13 +7,16 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <filesystem>
+#include <string>
 
 #include "controller_sim/udp_controller.h"
 #include "layers/pane/layer_list_pane.h"
 #include "layers/pane/layer_pane_install.h"
 #include "machine/connect/device_connect_dialog.h"
 #include "machine/download/download_dialog.h"
+#include "machine/files/file_list_pane.h"
 #include "motionlink/motion_mgr.h"
 #include "machine/panel/machine_panel.h"
 #include "platform/controls/user_input.h"
@@ -82,17 +85,22 @@ class MachinePanelOnQt : public app_test::ProgramOnQt {
     EXPECT_EQ(ui.Unused(), 0);
   }
 
+  // The program put together as main() does, its window shown but not yet
+  // painted. The test's own simulated controller is the link: the program's
+  // start-up search for one would replace it whenever its answer arrived.
+  static void Start(CQuelmarkApp& app, const std::string& name) {
+    SetUpApplication(app);
+    app.m_linkSource = nullptr;
+    ASSERT_TRUE(app.InitInstance({}, name + std::to_string(getpid())));
+  }
+
   HWND frame_window_ = nullptr;
 };
 
 TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  // The test's own simulated controller is the link: the program's start-up
-  // search for one would replace it whenever its answer arrived.
-  app.m_linkSource = nullptr;
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-qt-" + std::to_string(getpid())));
+  ASSERT_NO_FATAL_FAILURE(Start(app, "quelmark-machine-qt-"));
   std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), state);
   ASSERT_NE(layers, nullptr);
   auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
@@ -125,17 +133,73 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// The program's window is first painted with every tab of the panel but
+// without the download dialog and the pages not shown; they are built right
+// after that paint, hidden.
+TEST_F(MachinePanelOnQt, TheFirstPaintShowsEveryTabAndTheHiddenPartsFollowIt) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app, "quelmark-machine-first-qt-"));
+  // The pages handed in before the loop runs, as main() does.
+  std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), state);
+  std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), state);
+  ASSERT_NE(layers, nullptr);
+  ASSERT_NE(files, nullptr);
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  HWND tab = panel->GetDlgItem(CMachinePanel::kTab)->m_hWnd;
+
+  class FirstPaint final : public QObject {
+   public:
+    FirstPaint(CMachinePanel& panel, HWND tab) : panel_(panel), tab_(tab) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint && !painted) {
+        painted = true;
+        built = panel_.HiddenPartsBuilt();
+        tabs = static_cast<int>(SendMessage(tab_, TCM_GETITEMCOUNT, 0, 0));
+      }
+      return false;
+    }
+    bool painted = false;
+    bool built = true;
+    int tabs = 0;
+
+   private:
+    CMachinePanel& panel_;
+    HWND tab_;
+  } first(*panel, tab);
+  QMainWindow* window = MainWindow();
+  ASSERT_NE(window, nullptr);
+  window->installEventFilter(&first);
+  Settle();
+  window->removeEventFilter(&first);
+  ASSERT_TRUE(first.painted);
+  EXPECT_FALSE(first.built);
+  EXPECT_EQ(first.tabs, 3);
+  EXPECT_TRUE(panel->HiddenPartsBuilt());
+  EXPECT_EQ(panel->VisiblePage(), 0);
+  EXPECT_TRUE(layers->IsWindowVisible());
+  ASSERT_NE(files->m_hWnd, nullptr);
+  EXPECT_FALSE(files->IsWindowVisible());
+  ASSERT_NE(panel->PathSortPage()->m_hWnd, nullptr);
+  EXPECT_FALSE(panel->PathSortPage()->IsWindowVisible());
+  ASSERT_NE(panel->DownloadDialog()->m_hWnd, nullptr);
+  EXPECT_FALSE(panel->DownloadDialog()->IsWindowVisible());
+
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  files.reset();
+  layers.reset();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 // A continuous jog on Qt: the arrow held down runs the simulated controller's
 // X axis, letting it go stops it with one stop; the panel mid-jog is left as
 // a screenshot.
 TEST_F(MachinePanelOnQt, AHeldArrowJogsTheSimulatedControllerUntilItIsLetGo) {
   CAppState state;
   CQuelmarkApp app(state);
-  SetUpApplication(app);
-  // The test's own simulated controller is the link: the program's start-up
-  // search for one would replace it whenever its answer arrived.
-  app.m_linkSource = nullptr;
-  ASSERT_TRUE(app.InitInstance({}, "quelmark-machine-jog-qt-" + std::to_string(getpid())));
+  ASSERT_NO_FATAL_FAILURE(Start(app, "quelmark-machine-jog-qt-"));
   auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
   ASSERT_NE(panel, nullptr);
   Settle();

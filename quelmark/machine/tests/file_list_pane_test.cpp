@@ -28,6 +28,9 @@ class FileListPaneTest : public machine_test::MachineTest {
     view_->m_bConnected = true;
     pane_ = InstallFileListPane(*frame_, state_);
     ASSERT_NE(pane_, nullptr);
+    // The program builds the page right after its window's first paint.
+    Panel().BuildHiddenParts();
+    ASSERT_NE(pane_->m_hWnd, nullptr);
     // Short pauses: the order of the calls is what the tests look at.
     pane_->m_rowPauseMs = pane_->m_retryPauseMs = 1;
     pane_->m_pollPauseMs = pane_->m_idlePauseMs = pane_->m_formatIdlePauseMs = 1;

@@ -5,9 +5,11 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "geomkit/values/axis_flags.h"
+#include "machine/files/file_list_pane.h"
 #include "machine_test_support.h"
 #include "platform/controls/user_input.h"
 #include "platform/loop/message_loop.h"
@@ -264,6 +266,52 @@ TEST_F(PanelTest, ThePagesSitInTheTabAndFollowIt) {
   EXPECT_TRUE(extra.IsWindowVisible());
   EXPECT_GE(shown, 2);
   extra.DestroyWindow();
+}
+
+// The panel shows its tabs from the start but builds the download dialog and
+// the pages not shown when the loop is first idle (on screen: right after
+// the window's first paint), or sooner when something reaches for them; the
+// job record meanwhile holds the start corner the path options give.
+TEST_F(PanelTest, WhatIsNotShownAtFirstIsBuiltWhenFirstReached) {
+  struct Case {
+    const char* what;
+    std::function<void(CMachinePanel&)> reach;
+  };
+  const Case cases[] = {
+      {"the loop's idle time", [](CMachinePanel&) { platform::PumpMessages(); }},
+      {"the file tab chosen",
+       [](CMachinePanel& p) {
+         platform::user::SelectIndex(p.GetDlgItem(CMachinePanel::kTab)->m_hWnd, 1);
+       }},
+      {"Load pressed", [](CMachinePanel& p) { p.OnLoad(); }},
+      {"a download asked for",
+       [this](CMachinePanel&) { DownloadDrawingAsJob(state_, "JOB", false); }},
+  };
+  state_.m_pathSort.iObjStartPos = 5;  // the drawing's centre, whichever way the axes run
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    frame_.reset();
+    view_.reset();
+    state_.m_workInfo.objStartCorner = 0;
+    CMachinePanel& panel = OpenPanel();
+    const std::unique_ptr<CFileListPane> files = InstallFileListPane(*frame_, state_);
+    ASSERT_NE(files, nullptr);
+    HWND tab = panel.GetDlgItem(CMachinePanel::kTab)->m_hWnd;
+    ASSERT_FALSE(panel.HiddenPartsBuilt());
+    EXPECT_EQ(files->m_hWnd, nullptr);
+    EXPECT_EQ(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0), 2) << "both pages have their tabs";
+    EXPECT_EQ(state_.m_workInfo.objStartCorner, 4);
+    c.reach(panel);
+    EXPECT_TRUE(panel.HiddenPartsBuilt());
+    ASSERT_NE(panel.DownloadDialog(), nullptr);
+    EXPECT_NE(panel.DownloadDialog()->m_hWnd, nullptr);
+    const CWnd* pages[] = {panel.PathSortPage(), files.get()};
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_NE(pages[i]->m_hWnd, nullptr) << i;
+      EXPECT_EQ(pages[i]->IsWindowVisible() != FALSE, i == panel.VisiblePage()) << i;
+    }
+    EXPECT_EQ(state_.m_workInfo.objStartCorner, 4) << "as the page's own start puts it";
+  }
 }
 
 // The path options page shows all of itself in the tab: the simulation's

@@ -94,6 +94,12 @@ int RunMessageLoop(DWORD timeout_ms = INFINITE);
 int AddIdleHook(std::function<void()> hook);
 void RemoveIdleHook(int handle);
 void RunIdleHooks();
+// Runs `call` once on the loop's thread, right after the top-level window of
+// `window` was painted for the first time (at once, queued, when it has been
+// painted already): work that nothing on the first painted window needs
+// waits until it is on screen. Headless, where nothing is painted, the call
+// runs at the next idle time.
+void CallAfterFirstPaint(HWND window, std::function<void()> call);
 // The id of a system cursor, for backends.
 int CursorId(HCURSOR cursor);
 

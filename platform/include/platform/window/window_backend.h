@@ -74,6 +74,9 @@ class WindowBackend {
   virtual int RunMessageLoop(DWORD timeout_ms);
   // See PaintHoldingInput (loop); the headless one only takes a queued Esc.
   virtual bool PaintHoldingInput();
+  // See CallAfterFirstPaint (loop); the headless one, which paints nothing,
+  // runs `call` at the loop's next idle time.
+  virtual void AfterFirstPaint(HWND window, std::function<void()> call);
 };
 
 // Installs `backend` (null: the headless one) and answers the previous one.

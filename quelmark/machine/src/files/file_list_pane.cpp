@@ -214,12 +214,12 @@ std::unique_ptr<CFileListPane> InstallFileListPane(CMainFrame& frame, CAppState&
   CMachinePanelBase& panel = frame.m_machinePanel;
   if (panel.m_hWnd == nullptr) return nullptr;
   auto pane = std::make_unique<CFileListPane>(state);
-  if (!pane->Create(&panel)) return nullptr;
   CFileListPane* page = pane.get();
   MachinePanelPage entry;
   entry.index = 2;
   entry.label_text = 32998;
   entry.page = page;
+  entry.create = [page](CWnd& parent) { return page->Create(&parent) != FALSE; };
   // The controller's list is asked for each time the page comes up.
   entry.on_shown = [page] { page->Refresh(); };
   entry.on_language = [page] { page->OnLanguage(); };

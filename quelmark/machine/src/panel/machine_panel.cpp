@@ -7,7 +7,9 @@
 #include "geomkit/values/axis_flags.h"
 #include "machine/download/download_dialog.h"
 #include "motionlink/motion_mgr.h"
+#include "pathprep/options/machine_directions.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/system_drawing.h"
 #include "platform/loop/message_loop.h"
@@ -18,6 +20,7 @@
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
 #include "shell/state/app_state.h"
+#include "shell/state/program_folder.h"
 #include "view/pathsort/path_sort_pane.h"
 #include "view/view/quelmark_view.h"
 
@@ -120,9 +123,6 @@ long CMachinePanel::Report(long code) { return ReportControllerResult(state_, co
 
 BOOL CMachinePanel::OnInitDialog() {
   CMachinePanelBase::OnInitDialog();
-  m_pDownload = std::make_unique<CDownloadDlg>(state_, this);
-  m_pDownload->Create(this);
-  m_pDownload->ShowWindow(SW_HIDE);
   CheckConnection();
   for (int id : {kJogUp, kJogDown, kJogLeft, kJogRight, kJogZMinus, kJogZPlus}) {
     auto button = std::make_unique<JogButton>(*this, id);
@@ -131,25 +131,54 @@ BOOL CMachinePanel::OnInitDialog() {
   step_edit_ = std::make_unique<StepEdit>(*this);
   step_edit_->SubclassDlgItem(kJogStep, this);
   // The path options are the panel's own page; the others are handed in.
+  // Its tab is there from the start, its window is built with the hidden
+  // parts. Its start corner goes into the job record now, as the page's
+  // own start would put it, so that a job made before the page exists
+  // starts where the options say.
   m_pPathSort = std::make_unique<CPathSortPane>(state_, this);
-  bool made = false;
-  if (const platform::DialogTemplate* t = platform::FindDialogTemplate(CPathSortPane::IDD)) {
-    // Its own template is a window of its own; in the panel it is a page.
-    platform::DialogTemplate page_template = *t;
-    page_template.style = WS_CHILD | DS_CONTROL;
-    made = m_pPathSort->Create(page_template, this) != FALSE;
-  }
-  if (made) {
+  state_.m_workInfo.objStartCorner =
+      StartCornerFromChoice(state_.m_pathSort.iObjStartPos, g_x_dir, g_y_dir);
+  if (platform::FindDialogTemplate(CPathSortPane::IDD) != nullptr) {
     MachinePanelPage page;
     page.index = 1;
     page.label_text = kPathLabel;
     page.page = m_pPathSort.get();
     CPathSortPane* pane = m_pPathSort.get();
     page.on_language = [pane] { pane->OnLanguageChanged(); };
+    page.create = [this](CWnd& panel) { return MakePathPage(panel); };
     AddPage(page);
   }
   ShowXDrive();
+  platform::CallAfterFirstPaint(m_hWnd, [this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired()) BuildHiddenParts();
+  });
   return TRUE;
+}
+
+bool CMachinePanel::MakePathPage(CWnd& panel) {
+  const platform::DialogTemplate* t = platform::FindDialogTemplate(CPathSortPane::IDD);
+  if (t == nullptr) return false;
+  // Its own template is a window of its own; in the panel it is a page.
+  platform::DialogTemplate page_template = *t;
+  page_template.style = WS_CHILD | DS_CONTROL;
+  return m_pPathSort->Create(page_template, &panel) != FALSE;
+}
+
+void CMachinePanel::BuildHiddenParts() {
+  if (hidden_built_ || m_hWnd == nullptr) return;
+  hidden_built_ = true;
+  // The download dialog reads many settings: one copy of the file in memory
+  // serves them, as the start's copy did before the first paint.
+  IniWriteBatch settings(ConfigIniPath().c_str());
+  m_pDownload = std::make_unique<CDownloadDlg>(state_, this);
+  m_pDownload->Create(this);
+  m_pDownload->ShowWindow(SW_HIDE);
+  for (std::size_t i = 0; i < pages_.size(); ++i) {
+    const MachinePanelPage& p = pages_[i];
+    if (p.page == nullptr || p.page->m_hWnd != nullptr || !p.create || !p.create(*this)) continue;
+    LayOutPage(*p.page);
+    p.page->ShowWindow(static_cast<int>(i) == visible_ ? SW_SHOW : SW_HIDE);
+  }
 }
 
 void CMachinePanel::CheckConnection() {
@@ -171,6 +200,9 @@ void CMachinePanel::AddPage(const MachinePanelPage& page) {
   std::stable_sort(pages_.begin(), pages_.end(),
                    [](const MachinePanelPage& a, const MachinePanelPage& b) { return a.index < b.index; });
   if (m_hWnd == nullptr) return;
+  // Before the hidden parts are built, a page without its window gets its
+  // tab only; they build it.
+  if (page.page->m_hWnd == nullptr && hidden_built_ && page.create) page.create(*this);
   LayOutPage(*page.page);
   InsertTabs();
   ShowPage(0);
@@ -214,6 +246,7 @@ void CMachinePanel::ShowPage(int tab_index) {
 }
 
 void CMachinePanel::OnTabChanged() {
+  BuildHiddenParts();
   CWnd* tab = GetDlgItem(kTab);
   if (tab == nullptr) return;
   ShowPage(static_cast<int>(tab->SendMessage(TCM_GETCURSEL)));
@@ -269,6 +302,7 @@ void CMachinePanel::PaintFrame() {
 // ---- the buttons ----
 
 void CMachinePanel::OnLoad() {
+  BuildHiddenParts();
   if (m_pPathSort != nullptr && m_pPathSort->m_hWnd != nullptr && !m_pPathSort->ApplySettings())
     return;
   if (m_pDownload == nullptr) return;

@@ -59,7 +59,9 @@ void CMachinePanelBase::PostNcDestroy() {
 
 void CMachinePanelBase::AddPage(const MachinePanelPage& page) {
   pages_.push_back(page);
-  if (m_hWnd == nullptr || page.page == nullptr || page.page->m_hWnd == nullptr) return;
+  if (m_hWnd == nullptr || page.page == nullptr) return;
+  if (page.page->m_hWnd == nullptr && page.create) page.create(*this);
+  if (page.page->m_hWnd == nullptr) return;
   // Below the panel's caption line, as wide as the panel.
   RECT client{};
   GetClientRect(&client);

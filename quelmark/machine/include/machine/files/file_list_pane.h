@@ -67,8 +67,9 @@ class CFileListPane : public CDialog {
   HIMAGELIST images_ = nullptr;
 };
 
-// The pane inside the main frame's machine panel, made hidden: the panel's
-// file page shows it and refreshes it. Null when the frame has no panel.
+// The pane inside the main frame's machine panel, the panel's file page: the
+// panel makes its window when the page is first needed, shows it and
+// refreshes it. Null when the frame has no panel.
 std::unique_ptr<CFileListPane> InstallFileListPane(CMainFrame& frame, CAppState& state);
 
 // The texts of the pane's messages.

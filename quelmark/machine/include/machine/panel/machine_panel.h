@@ -65,8 +65,20 @@ class CMachinePanel : public CMachinePanelBase {
   // or focus lost, the panel hidden or deactivated.
   void OnJogInterrupted();
 
-  CDownloadDlg* DownloadDialog() const { return m_pDownload.get(); }
-  CPathSortPane* PathSortPage() const { return m_pPathSort.get(); }
+  // The window is first painted before the panel builds what it does not
+  // show then: the download dialog and the windows of the pages other than
+  // the one shown. It builds them right after that paint, or when something
+  // needs one first (the tabs, the buttons, these accessors); once.
+  void BuildHiddenParts();
+  bool HiddenPartsBuilt() const { return hidden_built_; }
+  CDownloadDlg* DownloadDialog() {
+    BuildHiddenParts();
+    return m_pDownload.get();
+  }
+  CPathSortPane* PathSortPage() {
+    BuildHiddenParts();
+    return m_pPathSort.get();
+  }
   bool ContinuousJogRunning() const { return m_bContinuousJog; }
   int VisiblePage() const { return visible_; }
 
@@ -81,6 +93,7 @@ class CMachinePanel : public CMachinePanelBase {
   long Report(long code);
   void CheckConnection();
   void InsertTabs();
+  bool MakePathPage(CWnd& panel);
   void LayOutPage(CWnd& page);
   void ShowPage(int tab_index);
   void ApplyLanguage();
@@ -98,6 +111,10 @@ class CMachinePanel : public CMachinePanelBase {
   HWND jog_capture_ = nullptr;
   bool stopping_ = false;
   int visible_ = 0;
+  bool hidden_built_ = false;
+  // Held by the call queued for after the first paint: a panel gone by
+  // then is not built.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Registers the panel as the one the main frame makes.

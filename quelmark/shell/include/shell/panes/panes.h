@@ -19,6 +19,10 @@ struct MachinePanelPage {
   int index = 0;         // tab place: 0 layers, 1 path order, 2 controller files
   int label_text = 0;    // language text of its tab
   CWnd* page = nullptr;  // not owned; outlives the panel's window or is taken back
+  // Makes the page's window, a child of the panel, when `page` has none yet:
+  // a page not shown at first need not be built before the window is first
+  // painted (the panel builds it when it is first needed).
+  std::function<bool(CWnd& panel)> create;
   std::function<void()> on_shown;             // became the visible page
   std::function<void(WPARAM, LPARAM)> on_layers_changed;  // WM_USER+1
   std::function<void()> on_language;          // WM_USER+4
@@ -33,8 +37,9 @@ class CMachinePanelBase : public CDialog {
   virtual BOOL Create(CWnd* parent);
   BOOL OnInitDialog() override;
   void PostNcDestroy() override;
-  // Takes a page: the bare panel lays it out below its caption line and
-  // shows it; WM_USER+1 and WM_USER+4 reach every page taken.
+  // Takes a page: the bare panel makes its window at once, lays it out below
+  // its caption line and shows it; WM_USER+1 and WM_USER+4 reach every page
+  // taken whose window exists.
   virtual void AddPage(const MachinePanelPage& page);
   const std::vector<MachinePanelPage>& Pages() const { return pages_; }
 
