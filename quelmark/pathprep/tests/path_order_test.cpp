@@ -108,6 +108,73 @@ TEST_F(PathOrderTest, KeptContoursAreMarkedAndClosedByTheirPointsWithOrWithoutBl
   }
 }
 
+// Each contour's cut as a collection leaves it: its place in the output and
+// the points of its path.
+std::vector<std::vector<double>> cuts_of(CPathOrder const& o, std::vector<Dw_Lines*> const& job) {
+  std::vector<std::vector<double>> out;
+  for (Dw_Drawable* e : output_of(o)) {
+    auto* g = static_cast<Dw_Lines*>(e);
+    std::vector<double> cut{
+        static_cast<double>(std::find(job.begin(), job.end(), g) - job.begin())};
+    Gk_Pt_Set const& path = g->edge_New();
+    for (int i = 0; i < path.count(); ++i) cut.insert(cut.end(), {path[i].x(), path[i].y()});
+    out.push_back(cut);
+  }
+  return out;
+}
+
+TEST_F(PathOrderTest, ACollectionCutsThePathsALastOneTurnedAsFreshOnes) {
+  // The first collection starts each path where the head comes and may
+  // turn it; the second leaves paths as they are, so it shows whether they
+  // were given back their contours' points first.
+  PathSortParam turning;
+  turning.Start = true;
+  turning.StDir = true;
+  for (bool by_layer : {false, true}) {
+    for (int layers : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "by layer " << by_layer << ", layers " << layers);
+      auto job = [layers, by_layer](FakeOrderSource& s, Parts& p) {
+        s.global.Lay = by_layer;
+        for (int l = 1; l <= layers; ++l) s.use_vector(l, 2);
+        std::vector<Dw_Lines*> out;
+        for (int i = 0; i < 40; ++i) {
+          double const x = (i % 8) * 20.0 + (i % 3) * 2.0;
+          double const y = (i / 8) * 20.0 + (i % 5);
+          out.push_back(p.contour(polygon_ring(x + 10, y + 10, 4 + i % 4, 5 + i % 3, 0.3 * i),
+                                  1 + i % layers));
+        }
+        return out;
+      };
+      auto collect = [](FakeOrderSource& s, std::vector<Dw_Lines*> const& es,
+                        PathSortParam const& o) {
+        CPathOrder order(&s);
+        for (Dw_Lines* e : es) order.m_input.add(e);
+        order.SetParam(o);
+        EXPECT_EQ(order.CollectOutput(), 0);
+        return cuts_of(order, es);
+      };
+      FakeOrderSource fresh_src;
+      Parts fresh_parts;
+      std::vector<Dw_Lines*> const fresh = job(fresh_src, fresh_parts);
+      FakeOrderSource used_src;
+      Parts used_parts;
+      std::vector<Dw_Lines*> const used = job(used_src, used_parts);
+
+      collect(used_src, used, turning);
+      int turned = 0;
+      for (Dw_Lines* e : used) {
+        Gk_Pt const a = e->edge_New().start_pos();
+        Gk_Pt const b = e->segment_set().start_pos();
+        turned += a.x() != b.x() || a.y() != b.y() ? 1 : 0;
+      }
+      ASSERT_GT(turned, 0);  // else the second collection shows nothing
+      std::vector<std::vector<double>> const again = collect(used_src, used, PathSortParam());
+      EXPECT_EQ(again.size(), used.size());
+      EXPECT_EQ(again, collect(fresh_src, fresh, PathSortParam()));
+    }
+  }
+}
+
 TEST_F(PathOrderTest, LayerByLayerDecidesWhereContoursOfEveryModeGo) {
   for (bool by_layer : {true, false}) {
     SCOPED_TRACE(by_layer);

@@ -13,6 +13,12 @@ namespace pathorder {
 double dist(Gk_Pt const& a, Gk_Pt const& b);
 bool has_leads(Dw_Geom const& g);
 
+// Gives a contour without leads its plain combined path: the contour, as
+// UpEdgeNew makes it. A path that already holds exactly the contour's points
+// is left as it is; in a large job most do, and rebuilding frees and copies
+// every one of them.
+void restore_plain_path(Dw_Geom& g);
+
 // The first vertex nearest to (farthest from) c; d receives its distance.
 // The path must not be empty.
 int nearest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d);

@@ -10,6 +10,7 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
 #include "pathorder/layer_contours.h"
+#include "pathorder/path_edits.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -189,7 +190,7 @@ void CPathOrder::GatherContour(LayerContours& layer, Dw_Drawable* e) {
   if (layer.by_layer && e->GetColor() != layer.layer) return;
   Dw_Geom* const g = layer.as_geom(e);
   if (g == nullptr) return;
-  if (g->GetLineInfo() <= 0) g->UpEdgeNew();
+  if (!pathorder::has_leads(*g)) pathorder::restore_plain_path(*g);
   if (layer.nest == nullptr)
     BeginLayerContours(layer.slot, static_cast<size_t>(m_input.size()), layer);
   AddLayerContour(layer, g, true);
