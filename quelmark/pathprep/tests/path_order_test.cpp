@@ -72,6 +72,27 @@ TEST_F(PathOrderTest, LayersGiveTheirEntitiesInUsedLayerOrderAfterBlockMembers) 
   EXPECT_TRUE(outer->IsClosed());
 }
 
+TEST_F(PathOrderTest, AOneLayerJobWithABlockAmongItsContoursCollectsEveryContourOnce) {
+  // The walk that gathers a one-layer job's contours meets the block only
+  // after some of them: the job then collects as a job with blocks does.
+  src.use_vector(2, 2);
+  Dw_Lines* outer = parts.square(100, 100, 100, 2);
+  Dw_Lines* hole = parts.square(120, 120, 20, 2);
+  Dw_Lines* after = parts.square(300, 100, 50, 2);
+  Dw_Lines* in_block = parts.square(500, 500, 20, 2);
+  auto* block = parts.container<Dw_BlockNew>({in_block}, 2);
+  input({outer, hole, block, after});
+  // Without OrderEntities, which would move the block to the end.
+  order.SetParam(PathSortParam());
+  ASSERT_EQ(order.CollectOutput(), 0);
+  std::vector<Dw_Drawable*> const out = output_of(order);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], in_block);
+  EXPECT_EQ(std::vector<Dw_Drawable*>(out.begin() + 1, out.end()),
+            (std::vector<Dw_Drawable*>{after, hole, outer}));
+  EXPECT_EQ(src.nests.size(), 1u);
+}
+
 TEST_F(PathOrderTest, OnlyNonOutputEntitiesLeaveTheOutputAsItWas) {
   src.use_vector(4, 2, false);
   Dw_Lines* kept = parts.square(0, 0, 5, 4);
@@ -245,6 +266,77 @@ TEST_F(PathOrderTest, DrawingBeyondTheTableIsRefusedUnlessCutContinuously) {
       EXPECT_TRUE(s.messages.empty());
       EXPECT_EQ(output_of(o), std::vector<Dw_Drawable*>{sq});
     }
+  }
+}
+
+TEST_F(PathOrderTest, AJobRefusedBeyondTheTableIsLeftAsItWasGiven) {
+  // The walk that keeps and marks the entities (and gathers the contours
+  // of a one-layer job) is the walk that finds the job too large, so all
+  // it did must be put back: marks, paths, the list, the nests.
+  struct Case {
+    int layers;
+    bool block;
+  };
+  for (Case const c : std::vector<Case>{{1, false}, {2, false}, {1, true}, {2, true}}) {
+    SCOPED_TRACE(testing::Message() << c.layers << " layers, block " << c.block);
+    FakeOrderSource s;
+    for (int l = 1; l <= c.layers; ++l) s.use_vector(l, 2);
+    // Layer 9 is not used, so not output: its entity is left out.
+    Parts p;
+    std::vector<Dw_Lines*> contours;
+    for (int i = 0; i < 24; ++i)
+      contours.push_back(
+          p.contour(polygon_ring(20.0 + (i % 6) * 15.0, 20.0 + (i / 6) * 15.0, 5, 6, 0.4 * i),
+                    1 + i % c.layers));
+    // A first collection: it turns the paths and leaves its nests.
+    CPathOrder o(&s);
+    PathSortParam turning;
+    turning.Start = true;
+    turning.StDir = true;
+    o.SetParam(turning);
+    for (Dw_Lines* e : contours) o.m_input.add(e);
+    ASSERT_EQ(o.CollectOutput(), 0);
+    ASSERT_FALSE(s.nests.empty());
+    std::vector<CContourNest*> nests;
+    for (auto const& n : s.nests) nests.push_back(n.get());
+    Dw_Lines* const frame = o.m_frame;
+
+    std::vector<Dw_Drawable*> given(contours.begin(), contours.end());
+    given.insert(given.begin() + 5, p.square(300, 300, 5, 9));  // left out
+    if (c.block)
+      given.insert(given.begin() + 12, p.container<Dw_BlockNew>({p.square(400, 400, 5, 1)}, 1));
+    given.push_back(p.square(990, 990, 20, 1));  // beyond the table
+    o.m_output.emptyYourself();
+    o.m_input.emptyYourself();
+    for (Dw_Drawable* e : given) o.m_input.add(e);
+    // What the job could change of a contour: its marks and its path.
+    auto state_of = [](Dw_Lines* e) {
+      std::vector<double> state{static_cast<double>(e->user_flag()),
+                                static_cast<double>(e->closed())};
+      Gk_Pt_Set const& path = e->edge_New();
+      for (int i = 0; i < path.count(); ++i) state.insert(state.end(), {path[i].x(), path[i].y()});
+      return state;
+    };
+    std::vector<std::vector<double>> before;
+    int turned = 0;
+    for (Dw_Lines* e : contours) {
+      e->user_flag(static_cast<std::uint8_t>(3 + before.size() % 2));
+      e->closed(0);
+      turned += e->edge_New().start_pos().x() != e->segment_set().start_pos().x() ? 1 : 0;
+      before.push_back(state_of(e));
+    }
+    ASSERT_GT(turned, 0);  // else no path would show a change
+
+    EXPECT_EQ(o.CollectOutput(), 1);
+    EXPECT_EQ(s.messages, std::vector<int>{CPathOrder::kOutOfTableText});
+    EXPECT_TRUE(o.m_output.is_empty());
+    EXPECT_EQ(entities_of(o.m_input), given);
+    ASSERT_EQ(s.nests.size(), nests.size());
+    for (size_t i = 0; i < nests.size(); ++i) EXPECT_EQ(s.nests[i].get(), nests[i]);
+    // The frame the last nest hangs from is still the one kept.
+    EXPECT_EQ(o.m_frame, frame);
+    EXPECT_EQ(s.nests.back()->node(0)->contour, frame);
+    for (size_t i = 0; i < contours.size(); ++i) EXPECT_EQ(state_of(contours[i]), before[i]) << i;
   }
 }
 

@@ -20,8 +20,9 @@ bool has_leads(Dw_Geom const& g) {
   return g.GetLineInfo() > 0;
 }
 
-void restore_plain_path(Dw_Geom& g) {
-  // edge_New builds an empty path the way UpEdgeNew would.
+bool restore_plain_path(Dw_Geom& g, Gk_Pt_Set* before) {
+  // edge_New builds an empty path the way UpEdgeNew would; what edge_New
+  // gives does not change by that.
   Gk_Pt_Set const& path = g.edge_New();
   Gk_Pt_Set const& contour = g.segment_set();
   int const n = contour.count();
@@ -29,8 +30,10 @@ void restore_plain_path(Dw_Geom& g) {
   // is not taken for the same and the path is rebuilt.
   if (path.count() == n && (n == 0 || std::memcmp(path.points(), contour.points(),
                                                   sizeof(Gk_Pt) * static_cast<size_t>(n)) == 0))
-    return;
+    return false;
+  if (before != nullptr) *before = path;
   g.UpEdgeNew();
+  return true;
 }
 
 int nearest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d) {

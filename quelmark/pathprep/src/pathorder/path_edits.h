@@ -16,8 +16,9 @@ bool has_leads(Dw_Geom const& g);
 // Gives a contour without leads its plain combined path: the contour, as
 // UpEdgeNew makes it. A path that already holds exactly the contour's points
 // is left as it is; in a large job most do, and rebuilding frees and copies
-// every one of them.
-void restore_plain_path(Dw_Geom& g);
+// every one of them. True when it rebuilt the path; then `before`, when
+// given, receives the path as it was.
+bool restore_plain_path(Dw_Geom& g, Gk_Pt_Set* before = nullptr);
 
 // The first vertex nearest to (farthest from) c; d receives its distance.
 // The path must not be empty.
