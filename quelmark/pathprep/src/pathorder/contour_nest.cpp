@@ -201,6 +201,7 @@ bool CContourNest::all_children_visited(ContourNode const& n) const {
 
 std::vector<int> CContourNest::OpenNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (n.parent != -2 && !n.visited && !n.taken) out.push_back(n.index);
   return out;
@@ -208,6 +209,7 @@ std::vector<int> CContourNest::OpenNodes() const {
 
 std::vector<int> CContourNest::ReadyNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (n.parent != -2 && !n.visited && !n.taken && all_children_visited(n))
       out.push_back(n.index);
@@ -216,6 +218,7 @@ std::vector<int> CContourNest::ReadyNodes() const {
 
 std::vector<int> CContourNest::TopLevelNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (!n.visited && n.parent == 0) out.push_back(n.index);
   return out;

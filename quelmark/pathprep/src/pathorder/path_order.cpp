@@ -152,6 +152,7 @@ bool CPathOrder::KeepWhileMeasuring(bool tableExtents, LayerContours* gather,
   Dw_Rect_Union all;
   bool blocks = false;
   pathorder::GeomCast as_geom;
+  changes.marks.reserve(static_cast<size_t>(m_input.size()));  // not copied as it grows
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
     if (auto* o = static_cast<Dw_Object*>(n->entity())) {
       if (o->object_id() == Dw_Object::kBlockNew) blocks = true;
