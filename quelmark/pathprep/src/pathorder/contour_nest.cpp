@@ -137,8 +137,7 @@ void CContourNest::KeepFacts(int node) {
     kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
     kept_facts_->reserve(nodes_.capacity());  // as many as the caller said would come
   }
-  kept_facts_->resize(static_cast<size_t>(node) + 1);
-  kept_facts_->of(node, *nodes_[static_cast<size_t>(node)].contour);
+  kept_facts_->keep(node, *nodes_[static_cast<size_t>(node)].contour);
 }
 
 void CContourNest::ForgetKeptFacts() {
