@@ -20,7 +20,7 @@ bool has_leads(Dw_Geom const& g) {
   return g.GetLineInfo() > 0;
 }
 
-bool restore_plain_path(Dw_Geom& g, Gk_Pt_Set* before) {
+void restore_plain_path(Dw_Geom& g, std::vector<std::pair<Dw_Geom*, Gk_Pt_Set>>* before) {
   // edge_New builds an empty path the way UpEdgeNew would; what edge_New
   // gives does not change by that.
   Gk_Pt_Set const& path = g.edge_New();
@@ -30,10 +30,9 @@ bool restore_plain_path(Dw_Geom& g, Gk_Pt_Set* before) {
   // is not taken for the same and the path is rebuilt.
   if (path.count() == n && (n == 0 || std::memcmp(path.points(), contour.points(),
                                                   sizeof(Gk_Pt) * static_cast<size_t>(n)) == 0))
-    return false;
-  if (before != nullptr) *before = path;
+    return;
+  if (before != nullptr) before->emplace_back(&g, path);
   g.UpEdgeNew();
-  return true;
 }
 
 int nearest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d) {

@@ -190,14 +190,8 @@ void CPathOrder::GatherContour(LayerContours& layer, Dw_Drawable* e) {
   if (layer.by_layer && e->GetColor() != layer.layer) return;
   Dw_Geom* const g = layer.as_geom(e);
   if (g == nullptr) return;
-  if (!pathorder::has_leads(*g)) {
-    if (layer.changes == nullptr) {
-      pathorder::restore_plain_path(*g);
-    } else {
-      Gk_Pt_Set before;
-      if (pathorder::restore_plain_path(*g, &before)) layer.changes->paths.emplace_back(g, before);
-    }
-  }
+  if (!pathorder::has_leads(*g))
+    pathorder::restore_plain_path(*g, layer.changes != nullptr ? &layer.changes->paths : nullptr);
   if (layer.nest == nullptr)
     BeginLayerContours(layer.slot, static_cast<size_t>(m_input.size()), layer);
   AddLayerContour(layer, g, true);
