@@ -125,9 +125,13 @@ class Parts {
   std::vector<std::unique_ptr<Dw_Container>> containers_;
 };
 
-inline std::vector<Dw_Drawable*> output_of(CPathOrder const& o) {
+inline std::vector<Dw_Drawable*> entities_of(Gk_Void_List const& list) {
   std::vector<Dw_Drawable*> out;
-  for (Gk_Void_Node* n = o.m_output.head(); n != nullptr; n = n->next())
+  for (Gk_Void_Node* n = list.head(); n != nullptr; n = n->next())
     out.push_back(static_cast<Dw_Drawable*>(n->entity()));
   return out;
+}
+
+inline std::vector<Dw_Drawable*> output_of(CPathOrder const& o) {
+  return entities_of(o.m_output);
 }

@@ -72,6 +72,27 @@ TEST_F(PathOrderTest, LayersGiveTheirEntitiesInUsedLayerOrderAfterBlockMembers) 
   EXPECT_TRUE(outer->IsClosed());
 }
 
+TEST_F(PathOrderTest, AOneLayerJobWithABlockAmongItsContoursCollectsEveryContourOnce) {
+  // The walk that gathers a one-layer job's contours meets the block only
+  // after some of them: the job then collects as a job with blocks does.
+  src.use_vector(2, 2);
+  Dw_Lines* outer = parts.square(100, 100, 100, 2);
+  Dw_Lines* hole = parts.square(120, 120, 20, 2);
+  Dw_Lines* after = parts.square(300, 100, 50, 2);
+  Dw_Lines* in_block = parts.square(500, 500, 20, 2);
+  auto* block = parts.container<Dw_BlockNew>({in_block}, 2);
+  input({outer, hole, block, after});
+  // Without OrderEntities, which would move the block to the end.
+  order.SetParam(PathSortParam());
+  ASSERT_EQ(order.CollectOutput(), 0);
+  std::vector<Dw_Drawable*> const out = output_of(order);
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[0], in_block);
+  EXPECT_EQ(std::vector<Dw_Drawable*>(out.begin() + 1, out.end()),
+            (std::vector<Dw_Drawable*>{after, hole, outer}));
+  EXPECT_EQ(src.nests.size(), 1u);
+}
+
 TEST_F(PathOrderTest, OnlyNonOutputEntitiesLeaveTheOutputAsItWas) {
   src.use_vector(4, 2, false);
   Dw_Lines* kept = parts.square(0, 0, 5, 4);
@@ -105,6 +126,73 @@ TEST_F(PathOrderTest, KeptContoursAreMarkedAndClosedByTheirPointsWithOrWithoutBl
     // An entity the job does not take is not touched.
     EXPECT_EQ(left_out->user_flag(), 7);
     EXPECT_FALSE(left_out->IsClosed());
+  }
+}
+
+// Each contour's cut as a collection leaves it: its place in the output and
+// the points of its path.
+std::vector<std::vector<double>> cuts_of(CPathOrder const& o, std::vector<Dw_Lines*> const& job) {
+  std::vector<std::vector<double>> out;
+  for (Dw_Drawable* e : output_of(o)) {
+    auto* g = static_cast<Dw_Lines*>(e);
+    std::vector<double> cut{
+        static_cast<double>(std::find(job.begin(), job.end(), g) - job.begin())};
+    Gk_Pt_Set const& path = g->edge_New();
+    for (int i = 0; i < path.count(); ++i) cut.insert(cut.end(), {path[i].x(), path[i].y()});
+    out.push_back(cut);
+  }
+  return out;
+}
+
+TEST_F(PathOrderTest, ACollectionCutsThePathsALastOneTurnedAsFreshOnes) {
+  // The first collection starts each path where the head comes and may
+  // turn it; the second leaves paths as they are, so it shows whether they
+  // were given back their contours' points first.
+  PathSortParam turning;
+  turning.Start = true;
+  turning.StDir = true;
+  for (bool by_layer : {false, true}) {
+    for (int layers : {1, 2}) {
+      SCOPED_TRACE(testing::Message() << "by layer " << by_layer << ", layers " << layers);
+      auto job = [layers, by_layer](FakeOrderSource& s, Parts& p) {
+        s.global.Lay = by_layer;
+        for (int l = 1; l <= layers; ++l) s.use_vector(l, 2);
+        std::vector<Dw_Lines*> out;
+        for (int i = 0; i < 40; ++i) {
+          double const x = (i % 8) * 20.0 + (i % 3) * 2.0;
+          double const y = (i / 8) * 20.0 + (i % 5);
+          out.push_back(p.contour(polygon_ring(x + 10, y + 10, 4 + i % 4, 5 + i % 3, 0.3 * i),
+                                  1 + i % layers));
+        }
+        return out;
+      };
+      auto collect = [](FakeOrderSource& s, std::vector<Dw_Lines*> const& es,
+                        PathSortParam const& o) {
+        CPathOrder order(&s);
+        for (Dw_Lines* e : es) order.m_input.add(e);
+        order.SetParam(o);
+        EXPECT_EQ(order.CollectOutput(), 0);
+        return cuts_of(order, es);
+      };
+      FakeOrderSource fresh_src;
+      Parts fresh_parts;
+      std::vector<Dw_Lines*> const fresh = job(fresh_src, fresh_parts);
+      FakeOrderSource used_src;
+      Parts used_parts;
+      std::vector<Dw_Lines*> const used = job(used_src, used_parts);
+
+      collect(used_src, used, turning);
+      int turned = 0;
+      for (Dw_Lines* e : used) {
+        Gk_Pt const a = e->edge_New().start_pos();
+        Gk_Pt const b = e->segment_set().start_pos();
+        turned += a.x() != b.x() || a.y() != b.y() ? 1 : 0;
+      }
+      ASSERT_GT(turned, 0);  // else the second collection shows nothing
+      std::vector<std::vector<double>> const again = collect(used_src, used, PathSortParam());
+      EXPECT_EQ(again.size(), used.size());
+      EXPECT_EQ(again, collect(fresh_src, fresh, PathSortParam()));
+    }
   }
 }
 
@@ -178,6 +266,77 @@ TEST_F(PathOrderTest, DrawingBeyondTheTableIsRefusedUnlessCutContinuously) {
       EXPECT_TRUE(s.messages.empty());
       EXPECT_EQ(output_of(o), std::vector<Dw_Drawable*>{sq});
     }
+  }
+}
+
+TEST_F(PathOrderTest, AJobRefusedBeyondTheTableIsLeftAsItWasGiven) {
+  // The walk that keeps and marks the entities (and gathers the contours
+  // of a one-layer job) is the walk that finds the job too large, so all
+  // it did must be put back: marks, paths, the list, the nests.
+  struct Case {
+    int layers;
+    bool block;
+  };
+  for (Case const c : std::vector<Case>{{1, false}, {2, false}, {1, true}, {2, true}}) {
+    SCOPED_TRACE(testing::Message() << c.layers << " layers, block " << c.block);
+    FakeOrderSource s;
+    for (int l = 1; l <= c.layers; ++l) s.use_vector(l, 2);
+    // Layer 9 is not used, so not output: its entity is left out.
+    Parts p;
+    std::vector<Dw_Lines*> contours;
+    for (int i = 0; i < 24; ++i)
+      contours.push_back(
+          p.contour(polygon_ring(20.0 + (i % 6) * 15.0, 20.0 + (i / 6) * 15.0, 5, 6, 0.4 * i),
+                    1 + i % c.layers));
+    // A first collection: it turns the paths and leaves its nests.
+    CPathOrder o(&s);
+    PathSortParam turning;
+    turning.Start = true;
+    turning.StDir = true;
+    o.SetParam(turning);
+    for (Dw_Lines* e : contours) o.m_input.add(e);
+    ASSERT_EQ(o.CollectOutput(), 0);
+    ASSERT_FALSE(s.nests.empty());
+    std::vector<CContourNest*> nests;
+    for (auto const& n : s.nests) nests.push_back(n.get());
+    Dw_Lines* const frame = o.m_frame;
+
+    std::vector<Dw_Drawable*> given(contours.begin(), contours.end());
+    given.insert(given.begin() + 5, p.square(300, 300, 5, 9));  // left out
+    if (c.block)
+      given.insert(given.begin() + 12, p.container<Dw_BlockNew>({p.square(400, 400, 5, 1)}, 1));
+    given.push_back(p.square(990, 990, 20, 1));  // beyond the table
+    o.m_output.emptyYourself();
+    o.m_input.emptyYourself();
+    for (Dw_Drawable* e : given) o.m_input.add(e);
+    // What the job could change of a contour: its marks and its path.
+    auto state_of = [](Dw_Lines* e) {
+      std::vector<double> state{static_cast<double>(e->user_flag()),
+                                static_cast<double>(e->closed())};
+      Gk_Pt_Set const& path = e->edge_New();
+      for (int i = 0; i < path.count(); ++i) state.insert(state.end(), {path[i].x(), path[i].y()});
+      return state;
+    };
+    std::vector<std::vector<double>> before;
+    int turned = 0;
+    for (Dw_Lines* e : contours) {
+      e->user_flag(static_cast<std::uint8_t>(3 + before.size() % 2));
+      e->closed(0);
+      turned += e->edge_New().start_pos().x() != e->segment_set().start_pos().x() ? 1 : 0;
+      before.push_back(state_of(e));
+    }
+    ASSERT_GT(turned, 0);  // else no path would show a change
+
+    EXPECT_EQ(o.CollectOutput(), 1);
+    EXPECT_EQ(s.messages, std::vector<int>{CPathOrder::kOutOfTableText});
+    EXPECT_TRUE(o.m_output.is_empty());
+    EXPECT_EQ(entities_of(o.m_input), given);
+    ASSERT_EQ(s.nests.size(), nests.size());
+    for (size_t i = 0; i < nests.size(); ++i) EXPECT_EQ(s.nests[i].get(), nests[i]);
+    // The frame the last nest hangs from is still the one kept.
+    EXPECT_EQ(o.m_frame, frame);
+    EXPECT_EQ(s.nests.back()->node(0)->contour, frame);
+    for (size_t i = 0; i < contours.size(); ++i) EXPECT_EQ(state_of(contours[i]), before[i]) << i;
   }
 }
 

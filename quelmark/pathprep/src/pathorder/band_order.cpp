@@ -344,6 +344,10 @@ class CContourNest::BandSweep {
                                : nest_.OpenNodes();
       refs_.clear();
       rects_.clear();
+      // Sized once: a large layer's lists would otherwise be copied as they
+      // grow, each copy a walk over memory no longer in the caches.
+      refs_.reserve(cand_.size());
+      rects_.reserve(cand_.size());
       for (int i : cand_) {
         ContourNode const& n = *nest_.node(i);
         refs_.push_back(ref_of(n));

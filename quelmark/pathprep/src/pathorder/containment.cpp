@@ -52,7 +52,7 @@ bool CContourNest::point_in_node(Gk_Pt const& p, int n) {
   int const count = ring.count();
   if (count < pathorder::ContourEdgeIndex::kMinPoints)
     return PointInContour(p, ring.points(), count);
-  auto& index = index_->edges[static_cast<size_t>(n)];
+  auto& index = index_->edges[n];
   if (!index || !index->indexes(ring.points(), count))
     index = std::make_unique<pathorder::ContourEdgeIndex>(ring.points(), count);
   return index->contains(p);

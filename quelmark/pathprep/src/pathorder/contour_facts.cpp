@@ -27,18 +27,33 @@ PathFacts path_facts(Gk_Pt_Set const& path) {
   return f;
 }
 
+ContourFacts ContourFactsCache::read(Dw_Geom& contour) {
+  ContourFacts f;
+  Gk_Pt_Set const& path = contour.edge_New();
+  f.set_path(path_facts(path));
+  f.set_ends(path.start_pos(), path.end_pos());
+  f.closed = contour.IsClosed();
+  f.overall = Corners::of(contour.all_rect());
+  return f;
+}
+
 ContourFacts const& ContourFactsCache::of(int node, Dw_Geom& contour) {
   auto const i = static_cast<size_t>(node);
   if (known_[i] == 0) {
-    ContourFacts& f = facts_[i];
-    Gk_Pt_Set const& path = contour.edge_New();
-    f.set_path(path_facts(path));
-    f.set_ends(path.start_pos(), path.end_pos());
-    f.closed = contour.IsClosed();
-    f.overall = Corners::of(contour.all_rect());
+    facts_[i] = read(contour);
     known_[i] = 1;
   }
   return facts_[i];
+}
+
+void ContourFactsCache::keep(int node, Dw_Geom& contour) {
+  if (static_cast<size_t>(node) != facts_.size()) {
+    resize(static_cast<size_t>(node) + 1);
+    of(node, contour);
+    return;
+  }
+  facts_.push_back(read(contour));
+  known_.push_back(1);
 }
 
 }  // namespace pathorder

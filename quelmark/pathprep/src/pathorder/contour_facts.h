@@ -109,8 +109,14 @@ class ContourFactsCache {
     known_.resize(nodes, 0);
   }
   ContourFacts const& of(int node, Dw_Geom& contour);
+  // As of, for a caller that gives the nodes in turn: the next node's facts
+  // are read straight into their place rather than into a record made
+  // empty first.
+  void keep(int node, Dw_Geom& contour);
 
  private:
+  static ContourFacts read(Dw_Geom& contour);
+
   std::vector<ContourFacts> facts_;
   std::vector<char> known_;
 };

@@ -28,8 +28,6 @@ void CContourNest::Reserve(size_t nodes) {
   index_->boxes.reserve(nodes);
   index_->holder.reserve(nodes);
   index_->stamp.reserve(nodes);
-  index_->children.reserve(nodes);
-  index_->edges.reserve(nodes);
 }
 
 ContourNode& CContourNest::add_node(Dw_Geom* contour, int parent) {
@@ -40,8 +38,6 @@ ContourNode& CContourNest::add_node(Dw_Geom* contour, int parent) {
   index_->boxes.push_back(pathorder::box_of(contour->rect()));
   index_->holder.push_back(-1);
   index_->stamp.push_back(0);
-  index_->children.emplace_back();
-  index_->edges.emplace_back();
   return node;
 }
 
@@ -50,7 +46,7 @@ void CContourNest::attach(int parent, int child) {
   auto const c = static_cast<size_t>(child);
   index_->holder[c] = parent;
   index_->stamp[c] = index_->next_stamp++;
-  if (auto& grid = index_->children[static_cast<size_t>(parent)]) {
+  if (pathorder::ChildGrid* const grid = index_->grid(parent)) {
     std::vector<int> const& kids = nodes_[static_cast<size_t>(parent)].children;
     if (grid->wants_build(kids.size())) {
       grid->build(kids, index_->boxes);
@@ -73,9 +69,9 @@ void CContourNest::overlapping_children(int level, int newcomer, std::vector<int
       if (overlaps(index_->boxes[static_cast<size_t>(k)])) out.push_back(k);
     return;
   }
-  auto& grid = index_->children[static_cast<size_t>(level)];
-  if (!grid) {
-    grid = std::make_unique<pathorder::ChildGrid>();
+  pathorder::ChildGrid* grid = index_->grid(level);
+  if (grid == nullptr) {
+    grid = &index_->make_grid(level);
     grid->build(kids, index_->boxes);
   }
   grid->query(nb, index_->boxes, [&](int k) {
@@ -141,8 +137,7 @@ void CContourNest::KeepFacts(int node) {
     kept_facts_ = std::make_unique<pathorder::ContourFactsCache>();
     kept_facts_->reserve(nodes_.capacity());  // as many as the caller said would come
   }
-  kept_facts_->resize(static_cast<size_t>(node) + 1);
-  kept_facts_->of(node, *nodes_[static_cast<size_t>(node)].contour);
+  kept_facts_->keep(node, *nodes_[static_cast<size_t>(node)].contour);
 }
 
 void CContourNest::ForgetKeptFacts() {
@@ -205,6 +200,7 @@ bool CContourNest::all_children_visited(ContourNode const& n) const {
 
 std::vector<int> CContourNest::OpenNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (n.parent != -2 && !n.visited && !n.taken) out.push_back(n.index);
   return out;
@@ -212,6 +208,7 @@ std::vector<int> CContourNest::OpenNodes() const {
 
 std::vector<int> CContourNest::ReadyNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (n.parent != -2 && !n.visited && !n.taken && all_children_visited(n))
       out.push_back(n.index);
@@ -220,6 +217,7 @@ std::vector<int> CContourNest::ReadyNodes() const {
 
 std::vector<int> CContourNest::TopLevelNodes() const {
   std::vector<int> out;
+  out.reserve(nodes_.size());  // not copied as it grows
   for (ContourNode const& n : nodes_)
     if (!n.visited && n.parent == 0) out.push_back(n.index);
   return out;

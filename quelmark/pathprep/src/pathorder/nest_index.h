@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "geomkit/lists/rect.h"
@@ -28,7 +29,33 @@ struct CContourNest::Index {
   std::vector<pathorder::Box> boxes;  // each node's extents when it was inserted
   std::vector<int> holder;            // the node whose child list holds it, -1 none
   std::vector<std::uint64_t> stamp;   // when it joined that list
-  std::vector<std::unique_ptr<pathorder::ChildGrid>> children;
-  std::vector<std::unique_ptr<pathorder::ContourEdgeIndex>> edges;
+  // By node, only for the few nodes that have one: a large nest's per-node
+  // arrays are written for every node and read again when the nest goes,
+  // and two null pointers a node would add a cache line every four nodes.
+  std::unordered_map<int, std::unique_ptr<pathorder::ContourEdgeIndex>> edges;
   std::uint64_t next_stamp = 0;
+
+  // The node's child grid, null while it has none. The last node asked
+  // about is answered without a look-up: nearly every insert into a large
+  // nest asks about the frame's, twice.
+  pathorder::ChildGrid* grid(int node) {
+    if (node != grid_node_) {
+      auto const found = grids_.find(node);
+      grid_node_ = node;
+      grid_ = found != grids_.end() ? found->second.get() : nullptr;
+    }
+    return grid_;
+  }
+  pathorder::ChildGrid& make_grid(int node) {
+    auto& made = grids_[node];
+    made = std::make_unique<pathorder::ChildGrid>();
+    grid_node_ = node;
+    grid_ = made.get();
+    return *made;
+  }
+
+ private:
+  std::unordered_map<int, std::unique_ptr<pathorder::ChildGrid>> grids_;
+  int grid_node_ = -1;
+  pathorder::ChildGrid* grid_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -17,6 +18,21 @@ double dist(Gk_Pt const& a, Gk_Pt const& b) {
 
 bool has_leads(Dw_Geom const& g) {
   return g.GetLineInfo() > 0;
+}
+
+void restore_plain_path(Dw_Geom& g, std::vector<std::pair<Dw_Geom*, Gk_Pt_Set>>* before) {
+  // edge_New builds an empty path the way UpEdgeNew would; what edge_New
+  // gives does not change by that.
+  Gk_Pt_Set const& path = g.edge_New();
+  Gk_Pt_Set const& contour = g.segment_set();
+  int const n = contour.count();
+  // Bit for bit: a point that is not a number, or a zero of the other sign,
+  // is not taken for the same and the path is rebuilt.
+  if (path.count() == n && (n == 0 || std::memcmp(path.points(), contour.points(),
+                                                  sizeof(Gk_Pt) * static_cast<size_t>(n)) == 0))
+    return;
+  if (before != nullptr) before->emplace_back(&g, path);
+  g.UpEdgeNew();
 }
 
 int nearest_vertex(Gk_Pt_Set const& path, Gk_Pt const& c, double& d) {

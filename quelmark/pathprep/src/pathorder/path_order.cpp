@@ -9,6 +9,7 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "pathorder/geom_cast.h"
+#include "pathorder/keep_changes.h"
 #include "pathorder/layer_contours.h"
 #include "pathprep/pathorder/contour_nest.h"
 
@@ -41,11 +42,13 @@ double PlaneDistance(Gk_Pt const& a, Gk_Pt const& b) {
 }
 
 // A geometry entity starts the ordering unmarked and with its closed flag
-// taken from its points.
-void MarkClosed(Dw_Drawable* e, pathorder::GeomCast& as_geom) {
+// taken from its points; `before`, when given, notes the marks it had.
+void MarkClosed(Dw_Drawable* e, pathorder::GeomCast& as_geom,
+                std::vector<pathorder::MarksBefore>* before = nullptr) {
   if (e == nullptr || e->object_type() != Dw_Object::kGeometry) return;
   Dw_Geom* const g = as_geom(e);
   if (g == nullptr) return;
+  if (before != nullptr) before->push_back({g, g->user_flag(), g->closed()});
   g->user_flag(0);
   g->SetClosed();
 }
@@ -140,35 +143,48 @@ void CPathOrder::MarkClosed() {
     ::MarkClosed(static_cast<Dw_Drawable*>(n->entity()), as_geom);
 }
 
-bool CPathOrder::ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured) {
+bool CPathOrder::KeepWhileMeasuring(bool tableExtents, LayerContours* gather,
+                                    pathorder::KeepChanges& changes, Gk_Rect& extents,
+                                    bool& measured) {
+  // The table check and the keeping in one walk: in a large job every walk
+  // over the entities is a cache miss each. Nothing is taken out of the
+  // list here, and each change is noted, for a job refused at the end.
   Dw_Rect_Union all;
   bool blocks = false;
+  pathorder::GeomCast as_geom;
+  changes.marks.reserve(static_cast<size_t>(m_input.size()));  // not copied as it grows
   for (Gk_Void_Node* n = m_input.head(); n != nullptr; n = n->next()) {
-    auto* o = static_cast<Dw_Object*>(n->entity());
-    if (o == nullptr) continue;
-    if (o->object_id() == Dw_Object::kBlockNew) blocks = true;
-    if (!tableExtents || !o->is_drawable()) continue;
-    all.add_extents(*static_cast<Dw_Drawable*>(o));
+    if (auto* o = static_cast<Dw_Object*>(n->entity())) {
+      if (o->object_id() == Dw_Object::kBlockNew) blocks = true;
+      if (tableExtents && o->is_drawable()) all.add_extents(*static_cast<Dw_Drawable*>(o));
+    }
+    // A job with blocks collects their own way; only the measuring goes on.
+    if (blocks) continue;
+    auto* e = static_cast<Dw_Drawable*>(n->entity());
+    if (e != nullptr && OutputsLayerOf(e)) {
+      ::MarkClosed(e, as_geom, &changes.marks);
+      if (gather != nullptr) GatherContour(*gather, e);
+    } else {
+      changes.left_out.push_back(n);
+    }
   }
   measured = all.any();
   if (measured) extents = all.rect();
   return blocks;
 }
 
-void CPathOrder::KeepOutputEntities(LayerContours* gather) {
-  // In place: a large job would otherwise allocate a list node per entity
-  // for every copy of the list. Each kept entity is marked while it is at
-  // hand rather than in a walk of its own.
-  pathorder::GeomCast as_geom;
-  for (Gk_Void_Node* n = m_input.head(); n != nullptr;) {
-    auto* e = static_cast<Dw_Drawable*>(n->entity());
-    if (e != nullptr && OutputsLayerOf(e)) {
-      ::MarkClosed(e, as_geom);
-      if (gather != nullptr) GatherContour(*gather, e);
-      n = n->next();
-    } else {
-      n = m_input.remove_node(n);
-    }
+void CPathOrder::TakeKept(pathorder::KeepChanges const& changes) {
+  for (Gk_Void_Node* n : changes.left_out) m_input.remove_node(n);
+}
+
+void CPathOrder::UndoKeeping(pathorder::KeepChanges const& changes) {
+  // Last first: an entity listed twice was marked twice, and its first
+  // note holds what it had.
+  for (auto p = changes.paths.rbegin(); p != changes.paths.rend(); ++p)
+    p->first->edge_New() = p->second;
+  for (auto m = changes.marks.rbegin(); m != changes.marks.rend(); ++m) {
+    m->geom->user_flag(m->user_flag);
+    m->geom->closed(m->closed);
   }
 }
 
@@ -208,11 +224,19 @@ void CPathOrder::CollectBlocks(int used) {
 
 int CPathOrder::CollectOutput() {
   if (source_ == nullptr || m_input.is_empty()) return 1;
-  // The table check's extents and whether blocks are met, in one walk: in
-  // a large job every walk over the entities is a cache miss each.
+  int const used = source_->UsedLayerCount();
+  bool const by_layer = source_->GlobalOptions().Lay;
+  // A job of one cut layer, as large jobs are, gathers its contours while
+  // the walk that keeps the entities has each at hand; that walk measures
+  // the table check's extents and finds blocks as well.
+  std::unique_ptr<LayerContours> gathered = GatherWhileKeeping(used, by_layer);
+  pathorder::KeepChanges changes;
+  if (gathered != nullptr) gathered->changes = &changes;
   Gk_Rect extents;
   bool measured = false;
-  bool const blocks = ScanInput(!source_->ContinuousCut(), extents, measured);
+  bool const blocks =
+      KeepWhileMeasuring(!source_->ContinuousCut(), gathered.get(), changes, extents, measured);
+  bool refused = false;
   if (measured) {
     double w = 0.0;
     double h = 0.0;
@@ -222,31 +246,31 @@ int CPathOrder::CollectOutput() {
     double const miny = std::min(extents.lt().y(), extents.rb().y());
     double const maxy = std::max(extents.lt().y(), extents.rb().y());
     // Written so that a coordinate that is not a number is refused too.
-    if (!(minx >= -kTableSlack && miny >= -kTableSlack && maxx <= w + kTableSlack &&
-          maxy <= h + kTableSlack)) {
-      source_->ShowMessage(kOutOfTableText);
-      return 1;
-    }
+    refused = !(minx >= -kTableSlack && miny >= -kTableSlack && maxx <= w + kTableSlack &&
+                maxy <= h + kTableSlack);
   }
-
-  int const used = source_->UsedLayerCount();
-  bool const by_layer = source_->GlobalOptions().Lay;
-  // A job of one cut layer, as large jobs are, gathers its contours while
-  // the walk that keeps the entities has each at hand.
-  std::unique_ptr<LayerContours> gathered;
+  if (refused || blocks) {
+    UndoKeeping(changes);
+    gathered.reset();  // its nest and frame with it
+  }
+  if (refused) {
+    source_->ShowMessage(kOutOfTableText);
+    return 1;
+  }
   if (blocks) {
     CollectBlocks(used);
     MarkClosed();
   } else {
-    gathered = GatherWhileKeeping(used, by_layer);
-    KeepOutputEntities(gathered.get());
+    TakeKept(changes);
   }
   if (m_input.is_empty()) return 0;
   if (used <= 0) return 1;
 
   slots_.assign(static_cast<std::size_t>(used + (by_layer ? 0 : 1)), {});
-  // A nest made while keeping cleared the last collection's as it came.
-  if (gathered == nullptr || gathered->nest == nullptr) source_->LayerNests().clear();
+  if (gathered != nullptr && gathered->held_nest != nullptr)
+    TakeHeldNest(*gathered);
+  else
+    source_->LayerNests().clear();
 
   for (int j = 0; j < used; ++j) {
     OrderUsedLayer const u = source_->UsedLayerAt(j);

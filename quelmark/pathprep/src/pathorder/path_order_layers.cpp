@@ -10,6 +10,7 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "geomkit/values/axis_flags.h"
 #include "pathorder/layer_contours.h"
+#include "pathorder/path_edits.h"
 #include "pathprep/pathorder/contour_nest.h"
 #include "pathprep/pathorder/path_order.h"
 
@@ -189,7 +190,8 @@ void CPathOrder::GatherContour(LayerContours& layer, Dw_Drawable* e) {
   if (layer.by_layer && e->GetColor() != layer.layer) return;
   Dw_Geom* const g = layer.as_geom(e);
   if (g == nullptr) return;
-  if (g->GetLineInfo() <= 0) g->UpEdgeNew();
+  if (!pathorder::has_leads(*g))
+    pathorder::restore_plain_path(*g, layer.changes != nullptr ? &layer.changes->paths : nullptr);
   if (layer.nest == nullptr)
     BeginLayerContours(layer.slot, static_cast<size_t>(m_input.size()), layer);
   AddLayerContour(layer, g, true);
@@ -213,22 +215,35 @@ std::unique_ptr<CPathOrder::LayerContours> CPathOrder::GatherWhileKeeping(int us
   // By layer the one layer fills slot 0; else everything fills the slot
   // after the layers'.
   if (!StartGathering(byLayer ? 0 : used, byLayer, *layer)) return nullptr;
-  layer->clear_nests = true;
+  layer->held = true;
   return layer;
 }
 
-void CPathOrder::ReplaceFrame() {
-  delete m_frame;
-  m_frame = new Dw_Lines();
+Dw_Lines* CPathOrder::NewFrame() {
+  auto* frame = new Dw_Lines();
   Gk_Pt const pts[5] = {{-kFrameHalfWidth, kFrameHalfHeight, 0.0},
                         {kFrameHalfWidth, kFrameHalfHeight, 0.0},
                         {kFrameHalfWidth, -kFrameHalfHeight, 0.0},
                         {-kFrameHalfWidth, -kFrameHalfHeight, 0.0},
                         {-kFrameHalfWidth, kFrameHalfHeight, 0.0}};
-  m_frame->init(5, pts);
-  m_frame->user_flag(0);
-  m_frame->build_draw();
-  m_frame->SetClosed();
+  frame->init(5, pts);
+  frame->user_flag(0);
+  frame->build_draw();
+  frame->SetClosed();
+  return frame;
+}
+
+void CPathOrder::ReplaceFrame() {
+  delete m_frame;
+  m_frame = NewFrame();
+}
+
+void CPathOrder::TakeHeldNest(LayerContours& layer) {
+  auto& nests = source_->LayerNests();
+  nests.clear();
+  nests.push_back(std::move(layer.held_nest));
+  delete m_frame;
+  m_frame = layer.held_frame.release();
 }
 
 namespace {
@@ -275,15 +290,23 @@ double CPathOrder::AutomaticBandHeight(std::vector<Dw_Geom*> const& contours, in
 
 void CPathOrder::BeginLayerContours(int slot, size_t room, LayerContours& layer) {
   (void)slot;  // filled when the layer ends
-  auto& nests = source_->LayerNests();
-  if (layer.clear_nests) nests.clear();
-  nests.push_back(std::make_unique<CContourNest>());
-  CContourNest& nest = *nests.back();
+  Dw_Lines* frame = nullptr;
+  if (layer.held) {
+    layer.held_nest = std::make_unique<CContourNest>();
+    layer.held_frame.reset(NewFrame());
+    layer.nest = layer.held_nest.get();
+    frame = layer.held_frame.get();
+  } else {
+    auto& nests = source_->LayerNests();
+    nests.push_back(std::make_unique<CContourNest>());
+    layer.nest = nests.back().get();
+    ReplaceFrame();
+    frame = m_frame;
+  }
+  CContourNest& nest = *layer.nest;
   nest.Clear();
   nest.Reserve(room + 1);
-  ReplaceFrame();
-  nest.Insert(m_frame, true);
-  layer.nest = &nest;
+  nest.Insert(frame, true);
   layer.contain = m_options.nBlock != 0;
   layer.rows = BandsAreRows(m_options.Dir);
   layer.sizes.reserve(room);

@@ -27,6 +27,9 @@ class Dw_Drawable;
 class Dw_Geom;
 class Dw_Group;
 class Dw_Lines;
+namespace pathorder {
+struct KeepChanges;
+}
 
 // What the ordering reads of one layer record.
 struct OrderLayer {
@@ -129,18 +132,28 @@ class CPathOrder {
   // further walk over the contours is a cache miss each.
   struct LayerContours;
 
+  // The frame every nest hangs from, made anew.
+  static Dw_Lines* NewFrame();
   void ReplaceFrame();
   // The layer record of used entry j (its own table), or false.
   bool EntryRecord(int j, OrderLayer& out);
   bool OutputsLayerOf(Dw_Drawable* entity);
-  // One walk over m_input: whether it holds blocks and, with tableExtents,
-  // the extents of its drawables (measured false without any).
-  bool ScanInput(bool tableExtents, Gk_Rect& extents, bool& measured);
-  // The first step of CollectOutput: m_input keeps only the entities of
-  // output layers, in their order, each marked as MarkClosed does and,
-  // with `gather`, gathered; a block's members are collected, and added to
-  // the output, as the block is met.
-  void KeepOutputEntities(LayerContours* gather);
+  // The first step of CollectOutput, in one walk over m_input: whether it
+  // holds blocks and, with tableExtents, the extents of its drawables
+  // (measured false without any) for the table check; and, up to the first
+  // block, the keeping of the entities of output layers, each marked as
+  // MarkClosed does and, with `gather`, gathered. What the keeping changes
+  // is noted in `changes`; the entities left out stay in m_input until
+  // TakeKept.
+  bool KeepWhileMeasuring(bool tableExtents, LayerContours* gather, pathorder::KeepChanges& changes,
+                          Gk_Rect& extents, bool& measured);
+  // m_input keeps only the entities the walk kept, in their order.
+  void TakeKept(pathorder::KeepChanges const& changes);
+  // Puts back the marks and paths the walk changed, last change first.
+  static void UndoKeeping(pathorder::KeepChanges const& changes);
+  // The nests of the last collection (and their frame) give way to the
+  // held nest of the gathering.
+  void TakeHeldNest(LayerContours& layer);
   void CollectBlocks(int used);
   // Where a raster or engraving scan over `box` ends, by the scan direction
   // of the layer record.
