@@ -197,6 +197,21 @@ TEST_F(DownloadTest, TheDialogCleansOrRefusesTheNameBeforeAnythingIsSent) {
   }
 }
 
+// A download starts with nothing selected, on the screen too.
+TEST_F(DownloadTest, ADownloadTakesTheSelectionOffTheScreen) {
+  Ready();
+  Dw_Lines* picked = AddRect(80, 10, 90, 20);
+  view_->RebuildUsedLayers(0);
+  view_->m_operation.add_entity_to_selection(picked, false);
+  ValidateRect(view_->GetSafeHwnd(), nullptr);
+  Download().SetDlgItemText(CDownloadDlg::kName, "picked");
+  ConfirmSuccess(IDOK);
+  Download().OnDownload();
+  EXPECT_NE(Stored("picked"), nullptr);
+  EXPECT_TRUE(view_->m_operation.selection().is_empty());
+  EXPECT_TRUE(GetUpdateRect(view_->GetSafeHwnd(), nullptr, FALSE));
+}
+
 TEST_F(DownloadTest, CountsBeyondTheirRangeAreRefusedWithNothingWritten) {
   Ready();
   const std::filesystem::path ini = scratch_.path() / "Config.ini";

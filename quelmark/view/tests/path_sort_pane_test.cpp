@@ -129,6 +129,7 @@ TEST_F(PathSortPaneTest, ApplyingWithoutChangeLeavesTheFileAndTheOrderAlone) {
   state_.m_workInfo.objStartCorner = 99;
   Dw_Lines* r = AddRect(0, 0, 10, 10);
   Op().add_entity_to_selection(r, false);
+  ValidateRect(view_->GetSafeHwnd(), nullptr);
 
   EXPECT_TRUE(pane_->ApplySettings());
   EXPECT_EQ(ReadFile(ConfigIniPath()), before);
@@ -136,6 +137,8 @@ TEST_F(PathSortPaneTest, ApplyingWithoutChangeLeavesTheFileAndTheOrderAlone) {
   EXPECT_EQ(state_.m_pathSort.BlockH, 272.7);
   EXPECT_EQ(state_.m_workInfo.objStartCorner, 3) << "right bottom, recomputed";
   EXPECT_TRUE(Op().selection().is_empty());
+  EXPECT_TRUE(GetUpdateRect(view_->GetSafeHwnd(), nullptr, FALSE))
+      << "the view is painted again without the selection";
 }
 
 TEST_F(PathSortPaneTest, AChangeStoresEveryOptionAndWritesTheTwelveKeysInOrder) {

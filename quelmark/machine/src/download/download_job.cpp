@@ -82,6 +82,7 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
       return false;
     }
     view->m_operation.clear_selectlist(true);
+    view->Invalidate();
   }
   // Mirror heads never cut continuously; one head or two on a beam do, on
   // a road of their own.
