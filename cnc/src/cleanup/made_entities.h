@@ -51,6 +51,15 @@ inline void prefetch_curves(const std::vector<Dw_Drawable*>& curves, std::size_t
   if (i + kContoursAhead < curves.size())
     __builtin_prefetch(piece_contour(curves[i + kContoursAhead]).points());
 }
+// Any entities, of which the curves' points are read too: the objects,
+// then, for those that turn out to be curves, their points.
+inline void prefetch_input(const std::vector<Dw_Drawable*>& entities, std::size_t i) {
+  if (i + kObjectsAhead < entities.size()) __builtin_prefetch(entities[i + kObjectsAhead]);
+  if (i + kContoursAhead < entities.size()) {
+    Dw_Drawable* e = entities[i + kContoursAhead];
+    if (const Gk_Pt_Set* c = e != nullptr ? curve_contour(e) : nullptr) __builtin_prefetch(c->points());
+  }
+}
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
 
