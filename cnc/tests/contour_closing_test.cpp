@@ -4,9 +4,12 @@
 // tolerance.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
@@ -166,6 +169,27 @@ TEST_F(ContourClosing, ANewPolylineTakesItsFirstPiecesAttributes) {
   EXPECT_EQ(made->user_value(8), 108);
   EXPECT_EQ(made->user_value(5), -1) << "only the array slots travel";
   EXPECT_EQ(made->rect().width(), 5.0) << "built";
+}
+
+TEST_F(ContourClosing, ANewPolylineHasExactlyTheArraySlotsItsFirstPieceHas) {
+  // Slot and value pairs written into the first piece: none, one in the
+  // middle of the array slots, a 0 and a negative one, one outside them.
+  const std::vector<std::vector<std::pair<int, std::int32_t>>> cases = {
+      {}, {{7, 3}}, {{6, 0}, {8, -5}}, {{5, 9}}};
+  for (const auto& written : cases) {
+    Dw_Lines* first = pool.polyline({P(0, 0), P(5, 0)}, 7, 0x123456);
+    Dw_Lines* second = pool.polyline({P(5.05, 0), P(5, 5)}, 7, 0x654321);
+    for (const auto& [slot, value] : written) first->user_data()[slot] = value;
+    const Outcome r = close({first, second});
+    ASSERT_EQ(r.added.size(), 1u);
+    const Dw_Drawable* made = r.added[0];
+    for (int i = 0; i < 13; ++i) {
+      const std::int32_t want = i >= 6 && i <= 8 ? first->user_value(i) : -1;
+      SCOPED_TRACE(testing::Message() << "slot " << i << " of case " << written.size());
+      EXPECT_EQ(made->user_value(i), want);
+      EXPECT_EQ(made->user_data()[i], want);
+    }
+  }
 }
 
 TEST_F(ContourClosing, OtherKindsAndCurvesThatAreNotNumbersStayAsTheyAre) {
