@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -169,6 +170,32 @@ TEST_F(ContourClosing, ANewPolylineTakesItsFirstPiecesAttributes) {
   EXPECT_EQ(made->user_value(8), 108);
   EXPECT_EQ(made->user_value(5), -1) << "only the array slots travel";
   EXPECT_EQ(made->rect().width(), 5.0) << "built";
+}
+
+TEST_F(ContourClosing, APieceClosedInPlaceTakesItsCuttingPathAlong) {
+  const auto same_bits = [](Gk_Pt a, Gk_Pt b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const struct {
+    const char* what;
+    Gk_Pt last;
+  } cases[] = {
+      {"ends 0.15 apart", P(0.15, 0.1)},
+      {"ends apart by the sign of a zero only", Gk_Pt(-0.0, 0.0, 0.0)},
+      {"ends the same to the bit", P(0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Lines* piece = pool.polyline({P(0, 0), P(10, 0), P(10, 10), c.last}, 1, 0);
+    piece->edge_New();  // made now, so that one left behind by the move would show
+    const Outcome r = close({piece});
+    EXPECT_TRUE(r.added.empty());
+    EXPECT_TRUE(r.removed.empty());
+    const Gk_Pt_Set& contour = piece->segment_set();
+    ASSERT_EQ(contour.count(), 4);
+    EXPECT_TRUE(same_bits(contour[3], contour[0]));
+    const Gk_Pt_Set& path = piece->edge_New();
+    ASSERT_EQ(path.count(), contour.count());
+    for (int i = 0; i < path.count(); ++i) EXPECT_TRUE(same_bits(path[i], contour[i])) << i;
+  }
 }
 
 TEST_F(ContourClosing, ANewPolylineHasExactlyTheArraySlotsItsFirstPieceHas) {

@@ -1,6 +1,7 @@
 // Contour closing: which curves take part, how each is sorted by its ends,
 // the rescue of near-closed pieces that belong to longer contours, and the
 // order of the passes.
+#include <cstring>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -33,6 +34,13 @@ bool closing_kind(Dw_Drawable* e) {
     default:
       return false;
   }
+}
+
+// The same coordinates bit for bit (a zero's sign too): what writing one
+// point over the other would not change.
+bool same_bits(const Gk_Pt& a, const Gk_Pt& b) {
+  static_assert(sizeof(Gk_Pt) == 3 * sizeof(double), "a point is its coordinates");
+  return std::memcmp(&a, &b, sizeof(Gk_Pt)) == 0;
 }
 
 // Ends that meet within the join tolerance: the piece is a closed contour,
@@ -182,7 +190,13 @@ void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
   auto* curve = static_cast<Dw_Geom*>(e);
   const bool made_here = temporary(e);
   if (!made_here) curve->bakup();
-  c.points()[c.count() - 1] = c[0];
+  Gk_Pt& last = c.points()[c.count() - 1];
+  // A contour closed to the last bit already (every closed polyline a
+  // file brings) moves nothing, and its cutting path stays as it is:
+  // rebuilt, it would only be made now of a contour the import is about
+  // to replace.
+  if (!made_here && same_bits(last, c[0])) return;
+  last = c[0];
   curve->UpEdgeNew();
   if (made_here) {
     curve->build_draw();
