@@ -56,8 +56,10 @@ inline void prefetch_curves(const std::vector<Dw_Drawable*>& curves, std::size_t
 inline void prefetch_input(const std::vector<Dw_Drawable*>& entities, std::size_t i) {
   if (i + kObjectsAhead < entities.size()) __builtin_prefetch(entities[i + kObjectsAhead]);
   if (i + kContoursAhead < entities.size()) {
+    // Only curves are geometry (a test far cheaper than curve_contour's).
     Dw_Drawable* e = entities[i + kContoursAhead];
-    if (const Gk_Pt_Set* c = e != nullptr ? curve_contour(e) : nullptr) __builtin_prefetch(c->points());
+    if (e != nullptr && e->object_type() == Dw_Object::kGeometry)
+      __builtin_prefetch(piece_contour(e).points());
   }
 }
 // Every x and y of the points is a finite number.
