@@ -59,7 +59,7 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
     if (v > in.extent) in.extent = v;  // a NaN never raises it
   };
   for (std::size_t i = 0; i < input.size(); ++i) {
-    prefetch_input(input, i);
+    prefetch_entities(input, i);
     Dw_Drawable* e = input[i];
     // Curves with a coordinate that is not a number stay as they are: no
     // test can find their ends near anything.
@@ -118,7 +118,7 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
   // ahead only, never the whole drawing again.
   const auto left = [&in](std::size_t i) { return in.state[i] != Intake::kSorted; };
   for (std::size_t i = 0; i < curves.size(); ++i) {
-    if (const std::size_t ahead = i + kContoursAhead; ahead < curves.size() && left(ahead))
+    if (const std::size_t ahead = i + kEntitiesAhead; ahead < curves.size() && left(ahead))
       __builtin_prefetch(curves[ahead]);
     if (!left(i) || absorbed[i] != 0) continue;
     sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
