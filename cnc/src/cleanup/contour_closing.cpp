@@ -192,9 +192,9 @@ void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
   if (!made_here) curve->bakup();
   Gk_Pt& last = c.points()[c.count() - 1];
   // A contour closed to the last bit already (every closed polyline a
-  // file brings) moves nothing, and its cutting path stays as it is:
-  // rebuilt, it would only be made now of a contour the import is about
-  // to replace.
+  // file brings) has no vertex to move, so nothing for its cutting path to
+  // follow: rebuilding it would make a large import allocate and copy a
+  // path per part that nothing asked for.
   if (!made_here && same_bits(last, c[0])) return;
   last = c[0];
   curve->UpEdgeNew();
