@@ -4,9 +4,13 @@
 // tolerance.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
@@ -166,6 +170,53 @@ TEST_F(ContourClosing, ANewPolylineTakesItsFirstPiecesAttributes) {
   EXPECT_EQ(made->user_value(8), 108);
   EXPECT_EQ(made->user_value(5), -1) << "only the array slots travel";
   EXPECT_EQ(made->rect().width(), 5.0) << "built";
+}
+
+TEST_F(ContourClosing, APieceClosedInPlaceTakesItsCuttingPathAlong) {
+  const auto same_bits = [](Gk_Pt a, Gk_Pt b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  const struct {
+    const char* what;
+    Gk_Pt last;
+  } cases[] = {
+      {"ends 0.15 apart", P(0.15, 0.1)},
+      {"ends apart by the sign of a zero only", Gk_Pt(-0.0, 0.0, 0.0)},
+      {"ends the same to the bit", P(0, 0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Lines* piece = pool.polyline({P(0, 0), P(10, 0), P(10, 10), c.last}, 1, 0);
+    piece->edge_New();  // made now, so that one left behind by the move would show
+    const Outcome r = close({piece});
+    EXPECT_TRUE(r.added.empty());
+    EXPECT_TRUE(r.removed.empty());
+    const Gk_Pt_Set& contour = piece->segment_set();
+    ASSERT_EQ(contour.count(), 4);
+    EXPECT_TRUE(same_bits(contour[3], contour[0]));
+    const Gk_Pt_Set& path = piece->edge_New();
+    ASSERT_EQ(path.count(), contour.count());
+    for (int i = 0; i < path.count(); ++i) EXPECT_TRUE(same_bits(path[i], contour[i])) << i;
+  }
+}
+
+TEST_F(ContourClosing, ANewPolylineHasExactlyTheArraySlotsItsFirstPieceHas) {
+  // Slot and value pairs written into the first piece: none, one in the
+  // middle of the array slots, a 0 and a negative one, one outside them.
+  const std::vector<std::vector<std::pair<int, std::int32_t>>> cases = {
+      {}, {{7, 3}}, {{6, 0}, {8, -5}}, {{5, 9}}};
+  for (const auto& written : cases) {
+    Dw_Lines* first = pool.polyline({P(0, 0), P(5, 0)}, 7, 0x123456);
+    Dw_Lines* second = pool.polyline({P(5.05, 0), P(5, 5)}, 7, 0x654321);
+    for (const auto& [slot, value] : written) first->user_data()[slot] = value;
+    const Outcome r = close({first, second});
+    ASSERT_EQ(r.added.size(), 1u);
+    const Dw_Drawable* made = r.added[0];
+    for (int i = 0; i < 13; ++i) {
+      const std::int32_t want = i >= 6 && i <= 8 ? first->user_value(i) : -1;
+      SCOPED_TRACE(testing::Message() << "slot " << i << " of case " << written.size());
+      EXPECT_EQ(made->user_value(i), want);
+      EXPECT_EQ(made->user_data()[i], want);
+    }
+  }
 }
 
 TEST_F(ContourClosing, OtherKindsAndCurvesThatAreNotNumbersStayAsTheyAre) {

@@ -83,11 +83,27 @@ class ContourCloser {
   void keep(Dw_Drawable* e);
 
   // ---- the steps of CloseAll ----
-  // Sorts the curves of the input: degenerate ones are removed, near-closed
-  // ones closed in place (or replaced), open ones listed in `open`. A
-  // near-closed piece that shares an end with another piece is first
-  // chained with it (rescue) and the chain is sorted instead.
-  void classify(const std::vector<Dw_Drawable*>& curves, std::vector<Dw_Drawable*>& open);
+  // What the intake learnt of the curves while it had each in hand, so that
+  // the sorting after it need not walk a large drawing's entities again.
+  struct Intake {
+    enum : char { kAsRead = 0, kGap = 1, kSorted = 2 };
+    std::vector<Dw_Drawable*> curves;
+    // Per curve: kGap for a near-closed one (its ends lie within the
+    // tolerance but do not meet), kSorted for one already closed in place.
+    std::vector<char> state;
+    double extent = 0.0;  // the largest |x| or |y| of the curves' ends as read
+    bool any_gap = false;
+  };
+  // The curves of the input that closing works on (of a closing kind, every
+  // coordinate a number). A curve whose ends meet within the join tolerance
+  // takes no part in the rescue of near-closed pieces, so when it is to be
+  // closed in place, that is done here at once.
+  void take_in(const std::vector<Dw_Drawable*>& input, Intake& in);
+  // Sorts the curves of the intake: degenerate ones are removed,
+  // near-closed ones closed in place (or replaced), open ones listed in
+  // `open`. A near-closed piece that shares an end with another piece is
+  // first chained with it (rescue) and the chain is sorted instead.
+  void classify(const Intake& in, std::vector<Dw_Drawable*>& open);
   // Consecutive pieces of `open` whose ends meet within tol, joined; what
   // is still open is appended to `pending` in the order its runs end.
   void first_pass(double tol, const std::vector<Dw_Drawable*>& open,
@@ -121,6 +137,9 @@ class ContourCloser {
                       NearPointIndex& index, std::vector<char>& absorbed);
   // Sorts one piece by its ends (the rule for input and rescued pieces).
   void sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open);
+  // A piece of four vertices or more whose ends lie within the tolerance,
+  // closed exactly: the last vertex moves onto the first.
+  void close_in_place(Dw_Drawable* e, Gk_Pt_Set& c);
 
   double tol_;
   bool close_open_;

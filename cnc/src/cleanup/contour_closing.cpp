@@ -1,6 +1,7 @@
 // Contour closing: which curves take part, how each is sorted by its ends,
 // the rescue of near-closed pieces that belong to longer contours, and the
 // order of the passes.
+#include <cstring>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -35,6 +36,13 @@ bool closing_kind(Dw_Drawable* e) {
   }
 }
 
+// The same coordinates bit for bit (a zero's sign too): what writing one
+// point over the other would not change.
+bool same_bits(const Gk_Pt& a, const Gk_Pt& b) {
+  static_assert(sizeof(Gk_Pt) == 3 * sizeof(double), "a point is its coordinates");
+  return std::memcmp(&a, &b, sizeof(Gk_Pt)) == 0;
+}
+
 // Ends that meet within the join tolerance: the piece is a closed contour,
 // never chained with others.
 bool open_ended(const Gk_Pt_Set& c) {
@@ -43,44 +51,76 @@ bool open_ended(const Gk_Pt_Set& c) {
 
 }  // namespace
 
-void ContourCloser::classify(const std::vector<Dw_Drawable*>& curves,
-                             std::vector<Dw_Drawable*>& open) {
+void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) {
+  in.curves.reserve(input.size());
+  in.state.reserve(input.size());
+  const auto grow = [&in](double v) {
+    v = v < 0 ? -v : v;
+    if (v > in.extent) in.extent = v;  // a NaN never raises it
+  };
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    prefetch_entities(input, i);
+    Dw_Drawable* e = input[i];
+    // Curves with a coordinate that is not a number stay as they are: no
+    // test can find their ends near anything.
+    if (e == nullptr || !closing_kind(e)) continue;
+    Gk_Pt_Set& c = piece_contour(e);
+    const int n = c.count();
+    if (!finite_points(c.points(), n)) continue;
+    char state = Intake::kAsRead;
+    if (n >= 1) {
+      // Measured before any end moves: the rescue's index is sized by
+      // the ends as they were read.
+      for (const Gk_Pt& p : {c[0], c[n - 1]}) {
+        grow(p.x());
+        grow(p.y());
+      }
+      const bool within_tol = near_square(c[0], c[n - 1], tol_);
+      if (open_ended(c)) {
+        if (within_tol) state = Intake::kGap;
+      } else if (n >= 4 && within_tol) {
+        close_in_place(e, c);
+        state = Intake::kSorted;
+      }
+    }
+    in.any_gap = in.any_gap || state == Intake::kGap;
+    in.curves.push_back(e);
+    in.state.push_back(state);
+  }
+}
+
+void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) {
   // A near-closed piece is one whose ends lie within the tolerance but do
   // not meet. Closed on itself or dropped, it would destroy every contour
   // drawn as pieces shorter than the tolerance (a circle of short lines, a
   // small fillet between two sides), so it is first chained, exactly, with
   // the pieces whose ends meet its own; only a piece that meets none is
   // sorted by its own ends.
-  const auto contour_at = [&curves](std::int64_t id) -> const Gk_Pt_Set& {
-    return piece_contour(curves[static_cast<std::size_t>(id)]);
-  };
-  std::vector<char> gap(curves.size(), 0);
-  bool any_gap = false;
-  for (std::size_t i = 0; i < curves.size(); ++i) {
-    prefetch_curves(curves, i);
-    const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
-    gap[i] = open_ended(c) && near_square(c[0], c[c.count() - 1], tol_);
-    any_gap = any_gap || gap[i] != 0;
-  }
+  const std::vector<Dw_Drawable*>& curves = in.curves;
   std::vector<Dw_Drawable*> replaced(curves.size(), nullptr);
   std::vector<char> absorbed(curves.size(), 0);
-  if (any_gap) {
-    NearPointIndex index(kJoinTol, ends_extent(curves, [](Dw_Drawable* e) { return &piece_contour(e); }));
+  if (in.any_gap) {
+    NearPointIndex index(kJoinTol, in.extent);
     index.reserve(2 * curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i) {
-      const Gk_Pt_Set& c = contour_at(static_cast<std::int64_t>(i));
+      const Gk_Pt_Set& c = piece_contour(curves[i]);
       if (!open_ended(c)) continue;
       const auto id = static_cast<std::int64_t>(i);
       index.insert(c[0], id, curves[i]->GetColor());
       index.insert(c[c.count() - 1], id, curves[i]->GetColor());
     }
     for (std::size_t i = 0; i < curves.size(); ++i) {
-      if (gap[i] != 0 && absorbed[i] == 0) replaced[i] = rescue(i, curves, index, absorbed);
+      if (in.state[i] == Intake::kGap && absorbed[i] == 0)
+        replaced[i] = rescue(i, curves, index, absorbed);
     }
   }
+  // The pieces the intake closed are done: the ones left are asked for
+  // ahead only, never the whole drawing again.
+  const auto left = [&in](std::size_t i) { return in.state[i] != Intake::kSorted; };
   for (std::size_t i = 0; i < curves.size(); ++i) {
-    prefetch_curves(curves, i);
-    if (absorbed[i] != 0) continue;
+    if (const std::size_t ahead = i + kEntitiesAhead; ahead < curves.size() && left(ahead))
+      __builtin_prefetch(curves[ahead]);
+    if (!left(i) || absorbed[i] != 0) continue;
     sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
   }
 }
@@ -141,12 +181,22 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
     open.push_back(segment);
     return;
   }
-  // Closed exactly in place: the last vertex moves onto the first, the
-  // cutting path follows (the move is recorded when a command is open).
+  close_in_place(e, c);
+}
+
+void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
+  // The cutting path follows the move, which is recorded when a command is
+  // open.
   auto* curve = static_cast<Dw_Geom*>(e);
   const bool made_here = temporary(e);
   if (!made_here) curve->bakup();
-  c.points()[n - 1] = c[0];
+  Gk_Pt& last = c.points()[c.count() - 1];
+  // A contour closed to the last bit already (every closed polyline a
+  // file brings) has no vertex to move, so nothing for its cutting path to
+  // follow: rebuilding it would make a large import allocate and copy a
+  // path per part that nothing asked for.
+  if (!made_here && same_bits(last, c[0])) return;
+  last = c[0];
   curve->UpEdgeNew();
   if (made_here) {
     curve->build_draw();
@@ -158,21 +208,14 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
 
 void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                              bool close_open, PassOutput& result) {
-  // Curves with a coordinate that is not a number stay as they are: no
-  // test can find their ends near anything.
-  std::vector<Dw_Drawable*> curves;
-  curves.reserve(input.size());
-  for (std::size_t i = 0; i < input.size(); ++i) {
-    prefetch_entities(input, i);
-    Dw_Drawable* e = input[i];
-    if (e == nullptr || !closing_kind(e)) continue;
-    const Gk_Pt_Set& c = piece_contour(e);
-    if (finite_points(c.points(), c.count())) curves.push_back(e);
-  }
   const double tol = module.m_dCloseTol;
   ContourCloser closer(tol, close_open);
   std::vector<Dw_Drawable*> open;
-  closer.classify(curves, open);
+  {
+    ContourCloser::Intake in;
+    closer.take_in(input, in);
+    closer.classify(in, open);
+  }
   if (open.size() >= 2) {
     std::vector<Dw_Drawable*> pending;
     closer.first_pass(kJoinTol, open, pending);

@@ -1,5 +1,7 @@
 #include "cleanup/made_entities.h"
 
+#include <cstdint>
+
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/undo/undo_redo.h"
@@ -43,11 +45,15 @@ Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slot
   api_dw_make_lines(made, const_cast<Gk_Pt*>(points), n);
   made->general().color(source->general().color());
   made->SetColor(source->GetColor(), false);
-  if (slots == Slots::kCopy && made->user_data() != nullptr) {
+  if (slots == Slots::kCopy) {
     // The made polyline has m_iUserCount slots; user_value answers -1
-    // for a slot the source lacks.
-    for (int i = kFirstCopiedSlot; i <= kLastCopiedSlot && i < m_iUserCount; ++i)
-      made->user_data()[i] = source->user_value(i);
+    // for a slot the source lacks, and so does every slot of the made one
+    // until it is written: a source without array slots (every import's)
+    // leaves it without a block of its own to fill, free and copy on.
+    for (int i = kFirstCopiedSlot; i <= kLastCopiedSlot && i < m_iUserCount; ++i) {
+      const std::int32_t value = source->user_value(i);
+      if (value != -1 && made->user_data() != nullptr) made->user_data()[i] = value;
+    }
   }
   made->build_draw();
   return made;

@@ -32,24 +32,11 @@ inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
 }
 // A large import's entities lie far apart on the heap and long out of the
 // cache by the time a pass walks them, so a walk waits for each one's
-// memory in turn. These ask for the memory of the entities some places
+// memory in turn. This asks for the objects of the entity some places
 // ahead of `i` while entity `i` is worked on.
-inline constexpr std::size_t kObjectsAhead = 16;
-inline constexpr std::size_t kContoursAhead = 8;
-// Any entities: their objects.
+inline constexpr std::size_t kEntitiesAhead = 8;
 inline void prefetch_entities(const std::vector<Dw_Drawable*>& entities, std::size_t i) {
-  if (i + kContoursAhead < entities.size()) __builtin_prefetch(entities[i + kContoursAhead]);
-}
-// Curves (each passed curve_contour): their objects, then, once those are
-// in, their contours' points.
-inline void prefetch_curves(const std::vector<Dw_Drawable*>& curves, std::size_t i) {
-  if (i + kObjectsAhead < curves.size()) {
-    Gk_Pt_Set& c = piece_contour(curves[i + kObjectsAhead]);
-    __builtin_prefetch(curves[i + kObjectsAhead]);
-    __builtin_prefetch(&c);
-  }
-  if (i + kContoursAhead < curves.size())
-    __builtin_prefetch(piece_contour(curves[i + kContoursAhead]).points());
+  if (i + kEntitiesAhead < entities.size()) __builtin_prefetch(entities[i + kEntitiesAhead]);
 }
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);

@@ -105,7 +105,9 @@ Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
 
 // A picture or a hatch among the input leaves the whole input alone.
 bool leaves_input_alone(const std::vector<Dw_Drawable*>& input) {
-  for (const Dw_Drawable* e : input) {
+  for (std::size_t i = 0; i < input.size(); ++i) {
+    prefetch_entities(input, i);
+    const Dw_Drawable* e = input[i];
     if (e != nullptr &&
         (e->object_id() == Dw_Object::kImage || e->object_id() == Dw_Object::kHatch))
       return true;

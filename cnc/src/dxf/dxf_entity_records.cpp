@@ -98,5 +98,6 @@ void DxfReader::EndInsert(const Attributes& a) {
   if (std::int32_t* slots = insert->user_data(); slots != nullptr && m_iUserCount > 1)
     slots[1] = static_cast<std::int32_t>(inserts_.size());
   inserts_.push_back(insert);
+  if (!InBlock()) top_level_inserts_.push_back(insert);
   Add(insert, a, Record::kInsert);
 }

@@ -64,10 +64,8 @@ class DxfImport {
 };
 
 bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
-  std::vector<Dw_Insert*> references;
-  for (const auto& v : reader_.top_level()) {
-    if (v->object_id() == Dw_Object::kInsert) references.push_back(static_cast<Dw_Insert*>(v.get()));
-  }
+  const std::vector<Dw_Insert*> references(reader_.top_level_inserts().begin(),
+                                           reader_.top_level_inserts().end());
   DxfInsertExpansion expansion(abort_, with_texts_);
   if (expansion.Plan(references)) {
     for (Dw_Insert* insert : references) {

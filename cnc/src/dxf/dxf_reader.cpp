@@ -246,10 +246,14 @@ long DxfReader::ResolveColour(const Attributes& a) const {
   return DxfAciColour(c);
 }
 
+bool DxfReader::InBlock() const {
+  return !block_stack_.empty() && block_stack_.back() == 2 && !blocks_.empty();
+}
+
 void DxfReader::Add(Dw_Drawable* object, const Attributes& a, Record kind) {
   object->general().color(ResolveColour(a));
   ++made_[static_cast<int>(kind)];
-  if (!block_stack_.empty() && block_stack_.back() == 2 && !blocks_.empty()) {
+  if (InBlock()) {
     blocks_.back()->object_list().add_tail(object);
   } else {
     top_level_.emplace_back(object);

@@ -60,6 +60,9 @@ class DxfReader {
   // order and the text styles.
   std::vector<std::unique_ptr<Dw_Drawable>>& top_level() { return top_level_; }
   const std::vector<DxfInsertRef*>& inserts() const { return inserts_; }
+  // The block references among top_level(), in its order: noted as they are
+  // read, so that finding them does not walk a large drawing's entities.
+  const std::vector<DxfInsertRef*>& top_level_inserts() const { return top_level_inserts_; }
   const std::vector<std::unique_ptr<Dw_Block>>& blocks() const { return blocks_; }
   const std::vector<std::unique_ptr<Dw_Text_Style>>& text_styles() const { return styles_; }
   // Objects made, by record name ("LINE", "LWPOLYLINE", ...).
@@ -149,6 +152,8 @@ class DxfReader {
 
   // Colour and owner of every object made.
   long ResolveColour(const Attributes& a) const;
+  // The record being read belongs to a block (its objects go there).
+  bool InBlock() const;
   void Add(Dw_Drawable* object, const Attributes& a, Record kind);
 
   // After a successful read: every reference to its block.
@@ -177,6 +182,7 @@ class DxfReader {
   std::vector<int> block_stack_;
   std::unordered_map<std::string, Dw_Block*> block_by_name_;  // by the file's name
   std::vector<DxfInsertRef*> inserts_;
+  std::vector<DxfInsertRef*> top_level_inserts_;
   std::unordered_map<std::string, int> layers_;  // name to colour number
   std::vector<std::unique_ptr<Dw_Text_Style>> styles_;
   int made_[static_cast<int>(Record::kRecordKinds)] = {};
