@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support/scratch_folder.h"
@@ -282,6 +283,40 @@ TEST_F(IniFileTest, ABatchResolvesEachSpellingOnceAndForgetsItWhenItEnds) {
     IniWriteBatch batch(path_.c_str());
     EXPECT_EQ(IniFile(link.c_str()).ReadInt("S", "A", -1), 2);
   }
+}
+
+TEST_F(IniFileTest, AWorkerAndTheBatchingThreadReadAndWriteAtOnceWithoutLosingAKey) {
+  // As at start: the window's thread fills the settings file through a batch
+  // while a worker reads and writes a file of its own and reads the batched
+  // one; every key of both ends up in its file.
+  Write("[S]\r\nA=1\r\n");
+  const std::string own = (dir_ / "Own.ini").string();
+  std::ofstream(own, std::ios::binary) << "[W]\r\nZ=7\r\n";
+  constexpr int kKeys = 300;
+  {
+    IniWriteBatch batch(path_.c_str());
+    std::thread worker([&] {
+      IniFile mine(own.c_str());
+      IniFile shared(path_.c_str());
+      for (int i = 0; i < kKeys; ++i) {
+        EXPECT_EQ(mine.ReadInt("W", ("K" + std::to_string(i)).c_str(), i), i);
+        EXPECT_EQ(shared.ReadInt("S", "A", -1), 1);
+      }
+    });
+    IniFile ini(path_.c_str());
+    for (int i = 0; i < kKeys; ++i)
+      EXPECT_EQ(ini.ReadInt("L", ("K" + std::to_string(i)).c_str(), i), i);
+    worker.join();
+  }
+  const std::string batched = Contents();
+  std::ifstream in(own, std::ios::binary);
+  const std::string mine((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string line = "K" + std::to_string(i) + "=" + std::to_string(i) + "\r\n";
+    EXPECT_NE(batched.find(line), std::string::npos) << line;
+    EXPECT_NE(mine.find(line), std::string::npos) << line;
+  }
+  EXPECT_NE(mine.find("Z=7"), std::string::npos);
 }
 
 TEST_F(IniFileTest, AProcessDyingInsideAWriteBatchLeavesTheOldFileWhole) {

@@ -19,6 +19,7 @@
 #include "platform_qt/qt_backend.h"
 #include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 #include "src/program_setup.h"
@@ -48,6 +49,9 @@ int main(int argc, char** argv) {
   // before the window is first painted, instead of the whole file being
   // walked for every key.
   std::optional<IniWriteBatch> settings(std::in_place, ConfigIniPath().c_str());
+  // The window's menus, bars and panes look up some hundreds of texts while
+  // they are made: the language file is checked on disk once for them all.
+  std::optional<language::LookupBatch> texts(std::in_place);
   CQuelmarkApp app;
   SetUpApplication(app);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
   InstallUpgradeCommands(*app.MainFrame(), g_appState);
   // Shown by the machine panel's file page.
   const std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), g_appState);
+  texts.reset();
   settings.reset();
   app.Run();
   return app.ExitInstance();

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string_view>
 #include <vector>
 
@@ -58,8 +59,11 @@ struct Batched {
   bool changed = false;
 };
 
-std::mutex& BatchMutex() {
-  static std::mutex mutex;
+// Shared for reading, so that the settings reads of a worker (the
+// controller search reads its own files at start) and of the window's
+// thread never wait on each other; held alone to change a batch.
+std::shared_mutex& BatchMutex() {
+  static std::shared_mutex mutex;
   return mutex;
 }
 
@@ -77,17 +81,24 @@ std::string BatchKey(const std::string& path) {
   return real.string();
 }
 
-// The batch keys of the paths asked for while batches are open: a settings
-// load asks thousands of keys through one path, and resolving it costs a
-// readlink per folder. Each spelling is resolved once; forgotten when the
-// last batch ends. Under the batch mutex.
-std::map<std::string, std::string, std::less<>>& ResolvedKeys() {
-  static std::map<std::string, std::string, std::less<>> keys;
-  return keys;
-}
+// Bumped when the last batch ends: the spellings resolved until then are
+// forgotten (a link may name another file by the next batch).
+std::atomic<unsigned> g_batch_generation{0};
 
+// The batch key of a path asked for while batches are open: a settings load
+// asks thousands of keys through one path, and resolving it costs a readlink
+// per folder. Each thread resolves each spelling once and keeps it to
+// itself, so that a worker reading its own files never holds the batch
+// mutex alone while the window's thread reads through the batch.
 const std::string& ResolvedKey(const std::string& path) {
-  auto [it, fresh] = ResolvedKeys().try_emplace(path);
+  thread_local unsigned generation = 0;
+  thread_local std::map<std::string, std::string, std::less<>> keys;
+  const unsigned now = g_batch_generation.load();
+  if (generation != now) {
+    keys.clear();
+    generation = now;
+  }
+  auto [it, fresh] = keys.try_emplace(path);
   if (fresh) it->second = BatchKey(path);
   return it->second;
 }
@@ -95,8 +106,9 @@ const std::string& ResolvedKey(const std::string& path) {
 std::optional<std::string> LookUp(const std::string& path, std::string_view section,
                                   std::string_view key) {
   if (g_open_batches.load() > 0) {
-    std::lock_guard lock(BatchMutex());
-    auto it = Batches().find(ResolvedKey(path));
+    const std::string& batch_key = ResolvedKey(path);
+    std::shared_lock lock(BatchMutex());
+    auto it = Batches().find(batch_key);
     if (it != Batches().end()) return it->second.document.LookUp(section, key);
   }
   std::string text;
@@ -107,11 +119,19 @@ std::optional<std::string> LookUp(const std::string& path, std::string_view sect
 bool Store(const std::string& path, std::string_view section, std::string_view key,
            std::string_view value) {
   if (g_open_batches.load() > 0) {
-    std::lock_guard lock(BatchMutex());
-    auto it = Batches().find(ResolvedKey(path));
-    if (it != Batches().end()) {
-      if (it->second.document.Store(section, key, value)) it->second.changed = true;
-      return true;
+    const std::string& batch_key = ResolvedKey(path);
+    bool batched = false;
+    {
+      std::shared_lock lock(BatchMutex());  // a file outside the batches waits for none
+      batched = Batches().count(batch_key) != 0;
+    }
+    if (batched) {
+      std::unique_lock lock(BatchMutex());
+      auto it = Batches().find(batch_key);
+      if (it != Batches().end()) {
+        if (it->second.document.Store(section, key, value)) it->second.changed = true;
+        return true;
+      }
     }
   }
   std::string text;
@@ -212,7 +232,7 @@ IniWriteBatch::IniWriteBatch(const char* path) {
   if (path == nullptr || *path == '\0') return;
   const std::string bounded(path, strnlen(path, kMaxPath));
   key_ = BatchKey(bounded);
-  std::lock_guard lock(BatchMutex());
+  std::unique_lock lock(BatchMutex());
   if (Batches().count(key_) != 0) return;  // joins the open batch
   std::string text;
   if (!ReadWhole(key_, text)) return;
@@ -224,15 +244,15 @@ IniWriteBatch::IniWriteBatch(const char* path) {
 IniWriteBatch::~IniWriteBatch() {
   if (!owner_) return;
   Commit();
-  std::lock_guard lock(BatchMutex());
+  std::unique_lock lock(BatchMutex());
   Batches().erase(key_);
-  if (Batches().empty()) ResolvedKeys().clear();
+  if (Batches().empty()) ++g_batch_generation;
   --g_open_batches;
 }
 
 BOOL IniWriteBatch::Commit() {
   if (!owner_) return TRUE;
-  std::lock_guard lock(BatchMutex());
+  std::unique_lock lock(BatchMutex());
   Batched& batched = Batches().at(key_);
   if (!batched.changed) return TRUE;
   if (!platform::ReplaceFileWith(key_, batched.document.Text())) return FALSE;

@@ -2,6 +2,8 @@
 // lookups and the translation of dialogs.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/files/ini_file.h"
@@ -144,6 +146,33 @@ TEST_F(LanguageTest, TextsOfAnyLengthArriveWhole) {
   SelectLanguage(1036);
   EXPECT_EQ(GetLangString(7), long_text);
   EXPECT_EQ(ReadLangText("title", ""), long_text);
+}
+
+TEST_F(LanguageTest, AFileChangedOnDiskIsTakenUpAtTheNextLookUpAfterABatch) {
+  const auto file = dir_ / "lng" / "Own.lng";
+  WriteFile(file, LanguageFile(1036, "Own", "one"));
+  SelectLanguage(1036);
+  EXPECT_STREQ(GetLangString(1), "one");
+  WriteFile(file, LanguageFile(1036, "Own", "second"));
+  EXPECT_STREQ(GetLangString(1), "second") << "outside a batch every look-up checks the file";
+  {
+    const language::LookupBatch outer;
+    EXPECT_STREQ(GetLangString(1), "second");
+    WriteFile(file, LanguageFile(1036, "Own", "third one"));
+    {
+      const language::LookupBatch inner;
+      EXPECT_STREQ(GetLangString(1), "second") << "checked once for the whole batch";
+    }
+    EXPECT_STREQ(GetLangString(1), "second") << "the outer batch still holds";
+  }
+  EXPECT_STREQ(GetLangString(1), "third one");
+  {
+    const language::LookupBatch batch;
+    WriteFile(file, LanguageFile(1036, "Own", "fourth text"));
+    EXPECT_STREQ(GetLangString(1), "fourth text") << "not yet checked in this batch";
+  }
+  std::filesystem::remove(file);
+  EXPECT_STRNE(GetLangString(1), "fourth text") << "a file gone is not answered from memory";
 }
 
 TEST_F(LanguageTest, TranslateDialogSetsCaptionAndControlsByIdAndTheFont) {

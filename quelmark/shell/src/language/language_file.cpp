@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "platform/text/text_codec.h"
 #include "shell/language/language.h"
@@ -139,6 +140,19 @@ std::map<std::string, Cached>& Cache() {
   return cache;
 }
 
+// The open look-up batches of this thread, and the files checked on disk in
+// the outermost one.
+thread_local int t_batch_depth = 0;
+thread_local std::set<std::string, std::less<>> t_checked_in_batch;
+
+// The file as read before, when this thread's batch has checked it already.
+const LanguageFile* CheckedInBatch(const std::string& path) {
+  if (t_batch_depth == 0 || t_checked_in_batch.count(path) == 0) return nullptr;
+  std::lock_guard lock(CacheMutex());
+  auto cached = Cache().find(path);
+  return cached != Cache().end() && cached->second.size >= 0 ? &cached->second.file : nullptr;
+}
+
 }  // namespace
 
 const std::string* LanguageFile::Value(std::string_view section, std::string_view key) const {
@@ -184,17 +198,26 @@ LanguageFile ParseLanguageFile(std::string_view bytes) {
   return file;
 }
 
+LookupBatch::LookupBatch() { ++t_batch_depth; }
+
+LookupBatch::~LookupBatch() {
+  if (--t_batch_depth == 0) t_checked_in_batch.clear();
+}
+
 const LanguageFile* LoadLanguageFile(const std::filesystem::path& path) {
+  const std::string key = path.string();
+  if (const LanguageFile* checked = CheckedInBatch(key)) return checked;
   struct stat info {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
   const long long mtime =
       static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+  if (t_batch_depth > 0) t_checked_in_batch.insert(key);
   std::lock_guard lock(CacheMutex());
-  Cached& cached = Cache()[path.string()];
+  Cached& cached = Cache()[key];
   if (cached.size == info.st_size && cached.mtime_ns == mtime) return &cached.file;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    Cache().erase(path.string());
+    Cache().erase(key);
     return nullptr;
   }
   std::string bytes(static_cast<std::size_t>(info.st_size), '\0');

@@ -65,6 +65,7 @@ BOOL TranslateDialog(HWND window, int section) {
 }
 
 BOOL TranslateDialog(HWND window, const char* section) {
+  const language::LookupBatch batch;  // one check of the file for all the controls
   if (ActiveFile() == nullptr || section == nullptr || !IsWindow(window)) return FALSE;
   const std::string name(section);
   TranslateOne(window, name);

@@ -86,6 +86,17 @@ LanguageFile ParseLanguageFile(std::string_view bytes);
 // The parsed file at `path`, read again when it changed on disk; null when
 // it cannot be read. Valid until the file is read again.
 const LanguageFile* LoadLanguageFile(const std::filesystem::path& path);
+// While one lives, look-ups on its thread check each language file on disk
+// once, not once per text: a start or a dialog looks up hundreds of texts in
+// one go. A file changed meanwhile is taken up by the first look-up after
+// the outermost batch ends. Batches nest.
+class LookupBatch {
+ public:
+  LookupBatch();
+  ~LookupBatch();
+  LookupBatch(const LookupBatch&) = delete;
+  LookupBatch& operator=(const LookupBatch&) = delete;
+};
 // Forgets the files read so far (tests that rewrite files in place).
 void ForgetLanguageFiles();
 // Every readable language file of the language folder, in listing order:
