@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <clocale>
 #include <filesystem>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -317,6 +318,29 @@ TEST_F(IniFileTest, AWorkerAndTheBatchingThreadReadAndWriteAtOnceWithoutLosingAK
     EXPECT_NE(mine.find(line), std::string::npos) << line;
   }
   EXPECT_NE(mine.find("Z=7"), std::string::npos);
+}
+
+TEST_F(IniFileTest, ThreadsReadABatchedFileAtOnceAfterAnyStore) {
+  // Readers share the batch's lock, so none of them may be the one that
+  // makes the document's index: not when the batch opens, nor after a store
+  // of a name that does not read back as itself, which has the index made
+  // again from the lines.
+  Write("[S]\r\nA=1\r\nB=2\r\n");
+  IniWriteBatch batch(path_.c_str());
+  for (const char* key : {"", "N", "X=Y", "[K"}) {
+    SCOPED_TRACE(key);
+    if (*key != '\0') IniFile(path_.c_str()).WriteString("S", key, "5");
+    std::vector<std::thread> readers;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+      readers.emplace_back([&] {
+        IniFile ini(path_.c_str());
+        for (int i = 0; i < 200; ++i)
+          if (ini.ReadInt("S", "B", -1) != 2 || ini.ReadInt("S", "A", -1) != 1) ++wrong;
+      });
+    for (std::thread& r : readers) r.join();
+    EXPECT_EQ(wrong.load(), 0);
+  }
 }
 
 TEST_F(IniFileTest, AProcessDyingInsideAWriteBatchLeavesTheOldFileWhole) {

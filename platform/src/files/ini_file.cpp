@@ -130,6 +130,7 @@ bool Store(const std::string& path, std::string_view section, std::string_view k
       auto it = Batches().find(batch_key);
       if (it != Batches().end()) {
         if (it->second.document.Store(section, key, value)) it->second.changed = true;
+        it->second.document.MakeIndex();  // readers share the lock: they must not make it
         return true;
       }
     }
@@ -236,7 +237,8 @@ IniWriteBatch::IniWriteBatch(const char* path) {
   if (Batches().count(key_) != 0) return;  // joins the open batch
   std::string text;
   if (!ReadWhole(key_, text)) return;
-  Batches().emplace(key_, Batched{platform::detail::IniDocument(text), false});
+  auto made = Batches().emplace(key_, Batched{platform::detail::IniDocument(text), false});
+  made.first->second.document.MakeIndex();  // readers share the lock: they must not make it
   owner_ = true;
   ++g_open_batches;
 }

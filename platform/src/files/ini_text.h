@@ -20,6 +20,10 @@ class IniDocument {
   // False when the key already held exactly that value (nothing changed).
   bool Store(std::string_view section, std::string_view key, std::string_view value);
   std::string Text() const;
+  // Makes the look-up index now, where a look-up would make it on first use:
+  // look-ups that follow then only read the document, so several threads may
+  // look up at once while none stores.
+  void MakeIndex() const { (void)Indexed(); }
 
  private:
   struct Line {
