@@ -45,6 +45,22 @@ DWORD ButtonKind(HWND h) {
   return WindowStyle(h) & BS_TYPEMASK;
 }
 
+// An icon view shows each item's picture from the list's large images above
+// its name; report views show none of their own.
+QVariant ListItemIcon(HWND list, int row) {
+  if ((WindowStyle(list) & LVS_TYPEMASK) != LVS_ICON) return {};
+  auto* images =
+      reinterpret_cast<HIMAGELIST>(SendMessage(list, LVM_GETIMAGELIST, LVSIL_NORMAL, 0));
+  if (images == nullptr) return {};
+  LVITEM item{};
+  item.mask = LVIF_IMAGE;
+  item.iItem = row;
+  item.iImage = -1;
+  SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
+  if (item.iImage < 0 || item.iImage >= ImageList_GetImageCount(images)) return {};
+  return QIcon(QPixmap::fromImage(ToImage(ImageListImage(images, item.iImage))));
+}
+
 // The list view's rows and cells as the model shows them.
 class ListModel final : public QAbstractTableModel {
  public:
@@ -62,6 +78,8 @@ class ListModel final : public QAbstractTableModel {
     switch (role) {
       case Qt::DisplayRole:
         return Q(ListViewCellText(list_, index.row(), index.column()));
+      case Qt::DecorationRole:
+        return index.column() == 0 ? ListItemIcon(list_, index.row()) : QVariant();
       case Qt::ForegroundRole:
         return Color(ListViewCellColors(list_, index.row(), index.column()).text);
       case Qt::BackgroundRole:

@@ -521,3 +521,64 @@ TEST_F(QtDialogs, AControlDrawnThroughADcShowsItsPixels) {
 }
 
 }  // namespace
+
+#include <QAbstractItemView>
+#include <QIcon>
+
+#include "platform/controls/image_list.h"
+#include "platform/resources/resources.h"
+
+namespace {
+
+// An icon view shows each item's picture from its large images above the
+// name (the controller's file list); a report view given the same images
+// shows none of them.
+TEST_F(QtDialogs, AnIconViewShowsItsItemsPictures) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "files", WS_POPUP | WS_VISIBLE, 0, 0, 200, 160, nullptr,
+                            nullptr, nullptr, nullptr);
+  platform::ImagePixels square{28, 28, std::vector<std::uint32_t>(28 * 28, 0xFF2060A0u)};
+  HBITMAP picture = platform::CreateBitmapFromPixels(square);
+  HIMAGELIST images = ImageList_Create(28, 28, ILC_COLOR32, 1, 1);
+  ASSERT_EQ(ImageList_Add(images, picture, nullptr), 0);
+  struct Case {
+    DWORD view;
+    bool pictured;
+  };
+  for (const Case c : {Case{LVS_ICON, true}, Case{LVS_REPORT, false}}) {
+    SCOPED_TRACE(c.view);
+    HWND list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | c.view, 4, 4, 190, 150,
+                               top, reinterpret_cast<HMENU>(std::intptr_t{1069}), nullptr, nullptr);
+    SendMessage(list, LVM_SETIMAGELIST, LVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
+    if (c.view == LVS_REPORT) {
+      LVCOLUMN column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH;
+      column.cx = 100;
+      column.pszText = const_cast<char*>("name");
+      SendMessage(list, LVM_INSERTCOLUMN, 0, reinterpret_cast<LPARAM>(&column));
+    }
+    LVITEM item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.pszText = const_cast<char*>("part1");
+    item.iImage = 0;
+    SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    QAbstractItemView* view = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      for (QAbstractItemView* v : t->findChildren<QAbstractItemView*>())
+        if (v->geometry() == QRect(4, 4, 190, 150)) view = v;
+    ASSERT_NE(view, nullptr);
+    const QModelIndex first = view->model()->index(0, 0);
+    EXPECT_EQ(view->model()->data(first).toString(), "part1");
+    const QIcon icon = view->model()->data(first, Qt::DecorationRole).value<QIcon>();
+    ASSERT_EQ(!icon.isNull(), c.pictured);
+    if (c.pictured) {
+      const QImage shown = icon.pixmap(28, 28).toImage();
+      EXPECT_EQ(shown.pixel(14, 14), 0xFF2060A0u);
+    }
+    DestroyWindow(list);
+  }
+  ImageList_Destroy(images);
+  DeleteObject(picture);
+  DestroyWindow(top);
+}
+
+}  // namespace
