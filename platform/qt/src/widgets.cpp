@@ -45,6 +45,12 @@ DWORD ButtonKind(HWND h) {
   return WindowStyle(h) & BS_TYPEMASK;
 }
 
+// Picture `index` of an image list; none for an index it does not hold.
+QIcon ImageListIcon(HIMAGELIST images, int index) {
+  if (images == nullptr || index < 0 || index >= ImageList_GetImageCount(images)) return {};
+  return QIcon(QPixmap::fromImage(ToImage(ImageListImage(images, index))));
+}
+
 // An icon view shows each item's picture from the list's large images above
 // its name; report views show none of their own.
 QVariant ListItemIcon(HWND list, int row) {
@@ -57,8 +63,8 @@ QVariant ListItemIcon(HWND list, int row) {
   item.iItem = row;
   item.iImage = -1;
   SendMessage(list, LVM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
-  if (item.iImage < 0 || item.iImage >= ImageList_GetImageCount(images)) return {};
-  return QIcon(QPixmap::fromImage(ToImage(ImageListImage(images, item.iImage))));
+  const QIcon icon = ImageListIcon(images, item.iImage);
+  return icon.isNull() ? QVariant() : QVariant(icon);
 }
 
 // The list view's rows and cells as the model shows them.
@@ -224,8 +230,7 @@ QIcon ComboIcon(HWND combo, int i) {
   item.mask = CBEIF_IMAGE;
   item.iItem = i;
   SendMessage(combo, CBEM_GETITEM, 0, reinterpret_cast<LPARAM>(&item));
-  if (item.iImage < 0) return {};
-  return QIcon(QPixmap::fromImage(ToImage(ImageListImage(images, item.iImage))));
+  return ImageListIcon(images, item.iImage);
 }
 
 QWidget* MakeButton(HWND h, QWidget* parent) {

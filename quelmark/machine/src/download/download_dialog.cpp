@@ -315,8 +315,7 @@ void CDownloadDlg::OnDownload() {
   if (view == nullptr || state_.m_pFileModule == nullptr) return Refuse(kNoDataText);
   if (!TakeValues()) return Refuse(0);
   if (const int text = CheckLayerSpeeds(*state_.m_pFileModule, state_)) return Refuse(text);
-  view->m_operation.clear_selectlist(true);
-  view->Invalidate();  // the selection's marks and handles go from the screen too
+  view->ClearSelection();
   m_reoptimise = IsDlgButtonChecked(kReoptimise) != 0;
   Dw_Drawing* drawing = view->m_operation.drawing();
   if (drawing == nullptr || drawing->object_list().count() == 0) return Refuse(kNoDataText);

@@ -81,8 +81,7 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
       ShowMessage(text);
       return false;
     }
-    view->m_operation.clear_selectlist(true);
-    view->Invalidate();
+    view->ClearSelection();
   }
   // Mirror heads never cut continuously; one head or two on a beam do, on
   // a road of their own.

@@ -65,6 +65,10 @@ void CQuelmarkView::OnSelectAll() {
 
 void CQuelmarkView::OnSelectNone() {
   StartTool(kSelectToolTag, "select");
+  ClearSelection();
+}
+
+void CQuelmarkView::ClearSelection() {
   m_operation.clear_selectlist(true);
   Invalidate();
 }

@@ -153,10 +153,7 @@ bool CPathSortPane::ApplySettings() {
   }
   if (GetDlgItemText(kBlockHEdit).empty()) SetDlgItemText(kBlockHEdit, "100");
   if (!UpdateData(TRUE)) return false;
-  if (view != nullptr) {
-    view->m_operation.clear_selectlist(true);
-    view->Invalidate();  // the selection's marks and handles go from the screen too
-  }
+  if (view != nullptr) view->ClearSelection();
   m_dir = MapBandDirection(SortComboIndex(*this, kDirCombo), g_x_dir, g_y_dir);
   m_velType = SortComboIndex(*this, kSpeedCombo) + 1;
   m_startPos = SortComboIndex(*this, kStartPosCombo);

@@ -143,6 +143,9 @@ class CQuelmarkView : public CViewInterface {
   void OnKeepRatio();
   void OnSelectAll();
   void OnSelectNone();
+  // Empties the selection and has the view painted again without its marks
+  // and handles: the kernel's clearing paints nothing itself.
+  void ClearSelection();
   void OnInvertSelection();
   void OnDeleteSelection();
   void OnRotateTool();
