@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "setup/files/folder_routines.h"
 #include "setup_test_support.h"
 
@@ -68,7 +70,7 @@ TEST_F(FolderRoutines, FolderTreesAreMadeFromTheTopDown) {
 }
 
 TEST_F(FolderRoutines, UpdateFilesAreCopiedIntoAFolderMadeForThem) {
-  setup::CopyUpdateFiles((root_ / "missing").string(), (root_ / "target").string());
+  EXPECT_TRUE(setup::CopyUpdateFiles((root_ / "missing").string(), (root_ / "target").string()).empty());
   EXPECT_TRUE(fs::is_directory(root_ / "target"));
   EXPECT_TRUE(fs::is_empty(root_ / "target"));
   WriteBytes(root_ / "upfile/VR2810V2.upd", "new firmware");
@@ -76,7 +78,10 @@ TEST_F(FolderRoutines, UpdateFilesAreCopiedIntoAFolderMadeForThem) {
   WriteBytes(root_ / "upfile/readme.txt", "not firmware");
   fs::create_directories(root_ / "upfile/folder.upd");
   WriteBytes(root_ / "target/VR2810V2.upd", "old firmware");
-  setup::CopyUpdateFiles((root_ / "upfile").string(), (root_ / "target").string());
+  std::vector<std::string> copied =
+      setup::CopyUpdateFiles((root_ / "upfile").string(), (root_ / "target").string());
+  std::sort(copied.begin(), copied.end());
+  EXPECT_EQ(copied, (std::vector<std::string>{"VR2810V2.upd", "VR4311V2.UPD"}));
   EXPECT_EQ(Snapshot(root_ / "target"),
             (std::map<std::string, std::string>{{"VR2810V2.upd", "new firmware"}, {"VR4311V2.UPD", "other"}}));
 }

@@ -40,6 +40,21 @@ class SetupWizard : public SetupPrograms {
       WriteBytes(root_ / "test/softlng" / e.path().filename(), ReadBytes(e.path()));
     return WriteTestPackage(root_ / "test/installer", items, flags);
   }
+  // Runs the installed uninstaller: Uninstall, then Finish when the removal
+  // ends with it; the texts of the message boxes it showed.
+  std::vector<std::string> Uninstall(int expected_code) {
+    platform::SteppedClock clock;
+    platform::ScriptedUi ui;
+    platform::ScriptedMessageBoxes boxes;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Click(1003);
+      clock.Advance(1000);
+      platform::PumpMessages();
+      if (d.IsOpen()) d.Click(1004);
+    });
+    EXPECT_EQ(setup::RunUninstaller(I("uninstall")), expected_code);
+    return boxes.Texts();
+  }
 };
 
 TEST_F(SetupWizard, TheWelcomePageOffersDefaultsAndChecksTheFolder) {
@@ -148,20 +163,28 @@ TEST_F(SetupWizard, AnUninstallerWithoutAWholeListRemovesNothing) {
   const std::string whole = ReadBytes(I("uninstall"));
   WriteBytes(I("uninstall"), whole.substr(0, whole.size() - 2), 0755);
   const auto before = Snapshot(I());
-  platform::SteppedClock clock;
-  platform::ScriptedUi ui;
-  platform::ScriptedMessageBoxes boxes;
-  ui.Dialog([&](platform::DialogDriver& d) {
-    d.Click(1003);
-    clock.Advance(1000);
-    platform::PumpMessages();
-    EXPECT_FALSE(d.IsOpen());
-  });
-  EXPECT_EQ(setup::RunUninstaller(I("uninstall")), -1);
-  EXPECT_THAT(boxes.Texts(), ElementsAre("打开文件失败！"));
+  EXPECT_THAT(Uninstall(-1), ElementsAre("打开文件失败！"));
   EXPECT_EQ(Snapshot(I()), before);
   EXPECT_TRUE(fs::exists(KeyFile()));
   EXPECT_TRUE(fs::exists(Desktop()));
+}
+
+TEST_F(SetupWizard, TheUninstallerSaysWhyTheFolderStays) {
+  const std::string folder = (root_ / "apps").string();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"zh_CN.UTF-8", "安装目录 " + install_ + " 已保留：其中有不是随本软件安装的文件，可能是您自己的文件。"},
+      {"en_US.UTF-8", "The folder " + install_ +
+                          " was kept: it holds files that were not installed with the software, "
+                          "your own files perhaps."}};
+  for (const auto& [locale, text] : cases) {
+    UseLocale("zh_CN.UTF-8");
+    ASSERT_EQ(InstallWithWizard(installer_, folder, kNoShot, "first", std::nullopt), 0);
+    WriteBytes(I("myjob.qmk"), "my job");
+    UseLocale(locale);
+    EXPECT_THAT(Uninstall(0), ElementsAre(text)) << locale;
+    EXPECT_EQ(Snapshot(I()), (std::map<std::string, std::string>{{"myjob.qmk", "my job"}}));
+    fs::remove_all(I());
+  }
 }
 
 TEST_F(SetupWizard, TheUninstallerSpeaksEnglishToOthersAndCancelKeepsEverything) {

@@ -11,7 +11,9 @@
 #include "install_test_support.h"
 #include "platform/resources/dialog_template.h"
 #include "setup/files/folder_routines.h"
+#include "setup/files/installed_files.h"
 #include "setup/install/uninstall_procedure.h"
+#include "setup/install/update_procedure.h"
 
 namespace {
 
@@ -28,11 +30,12 @@ class RecordingRemoval : public setup::UninstallUi {
   void StepProgress() override { positions.push_back(position += step); }
   void SetProgress(int p) override { positions.push_back(position = p); }
   void Message(const std::string& text) override { messages.push_back(text); }
+  void FolderKept(const std::string& folder) override { kept.push_back(folder); }
   void Done() override { done = true; }
   int step = 0, position = 0;
   bool done = false;
   std::vector<int> phases, positions;
-  std::vector<std::string> messages;
+  std::vector<std::string> messages, kept;
 };
 
 class UninstallProcedure : public InstallHome {
@@ -68,6 +71,7 @@ TEST_F(UninstallProcedure, EverythingTheInstallerMadeGoesAndThenTheUninstaller) 
   EXPECT_EQ(Snapshot(I()).size(), 1u);
   EXPECT_TRUE(fs::exists(I("uninstall")));
   EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.kept.empty());
   EXPECT_TRUE(ui.done);
   EXPECT_EQ(ui.step, 33);
   EXPECT_THAT(ui.positions, ElementsAre(33, 66, 99, 100));
@@ -79,6 +83,102 @@ TEST_F(UninstallProcedure, EverythingTheInstallerMadeGoesAndThenTheUninstaller) 
   // A second run finds no key and does nothing.
   RecordingRemoval again;
   EXPECT_EQ(setup::RunUninstall(list, again), setup::UninstallOutcome::kNoKey);
+}
+
+TEST_F(UninstallProcedure, FilesOfThePersonsOwnStayAndSoDoesTheFolderThatHoldsThem) {
+  // A job saved into the program's folder (where Save As starts), one in a
+  // folder of the person's, one beside installed files, and what the suite
+  // writes there itself while it runs.
+  WriteBytes(I("myjob.qmk"), "my job");
+  WriteBytes(I("jobs/a.qmk"), "job a");
+  WriteBytes(I("profiles/a/notes.txt"), "my notes");
+  WriteBytes(I("zbq.log"), "log");
+  WriteBytes(I("Config.ini"), "[JIEMIAN]\nRESOLUTION=1\n");
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_EQ(Snapshot(I()), (std::map<std::string, std::string>{
+                               {"jobs/", ""},
+                               {"jobs/a.qmk", "job a"},
+                               {"myjob.qmk", "my job"},
+                               {"profiles/", ""},
+                               {"profiles/a/", ""},
+                               {"profiles/a/notes.txt", "my notes"},
+                               {"uninstall", ReadBytes(I("uninstall"))}}));
+  EXPECT_THAT(ui.kept, ElementsAre(install_));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_FALSE(fs::exists(MenuFolder()));
+  EXPECT_EQ(setup::SelfDelete(), "");
+  EXPECT_FALSE(fs::exists(I("uninstall")));
+  EXPECT_EQ(ReadBytes(I("myjob.qmk")), "my job");
+}
+
+TEST_F(UninstallProcedure, WhatEveryInstallationAndUpdateWroteIsRemoved) {
+  // A second installation over the first without one of its files, setup
+  // folder files copied in, and an update that brings a new file.
+  std::vector<Item> v2 = SmallSuite("v2");
+  v2.erase(v2.begin() + 4);  // libsuite.so
+  WriteBytes(setup_ / "upfile/VR2810V2.upd", "firmware");
+  WriteBytes(setup_ / "CompanyEng.ini", "company");
+  RecordingUi again;
+  ASSERT_EQ(Install(v2, again), setup::InstallOutcome::kInstalled);
+  ASSERT_EQ(ReadBytes(I("libsuite.so")), "library v1");
+  std::vector<Item> update = NamedSlots();
+  update.push_back({"Quelmark_file\\newtool", "new"});
+  const fs::path file = WriteTestPackage(root_ / "update.bin", update, {false, true});
+  ASSERT_EQ(setup::RunUpdate(OpenPackage(file), "2810"), setup::UpdateOutcome::kUpdated);
+  ASSERT_EQ(ReadBytes(I("newtool")), "new");
+
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_EQ(Snapshot(I()).size(), 1u);
+  EXPECT_TRUE(ui.kept.empty());
+}
+
+TEST_F(UninstallProcedure, TheRecordNamesNothingOutsideTheFolderNorThroughALink) {
+  WriteBytes(root_ / "outside/file.txt", "outside");
+  WriteBytes(root_ / "apps/Quelmark/beside.txt", "beside");
+  fs::create_directory_symlink(root_ / "outside", I("linked"));
+  fs::create_symlink(root_ / "outside/file.txt", I("file_link"));
+  const std::vector<std::string> lines = {
+      "../beside.txt", "/" + (root_ / "outside/file.txt").string(), (root_ / "outside/file.txt").string(),
+      "linked/file.txt", "./../beside.txt", "lng//../../beside.txt", "file_link", "linked"};
+  std::string record = ReadBytes(I(setup::kInstalledFilesName));
+  for (const std::string& line : lines) record += line + "\n";
+  WriteBytes(I(setup::kInstalledFilesName), record);
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_EQ(ReadBytes(root_ / "outside/file.txt"), "outside");
+  EXPECT_EQ(ReadBytes(root_ / "apps/Quelmark/beside.txt"), "beside");
+  // Recorded links go as links.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(I("file_link"))));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(I("linked"))));
+  EXPECT_TRUE(fs::is_directory(root_ / "outside"));
+}
+
+TEST_F(UninstallProcedure, WithoutARecordOnlyTheSuitesOwnFilesGo) {
+  fs::remove(I(setup::kInstalledFilesName));
+  WriteBytes(I("zbq.log"), "log");
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_FALSE(fs::exists(I("Config.ini")));
+  EXPECT_FALSE(fs::exists(I("lng/lngChooseSave.ini")));
+  EXPECT_FALSE(fs::exists(I("zbq.log")));
+  EXPECT_EQ(ReadBytes(I("libsuite.so")), "library v1");
+  EXPECT_TRUE(fs::exists(I("lng/Chinese.lng")));
+  EXPECT_THAT(ui.kept, ElementsAre(install_));
+  EXPECT_FALSE(fs::exists(MenuFolder()));
+  EXPECT_FALSE(fs::exists(KeyFile()));
+}
+
+TEST(InstalledFiles, OnlyPathsBelowTheFolderAreRead) {
+  EXPECT_EQ(setup::ParseInstalledFiles("quelmark\nlng/English.lng\n\n..\n../x\na/../b\n/etc/passwd\n"
+                                       "a//b\n./c\nd/.\ntail"),
+            (std::set<std::string>{"lng/English.lng", "quelmark", "tail"}));
+  EXPECT_EQ(setup::PathBelow("/i/Q/2810/lng/x.lng", "/i/Q/2810/"), "lng/x.lng");
+  EXPECT_EQ(setup::PathBelow("/i/Q/2810/lng/x.lng", "/i/Q/2810"), "lng/x.lng");
+  EXPECT_EQ(setup::PathBelow("/i/Q/28100/x", "/i/Q/2810/"), "");
+  EXPECT_EQ(setup::PathBelow("/i/Q/2810/../x", "/i/Q/2810/"), "");
+  EXPECT_EQ(setup::PathBelow("/i/Q/2810/", "/i/Q/2810/"), "");
 }
 
 TEST_F(UninstallProcedure, RecordsThatNameAnythingElseAreRefused) {
@@ -117,7 +217,9 @@ TEST_F(UninstallProcedure, LinksGoAsLinksAndTheirTargetsStay) {
   ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
   EXPECT_EQ(Snapshot(root_ / "outside"),
             (std::map<std::string, std::string>{{"data/", ""}, {"data/file.txt", "outside"}}));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(I("linked"))));
+  // A link the installation did not make is the person's: it stays, as a link.
+  EXPECT_TRUE(fs::is_symlink(I("linked")));
+  EXPECT_THAT(ui.kept, ElementsAre(install_));
 }
 
 // Starts a copy of `sleep` at `where`; the process id.

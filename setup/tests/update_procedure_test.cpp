@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "install_test_support.h"
+#include "setup/files/installed_files.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/install/update_procedure.h"
 
@@ -59,6 +60,22 @@ TEST_F(UpdateProcedure, FilesAreReplacedWhereTheyLieAndNewOnesLandInTheInstallFo
   EXPECT_THAT(other, ::testing::MatchesRegex(".*/[a-f]/other\\.txt"));
   EXPECT_EQ(setup::FindInstalledFile(install_, "OTHER.txt"), "");
   EXPECT_EQ(setup::FindInstalledFile("", "other.txt"), "");
+}
+
+TEST_F(UpdateProcedure, WhatItWritesJoinsTheRecordOfInstalledFiles) {
+  // Also for an installation that has no record yet.
+  for (const bool had_record : {true, false}) {
+    if (!had_record) fs::remove(I(setup::kInstalledFilesName));
+    std::vector<Item> items = NamedSlots();
+    items.push_back({"anywhere\\target.txt", "new target"});
+    items.push_back({"Quelmark_file\\newfile.txt", "new"});
+    ASSERT_EQ(Update(items), setup::UpdateOutcome::kUpdated);
+    const auto record = setup::ReadInstalledFiles(install_);
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->count("newfile.txt")) << had_record;
+    EXPECT_TRUE(record->count("second/target.txt")) << had_record;
+    EXPECT_EQ(record->count("quelmark"), had_record ? 1u : 0u);
+  }
 }
 
 TEST_F(UpdateProcedure, ANewUninstallerKeepsTheUninstallList) {

@@ -111,19 +111,21 @@ bool DeleteFolderTree(const std::string& given) {
   return true;
 }
 
-void CopyUpdateFiles(const std::string& source, const std::string& target) {
+std::vector<std::string> CopyUpdateFiles(const std::string& source, const std::string& target) {
+  std::vector<std::string> copied;
   struct stat st {};
   if (stat(target.c_str(), &st) != 0) mkdir(target.c_str(), 0755);
   DIR* listing = opendir(source.c_str());
-  if (listing == nullptr) return;
+  if (listing == nullptr) return copied;
   while (dirent* e = readdir(listing)) {
     const std::size_t n = std::strlen(e->d_name);
     if (n < 4 || strcasecmp(e->d_name + n - 4, ".upd") != 0) continue;
     const fs::path from = fs::path(source) / e->d_name;
     if (stat(from.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
-    CopyFileReplacing(from, fs::path(target) / e->d_name);
+    if (CopyFileReplacing(from, fs::path(target) / e->d_name)) copied.emplace_back(e->d_name);
   }
   closedir(listing);
+  return copied;
 }
 
 bool CopyFileReplacing(const fs::path& from, const fs::path& to) {

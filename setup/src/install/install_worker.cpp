@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <optional>
+#include <set>
 
 #include "install_stage.h"
 #include "platform/files/ini_file.h"
@@ -12,6 +13,7 @@
 #include "setup/files/folder_routines.h"
 #include "setup/files/font_check.h"
 #include "setup/files/install_records.h"
+#include "setup/files/installed_files.h"
 #include "setup/files/program_runner.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/files/user_folders.h"
@@ -137,6 +139,7 @@ class InstallRun {
     ui_.AddLine(SetupText(1028) + d);
     if (!CreateFolderTree(stage_.PathFor(FolderPart(d))))
       return Failed("the folder of " + d + " cannot be made");
+    Written(d);
     if (record_.fresh_install || !IsKeptFile(d)) {
       const int fd = stage_.CreateFile(d);
       if (fd < 0) return Failed(d + " cannot be created");
@@ -163,9 +166,13 @@ class InstallRun {
 
   void CopySetupFolderFiles() {
     const fs::path s = options_.setup_folder;
-    CopyUpdateFiles((s / "upfile").string(), stage_.PathFor(install_ + "updatefile"));
+    // The firmware folder is made even when there is nothing to copy.
+    Written(install_ + "updatefile");
+    for (const std::string& name :
+         CopyUpdateFiles((s / "upfile").string(), stage_.PathFor(install_ + "updatefile")))
+      Written(install_ + "updatefile/" + name);
     const auto copy = [&](const fs::path& from, const std::string& to) {
-      CopyFileReplacing(from, stage_.PathFor(install_ + to));
+      if (CopyFileReplacing(from, stage_.PathFor(install_ + to))) Written(install_ + to);
     };
     copy(s / "logo.ico", "logo.ico");
     copy(s / "Camera.cal", "model/Camera.cal");
@@ -183,6 +190,22 @@ class InstallRun {
     config.WriteInt("JIEMIAN", "RESOLUTION", options_.display_size);
     IniFile choice(stage_.PathFor(install_ + "lng/lngChooseSave.ini").c_str());
     choice.WriteString("Main", "Language", UserLanguageId() == 2052 ? "2052" : "1033");
+    Written(install_ + "Config.ini");
+    Written(install_ + "lng/lngChooseSave.ini");
+  }
+
+  void Written(const std::string& path) {
+    if (std::string below = PathBelow(path, install_); !below.empty()) written_.insert(std::move(below));
+  }
+
+  // The record of installed files goes in with the stage: what this run
+  // wrote, and what an earlier installation in the folder recorded (its
+  // files stay unless this run replaced them).
+  bool RecordWrittenFiles() {
+    const std::string stage = stage_.PathFor(install_);
+    std::set<std::string> all = ReadInstalledFiles(stage).value_or(std::set<std::string>{});
+    all.insert(written_.begin(), written_.end());
+    return WriteInstalledFiles(stage, all);
   }
 
   // The key's values and the program folder record, then the swap; a
@@ -193,6 +216,7 @@ class InstallRun {
                          WriteKeyValue(*key_path_, kUninstValue, record_.uninstaller) &&
                          WriteKeyValue(*key_path_, kDisplayValue, kDisplayText);
     if (!written) return Failed("the uninstall key cannot be written");
+    if (!RecordWrittenFiles()) return Failed("the record of installed files cannot be written");
     const std::optional<fs::path> app_paths = AppPathsRecord();
     std::optional<std::string> app_paths_before;
     if (app_paths) {
@@ -276,6 +300,7 @@ class InstallRun {
   std::optional<std::string> key_before_;
   bool key_opened_ = false;
   std::vector<std::string> destinations_;
+  std::set<std::string> written_;  // below the install folder
   std::string own_usb_, other_usb_;
   int range_ = 0;
   InstallStage stage_;

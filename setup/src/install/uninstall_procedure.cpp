@@ -8,11 +8,13 @@
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/resources/dialog_template.h"
 #include "setup/files/desktop_entries.h"
 #include "setup/files/folder_routines.h"
 #include "setup/files/install_records.h"
+#include "setup/files/installed_files.h"
 #include "setup/files/user_folders.h"
 #include "setup/texts/setup_log.h"
 
@@ -104,7 +106,15 @@ UninstallOutcome RunUninstall(const UninstallList& list, UninstallUi& ui) {
     ui.Status(UninstallPhase::kRemoving);
     ui.StepProgress();
     switch (KindOf(path, install, list.key_suffix)) {
-      case RecordKind::kInstallFolder:
+      case RecordKind::kInstallFolder: {
+        const std::optional<std::string> own = OwnModulePath();
+        if (!own) {
+          ui.Message("error89");
+          return UninstallOutcome::kNoOwnPath;
+        }
+        if (RemoveInstalledFiles(path, *own)) ui.FolderKept(path);
+        break;
+      }
       case RecordKind::kMenuFolder:
         if (!DeleteFolderTree(path)) {
           ui.Message("error89");

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <utility>
 
 #include "setup/files/folder_routines.h"
 #include "setup/files/install_records.h"
+#include "setup/files/installed_files.h"
 #include "setup/files/program_runner.h"
 #include "setup/files/uninstall_list.h"
 #include "setup/install/install_worker.h"
@@ -135,6 +137,12 @@ UpdateOutcome RunUpdate(const SetupPackage& package, const std::string& soft_typ
     }
     record.replaced.push_back(pending[i].target);
   }
+  // The uninstaller removes only recorded files: what the update wrote joins
+  // the record, also where the installation had none yet.
+  std::set<std::string> written;
+  for (const std::string& target : record.replaced)
+    if (std::string below = PathBelow(target, install); !below.empty()) written.insert(std::move(below));
+  if (!AddInstalledFiles(install, written)) SetupLog("the record of installed files cannot be written in " + install);
   for (const std::string& program : record.run_list)
     if (IsInsideFolder(program, install)) CurrentProgramRunner().Run(program, true);
   return UpdateOutcome::kUpdated;

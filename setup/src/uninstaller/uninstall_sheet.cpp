@@ -24,7 +24,25 @@ constexpr struct {
                        {1003, "Uninstall"},
                        {1004, "Cancel"}};
 
+// Said when the install folder stays because it holds files of the
+// person's own; "%s" stands for the folder.
+constexpr unsigned kFolderKeptText = 35240;
+constexpr const char* kFolderKeptEnglish =
+    "The folder %s was kept: it holds files that were not installed with the software, "
+    "your own files perhaps.";
+
 }  // namespace
+
+std::string FolderKeptText(bool chinese, const std::string& folder) {
+  std::string text = chinese ? platform::FindResourceString(kFolderKeptText).value_or("")
+                             : std::string(kFolderKeptEnglish);
+  if (const std::size_t at = text.find("%s"); at != std::string::npos) {
+    text.replace(at, 2, folder);
+  } else {
+    text += " " + folder;
+  }
+  return text;
+}
 
 CPageft::CPageft() : CPropertyPage(IDD) {
   MapCommand(1003, [this] { GetSheet()->PressButton(PSBTN_NEXT); });
@@ -109,6 +127,10 @@ void CPageOneDlg::SetProgress(int position) {
 
 void CPageOneDlg::Message(const std::string& text) {
   CMPorperSheet::Of(this)->ShowMessage(text);
+}
+
+void CPageOneDlg::FolderKept(const std::string& folder) {
+  Message(FolderKeptText(CMPorperSheet::Of(this)->Chinese(), folder));
 }
 
 void CPageOneDlg::Done() {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace setup {
 
@@ -39,8 +40,9 @@ bool CreateFolderTree(const std::string& path);
 bool DeleteFolderTree(const std::string& folder);
 
 // Copies the source folder's "*.upd" files into the target folder, making
-// the target (one level) when it is missing. Failures are silent.
-void CopyUpdateFiles(const std::string& source, const std::string& target);
+// the target (one level) when it is missing. Failures are silent; the names
+// of the files copied.
+std::vector<std::string> CopyUpdateFiles(const std::string& source, const std::string& target);
 
 // Copies `from` over `to` through a temporary file beside it, so a file
 // that shares its data with another name (a hard link) is replaced, never

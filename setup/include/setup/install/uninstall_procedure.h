@@ -1,10 +1,11 @@
 #pragma once
 // Removing an installation from its uninstall list and key: the running
 // main program is ended, the key goes, then each listed path, but only what
-// the installer made: the recorded install folder (emptied; the running
-// uninstaller and the folder that holds it stay), the menu folder of its
-// machine type, and desktop entries that name the install folder. Any other
-// record is refused with text 104.
+// the installer made: in the recorded install folder the files its record
+// names and those the suite writes there itself (files of the person's own
+// stay, and so does the folder while it holds any; the running uninstaller
+// stays too), the menu folder of its machine type, and desktop entries that
+// name the install folder. Any other record is refused with text 104.
 #include <string>
 
 #include "setup/files/uninstall_list.h"
@@ -21,6 +22,9 @@ class UninstallUi {
   virtual void StepProgress() = 0;
   virtual void SetProgress(int position) = 0;
   virtual void Message(const std::string& text) = 0;
+  // The install folder stays: it holds files the installation did not put
+  // there.
+  virtual void FolderKept(const std::string& folder) = 0;
   virtual void Done() = 0;
 };
 

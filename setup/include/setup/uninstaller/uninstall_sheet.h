@@ -13,6 +13,10 @@ namespace setup::uninstaller {
 
 class CMPorperSheet;
 
+// The note that the install folder was kept, in the uninstaller's language:
+// its own Chinese text, else the English one built in.
+std::string FolderKeptText(bool chinese, const std::string& folder);
+
 class CPageft : public CPropertyPage {
  public:
   static constexpr UINT IDD = 129;
@@ -42,6 +46,7 @@ class CPageOneDlg : public CPropertyPage, public UninstallUi {
   void StepProgress() override;
   void SetProgress(int position) override;
   void Message(const std::string& text) override;
+  void FolderKept(const std::string& folder) override;
   void Done() override;
 
   std::string m_strStatus;
