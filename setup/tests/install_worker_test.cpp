@@ -129,6 +129,38 @@ TEST_F(InstallWorker, InstallingOverTheRecordedFolderAsksAndKeepsSettings) {
   EXPECT_EQ(third.questions, 0);
 }
 
+TEST_F(InstallWorker, WhatIsSaidAboutTheDesktopIsWhatHappens) {
+  const fs::path desktop = home_ / "Desktop";
+  const fs::path entry = desktop / "Quelmark_2810.desktop";
+  const std::string not_found = "The menu or desktop folder was not found; no shortcuts are made.";
+  // A fresh home without a desktop folder, one with a file in its place.
+  struct Case {
+    bool desktop_option;
+    bool file_in_its_place;
+    bool entries_made;
+  } cases[] = {{true, false, true}, {false, false, true}, {true, true, false}};
+  for (const Case& c : cases) {
+    fs::remove_all(root_ / "apps");
+    fs::remove_all(home_ / ".local/share/applications");
+    fs::remove_all(desktop);
+    fs::remove(KeyFile());
+    if (c.file_in_its_place) WriteBytes(desktop, "not a folder");
+    options_.desktop_shortcut = c.desktop_option;
+    RecordingUi ui;
+    ASSERT_EQ(Install(SmallSuite("v1"), ui), setup::InstallOutcome::kInstalled);
+    const std::string label = std::to_string(c.desktop_option) + std::to_string(c.file_in_its_place);
+    EXPECT_EQ(fs::exists(MenuFolder() / "Quelmark_2810.desktop"), c.entries_made) << label;
+    EXPECT_EQ(fs::is_regular_file(entry), c.entries_made && c.desktop_option) << label;
+    EXPECT_EQ(fs::is_directory(desktop), c.desktop_option && !c.file_in_its_place) << label;
+    EXPECT_EQ(ui.messages, c.entries_made ? std::vector<std::string>{}
+                                          : std::vector<std::string>{not_found}) << label;
+    std::vector<std::string> list = {install_};
+    if (c.entries_made) list.insert(list.begin(), MenuFolder().string());
+    if (c.entries_made && c.desktop_option) list.insert(list.begin(), entry.string());
+    EXPECT_EQ(setup::ReadUninstallListFile(I("uninstall"))->paths, list) << label;
+  }
+}
+
 TEST(InstallRules, ProgressRangesAndDestinations) {
   const std::vector<std::pair<int, int>> ranges = {{1, 2}, {9, 10}, {10, 20}, {16, 20}, {61, 70},
                                                    {99, 100}, {100, 200}, {4711, 5000}};

@@ -243,7 +243,12 @@ class InstallRun {
 
   void MakeShortcuts() {
     const std::optional<fs::path> menu = ProgramsMenuFolder();
-    const std::optional<fs::path> desktop = DesktopFolder();
+    std::optional<fs::path> desktop = DesktopFolder();
+    // A fresh home has no desktop folder until a desktop session makes it;
+    // its place is known, so a person who asks for a desktop entry gets the
+    // folder made. Only when that fails is the desktop not found.
+    if (desktop && options_.desktop_shortcut && !CreateFolderTree(desktop->string()))
+      desktop.reset();
     if (!menu) ui_.Message(SetupText(1063));
     if (!desktop) ui_.Message(SetupText(1063));
     if (!menu || !desktop) return;
