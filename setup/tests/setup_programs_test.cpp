@@ -164,6 +164,8 @@ TEST_F(SetupWizard, AnUninstallerWithoutAWholeListRemovesNothing) {
   WriteBytes(I("uninstall"), whole.substr(0, whole.size() - 2), 0755);
   const auto before = Snapshot(I());
   EXPECT_THAT(Uninstall(-1), ElementsAre("打开文件失败！"));
+  UseLocale("en_US.UTF-8");
+  EXPECT_THAT(Uninstall(-1), ElementsAre("Opening the file failed!"));
   EXPECT_EQ(Snapshot(I()), before);
   EXPECT_TRUE(fs::exists(KeyFile()));
   EXPECT_TRUE(fs::exists(Desktop()));

@@ -209,6 +209,17 @@ TEST_F(UninstallProcedure, RecordsThatNameAnythingElseAreRefused) {
   EXPECT_EQ(Snapshot(I()).size(), 1u);
 }
 
+TEST_F(UninstallProcedure, ARefusedRecordIsReportedInEnglishToOthers) {
+  UseLocale("en_US.UTF-8");
+  WriteBytes(root_ / "foreign.txt", "keep me");
+  const std::vector<std::string> records = {(root_ / "foreign.txt").string(), install_};
+  ASSERT_EQ(setup::WriteUninstallList(I("uninstall"), records), setup::ListWrite::kWritten);
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_THAT(ui.messages, ElementsAre("The file cannot be deleted!:" + (root_ / "foreign.txt").string()));
+  EXPECT_EQ(ReadBytes(root_ / "foreign.txt"), "keep me");
+}
+
 TEST_F(UninstallProcedure, LinksGoAsLinksAndTheirTargetsStay) {
   WriteBytes(root_ / "outside/data/file.txt", "outside");
   fs::create_directory_symlink(root_ / "outside", I("linked"));

@@ -17,6 +17,7 @@
 #include "setup/files/installed_files.h"
 #include "setup/files/user_folders.h"
 #include "setup/texts/setup_log.h"
+#include "setup/texts/setup_resources.h"
 
 namespace setup {
 namespace {
@@ -101,7 +102,7 @@ UninstallOutcome RunUninstall(const UninstallList& list, UninstallUi& ui) {
   const int n = static_cast<int>(list.paths.size());
   ui.SetRange(100, n > 0 ? 100 / n : 0);
   ui.Status(UninstallPhase::kReady);
-  const std::string refused = platform::FindResourceString(104).value_or("");
+  const std::string refused = UninstallerMessage(104);
   for (const std::string& path : list.paths) {
     ui.Status(UninstallPhase::kRemoving);
     ui.StepProgress();

@@ -1,6 +1,7 @@
 #include "setup/texts/setup_resources.h"
 
 #include "platform/resources/dialog_template.h"
+#include "setup/texts/setup_texts.h"
 
 namespace setup {
 namespace embedded {
@@ -28,6 +29,21 @@ bool LoadInstallerResources(std::string* error) {
 
 bool LoadUninstallerResources(std::string* error) {
   return Register(embedded::kUninstallerResources, error);
+}
+
+std::string UninstallerMessage(int id) {
+  if (UserLanguageId() == 2052) return platform::FindResourceString(id).value_or("");
+  // "%s" stands for the install folder.
+  static constexpr struct {
+    int id;
+    const char* text;
+  } kEnglish[] = {{102, "Opening the file failed!"},
+                  {104, "The file cannot be deleted!"},
+                  {35240, "The folder %s was kept: it holds files that were not installed with the "
+                          "software, your own files perhaps."}};
+  for (const auto& e : kEnglish)
+    if (e.id == id) return e.text;
+  return {};
 }
 
 }  // namespace setup

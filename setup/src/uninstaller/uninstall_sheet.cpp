@@ -26,16 +26,12 @@ constexpr struct {
 
 // Said when the install folder stays because it holds files of the
 // person's own; "%s" stands for the folder.
-constexpr unsigned kFolderKeptText = 35240;
-constexpr const char* kFolderKeptEnglish =
-    "The folder %s was kept: it holds files that were not installed with the software, "
-    "your own files perhaps.";
+constexpr int kFolderKeptText = 35240;
 
 }  // namespace
 
-std::string FolderKeptText(bool chinese, const std::string& folder) {
-  std::string text = chinese ? platform::FindResourceString(kFolderKeptText).value_or("")
-                             : std::string(kFolderKeptEnglish);
+std::string FolderKeptText(const std::string& folder) {
+  std::string text = UninstallerMessage(kFolderKeptText);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) {
     text.replace(at, 2, folder);
   } else {
@@ -130,7 +126,7 @@ void CPageOneDlg::Message(const std::string& text) {
 }
 
 void CPageOneDlg::FolderKept(const std::string& folder) {
-  Message(FolderKeptText(CMPorperSheet::Of(this)->Chinese(), folder));
+  Message(FolderKeptText(folder));
 }
 
 void CPageOneDlg::Done() {
@@ -151,7 +147,7 @@ BOOL CMPorperSheet::OnInitDialog() {
     m_strKeySuffix = std::move(list->key_suffix);
   } else {
     SetupLog("the uninstall list cannot be read from " + m_ownFile.string());
-    ShowMessage(platform::FindResourceString(102).value_or(""));
+    ShowMessage(UninstallerMessage(102));
   }
   return CPropertySheet::OnInitDialog();
 }

@@ -10,4 +10,9 @@ namespace setup {
 bool LoadInstallerResources(std::string* error = nullptr);
 bool LoadUninstallerResources(std::string* error = nullptr);
 
+// A message of the uninstaller by its string-table number: its own (Chinese)
+// text for a user whose language is Chinese, else the English text built in;
+// empty for a number it does not have.
+std::string UninstallerMessage(int id);
+
 }  // namespace setup

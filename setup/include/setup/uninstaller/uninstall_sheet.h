@@ -13,9 +13,8 @@ namespace setup::uninstaller {
 
 class CMPorperSheet;
 
-// The note that the install folder was kept, in the uninstaller's language:
-// its own Chinese text, else the English one built in.
-std::string FolderKeptText(bool chinese, const std::string& folder);
+// The note that the install folder was kept, in the uninstaller's language.
+std::string FolderKeptText(const std::string& folder);
 
 class CPageft : public CPropertyPage {
  public:
