@@ -268,6 +268,22 @@ TEST_F(UninstallProcedure, OnlyTheInstalledMainProgramIsEnded) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(UninstallProcedure, TheMainProgramIsEndedAlsoWhenAnUpdateReplacedItsFile) {
+  const pid_t running = SleepAs(I("quelmark"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // As an update does: the new file is renamed into the running one's place.
+  fs::copy_file(I("quelmark"), I(".quelmark.new"));
+  fs::rename(I(".quelmark.new"), I("quelmark"));
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  const bool ended = EndsWithin(running, std::chrono::seconds(5));
+  EXPECT_TRUE(ended);
+  if (!ended) {
+    kill(running, SIGKILL);
+    waitpid(running, nullptr, 0);
+  }
+}
+
 TEST_F(UninstallProcedure, WithoutItsKeyNothingIsRemoved) {
   fs::remove(KeyFile());
   const auto before = Snapshot(I());

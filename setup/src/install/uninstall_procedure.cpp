@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 #include "platform/resources/dialog_template.h"
 #include "setup/files/desktop_entries.h"
@@ -29,11 +30,17 @@ std::string WithoutSlash(std::string path) {
   return path;
 }
 
+// The program file a process runs. A file replaced since it started (an
+// update renames the new one into its place) is still the one at that path:
+// the kernel's " (deleted)" mark is dropped.
 std::string ExeOf(const std::string& pid) {
   std::array<char, 4096> buffer{};
   const std::string link = "/proc/" + pid + "/exe";
   const ssize_t n = readlink(link.c_str(), buffer.data(), buffer.size() - 1);
-  return n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+  std::string exe = n > 0 ? std::string(buffer.data(), static_cast<std::size_t>(n)) : std::string();
+  static constexpr std::string_view kReplaced = " (deleted)";
+  if (exe.size() > kReplaced.size() && exe.ends_with(kReplaced)) exe.resize(exe.size() - kReplaced.size());
+  return exe;
 }
 
 enum class RecordKind { kInstallFolder, kMenuFolder, kDesktopEntry, kForeign };
