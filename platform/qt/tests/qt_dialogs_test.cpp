@@ -315,6 +315,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "frame_scenarios.h"
@@ -402,6 +403,44 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
   std::filesystem::create_directories(shot.parent_path());
   EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
+}
+
+// A pop-up menu asked for at a point of a docked window opens at that point
+// on the desktop: the dock is laid out by Qt, not where the model puts it.
+TEST_F(QtDialogs, PopupMenuOfADockedWindowOpensWhereItWasAskedFor) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  HWND panel = nullptr;
+  frame->about_to_show = [&](platform::DockPane& pane) {
+    if (pane.id != 209) return;
+    panel = CreateWindowEx(0, WC_DIALOG, "order", WS_CHILD, 0, 0, 180, 200, frame->Window(),
+                           nullptr, nullptr, nullptr);
+    frame->AttachToDock(209, panel);
+  };
+  QMainWindow* window = Shown(*frame);
+  ASSERT_NE(window, nullptr);
+  frame->ShowDock(209);
+  ASSERT_NE(panel, nullptr);
+  QCoreApplication::processEvents();
+  auto* dock = window->findChild<QDockWidget*>("pane209");
+  ASSERT_NE(dock, nullptr);
+  QWidget* panel_widget = dock->widget();
+  ASSERT_NE(panel_widget, nullptr);
+  const QPoint expected = panel_widget->mapToGlobal(QPoint(12, 9));
+  POINT at{12, 9};
+  ClientToScreen(panel, &at);
+  QPoint opened(-1, -1);
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      opened = popup->pos();
+      popup->close();
+    }
+  });
+  HMENU menu = LoadMenu(nullptr, 228);
+  ASSERT_NE(menu, nullptr);
+  TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, at.x, at.y, 0, panel, nullptr);
+  DestroyMenu(menu);
+  EXPECT_EQ(opened, expected);
 }
 
 // Texts changed in the model after the frame was built reach the widgets:
