@@ -372,6 +372,13 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   QObject::connect(view, &QWidget::customContextMenuRequested, [h, view](const QPoint& pos) {
     const QModelIndex i = view->indexAt(pos);
     if (Syncing() || !i.isValid()) return;
+    if (qobject_cast<QTreeView*>(view) == nullptr) {
+      // Icons stand where Qt puts them, not in the model's rows: the press
+      // keeps its own place, where a menu it opens belongs.
+      const QPoint at = view->viewport()->mapTo(view, pos);
+      user::ClickListCellAt(h, i.row(), i.column(), POINT{at.x(), at.y()}, user::Press::kRight);
+      return;
+    }
     RECT cell{LVIR_BOUNDS, i.column(), 0, 0};
     SendMessage(h, LVM_GETSUBITEMRECT, static_cast<WPARAM>(i.row()), reinterpret_cast<LPARAM>(&cell));
     const QPoint at = pos - view->visualRect(i).topLeft();

@@ -620,4 +620,44 @@ TEST_F(QtDialogs, AnIconViewShowsItsItemsPictures) {
   DestroyWindow(top);
 }
 
+// A right click on an icon reaches the parent at the place it was made in
+// the list, whichever row the icon holds: a menu opened there comes up under
+// the mouse, not where the row would stand in a report.
+TEST_F(QtDialogs, ARightClickOnAnIconReachesTheParentWhereItWasMade) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "files", WS_POPUP | WS_VISIBLE, 0, 0, 300, 160, nullptr,
+                            nullptr, nullptr, nullptr);
+  HWND list =
+      CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_AUTOARRANGE, 4, 4,
+                     290, 150, top, reinterpret_cast<HMENU>(std::intptr_t{1069}), nullptr, nullptr);
+  for (const char* name : {"f0", "f1", "f2", "f3"}) {
+    LVITEM item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = const_cast<char*>(name);
+    SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+  }
+  NMITEMACTIVATE seen{};
+  int clicks = 0;
+  platform::SubclassWindow(top, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == static_cast<UINT>(NM_RCLICK)) {
+      seen = *reinterpret_cast<NMITEMACTIVATE*>(l);
+      ++clicks;
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  QAbstractItemView* view = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    for (QAbstractItemView* v : t->findChildren<QAbstractItemView*>())
+      if (v->geometry() == QRect(4, 4, 290, 150)) view = v;
+  ASSERT_NE(view, nullptr);
+  view->doItemsLayout();
+  const QPoint pos = view->visualRect(view->model()->index(3, 0)).center();
+  emit view->customContextMenuRequested(pos);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(seen.iItem, 3);
+  EXPECT_EQ(QPoint(seen.ptAction.x, seen.ptAction.y), view->viewport()->mapTo(view, pos));
+  DestroyWindow(top);
+}
+
 }  // namespace

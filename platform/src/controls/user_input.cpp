@@ -183,6 +183,10 @@ void ClickListAt(HWND list, POINT client, Press press) {
   ClickList(list, hit.iItem, hit.iItem >= 0 ? hit.iSubItem : 0, &client, press);
 }
 
+void ClickListCellAt(HWND list, int row, int column, POINT client, Press press) {
+  ClickList(list, row, column, &client, press);
+}
+
 void FinishLabelEdit(HWND list, bool commit) {
   EndLabelEdit(list, commit);
 }
