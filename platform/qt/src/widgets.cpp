@@ -209,6 +209,20 @@ class ListKeys final : public QObject {
   HWND list_;
 };
 
+// Ctrl and Shift held with a press on a list whose rows may be selected
+// several at once: they decide what the click does to the selection.
+class ListClickKeys final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick)
+      SetModifierKeys(static_cast<QMouseEvent*>(event)->modifiers());
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 std::string ComboItemText(HWND combo, int i) {
   const LRESULT n = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
   std::string text(static_cast<std::size_t>(std::max<LRESULT>(0, n)) + 1, '\0');
@@ -346,6 +360,7 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   view->setModel(model);
   view->setItemDelegate(new OwnerCellDelegate(h, view));
   view->installEventFilter(new ListKeys(h, view));
+  if (!(WindowStyle(h) & LVS_SINGLESEL)) view->viewport()->installEventFilter(new ListClickKeys(view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   QObject::connect(view, &QAbstractItemView::clicked, [h, view](const QModelIndex& i) {
