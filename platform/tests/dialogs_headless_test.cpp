@@ -285,6 +285,55 @@ TEST_F(Controls, CombosAndListsKeepItemsSelectionAndData) {
   EXPECT_EQ(SendMessage(list, LB_SETCURSEL, 0, 0), LB_ERR);  // not for several selections
 }
 
+// The rows a click leaves selected: in a list that takes several, Ctrl adds
+// or takes away a row, Shift selects from the selection mark, and a right
+// click on a selected row keeps the selection it opens a menu for; a list of
+// one row at a time ignores the keys.
+TEST_F(Controls, ClicksWithCtrlAndShiftSelectSeveralListRows) {
+  using platform::user::Press;
+  struct Step {
+    int row;
+    Press press;
+    int key;  // 0, VK_CONTROL or VK_SHIFT
+    std::vector<int> selected;
+  };
+  const Step several[] = {{1, Press::kLeft, 0, {1}},
+                          {3, Press::kLeft, VK_CONTROL, {1, 3}},
+                          {4, Press::kLeft, VK_CONTROL, {1, 3, 4}},
+                          {3, Press::kLeft, VK_CONTROL, {1, 4}},
+                          {1, Press::kRight, 0, {1, 4}},
+                          {0, Press::kLeft, VK_SHIFT, {0, 1}},
+                          {2, Press::kRight, 0, {2}},
+                          {4, Press::kLeft, VK_SHIFT, {2, 3, 4}},
+                          {0, Press::kLeft, 0, {0}}};
+  const Step single[] = {{1, Press::kLeft, 0, {1}}, {3, Press::kLeft, VK_CONTROL, {3}},
+                         {0, Press::kLeft, VK_SHIFT, {0}}};
+  auto run = [&](DWORD style, const auto& steps) {
+    HWND list = Make(WC_LISTVIEW, LVS_ICON | style, 9);
+    for (const char* name : {"a", "b", "c", "d", "e"}) {
+      LVITEM item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+      item.pszText = const_cast<char*>(name);
+      SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    for (const Step& step : steps) {
+      SCOPED_TRACE(testing::Message() << "row " << step.row << " key " << step.key);
+      if (step.key != 0) platform::SetKeyDown(step.key, true);
+      platform::user::ClickListCell(list, step.row, 0, step.press);
+      platform::ResetKeyState();
+      std::vector<int> selected;
+      for (int i = -1; (i = static_cast<int>(SendMessage(list, LVM_GETNEXTITEM,
+                                                         static_cast<WPARAM>(i), LVNI_SELECTED))) >= 0;)
+        selected.push_back(i);
+      EXPECT_EQ(selected, step.selected);
+    }
+    DestroyWindow(list);
+  };
+  run(0, several);
+  run(LVS_SINGLESEL, single);
+}
+
 TEST_F(Controls, SlidersProgressAndAddressesClampTheirValues) {
   HWND slider = Make(TRACKBAR_CLASS, 0, 9);
   SendMessage(slider, TBM_SETRANGE, TRUE, MAKELPARAM(10, 20));

@@ -37,6 +37,17 @@ namespace {
 
 int g_syncing = 0;
 
+// The model counts screen coordinates from its own origin, and a window
+// that Qt lays out (a docked pane, the drawing view) is not where the model
+// places it: a point goes to the desktop through the owner's widget.
+QPoint DesktopPoint(POINT screen, HWND owner) {
+  QWidget* widget = WidgetOf(owner);
+  if (widget == nullptr) return QPoint(screen.x, screen.y);
+  POINT client = screen;
+  ScreenToClient(owner, &client);
+  return widget->mapToGlobal(QPoint(client.x, client.y));
+}
+
 // Turns Enter, Esc and the close button of a dialog into the model's rules.
 class DialogKeys final : public QObject {
  public:
@@ -248,7 +259,7 @@ class QtBackend final : public WindowBackend {
     return S(folder);
   }
 
-  UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT screen, HWND /*owner*/) override {
+  UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT screen, HWND owner) override {
     UINT chosen = 0;
     QMenu popup;
     FillQMenu(popup, menu, [&chosen](UINT command) { chosen = command; });
@@ -259,7 +270,7 @@ class QtBackend final : public WindowBackend {
       (*script)(*driver);
       return chosen;
     }
-    popup.exec(QPoint(screen.x, screen.y));
+    popup.exec(DesktopPoint(screen, owner));
     return chosen;
   }
 

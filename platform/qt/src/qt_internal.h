@@ -63,6 +63,8 @@ QCursor CursorOf(int cursor_id);
 // The items of `menu` (and its sub-menus) as actions of `into`; a chosen
 // item calls `chosen` with its command.
 void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen);
+// The model's Shift, Ctrl and Alt as a Qt event found them.
+void SetModifierKeys(Qt::KeyboardModifiers modifiers);
 // A Qt mouse event as the message `window` gets, at `client` in its client
 // area (the key state follows the event).
 void SendMouseMessage(HWND window, const QMouseEvent& event, QPoint client);

@@ -69,12 +69,6 @@ WPARAM MouseFlags(Qt::MouseButtons buttons) {
   return f;
 }
 
-void SetModifierKeys(Qt::KeyboardModifiers m) {
-  SetKeyDown(VK_SHIFT, m & Qt::ShiftModifier);
-  SetKeyDown(VK_CONTROL, m & Qt::ControlModifier);
-  SetKeyDown(VK_MENU, m & Qt::AltModifier);
-}
-
 // The message of a mouse event, 0 for one that has none.
 UINT MouseMessage(QEvent::Type type, Qt::MouseButton button) {
   const int which = button == Qt::RightButton ? 1 : button == Qt::MiddleButton ? 2 : 0;
@@ -189,6 +183,12 @@ class SurfaceWidget final : public QWidget {
 };
 
 }  // namespace
+
+void SetModifierKeys(Qt::KeyboardModifiers m) {
+  SetKeyDown(VK_SHIFT, m & Qt::ShiftModifier);
+  SetKeyDown(VK_CONTROL, m & Qt::ControlModifier);
+  SetKeyDown(VK_MENU, m & Qt::AltModifier);
+}
 
 void SendMouseMessage(HWND window, const QMouseEvent& e, QPoint client) {
   const UINT message = MouseMessage(e.type(), e.button());

@@ -209,6 +209,20 @@ class ListKeys final : public QObject {
   HWND list_;
 };
 
+// Ctrl and Shift held with a press on a list whose rows may be selected
+// several at once: they decide what the click does to the selection.
+class ListClickKeys final : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
+        type == QEvent::MouseButtonDblClick)
+      SetModifierKeys(static_cast<QMouseEvent*>(event)->modifiers());
+    return QObject::eventFilter(watched, event);
+  }
+};
+
 std::string ComboItemText(HWND combo, int i) {
   const LRESULT n = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
   std::string text(static_cast<std::size_t>(std::max<LRESULT>(0, n)) + 1, '\0');
@@ -346,6 +360,7 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   view->setModel(model);
   view->setItemDelegate(new OwnerCellDelegate(h, view));
   view->installEventFilter(new ListKeys(h, view));
+  if (!(WindowStyle(h) & LVS_SINGLESEL)) view->viewport()->installEventFilter(new ListClickKeys(view));
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setSelectionBehavior(QAbstractItemView::SelectRows);
   QObject::connect(view, &QAbstractItemView::clicked, [h, view](const QModelIndex& i) {
@@ -372,6 +387,13 @@ QWidget* MakeListView(HWND h, QWidget* parent) {
   QObject::connect(view, &QWidget::customContextMenuRequested, [h, view](const QPoint& pos) {
     const QModelIndex i = view->indexAt(pos);
     if (Syncing() || !i.isValid()) return;
+    if (qobject_cast<QTreeView*>(view) == nullptr) {
+      // Icons stand where Qt puts them, not in the model's rows: the press
+      // keeps its own place, where a menu it opens belongs.
+      const QPoint at = view->viewport()->mapTo(view, pos);
+      user::ClickListCellAt(h, i.row(), i.column(), POINT{at.x(), at.y()}, user::Press::kRight);
+      return;
+    }
     RECT cell{LVIR_BOUNDS, i.column(), 0, 0};
     SendMessage(h, LVM_GETSUBITEMRECT, static_cast<WPARAM>(i.row()), reinterpret_cast<LPARAM>(&cell));
     const QPoint at = pos - view->visualRect(i).topLeft();

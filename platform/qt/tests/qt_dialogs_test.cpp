@@ -315,6 +315,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "frame_scenarios.h"
@@ -402,6 +403,44 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
   std::filesystem::create_directories(shot.parent_path());
   EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
+}
+
+// A pop-up menu asked for at a point of a docked window opens at that point
+// on the desktop: the dock is laid out by Qt, not where the model puts it.
+TEST_F(QtDialogs, PopupMenuOfADockedWindowOpensWhereItWasAskedFor) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  HWND panel = nullptr;
+  frame->about_to_show = [&](platform::DockPane& pane) {
+    if (pane.id != 209) return;
+    panel = CreateWindowEx(0, WC_DIALOG, "order", WS_CHILD, 0, 0, 180, 200, frame->Window(),
+                           nullptr, nullptr, nullptr);
+    frame->AttachToDock(209, panel);
+  };
+  QMainWindow* window = Shown(*frame);
+  ASSERT_NE(window, nullptr);
+  frame->ShowDock(209);
+  ASSERT_NE(panel, nullptr);
+  QCoreApplication::processEvents();
+  auto* dock = window->findChild<QDockWidget*>("pane209");
+  ASSERT_NE(dock, nullptr);
+  QWidget* panel_widget = dock->widget();
+  ASSERT_NE(panel_widget, nullptr);
+  const QPoint expected = panel_widget->mapToGlobal(QPoint(12, 9));
+  POINT at{12, 9};
+  ClientToScreen(panel, &at);
+  QPoint opened(-1, -1);
+  QTimer::singleShot(0, [&] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      opened = popup->pos();
+      popup->close();
+    }
+  });
+  HMENU menu = LoadMenu(nullptr, 228);
+  ASSERT_NE(menu, nullptr);
+  TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, at.x, at.y, 0, panel, nullptr);
+  DestroyMenu(menu);
+  EXPECT_EQ(opened, expected);
 }
 
 // Texts changed in the model after the frame was built reach the widgets:
@@ -579,6 +618,85 @@ TEST_F(QtDialogs, AnIconViewShowsItsItemsPictures) {
   ImageList_Destroy(images);
   DeleteObject(picture);
   DestroyWindow(top);
+}
+
+// A dialog with an icon view of four files (the controller's file list),
+// and the view Qt shows for it, laid out.
+struct FourIcons {
+  FourIcons() {
+    top = CreateWindowEx(0, WC_DIALOG, "files", WS_POPUP | WS_VISIBLE, 0, 0, 300, 160, nullptr,
+                         nullptr, nullptr, nullptr);
+    list = CreateWindowEx(0, WC_LISTVIEW, "", WS_CHILD | WS_VISIBLE | LVS_ICON | LVS_AUTOARRANGE,
+                          4, 4, 290, 150, top, reinterpret_cast<HMENU>(std::intptr_t{1069}),
+                          nullptr, nullptr);
+    for (const char* name : {"f0", "f1", "f2", "f3"}) {
+      LVITEM item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = static_cast<int>(SendMessage(list, LVM_GETITEMCOUNT, 0, 0));
+      item.pszText = const_cast<char*>(name);
+      SendMessage(list, LVM_INSERTITEM, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    for (QWidget* t : QApplication::topLevelWidgets())
+      for (QAbstractItemView* v : t->findChildren<QAbstractItemView*>())
+        if (v->geometry() == QRect(4, 4, 290, 150)) view = v;
+    if (view != nullptr) view->doItemsLayout();
+  }
+  ~FourIcons() { DestroyWindow(top); }
+  FourIcons(const FourIcons&) = delete;
+  FourIcons& operator=(const FourIcons&) = delete;
+  QPoint Centre(int row) const { return view->visualRect(view->model()->index(row, 0)).center(); }
+  HWND top = nullptr;
+  HWND list = nullptr;
+  QAbstractItemView* view = nullptr;
+};
+
+// Ctrl held with a click on an icon adds its item to the selection the model
+// keeps, and the view shows every row of it.
+TEST_F(QtDialogs, ACtrlClickOnAnIconAddsItToTheSelection) {
+  FourIcons icons;
+  ASSERT_NE(icons.view, nullptr);
+  HWND list = icons.list;
+  QAbstractItemView* view = icons.view;
+  auto click = [&](int row, Qt::KeyboardModifiers keys) {
+    const QPointF at = icons.Centre(row);
+    const QPointF global = view->viewport()->mapToGlobal(at);
+    QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, keys);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton,
+                        keys);
+    QApplication::sendEvent(view->viewport(), &release);
+  };
+  click(1, Qt::NoModifier);
+  click(3, Qt::ControlModifier);
+  platform::ResetKeyState();
+  EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0), 2);
+  EXPECT_EQ(view->selectionModel()->selectedRows().size(), 2);
+  click(2, Qt::NoModifier);
+  EXPECT_EQ(SendMessage(list, LVM_GETSELECTEDCOUNT, 0, 0), 1) << "a plain click selects one";
+}
+
+// A right click on an icon reaches the parent at the place it was made in
+// the list, whichever row the icon holds: a menu opened there comes up under
+// the mouse, not where the row would stand in a report.
+TEST_F(QtDialogs, ARightClickOnAnIconReachesTheParentWhereItWasMade) {
+  FourIcons icons;
+  ASSERT_NE(icons.view, nullptr);
+  QAbstractItemView* view = icons.view;
+  NMITEMACTIVATE seen{};
+  int clicks = 0;
+  platform::SubclassWindow(icons.top, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(l)->code == static_cast<UINT>(NM_RCLICK)) {
+      seen = *reinterpret_cast<NMITEMACTIVATE*>(l);
+      ++clicks;
+      return 0;
+    }
+    return DefWindowProc(h, m, w, l);
+  });
+  const QPoint pos = icons.Centre(3);
+  emit view->customContextMenuRequested(pos);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(seen.iItem, 3);
+  EXPECT_EQ(QPoint(seen.ptAction.x, seen.ptAction.y), view->viewport()->mapTo(view, pos));
 }
 
 }  // namespace

@@ -139,20 +139,47 @@ void SelectTreeItem(HWND control, HTREEITEM item) {
 
 namespace {
 
+// The rows a click on `row` leaves selected. A plain click leaves that row
+// alone. Where several rows may be selected, Ctrl adds or takes away the row,
+// Shift selects from the selection mark to it, and a right click on a row of
+// the selection keeps the selection for the menu it opens.
+void SelectClickedRows(HWND list, ListViewState& s, int row, Press press) {
+  const int n = ListCount(list);
+  const bool several = !(WindowStyle(list) & LVS_SINGLESEL);
+  const bool left = press == Press::kLeft;
+  if (several && left && GetKeyState(VK_CONTROL) < 0) {
+    const UINT selected = ListItemState(list, row, LVIS_SELECTED) ? 0 : LVIS_SELECTED;
+    SetListItemState(list, row, selected | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    s.selection_mark = row;
+    return;
+  }
+  if (several && left && GetKeyState(VK_SHIFT) < 0) {
+    const int anchor = s.selection_mark >= 0 && s.selection_mark < n ? s.selection_mark : row;
+    const int first = std::min(anchor, row), last = std::max(anchor, row);
+    for (int i = 0; i < n; ++i)
+      SetListItemState(list, i, i >= first && i <= last ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    SetListItemState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    s.selection_mark = anchor;
+    return;
+  }
+  if (several && press == Press::kRight && ListItemState(list, row, LVIS_SELECTED)) {
+    SetListItemState(list, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    s.selection_mark = row;
+    return;
+  }
+  for (int i = 0; i < n; ++i)
+    if (i != row && ListItemState(list, i, LVIS_SELECTED)) SetListItemState(list, i, 0, LVIS_SELECTED);
+  SetListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+  s.selection_mark = row;
+}
+
 void ClickList(HWND list, int row, int column, const POINT* at, Press press) {
   if (!Usable(list) || ClassName(list) != WC_LISTVIEW) return;
   if (auto* s = ControlState<ListViewState>(list); s && s->edit) EndLabelEdit(list, true);
   Focus(list);
   auto* s = ControlState<ListViewState>(list);
   const bool hit = row >= 0 && row < ListCount(list);
-  if (hit) {
-    // A plain click leaves one row selected, the clicked one.
-    for (int i = 0; i < ListCount(list); ++i)
-      if (i != row && ListItemState(list, i, LVIS_SELECTED))
-        SetListItemState(list, i, 0, LVIS_SELECTED);
-    SetListItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-    s->selection_mark = row;
-  }
+  if (hit) SelectClickedRows(list, *s, row, press);
   NMITEMACTIVATE nm{};
   nm.iItem = hit ? row : -1;
   nm.iSubItem = hit ? column : 0;
@@ -181,6 +208,10 @@ void ClickListAt(HWND list, POINT client, Press press) {
   hit.pt = client;
   SendMessage(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
   ClickList(list, hit.iItem, hit.iItem >= 0 ? hit.iSubItem : 0, &client, press);
+}
+
+void ClickListCellAt(HWND list, int row, int column, POINT client, Press press) {
+  ClickList(list, row, column, &client, press);
 }
 
 void FinishLabelEdit(HWND list, bool commit) {

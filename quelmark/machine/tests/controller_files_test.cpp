@@ -24,7 +24,7 @@ TEST(ControllerFiles, NamesAreSixteenByteFieldsInTheProgramsCodePage) {
   EXPECT_EQ(ControllerFileNames(names, 9, 1).size(), 1u) << "never past the capacity";
   EXPECT_TRUE(ControllerFileNames(names, -3, 5).empty());
   EXPECT_TRUE(ControllerFileNames(nullptr, 3, 5).empty());
-  EXPECT_EQ(ControllerFileName("样品测试文件一二三", 8), "\xD1\xF9\xC6\xB7\xB2\xE2\xCA\xD4\xCE\xC4\xBC\xFE\xD2\xBB\xB6\xFE");
+  EXPECT_EQ(ControllerFileName("样品测试文件一二三", 8), "样品测试文件一二");
   EXPECT_EQ(ControllerFileName("Cutpoint2", 8), "Cutpoint");
 }
 

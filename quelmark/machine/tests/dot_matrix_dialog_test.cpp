@@ -109,4 +109,24 @@ TEST_F(DotMatrixDialogTest, ATakenNameIsReplacedOnlyAfterOk) {
   }
 }
 
+// A Chinese name is stored in the controller's code page, and found taken
+// by the next job of that name.
+TEST_F(DotMatrixDialogTest, AChineseNameIsStoredInTheControllersCodePage) {
+  for (bool second : {false, true}) {
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) {
+      d.Type(1269, "点阵");
+      d.Click(IDOK);
+    });
+    ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+    Command(kCommandDotMatrix);
+    EXPECT_EQ(boxes.Texts(), second ? std::vector<std::string>{GetLangString(32892)}
+                                    : std::vector<std::string>{});
+    const std::vector<sim::StoredFile> files = Core().Files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "\xB5\xE3\xD5\xF3");
+  }
+}
+
 }  // namespace

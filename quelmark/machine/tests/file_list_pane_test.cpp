@@ -144,6 +144,36 @@ TEST_F(FileListPaneTest, DeletingRetriesWhileTheControllerIsStillDeleting) {
   EXPECT_THAT(StoredNames(), ElementsAre("C"));
 }
 
+// A file with a Chinese name is found again by every action on its row: the
+// name goes back to the controller as the bytes it came as.
+TEST_F(FileListPaneTest, AChineseNameReachesItsFile) {
+  const std::string stored = "\xD1\xF9\xC6\xB7";  // "样品" in code page 936
+  Store({"ONE", stored});
+  ASSERT_TRUE(pane_->Refresh());
+  ASSERT_THAT(Rows(), ElementsAre("ONE", "样品"));
+  platform::ScriptedMessageBoxes boxes;
+  Select({1});
+  pane_->m_list.SetSelectionMark(1);
+  pane_->OnSetDefault();
+  EXPECT_EQ(Core().DefaultFile(), stored);
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1251), "样品");
+    d.Click(IDOK);
+  });
+  pane_->OnFileInfo();
+  EXPECT_EQ(ui.Unused(), 0) << "the information dialog opened";
+  // The name check knows the name is taken: it says nothing.
+  platform::ScriptedUi rename;
+  rename.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+  CRenameDlg dialog(state_);
+  dialog.m_name = "样品";
+  EXPECT_EQ(dialog.DoModal(), IDOK);
+  pane_->OnDelete();
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_THAT(StoredNames(), ElementsAre("ONE"));
+}
+
 TEST_F(FileListPaneTest, ABusyControllerOrNoSelectionDeletesNothing) {
   Store({"A"});
   ASSERT_TRUE(pane_->Refresh());

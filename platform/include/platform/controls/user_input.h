@@ -36,6 +36,9 @@ enum class Press { kLeft, kDouble, kRight };
 void ClickListCell(HWND control, int row, int column, Press press);
 // The same at a point of the list's client area (the cell under it is hit).
 void ClickListAt(HWND control, POINT client, Press press);
+// A click on a cell the caller hit itself, at a point of the list's client
+// area: an icon view, whose items are laid out where the model does not know.
+void ClickListCellAt(HWND control, int row, int column, POINT client, Press press);
 // Ends the open label edit of a list view with Enter (commit) or Esc.
 void FinishLabelEdit(HWND list, bool commit);
 // Enter and Esc in a dialog: the default button, or IDCANCEL.

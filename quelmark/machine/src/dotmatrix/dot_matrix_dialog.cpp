@@ -11,7 +11,6 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
 #include "platform/frame/frame.h"
-#include "platform/text/text_codec.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
@@ -41,11 +40,6 @@ constexpr int kDotDownloadedText = 32898;
 constexpr int kDotLeftToRightText = 33050;
 constexpr int kDotSerpentineText = 33051;
 constexpr long kDotNameTaken = 3;
-
-// The controller keeps names in the program's code page.
-std::string DotJobName(const std::string& name) {
-  return platform::CodePageFromUtf8(name, platform::ProgramCodePage());
-}
 
 }  // namespace
 
@@ -90,8 +84,8 @@ bool CDotMatrixDlg::CheckInput() {
   if (m_name.empty()) return Refuse(kDotEmptyNameText);
   if (m_name.find(' ') != std::string::npos) return Refuse(dot_text::kBadInput);
   if (state_.m_pMotion != nullptr) {
-    const std::string stored = DotJobName(m_name);
-    const long found = ReportControllerResult(state_, state_.m_pMotion->FileExist(stored));
+    // The link writes the name in the controller's code page itself.
+    const long found = ReportControllerResult(state_, state_.m_pMotion->FileExist(m_name));
     if (found == kDotNameTaken) {
       if (MessageBox(m_hWnd, GetLangString(kDotReplaceQuestionText), "", MB_OKCANCEL) != IDOK)
         return Refuse(0);
@@ -137,9 +131,8 @@ void CDotMatrixDlg::OnOK() {
   SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, 0, 0);
   long result = -1;
   if (state_.m_pMotion != nullptr) {
-    const std::string stored = DotJobName(m_name);
     result = state_.m_pMotion->DownFile(
-        stored, static_cast<long>(file.size()), file.data(),
+        m_name, static_cast<long>(file.size()), file.data(),
         [this](int position) { SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, position, 0); });
   }
   result = ReportControllerResult(state_, result);

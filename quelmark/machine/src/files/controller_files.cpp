@@ -49,7 +49,8 @@ std::string ControllerFileName(const std::string& text, std::size_t limit) {
     ++end;
     while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
   }
-  return platform::CodePageFromUtf8(text.substr(0, end), platform::ProgramCodePage());
+  // The link writes the name in the controller's code page itself.
+  return text.substr(0, end);
 }
 
 FileInfoValues FileInfoFromRecord(const _WORK_INFO_V0& r) {

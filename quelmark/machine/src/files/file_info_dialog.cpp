@@ -2,7 +2,6 @@
 
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/text/text_codec.h"
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
 #include "shell/state/app_state.h"
@@ -45,7 +44,7 @@ CFileInfoDlg::CFileInfoDlg(CAppState& state, CWnd* parent) : CDialog(IDD, parent
 
 void CFileInfoDlg::DoDataExchange(CDataExchange* dx) {
   CDialog::DoDataExchange(dx);
-  std::string shown = platform::Utf8FromCodePage(m_name, platform::ProgramCodePage());
+  std::string shown = m_name;  // read-only: the name stays the one asked for
   DDX_Text(dx, kInfoName, shown);
   DDX_CBIndex(dx, kInfoStartMode, m_values.start_mode);
   DDX_Text(dx, kInfoStartX, m_values.start_x);
@@ -115,8 +114,7 @@ long CRenameDlg::OnCheckName() {
   if (!UpdateData(TRUE)) return -1;
   long result = -1;
   if (state_.m_pMotion != nullptr)
-    result = state_.m_pMotion->FileExist(
-        platform::CodePageFromUtf8(m_name, platform::ProgramCodePage()));
+    result = state_.m_pMotion->FileExist(m_name);
   result = ReportControllerResult(state_, result);
   if (result == 0) MessageBox(m_hWnd, GetLangString(kNameFreeText), "", MB_OK);
   return result;

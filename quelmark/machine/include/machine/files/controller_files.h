@@ -17,8 +17,9 @@ inline constexpr int kControllerNameBytes = 16;
 std::vector<std::string> ControllerFileNames(const unsigned char (*names)[16], long count,
                                              long capacity);
 
-// A name as the controller keeps it: the program's code page, cut to the
-// first `limit` characters of the text.
+// A name of the list as the link takes it back to the controller: the
+// program's text cut to its first `limit` characters (the link writes it in
+// the controller's code page).
 std::string ControllerFileName(const std::string& text, std::size_t limit);
 
 // The information dialog's values of a record.

@@ -20,7 +20,7 @@ class CFileInfoDlg : public CDialog {
   void OnApply();
 
   _WORK_INFO_V0 m_record{};  // filled by the caller before the dialog opens
-  std::string m_name;        // as the controller keeps it
+  std::string m_name;        // the stored job's name, as the list shows it
   FileInfoValues m_values;
 
  private:
