@@ -3,6 +3,7 @@
 // drawing is closed, and Cancel keeping everything as it was.
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "cadcore/curves/lines.h"
@@ -154,6 +155,61 @@ TEST_F(OpenDocumentTest, MenuOpenReadsTheChosenFileAndCancelEndsTheCommand) {
   EXPECT_EQ(Doc().GetTitle(), "menu.dxf");
   EXPECT_EQ(state_.m_lastFilePath, path);
   EXPECT_TRUE(Op().selection().is_empty());
+}
+
+// A file that brings nothing still empties the drawing: the name of the
+// drawing before must go with it, or Save writes the empty drawing over
+// that file without a question.
+TEST_F(OpenDocumentTest, AFileThatBringsNothingLeavesAnUntitledDrawing) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool menu;  // the menu's command instead of the framework's open
+  };
+  const Case cases[] = {
+      {"empty.dxf", "", false},
+      {"junk.dxf", std::string("\x01\x02\xff garbage\n\x00\x7f", 16), false},
+      {"empty.plt", "", true},
+      {"junk.qmk", "not a job file", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+    platform::ScriptedUi ui;
+    ASSERT_TRUE(Doc().OnOpenDocument(WriteFile("kept.dxf", kSquareDxf).c_str()));
+    const std::string kept = (dir_ / "kept.qmk").string();
+    ASSERT_EQ(Doc().m_fileModule.SaveQmk(kept, false), 1);
+    ASSERT_TRUE(Doc().OnOpenDocument(kept.c_str()));
+    ASSERT_EQ(Doc().GetPathName(), kept);
+    const auto kept_size = std::filesystem::file_size(kept);
+
+    const std::string path = WriteFile(c.name, c.bytes);
+    if (c.menu) {
+      ui.FileDialog([this, &c](platform::FileDialogDriver& d) {
+        d.ChangeFolder(dir_);
+        d.SelectFile(c.name);
+        EXPECT_TRUE(d.Accept());
+      });
+      app_->MainFrame()->GetFrame()->Actions().Execute(32785);
+    } else {
+      Doc().OnOpenDocument(path.c_str());
+    }
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_EQ(Doc().GetPathName(), "");
+    EXPECT_NE(Doc().GetTitle(), "kept.qmk");
+    EXPECT_NE(Doc().GetTitle(), c.name);
+
+    // Save asks where the drawing goes (cancelled here) instead of
+    // writing over the job file that was open before.
+    bool asked = false;
+    ui.FileDialog([&asked](platform::FileDialogDriver& d) {
+      asked = true;
+      d.Cancel();
+    });
+    EXPECT_FALSE(Doc().DoFileSave());
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(std::filesystem::file_size(kept), kept_size);
+  }
 }
 
 }  // namespace

@@ -91,6 +91,18 @@ void CQuelmarkDoc::AfterCancelledOpen() {
     state_.m_pMainFrame->ShowStatusText(GetLangString(work_text::kOpenCancelled));
 }
 
+void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool brought) {
+  if (brought) {
+    SetTitle(file.filename().string());
+    m_pathName = file.string();
+    return;
+  }
+  // The drawing before is gone all the same: keeping its name would have
+  // Save write the empty drawing over its file without a question.
+  SetTitle({});
+  m_pathName.clear();
+}
+
 bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   m_fileModule.m_ArrayLayout.vTemplateId.clear();
@@ -156,11 +168,9 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (road == FileRoad::kJobFile) ShowKeyPointsAsEditMode(op, 0);
   // Readers select what they add, the job file reader does not: the title
   // follows whenever the file brought something.
-  if (!op.selection().is_empty() || !DrawingEmpty(view)) {
-    state_.m_lastFilePath = file.string();
-    SetTitle(file.filename().string());
-    m_pathName = file.string();
-  }
+  const bool brought = !op.selection().is_empty() || !DrawingEmpty(view);
+  if (brought) state_.m_lastFilePath = file.string();
+  NameAfterOpen(file, brought);
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
   if (state_.m_iCenter != 0) view->CenterOnTable(true);
@@ -199,10 +209,7 @@ void CQuelmarkDoc::OnFileOpen() {
   op.clear_selectlist(false);
   ShowKeyPointsAsEditMode(op, Dw_Object::kGeometry);
   DeleteEmptyCurves(op);
-  if (!DrawingEmpty(view)) {
-    SetTitle(std::filesystem::path(path).filename().string());
-    m_pathName = path;
-  }
+  NameAfterOpen(path, !DrawingEmpty(view));
   view->ZoomToDrawing();
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();

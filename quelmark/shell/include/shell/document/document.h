@@ -238,6 +238,9 @@ class CQuelmarkDoc {
   // After a cancelled open: the drawing the reader began is dropped for an
   // untitled empty one, and the status bar says so.
   void AfterCancelledOpen();
+  // After an open emptied the drawing: named after `file` when the file
+  // brought anything, else untitled with no path.
+  void NameAfterOpen(const std::filesystem::path& file, bool brought);
   // The job file into the cleared drawing, with its array settings; true
   // when the file carried the cutting order.
   bool OpenJobFile(const std::string& path);
