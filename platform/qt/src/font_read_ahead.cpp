@@ -35,6 +35,16 @@ void JoinReader() {
   if (Reader().joinable()) Reader().join();
 }
 
+// The worker makes statics of its own as it goes (the font file caches),
+// and exit destroys statics in the reverse order of their making: those come
+// after any exit handler registered at the start, so they would be gone while
+// the worker still fills them. A thread's own objects end before any static
+// one, on return from main and in exit() alike: the starting thread joins the
+// worker then.
+struct JoinAtThreadEnd {
+  ~JoinAtThreadEnd() { JoinReader(); }
+};
+
 }  // namespace
 
 void ReadFontsAhead(const QList<QFont>& fonts, std::vector<std::string> faces) {
@@ -62,6 +72,9 @@ void ReadFontsAhead(const QList<QFont>& fonts, std::vector<std::string> faces) {
       // Fontconfig is set up by now: the faces text out draws with.
       open_faces();
     });
+    thread_local JoinAtThreadEnd join_at_end;
+    (void)join_at_end;
+    // For a program that ends on another thread than the one it started on.
     std::atexit(JoinReader);
   });
 }

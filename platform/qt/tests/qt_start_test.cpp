@@ -4,7 +4,9 @@
 // resource) must still end cleanly.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "platform_qt/qt_backend.h"
 
@@ -21,15 +23,18 @@ void StartAsAProgramDoes() {
 
 TEST(QtStart, AProgramEndingRightAfterTheStartExitsCleanly) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // A fresh process each time, so that the worker is still reading when the
-  // program ends.
-  for (int i = 0; i < 3; ++i)
+  // A fresh process each time, ending at points spread over the worker's
+  // run: at the start, and while it matches font files and fills caches of
+  // its own (a later start handing a drawing over ends there).
+  for (int delay_ms : {0, 0, 0, 20, 50, 100, 150, 200, 300, 400, 600, 800})
     EXPECT_EXIT(
         {
           StartAsAProgramDoes();
+          std::this_thread::sleep_for(std::chrono::milliseconds(delay_ms));
           std::exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "")
+        << "ending " << delay_ms << " ms after the start";
 }
 
 }  // namespace
