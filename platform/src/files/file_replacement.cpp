@@ -34,6 +34,12 @@ FileReplacement::FileReplacement(const std::string& path) : target_(path) {
   }
   struct stat old {};
   const bool existed = stat(target_.c_str(), &old) == 0;
+  // The rename would put the new file in place of one made read-only as
+  // well: that file is refused as writing into it would be.
+  if (existed && faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) {
+    error_ = std::string("cannot write ") + target_ + ": " + std::strerror(errno);
+    return;
+  }
 
   static std::atomic<unsigned> serial{0};
   for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {

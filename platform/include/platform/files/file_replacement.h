@@ -4,7 +4,8 @@
 // crash, a power cut or a full disk leaves either the old file or the new
 // one complete, never a cut one. The new file keeps the old one's
 // permissions and owner; a symbolic link stays a link and the file it names
-// is replaced.
+// is replaced. A file we may not write is refused, though the folder would
+// let the rename replace it.
 #include <cstddef>
 #include <string>
 #include <string_view>
