@@ -451,4 +451,36 @@ inline void SaveDialogTakesANewName(const std::filesystem::path& folder) {
   EXPECT_EQ(dlg.GetPathName(), (folder / "新名.qmk").string());
 }
 
+// A name typed without an extension takes the type the person chose, not
+// the dialog's default; one typed with its own keeps it, and a type that
+// names no extension leaves the default.
+inline void SaveDialogNamesTheChosenType(const std::filesystem::path& folder) {
+  std::filesystem::create_directories(folder);
+  struct Case {
+    int type;
+    const char* typed;
+    const char* want;
+  };
+  const Case cases[] = {
+      {1, "out", "out.dxf"},
+      {0, "out", "out.PLT"},  // the default's own spelling
+      {1, "out.plt", "out.plt"},
+      {2, "out", "out.PLT"},  // "*.*"
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedUi ui;
+    CFileDialog dlg(FALSE, "PLT", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
+                    "*.plt|*.plt|*.dxf|*.dxf|所有文件|*.*||");
+    const std::string initial = folder.string();
+    dlg.m_ofn.lpstrInitialDir = initial.c_str();
+    ui.FileDialog([&](platform::FileDialogDriver& f) {
+      f.ChangeType(c.type);
+      f.SelectFile(c.typed);
+      EXPECT_TRUE(f.Accept());
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), (folder / c.want).string()) << c.typed << " with type " << c.type;
+  }
+}
+
 }  // namespace dialog_scenarios

@@ -39,6 +39,11 @@ TEST(HeadlessDialogScenarios, SaveDialogTakesANewName) {
   dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
 }
 
+TEST(HeadlessDialogScenarios, SaveDialogNamesTheChosenType) {
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::SaveDialogNamesTheChosenType(scratch / "typed_save");
+}
+
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {
   std::string error;
   ASSERT_TRUE(platform::LoadResourceFile(std::string(QUELMARK_TEST_DATA) + "/resources_gbk.txt", &error)) << error;

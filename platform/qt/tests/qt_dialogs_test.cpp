@@ -56,6 +56,11 @@ TEST_F(QtDialogs, SaveDialogTakesANewName) {
   dialog_scenarios::SaveDialogTakesANewName(scratch / "save_dialog");
 }
 
+TEST_F(QtDialogs, SaveDialogNamesTheChosenType) {
+  test_support::ScratchFolder const scratch;
+  dialog_scenarios::SaveDialogNamesTheChosenType(scratch / "typed_save");
+}
+
 // A file dialog without a title of the program's is named by the toolkit,
 // in the program's language; a title of its own stays.
 TEST_F(QtDialogs, FileDialogTitlesSpeakTheProgramsLanguage) {

@@ -60,6 +60,25 @@ class HeadlessFileDriver final : public FileDialogDriver {
   std::unique_ptr<DialogDriver> panel_;
 };
 
+// The extension a name typed without one takes: the chosen type's, when it
+// names one ("*.dxf" for a person who picked DXF), else the default one. A
+// dialog without a default extension adds none.
+std::string ExtensionToAdd(const FileDialogSession& s) {
+  if (s.default_ext.empty()) return {};
+  if (s.filter_index >= 0 && s.filter_index < static_cast<int>(s.filters.size())) {
+    const std::string& patterns = s.filters[static_cast<std::size_t>(s.filter_index)].patterns;
+    std::string first = patterns.substr(0, patterns.find(';'));
+    while (!first.empty() && first.front() == ' ') first.erase(first.begin());
+    while (!first.empty() && first.back() == ' ') first.pop_back();
+    // The default's own spelling stands for its type ("CUT" for "*.cut").
+    if (first.size() > 2 && first.compare(0, 2, "*.") == 0 &&
+        first.find_first_of("*?.", 2) == std::string::npos &&
+        Lower(first.substr(2)) != Lower(s.default_ext))
+      return first.substr(2);
+  }
+  return s.default_ext;
+}
+
 }  // namespace
 
 std::vector<FileFilter> ParseNulFilter(const char* list) {
@@ -166,7 +185,8 @@ bool FileDialogSession::Accept() {
     ChangeFolder(path);
     return false;
   }
-  if (!default_ext.empty() && !path.has_extension()) path += "." + default_ext;
+  if (const std::string ext = ExtensionToAdd(*this); !ext.empty() && !path.has_extension())
+    path += "." + ext;
   const bool exists = std::filesystem::exists(path, ec);
   HWND box_owner = GetParent(panel);
   if (!(flags & OFN_NOVALIDATE)) {

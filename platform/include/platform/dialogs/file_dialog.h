@@ -98,9 +98,10 @@ class FileDialogSession {
   void SelectFile(const std::string& name);
   void ChangeFolder(const std::filesystem::path& folder);
   void ChangeType(int index);
-  // Checks the name like the dialog does (folder, default extension, must
-  // exist, overwrite prompt) and asks the panel (CDN_FILEOK); false when the
-  // dialog stays open.
+  // Checks the name like the dialog does (folder, extension, must exist,
+  // overwrite prompt) and asks the panel (CDN_FILEOK); false when the
+  // dialog stays open. A name without an extension takes the chosen type's
+  // when that names one, else the default extension.
   bool Accept();
   void Cancel();
 
