@@ -261,6 +261,13 @@ class SessionFileDialog final : public QFileDialog {
   explicit SessionFileDialog(FileDialogSession& session) : session_(session) {}
   void accept() override {
     const QStringList files = selectedFiles();
+    // A folder typed into the name box is entered, as Qt's own accept does
+    // (the session hears it through directoryEntered); the dialog stays.
+    if (!files.isEmpty() && QFileInfo(files.front()).isDir()) {
+      setDirectory(files.front());
+      if (auto* edit = findChild<QLineEdit*>("fileNameEdit")) edit->clear();
+      return;
+    }
     if (!files.isEmpty()) session_.SelectFile(S(files.front()));
     if (session_.Accept()) QDialog::accept();
   }

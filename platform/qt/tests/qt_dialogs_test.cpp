@@ -5,6 +5,10 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
+
+#include <filesystem>
+#include <fstream>
 
 #include "dialog_scenarios.h"
 #include "platform/files/files.h"
@@ -109,6 +113,36 @@ TEST_F(QtDialogs, FileTypesNameTheirPatternsOnce) {
   });
   EXPECT_EQ(dlg.DoModal(), IDCANCEL);
   EXPECT_EQ(shown, QStringList({"激光文件 (*.qmk)", "Drawings (*.dxf *.plt)", "All files (*.*)"}));
+}
+
+// A folder typed into the name box and confirmed is entered, in an open and
+// a save dialog alike; the dialog stays open for the file in it.
+TEST_F(QtDialogs, AFolderTypedInTheNameBoxIsEntered) {
+  test_support::ScratchFolder const scratch;
+  const std::filesystem::path folder = scratch / "typed_folder";
+  std::filesystem::create_directories(folder / "sub");
+  std::ofstream(folder / "sub" / "inner.qmk") << "x";
+  for (const BOOL open : {TRUE, FALSE}) {
+    SCOPED_TRACE(open ? "open" : "save");
+    platform::ScriptedUi ui;
+    CFileDialog dlg(open, "qmk", nullptr, OFN_HIDEREADONLY, "激光文件(*.qmk)|*.qmk||");
+    const std::string initial = folder.string();
+    dlg.m_ofn.lpstrInitialDir = initial.c_str();
+    ui.FileDialog([&](platform::FileDialogDriver& f) {
+      QLineEdit* name = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = qobject_cast<QFileDialog*>(w); d != nullptr && d->isVisible())
+          name = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText(QString::fromStdString((folder / "sub").string()));
+      EXPECT_FALSE(f.Accept());
+      EXPECT_EQ(f.ShownFolder(), folder / "sub");
+      f.SelectFile(open ? "inner.qmk" : "new.qmk");
+      EXPECT_TRUE(f.Accept());
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.GetPathName(), (folder / "sub" / (open ? "inner.qmk" : "new.qmk")).string());
+  }
 }
 
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
