@@ -103,6 +103,27 @@ TEST_F(OpenDocumentTest, CancelKeepsTheDrawingItsTitleAndPath) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+// The menu's open answered Cancel at the question: the drawing stays, and so
+// does the path that names its next job, though the dialog chose another.
+TEST_F(OpenDocumentTest, MenuOpenCancelledAtTheQuestionKeepsTheJobName) {
+  AddLine();
+  Doc().SetModifiedFlag(TRUE);
+  state_.m_lastFilePath = "/somewhere/kept.qmk";
+  WriteFile("other.dxf", kSquareDxf);
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  ui.FileDialog([this](platform::FileDialogDriver& d) {
+    d.ChangeFolder(dir_);
+    d.SelectFile("other.dxf");
+    EXPECT_TRUE(d.Accept());
+  });
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDCANCEL); });
+  app_->MainFrame()->GetFrame()->Actions().Execute(32785);
+  EXPECT_THAT(ui.Log(), ::testing::Contains("dialog 34910")) << "Save / Don't Save / Cancel";
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(state_.m_lastFilePath, "/somewhere/kept.qmk");
+}
+
 TEST_F(OpenDocumentTest, RefusedWhileSimulatingAndAnUnknownTypeReadsNothing) {
   AddLine();
   view_->simulating = true;

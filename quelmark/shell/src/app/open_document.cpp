@@ -182,12 +182,17 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
 void CQuelmarkDoc::OnFileOpen() {
   CViewInterface* view = state_.m_pView;
   if (view == nullptr) return;
+  // The dialog leaves the chosen path as the name of the next job; an open
+  // that does not go ahead leaves the drawing, and with it that name.
+  const std::string last_path = state_.m_lastFilePath;
   const std::string path = ChooseDrawingToOpen(view->GetSafeHwnd(), state_);
   if (path.empty()) return;
   state_.m_lastFilePath = path;
-  if (!SaveModified()) return;
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return;
+  if (!SaveModified() || !std::filesystem::is_regular_file(path, ec)) {
+    state_.m_lastFilePath = last_path;
+    return;
+  }
   ClearDrawing();
   PrepareModule();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
