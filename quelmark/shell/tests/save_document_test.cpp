@@ -9,6 +9,7 @@
 
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -246,6 +247,41 @@ TEST_F(SaveDocumentTest, ExportsReadBackAndNeedADrawing) {
   fs::remove(dir_ / "out.dxf");
   Actions().Execute(32787);
   EXPECT_FALSE(fs::exists(dir_ / "out.dxf"));
+}
+
+// What an export's format cannot carry is left out of the file, and the
+// person is told so: the plotter file takes no group, the DXF file does.
+TEST_F(SaveDocumentTest, AnExportThatLeavesObjectsOutSaysSo) {
+  const std::string source = Write("src.dxf", kTwoStrokes);
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  struct Case {
+    const char* name;
+    bool warned;
+  };
+  for (const Case& c : {Case{"grouped.plt", true}, Case{"grouped.dxf", false}}) {
+    SCOPED_TRACE(c.name);
+    {
+      platform::ScriptedMessageBoxes opening({IDOK});
+      ASSERT_TRUE(Doc().OnOpenDocument(source.c_str()));
+    }
+    Op().drawing()->add_object(new Dw_Group());
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    platform::ScriptedUi ui;
+    Choose(ui, dir_, c.name);
+    Actions().Execute(32787);
+    ASSERT_TRUE(fs::exists(dir_ / c.name)) << "the file is written all the same";
+    if (c.warned) {
+      EXPECT_THAT(boxes.Texts(),
+                  ::testing::ElementsAre(std::string(c.name) +
+                                         " was written without 1 of the drawing's objects (texts, "
+                                         "groups, references): the file type holds only curves "
+                                         "and points."));
+    } else {
+      EXPECT_TRUE(boxes.Texts().empty());
+    }
+    Doc().SetModifiedFlag(FALSE);
+  }
 }
 
 }  // namespace

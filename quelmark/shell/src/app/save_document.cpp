@@ -26,6 +26,7 @@ constexpr char kExportFilter[] = "*.plt|*.plt|*.dxf|*.dxf||";
 constexpr int kExportTitle = 34968;
 constexpr int kSavedText = 34970;
 constexpr int kExportedText = 34971;
+constexpr int kLeftOutOfExportText = 35180;
 
 // "<name> (<size>)" as the file now stands.
 std::string WrittenFile(const std::filesystem::path& path, int text) {
@@ -150,6 +151,14 @@ void CQuelmarkDoc::OnFileExport() {
   }
   if (state_.m_pMainFrame != nullptr)
     state_.m_pMainFrame->ShowStatusText(WrittenFile(path, kExportedText));
+  // The file is written, but without what its format cannot carry (the
+  // plotter file takes curves and points only): the person hears of it
+  // rather than finding texts or fill groups missing at the cutter.
+  if (const long left_out = m_fileModule.m_report.skipped; left_out > 0) {
+    const std::string text = FormatText(GetLangString(kLeftOutOfExportText),
+                                        {std::to_string(left_out), path.filename().string()});
+    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+  }
 }
 
 bool CQuelmarkDoc::CanExport() const {
