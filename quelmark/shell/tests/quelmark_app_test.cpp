@@ -14,6 +14,7 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/dialog_calls.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/loop/message_loop.h"
 #include "platform/system/url_opener.h"
 #include "platform/window/window_backend.h"
@@ -93,6 +94,23 @@ TEST_F(QuelmarkAppTest, AFirstStartWritesTheFactorySettingsAndShowsTheDrawingInC
   EXPECT_EQ(app.Run(), 0);
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The open command's file types speak the program's language, Chinese on
+// a first start, like the rest of the window.
+TEST_F(QuelmarkAppTest, TheOpenDialogNamesItsFileTypesInTheProgramsLanguage) {
+  CopyShippedLanguages();
+  CQuelmarkApp& app = Start();
+  platform::ScriptedUi ui;
+  std::vector<std::string> types;
+  ui.FileDialog([&types](platform::FileDialogDriver& d) {
+    types = d.ShownTypes();
+    d.Cancel();
+  });
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(57601);
+  EXPECT_THAT(types,
+              ElementsAre("图形和图片文件 (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;*.jpeg)",
+                          "所有文件 (*.*)"));
 }
 
 TEST_F(QuelmarkAppTest, TheStartLanguageSetsTheThreadLocale) {

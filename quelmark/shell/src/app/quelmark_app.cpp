@@ -92,13 +92,21 @@ std::vector<std::string> SplitLines(const std::string& text) {
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
 
+// The file types of the framework's open-file dialog, named in the
+// program's language.
+constexpr int kDrawingsAndPicturesText = 35181;
+constexpr int kAllFilesText = 33107;
+constexpr char kOpenPatterns[] = "*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;*.jpeg";
+
 // The framework's open-file dialog for every type the open takes; empty
 // when the person cancels.
 std::string ChooseFileToOpen(HWND owner) {
-  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST,
-                     "Drawings and pictures (*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;"
-                     "*.jpeg)|*.dxf;*.plt;*.ai;*.dst;*.cut;*.qmk;*.bmp;*.jpg;*.jpeg|"
-                     "All files (*.*)|*.*||");
+  // One text at a time: the look-up answers in a buffer of its own.
+  const std::string drawings = GetLangString(kDrawingsAndPicturesText);
+  const std::string all = GetLangString(kAllFilesText);
+  const std::string filter =
+      drawings + " (" + kOpenPatterns + ")|" + kOpenPatterns + "|" + all + " (*.*)|*.*||";
+  CFileDialog dialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.c_str());
   dialog.m_ofn.hwndOwner = owner;
   return dialog.DoModal() == IDOK ? dialog.GetPathName() : std::string();
 }
