@@ -65,6 +65,21 @@ TEST_F(RecentFilesTest, FourNewestFirstSurviveARestartAndOpenFromTheMenu) {
   EXPECT_NE(gone.Texts().front().find(paths[1]), std::string::npos) << gone.Texts().front();
 }
 
+// A path with "&" in it shows that "&" in the menu (a single one would
+// be taken for the item's key and vanish), and opens from there.
+TEST_F(RecentFilesTest, AnAmpersandOfAPathIsShownAsItIs) {
+  const std::string path = Write("R&D.dxf", kStroke);
+  const std::string other = Write("other.dxf", kStroke);
+  platform::ScriptedMessageBoxes boxes({IDOK, IDOK, IDOK});
+  ASSERT_TRUE(app_->OpenDocumentFile(path));
+  ASSERT_TRUE(app_->OpenDocumentFile(other));
+  const std::string shown = (dir_ / "R&&D.dxf").string();
+  EXPECT_EQ(RecentItems(), (std::vector<std::string>{"&1 " + other, "&2 " + shown}));
+  Actions().Execute(57617);
+  EXPECT_EQ(Doc().GetTitle(), "R&D.dxf");
+  EXPECT_EQ(Doc().GetPathName(), path);
+}
+
 TEST_F(RecentFilesTest, TheFrameworkOpenCommandOpensAndRemembers) {
   Write("drawings/plate.dxf", kStroke);
   platform::ScriptedUi ui;

@@ -72,7 +72,13 @@ void CRecentFileList::ShowIn(HMENU file_menu, UINT before) const {
   // with a separator of their own before them.
   if (at > 0 && GetMenuItemID(file_menu, at - 1) == 0) --at;
   for (int i = Size() - 1; i >= 0; --i) {
-    const std::string text = "&" + std::to_string(i + 1) + " " + paths_[static_cast<std::size_t>(i)];
+    // An "&" of the path is shown as itself, not taken for a menu key.
+    std::string shown;
+    for (const char c : paths_[static_cast<std::size_t>(i)]) {
+      if (c == '&') shown += '&';
+      shown += c;
+    }
+    const std::string text = "&" + std::to_string(i + 1) + " " + shown;
     InsertMenu(file_menu, static_cast<UINT>(at), MF_BYPOSITION | MF_STRING,
                kFirstRecentFile + static_cast<UINT>(i), text.c_str());
   }
