@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "platform/dialogs/file_dialog.h"
@@ -79,6 +81,29 @@ TEST_F(FileOpenOnQt, TheOpenCommandShowsADxfDrawingInTheView) {
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_opened_dxf.png"));
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A drawing named on the command line opens before the window has its size:
+// once shown, the window shows that drawing filling the view, as an open
+// from the menu does, not the whole table with the drawing small inside.
+TEST_F(FileOpenOnQt, ADrawingNamedOnTheCommandLineFillsTheShownView) {
+  std::ofstream(dir_ / "plate.dxf", std::ios::binary) << kDrawing;
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app, {(dir_ / "plate.dxf").string()}));
+  EXPECT_EQ(app.Document()->GetTitle(), "plate.dxf");
+  Dw_Draw_Render* render = view_->m_operation.cur_draw_render();
+  ASSERT_NE(render, nullptr);
+  Gk_Rect drawn;
+  ASSERT_TRUE(render->shown_extents(drawn));
+  const Gk_Pt a = drawn.lt() * render->drawing_to_screen();
+  const Gk_Pt b = drawn.rb() * render->drawing_to_screen();
+  RECT client{};
+  GetClientRect(view_->m_hWnd, &client);
+  ASSERT_GT(client.right, 0);
+  // 200 mm of a table five times as wide: fitted, it spans most of the view.
+  EXPECT_GT(std::abs(b.x() - a.x()), 0.6 * client.right);
+  EndProgram(app);
 }
 
 }  // namespace

@@ -41,7 +41,10 @@ void CQuelmarkView::ZoomToDrawing() {
   }
   const double width = area.right - area.left, height = area.bottom - area.top;
   const double room_x = width * (1.0 - 2.0 * kFitMargin), room_y = height * (1.0 - 2.0 * kFitMargin);
-  if (room_x <= 0.0 || room_y <= 0.0) return;
+  if (room_x <= 0.0 || room_y <= 0.0) {
+    drawing_fit_pending_ = true;  // done once the window has room
+    return;
+  }
   const double dx = all.width(), dy = std::abs(all.heigh());
   // A drawing without width (or height) is fitted by its other side; a
   // single point keeps the scale and is only centred.
@@ -56,7 +59,15 @@ void CQuelmarkView::ZoomToDrawing() {
   const Gk_Vec shift(centre_x - shown.x(), centre_y - shown.y(), 0.0);
   render->pan_view(shift * render->screen_to_drawing());
   render->coor_lines().delet_mouse_res();
+  drawing_fit_pending_ = false;
+  drawing_fitted_view_ = render->drawing_to_screen();
   render->redraw_all();
+}
+
+bool CQuelmarkView::DrawingFitHolds() {
+  Dw_Draw_Render* render = m_operation.cur_draw_render();
+  return drawing_fit_pending_ || (render != nullptr && drawing_fitted_view_ &&
+                                  render->drawing_to_screen() == *drawing_fitted_view_);
 }
 
 void CQuelmarkView::OnZoomIn() {

@@ -269,10 +269,14 @@ void CQuelmarkView::OnSize() {
   Dw_Draw_Render* render = m_operation.cur_draw_render();
   if (render == nullptr) return;
   const bool still_fitted = fitted_view_ && render->drawing_to_screen() == *fitted_view_;
+  const bool drawing_fitted = DrawingFitHolds();
   render->update_flag(false);
   render->resize();
   render->compute_transf();
   render->update_flag(true);
-  if (still_fitted) ZoomToTable();
+  if (drawing_fitted)
+    ZoomToDrawing();
+  else if (still_fitted)
+    ZoomToTable();
   render->redraw_all();
 }

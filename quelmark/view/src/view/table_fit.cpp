@@ -81,5 +81,7 @@ void CQuelmarkView::ZoomToTable() {
   render->SetOriPt(POINT{static_cast<LONG>(px), static_cast<LONG>(py)});
   m_operation.zoom_window(origin, far, true);
   fitted_view_ = render->drawing_to_screen();
+  drawing_fit_pending_ = false;
+  drawing_fitted_view_.reset();
   render->redraw_all();
 }

@@ -29,8 +29,10 @@ void CQuelmarkView::OnDraw(HDC dc) {
     render->coor_lines().grid_step_y = state_.m_iNetJiange;
   }
   if (!m_bTableFitted) {
+    const bool drawing_fitted = DrawingFitHolds();
     FitTable();
     m_bTableFitted = true;
+    if (drawing_fitted) ZoomToDrawing();
   }
   DrawSecondHeadBoundary(dc);
   if (m_bShowTravel) DrawTravelPath(dc);

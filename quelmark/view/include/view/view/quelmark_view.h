@@ -104,6 +104,8 @@ class CQuelmarkView : public CViewInterface {
   // grid and the zoom that shows the whole table.
   void FitTable();
   void OnSize();
+  // Whether the last fit was the drawing's and nobody zoomed or panned since.
+  bool DrawingFitHolds();
   // The union of the extents of the entities; an empty rectangle for none.
   static Gk_Rect UnionExtents(const std::vector<Dw_Drawable*>& entities);
 
@@ -352,6 +354,12 @@ class CQuelmarkView : public CViewInterface {
   // panned since, a new window size fits the table again (the first paint
   // may come before the window has its laid-out size).
   std::optional<Gk_Tran> fitted_view_;
+  // The same for the drawing fitted into the view (an open ends with it), and
+  // a fit asked for while the window had no room yet. A drawing opened before
+  // the first paint (the one named on the command line) stays fitted through
+  // the first paint's table fit and the window's first sizes.
+  std::optional<Gk_Tran> drawing_fitted_view_;
+  bool drawing_fit_pending_ = false;
   int follow_hook_ = 0;  // the idle hook that runs FollowSelection
 };
 
