@@ -208,6 +208,14 @@ TEST_F(SelectionTransformsTest, WithNothingSelectedTheWholeDrawingMovesAsOneStep
   EXPECT_DOUBLE_EQ(Extents(b).rb().y(), 40.0);
 }
 
+TEST_F(SelectionTransformsTest, AnEmptyDrawingHasNothingToMoveAndNoStepIsRecorded) {
+  const std::size_t before = Steps();
+  view_->CenterOnTable(true);
+  Command(32775);
+  EXPECT_EQ(Steps(), before);
+  EXPECT_FALSE(Op().is_can_undo());
+}
+
 TEST_F(SelectionTransformsTest, MovingAnArrayCellTakesItsGroupOnlyWithTheTemplateFlag) {
   for (int flag : {1, 0}) {
     Dw_Lines* tmpl = AddRect(0, 0, 10, 10);

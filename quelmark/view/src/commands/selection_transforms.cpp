@@ -189,6 +189,9 @@ void CQuelmarkView::MoveSelectionBy(const Gk_Tran& t, bool record) {
   if (selection.is_empty()) {
     Gk_Void_List all;
     AllEntities(*d, all);
+    // An empty drawing has nothing to move: no undo step that undoes
+    // nothing (an open of a file that brought nothing centres too).
+    if (all.is_empty()) return;
     if (record) m_operation.rec_cmd_begin("MOVE");
     if (record) Record(m_operation, all, t);
     Apply(all, t);
