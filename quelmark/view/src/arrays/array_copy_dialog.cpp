@@ -11,6 +11,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -240,6 +241,7 @@ void CArrayCopyDlg::OnOK() {
   }
   Gk_Void_List entities;
   templateList.copy(entities);
+  bool copied = false;
   for (Gk_Void_Node* n = entities.head(); n != nullptr; n = n->next()) {
     auto* source = static_cast<Dw_Drawable*>(n->entity());
     source->obj_tag(id);
@@ -249,6 +251,7 @@ void CArrayCopyDlg::OnOK() {
         if (j == 0 && i == 0) continue;
         Dw_Object* copy = CopyCell(source, j, i);
         if (copy == nullptr) continue;
+        copied = true;
         copy->obj_tag(id);
         if (std::int32_t* slots = copy->user_data()) {
           slots[0] = j;
@@ -259,6 +262,10 @@ void CArrayCopyDlg::OnOK() {
     }
   }
   ++document_.m_arrayCounter;
+  // The copies are cut too: an order made before them would leave them out
+  // of the job.
+  CMainFrame* frame = document_.State().m_pMainFrame;
+  if (copied && frame != nullptr) frame->InvalidateOrder();
   InvalidateView();
   operation_.rec_cmd_end();
   templateList.clear();
