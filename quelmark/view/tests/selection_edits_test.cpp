@@ -168,6 +168,7 @@ TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
 TEST_F(SelectionEditsTest, TheHandlesFollowASelectionChangedWithoutThem) {
   Dw_Lines* a = AddRect(10, 20, 30, 60);
   Dw_Lines* b = AddRect(200, 100, 260, 180);
+  Dw_Lines* inside_b = AddRect(225, 125, 235, 155);  // 25 from each side of b
   {
     platform::ScopedKeys ctrl({VK_CONTROL});
     Key('A');
@@ -178,6 +179,14 @@ TEST_F(SelectionEditsTest, TheHandlesFollowASelectionChangedWithoutThem) {
   Op().add_entity_to_selection(b, false);
   platform::RunIdleHooks();
   EXPECT_TRUE(HandlesAround(Op(), Extents(b)));
+  // Then the part inside it: b's frame lies evenly around it, but far off.
+  Op().clear_selectlist(true);
+  Op().add_entity_to_selection(inside_b, false);
+  platform::RunIdleHooks();
+  EXPECT_TRUE(HandlesAround(Op(), Extents(inside_b)));
+  Op().clear_selectlist(true);
+  Op().add_entity_to_selection(b, false);
+  platform::RunIdleHooks();
   // A move typed into the X edit carries the frame along itself: kept as it
   // was carried, not made again.
   Frame().CommitEdit(32799, "100");

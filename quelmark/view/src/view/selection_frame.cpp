@@ -12,6 +12,9 @@
 namespace {
 
 constexpr double kFrameGapPixels = 3.0;
+// A frame kept as it is may lie this far from the selection: gaps scaled or
+// zoomed since the frame was made, not a frame made for something else.
+constexpr double kWidestKeptGapPixels = 10.0;
 
 }  // namespace
 
@@ -28,7 +31,7 @@ void UpdateSelectionFrame() {
   SetSelectionFrame(*op, extents, overall);
 }
 
-bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box) {
+bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box, double widest) {
   const double left =
       std::min(box.lt().x(), box.rb().x()) - std::min(frame.lt().x(), frame.rb().x());
   const double right =
@@ -41,7 +44,7 @@ bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box) {
   const double far = std::max({std::fabs(box.lt().x()), std::fabs(box.lt().y()),
                                std::fabs(box.rb().x()), std::fabs(box.rb().y()), 1.0});
   const double tolerance = 1e-9 * far;
-  return left >= -tolerance && std::fabs(left - right) <= tolerance &&
+  return left >= -tolerance && left <= widest + tolerance && std::fabs(left - right) <= tolerance &&
          std::fabs(left - bottom) <= tolerance && std::fabs(left - top) <= tolerance;
 }
 
@@ -49,9 +52,13 @@ bool FollowSelectionFrame(Dw_Operation& op, const Gk_Rect& extents, const Gk_Rec
   if (op.selection().is_empty() || op.system_setting().get_bool_val(kSelectionBoxSetting) != 1)
     return false;
   // Frames the commands made or carried along with the selection are kept:
-  // only a frame around something else (or none at all) is made again.
-  if (g_draw_callback != nullptr &&
-      (FrameSurrounds(op.frame_rect(), extents) || FrameSurrounds(op.frame_rect(), overall)))
+  // only a frame around something else (or none at all) is made again. A
+  // frame far wider than the gap it is made with was made for something
+  // bigger (the selection before a paste, say), even when it lies evenly
+  // around this one.
+  const double widest = kWidestKeptGapPixels * PixelLength(op);
+  if (g_draw_callback != nullptr && (FrameSurrounds(op.frame_rect(), extents, widest) ||
+                                     FrameSurrounds(op.frame_rect(), overall, widest)))
     return false;
   SetSelectionFrame(op, extents, overall);
   return true;

@@ -367,9 +367,10 @@ void DrawSelectionFrame(HDC dc, void* unused);
 // The same frame from the selection's extents and overall box as measured
 // by the caller, for a context that is the active one.
 void SetSelectionFrame(Dw_Operation& op, const Gk_Rect& extents, const Gk_Rect& overall);
-// Whether `frame` is `box` widened by one margin on every side (the margin
-// may have been scaled along with the selection since it was made).
-bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box);
+// Whether `frame` is `box` widened by one margin of at most `widest` on
+// every side (the margin may have been scaled along with the selection
+// since it was made).
+bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box, double widest);
 // The handles follow a selection that was changed without them (an import,
 // a row of the order pane, a layer picked): when no frame is drawn, or the
 // drawn one surrounds neither the extents nor the overall box, the frame is
