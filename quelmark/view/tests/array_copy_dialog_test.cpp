@@ -20,6 +20,7 @@
 #include "shell/state/program_folder.h"
 #include "view/arrays/array_copy_dialog.h"
 #include "view/arrays/material_size_dialog.h"
+#include "view/tools/select_tool.h"
 #include "view_test_support.h"
 
 namespace array_copy_test {
@@ -159,6 +160,25 @@ TEST_F(ArrayCopyTest, OneByOneTagsOnlyTheTemplate) {
   EXPECT_GT(part->obj_tag(), 0);
   EXPECT_EQ(part->user_value(0), 0);
   EXPECT_EQ(part->user_value(2), 0);
+}
+
+TEST_F(ArrayCopyTest, ThePartStaysSelectedThroughPreviewsAndCancel) {
+  Dw_Lines* part = AddRect(0, 0, 10, 20);
+  Op().add_entity_to_selection(part, false);
+  CArrayCopyDlg* dialog = Open();
+  auto d = Drive(dialog);
+  d->Type(kColumns, "3");
+  d->Type(kColumns, "2");  // the preview is made again
+  EXPECT_TRUE(part->is_selected());
+  d->Click(IDCANCEL);
+  EXPECT_TRUE(part->is_selected()) << "shown as selected, and known so to the select tool";
+  // A click on the part, as before a drag: it must stay in the selection
+  // once, or the drag would move it twice.
+  new CSelectTool(kSelectToolTag, Dw_String("select"), &Op(), document_.get());
+  Paint();
+  Click(part->points()[1]);
+  EXPECT_EQ(Op().selection().count(), 1);
+  EXPECT_EQ(Op().selection().first(), part);
 }
 
 TEST_F(ArrayCopyTest, AGapEndingInAPointOrMinusWaitsForTheDigit) {

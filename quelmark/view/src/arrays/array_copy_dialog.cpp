@@ -173,8 +173,17 @@ void CArrayCopyDlg::DeletePreview() {
   previewCopies.copy(selection);
   operation_.delete_selection();
   previewCopies.clear();
-  templateList.copy(selection);
+  SelectTemplate();
   InvalidateView();
+}
+
+void CArrayCopyDlg::SelectTemplate() {
+  // Entities go in marked as selected: the select tool tells selected
+  // entities by their mark, and a press on an unmarked one adds it a second
+  // time, so that a drag would move it twice.
+  operation_.clear_selectlist(false);
+  for (Gk_Void_Node* n = templateList.head(); n != nullptr; n = n->next())
+    operation_.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(n->entity()), false);
 }
 
 Dw_Object* CArrayCopyDlg::CopyCell(Dw_Drawable* source, int j, int i) {
@@ -281,9 +290,7 @@ void CArrayCopyDlg::OnCancel() {
     MoveTemplate(templateUndoMove);
     templateMoved = 0;
   }
-  Gk_Void_List& selection = operation_.selection();
-  operation_.clear_selectlist(false);
-  templateList.copy(selection);
+  SelectTemplate();
   templateList.clear();
   if (g_pActiveView != nullptr) UpdateSelectionFrame();
   InvalidateView();
