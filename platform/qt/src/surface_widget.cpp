@@ -8,6 +8,7 @@
 
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
+#include "platform/window/window_tree.h"
 #include "qt_internal.h"
 
 namespace platform::qt::detail {
@@ -131,6 +132,18 @@ class SurfaceWidget final : public QWidget {
       return;
     SetClientSize(window_, e->size().width(), e->size().height());
   }
+  // A surface that Qt's layout places (the frame's client area beside its
+  // bars and docks) keeps its place in the model too: what is put at a point
+  // of it on the screen (a dialog by the view's corner, a context menu at
+  // the cursor) goes there, not where the surface was made.
+  void moveEvent(QMoveEvent*) override {
+    if (isWindow()) return;
+    // Taken once the update under way is done (the layout places the frame's
+    // client area while the frame is being shown): the backend's own
+    // placements already agree with the model.
+    QMetaObject::invokeMethod(
+        this, [this] { TakePlace(); }, Qt::QueuedConnection);
+  }
   void mousePressEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseReleaseEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
@@ -177,6 +190,19 @@ class SurfaceWidget final : public QWidget {
         if (c.unicode() >= 0x20 || c == '\r' || c == '\b')
           SendMessage(window_, WM_CHAR, c.unicode(), 1);
     e->accept();
+  }
+
+  void TakePlace() {
+    if (!IsWindow(window_) || isWindow()) return;
+    const RECT placed = WindowRectInParent(window_);
+    const QRect at = geometry();
+    if (placed.left == at.x() && placed.top == at.y()) return;
+    // The backend applies the model's rectangle after each change: the size
+    // too, where the model's lags behind, so that the widget ends as the
+    // layout put it.
+    SetScreenOrigin(window_, POINT{at.x(), at.y()});
+    if (placed.right - placed.left != at.width() || placed.bottom - placed.top != at.height())
+      SetClientSize(window_, at.width(), at.height());
   }
 
   HWND window_;

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -21,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QRegularExpressionValidator>
 #include <QPainter>
 #include <QSlider>
@@ -326,8 +328,58 @@ QWidget* MakeCombo(HWND h, QWidget* parent) {
   return combo;
 }
 
+// Rows as high as the list box's item height, so that a point means the
+// same row to the window (LB_ITEMFROMPOINT, LB_GETITEMRECT) as on screen.
+class ListBoxRows final : public QStyledItemDelegate {
+ public:
+  ListBoxRows(HWND h, QObject* parent) : QStyledItemDelegate(parent), h_(h) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (IsWindow(h_))
+      size.setHeight(std::max(1, static_cast<int>(SendMessage(h_, LB_GETITEMHEIGHT, 0, 0))));
+    return size;
+  }
+
+ private:
+  HWND h_;
+};
+
+// The left button on a single-selection list box goes to its window, as on
+// a list box window: the press picks the row (the window's default
+// handling), moves while it is held and the release reach a list that drags
+// its rows, and the double click is its notification. Qt's own handling
+// would change rows while the button is held and tell the window nothing.
+class ListBoxMouse final : public QObject {
+ public:
+  ListBoxMouse(HWND h, QListWidget* list) : QObject(list), h_(h), list_(list) {}
+
+  bool eventFilter(QObject*, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+        type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+      return false;
+    auto* e = static_cast<QMouseEvent*>(event);
+    const bool left = type == QEvent::MouseMove ? (e->buttons() & Qt::LeftButton) != 0
+                                                : e->button() == Qt::LeftButton;
+    if (!left || !IsWindow(h_)) return false;
+    // The window counts rows from its top index: the one Qt shows.
+    const int top = list_->verticalScrollBar()->value();
+    if (SendMessage(h_, LB_GETTOPINDEX, 0, 0) != top)
+      SendMessage(h_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
+    SendMouseMessage(h_, *e, e->position().toPoint());
+    e->accept();
+    return true;
+  }
+
+ private:
+  HWND h_;
+  QListWidget* list_;
+};
+
 QWidget* MakeList(HWND h, QWidget* parent) {
   auto* list = new QListWidget(parent);
+  list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+  list->setItemDelegate(new ListBoxRows(h, list));
   if (WindowStyle(h) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) {
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     QObject::connect(list, &QListWidget::itemClicked, [h, list](QListWidgetItem* item) {
@@ -337,6 +389,7 @@ QWidget* MakeList(HWND h, QWidget* parent) {
     QObject::connect(list, &QListWidget::currentRowChanged, [h](int row) {
       if (!Syncing() && row >= 0) user::SelectIndex(h, row);
     });
+    list->viewport()->installEventFilter(new ListBoxMouse(h, list));
   }
   return list;
 }
@@ -603,6 +656,8 @@ void SyncValue(HWND h, QWidget* w) {
     SendMessage(h, PBM_GETRANGE, 0, reinterpret_cast<LPARAM>(&r));
     p->setRange(r.iLow, r.iHigh);
     p->setValue(static_cast<int>(SendMessage(h, PBM_GETPOS, 0, 0)));
+  } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+    l->verticalScrollBar()->setValue(static_cast<int>(SendMessage(h, LB_GETTOPINDEX, 0, 0)));
   } else if (auto* e = qobject_cast<QLineEdit*>(w); e && ClassName(h) == WC_IPADDRESS) {
     const QString text = Q(WindowText(h));
     if (e->text() != text) e->setText(text);

@@ -173,6 +173,28 @@ TEST_F(QtFrameWindows, ThePopupsToolButtonDropsItsMenuBelowIt) {
   EXPECT_EQ(dropped.topLeft(), button->mapToGlobal(QPoint(0, button->height())));
 }
 
+// The frame's client area sits below the menu and the bars, beside the
+// docks: its point (0, 0) on the screen is where Qt's layout put it, so that
+// what is placed by the view's corner or at a point of it lands there.
+TEST_F(QtFrameWindows, TheClientAreaKnowsWhereItSitsOnTheScreen) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  ShowWindow(frame->Window(), SW_SHOW);
+  QMainWindow* window = ShownMainWindow();
+  ASSERT_NE(window, nullptr);
+  QApplication::processEvents();
+  QWidget* client = window->centralWidget();
+  ASSERT_NE(client, nullptr);
+  const QPoint expected = client->mapTo(window, QPoint(0, 0));
+  ASSERT_GT(expected.y(), 0) << "below the menu and the bars";
+  POINT corner{0, 0};
+  ClientToScreen(frame->Client(), &corner);
+  RECT main{};
+  GetWindowRect(frame->Window(), &main);
+  EXPECT_EQ(corner.x - main.left, expected.x());
+  EXPECT_EQ(corner.y - main.top, expected.y());
+}
+
 // What the window system delivers to a top-level window, at `local` in it.
 void WindowMouse(QWidget* top, QEvent::Type type, QPoint local, Qt::MouseButton button,
                  Qt::MouseButtons held) {

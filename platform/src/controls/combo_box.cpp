@@ -288,6 +288,7 @@ LRESULT ListBoxProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
       return s->top;
     case LB_SETTOPINDEX:
       s->top = std::max(0, index);
+      NotifyChanged(list, WindowChange::kValue);  // the shown rows follow
       return 0;
     case LB_SETCARETINDEX:
       s->current = index;
@@ -303,6 +304,23 @@ LRESULT ListBoxProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
       if (!Valid(s->items, wparam) || lparam == 0) return LB_ERR;
       const int top = (index - s->top) * s->item_height;
       *reinterpret_cast<RECT*>(lparam) = RECT{0, top, w->width, top + s->item_height};
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      // The left button picks the row under it, as a click on a list box
+      // does; the second press of a double click tells the parent too.
+      if (GetFocus() != list) SetFocus(list);
+      if (multi) return 0;
+      const LRESULT hit = SendMessage(list, LB_ITEMFROMPOINT, 0, lparam);
+      if (HIWORD(static_cast<std::uintptr_t>(hit)) != 0) return 0;
+      s->current = LOWORD(static_cast<std::uintptr_t>(hit));
+      NotifyChanged(list, WindowChange::kSelection);
+      // The parent may change the list on the first notification.
+      if ((w->style & LBS_NOTIFY) == 0) return 0;
+      const bool twice = message == WM_LBUTTONDBLCLK;
+      NotifyParentCommand(list, LBN_SELCHANGE);
+      if (twice && IsWindow(list)) NotifyParentCommand(list, LBN_DBLCLK);
       return 0;
     }
     case LB_ITEMFROMPOINT: {

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <filesystem>
 #include <string>
 
@@ -113,6 +115,66 @@ TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The same moves made with the mouse on the list's widget, as a person makes
+// them: the rows must reach the pane's list window, not only Qt's list.
+TEST_F(OrderPaneOnQt, RowsMovedWithTheMouseOnTheShownList) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CQuelmarkView* view = view_;
+  for (double x : {100.0, 300.0, 500.0, 700.0}) AddRectangle(x, 100, x + 100, 200);
+  view->RebuildUsedLayers(0);
+  Settle();
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(32858);
+  Settle();
+  COrderListPane& pane = app.MainFrame()->m_orderList;
+  ASSERT_EQ(pane.m_list.GetCount(), 4);
+  const std::vector<Dw_Drawable*> before = state.m_orderedEntities;
+
+  QListWidget* shown = nullptr;
+  for (QListWidget* l : MainWindow()->findChildren<QListWidget*>())
+    if (l->isVisible() && l->count() == 4) shown = l;
+  ASSERT_NE(shown, nullptr);
+  QWidget* rows = shown->viewport();
+  auto centre = [&](int row) { return shown->visualItemRect(shown->item(row)).center(); };
+  auto mouse = [&](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(at), QPointF(rows->mapToGlobal(at)), button, held,
+                  Qt::NoModifier);
+    QApplication::sendEvent(rows, &e);
+    Settle();
+  };
+
+  // Row 0 dragged past the last row lands at the end.
+  const QPoint first = centre(0);
+  const QPoint below = centre(3) + QPoint(0, shown->visualItemRect(shown->item(3)).height());
+  mouse(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, first + QPoint(0, 3), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, centre(2), Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseMove, below, Qt::NoButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, below, Qt::LeftButton, Qt::NoButton);
+  ASSERT_EQ(state.m_orderedEntities.size(), 4u);
+  EXPECT_EQ(state.m_orderedEntities,
+            (std::vector<Dw_Drawable*>{before[1], before[2], before[3], before[0]}));
+  EXPECT_EQ(pane.m_list.GetText(3), "  4:ID=1");
+  EXPECT_EQ(shown->item(3)->text().trimmed(), "4:ID=1");
+  EXPECT_EQ(pane.m_list.GetCurSel(), 3);
+
+  // A click picks the row and its entity; a double click moves it to the top.
+  const QPoint third = centre(2);
+  mouse(QEvent::MouseButtonPress, third, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, third, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(pane.m_list.GetCurSel(), 2);
+  Gk_Void_List& selected = view->m_operation.selection();
+  ASSERT_EQ(selected.size(), 1);
+  EXPECT_EQ(selected.first(), before[3]);
+  mouse(QEvent::MouseButtonDblClick, third, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, third, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(state.m_orderedEntities,
+            (std::vector<Dw_Drawable*>{before[3], before[1], before[2], before[0]}));
+  EXPECT_EQ(pane.m_list.GetText(0), "  1:ID=4");
+  EndProgram(app);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "shell/state/program_folder.h"
 #include "view/arrays/array_copy_dialog.h"
 #include "view/arrays/material_size_dialog.h"
+#include "view/tools/select_tool.h"
 #include "view_test_support.h"
 
 namespace array_copy_test {
@@ -75,6 +76,9 @@ class ArrayCopyTest : public ViewTest {
 TEST_F(ArrayCopyTest, OkMakesTheTaggedCopiesInOneUndoStep) {
   Dw_Lines* part = AddRect(0, 0, 10, 20, 3);
   Select(part);
+  // An order made of the drawing before the copies.
+  state_.m_orderedEntities = {part};
+  state_.m_bOrderValid = true;
   CArrayCopyDlg* dialog = Open();
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->IsWindowVisible());
@@ -109,6 +113,7 @@ TEST_F(ArrayCopyTest, OkMakesTheTaggedCopiesInOneUndoStep) {
     EXPECT_NEAR(l->rect().rb().y(), dy, 1e-9) << j << "," << i;
   }
   EXPECT_EQ(cells, 6);
+  EXPECT_FALSE(state_.m_bOrderValid) << "the copies are part of the next order";
   EXPECT_STREQ(Op().undo_redo()->cmd_list().cur()->name(), "array");
   Gk_Void_List changed;
   ASSERT_TRUE(Op().undo(changed));
@@ -143,15 +148,37 @@ TEST_F(ArrayCopyTest, APictureIsCopiedWithItsOwnPixels) {
 TEST_F(ArrayCopyTest, OneByOneTagsOnlyTheTemplate) {
   Dw_Lines* part = AddRect(0, 0, 10, 20);
   Select(part);
+  state_.m_orderedEntities = {part};
+  state_.m_bOrderValid = true;
   CArrayCopyDlg* dialog = Open();
   auto d = Drive(dialog);
   d->Type(kColumns, "1");
   d->Type(kRows, "1");
   d->Click(IDOK);
   EXPECT_EQ(Count(), 1);
+  EXPECT_TRUE(state_.m_bOrderValid) << "no copy: the order stands";
   EXPECT_GT(part->obj_tag(), 0);
   EXPECT_EQ(part->user_value(0), 0);
   EXPECT_EQ(part->user_value(2), 0);
+}
+
+TEST_F(ArrayCopyTest, ThePartStaysSelectedThroughPreviewsAndCancel) {
+  Dw_Lines* part = AddRect(0, 0, 10, 20);
+  Op().add_entity_to_selection(part, false);
+  CArrayCopyDlg* dialog = Open();
+  auto d = Drive(dialog);
+  d->Type(kColumns, "3");
+  d->Type(kColumns, "2");  // the preview is made again
+  EXPECT_TRUE(part->is_selected());
+  d->Click(IDCANCEL);
+  EXPECT_TRUE(part->is_selected()) << "shown as selected, and known so to the select tool";
+  // A click on the part, as before a drag: it must stay in the selection
+  // once, or the drag would move it twice.
+  new CSelectTool(kSelectToolTag, Dw_String("select"), &Op(), document_.get());
+  Paint();
+  Click(part->points()[1]);
+  EXPECT_EQ(Op().selection().count(), 1);
+  EXPECT_EQ(Op().selection().first(), part);
 }
 
 TEST_F(ArrayCopyTest, AGapEndingInAPointOrMinusWaitsForTheDigit) {

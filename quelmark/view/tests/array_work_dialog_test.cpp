@@ -15,6 +15,7 @@
 #include "platform/frame/actions.h"
 #include "platform/window/window_backend.h"
 #include "view/arrays/array_work_dialog.h"
+#include "view/tools/select_tool.h"
 #include "view_test_support.h"
 
 namespace array_work_test {
@@ -136,6 +137,14 @@ TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
   EXPECT_EQ(Render().array_cols, 2) << "the stored grid, not 1 x 1";
   EXPECT_EQ(Render().array_rows, 2);
   EXPECT_EQ(state_.m_workArray.cols, 2);
+  // The drawing comes back selected, marked so for the select tool: a click
+  // on the part keeps it in the selection once, or a drag would move it
+  // twice.
+  EXPECT_TRUE(part->is_selected());
+  new CSelectTool(kSelectToolTag, Dw_String("select"), &Op(), document_.get());
+  Paint();
+  Click(part->points()[1]);
+  EXPECT_EQ(Op().selection().count(), 1);
 }
 
 TEST_F(ArrayWorkTest, FillSheetMakesTheSpacingPositiveAndCountsTheSheet) {

@@ -1,7 +1,8 @@
 // The centre-circle dialog through the frame's command 32947: the radius
 // range it takes, circles at the centres of closed polylines on their own
 // layer or on a new cutting layer, the used-layer table and the machine
-// panel told of that layer, and a drawing whose layers are all in use.
+// panel told of that layer, the cutting order made again with the circles,
+// and a drawing whose layers are all in use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,7 +110,11 @@ TEST_F(CentreCircleTest, ACircleGoesToTheCentreOfEachClosedPolylineInOneStep) {
   open->closed(true);  // wrongly marked: it is corrected
   open->build_draw();
   Drawing().add_object(open);
+  // An order made before the circles: a job would cut it without them.
+  state_.m_orderedEntities = {rect, other};
+  state_.m_bOrderValid = true;
   ASSERT_TRUE(Run("2", false));
+  EXPECT_FALSE(state_.m_bOrderValid) << "the circles are part of the next order";
   const std::vector<Dw_Lines*> all = Polylines();
   ASSERT_EQ(all.size(), 5u);
   EXPECT_LT((Centre(all[3]) - Gk_Pt(5, 10, 0)).len(), 0.01);
@@ -152,10 +157,13 @@ TEST_F(CentreCircleTest, WithEveryLayerInUseItSaysSoAndMakesNothing) {
 }
 
 TEST_F(CentreCircleTest, SelectedFiguresWithoutASelectionMakeNothing) {
-  AddRect(0, 0, 10, 20);
+  Dw_Lines* rect = AddRect(0, 0, 10, 20);
   Module().m_vUsedLay = {{0, 2, true}};
+  state_.m_orderedEntities = {rect};
+  state_.m_bOrderValid = true;
   EXPECT_TRUE(Run("1", true, true));
   EXPECT_EQ(Polylines().size(), 1u);
+  EXPECT_TRUE(state_.m_bOrderValid) << "nothing changed: the order stands";
   EXPECT_EQ(Module().m_vUsedLay.size(), 1u) << "no layer is taken for nothing";
   EXPECT_EQ(Posted(WM_USER + 1), 0);
 }

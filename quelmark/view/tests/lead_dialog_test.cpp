@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cadcore/undo/undo_redo.h"
 #include "pathprep/leads/lead_settings.h"
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
+#include "shell/language/language.h"
 #include "view/leads/lead_commands.h"
 #include "view/leads/lead_dialog.h"
 #include "view_test_support.h"
@@ -38,6 +40,15 @@ class LeadDialogTest : public ViewTest {
   int Combo(int id, UINT message) {
     return static_cast<int>(::SendMessage(Item(id), message, 0, 0));
   }
+  std::vector<std::string> ComboTexts(int id) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < Combo(id, CB_GETCOUNT); ++i) {
+      char text[256] = {};
+      ::SendMessage(Item(id), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.emplace_back(text);
+    }
+    return texts;
+  }
   std::string LastUndo() {
     return Op().undo_redo()->cmd_list().cur() != nullptr
                ? Op().undo_redo()->cmd_list().cur()->name()
@@ -57,6 +68,19 @@ TEST_F(LeadDialogTest, TheCommandShowsTheSettingsNearTheFramesTopRight) {
   EXPECT_EQ(Combo(1156, CB_GETCURSEL), 1);
   EXPECT_EQ(Combo(1157, CB_GETCURSEL), 0);
   EXPECT_EQ(Combo(1307, CB_GETCOUNT), 3);
+  // Each combo names its choices, each under its own text.
+  const struct {
+    int combo;
+    int texts[3];
+  } choices[] = {{1156, {33042, 33043, 33044}},
+                 {1157, {33042, 33043, 33044}},
+                 {1306, {33045, 33046, 33047}},
+                 {1307, {33042, 34963, 34964}}};
+  for (const auto& c : choices) {
+    std::vector<std::string> expected;
+    for (int id : c.texts) expected.emplace_back(GetLangString(id));
+    EXPECT_EQ(ComboTexts(c.combo), expected) << c.combo;
+  }
   RECT frame{}, own{};
   ::GetWindowRect(state_.m_pMainFrame->GetSafeHwnd(), &frame);
   dialog_->GetWindowRect(&own);

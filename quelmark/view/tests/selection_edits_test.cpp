@@ -15,6 +15,7 @@
 #include "view/commands/insert_picture.h"
 #include "view/commands/reference_point.h"
 #include "view/tools/select_tool.h"
+#include "view/tools/selection_handles.h"
 #include "view/tools/view_tool.h"
 #include "view_test_support.h"
 
@@ -145,6 +146,61 @@ TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
   Frame().CommitEdit(32803, "10");
   EXPECT_DOUBLE_EQ(Extents(vertical).width(), 0.0);
   EXPECT_EQ(Op().is_can_undo(), could_undo) << "no step recorded";
+}
+
+// The handles a person sees: the frame the paint draws them at is the box
+// widened a few pixels on every side, and a frame is drawn at all.
+::testing::AssertionResult HandlesAround(Dw_Operation& op, const Gk_Rect& box) {
+  if (g_draw_callback == nullptr) return ::testing::AssertionFailure() << "no handles drawn";
+  const Gk_Rect& f = op.frame_rect();
+  const double most = 10.0 * PixelLength(op);
+  const double margins[] = {box.lt().x() - f.lt().x(), f.rb().x() - box.rb().x(),
+                            f.lt().y() - box.lt().y(), box.rb().y() - f.rb().y()};
+  for (double m : margins)
+    if (m < 0.0 || m > most)
+      return ::testing::AssertionFailure()
+             << "frame (" << f.lt().x() << ", " << f.lt().y() << ") - (" << f.rb().x() << ", "
+             << f.rb().y() << ") around (" << box.lt().x() << ", " << box.lt().y() << ") - ("
+             << box.rb().x() << ", " << box.rb().y() << ")";
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(SelectionEditsTest, TheHandlesFollowASelectionChangedWithoutThem) {
+  Dw_Lines* a = AddRect(10, 20, 30, 60);
+  Dw_Lines* b = AddRect(200, 100, 260, 180);
+  Dw_Lines* inside_b = AddRect(225, 125, 235, 155);  // 25 from each side of b
+  {
+    platform::ScopedKeys ctrl({VK_CONTROL});
+    Key('A');
+  }
+  EXPECT_TRUE(HandlesAround(Op(), Gk_Rect(Gk_Pt(10, 20, 0), Gk_Pt(260, 180, 0))));
+  // The order pane picks its first row: the selection changes, nothing else.
+  Op().clear_selectlist(true);
+  Op().add_entity_to_selection(b, false);
+  platform::RunIdleHooks();
+  EXPECT_TRUE(HandlesAround(Op(), Extents(b)));
+  // Then the part inside it: b's frame lies evenly around it, but far off.
+  Op().clear_selectlist(true);
+  Op().add_entity_to_selection(inside_b, false);
+  platform::RunIdleHooks();
+  EXPECT_TRUE(HandlesAround(Op(), Extents(inside_b)));
+  Op().clear_selectlist(true);
+  Op().add_entity_to_selection(b, false);
+  platform::RunIdleHooks();
+  // A move typed into the X edit carries the frame along itself: kept as it
+  // was carried, not made again.
+  Frame().CommitEdit(32799, "100");
+  const Gk_Rect carried = Op().frame_rect();
+  platform::RunIdleHooks();
+  EXPECT_TRUE(HandlesAround(Op(), Extents(b)));
+  EXPECT_EQ(Op().frame_rect().lt().x(), carried.lt().x());
+  EXPECT_EQ(Op().frame_rect().rb().y(), carried.rb().y());
+  // An import selects what it brought while no handles are drawn.
+  g_draw_callback = nullptr;
+  Op().clear_selectlist(false);
+  Op().add_entity_to_selection_quickly(a, false);
+  platform::RunIdleHooks();
+  EXPECT_TRUE(HandlesAround(Op(), Extents(a)));
 }
 
 TEST_F(SelectionEditsTest, TheNumericKeyFilter) {

@@ -279,12 +279,17 @@ TEST_F(SizeAndPrepareTest, TheFilterReadsOnlyWhatItUnderstands) {
   auto* text = new Dw_Text(Gk_Pt(50, 0, 0), "A");
   Drawing().add_object(text);
   Select({retraced, kept, text});
+  // An order made of the drawing before the filter.
+  state_.m_orderedEntities = {retraced, kept};
+  state_.m_bOrderValid = true;
   platform::ScriptedUi ui;
   ui.Dialog([](platform::DialogDriver& d) { d.Click(1288); });
   Command(32853);
   EXPECT_EQ(LastStep(), "clear");
   EXPECT_TRUE(InDrawing(text));
   EXPECT_TRUE(InDrawing(kept));
+  EXPECT_FALSE(InDrawing(retraced)) << "replaced by its filtered contour";
+  EXPECT_FALSE(state_.m_bOrderValid) << "the order held the replaced contour";
 
   // A picture refuses the command before anything changes.
   auto* picture = new Dw_Image();

@@ -79,7 +79,11 @@ TEST_F(SmoothPreviewTest, OkAtOnceSmoothsWithATenthAndReplacesOnlyWhatGotAResult
   Drawing().add_object(point);
   Select({jagged, tiny, circle, point});
   EXPECT_TRUE(Frame().Actions().Update(kSmooth).enabled);
+  // The order pane shows an order holding the outline that is replaced.
+  state_.m_orderedEntities = {jagged, tiny};
   state_.m_bOrderValid = true;
+  Frame().ShowDock(kPaneOrder);
+  view_->ShowOrder(true);
 
   ui_.Dialog([&](platform::DialogDriver& d) {
     EXPECT_EQ(d.SliderPos(1479), 1);
@@ -102,6 +106,9 @@ TEST_F(SmoothPreviewTest, OkAtOnceSmoothsWithATenthAndReplacesOnlyWhatGotAResult
   EXPECT_EQ(made->GetColor(), 1);
   EXPECT_TRUE(Op().selection().is_empty());
   EXPECT_FALSE(state_.m_bOrderValid);
+  // Its rows would pick the replaced outline, no longer in the drawing.
+  EXPECT_TRUE(Frame().IsDockClosed(kPaneOrder)) << "the order pane closes";
+  EXPECT_FALSE(view_->ShowsOrder());
   EXPECT_TRUE(boxes_.Texts().empty());
 
   // One undo step brings the jagged outline back.

@@ -11,6 +11,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -172,8 +173,17 @@ void CArrayCopyDlg::DeletePreview() {
   previewCopies.copy(selection);
   operation_.delete_selection();
   previewCopies.clear();
-  templateList.copy(selection);
+  SelectTemplate();
   InvalidateView();
+}
+
+void CArrayCopyDlg::SelectTemplate() {
+  // Entities go in marked as selected: the select tool tells selected
+  // entities by their mark, and a press on an unmarked one adds it a second
+  // time, so that a drag would move it twice.
+  operation_.clear_selectlist(false);
+  for (Gk_Void_Node* n = templateList.head(); n != nullptr; n = n->next())
+    operation_.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(n->entity()), false);
 }
 
 Dw_Object* CArrayCopyDlg::CopyCell(Dw_Drawable* source, int j, int i) {
@@ -240,6 +250,7 @@ void CArrayCopyDlg::OnOK() {
   }
   Gk_Void_List entities;
   templateList.copy(entities);
+  bool copied = false;
   for (Gk_Void_Node* n = entities.head(); n != nullptr; n = n->next()) {
     auto* source = static_cast<Dw_Drawable*>(n->entity());
     source->obj_tag(id);
@@ -249,6 +260,7 @@ void CArrayCopyDlg::OnOK() {
         if (j == 0 && i == 0) continue;
         Dw_Object* copy = CopyCell(source, j, i);
         if (copy == nullptr) continue;
+        copied = true;
         copy->obj_tag(id);
         if (std::int32_t* slots = copy->user_data()) {
           slots[0] = j;
@@ -259,6 +271,10 @@ void CArrayCopyDlg::OnOK() {
     }
   }
   ++document_.m_arrayCounter;
+  // The copies are cut too: an order made before them would leave them out
+  // of the job.
+  CMainFrame* frame = document_.State().m_pMainFrame;
+  if (copied && frame != nullptr) frame->InvalidateOrder();
   InvalidateView();
   operation_.rec_cmd_end();
   templateList.clear();
@@ -274,9 +290,7 @@ void CArrayCopyDlg::OnCancel() {
     MoveTemplate(templateUndoMove);
     templateMoved = 0;
   }
-  Gk_Void_List& selection = operation_.selection();
-  operation_.clear_selectlist(false);
-  templateList.copy(selection);
+  SelectTemplate();
   templateList.clear();
   if (g_pActiveView != nullptr) UpdateSelectionFrame();
   InvalidateView();

@@ -141,7 +141,9 @@ void CArrayWorkDlg::MoveDrawing(double dx, double dy) {
       if (!o->is_drawable()) continue;
       auto* e = static_cast<Dw_Drawable*>(o);
       e->translate(t, 1);
-      operation_.selection().add(e);
+      // Marked as selected too: the select tool tells selected entities by
+      // their mark.
+      operation_.add_entity_to_selection_quickly(e, false);
     }
   if (g_pActiveView != nullptr) UpdateSelectionFrame();
 }

@@ -13,6 +13,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/window/window.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/tools/polyline_vertices.h"
@@ -156,6 +157,11 @@ void CCenterCircleDlg::OnOK() {
   operation_.rec_cmd_end();
   if (!circles.empty()) {
     operation_.changed(true);
+    // The circles are cut too: an order made before them would leave them
+    // out of the job.
+    CAppState& state = document_.State();
+    state.m_bOrderValid = false;
+    if (state.m_pMainFrame != nullptr) state.m_pMainFrame->InvalidateOrder();
     if (new_layer >= 0) {
       module.m_vUsedLay.emplace_back(new_layer, kLayerModeCut, true);
       HWND panel = document_.State().m_hMachinePanel;

@@ -87,7 +87,12 @@ void CQuelmarkView::FollowSelection() {
   // The count pane says how many are selected whatever selected them (an
   // import, a layer, undo), not only after a click.
   m_nSelectedCount = m_operation.selection().count();
-  const Gk_Rect box = SelectionBox(m_operation.selection());
+  Gk_Rect extents, box;
+  if (!m_operation.selection().is_empty()) {
+    api_dw_get_entity_list_rect(m_operation.selection(), extents, box);
+    g_active_operation = &m_operation;
+    FollowSelectionFrame(m_operation, extents, box);
+  }
   // Only a changed box is shown again: what a person types into the edits
   // stays until the selection changes.
   if (followed_ && SameBox(box, followed_box_)) return;

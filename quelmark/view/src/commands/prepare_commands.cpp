@@ -110,6 +110,10 @@ void CQuelmarkView::OnFilter() {
   m_operation.clear_selectlist(false);
   Gk_Void_List added, removed;
   module.Clearselect(input, added, removed);
+  // Filtered contours replace the ones an order was made of: a job would
+  // still cut the removed ones.
+  if ((!added.is_empty() || !removed.is_empty()) && state_.m_pMainFrame != nullptr)
+    state_.m_pMainFrame->InvalidateOrder();
   TakeReport(m_operation, added, removed);
   if (!m_operation.selection().is_empty()) m_operation.delete_selection();
   m_operation.clear_selectlist(false);

@@ -94,13 +94,11 @@ void CLeadDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kEndLengthEdit, m_endLength);
 }
 
-void CLeadDlg::FillCombo(int id, std::initializer_list<const char*> texts, int selected) {
+void CLeadDlg::FillCombo(int id, std::initializer_list<std::string> texts, int selected) {
   HWND combo = ::GetDlgItem(m_hWnd, id);
   if (combo == nullptr) return;
   ::SendMessage(combo, CB_RESETCONTENT, 0, 0);
-  // Each text is copied before the next language lookup replaces it.
-  std::vector<std::string> copies(texts.begin(), texts.end());
-  for (std::string const& t : copies)
+  for (std::string const& t : texts)
     ::SendMessage(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t.c_str()));
   ::SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 }
@@ -110,11 +108,10 @@ void CLeadDlg::Refresh() {
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
   std::string const none = GetLangString(33042), line = GetLangString(33043),
                     arc = GetLangString(33044);
-  FillCombo(kInTypeCombo, {none.c_str(), line.c_str(), arc.c_str()}, ls.inType);
-  FillCombo(kOutTypeCombo, {none.c_str(), line.c_str(), arc.c_str()}, ls.outType);
-  std::string const automatic = GetLangString(33045), outer = GetLangString(33046),
-                    inner = GetLangString(33047);
-  FillCombo(kSideCombo, {automatic.c_str(), outer.c_str(), inner.c_str()}, ls.side);
+  FillCombo(kInTypeCombo, {none, line, arc}, ls.inType);
+  FillCombo(kOutTypeCombo, {none, line, arc}, ls.outType);
+  FillCombo(kSideCombo, {GetLangString(33045), GetLangString(33046), GetLangString(33047)},
+            ls.side);
   m_inLength = ls.inLength;
   m_outLength = ls.outLength;
   m_inAngle = ls.inAngle * kToDegrees;

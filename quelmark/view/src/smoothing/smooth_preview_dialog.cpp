@@ -12,6 +12,7 @@
 #include "cadcore/undo/undo_redo.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/control_messages.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "view/smoothing/smooth_curves.h"
@@ -276,6 +277,9 @@ void CSmoothPreviewDlg::OnOK() {
   }
   operation_.rec_cmd_end();
   state_.m_bOrderValid = false;
+  // The order pane's rows would still pick the replaced contours, which are
+  // no longer in the drawing: it closes as after any other edit.
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   operation_.changed(true);
   operation_.redraw_all();
   FreeResults();

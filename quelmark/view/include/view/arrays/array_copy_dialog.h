@@ -72,6 +72,8 @@ class CArrayCopyDlg : public CDialog {
   bool AnyCountEditEmpty() const;
   void ShowMembers();
   void DeletePreview();
+  // The selection becomes the template list again.
+  void SelectTemplate();
   void ShowCornerRadios();
   void Step(double sign);
   void OnCorner(int corner);

@@ -5,6 +5,9 @@
 // once by its command, shown and refreshed on every later use, hidden by
 // "退出". The settings reach the process-wide lead settings only when leads
 // are added (or OK applies them).
+#include <initializer_list>
+#include <string>
+
 #include "platform/dialogs/dialog.h"
 #include "widgets/keys/numeric_filter.h"
 
@@ -52,7 +55,7 @@ class CLeadDlg : public CDialog {
   // In the status bar: how many contours of what the leads went to have
   // leads now (the selection, else the whole drawing).
   void ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities);
-  void FillCombo(int id, std::initializer_list<const char*> texts, int selected);
+  void FillCombo(int id, std::initializer_list<std::string> texts, int selected);
   void PlaceInFrame();
   // Message 32917 with the range, the edit focused and its text selected.
   bool RefuseInput(int id, const char* range);

@@ -134,9 +134,10 @@ class CQuelmarkView : public CViewInterface {
   void OnLayerMenuItem(int layer);
 
   // ---- selection commands and position edits (commands/) ----
-  // The position edits follow the selection, whatever changed it (an
-  // import, a delete, undo): when its box is not the one they last showed,
-  // they show it (an empty selection shows zeros). Run at idle.
+  // The position edits and the handles follow the selection, whatever
+  // changed it (an import, a delete, undo, the order pane): when its box is
+  // not the one they last showed, they show it (an empty selection shows
+  // zeros). Run at idle.
   void FollowSelection();
   void OnEditX();
   void OnEditY();
@@ -371,6 +372,19 @@ extern CQuelmarkView* g_pActiveView;
 // a selection (the callback goes when the selection is empty).
 void UpdateSelectionFrame();
 void DrawSelectionFrame(HDC dc, void* unused);
+// The same frame from the selection's extents and overall box as measured
+// by the caller, for a context that is the active one.
+void SetSelectionFrame(Dw_Operation& op, const Gk_Rect& extents, const Gk_Rect& overall);
+// Whether `frame` is `box` widened by one margin of at most `widest` on
+// every side (the margin may have been scaled along with the selection
+// since it was made).
+bool FrameSurrounds(const Gk_Rect& frame, const Gk_Rect& box, double widest);
+// The handles follow a selection that was changed without them (an import,
+// a row of the order pane, a layer picked): when no frame is drawn, or the
+// drawn one surrounds neither the extents nor the overall box, the frame is
+// made again. True when it was; an empty selection is left alone (the
+// callbacks draw nothing for it).
+bool FollowSelectionFrame(Dw_Operation& op, const Gk_Rect& extents, const Gk_Rect& overall);
 
 // Registers the view's commands, update handlers and status panes with the
 // frame (each reaches the view through g_pActiveView).
