@@ -153,4 +153,34 @@ TEST_F(SaveQuestionTest, AnUnmodifiedDrawingGoesWithoutAQuestion) {
   EXPECT_TRUE(boxes.Texts().empty());
 }
 
+TEST_F(SaveQuestionTest, LayerParametersChangedSinceTheSaveCountAsAChange) {
+  // A layer's speed, power or output goes into the job file and no undo step
+  // records it: leaving without a question would lose it.
+  const std::string square = Write("square.dxf", kSquareDxf);
+  ASSERT_TRUE(app_->OpenDocumentFile(square));
+  ASSERT_FALSE(Modified());
+  std::vector<LayerInfo>& layers = Doc().m_fileModule.m_vLayInfo;
+  const double speed = layers[1].WORKSPEED;
+  layers[1].WORKSPEED = speed + 10;
+  EXPECT_TRUE(Modified()) << "a vector layer's speed";
+  layers[1].WORKSPEED = speed;
+  EXPECT_FALSE(Modified()) << "set back as it was";
+  Doc().m_fileModule.m_vBmpLayInfo[3].output ^= 1;
+  EXPECT_TRUE(Modified()) << "a bitmap layer's output";
+
+  const fs::path saved = dir_ / "layers.qmk";
+  ASSERT_TRUE(Doc().OnSaveDocument(saved.c_str()));
+  EXPECT_FALSE(Modified()) << "saved with it";
+  const int output = Doc().m_fileModule.m_vBmpLayInfo[3].output;
+  ASSERT_TRUE(app_->OpenDocumentFile(saved.string()));
+  EXPECT_EQ(Doc().m_fileModule.m_vBmpLayInfo[3].output, output) << "the job file kept it";
+  EXPECT_FALSE(Modified()) << "as opened";
+
+  // An empty drawing has no job to lose; its layers live on in the settings.
+  Actions().Execute(57600);
+  ASSERT_EQ(Entities(), 0);
+  layers[2].LASERENERGY += 5;
+  EXPECT_FALSE(Modified());
+}
+
 }  // namespace

@@ -51,6 +51,8 @@ struct LayerInfo {
   int HOLETIME = 0;
   double HOLEDIA = 0.0;
   double tail[4] = {0.0, 0.0, 0.0, 0.0};
+
+  bool operator==(const LayerInfo&) const = default;
 };
 static_assert(sizeof(LayerInfo) == 264, "the layer record keeps the size job files carry");
 static_assert(offsetof(LayerInfo, mode) == 32 && offsetof(LayerInfo, pause) == 136);

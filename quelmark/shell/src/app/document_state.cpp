@@ -24,14 +24,28 @@ std::uint64_t CQuelmarkDoc::HistoryState() const {
   return history != nullptr ? history->history_state() : 0;
 }
 
+bool CQuelmarkDoc::LayersChangedSinceSaved() const {
+  if (m_savedLayers.empty() && m_savedBmpLayers.empty()) return false;
+  // An empty drawing saves no job worth asking about; its layer values live
+  // on in the settings all the same.
+  CViewInterface* view = state_.m_pView;
+  if (view == nullptr || view->Operation().drawing()->object_list().is_empty()) return false;
+  return m_fileModule.m_vLayInfo != m_savedLayers ||
+         m_fileModule.m_vBmpLayInfo != m_savedBmpLayers;
+}
+
 BOOL CQuelmarkDoc::IsModified() const {
   // Undo back to the state last saved leaves nothing to save.
-  return m_modified || HistoryState() != m_savedHistory ? TRUE : FALSE;
+  return m_modified || HistoryState() != m_savedHistory || LayersChangedSinceSaved() ? TRUE
+                                                                                      : FALSE;
 }
 
 void CQuelmarkDoc::SetModifiedFlag(BOOL modified) {
   m_modified = modified != FALSE;
-  if (!m_modified) m_savedHistory = HistoryState();
+  if (m_modified) return;
+  m_savedHistory = HistoryState();
+  m_savedLayers = m_fileModule.m_vLayInfo;
+  m_savedBmpLayers = m_fileModule.m_vBmpLayInfo;
 }
 
 bool CQuelmarkDoc::SaveModified() {

@@ -285,10 +285,16 @@ class CQuelmarkDoc {
   // The view's undo history state when the drawing was last opened or
   // saved (see IsModified).
   std::uint64_t HistoryState() const;
+  // Whether a drawing that holds anything has other layer parameters than
+  // when it was last opened or saved: they go into its job file, and no
+  // undo step records them.
+  bool LayersChangedSinceSaved() const;
 
   CAppState& state_;
   bool m_modified = false;
   std::uint64_t m_savedHistory = 0;
+  std::vector<LayerInfo> m_savedLayers;     // as last opened or saved
+  std::vector<LayerInfo> m_savedBmpLayers;  // (both empty before either)
   std::string m_title;
   std::string m_pathName;
 };
