@@ -100,7 +100,9 @@ void MapTransformCommands(platform::ActionRegistry& a) {
   Run(a, 32810, &CQuelmarkView::OnMirrorX);
   Run(a, 32811, &CQuelmarkView::OnMirrorY);
   Run(a, 32807, &CQuelmarkView::OnRotateByAngle);
-  for (UINT id : {32810u, 32811u, 32807u})
+  // The angle edit has no command of its own but must take typing whenever
+  // the rotate button it feeds can run.
+  for (UINT id : {32810u, 32811u, 32807u, 32812u})
     a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
   // The table moves work on the whole drawing without a selection.
   Run(a, 32775, &CQuelmarkView::OnCenterOnTable);
