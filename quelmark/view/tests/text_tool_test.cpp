@@ -37,11 +37,11 @@ class TextToolTest : public ViewTest {
                          shxfonts::bigfont_file(real_fonts::info_of(romans),
                                                 real_fonts::shapes_of(romans, 1)));
     g_system_resource.init_dir();
-    // The fonts folder is the one beside the program's libraries; the suite
-    // points the kernel at a folder of its own instead.
-    const std::string folder = fonts.string() + "/";
-    ASSERT_LT(folder.size(), static_cast<std::size_t>(GK_MAX_PATH));
-    std::memcpy(g_system_resource.fonts_dir(), folder.c_str(), folder.size() + 1);
+    // The fonts and support folders are the ones beside the program's
+    // libraries; the suite points the kernel at folders of its own instead.
+    ASSERT_NO_FATAL_FAILURE(PointAt(g_system_resource.fonts_dir(), fonts));
+    fs::create_directories(support_);
+    ASSERT_NO_FATAL_FAILURE(PointAt(g_system_resource.support_dir(), support_));
     std::memcpy(saved_fname_, g_default_fname, sizeof saved_fname_);
     std::memcpy(saved_big_fname_, g_default_big_fname, sizeof saved_big_fname_);
     MakeView();
@@ -53,6 +53,11 @@ class TextToolTest : public ViewTest {
     g_system_resource.init_dir();
     std::memcpy(g_default_fname, saved_fname_, sizeof saved_fname_);
     std::memcpy(g_default_big_fname, saved_big_fname_, sizeof saved_big_fname_);
+  }
+  static void PointAt(char* dir, const fs::path& to) {
+    const std::string folder = to.string() + "/";
+    ASSERT_LT(folder.size(), static_cast<std::size_t>(GK_MAX_PATH));
+    std::memcpy(dir, folder.c_str(), folder.size() + 1);
   }
   // Starts the tool; the font dialog takes `script`.
   void StartTool(platform::DialogScript script) {
@@ -110,6 +115,7 @@ class TextToolTest : public ViewTest {
   }
 
   platform::ScriptedUi ui_;
+  const fs::path support_ = scratch_.path() / "support";
   char saved_fname_[Dw_Text_Style::kFontNameSize] = {};
   char saved_big_fname_[Dw_Text_Style::kFontNameSize] = {};
 };
@@ -156,6 +162,27 @@ TEST_F(TextToolTest, TheDialogListsFontsByKindAndRemembersTheChoice) {
   CTextFontDlg second;
   EXPECT_EQ(second.DoModal(), IDCANCEL);
   EXPECT_EQ(second.m_chineseFace, chinese[1]);
+}
+
+// The program's own default fonts sit in the support folder, where the
+// kernel finds them when the fonts folder has no such file: the dialog
+// offers them too, and a name in both folders once.
+TEST_F(TextToolTest, TheDialogAlsoListsTheSupportFoldersFonts) {
+  const shxfonts::StrokeFont txt = real_fonts::write_hershey(support_, "rowmans", "txt.shx");
+  real_fonts::write_hershey(support_, "rowmans", "romans.shx");
+  shxfonts::write_file((support_ / "gbcbig.shx").string(),
+                       shxfonts::bigfont_file(real_fonts::info_of(txt),
+                                              real_fonts::shapes_of(txt, 1)));
+  std::vector<std::string> western, big;
+  ui_.Dialog([&](platform::DialogDriver& d) {
+    western = d.Items(1263);
+    big = d.Items(136);
+    d.Click(2);
+  });
+  CTextFontDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_THAT(western, ElementsAre("romans.shx", "txt.shx", "unifont.shx"));
+  EXPECT_THAT(big, ElementsAre("bigfont.shx", "gbcbig.shx"));
 }
 
 TEST_F(TextToolTest, FontNamesThatDoNotFitTheDefaultNamesAreLeftOut) {
