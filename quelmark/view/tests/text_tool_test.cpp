@@ -245,6 +245,24 @@ TEST_F(TextToolTest, UntilAFaceIsChosenTheShippedFacesStandInAndTenMillimetresLo
   EXPECT_NEAR(high - low, 10.0 * 1409 / 2288, 0.01);
 }
 
+// The preview follows the cursor in the rubber band; ending the tool
+// erases it while the previewed text still exists, before or after a
+// placed copy (the sanitizer build sees a text read after it went).
+TEST_F(TextToolTest, ARightClickEndsTheToolAndErasesItsPreview) {
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "after a copy" : "before any copy");
+    StartTool(Answer("AB", true));
+    ASSERT_EQ(Op().get_active_tool_id(), kTextToolTag);
+    MoveTo(Gk_Pt(120, 120, 0));
+    if (placed) Click(Gk_Pt(100, 100, 0));
+    MoveTo(Gk_Pt(140, 130, 0));
+    Mouse(WM_RBUTTONDOWN, Pixel(Gk_Pt(140, 130, 0)));
+    Mouse(WM_RBUTTONUP, Pixel(Gk_Pt(140, 130, 0)));
+    EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);
+    EXPECT_EQ(Polylines().empty(), !placed);
+  }
+}
+
 TEST_F(TextToolTest, CancelLeavesNoTextTool) {
   StartTool([](platform::DialogDriver& d) { d.Click(2); });
   EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);

@@ -47,10 +47,13 @@ CTextTool::CTextTool(long tag, Dw_String title, Dw_Operation* operation, CQuelma
 }
 
 CTextTool::~CTextTool() {
+  // The rubber band erases the preview by drawing it once more: it goes
+  // while the previewed text still exists.
+  rubber_.reset();
+  m_previewList.clear();
   delete m_template;
   delete m_preview;
   ShowArrowCursor(ViewWindow());
-  rubber_.reset();
 }
 
 HWND CTextTool::ViewWindow() const {
