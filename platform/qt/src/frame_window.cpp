@@ -202,19 +202,21 @@ class QtFrame final : public QObject {
     const auto key = PopupKey(bar, id);
     if (!key) return false;
     QMenu* menu = popups_of_bars_[*key];
+    auto* button =
+        qobject_cast<QToolButton*>(bars_[key->first]->widgetForAction(actions_[*key]));
     if (ScriptedUi* ui = ScriptedUi::Current()) {
       HMENU shown = FillPopup(*key, id);
       if (shown == nullptr) return true;
       if (std::optional<MenuScript> script = ui->TakeMenu()) {
-        std::unique_ptr<MenuDriver> driver = MakeMenuDriver(*menu, shown);
+        // The menu drops from the button's lower left corner.
+        const QPoint at = button != nullptr ? button->mapToGlobal(QPoint(0, button->height()))
+                                            : QPoint();
+        std::unique_ptr<MenuDriver> driver = MakeMenuDriver(*menu, shown, POINT{at.x(), at.y()});
         (*script)(*driver);
       }
       return true;
     }
-    if (auto* button =
-            qobject_cast<QToolButton*>(bars_[key->first]->widgetForAction(actions_[*key]))) {
-      button->showMenu();  // the menu's aboutToShow fills it
-    }
+    if (button != nullptr) button->showMenu();  // the menu's aboutToShow fills it
     return true;
   }
 

@@ -145,7 +145,6 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
     msg.pt = ClientPoint(lparam);
     // Mouse points come in the client area, but the wheel's on the screen.
     if (IsRoutedMouseMessage(message) && message != WM_MOUSEWHEEL) ClientToScreen(window, &msg.pt);
-    if (message != WM_KEYDOWN && message != WM_KEYUP) last_cursor_ = msg.pt;
     PreTranslateMessage(msg);
   }
   switch (message) {

@@ -344,7 +344,6 @@ class CQuelmarkView : public CViewInterface {
   CQuelmarkDoc& document_;
   CAppState& state_;
   platform::WindowHandler previous_;
-  POINT last_cursor_{0, 0};  // where the mouse was last seen over the view (screen)
   // The selection box the position edits last showed (FollowSelection).
   bool followed_ = false;
   Gk_Rect followed_box_;
