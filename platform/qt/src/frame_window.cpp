@@ -410,9 +410,16 @@ class QtFrame final : public QObject {
           auto* edit = new QLineEdit(tb);
           if (c.width > 0 || !c.fit_texts.empty())
             edit->setFixedWidth(FitWidth(edit, c.fit_texts, kEditPadding, c.width));
-          QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
-            if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
-          });
+          // Handed over on Return and, like a Windows edit losing the focus,
+          // when the focus leaves it after a person typed into it; the
+          // program's own text (setText) leaves the edit unmodified.
+          auto commit = [this, id, edit](bool only_typed) {
+            if (Syncing() || (only_typed && !edit->isModified())) return;
+            edit->setModified(false);
+            frame_->CommitEdit(id, S(edit->text()));
+          };
+          QObject::connect(edit, &QLineEdit::returnPressed, this, [commit] { commit(false); });
+          QObject::connect(edit, &QLineEdit::editingFinished, this, [commit] { commit(true); });
           edits_[key] = edit;
           tb->addWidget(edit);
           break;

@@ -307,6 +307,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 }  // namespace
 
 #include <QDockWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -402,6 +403,41 @@ TEST_F(QtDialogs, FrameWidgetsShowTheModelAndTakeInput) {
   const auto shot = platform::ProgramFolder() / "screenshots" / "frame.png";
   std::filesystem::create_directories(shot.parent_path());
   EXPECT_TRUE(platform::qt::SaveScreenshot(frame->Window(), shot));
+}
+
+// A bar edit hands its text over on Return and when the focus leaves it
+// after a person typed into it; the program's own refills and a focus
+// passing through without a change hand nothing over.
+TEST_F(QtDialogs, ABarEditCommitsOnReturnAndWhenLeftAfterTyping) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  QMainWindow* window = Shown(*frame);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> ran;
+  frame->Actions().OnNotify(32799, kBarEditCommit,
+                            [&] { ran.push_back("x=" + frame->EditText(32799)); });
+  frame->Actions().OnUpdate(32799, [](platform::CommandUi& ui) { ui.Enable(true); });
+  platform::PumpMessages();
+  QLineEdit* x = nullptr;
+  for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    if (e->width() == 48) x = e;
+  ASSERT_NE(x, nullptr);
+  auto leave = [x] {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(x, &out);
+  };
+  x->selectAll();
+  x->insert("12.5");  // as typed
+  leave();
+  leave();  // nothing typed since
+  x->setText("3");  // the program's own refill
+  leave();
+  x->selectAll();
+  x->insert("4");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(x, &enter);
+  leave();  // already handed over by Return
+  EXPECT_THAT(ran, ElementsAre("x=12.5", "x=4"));
 }
 
 // Texts changed in the model after the frame was built reach the widgets:
