@@ -137,6 +137,26 @@ TEST_F(EditToolsTest, ARightClickEndsTheRotateTool) {
   EXPECT_LT((r->points()[1] - Gk_Pt(20, 0, 0)).len(), 1e-9);
 }
 
+// The turn's preview is painted with the drawing; a right click in the
+// middle of a turn has the view painted again without it.
+TEST_F(EditToolsTest, ARightClickDuringATurnErasesItsPreview) {
+  Dw_Lines* r = AddPolyline({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}});
+  Paint();
+  Op().add_entity_to_selection(r, false);
+  ASSERT_TRUE(Frame().Actions().Execute(32865));
+  ClickExact({0, 0, 0});
+  ClickExact({10, 0, 0});
+  Event(WM_MOUSEMOVE, {0, 10, 0});
+  ASSERT_FALSE(Texts().empty()) << "the preview shows";
+  Paint();
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(Window(), &dirty, FALSE));
+  Mouse(WM_RBUTTONDOWN, Pixel(Gk_Pt(0, 10, 0)));
+  EXPECT_EQ(Op().get_active_tool(), nullptr);
+  EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "painted again without the preview";
+  EXPECT_LT((r->points()[1] - Gk_Pt(20, 0, 0)).len(), 1e-9) << "nothing turned";
+}
+
 TEST_F(EditToolsTest, ABreakTakesOutTheSegmentUnderTheClick) {
   const Gk_Pt p0(0, 0, 0), p1(30, 0, 0), p2(30, 30, 0), p3(60, 30, 0);
   struct Case {

@@ -111,6 +111,10 @@ void CRotateTool::rbuttondown(int) {
   clear_pos_list();
   rotated_.clear();
   rubber_.reset();
+  if (operation_ == nullptr) return;
+  // A turn's preview is painted with the drawing, not drawn over it: the
+  // view is painted again without it.
+  if (preview_state_ == 0) operation_->redraw_all();
   // The tool goes; the context frees it once this handler has returned.
-  if (operation_ != nullptr) operation_->clear_all_tools();
+  operation_->clear_all_tools();
 }
