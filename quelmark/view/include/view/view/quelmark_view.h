@@ -310,6 +310,9 @@ class CQuelmarkView : public CViewInterface {
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   platform::Frame* Frame() const;
+  // The tool of the tag made the context's active tool (StartTool without
+  // the repaint of what the replaced tool left).
+  bool MakeTool(long tag, const char* title);
   // The overlays over the kernel's paint.
   void DrawSecondHeadBoundary(HDC dc);
   void DrawTravelPath(HDC dc);
