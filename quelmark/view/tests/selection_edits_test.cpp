@@ -186,6 +186,33 @@ TEST_F(SelectionEditsTest, SelectNoneInvertAndSelectAll) {
   EXPECT_STREQ(Op().get_active_tool_title(), "select");
 }
 
+// Invert and Select All change the selection: the size edits and the
+// handles' frame follow it, as after every other change of the selection.
+TEST_F(SelectionEditsTest, InvertAndSelectAllShowTheNewSelection) {
+  Dw_Lines* a = AddRect(0, 0, 10, 10);
+  AddRect(50, 50, 70, 80);
+  Op().add_entity_to_selection(a, false);
+  g_active_operation = &Op();
+  UpdateSelectionFrame();
+  state_.m_selectionBox = Op().select_extents();
+  view_->OnSelectionChanged();
+  ASSERT_EQ(Edit(32803), "10.000");
+  struct Step {
+    UINT command;
+    const char* width;
+    const char* height;
+    double frame_left;  // the handles' frame, a few pixels outside the box
+  };
+  for (const Step& s : {Step{32886, "20.000", "30.000", 50}, Step{32885, "70.000", "80.000", 0}}) {
+    SCOPED_TRACE(s.command);
+    Frame().ChooseMenuCommand(s.command);
+    EXPECT_EQ(Edit(32803), s.width);
+    EXPECT_EQ(Edit(32805), s.height);
+    EXPECT_NEAR(Op().frame_rect().lt().x(), s.frame_left, 5.0);
+    EXPECT_EQ(view_->m_nSelectedCount, Op().selection().count());
+  }
+}
+
 TEST_F(SelectionEditsTest, TheContextMenuFollowsTheSelectionAndOnlyTheSelectTool) {
   platform::ScriptedUi ui;
   Dw_Lines* a = AddRect(0, 0, 1, 1);

@@ -313,6 +313,9 @@ class CQuelmarkView : public CViewInterface {
   // The tool of the tag made the context's active tool (StartTool without
   // the repaint of what the replaced tool left).
   bool MakeTool(long tag, const char* title);
+  // After a command chose a new selection: the count, the handles' frame,
+  // the selection box and the position edits follow it.
+  void ShowNewSelection();
   // The overlays over the kernel's paint.
   void DrawSecondHeadBoundary(HDC dc);
   void DrawTravelPath(HDC dc);
