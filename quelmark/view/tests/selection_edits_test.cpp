@@ -133,6 +133,8 @@ TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
   Frame().CommitEdit(32803, "abc");
   EXPECT_DOUBLE_EQ(Extents(r).width(), 20.0);
   EXPECT_DOUBLE_EQ(Extents(r).heigh(), 40.0);
+  EXPECT_EQ(Edit(32803), "20.000") << "a refused size does not stay shown";
+  EXPECT_EQ(Edit(32805), "40.000");
   // A selection without width: a width cannot be typed onto it.
   Op().clear_selectlist(false);
   const Gk_Pt pts[] = {{50, 0, 0}, {50, 30, 0}};
