@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cadcore/annotation/text.h"
+#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
 #include "platform/files/ini_file.h"
+#include "platform/text/text_codec.h"
 #include "platform/window/window_backend.h"
 #include "real_font_files.h"
 #include "shell/state/program_folder.h"
@@ -199,6 +202,47 @@ TEST_F(TextToolTest, ClicksPlaceIdenticalTrueTypeCopiesOnTheCurrentLayer) {
   for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next())
     EXPECT_EQ(o->GetColor(), 2);
   EXPECT_TRUE(Op().is_can_undo());
+}
+
+// The dialog gives the text as typed (UTF-8); the kernel's texts hold the
+// program's code page. Chinese characters typed into the dialog are cut as
+// themselves, not as the characters their UTF-8 bytes would be in GBK.
+TEST_F(TextToolTest, ChineseTypedIntoTheDialogIsCutAsTyped) {
+  platform::ScopedValue<bool> y_up(g_y_dir, true);  // no mirror: the text as made
+  const std::string typed = "中文";
+  StartTool(Answer(typed, true));
+  ClickAt(Gk_Pt(100, 100, 0));
+  const auto placed = Polylines();
+  ASSERT_FALSE(placed.empty());
+  Op().rec_cmd_pause();  // the reference is none of the user's steps
+
+  // The same text made in the kernel from the code page's bytes.
+  Dw_Text* text = nullptr;
+  const std::string bytes = platform::CodePageFromUtf8(typed, platform::ProgramCodePage());
+  ASSERT_EQ(bytes.size(), 4u);
+  api_dw_make_text(text, bytes.c_str(), Gk_Pt(0, 0, 0), nullptr, 10.0, Drawing());
+  ASSERT_NE(text, nullptr);
+  Dw_Text_Style own("DEFAULT_STYLE", g_default_fname, g_default_big_fname, 10.0, 1.0, 0.0, 0.0,
+                    0, 0, 1.0, 1.0);
+  text->init_text_style(&own);
+  text->build_draw();
+  text->translate(translate_transf(Gk_Pt(100, 100, 0) - text->base_pos()), 1);
+  for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr;) {
+    Dw_Object* next = o->next();
+    Drawing().object_list().remove(o);
+    delete o;
+    o = next;
+  }
+  Gk_Void_List made;
+  ASSERT_TRUE(document_->TextToPolylines(text, 0, &Drawing(), made, 0));
+  delete text;
+  const auto expected = Polylines();
+  ASSERT_EQ(placed.size(), expected.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    ASSERT_EQ(placed[i].size(), expected[i].size()) << "outline " << i;
+    for (std::size_t k = 0; k < placed[i].size(); ++k)
+      EXPECT_LT((placed[i][k] - expected[i][k]).len(), 1e-6) << "outline " << i;
+  }
 }
 
 TEST_F(TextToolTest, StrokeFontCopiesMirrorForAnOriginCornerAndStayIdentical) {
