@@ -5,10 +5,13 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include "dialog_scenarios.h"
 #include "platform/files/files.h"
 #include "platform/system/ui_language.h"
+#include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 #include "test_support/scratch_folder.h"
 
@@ -23,6 +26,15 @@ class QtDialogs : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     platform::qt::Uninstall();
+  }
+  // The scenarios' dialog 3001 (labels, edits, boxes), made and shown.
+  static HWND ShowScenarioDialog(const platform::DialogTemplate*& t) {
+    dialog_scenarios::RegisterTemplates();
+    t = platform::FindDialogTemplate(3001);
+    if (t == nullptr) return nullptr;
+    HWND d = platform::CreateDialogFromTemplate(*t, nullptr, {});
+    if (d != nullptr) ShowWindow(d, SW_SHOW);
+    return d;
   }
 };
 
@@ -107,12 +119,9 @@ TEST_F(QtDialogs, FileTypesNameTheirPatternsOnce) {
 }
 
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
-  dialog_scenarios::RegisterTemplates();
-  const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
-  ASSERT_NE(t, nullptr);
-  HWND d = platform::CreateDialogFromTemplate(*t, nullptr, {});
+  const platform::DialogTemplate* t = nullptr;
+  HWND d = ShowScenarioDialog(t);
   ASSERT_NE(d, nullptr);
-  ShowWindow(d, SW_SHOW);
   SetDlgItemText(d, 1001, "2.5");
   SetDlgItemText(d, 1005, "作业一");
   CheckDlgButton(d, 1006, BST_CHECKED);
@@ -142,6 +151,43 @@ TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
   for (int y = label.top; y < label.bottom && !inked; ++y)
     for (int x = label.left; x < label.right; ++x) inked = inked || image.pixel(x, y) != first;
   EXPECT_TRUE(inked);
+  DestroyWindow(d);
+}
+
+// The line edit takes typing itself: each typed character is first offered
+// to the edit's typing filter, which sees the model's text and selection as
+// the widget has them.
+TEST_F(QtDialogs, TypedCharactersPassTheEditsFilter) {
+  const platform::DialogTemplate* t = nullptr;
+  HWND d = ShowScenarioDialog(t);
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 1001);
+  SetDlgItemText(d, 1001, "2.5");
+  QLineEdit* line = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* e = qobject_cast<QLineEdit*>(w); e != nullptr && e->text() == "2.5") line = e;
+  ASSERT_NE(line, nullptr);
+  // Digits anywhere; '-' only with the selection at the start.
+  platform::SetCharFilter(edit, [](HWND h, UINT c) {
+    DWORD start = 1, end = 1;
+    SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return !(c >= '0' && c <= '9') && !(c == '-' && start == 0);
+  });
+  auto type = [line](Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(line, &press);
+  };
+  line->setCursorPosition(3);
+  type(Qt::Key_X, "x");
+  type(Qt::Key_Minus, "-");
+  type(Qt::Key_7, "7");
+  line->setCursorPosition(0);
+  type(Qt::Key_Minus, "-");
+  EXPECT_EQ(line->text(), "-2.57");
+  EXPECT_EQ(platform::WindowText(edit), "-2.57") << "the model follows";
+  platform::SetCharFilter(edit, {});
+  type(Qt::Key_X, "x");
+  EXPECT_EQ(line->text(), "-x2.57") << "no filter, no refusal";
   DestroyWindow(d);
 }
 
