@@ -124,6 +124,16 @@ TEST_F(SelectionEditsTest, WidthAndHeightScaleAboutTheCentreWithKeepRatio) {
   EXPECT_EQ(Edit(32805), "80.0000000");
   Frame().PressButton(32806);
   EXPECT_FALSE(view_->m_bKeepRatio);
+
+  // With the idle updates of the running program between the presses the
+  // button goes on and off too, and shows which.
+  for (bool on : {true, false, true}) {
+    Frame().UpdateCommandUi();
+    Frame().PressButton(32806);
+    Frame().UpdateCommandUi();
+    EXPECT_EQ(view_->m_bKeepRatio, on);
+    EXPECT_EQ(Frame().FindControl(32806)->checked, on);
+  }
 }
 
 TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
