@@ -89,6 +89,7 @@ class CQuelmarkView : public CViewInterface {
   // Whether StartTool knows the tag.
   static bool HasTool(long tag);
   void OnSelectionChanged() override;
+  void ShowNewSelection() override;
   void OnTableChanged() override;
   void SetConnected(bool connected) override { m_bConnected = connected; }
   // Graph All: the shown entities fitted into what the rulers leave of the
@@ -313,9 +314,6 @@ class CQuelmarkView : public CViewInterface {
   // The tool of the tag made the context's active tool (StartTool without
   // the repaint of what the replaced tool left).
   bool MakeTool(long tag, const char* title);
-  // After a command chose a new selection: the count, the handles' frame,
-  // the selection box and the position edits follow it.
-  void ShowNewSelection();
   // The overlays over the kernel's paint.
   void DrawSecondHeadBoundary(HDC dc);
   void DrawTravelPath(HDC dc);
