@@ -202,19 +202,21 @@ class QtFrame final : public QObject {
     const auto key = PopupKey(bar, id);
     if (!key) return false;
     QMenu* menu = popups_of_bars_[*key];
+    auto* button =
+        qobject_cast<QToolButton*>(bars_[key->first]->widgetForAction(actions_[*key]));
     if (ScriptedUi* ui = ScriptedUi::Current()) {
       HMENU shown = FillPopup(*key, id);
       if (shown == nullptr) return true;
       if (std::optional<MenuScript> script = ui->TakeMenu()) {
-        std::unique_ptr<MenuDriver> driver = MakeMenuDriver(*menu, shown);
+        // The menu drops from the button's lower left corner.
+        const QPoint at = button != nullptr ? button->mapToGlobal(QPoint(0, button->height()))
+                                            : QPoint();
+        std::unique_ptr<MenuDriver> driver = MakeMenuDriver(*menu, shown, POINT{at.x(), at.y()});
         (*script)(*driver);
       }
       return true;
     }
-    if (auto* button =
-            qobject_cast<QToolButton*>(bars_[key->first]->widgetForAction(actions_[*key]))) {
-      button->showMenu();  // the menu's aboutToShow fills it
-    }
+    if (button != nullptr) button->showMenu();  // the menu's aboutToShow fills it
     return true;
   }
 
@@ -408,9 +410,16 @@ class QtFrame final : public QObject {
           auto* edit = new QLineEdit(tb);
           if (c.width > 0 || !c.fit_texts.empty())
             edit->setFixedWidth(FitWidth(edit, c.fit_texts, kEditPadding, c.width));
-          QObject::connect(edit, &QLineEdit::returnPressed, this, [this, id, edit] {
-            if (!Syncing()) frame_->CommitEdit(id, S(edit->text()));
-          });
+          // Handed over on Return and, like a Windows edit losing the focus,
+          // when the focus leaves it after a person typed into it; the
+          // program's own text (setText) leaves the edit unmodified.
+          auto commit = [this, id, edit](bool only_typed) {
+            if (Syncing() || (only_typed && !edit->isModified())) return;
+            edit->setModified(false);
+            frame_->CommitEdit(id, S(edit->text()));
+          };
+          QObject::connect(edit, &QLineEdit::returnPressed, this, [commit] { commit(false); });
+          QObject::connect(edit, &QLineEdit::editingFinished, this, [commit] { commit(true); });
           edits_[key] = edit;
           tb->addWidget(edit);
           break;

@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -266,13 +267,19 @@ class QtBackend final : public WindowBackend {
     if (ScriptedUi* ui = ScriptedUi::Current()) {
       std::optional<MenuScript> script = ui->TakeMenu();
       if (!script) return 0;
-      std::unique_ptr<MenuDriver> driver = MakeMenuDriver(popup, menu);
+      std::unique_ptr<MenuDriver> driver = MakeMenuDriver(popup, menu, screen);
       (*script)(*driver);
       return chosen;
     }
     popup.exec(DesktopPoint(screen, owner));
     return chosen;
   }
+
+  POINT CursorPosition() override {
+    const QPoint p = QCursor::pos();
+    return POINT{p.x(), p.y()};
+  }
+  void MoveCursor(POINT screen) override { QCursor::setPos(screen.x, screen.y); }
 
   void FrameCreated(Frame* frame) override { BuildFrame(frame); }
 

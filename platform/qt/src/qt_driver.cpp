@@ -221,8 +221,10 @@ class QtDriver final : public DialogDriver {
 
 class QtMenuDriver final : public MenuDriver {
  public:
-  QtMenuDriver(QMenu& shown, HMENU menu) : shown_(shown), menu_(menu) {}
+  QtMenuDriver(QMenu& shown, HMENU menu, POINT where)
+      : shown_(shown), menu_(menu), where_(where) {}
   HMENU Menu() const override { return menu_; }
+  POINT Where() const override { return where_; }
   std::string ItemText(UINT command) override {
     QAction* a = Find(&shown_, command);
     return a ? S(a->text()) : std::string();
@@ -253,6 +255,7 @@ class QtMenuDriver final : public MenuDriver {
   }
   QMenu& shown_;
   HMENU menu_;
+  POINT where_;
 };
 
 // The file dialog: Qt's own, with the session's panel below its controls.
@@ -354,8 +357,8 @@ std::unique_ptr<DialogDriver> MakeDriver(HWND dialog) {
   return std::make_unique<QtDriver>(dialog);
 }
 
-std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu) {
-  return std::make_unique<QtMenuDriver>(shown, menu);
+std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu, POINT where) {
+  return std::make_unique<QtMenuDriver>(shown, menu, where);
 }
 
 void RunQtFileDialog(FileDialogSession& session) {

@@ -5,6 +5,7 @@
 #include "platform/menus/menu.h"
 
 namespace platform::qt {
-std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu);
+// `where`: the screen point the menu was asked to open at.
+std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu, POINT where);
 void RunQtFileDialog(FileDialogSession& session);
 }  // namespace platform::qt

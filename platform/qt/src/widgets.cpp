@@ -225,6 +225,35 @@ class ListClickKeys final : public QObject {
   }
 };
 
+// A character typed into a line edit is first offered to the edit's typing
+// filter (a numeric edit's, say), with the model's selection set to the
+// widget's, since the widget takes the typing itself.
+class EditTyping final : public QObject {
+ public:
+  EditTyping(HWND edit, QLineEdit* widget) : QObject(widget), edit_(edit), widget_(widget) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QString typed = key->text();
+    if (!HasCharFilter(edit_) || typed.size() != 1 || !typed[0].isPrint() ||
+        (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
+      return QObject::eventFilter(watched, event);
+    const QString text = widget_->text();
+    const int from = widget_->hasSelectedText() ? widget_->selectionStart()
+                                                 : widget_->cursorPosition();
+    const int to = widget_->hasSelectedText() ? from + widget_->selectedText().size() : from;
+    // The model counts UTF-8 bytes.
+    auto bytes = [&text](int chars) { return static_cast<int>(S(text.left(chars)).size()); };
+    SendMessage(edit_, EM_SETSEL, static_cast<WPARAM>(bytes(from)), bytes(to));
+    if (RefusesChar(edit_, typed[0].unicode())) return true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  HWND edit_;
+  QLineEdit* widget_;
+};
+
 std::string ComboItemText(HWND combo, int i) {
   const LRESULT n = SendMessage(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
   std::string text(static_cast<std::size_t>(std::max<LRESULT>(0, n)) + 1, '\0');
@@ -309,6 +338,7 @@ QWidget* MakeEdit(HWND h, QWidget* parent) {
     if (Syncing()) return;
     if (!user::TypeText(h, S(text))) Sync(h, edit, WindowChange::kText);
   });
+  edit->installEventFilter(new EditTyping(h, edit));
   return edit;
 }
 

@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "dialog_scenarios.h"
 #include "platform/files/files.h"
 #include "platform/system/ui_language.h"
+#include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 #include "test_support/scratch_folder.h"
 
@@ -27,6 +29,15 @@ class QtDialogs : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
     platform::qt::Uninstall();
+  }
+  // The scenarios' dialog 3001 (labels, edits, boxes), made and shown.
+  static HWND ShowScenarioDialog(const platform::DialogTemplate*& t) {
+    dialog_scenarios::RegisterTemplates();
+    t = platform::FindDialogTemplate(3001);
+    if (t == nullptr) return nullptr;
+    HWND d = platform::CreateDialogFromTemplate(*t, nullptr, {});
+    if (d != nullptr) ShowWindow(d, SW_SHOW);
+    return d;
   }
 };
 
@@ -146,12 +157,9 @@ TEST_F(QtDialogs, AFolderTypedInTheNameBoxIsEntered) {
 }
 
 TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
-  dialog_scenarios::RegisterTemplates();
-  const platform::DialogTemplate* t = platform::FindDialogTemplate(3001);
-  ASSERT_NE(t, nullptr);
-  HWND d = platform::CreateDialogFromTemplate(*t, nullptr, {});
+  const platform::DialogTemplate* t = nullptr;
+  HWND d = ShowScenarioDialog(t);
   ASSERT_NE(d, nullptr);
-  ShowWindow(d, SW_SHOW);
   SetDlgItemText(d, 1001, "2.5");
   SetDlgItemText(d, 1005, "作业一");
   CheckDlgButton(d, 1006, BST_CHECKED);
@@ -181,6 +189,43 @@ TEST_F(QtDialogs, WidgetsSitAtTheirDialogUnitRectanglesAndShowChineseCaptions) {
   for (int y = label.top; y < label.bottom && !inked; ++y)
     for (int x = label.left; x < label.right; ++x) inked = inked || image.pixel(x, y) != first;
   EXPECT_TRUE(inked);
+  DestroyWindow(d);
+}
+
+// The line edit takes typing itself: each typed character is first offered
+// to the edit's typing filter, which sees the model's text and selection as
+// the widget has them.
+TEST_F(QtDialogs, TypedCharactersPassTheEditsFilter) {
+  const platform::DialogTemplate* t = nullptr;
+  HWND d = ShowScenarioDialog(t);
+  ASSERT_NE(d, nullptr);
+  HWND edit = GetDlgItem(d, 1001);
+  SetDlgItemText(d, 1001, "2.5");
+  QLineEdit* line = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* e = qobject_cast<QLineEdit*>(w); e != nullptr && e->text() == "2.5") line = e;
+  ASSERT_NE(line, nullptr);
+  // Digits anywhere; '-' only with the selection at the start.
+  platform::SetCharFilter(edit, [](HWND h, UINT c) {
+    DWORD start = 1, end = 1;
+    SendMessage(h, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return !(c >= '0' && c <= '9') && !(c == '-' && start == 0);
+  });
+  auto type = [line](Qt::Key key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(line, &press);
+  };
+  line->setCursorPosition(3);
+  type(Qt::Key_X, "x");
+  type(Qt::Key_Minus, "-");
+  type(Qt::Key_7, "7");
+  line->setCursorPosition(0);
+  type(Qt::Key_Minus, "-");
+  EXPECT_EQ(line->text(), "-2.57");
+  EXPECT_EQ(platform::WindowText(edit), "-2.57") << "the model follows";
+  platform::SetCharFilter(edit, {});
+  type(Qt::Key_X, "x");
+  EXPECT_EQ(line->text(), "-x2.57") << "no filter, no refusal";
   DestroyWindow(d);
 }
 
@@ -346,6 +391,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 }  // namespace
 
 #include <QDockWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -480,6 +526,41 @@ TEST_F(QtDialogs, PopupMenuOfADockedWindowOpensWhereItWasAskedFor) {
   TrackPopupMenu(GetSubMenu(menu, 0), TPM_RIGHTBUTTON, at.x, at.y, 0, panel, nullptr);
   DestroyMenu(menu);
   EXPECT_EQ(opened, expected);
+}
+
+// A bar edit hands its text over on Return and when the focus leaves it
+// after a person typed into it; the program's own refills and a focus
+// passing through without a change hand nothing over.
+TEST_F(QtDialogs, ABarEditCommitsOnReturnAndWhenLeftAfterTyping) {
+  auto frame = platform::Frame::Create(frame_scenarios::Description());
+  ASSERT_NE(frame, nullptr);
+  QMainWindow* window = Shown(*frame);
+  ASSERT_NE(window, nullptr);
+  std::vector<std::string> ran;
+  frame->Actions().OnNotify(32799, kBarEditCommit,
+                            [&] { ran.push_back("x=" + frame->EditText(32799)); });
+  frame->Actions().OnUpdate(32799, [](platform::CommandUi& ui) { ui.Enable(true); });
+  platform::PumpMessages();
+  QLineEdit* x = nullptr;
+  for (QLineEdit* e : window->findChildren<QLineEdit*>())
+    if (e->width() == 48) x = e;
+  ASSERT_NE(x, nullptr);
+  auto leave = [x] {
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(x, &out);
+  };
+  x->selectAll();
+  x->insert("12.5");  // as typed
+  leave();
+  leave();  // nothing typed since
+  x->setText("3");  // the program's own refill
+  leave();
+  x->selectAll();
+  x->insert("4");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(x, &enter);
+  leave();  // already handed over by Return
+  EXPECT_THAT(ran, ElementsAre("x=12.5", "x=4"));
 }
 
 // Texts changed in the model after the frame was built reach the widgets:

@@ -20,6 +20,6 @@ DialogState* FindDialogState(HWND dialog);
 
 // The headless backend's parts that live with their families.
 void RunScriptedFileDialog(FileDialogSession& session);
-UINT RunScriptedMenu(HMENU menu, HWND owner);
+UINT RunScriptedMenu(HMENU menu, POINT screen, HWND owner);
 
 }  // namespace platform::detail

@@ -35,9 +35,16 @@ class HeadlessBackend final : public WindowBackend {
     return answer ? *answer : std::nullopt;
   }
 
-  UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT /*screen*/, HWND owner) override {
-    return detail::RunScriptedMenu(menu, owner);
+  UINT TrackPopupMenu(HMENU menu, UINT /*flags*/, POINT screen, HWND owner) override {
+    return detail::RunScriptedMenu(menu, screen, owner);
   }
+
+  // No pointer here: it is where it was last put.
+  POINT CursorPosition() override { return cursor_.load(); }
+  void MoveCursor(POINT screen) override { cursor_.store(screen); }
+
+ private:
+  std::atomic<POINT> cursor_{POINT{0, 0}};
 };
 
 HeadlessBackend& Headless() {
@@ -60,3 +67,14 @@ WindowBackend& CurrentWindowBackend() {
 }
 
 }  // namespace platform
+
+BOOL GetCursorPos(POINT* point) {
+  if (point == nullptr) return FALSE;
+  *point = platform::CurrentWindowBackend().CursorPosition();
+  return TRUE;
+}
+
+BOOL SetCursorPos(int x, int y) {
+  platform::CurrentWindowBackend().MoveCursor(POINT{x, y});
+  return TRUE;
+}

@@ -99,8 +99,10 @@ void Fill(HMENU menu, const std::vector<MenuItemTemplate>& items) {
 
 class HeadlessMenuDriver final : public MenuDriver {
  public:
-  HeadlessMenuDriver(HMENU menu, UINT* chosen) : menu_(menu), chosen_(chosen) {}
+  HeadlessMenuDriver(HMENU menu, POINT where, UINT* chosen)
+      : menu_(menu), where_(where), chosen_(chosen) {}
   HMENU Menu() const override { return menu_; }
+  POINT Where() const override { return where_; }
   std::string ItemText(UINT command) override { return Item(command).text; }
   bool ItemEnabled(UINT command) override { return !Item(command).grayed; }
   bool ItemChecked(UINT command) override { return Item(command).checked; }
@@ -118,18 +120,19 @@ class HeadlessMenuDriver final : public MenuDriver {
     return v;
   }
   HMENU menu_;
+  POINT where_;
   UINT* chosen_;
 };
 
 }  // namespace
 
-UINT RunScriptedMenu(HMENU menu, HWND /*owner*/) {
+UINT RunScriptedMenu(HMENU menu, POINT screen, HWND /*owner*/) {
   ScriptedUi* ui = ScriptedUi::Current();
   if (ui == nullptr) return 0;
   std::optional<MenuScript> script = ui->TakeMenu();
   if (!script) return 0;
   UINT chosen = 0;
-  HeadlessMenuDriver driver(menu, &chosen);
+  HeadlessMenuDriver driver(menu, screen, &chosen);
   (*script)(driver);
   return chosen;
 }
@@ -331,7 +334,7 @@ bool FindMenuCommand(HMENU menu, UINT command, MenuItemView* out) {
 }
 
 std::unique_ptr<MenuDriver> MakeHeadlessMenuDriver(HMENU menu, UINT* chosen) {
-  return std::make_unique<HeadlessMenuDriver>(menu, chosen);
+  return std::make_unique<HeadlessMenuDriver>(menu, POINT{0, 0}, chosen);  // opened nowhere
 }
 
 }  // namespace platform

@@ -154,6 +154,7 @@ BOOL DestroyWindow(HWND window) {
   platform::detail::BackendDestroying(window);
   platform::detail::ForgetWindowObjects(window);
   platform::detail::ForgetTimers(window);
+  platform::SetCharFilter(window, {});  // a later window may get the handle
   DropQueuedMessages(window);
   std::unique_ptr<HWND__> doomed;
   {

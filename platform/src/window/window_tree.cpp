@@ -549,6 +549,34 @@ LRESULT CallWindowProc(const std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>&
 
 namespace platform {
 
+namespace {
+
+// The typing filters by edit; all windows live on the user-interface thread.
+std::map<HWND, CharFilter>& CharFilters() {
+  static std::map<HWND, CharFilter> filters;
+  return filters;
+}
+
+}  // namespace
+
+void SetCharFilter(HWND edit, CharFilter filter) {
+  if (filter) {
+    CharFilters()[edit] = std::move(filter);
+  } else {
+    CharFilters().erase(edit);
+  }
+}
+
+bool HasCharFilter(HWND edit) {
+  return CharFilters().contains(edit);
+}
+
+bool RefusesChar(HWND edit, UINT character) {
+  if (Live(edit) == nullptr) return false;
+  const auto it = CharFilters().find(edit);
+  return it != CharFilters().end() && it->second(edit, character);
+}
+
 WindowHandler SubclassWindow(HWND window, WindowHandler handler) {
   HWND__* w = Live(window);
   if (w == nullptr) return {};

@@ -104,6 +104,15 @@ TEST_F(OrderPaneOnQt, ARowDraggedToTheEndInChineseAndEnglish) {
   EXPECT_TRUE(state.m_orderedEntities[0] == outer || state.m_orderedEntities[0] == other);
   EXPECT_EQ(pane.m_list.GetText(2), "  3:ID=1");
   EXPECT_EQ(pane.m_list.GetCurSel(), 2);
+  // The moved row's entity is the selection, and its handles sit around it.
+  ASSERT_EQ(view->m_operation.selection().count(), 1);
+  EXPECT_EQ(view->m_operation.selection().first(), hole);
+  const Gk_Rect& box = view->m_operation.select_extents();
+  EXPECT_NEAR(box.lt().x(), 150, 1e-6);
+  EXPECT_NEAR(box.rb().x(), 200, 1e-6);
+  const Gk_Rect& frame_box = view->m_operation.frame_rect();  // a few pixels outside
+  EXPECT_LT(frame_box.lt().x(), 150);
+  EXPECT_GT(frame_box.rb().x(), 200);
   EXPECT_TRUE(platform::qt::SaveScreenshot(pane.m_hWnd, shots_ / "order_pane_chinese.png"));
 
   SelectLanguage(1033);

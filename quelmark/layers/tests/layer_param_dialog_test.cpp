@@ -81,6 +81,26 @@ TEST_F(LayerParamDialogTest, OutOfRangeFieldsAreRefusedWithTheLimitInTheMessage)
   }
 }
 
+// Apply lets go of the selection before it checks the fields; the view
+// shows that at once, also when a field is refused and the dialog stays.
+TEST_F(LayerParamDialogTest, ARefusedApplyStillShowsTheSelectionGone) {
+  Dw_Lines* rect = AddRect(10, 10, 50, 50, 4);
+  Table({{4, kLayerModeCut}});
+  Open(0, [&](platform::DialogDriver& d) {
+    Op().add_entity_to_selection(rect, false);  // as a click on the pane's row does
+    Paint();
+    RECT dirty{};
+    ASSERT_FALSE(GetUpdateRect(Window(), &dirty, FALSE));
+    d.Type(1090, "2500");
+    d.Click(IDOK);
+    ASSERT_TRUE(d.IsOpen()) << "refused";
+    EXPECT_TRUE(Op().selection().is_empty());
+    EXPECT_FALSE(rect->is_selected());
+    EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "the view is to be painted again";
+    d.Click(CLayerParamDlg::kExit);
+  });
+}
+
 TEST_F(LayerParamDialogTest, AMissingSameKeyIsWrittenSetAndLaserTwoTakesLaserOneAtOnce) {
   LayerInfo& r = Module().m_vLayInfo[2];
   r.LASERENERGY = 40;

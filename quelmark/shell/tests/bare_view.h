@@ -43,6 +43,7 @@ class BareView : public CViewInterface {
     return false;
   }
   void OnSelectionChanged() override { calls.push_back("selection"); }
+  void ShowNewSelection() override { calls.push_back("new selection"); }
   void OnTableChanged() override { calls.push_back("table"); }
   int RotateSelection(double degrees) override {
     calls.push_back("rotate " + std::to_string(static_cast<int>(degrees)));

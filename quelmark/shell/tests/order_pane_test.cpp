@@ -208,9 +208,12 @@ TEST_F(OrderPaneTest, ButtonsReverseAndMoveTheOrder) {
   SendMessage(Pane().m_hWnd, WM_COMMAND, COrderListPane::kReverseOrder, 0);
   EXPECT_EQ(Order(), (std::vector<int>{4, 3, 2, 1}));
   Pane().m_list.SetCurSel(2);
+  view_->calls.clear();
   SendMessage(Pane().m_hWnd, WM_COMMAND, COrderListPane::kMoveUp, 0);
   EXPECT_THAT(Rows(), ElementsAreArray(RowsOf({4, 2, 3, 1})));
   EXPECT_EQ(Pane().m_list.GetCurSel(), 1);
+  EXPECT_THAT(view_->calls, ::testing::Contains("new selection"))
+      << "the view shows the row's entity as the selection, handles and edits";
   Pane().m_list.SetCurSel(3);
   SendMessage(Pane().m_hWnd, WM_COMMAND, COrderListPane::kMoveDown, 0);  // already last
   SendMessage(Pane().m_hWnd, WM_COMMAND, COrderListPane::kMoveUp, 0);

@@ -121,6 +121,27 @@ TEST_F(AddPointToolTest, APressOnAPolylineVertexPicksItAndTheDragMovesTheVertexI
   ExpectPoints(*l, {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}}, "undone");
 }
 
+// A closed contour stores its start twice; dragging that corner by either
+// copy moves both, so the contour stays closed, and one undo puts it back.
+TEST_F(AddPointToolTest, DraggingTheStartOfAClosedContourKeepsItClosed) {
+  const Gk_Pt a(0, 0, 0), b(40, 0, 0), c(40, 40, 0), d(0, 40, 0), moved(-10, -5, 0);
+  Dw_Lines* l = AddPolyline({a, b, c, d, a});
+  l->closed(true);
+  Start();
+  DragExact(a, moved);
+  ExpectPoints(*l, {moved, b, c, d, moved}, "the corner moved as one");
+  EXPECT_TRUE(l->closed());
+  EXPECT_EQ(UndoSteps(), 1);
+  ExpectPoints(*l, {a, b, c, d, a}, "undone");
+
+  // An open run moves only the vertex taken.
+  const Gk_Vec aside(100, 0, 0);
+  Dw_Lines* open = AddPolyline({a + aside, b + aside, c + aside});
+  Paint();
+  DragExact(a + aside, moved + aside);
+  ExpectPoints(*open, {moved + aside, b + aside, c + aside}, "only the start of an open run");
+}
+
 TEST_F(AddPointToolTest, TheDragIsNamedAsEveryVertexDrag) {
   Dw_Lines* l = AddPolyline({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}});
   Start();

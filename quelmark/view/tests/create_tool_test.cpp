@@ -82,6 +82,19 @@ TEST_F(CreateToolTest, TwoClicksMakeAClosedRectangleInClickOrderAndTheToolStays)
   EXPECT_EQ(Shapes().size(), 1u);
 }
 
+// A drawing tool starts with nothing selected; the view shows that at once
+// instead of the old selection.
+TEST_F(CreateToolTest, StartingAShapeShowsTheSelectionGone) {
+  Dw_Lines* r = AddRect(0, 0, 20, 10);
+  Op().add_entity_to_selection(r, false);
+  Paint();
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(Window(), &dirty, FALSE));
+  ASSERT_TRUE(view_->StartTool(kCreateCircleTag, "Create Circle"));
+  EXPECT_FALSE(r->is_selected());
+  EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "painted again";
+}
+
 TEST_F(CreateToolTest, CirclesBecomeClosedPolylinesAndAZeroRadiusMakesNothing) {
   Start(kCreateCircleTag);
   At({50, 50, 0});

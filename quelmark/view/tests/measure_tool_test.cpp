@@ -43,4 +43,22 @@ TEST_F(ViewTest, TheMeasureToolShowsSegmentLengthsAndTheCursorsDistances) {
   EXPECT_EQ(Op().get_active_tool_id(), -300);
 }
 
+// The measurement is painted with the drawing; taking another tool in the
+// middle of it has the view painted again without it.
+TEST_F(ViewTest, AnotherToolTakenDuringAMeasurementPaintsItAway) {
+  MakeView(true);
+  ASSERT_TRUE(Frame().Actions().Execute(32908));
+  Op().get_active_tool()->is_snap(false);
+  Event(WM_MOUSEMOVE, {10, 10, 0});
+  Event(WM_LBUTTONDOWN, {10, 10, 0});
+  Event(WM_MOUSEMOVE, {40, 50, 0});
+  ASSERT_FALSE(Texts(*Op().get_active_tool()).empty()) << "the measurement shows";
+  Paint();
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(Window(), &dirty, FALSE));
+  ASSERT_TRUE(Frame().Actions().Execute(32795));  // the rectangle tool
+  EXPECT_EQ(Op().get_active_tool_id(), kCreateRectTag);
+  EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "painted again without it";
+}
+
 }  // namespace

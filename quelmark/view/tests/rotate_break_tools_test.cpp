@@ -61,6 +61,19 @@ class EditToolsTest : public ViewTest {
     }
     return out;
   }
+  // A polyline selected and the rotate tool past its centre and reference
+  // clicks, its preview showing for a quarter turn.
+  Dw_Lines* TurnHalfDone() {
+    Dw_Lines* r = AddPolyline({{0, 0, 0}, {20, 0, 0}, {20, 10, 0}});
+    Paint();
+    Op().add_entity_to_selection(r, false);
+    EXPECT_TRUE(Frame().Actions().Execute(32865));
+    ClickExact({0, 0, 0});
+    ClickExact({10, 0, 0});
+    Event(WM_MOUSEMOVE, {0, 10, 0});
+    EXPECT_FALSE(Texts().empty()) << "the preview shows";
+    return r;
+  }
   static bool Same(const std::vector<std::vector<Gk_Pt>>& a,
                    const std::vector<std::vector<Gk_Pt>>& b) {
     if (a.size() != b.size()) return false;
@@ -135,6 +148,34 @@ TEST_F(EditToolsTest, ARightClickEndsTheRotateTool) {
   MoveTo(Gk_Pt(5, 5, 0));
   EXPECT_EQ(Op().get_active_tool_id(), -300);
   EXPECT_LT((r->points()[1] - Gk_Pt(20, 0, 0)).len(), 1e-9);
+}
+
+// The turn's preview is painted with the drawing; a right click in the
+// middle of a turn has the view painted again without it.
+TEST_F(EditToolsTest, ARightClickDuringATurnErasesItsPreview) {
+  Dw_Lines* r = nullptr;
+  ASSERT_NO_FATAL_FAILURE(r = TurnHalfDone());
+  Paint();
+  RECT dirty{};
+  ASSERT_FALSE(GetUpdateRect(Window(), &dirty, FALSE));
+  Mouse(WM_RBUTTONDOWN, Pixel(Gk_Pt(0, 10, 0)));
+  EXPECT_EQ(Op().get_active_tool(), nullptr);
+  EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "painted again without the preview";
+  EXPECT_LT((r->points()[1] - Gk_Pt(20, 0, 0)).len(), 1e-9) << "nothing turned";
+}
+
+// Deleting the selection in the middle of a turn takes the preview of the
+// deleted entities away at the next mouse move; the tool stays.
+TEST_F(EditToolsTest, DeletingTheSelectionDuringATurnErasesItsPreview) {
+  ASSERT_NO_FATAL_FAILURE(TurnHalfDone());
+  Key(VK_DELETE);
+  ASSERT_TRUE(Op().selection().is_empty());
+  Paint();
+  Event(WM_MOUSEMOVE, {5, 10, 0});
+  EXPECT_EQ(Op().get_active_tool_id(), kRotateToolTag);
+  EXPECT_TRUE(Op().get_active_tool()->rubber().new_list().is_empty()) << "no preview left";
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(Window(), &dirty, FALSE)) << "painted again without it";
 }
 
 TEST_F(EditToolsTest, ABreakTakesOutTheSegmentUnderTheClick) {

@@ -125,6 +125,16 @@ TEST_F(SelectionEditsTest, WidthAndHeightScaleAboutTheCentreWithKeepRatio) {
   EXPECT_EQ(Edit(32805), "80.0000000");
   Frame().PressButton(32806);
   EXPECT_FALSE(view_->m_bKeepRatio);
+
+  // With the idle updates of the running program between the presses the
+  // button goes on and off too, and shows which.
+  for (bool on : {true, false, true}) {
+    Frame().UpdateCommandUi();
+    Frame().PressButton(32806);
+    Frame().UpdateCommandUi();
+    EXPECT_EQ(view_->m_bKeepRatio, on);
+    EXPECT_EQ(Frame().FindControl(32806)->checked, on);
+  }
 }
 
 TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
@@ -134,6 +144,8 @@ TEST_F(SelectionEditsTest, ZeroSizesChangeNothing) {
   Frame().CommitEdit(32803, "abc");
   EXPECT_DOUBLE_EQ(Extents(r).width(), 20.0);
   EXPECT_DOUBLE_EQ(Extents(r).heigh(), 40.0);
+  EXPECT_EQ(Edit(32803), "20.000") << "a refused size does not stay shown";
+  EXPECT_EQ(Edit(32805), "40.000");
   // A selection without width: a width cannot be typed onto it.
   Op().clear_selectlist(false);
   const Gk_Pt pts[] = {{50, 0, 0}, {50, 30, 0}};
@@ -240,6 +252,33 @@ TEST_F(SelectionEditsTest, SelectNoneInvertAndSelectAll) {
   EXPECT_TRUE(Op().selection().is_empty());
   EXPECT_EQ(Op().get_active_tool_id(), kSelectToolTag);
   EXPECT_STREQ(Op().get_active_tool_title(), "select");
+}
+
+// Invert and Select All change the selection: the size edits and the
+// handles' frame follow it, as after every other change of the selection.
+TEST_F(SelectionEditsTest, InvertAndSelectAllShowTheNewSelection) {
+  Dw_Lines* a = AddRect(0, 0, 10, 10);
+  AddRect(50, 50, 70, 80);
+  Op().add_entity_to_selection(a, false);
+  g_active_operation = &Op();
+  UpdateSelectionFrame();
+  state_.m_selectionBox = Op().select_extents();
+  view_->OnSelectionChanged();
+  ASSERT_EQ(Edit(32803), "10.000");
+  struct Step {
+    UINT command;
+    const char* width;
+    const char* height;
+    double frame_left;  // the handles' frame, a few pixels outside the box
+  };
+  for (const Step& s : {Step{32886, "20.000", "30.000", 50}, Step{32885, "70.000", "80.000", 0}}) {
+    SCOPED_TRACE(s.command);
+    Frame().ChooseMenuCommand(s.command);
+    EXPECT_EQ(Edit(32803), s.width);
+    EXPECT_EQ(Edit(32805), s.height);
+    EXPECT_NEAR(Op().frame_rect().lt().x(), s.frame_left, 5.0);
+    EXPECT_EQ(view_->m_nSelectedCount, Op().selection().count());
+  }
 }
 
 TEST_F(SelectionEditsTest, TheContextMenuFollowsTheSelectionAndOnlyTheSelectTool) {

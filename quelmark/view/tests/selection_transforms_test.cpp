@@ -101,7 +101,11 @@ TEST_F(SelectionTransformsTest, MirroringAnArrayMirrorsItsOtherCellsInPlaceOutsi
 
 TEST_F(SelectionTransformsTest, RotationReadsTheAngleEditAndIsOneStep) {
   Dw_Lines* r = AddRect(0, 0, 20, 10);  // centre (10, 5)
+  Frame().UpdateCommandUi();
+  EXPECT_FALSE(Frame().FindControl(32812)->enabled) << "nothing to turn";
   Select({r});
+  Frame().UpdateCommandUi();
+  EXPECT_TRUE(Frame().FindControl(32812)->enabled) << "the angle can be typed";
   struct Case {
     const char* text;
     double x, y;

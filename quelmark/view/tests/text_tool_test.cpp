@@ -7,11 +7,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "cadcore/annotation/text.h"
+#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/text/system_resource.h"
 #include "cadcore/text/text_style.h"
 #include "platform/files/ini_file.h"
+#include "platform/text/text_codec.h"
 #include "platform/window/window_backend.h"
 #include "real_font_files.h"
 #include "shell/state/program_folder.h"
@@ -37,11 +40,11 @@ class TextToolTest : public ViewTest {
                          shxfonts::bigfont_file(real_fonts::info_of(romans),
                                                 real_fonts::shapes_of(romans, 1)));
     g_system_resource.init_dir();
-    // The fonts folder is the one beside the program's libraries; the suite
-    // points the kernel at a folder of its own instead.
-    const std::string folder = fonts.string() + "/";
-    ASSERT_LT(folder.size(), static_cast<std::size_t>(GK_MAX_PATH));
-    std::memcpy(g_system_resource.fonts_dir(), folder.c_str(), folder.size() + 1);
+    // The fonts and support folders are the ones beside the program's
+    // libraries; the suite points the kernel at folders of its own instead.
+    ASSERT_NO_FATAL_FAILURE(PointAt(g_system_resource.fonts_dir(), fonts));
+    fs::create_directories(support_);
+    ASSERT_NO_FATAL_FAILURE(PointAt(g_system_resource.support_dir(), support_));
     std::memcpy(saved_fname_, g_default_fname, sizeof saved_fname_);
     std::memcpy(saved_big_fname_, g_default_big_fname, sizeof saved_big_fname_);
     MakeView();
@@ -53,6 +56,11 @@ class TextToolTest : public ViewTest {
     g_system_resource.init_dir();
     std::memcpy(g_default_fname, saved_fname_, sizeof saved_fname_);
     std::memcpy(g_default_big_fname, saved_big_fname_, sizeof saved_big_fname_);
+  }
+  static void PointAt(char* dir, const fs::path& to) {
+    const std::string folder = to.string() + "/";
+    ASSERT_LT(folder.size(), static_cast<std::size_t>(GK_MAX_PATH));
+    std::memcpy(dir, folder.c_str(), folder.size() + 1);
   }
   // Starts the tool; the font dialog takes `script`.
   void StartTool(platform::DialogScript script) {
@@ -110,6 +118,7 @@ class TextToolTest : public ViewTest {
   }
 
   platform::ScriptedUi ui_;
+  const fs::path support_ = scratch_.path() / "support";
   char saved_fname_[Dw_Text_Style::kFontNameSize] = {};
   char saved_big_fname_[Dw_Text_Style::kFontNameSize] = {};
 };
@@ -158,6 +167,27 @@ TEST_F(TextToolTest, TheDialogListsFontsByKindAndRemembersTheChoice) {
   EXPECT_EQ(second.m_chineseFace, chinese[1]);
 }
 
+// The program's own default fonts sit in the support folder, where the
+// kernel finds them when the fonts folder has no such file: the dialog
+// offers them too, and a name in both folders once.
+TEST_F(TextToolTest, TheDialogAlsoListsTheSupportFoldersFonts) {
+  const shxfonts::StrokeFont txt = real_fonts::write_hershey(support_, "rowmans", "txt.shx");
+  real_fonts::write_hershey(support_, "rowmans", "romans.shx");
+  shxfonts::write_file((support_ / "gbcbig.shx").string(),
+                       shxfonts::bigfont_file(real_fonts::info_of(txt),
+                                              real_fonts::shapes_of(txt, 1)));
+  std::vector<std::string> western, big;
+  ui_.Dialog([&](platform::DialogDriver& d) {
+    western = d.Items(1263);
+    big = d.Items(136);
+    d.Click(2);
+  });
+  CTextFontDlg dialog;
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_THAT(western, ElementsAre("romans.shx", "txt.shx", "unifont.shx"));
+  EXPECT_THAT(big, ElementsAre("bigfont.shx", "gbcbig.shx"));
+}
+
 TEST_F(TextToolTest, FontNamesThatDoNotFitTheDefaultNamesAreLeftOut) {
   EXPECT_TRUE(FitsDefaultFontName(std::string(51, 'a')));
   EXPECT_FALSE(FitsDefaultFontName(std::string(52, 'a')));
@@ -172,6 +202,47 @@ TEST_F(TextToolTest, ClicksPlaceIdenticalTrueTypeCopiesOnTheCurrentLayer) {
   for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr; o = o->next())
     EXPECT_EQ(o->GetColor(), 2);
   EXPECT_TRUE(Op().is_can_undo());
+}
+
+// The dialog gives the text as typed (UTF-8); the kernel's texts hold the
+// program's code page. Chinese characters typed into the dialog are cut as
+// themselves, not as the characters their UTF-8 bytes would be in GBK.
+TEST_F(TextToolTest, ChineseTypedIntoTheDialogIsCutAsTyped) {
+  platform::ScopedValue<bool> y_up(g_y_dir, true);  // no mirror: the text as made
+  const std::string typed = "中文";
+  StartTool(Answer(typed, true));
+  ClickAt(Gk_Pt(100, 100, 0));
+  const auto placed = Polylines();
+  ASSERT_FALSE(placed.empty());
+  Op().rec_cmd_pause();  // the reference is none of the user's steps
+
+  // The same text made in the kernel from the code page's bytes.
+  Dw_Text* text = nullptr;
+  const std::string bytes = platform::CodePageFromUtf8(typed, platform::ProgramCodePage());
+  ASSERT_EQ(bytes.size(), 4u);
+  api_dw_make_text(text, bytes.c_str(), Gk_Pt(0, 0, 0), nullptr, 10.0, Drawing());
+  ASSERT_NE(text, nullptr);
+  Dw_Text_Style own("DEFAULT_STYLE", g_default_fname, g_default_big_fname, 10.0, 1.0, 0.0, 0.0,
+                    0, 0, 1.0, 1.0);
+  text->init_text_style(&own);
+  text->build_draw();
+  text->translate(translate_transf(Gk_Pt(100, 100, 0) - text->base_pos()), 1);
+  for (Dw_Object* o = Drawing().object_list().get_head(); o != nullptr;) {
+    Dw_Object* next = o->next();
+    Drawing().object_list().remove(o);
+    delete o;
+    o = next;
+  }
+  Gk_Void_List made;
+  ASSERT_TRUE(document_->TextToPolylines(text, 0, &Drawing(), made, 0));
+  delete text;
+  const auto expected = Polylines();
+  ASSERT_EQ(placed.size(), expected.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    ASSERT_EQ(placed[i].size(), expected[i].size()) << "outline " << i;
+    for (std::size_t k = 0; k < placed[i].size(); ++k)
+      EXPECT_LT((placed[i][k] - expected[i][k]).len(), 1e-6) << "outline " << i;
+  }
 }
 
 TEST_F(TextToolTest, StrokeFontCopiesMirrorForAnOriginCornerAndStayIdentical) {
@@ -216,6 +287,24 @@ TEST_F(TextToolTest, UntilAFaceIsChosenTheShippedFacesStandInAndTenMillimetresLo
       high = std::max(high, p.y());
     }
   EXPECT_NEAR(high - low, 10.0 * 1409 / 2288, 0.01);
+}
+
+// The preview follows the cursor in the rubber band; ending the tool
+// erases it while the previewed text still exists, before or after a
+// placed copy (the sanitizer build sees a text read after it went).
+TEST_F(TextToolTest, ARightClickEndsTheToolAndErasesItsPreview) {
+  for (bool placed : {false, true}) {
+    SCOPED_TRACE(placed ? "after a copy" : "before any copy");
+    StartTool(Answer("AB", true));
+    ASSERT_EQ(Op().get_active_tool_id(), kTextToolTag);
+    MoveTo(Gk_Pt(120, 120, 0));
+    if (placed) Click(Gk_Pt(100, 100, 0));
+    MoveTo(Gk_Pt(140, 130, 0));
+    Mouse(WM_RBUTTONDOWN, Pixel(Gk_Pt(140, 130, 0)));
+    Mouse(WM_RBUTTONUP, Pixel(Gk_Pt(140, 130, 0)));
+    EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);
+    EXPECT_EQ(Polylines().empty(), !placed);
+  }
 }
 
 TEST_F(TextToolTest, CancelLeavesNoTextTool) {

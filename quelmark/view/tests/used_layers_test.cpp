@@ -9,6 +9,8 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/frame/actions.h"
+#include "platform/window/window.h"
 #include "shell/language/language.h"
 #include "view/layers/layer_group.h"
 #include "view_test_support.h"
@@ -271,6 +273,34 @@ TEST_F(UsedLayersTest, UndoAndRedoAroundAWrapKeepEveryEntityOwnedOnce) {
   document_->OnEditUndo();
   document_->OnEditUndo();
   ExpectOwnedOnce();
+}
+
+// The layer button's menu opens where the pointer is, on the button, not
+// where the mouse last crossed the view; its item sets the current layer.
+class LayerMenuTest : public ViewTest {
+ protected:
+  void SetUp() override {
+    ViewTest::SetUp();
+    MakeView(true);
+  }
+};
+
+TEST_F(LayerMenuTest, TheMenuOpensAtThePointerAndItsItemSetsTheCurrentLayer) {
+  MoveTo(Gk_Pt(100, 100, 0));
+  ASSERT_TRUE(SetCursorPos(12, 345));
+  platform::ScriptedUi ui;
+  POINT where{-1, -1};
+  std::string text;
+  ui.Menu([&](platform::MenuDriver& d) {
+    where = d.Where();
+    text = d.ItemText(32876);
+    d.Choose(32876);
+  });
+  ASSERT_TRUE(Frame().Actions().Execute(32873));
+  EXPECT_EQ(where.x, 12);
+  EXPECT_EQ(where.y, 345);
+  EXPECT_EQ(text, GetLangString(33002));
+  EXPECT_EQ(document_->m_currentLayer, 2);
 }
 
 }  // namespace

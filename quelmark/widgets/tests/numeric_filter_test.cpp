@@ -3,6 +3,7 @@
 
 #include "platform/controls/user_input.h"
 #include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "widgets/keys/numeric_filter.h"
 
 namespace {
@@ -57,6 +58,25 @@ TEST_F(NumericFilterTest, WithoutMinusTheSignNeverGoesIn) {
   filter.Clear();
   platform::user::TypeChars(edit_, "x");
   EXPECT_EQ(platform::WindowText(edit_), "5x");
+}
+
+// A backend whose edits take typing themselves asks the edit's typing
+// filter; the watch puts the same rules there and takes them away again.
+TEST_F(NumericFilterTest, TheWatchAnswersBackendsThatTypeThemselves) {
+  {
+    NumericKeyFilter filter;
+    filter.Watch(edit_, true);
+    SetWindowText(edit_, "12");
+    SendMessage(edit_, EM_SETSEL, 0, 0);
+    EXPECT_TRUE(platform::RefusesChar(edit_, 'a'));
+    EXPECT_TRUE(platform::RefusesChar(edit_, '-')) << "no minus";
+    EXPECT_FALSE(platform::RefusesChar(edit_, '7'));
+    filter.Clear();
+    EXPECT_FALSE(platform::RefusesChar(edit_, 'a'));
+    filter.Watch(edit_);
+    EXPECT_FALSE(platform::RefusesChar(edit_, '-')) << "the sign at the start";
+  }
+  EXPECT_FALSE(platform::RefusesChar(edit_, 'a')) << "gone with the filter";
 }
 
 }  // namespace

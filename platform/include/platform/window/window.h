@@ -14,6 +14,9 @@ BOOL DestroyWindow(HWND window);  // sends WM_DESTROY; queued messages for it ar
 BOOL GetClientRect(HWND window, RECT* rect);  // (0, 0, width, height)
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
+// Where the mouse pointer is on the screen, as the window backend knows it.
+BOOL GetCursorPos(POINT* point);
+BOOL SetCursorPos(int x, int y);
 
 // A DC drawing into the window's surface, clipped to the client area.
 // GetDC(nullptr) answers a DC that draws nowhere (for compatible DCs).

@@ -47,6 +47,9 @@ class WindowBackend {
   // The toolkit's own texts follow the program's language (SetUiLanguage).
   virtual void UiLanguageChanged(unsigned /*language_id*/) {}
   virtual void SetCursorShape(int /*idc*/) {}
+  // The mouse pointer's screen position (GetCursorPos, SetCursorPos).
+  virtual POINT CursorPosition() { return POINT{0, 0}; }
+  virtual void MoveCursor(POINT /*screen*/) {}
   // Raises and activates a top-level window.
   virtual void BringToFront(HWND /*window*/) {}
   // A main frame was made (its bars, panes and menu exist now).
@@ -184,6 +187,8 @@ class MenuDriver {
  public:
   virtual ~MenuDriver() = default;
   virtual HMENU Menu() const = 0;
+  // The screen point the menu was asked to open at.
+  virtual POINT Where() const = 0;
   // Item texts, enable and check state as shown (by command).
   virtual std::string ItemText(UINT command) = 0;
   virtual bool ItemEnabled(UINT command) = 0;

@@ -157,6 +157,17 @@ WindowHandler SubclassWindow(HWND window, WindowHandler handler);
 // The class's own handler of a control class, empty for unknown classes.
 WindowHandler ClassHandler(std::string_view class_name);
 
+// A filter of the characters typed into an edit, for the window backends
+// whose edits take typing themselves (and so never send the model WM_CHAR):
+// true means the character is swallowed. It reads the edit's text and
+// selection, which the backend brings up to date first. An empty filter
+// removes it.
+using CharFilter = std::function<bool(HWND edit, UINT character)>;
+void SetCharFilter(HWND edit, CharFilter filter);
+bool HasCharFilter(HWND edit);
+// Whether the edit's filter swallows the character (false without one).
+bool RefusesChar(HWND edit, UINT character);
+
 std::string WindowText(HWND window);
 std::string ClassName(HWND window);
 DWORD WindowStyle(HWND window);

@@ -57,7 +57,12 @@ bool CLayerParamDlg::Refuse(const LayerParamRefusal& refusal) {
 
 bool CLayerParamDlg::OnApply() {
   CQuelmarkView* view = View();
-  if (view != nullptr) view->Operation().clear_selectlist(false);
+  if (view != nullptr) {
+    // Shown at once: a refused field below keeps the dialog open, and the
+    // entities must not still look selected behind it.
+    view->Operation().clear_selectlist(false);
+    view->Invalidate();
+  }
   LayerInfo* record = Record();
   if (record == nullptr) return false;
   if (!UpdateData(TRUE)) return false;

@@ -80,6 +80,8 @@ void COrderListPane::SelectEntity(int row, bool redraw) {
       ordered[static_cast<std::size_t>(row)] != nullptr)
     op.add_entity_to_selection(ordered[static_cast<std::size_t>(row)], false);
   if (redraw) op.redraw_all();
+  // The selection handles and the position edits show the row's entity.
+  state_.m_pView->ShowNewSelection();
 }
 
 void COrderListPane::SelectRow(int row) {

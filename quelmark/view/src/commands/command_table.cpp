@@ -75,7 +75,13 @@ void MapSelectionCommands(platform::ActionRegistry& a) {
   // works. (The tool bar's other commands come with their own handlers.)
   for (UINT id : {32799u, 32801u, 32803u, 32805u})
     a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
-  a.OnUpdate(32806, [](CommandUi& ui) { ui.Enable(g_pActiveView != nullptr); });
+  // The keep-ratio button shows the view's switch: without a check state of
+  // its own from here, every idle update would release the button, and the
+  // next press would switch keep ratio on again instead of off.
+  a.OnUpdate(32806, [](CommandUi& ui) {
+    ui.Enable(g_pActiveView != nullptr);
+    ui.SetCheck(g_pActiveView != nullptr && g_pActiveView->m_bKeepRatio ? 1 : 0);
+  });
   Run(a, 32885, &CQuelmarkView::OnSelectAll);
   Run(a, 32887, &CQuelmarkView::OnSelectNone);
   Run(a, 32886, &CQuelmarkView::OnInvertSelection);
@@ -100,7 +106,9 @@ void MapTransformCommands(platform::ActionRegistry& a) {
   Run(a, 32810, &CQuelmarkView::OnMirrorX);
   Run(a, 32811, &CQuelmarkView::OnMirrorY);
   Run(a, 32807, &CQuelmarkView::OnRotateByAngle);
-  for (UINT id : {32810u, 32811u, 32807u})
+  // The angle edit has no command of its own but must take typing whenever
+  // the rotate button it feeds can run.
+  for (UINT id : {32810u, 32811u, 32807u, 32812u})
     a.OnUpdate(id, [](CommandUi& ui) { ui.Enable(HasSelection()); });
   // The table moves work on the whole drawing without a selection.
   Run(a, 32775, &CQuelmarkView::OnCenterOnTable);

@@ -151,10 +151,14 @@ void CQuelmarkView::ScaleSelection(bool width_edit) {
   Gk_Rect extents, overall;
   api_dw_get_entity_list_rect(selection, extents, overall);
   const double side = width_edit ? extents.width() : extents.heigh();
-  if (side <= 0.0) return;  // a flat selection has no size to scale
-  double sx = width_edit ? w / side : 1.0;
-  double sy = width_edit ? 1.0 : h / side;
-  if ((width_edit ? sx : sy) < kMinFactor) return;
+  double sx = width_edit && side > 0.0 ? w / side : 1.0;
+  double sy = !width_edit && side > 0.0 ? h / side : 1.0;
+  // A flat selection has no size to scale; a size of about 0 is refused.
+  // Either way the edits show the selection's size again, not the refused one.
+  if (side <= 0.0 || (width_edit ? sx : sy) < kMinFactor) {
+    OnSelectionChanged();
+    return;
+  }
   if (m_bKeepRatio) {
     CBarEdit* other = width_edit ? state_.m_pEditHeight : state_.m_pEditWidth;
     const double factor = width_edit ? sx : sy;

@@ -59,8 +59,20 @@ void CQuelmarkView::OnSelectAll() {
     if (o->is_drawable())
       m_operation.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(o), false);
   d->build_draw();
-  Invalidate();
+  ShowNewSelection();
+}
+
+void CQuelmarkView::ShowNewSelection() {
   m_nSelectedCount = m_operation.selection().count();
+  // The handles' frame and the position edits follow the selection; with
+  // nothing selected the edits are greyed and keep what they showed.
+  g_active_operation = &m_operation;
+  UpdateSelectionFrame();
+  if (!m_operation.selection().is_empty()) {
+    state_.m_selectionBox = m_operation.select_extents();
+    OnSelectionChanged();
+  }
+  Invalidate();
 }
 
 void CQuelmarkView::OnSelectNone() {
@@ -84,6 +96,7 @@ void CQuelmarkView::OnInvertSelection() {
   for (Gk_Void_Node* n = others.head(); n != nullptr; n = n->next())
     m_operation.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(n->entity()), false);
   m_operation.redraw_all();
+  ShowNewSelection();
 }
 
 void CQuelmarkView::OnDeleteSelection() {

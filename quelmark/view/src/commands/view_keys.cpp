@@ -67,11 +67,6 @@ void CQuelmarkView::OnKeyDown(UINT key) {
   if (ctrl && key == 'A') {
     if (m_operation.drawing() == nullptr || m_operation.drawing()->object_list().is_empty()) return;
     OnSelectAll();
-    g_active_operation = &m_operation;
-    UpdateSelectionFrame();
-    state_.m_selectionBox = m_operation.select_extents();
-    OnSelectionChanged();
-    Invalidate();
     return;
   }
   if (m_operation.selection().is_empty()) return;

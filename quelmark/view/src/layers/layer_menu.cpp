@@ -7,6 +7,7 @@
 #include "platform/frame/frame.h"
 #include "platform/menus/menu.h"
 #include "platform/resources/resources.h"
+#include "platform/window/window.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -40,7 +41,10 @@ void CQuelmarkView::OnLayerMenu() {
       bitmaps.push_back(bitmap);
     }
   }
-  POINT at = last_cursor_;
+  // At the pointer, which is on the tool bar's layer button when it runs
+  // the command, wherever the mouse last crossed the view.
+  POINT at{0, 0};
+  GetCursorPos(&at);
   TrackPopupMenu(popup, TPM_LEFTBUTTON, at.x, at.y, 0, m_hWnd, nullptr);
   DestroyMenu(menu);
   for (HBITMAP b : bitmaps) DeleteObject(b);

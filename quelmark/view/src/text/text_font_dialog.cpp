@@ -134,16 +134,23 @@ BOOL CTextFontDlg::OnInitDialog() {
 }
 
 void CTextFontDlg::FillShxLists() {
-  std::error_code ec;
-  const std::filesystem::path folder = g_system_resource.fonts_dir();
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (!it->is_regular_file(ec) || !IsShxName(it->path()) || !FitsDefaultFontName(name))
-      continue;
-    const int kind = get_shx_font_type(name.c_str());
-    if (kind < 0) continue;
-    AddItem(*this, kind == kBigFontKind ? kBigShx : kWesternShx, name);
+  // The kernel loads a font from the fonts folder and, failing that, from
+  // the support folder, where the program's own default fonts live: both
+  // are offered, a name found in both only once.
+  for (const char* dir : {g_system_resource.fonts_dir(), g_system_resource.support_dir()}) {
+    std::error_code ec;
+    const std::filesystem::path folder = dir;
+    if (folder.empty()) continue;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (!it->is_regular_file(ec) || !IsShxName(it->path()) || !FitsDefaultFontName(name))
+        continue;
+      const int kind = get_shx_font_type(name.c_str());
+      if (kind < 0) continue;
+      const int list = kind == kBigFontKind ? kBigShx : kWesternShx;
+      if (IndexOf(list, name.c_str(), -1) < 0) AddItem(*this, list, name);
+    }
   }
   for (int id : {kWesternShx, kBigShx})
     if (ItemCount(*this, id) > 0) Select(*this, id, 0);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "cadcore/annotation/text.h"
 #include "cadcore/api/make_entities.h"
@@ -10,6 +11,7 @@
 #include "cadcore/text/text_style.h"
 #include "geomkit/values/axis_flags.h"
 #include "geomkit/values/transform.h"
+#include "platform/text/text_codec.h"
 #include "shell/document/document.h"
 #include "view/text/text_font_dialog.h"
 #include "view/tools/tool_cursors.h"
@@ -47,10 +49,13 @@ CTextTool::CTextTool(long tag, Dw_String title, Dw_Operation* operation, CQuelma
 }
 
 CTextTool::~CTextTool() {
+  // The rubber band erases the preview by drawing it once more: it goes
+  // while the previewed text still exists.
+  rubber_.reset();
+  m_previewList.clear();
   delete m_template;
   delete m_preview;
   ShowArrowCursor(ViewWindow());
-  rubber_.reset();
 }
 
 HWND CTextTool::ViewWindow() const {
@@ -67,7 +72,10 @@ Dw_Text* CTextTool::MakeText() const {
   Dw_Drawing* d = drawing();
   if (d == nullptr) return nullptr;
   Dw_Text* text = nullptr;
-  api_dw_make_text(text, m_text.c_str(), Gk_Pt(0, 0, 0), nullptr, m_height, *d);
+  // The dialog gives the text as typed (UTF-8); the kernel's texts hold the
+  // program's code page, double-byte characters and all.
+  const std::string bytes = platform::CodePageFromUtf8(m_text, platform::ProgramCodePage());
+  api_dw_make_text(text, bytes.c_str(), Gk_Pt(0, 0, 0), nullptr, m_height, *d);
   // Its own style on the fonts just chosen (the drawing's default style may
   // name others): height, no turn or slant, row distance 1, the spacing.
   Dw_Text_Style own("DEFAULT_STYLE", g_default_fname, g_default_big_fname, m_height, 1.0,

@@ -23,13 +23,15 @@
 
 namespace {
 
-// A run of points with point k at `cursor`, as a rubber polyline.
-void DrawRunWith(Dw_Rubber& rubber, const Gk_Pt* points, int n, int k, const Gk_Pt& cursor,
-                 bool close) {
+// A run of points with points k and `twin` (-1: none) at `cursor`, as a
+// rubber polyline.
+void DrawRunWith(Dw_Rubber& rubber, const Gk_Pt* points, int n, int k, int twin,
+                 const Gk_Pt& cursor, bool close) {
   if (n <= 0) return;
+  auto at = [&](int i) { return i == k || i == twin ? cursor : points[i]; };
   Gk_Pt_List run;
-  for (int i = 0; i + 1 < n; ++i) run.add_tail(i == k ? cursor : points[i]);
-  rubber.draw_lines(run, n - 1 == k ? cursor : points[n - 1], close);
+  for (int i = 0; i + 1 < n; ++i) run.add_tail(at(i));
+  rubber.draw_lines(run, at(n - 1), close);
 }
 
 // The regular polygon's outline with its circumradius through `cursor`.
@@ -98,14 +100,15 @@ bool PreviewVertexEdit(Dw_Rubber& rubber, Dw_Drawable& e, const Gk_Pt& grab, int
       auto& lines = static_cast<Dw_Lines&>(e);
       const int k = edit_mode && vertex ? lines.pt_set().find_point(grab) : -1;
       if (k < 0) return false;
-      DrawRunWith(rubber, lines.points(), lines.count(), k, cursor, lines.closed());
+      DrawRunWith(rubber, lines.points(), lines.count(), k,
+                  ClosingTwin(lines.points(), lines.count(), k), cursor, lines.closed());
       return true;
     }
     case Dw_Object::kSolid: {
       auto& corners = static_cast<Gk_Pt_Set&>(static_cast<Dw_Solid&>(e));
       const int k = vertex ? corners.find_point(grab) : -1;
       if (k < 0) return false;
-      DrawRunWith(rubber, corners.points(), corners.count(), k, cursor, true);
+      DrawRunWith(rubber, corners.points(), corners.count(), k, -1, cursor, true);
       return true;
     }
     case Dw_Object::kBspline: {

@@ -74,7 +74,13 @@ void CRotateTool::RotateSelection(const Gk_Pt& centre, double angle) {
 }
 
 void CRotateTool::mousemove(int) {
-  if (operation_ == nullptr || operation_->selection().is_empty()) return;
+  if (operation_ == nullptr) return;
+  if (operation_->selection().is_empty()) {
+    // The selection went (deleted) in the middle of a turn: its preview
+    // goes too, with the entities it showed.
+    if (preview_state_ == 0) ErasePaintedPreview();
+    return;
+  }
   const int stored = pos_list_.count();
   if (stored == 1) {
     if (preview_state_ == 0) {
@@ -107,10 +113,22 @@ void CRotateTool::mousemove(int) {
   }
 }
 
+void CRotateTool::ErasePaintedPreview() {
+  // A turn's preview is painted with the drawing, not drawn over it: the
+  // view is painted again without it.
+  rubber_.reset();
+  rotated_.clear();
+  preview_state_ = 1;
+  rubber_.xor_flag(true);
+  operation_->redraw_all();
+}
+
 void CRotateTool::rbuttondown(int) {
   clear_pos_list();
   rotated_.clear();
   rubber_.reset();
+  if (operation_ == nullptr) return;
+  if (preview_state_ == 0) ErasePaintedPreview();
   // The tool goes; the context frees it once this handler has returned.
-  if (operation_ != nullptr) operation_->clear_all_tools();
+  operation_->clear_all_tools();
 }

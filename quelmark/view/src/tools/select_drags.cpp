@@ -33,6 +33,12 @@ constexpr const char* kDragCommand = "托动";
 
 }  // namespace
 
+int ClosingTwin(const Gk_Pt* points, int n, int k) {
+  if (n < 3 || !same_point(points[0], points[n - 1], resabs)) return -1;
+  if (k == 0) return n - 1;
+  return k == n - 1 ? 0 : -1;
+}
+
 bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& cursor,
                 bool edit_mode, int selected) {
   const bool vertex = grab_type == Dw_Relation::kVertex;
@@ -50,8 +56,11 @@ bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& c
       auto& lines = static_cast<Dw_Lines&>(e);
       const int k = edit_mode && vertex ? lines.pt_set().find_point(grab) : -1;
       if (k < 0) return false;
+      const int twin = ClosingTwin(lines.points(), lines.count(), k);
       e.bakup();
       lines.set_point(k, cursor);
+      // The start of a closed contour moves as one point, so it stays closed.
+      if (twin >= 0) lines.set_point(twin, cursor);
       break;
     }
     case Dw_Object::kSolid: {

@@ -102,6 +102,20 @@ bool CQuelmarkView::HasTool(long tag) {
 }
 
 bool CQuelmarkView::StartTool(long tag, const char* title) {
+  // A tool's preview painted with the drawing (not drawn over it) and a
+  // selection the new tool lets go of stay on screen until the view is
+  // painted again: it is, when the tools change.
+  Dw_Mouse_Tool* old = m_operation.get_active_tool();
+  const bool painted_preview =
+      old != nullptr && !old->rubber().xor_flag() && !old->rubber().new_list().is_empty();
+  const bool selected = !m_operation.selection().is_empty();
+  const bool made = MakeTool(tag, title);
+  if (painted_preview || (selected && m_operation.selection().is_empty()))
+    m_operation.redraw_all();
+  return made;
+}
+
+bool CQuelmarkView::MakeTool(long tag, const char* title) {
   switch (tag) {
     case kSelectToolTag:
       new CSelectTool(tag, Dw_String(title), &m_operation, &document_);
@@ -145,7 +159,6 @@ LRESULT CQuelmarkView::Handle(HWND window, UINT message, WPARAM wparam, LPARAM l
     msg.pt = ClientPoint(lparam);
     // Mouse points come in the client area, but the wheel's on the screen.
     if (IsRoutedMouseMessage(message) && message != WM_MOUSEWHEEL) ClientToScreen(window, &msg.pt);
-    if (message != WM_KEYDOWN && message != WM_KEYUP) last_cursor_ = msg.pt;
     PreTranslateMessage(msg);
   }
   switch (message) {

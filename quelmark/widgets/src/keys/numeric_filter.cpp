@@ -26,11 +26,17 @@ void NumericKeyFilter::Watch(HWND edit, bool no_minus) {
           if (e.edit == edit) next = e.previous;
         if (m == WM_CHAR && ((no_minus && w == '-') || FilterNumericChar(static_cast<UINT>(w), h)))
           return 0;
-        if (m == WM_NCDESTROY)
+        if (m == WM_NCDESTROY) {
           std::erase_if(entries_, [edit](const Entry& e) { return e.edit == edit; });
+          platform::SetCharFilter(edit, {});
+        }
         return next ? next(h, m, w, l) : DefWindowProc(h, m, w, l);
       });
   entries_.push_back(std::move(entry));
+  // Backends whose edits take typing themselves ask the filter directly.
+  platform::SetCharFilter(edit, [no_minus](HWND h, UINT character) {
+    return (no_minus && character == '-') || FilterNumericChar(character, h);
+  });
 }
 
 void NumericKeyFilter::Watch(HWND dialog, const std::vector<int>& ids, bool no_minus) {
@@ -38,7 +44,9 @@ void NumericKeyFilter::Watch(HWND dialog, const std::vector<int>& ids, bool no_m
 }
 
 void NumericKeyFilter::Clear() {
-  for (Entry& e : entries_)
+  for (Entry& e : entries_) {
+    platform::SetCharFilter(e.edit, {});
     if (IsWindow(e.edit)) platform::SubclassWindow(e.edit, e.previous);
+  }
   entries_.clear();
 }

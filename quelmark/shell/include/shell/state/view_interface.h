@@ -36,6 +36,9 @@ class CViewInterface {
   virtual bool StartTool(long tag, const char* title) = 0;
   // WM_USER+2 and WM_USER+3, called directly.
   virtual void OnSelectionChanged() = 0;
+  // After a new selection was made: the selected count, the handles' frame,
+  // the selection box and the position edits follow it.
+  virtual void ShowNewSelection() {}
   // Turns the selection about its centre, clockwise for positive degrees.
   virtual int RotateSelection(double degrees) = 0;
   // Moves the selection (the whole drawing when nothing is selected) to the

@@ -29,6 +29,9 @@ class CRotateTool : public Dw_Mouse_Tool {
 
  private:
   void RotateSelection(const Gk_Pt& centre, double angle);
+  // Drops the preview painted with the drawing and has the view painted
+  // again; the rubber draws in XOR again.
+  void ErasePaintedPreview();
 
   unsigned char preview_state_ = 1;  // 1 while the rubber draws in XOR
   Gk_Void_List rotated_;             // the selection as the preview shows it (not owned)

@@ -9,6 +9,9 @@
 class Dw_Drawable;
 class Dw_Rubber;
 
+// A closed contour stores its start again as its last point: the index of
+// that twin of point k of the n points, or -1 when k has none.
+int ClosingTwin(const Gk_Pt* points, int n, int k);
 // Whether the entity takes a vertex edit for this grab; when it does, the
 // entity is backed up, edited and rebuilt.
 bool EditVertex(Dw_Drawable& e, const Gk_Pt& grab, int grab_type, const Gk_Pt& cursor,

@@ -89,6 +89,7 @@ class CQuelmarkView : public CViewInterface {
   // Whether StartTool knows the tag.
   static bool HasTool(long tag);
   void OnSelectionChanged() override;
+  void ShowNewSelection() override;
   void OnTableChanged() override;
   void SetConnected(bool connected) override { m_bConnected = connected; }
   // Graph All: the shown entities fitted into what the rulers leave of the
@@ -313,6 +314,9 @@ class CQuelmarkView : public CViewInterface {
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   platform::Frame* Frame() const;
+  // The tool of the tag made the context's active tool (StartTool without
+  // the repaint of what the replaced tool left).
+  bool MakeTool(long tag, const char* title);
   // The overlays over the kernel's paint.
   void DrawSecondHeadBoundary(HDC dc);
   void DrawTravelPath(HDC dc);
@@ -347,7 +351,6 @@ class CQuelmarkView : public CViewInterface {
   CQuelmarkDoc& document_;
   CAppState& state_;
   platform::WindowHandler previous_;
-  POINT last_cursor_{0, 0};  // where the mouse was last seen over the view (screen)
   // The selection box the position edits last showed (FollowSelection).
   bool followed_ = false;
   Gk_Rect followed_box_;
