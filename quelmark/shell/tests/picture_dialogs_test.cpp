@@ -95,11 +95,15 @@ TEST_F(PictureDialogsTest, HalftoneStandsOnTheDrawingBarAndOpensOnlyForOnePictur
   EXPECT_TRUE(ui.Log().empty());
 
   Op().add_entity_to_selection(a, false);
+  app_->Document()->SetModifiedFlag(FALSE);  // as saved
   ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
   Halftone();
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 301"});
   EXPECT_THAT(view_->calls, ::testing::Contains("invalidate"));
   EXPECT_EQ(a->user_data()[10], 1);
+  // Changed in place with no undo step: still a change the drawing must
+  // not lose without the question whether to save it.
+  EXPECT_TRUE(app_->Document()->IsModified());
 }
 
 TEST_F(PictureDialogsTest, ResolutionChangesAreLimitedAndResizeThePicture) {
@@ -173,6 +177,7 @@ TEST_F(PictureDialogsTest, PreviewAndCancelNeverChangeThePicture) {
   Dw_Image* image = AddPicture(40, 20, 300, 300);
   const std::vector<BYTE> before = DibOf(*image->image());
   const std::int32_t mark = image->user_data()[10];
+  app_->Document()->SetModifiedFlag(FALSE);
   platform::ScriptedUi ui;
   ui.Dialog([](platform::DialogDriver& d) {
     d.MoveSlider(Dlg::kBrightness, 40);
@@ -197,6 +202,7 @@ TEST_F(PictureDialogsTest, PreviewAndCancelNeverChangeThePicture) {
   EXPECT_EQ(DibOf(*image->image()), before);
   EXPECT_EQ(image->user_data()[10], mark);
   EXPECT_NE(mark, 1);
+  EXPECT_FALSE(app_->Document()->IsModified());
 }
 
 TEST_F(PictureDialogsTest, SizeQuestionGivesTheNaturalOrTheTypedSize) {
