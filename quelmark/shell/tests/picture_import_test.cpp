@@ -155,6 +155,32 @@ TEST_F(PictureImportTest, TheSizeDialogGivesTheSizeOrCancelsThePicture) {
   EXPECT_EQ(Entities(), 0);
 }
 
+// A picture import that brings nothing, the size question cancelled or a
+// file that does not decode, leaves the drawing unchanged: no undo step and
+// no question whether to save it.
+TEST_F(PictureImportTest, APictureImportThatBringsNothingChangesNothing) {
+  const std::string bmp = Write("pictures/colour.bmp", ColourBmp());
+  const std::string broken = Write("pictures/broken.jpg", "not a picture at all");
+  for (const std::string& path : {bmp, broken}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Doc().OnNewDocument());
+    ASSERT_FALSE(Doc().IsModified());
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) { d.Click(IDCANCEL); });
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(path);
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+  }
+  // One that brings a picture changes the drawing.
+  platform::ScriptedUi ui;
+  NaturalSize(ui);
+  Doc().ImportFile(bmp);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(PictureImportTest, BmpFilesWhoseHeadersLieAreRefusedWhole) {
   const std::string good = ColourBmp();
   struct Case {
