@@ -92,6 +92,9 @@ void CQuelmarkView::FollowSelection() {
   // stays until the selection changes.
   if (followed_ && SameBox(box, followed_box_)) return;
   state_.m_selectionBox = box;
+  // The handles follow as well: a command that changed the selection
+  // without refreshing them would leave them around the old one.
+  UpdateSelectionFrame();
   OnSelectionChanged();
 }
 
