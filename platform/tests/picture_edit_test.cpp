@@ -240,6 +240,37 @@ TEST(PictureEdit, DrawStretchesIntoADeviceContext) {
   EXPECT_EQ(CxImage().Draw(surface.dc(), r), 0);
 }
 
+// Pictures of 1 and 4 bits a pixel (monochrome files, and every dithered
+// picture) draw through their colour tables like the 8-bit ones.
+TEST(PictureEdit, DrawShowsPicturesOfFewerThanEightBits) {
+  for (DWORD bpp : {1u, 4u, 8u}) {
+    SCOPED_TRACE(bpp);
+    CxImage p;
+    ASSERT_NE(p.Create(4, 2, bpp), nullptr);
+    p.SetPaletteColor(0, RGBQUAD{255, 255, 255, 0});
+    p.SetPaletteColor(1, RGBQUAD{0, 0, 0, 0});
+    for (long y = 0; y < 2; ++y)
+      for (long x = 0; x < 4; ++x) p.SetPixelIndex(x, y, x == 1 && y == 1 ? 1 : 0);
+    platform::testing::DibSurface surface(8, 4, 32);
+    RECT const all{0, 0, 8, 4};
+    HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+    FillRect(surface.dc(), &all, green);
+    DeleteObject(green);
+    EXPECT_EQ(p.Draw(surface.dc(), all), 1);
+    // Row 1 is the picture's top row: its black pixel lands top left.
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(GetPixel(surface.dc(), x, y),
+                  (x / 2 == 1 && y / 2 == 0) ? RGB(0, 0, 0) : RGB(255, 255, 255))
+            << "x " << x << " y " << y;
+  }
+  CxImage dithered(PictureFixture("base.png").c_str(), kPicturePng);
+  ASSERT_TRUE(dithered.Dither(0));
+  platform::testing::DibSurface surface(8, 6, 32);
+  EXPECT_EQ(dithered.Draw(surface.dc(), RECT{0, 0, 8, 6}), 1);
+  EXPECT_EQ(GetPixel(surface.dc(), 0, 0), RGB(0, 0, 0)) << "the black corner";
+}
+
 // Far zoomed in, a picture's rectangle reaches past 32-bit coordinates: the
 // part on the surface shows as the stretch puts it there.
 TEST(PictureEdit, DrawClipsRectanglesBeyond32Bits) {

@@ -59,6 +59,13 @@ class DialogKeys final : public QObject {
       user::Close(dialog_);
       return true;
     }
+    // A dialog hears the wheel its controls leave, as a dialog of the model
+    // does: its own handler decides (a preview zooms under the cursor).
+    if (event->type() == QEvent::Wheel && watched == WidgetOf(dialog_) &&
+        ClassName(dialog_) == WC_DIALOG) {
+      SendWheelMessage(dialog_, *static_cast<QWheelEvent*>(event));
+      return true;
+    }
     if (event->type() != QEvent::KeyPress) return false;
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -68,6 +69,9 @@ void SetModifierKeys(Qt::KeyboardModifiers modifiers);
 // A Qt mouse event as the message `window` gets, at `client` in its client
 // area (the key state follows the event).
 void SendMouseMessage(HWND window, const QMouseEvent& event, QPoint client);
+// A Qt wheel event as the WM_MOUSEWHEEL `window` gets, the cursor in screen
+// coordinates of the model (the event's position is in `window`'s client area).
+void SendWheelMessage(HWND window, const QWheelEvent& event);
 // Mouse capture: every mouse event of the program goes to `window` (null:
 // nobody) until it is released or taken away.
 void CaptureMouse(HWND window);

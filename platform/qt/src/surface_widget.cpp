@@ -149,17 +149,7 @@ class SurfaceWidget final : public QWidget {
   void mouseDoubleClickEvent(QMouseEvent* e) override { Mouse(e); }
   void mouseMoveEvent(QMouseEvent* e) override { Mouse(e); }
   void wheelEvent(QWheelEvent* e) override {
-    SetModifierKeys(e->modifiers());
-    const QPoint global = e->globalPosition().toPoint();
-    POINT screen{static_cast<LONG>(global.x()), static_cast<LONG>(global.y())};
-    // Screen coordinates of the model, whatever the desktop's are.
-    const QPoint local = e->position().toPoint();
-    screen = POINT{local.x(), local.y()};
-    ClientToScreen(window_, &screen);
-    const int delta = e->angleDelta().y();
-    SendMessage(window_, WM_MOUSEWHEEL,
-                MAKEWPARAM(static_cast<int>(MouseFlags(e->buttons())), delta),
-                MAKELPARAM(screen.x, screen.y));
+    SendWheelMessage(window_, *e);
     e->accept();
   }
   void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
@@ -224,6 +214,17 @@ void SendMouseMessage(HWND window, const QMouseEvent& e, QPoint client) {
   SetKeyDown(VK_RBUTTON, e.buttons() & Qt::RightButton);
   SetKeyDown(VK_MBUTTON, e.buttons() & Qt::MiddleButton);
   SendMessage(window, message, MouseFlags(e.buttons()), MAKELPARAM(client.x(), client.y()));
+}
+
+void SendWheelMessage(HWND window, const QWheelEvent& e) {
+  SetModifierKeys(e.modifiers());
+  // Screen coordinates of the model, whatever the desktop's are.
+  const QPoint local = e.position().toPoint();
+  POINT screen{local.x(), local.y()};
+  ClientToScreen(window, &screen);
+  SendMessage(window, WM_MOUSEWHEEL,
+              MAKEWPARAM(static_cast<int>(MouseFlags(e.buttons())), e.angleDelta().y()),
+              MAKELPARAM(screen.x, screen.y));
 }
 
 QWidget* MakeSurfaceWidget(HWND window, QWidget* parent) {

@@ -679,6 +679,39 @@ TEST_F(QtDialogs, AControlDrawnThroughADcShowsItsPixels) {
   DestroyWindow(top);
 }
 
+// The wheel its controls leave (a preview area shown by a label) reaches
+// the dialog as WM_MOUSEWHEEL with the cursor in screen coordinates, so the
+// dialog's handler can zoom what lies under the cursor. Qt hands the dialog
+// such a wheel at its own position, which is what is sent here.
+TEST_F(QtDialogs, ADialogHearsTheWheelItsControlsLeave) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "wheel", WS_POPUP | WS_VISIBLE, 0, 0, 160, 120, nullptr,
+                            nullptr, nullptr, nullptr);
+  HWND area = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE, 4, 4, 100, 80, top,
+                             reinterpret_cast<HMENU>(std::intptr_t{1390}), nullptr, nullptr);
+  ASSERT_NE(area, nullptr);
+  std::vector<Seen> seen;
+  platform::SetWindowHandler(top, [&](HWND, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_MOUSEWHEEL) seen.push_back({m, wp, lp});
+    return LRESULT{0};
+  });
+  QWidget* dialog = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (t->windowTitle() == "wheel") dialog = t;
+  ASSERT_NE(dialog, nullptr);
+  for (int delta : {-120, 240}) {
+    QWheelEvent e(QPointF(24, 34), QPointF(dialog->mapToGlobal(QPoint(24, 34))), QPoint(),
+                  QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(dialog, &e);
+    EXPECT_TRUE(e.isAccepted());
+  }
+  POINT cursor{24, 34};
+  ClientToScreen(top, &cursor);
+  const LPARAM at = MAKELPARAM(cursor.x, cursor.y);
+  EXPECT_THAT(seen, ElementsAre(Seen{WM_MOUSEWHEEL, MAKEWPARAM(0, -120), at},
+                                Seen{WM_MOUSEWHEEL, MAKEWPARAM(0, 240), at}));
+  DestroyWindow(top);
+}
+
 }  // namespace
 
 #include <QAbstractItemView>

@@ -418,9 +418,11 @@ std::int64_t draw_source_of(std::int64_t i, std::int64_t size, std::int64_t sour
   return (2 * i + 1) * source_size / (2 * size);
 }
 
-// A destination beyond 32-bit coordinates (a picture zoomed far in): only the
-// part on the surface is made, pixel by pixel as the stretch would make it,
-// and copied there unstretched.
+// A destination beyond 32-bit coordinates (a picture zoomed far in), or a
+// picture of fewer than 8 bits a pixel, which no DIB section of the surface
+// holds (monochrome files, dithered pictures): only the part on the surface
+// is made, pixel by pixel as the stretch would make it, and copied there
+// unstretched.
 long draw_clipped(HDC dc, Picture_Store const& p, std::int64_t x, std::int64_t y, std::int64_t cx,
                   std::int64_t cy) {
   std::int64_t i0 = 0, i1 = 0, j0 = 0, j1 = 0;
@@ -486,7 +488,8 @@ long CxImage::Draw2(HDC dc, const RECT& rect) const {
 long CxImage::Draw2(HDC dc, long x, long y, long cx, long cy) const {
   Picture_Store const& p = *store_;
   if (dc == nullptr || !p.valid() || cx == 0 || cy == 0) return 0;
-  if (!draw_fits_int(x, cx) || !draw_fits_int(y, cy)) return draw_clipped(dc, p, x, y, cx, cy);
+  if (!draw_fits_int(x, cx) || !draw_fits_int(y, cy) || p.bpp < 8)
+    return draw_clipped(dc, p, x, y, cx, cy);
   // The pixels go through a DIB section of the same layout.
   std::vector<BYTE> info_block(Picture_Store::kHeaderSize + 256 * 4, 0);
   std::memcpy(info_block.data(), p.dib.data(),

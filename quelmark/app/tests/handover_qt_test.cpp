@@ -33,6 +33,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/resources/resources.h"
 #include "platform/system/single_instance.h"
+#include "platform/window/window_backend.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 #include "program_setup.h"
@@ -288,6 +289,29 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
     EXPECT_EQ(Entities(), 0);
     EXPECT_TRUE(fs::exists(Exchange() / name));
   }
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// A drawing handed over while a dialog is open is not loaded under it, nor
+// lost: it loads once the dialog is closed, as if it had come then.
+TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  {
+    platform::ScriptedUi ui;
+    ui.Dialog([this](platform::DialogDriver& d) {
+      ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}), 0);
+      EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+      Settle();
+      EXPECT_EQ(Entities(), 0) << "loaded under the dialog";
+      d.Click(IDOK);
+    });
+    app_->OnAppAbout();
+  }
+  ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
+  EXPECT_EQ(Selected(), 5);
+  EXPECT_TRUE(fs::is_empty(Exchange()));
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(app_->ExitInstance(), 0);
 }

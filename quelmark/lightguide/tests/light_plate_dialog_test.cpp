@@ -34,6 +34,7 @@ class LightPlateDialogTest : public shell_test::ProgramFolderTest {
     view_ = std::make_unique<shell_test::BareView>(state_);
     ASSERT_TRUE(view_->Create(window_));
     document_ = std::make_unique<CQuelmarkDoc>(state_);
+    document_->SetModifiedFlag(FALSE);  // an unchanged drawing, as after New
   }
   void TearDown() override {
     document_.reset();
@@ -140,6 +141,9 @@ TEST_F(LightPlateDialogTest, ImportMakesTheTypedPatternSelectedOnLayerZero) {
   EXPECT_FALSE(state_.m_bOrderValid);
   EXPECT_THAT(view_->calls, testing::Contains("layer 0"));
   EXPECT_EQ(dialog.MemoryDC(), nullptr);
+  // No undo step of its own, but the drawing is changed: New, Open or a
+  // hand-over ask before the dots go.
+  EXPECT_TRUE(document_->IsModified());
 }
 
 TEST_F(LightPlateDialogTest, ValuesThatMakeNoPatternAreRefusedAndTheFieldFocused) {
@@ -170,6 +174,7 @@ TEST_F(LightPlateDialogTest, ValuesThatMakeNoPatternAreRefusedAndTheFieldFocused
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(Entities().empty());
+    EXPECT_FALSE(document_->IsModified());
   }
 }
 

@@ -12,6 +12,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/controls.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
 #include "shell/app/quelmark_app.h"
@@ -95,11 +96,15 @@ TEST_F(PictureDialogsTest, HalftoneStandsOnTheDrawingBarAndOpensOnlyForOnePictur
   EXPECT_TRUE(ui.Log().empty());
 
   Op().add_entity_to_selection(a, false);
+  app_->Document()->SetModifiedFlag(FALSE);  // as saved
   ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
   Halftone();
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 301"});
   EXPECT_THAT(view_->calls, ::testing::Contains("invalidate"));
   EXPECT_EQ(a->user_data()[10], 1);
+  // Changed in place with no undo step: still a change the drawing must
+  // not lose without the question whether to save it.
+  EXPECT_TRUE(app_->Document()->IsModified());
 }
 
 TEST_F(PictureDialogsTest, ResolutionChangesAreLimitedAndResizeThePicture) {
@@ -173,6 +178,7 @@ TEST_F(PictureDialogsTest, PreviewAndCancelNeverChangeThePicture) {
   Dw_Image* image = AddPicture(40, 20, 300, 300);
   const std::vector<BYTE> before = DibOf(*image->image());
   const std::int32_t mark = image->user_data()[10];
+  app_->Document()->SetModifiedFlag(FALSE);
   platform::ScriptedUi ui;
   ui.Dialog([](platform::DialogDriver& d) {
     d.MoveSlider(Dlg::kBrightness, 40);
@@ -197,6 +203,53 @@ TEST_F(PictureDialogsTest, PreviewAndCancelNeverChangeThePicture) {
   EXPECT_EQ(DibOf(*image->image()), before);
   EXPECT_EQ(image->user_data()[10], mark);
   EXPECT_NE(mark, 1);
+  EXPECT_FALSE(app_->Document()->IsModified());
+}
+
+// A given size of no width or height (the edits open at 0) is refused and
+// the dialog stays, its field focused, until the size is one.
+TEST_F(PictureDialogsTest, SizeQuestionRefusesAGivenSizeOfNothing) {
+  CQuelmarkDoc* doc = app_->Document();
+  doc->m_pictureNaturalWidth = 25.4;
+  doc->m_pictureNaturalHeight = 12.7;
+  struct Case {
+    const char* width;
+    const char* height;
+    int focused;
+  } const cases[] = {
+      {"0", "30", CImageSizeDlg::kWidthEdit},
+      {"50", "-2", CImageSizeDlg::kHeightEdit},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.focused);
+    platform::ScriptedUi ui;
+    platform::ScriptedMessageBoxes boxes;
+    CImageSizeDlg dialog;
+    dialog.m_pDoc = doc;
+    doc->m_pictureWidth = doc->m_pictureHeight = -1;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Click(CImageSizeDlg::kGivenSize);
+      d.Type(CImageSizeDlg::kWidthEdit, c.width);
+      d.Type(CImageSizeDlg::kHeightEdit, c.height);
+      d.Click(IDOK);
+      ASSERT_EQ(boxes.Texts().size(), 1u);
+      EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(c.focused));
+      d.Type(c.focused, "5");
+      d.Click(IDOK);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(doc->m_pictureSizeMode, 2);
+    EXPECT_GT(doc->m_pictureWidth, 0.0);
+    EXPECT_GT(doc->m_pictureHeight, 0.0);
+  }
+  // The natural size does not look at the edits.
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+  CImageSizeDlg natural;
+  natural.m_pDoc = doc;
+  EXPECT_EQ(natural.DoModal(), IDOK);
+  EXPECT_EQ(doc->m_pictureSizeMode, 1);
 }
 
 TEST_F(PictureDialogsTest, SizeQuestionGivesTheNaturalOrTheTypedSize) {

@@ -155,6 +155,32 @@ TEST_F(PictureImportTest, TheSizeDialogGivesTheSizeOrCancelsThePicture) {
   EXPECT_EQ(Entities(), 0);
 }
 
+// A picture import that brings nothing, the size question cancelled or a
+// file that does not decode, leaves the drawing unchanged: no undo step and
+// no question whether to save it.
+TEST_F(PictureImportTest, APictureImportThatBringsNothingChangesNothing) {
+  const std::string bmp = Write("pictures/colour.bmp", ColourBmp());
+  const std::string broken = Write("pictures/broken.jpg", "not a picture at all");
+  for (const std::string& path : {bmp, broken}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(Doc().OnNewDocument());
+    ASSERT_FALSE(Doc().IsModified());
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) { d.Click(IDCANCEL); });
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(path);
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+  }
+  // One that brings a picture changes the drawing.
+  platform::ScriptedUi ui;
+  NaturalSize(ui);
+  Doc().ImportFile(bmp);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_TRUE(Doc().IsModified());
+}
+
 TEST_F(PictureImportTest, BmpFilesWhoseHeadersLieAreRefusedWhole) {
   const std::string good = ColourBmp();
   struct Case {
@@ -223,6 +249,46 @@ TEST_F(PictureImportTest, TheMenuOpenTakesOnlyBmpFilesWhileTheFrameworkOpenConve
   EXPECT_EQ(Pictures().size(), 1u);
   EXPECT_EQ(Doc().GetTitle(), "photo.jpg");
   EXPECT_TRUE(fs::is_empty(dir_ / "tmp"));
+}
+
+// The message pane's word that an import brought nothing belongs to that
+// import: a later import or open that brings something, a picture above all
+// (whose road reports nothing of its own), does not leave it standing.
+TEST_F(PictureImportTest, ANothingImportedWordGoesWithTheNextImportOrOpen) {
+  const std::string empty = Write("empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  const std::string bmp = Write("pictures/colour.bmp", ColourBmp());
+  const std::string jpg = Write("pictures/colour.jpg", Encoded(kPictureJpg));
+  const std::string dxf =
+      Write("line.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n10\n21\n0\n"
+                        "0\nENDSEC\n0\nEOF\n");
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  platform::StatusPane* message = app_->MainFrame()->GetFrame()->FindPane(0);
+  ASSERT_NE(message, nullptr);
+  struct Case {
+    const char* what;
+    std::string path;
+    bool open;
+  };
+  const Case cases[] = {{"a BMP imported", bmp, false},
+                        {"a JPEG imported", jpg, false},
+                        {"a DXF imported", dxf, false},
+                        {"a BMP opened", bmp, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(Doc().OnNewDocument());
+    Doc().ImportFile(empty);
+    ASSERT_EQ(message->text, "Nothing imported: empty.dxf holds nothing the import reads.");
+    platform::ScriptedUi ui;
+    NaturalSize(ui);
+    if (c.open) {
+      ASSERT_TRUE(Doc().OnOpenDocument(c.path.c_str()));
+    } else {
+      Doc().ImportFile(c.path);
+    }
+    EXPECT_EQ(Entities(), 1);
+    EXPECT_EQ(message->text, "Ready");
+  }
 }
 
 }  // namespace

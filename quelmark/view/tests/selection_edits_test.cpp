@@ -281,6 +281,31 @@ TEST_F(SelectionEditsTest, InvertAndSelectAllShowTheNewSelection) {
   }
 }
 
+// A selection changed by a command that does not refresh the handles
+// itself (the light-guide plate's dots, a picture imported without
+// centring) gets its handles around it once the change is done, as the
+// edits do.
+TEST_F(SelectionEditsTest, TheHandlesFollowASelectionChangedElsewhere) {
+  Dw_Lines* a = AddRect(0, 0, 10, 10);
+  Dw_Lines* b = AddRect(100, 50, 140, 80);
+  Op().add_entity_to_selection(a, false);
+  platform::RunIdleHooks();
+  ASSERT_NE(g_draw_callback, nullptr);
+  const Gk_Rect around_a = Op().frame_rect();
+  EXPECT_LT(around_a.rb().x(), 20.0);
+
+  Op().clear_selectlist(false);
+  Op().add_entity_to_selection_quickly(b, false);
+  platform::RunIdleHooks();
+  ASSERT_NE(g_draw_callback, nullptr);
+  const Gk_Rect frame = Op().frame_rect();
+  EXPECT_LE(frame.lt().x(), 100.0);
+  EXPECT_GT(frame.lt().x(), 90.0) << "the handles stayed around the old selection";
+  EXPECT_GE(frame.rb().x(), 140.0);
+  EXPECT_LT(frame.rb().x(), 150.0);
+  EXPECT_EQ(Edit(32803), "40.000");  // the width edit followed too
+}
+
 TEST_F(SelectionEditsTest, TheContextMenuFollowsTheSelectionAndOnlyTheSelectTool) {
   platform::ScriptedUi ui;
   Dw_Lines* a = AddRect(0, 0, 1, 1);

@@ -282,6 +282,9 @@ void CLightPlateDlg::OnImport() {
     const Gk_Void_List made = operation.selection();
     document_->PutSelectionOnLayer(0);
     ReselectDots(operation, made);
+    // Nothing records the dots for undo, so the drawing would otherwise
+    // look unchanged and be let go without the question whether to save.
+    if (!boxes.empty()) document_->SetModifiedFlag(TRUE);
   }
   EndDialog(IDOK);
 }

@@ -17,5 +17,9 @@ void CQuelmarkDoc::OnHalftone() {
   if (object == nullptr || object->object_id() != Dw_Object::kImage) return;
   CBitmapProcessDlg dialog(nullptr);
   dialog.m_pPicture = static_cast<Dw_Image*>(object);
-  if (dialog.DoModal() == IDOK) view->Invalidate();
+  if (dialog.DoModal() != IDOK) return;
+  // The picture was changed in place and nothing records it for undo: the
+  // drawing says it was changed, so that the change is not let go unasked.
+  SetModifiedFlag(TRUE);
+  view->Invalidate();
 }

@@ -207,7 +207,10 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   if (op.drawing() == nullptr) return;
   PrepareModule();
   CWaitCursor wait;
-  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
+  if (state_.m_pMainFrame != nullptr) {
+    state_.m_pMainFrame->ShowIdleStatus();
+    state_.m_pMainFrame->AddRecentFile(path);
+  }
   const FileRoad road = FileRoadFor(path, FileEntry::kImport);
   if (road == FileRoad::kPicture || road == FileRoad::kMetafile) {
     op.clear_selectlist(false);

@@ -144,7 +144,10 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
 BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (RefuseWhileSimulating()) return FALSE;
   if (!SaveModified()) return FALSE;
-  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  if (state_.m_pMainFrame != nullptr) {
+    state_.m_pMainFrame->ShowIdleStatus();
+    state_.m_pMainFrame->InvalidateOrder();
+  }
   ClearDrawing();
   PrepareModule();
   const std::filesystem::path file(path != nullptr ? path : "");

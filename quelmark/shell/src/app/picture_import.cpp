@@ -116,6 +116,7 @@ int CQuelmarkDoc::ImportConvertedPicture(const std::string& path) {
 void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   CViewInterface* view = state_.m_pView;
   Dw_Operation& op = view->Operation();
+  Dw_Object* const last_before = op.drawing()->object_list().get_tail();
   op.rec_cmd_begin("FileLoad");
   if (HasExtension(path, "bmp")) {
     ImportBitmap(path);
@@ -133,6 +134,9 @@ void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   op.rec_cmd_end();
   view->ZoomToDrawing();
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
+  // The size question cancelled, or a file that did not decode, brought
+  // nothing: the drawing is as it was and says so.
+  if (op.drawing()->object_list().get_tail() == last_before) return;
   op.changed(true);
   SetModifiedFlag(TRUE);
 }

@@ -138,6 +138,7 @@ CQuelmarkApp::CQuelmarkApp(CAppState& state) : state_(state) {
 }
 
 CQuelmarkApp::~CQuelmarkApp() {
+  if (m_deferHook != 0) platform::RemoveIdleHook(m_deferHook);
   EndLinkSearch();
   // The view's drawing goes before the window it paints into.
   m_view.reset();
@@ -270,19 +271,18 @@ void CQuelmarkApp::MapDocumentCommands() {
 // restored when it was minimised, with the dialog it runs on top.
 bool CQuelmarkApp::HandleRequests(UINT message) {
   if (message != kInstanceRequestMessage || m_instance == nullptr) return false;
-  const std::vector<std::string> requests = m_instance->TakeRequests();
+  std::vector<std::string> requests = std::move(m_deferredRequests);
+  m_deferredRequests.clear();
+  for (std::string& request : m_instance->TakeRequests()) requests.push_back(std::move(request));
   HWND window = m_frame->GetSafeHwnd();
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
   const std::vector<HWND> modal = platform::ModalDialogs();
   if (!modal.empty()) {
     // The dialog the person works in comes first; a drawing handed over
-    // meanwhile is not opened under it.
+    // meanwhile is not opened under it, but once the dialog is closed.
     SetForegroundWindow(modal.back());
-    for (const std::string& request : requests)
-      if (addins::LooksLikeHandover(request))
-        addins::LogHandover("not loaded while a dialog is open: " +
-                            request.substr(0, request.find('\n')));
+    DeferRequests(requests);
     return true;
   }
   for (const std::string& request : requests) {
@@ -294,6 +294,24 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
       OpenDocumentFile(drawing);
   }
   return true;
+}
+
+void CQuelmarkApp::DeferRequests(const std::vector<std::string>& requests) {
+  for (const std::string& request : requests) {
+    if (addins::LooksLikeHandover(request))
+      addins::LogHandover("waits for the open dialog to close: " +
+                          request.substr(0, request.find('\n')));
+    m_deferredRequests.push_back(request);
+  }
+  if (m_deferredRequests.empty() || m_deferHook != 0) return;
+  // Handled through the request message again, not inside the idle call:
+  // loading may ask whether to save the drawing, and that runs a dialog.
+  m_deferHook = platform::AddIdleHook([this] {
+    if (!platform::ModalDialogs().empty()) return;
+    platform::RemoveIdleHook(m_deferHook);
+    m_deferHook = 0;
+    PostMessage(m_frame->GetSafeHwnd(), kInstanceRequestMessage, 0, 0);
+  });
 }
 
 void CQuelmarkApp::OnDropFiles(HDROP drop) {

@@ -43,7 +43,7 @@ void CMainFrame::OnApplyLanguage() {
   UpdateFrameTitle();
   if (state_.m_pView != nullptr) SendMessage(state_.m_pView->GetSafeHwnd(), WM_USER + 4, 0, 0);
   ApplyBarTexts();
-  m_frame->SetPaneText(0, GetLangString(57345));  // the idle prompt
+  ShowIdleStatus();
   UpdateWindow(m_frame->Window());
 }
 

@@ -31,6 +31,7 @@ constexpr UINT kManualOrder = 32858;
 constexpr UINT kExitCommand = 57665;
 // Why the order cannot be set by hand: pictures, fills or groups.
 constexpr int kManualOrderRefusedText = 34975;
+constexpr int kIdlePrompt = 57345;  // "Ready"
 
 bool IsHatchImageOrGroup(int id, int /*type*/) {
   return id == Dw_Object::kHatch || id == Dw_Object::kImage || id == Dw_Object::kGroup;
@@ -225,6 +226,10 @@ std::string CMainFrame::GetMessageString(UINT id) const {
 
 void CMainFrame::ShowStatusText(const std::string& text) {
   if (m_frame != nullptr) m_frame->SetPaneText(0, text);
+}
+
+void CMainFrame::ShowIdleStatus() {
+  ShowStatusText(GetLangString(kIdlePrompt));
 }
 
 bool CMainFrame::DrawingHolds(bool (*kind)(int id, int type)) const {

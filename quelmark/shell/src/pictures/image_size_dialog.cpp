@@ -1,11 +1,15 @@
 #include "shell/pictures/image_size_dialog.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "shell/document/document.h"
 #include "shell/language/language.h"
 
 namespace {
+
+constexpr int kWrongInputText = 32917;
 
 std::string SizeDecimals(double value) {
   char text[64];
@@ -55,6 +59,19 @@ void CImageSizeDlg::DoDataExchange(CDataExchange* dx) {
 
 void CImageSizeDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
+  // A given size must be one: a picture of no width or height shows
+  // nothing and leaves the job with no data to engrave.
+  if (IsDlgButtonChecked(kGivenSize) == BST_CHECKED) {
+    for (auto [id, value] : {std::pair{kWidthEdit, m_dWidth}, std::pair{kHeightEdit, m_dHeight}}) {
+      if (value > 0.0) continue;
+      MessageBox(m_hWnd, (std::string(GetLangString(kWrongInputText)) + " >0").c_str(), "", MB_OK);
+      if (CWnd* edit = GetDlgItem(id)) {
+        edit->SetFocus();
+        edit->SendMessage(EM_SETSEL, 0, -1);
+      }
+      return;
+    }
+  }
   if (m_pDoc != nullptr) {
     m_pDoc->m_pictureWidth = m_dWidth;
     m_pDoc->m_pictureHeight = m_dHeight;

@@ -84,6 +84,9 @@ class CQuelmarkApp {
   struct LinkSearch;
 
   bool HandleRequests(UINT message);
+  // The requests that came while a dialog was open, kept until the last
+  // dialog is gone and then handled as if they had just come.
+  void DeferRequests(const std::vector<std::string>& requests);
   // A sender's hand-over request: the named exchange file checked, read
   // and removed, then loaded through the frame's WM_USER+100/101; a refusal
   // is logged and loads nothing. True when the request was taken.
@@ -104,6 +107,8 @@ class CQuelmarkApp {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CViewInterface> m_view;
   std::unique_ptr<LinkSearch> m_linkSearch;
+  std::vector<std::string> m_deferredRequests;
+  int m_deferHook = 0;  // the idle hook that waits for the dialogs to close
 };
 
 // Loads the program's dialogs, menus and texts ("quelmark.res" in the

@@ -78,6 +78,9 @@ class CMainFrame {
   std::string GetMessageString(UINT id) const;
   // What an action did, in the status bar's message pane.
   void ShowStatusText(const std::string& text);
+  // The idle prompt in the message pane: what an earlier action reported
+  // goes when a new one begins, so that it is not read as this one's.
+  void ShowIdleStatus();
   // The connection pane as the controller link stands: the link's
   // connection text in blue on grey while it is open, NotConnectedText() in
   // red on yellow while it is not. The view hears whether it is open, so
