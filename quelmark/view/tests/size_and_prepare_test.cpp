@@ -197,6 +197,7 @@ TEST_F(SizeAndPrepareTest, TheReferencePointDialogStoresThePositionAndFillsTheEd
   EXPECT_EQ(state_.m_iSelectPos, 11);
 }
 
+// Zoom in shows the drawing larger, as its name and a wheel notch up do.
 TEST_F(SizeAndPrepareTest, ZoomInThenOutLeaves096OfTheScale) {
   auto scale = [&] {
     const Gk_Pt a = Gk_Pt(0, 0, 0) * Op().drawing_to_screen();
@@ -205,7 +206,7 @@ TEST_F(SizeAndPrepareTest, ZoomInThenOutLeaves096OfTheScale) {
   };
   const double start = scale();
   Command(32778);
-  EXPECT_NEAR(scale() / start, 0.8, 1e-9);
+  EXPECT_NEAR(scale() / start, 1.2, 1e-9);
   Command(32779);
   EXPECT_NEAR(scale() / start, 0.96, 1e-9);
   AddRect(1000, 1000, 1010, 1010);

@@ -9,10 +9,11 @@
 
 namespace {
 
-// The renderer's scale steps of zoom in and zoom out (the two are not
-// inverse: one of each leaves 0.96 of the scale, as the program always had).
-constexpr double kZoomInFactor = 0.8;
-constexpr double kZoomOutFactor = 1.2;
+// The renderer's scale steps of zoom in and zoom out, the same as a wheel
+// notch up and down: zoom in shows the drawing larger. The two are not
+// inverse: one of each leaves 0.96 of the scale.
+constexpr double kZoomInFactor = 1.2;
+constexpr double kZoomOutFactor = 0.8;
 // The share of the drawing area that "Graph All" leaves free on each side.
 constexpr double kFitMargin = 0.05;
 
