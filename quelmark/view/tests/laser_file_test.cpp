@@ -1,7 +1,8 @@
 // "Save as Laser File" through the main frame's command: the drawing is
 // built into a controller job and written where the file dialog points; a
 // name the controller cannot hold asks again, and a drawing without entities
-// is refused with a message and writes nothing.
+// is refused with a message and writes nothing. A continuous cut is saved
+// with the feed direction the download uses.
 #include <gmock/gmock.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/files/ini_file.h"
 #include "platform/window/window_backend.h"
 #include "view_test_support.h"
 
@@ -83,4 +85,43 @@ TEST_F(LaserFile, AnEmptyDrawingIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "empty.CUT"));
 }
 
+// The material runs along the table's width or its height: a drawing
+// longer than the table is refused only across the feed, so whether it is
+// saved shows which way the job feeds.
+struct FeedCase {
+  int horizontal;  // SEND HENGXIANG
+  double width;
+  double height;
+  bool saved;
+};
+
+class ContinuousLaserFile : public LaserFile, public ::testing::WithParamInterface<FeedCase> {};
+
+TEST_P(ContinuousLaserFile, IsSavedWithTheFeedDirectionOfTheSettings) {
+  const FeedCase c = GetParam();
+  IniFile((scratch_.path() / "Config.ini").string().c_str())
+      .WriteInt("SEND", "HENGXIANG", c.horizontal);
+  CQuelmarkView& view = MakeView(true);
+  view.State().m_iVirual = 1;
+  view.State().m_dWidthReal = 1000.0;
+  view.State().m_dHeightReal = 800.0;
+  view.State().m_iLianXu = 1;
+  AddRect(10, 10, 10 + c.width, 10 + c.height);
+  view.RebuildUsedLayers(0);
+  const std::filesystem::path file = scratch_.path() / "long.cut";
+  EXPECT_EQ(view.SaveLaserFile(file), c.saved);
+  EXPECT_EQ(std::filesystem::exists(file), c.saved);
+  if (c.saved)
+    EXPECT_TRUE(boxes_.Texts().empty());
+  else
+    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32852)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Feeds, ContinuousLaserFile,
+                         ::testing::Values(FeedCase{0, 300, 2500, true},
+                                           FeedCase{0, 2500, 300, false},
+                                           FeedCase{1, 2500, 300, true},
+                                           FeedCase{1, 300, 2500, false}));
+
 }  // namespace
+

@@ -47,6 +47,9 @@ void CQuelmarkView::StartJob() {
   FillJobSettings(state_, m_job.settings);
   IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
   m_job.press_time = static_cast<std::int16_t>(ini.ReadInt("SEND", "ZTIME", 0));
+  // A continuous cut feeds the way the feed settings say, whichever command
+  // builds it; the download's dialog sets it again from its own copy.
+  m_job.horizontal_feed = ini.ReadInt("SEND", "HENGXIANG", 0) != 0;
   m_job.clear_selection = [this] { m_operation.clear_selectlist(true); };
   // A valid order (the order pane's hand edits among them) is kept; any
   // other is rebuilt for the job. Continuous cut takes the job order

@@ -17,8 +17,6 @@
 #include "jobstream/context/job_messages.h"
 #include "jobstream/heads/head_division.h"
 #include "platform/dialogs/message_box.h"
-#include "platform/files/files.h"
-#include "platform/files/ini_file.h"
 #include "platform/gdi/scoped_gdi.h"
 #include "platform/loop/message_loop.h"
 #include "shell/language/language.h"
@@ -132,11 +130,7 @@ int CQuelmarkView::StartSimulation() {
 void CQuelmarkView::SimulateContinuousCut() {
   if (m_bSimulating) return;
   m_bSimulating = true;
-  StartJob();
-  // The feed runs along the table's width when the download's setting says so.
-  const bool horizontal_feed = m_job.horizontal_feed;
-  IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
-  m_job.horizontal_feed = ini.ReadInt("SEND", "HENGXIANG", 0) != 0;
+  StartJob();  // which also reads the feed direction of the settings
   m_job.sim_points.clear();
   m_job.simulating = true;
   // The builder cuts copies section by section and puts the user's own
@@ -144,7 +138,6 @@ void CQuelmarkView::SimulateContinuousCut() {
   // keeps, laid back onto the drawing where the user sees it.
   const int built = BuildContinuousCutJob(m_job);
   m_job.simulating = false;
-  m_job.horizontal_feed = horizontal_feed;
   std::vector<JobSimPoint> path = std::move(m_job.sim_points);
   m_job.sim_points.clear();
   AnimateRecordedPath(built == 1, std::move(path));
