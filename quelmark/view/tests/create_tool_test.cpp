@@ -4,11 +4,13 @@
 // new shape goes on, and the tool bar commands that start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
+#include "cadcore/tools/rubber.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cnc/base/layer_info.h"
 #include "platform/frame/actions.h"
@@ -235,6 +237,38 @@ TEST_F(CreateToolTest, SplinesRunThroughTheirPointsAndTheClosedOneCloses) {
     EXPECT_EQ((s->points()[0] - s->points()[s->count() - 1]).len() < 1e-9, closed);
     EXPECT_EQ(LastUndo(), "create spline");
     RightAt({0, 0, 0});
+  }
+}
+
+// The preview runs through the clicked points and the cursor where the view
+// shows them, at any zoom: its points are pixels of the view.
+TEST_F(CreateToolTest, TheSplinePreviewRunsThroughTheClicksOnScreen) {
+  for (long tag : {kCreateSplineTag, kCreateClosedSplineTag}) {
+    Start(tag);
+    const Gk_Pt pts[] = {{40, 60, 0}, {90, 30, 0}, {140, 80, 0}};
+    for (const Gk_Pt& p : pts) At(p);
+    const Gk_Pt cursor(200, 50, 0);
+    Event(WM_MOUSEMOVE, cursor);
+    const Dw_Rubber_Spline* preview = nullptr;
+    Dw_Rubber& rubber = Op().get_active_tool()->rubber();
+    for (Gk_Void_List* list : {&rubber.old_list(), &rubber.new_list()})
+      for (Gk_Void_Node* n = list->head(); n != nullptr; n = n->next())
+        if (auto* s = dynamic_cast<Dw_Rubber_Spline*>(static_cast<Dw_Rubber_Node*>(n->entity())))
+          preview = s;
+    ASSERT_NE(preview, nullptr) << tag;
+    const std::vector<POINT>& shown = preview->device_points();
+    ASSERT_GT(shown.size(), 4u) << tag;
+    auto nearest = [&shown](const POINT& want) {
+      double d = 1e9;
+      for (const POINT& q : shown) d = std::min(d, std::hypot(q.x - want.x, q.y - want.y));
+      return d;
+    };
+    for (const Gk_Pt& p : pts) EXPECT_LE(nearest(Pixel(p)), 2.0) << tag;
+    EXPECT_LE(std::hypot(shown.front().x - Pixel(pts[0]).x, shown.front().y - Pixel(pts[0]).y), 1.5)
+        << tag;
+    EXPECT_LE(nearest(Pixel(cursor)), 2.0) << tag;
+    RightAt(cursor);
+    RightAt(cursor);
   }
 }
 
