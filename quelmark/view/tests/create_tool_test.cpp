@@ -240,6 +240,35 @@ TEST_F(CreateToolTest, SplinesRunThroughTheirPointsAndTheClosedOneCloses) {
   }
 }
 
+// A closed spline runs round smoothly: where it closes, at the first click,
+// it turns no more than it does anywhere else.
+TEST_F(CreateToolTest, AClosedSplineHasNoCornerWhereItCloses) {
+  Start(kCreateClosedSplineTag);
+  const Gk_Pt pts[] = {{0, 0, 0}, {40, -10, 0}, {50, 30, 0}, {10, 40, 0}};
+  for (const Gk_Pt& p : pts) At(p);
+  RightAt(pts[0]);
+  ASSERT_EQ(Shapes().size(), 1u);
+  Dw_Lines& s = *Shapes().back();
+  ASSERT_LT((s.points()[0] - s.points()[s.count() - 1]).len(), 1e-9);
+  // The vertices without repeats; the last one is the first again.
+  std::vector<Gk_Pt> v;
+  for (int i = 0; i < s.count(); ++i)
+    if (v.empty() || (s.points()[i] - v.back()).len() > 1e-6) v.push_back(s.points()[i]);
+  const std::size_t n = v.size();
+  ASSERT_GT(n, 8u);
+  // The turn at vertex i (the closing vertex joins the last segment to the first).
+  auto turn = [&v, n](std::size_t i) {
+    const Gk_Vec a = v[i] - v[i == 0 ? n - 2 : i - 1];
+    const Gk_Vec b = v[i + 1] - v[i];
+    return std::fabs(std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y()));
+  };
+  double widest = 0.0;
+  for (std::size_t i = 1; i + 1 < n; ++i) widest = std::max(widest, turn(i));
+  EXPECT_LE(turn(0), widest * 1.5) << "the closure turns " << turn(0) << " rad, elsewhere at most "
+                                    << widest;
+  RightAt(pts[0]);
+}
+
 // The preview runs through the clicked points and the cursor where the view
 // shows them, at any zoom: its points are pixels of the view.
 TEST_F(CreateToolTest, TheSplinePreviewRunsThroughTheClicksOnScreen) {
