@@ -10,6 +10,7 @@
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "platform/frame/actions.h"
+#include "platform/loop/message_loop.h"
 #include "view/tools/add_point_tool.h"
 #include "view_test_support.h"
 
@@ -119,6 +120,21 @@ TEST_F(AddPointToolTest, APressOnAPolylineVertexPicksItAndTheDragMovesTheVertexI
   EXPECT_GE(Posted(WM_USER + 2), 2) << "the pick and the drag report the box";
   EXPECT_EQ(UndoSteps(), 1);
   ExpectPoints(*l, {{0, 0, 0}, {40, 0, 0}, {40, 40, 0}}, "undone");
+}
+
+// The tool edits vertices only: the entity it picks shows its vertices and
+// no selection handles, also once the view has caught up with the new
+// selection.
+TEST_F(AddPointToolTest, APickedEntityShowsNoSelectionHandles) {
+  AddPolyline({{0, 0, 0}, {40, 0, 0}, {40, 40, 0}});
+  Start();
+  Event(WM_MOUSEMOVE, Gk_Pt(40, 0, 0));
+  Event(WM_LBUTTONDOWN, Gk_Pt(40, 0, 0));
+  Event(WM_LBUTTONUP, Gk_Pt(40, 0, 0));
+  ASSERT_EQ(Op().selection().count(), 1);
+  platform::RunIdleHooks();
+  EXPECT_EQ(g_draw_callback, nullptr) << "no handles while the tool is active";
+  EXPECT_EQ(view_->m_nSelectedCount, 1) << "the count still follows the selection";
 }
 
 // A closed contour stores its start twice; dragging that corner by either

@@ -4,11 +4,13 @@
 // new shape goes on, and the tool bar commands that start it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
+#include "cadcore/tools/rubber.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cnc/base/layer_info.h"
 #include "platform/frame/actions.h"
@@ -235,6 +237,67 @@ TEST_F(CreateToolTest, SplinesRunThroughTheirPointsAndTheClosedOneCloses) {
     EXPECT_EQ((s->points()[0] - s->points()[s->count() - 1]).len() < 1e-9, closed);
     EXPECT_EQ(LastUndo(), "create spline");
     RightAt({0, 0, 0});
+  }
+}
+
+// A closed spline runs round smoothly: where it closes, at the first click,
+// it turns no more than it does anywhere else.
+TEST_F(CreateToolTest, AClosedSplineHasNoCornerWhereItCloses) {
+  Start(kCreateClosedSplineTag);
+  const Gk_Pt pts[] = {{0, 0, 0}, {40, -10, 0}, {50, 30, 0}, {10, 40, 0}};
+  for (const Gk_Pt& p : pts) At(p);
+  RightAt(pts[0]);
+  ASSERT_EQ(Shapes().size(), 1u);
+  Dw_Lines& s = *Shapes().back();
+  ASSERT_LT((s.points()[0] - s.points()[s.count() - 1]).len(), 1e-9);
+  // The vertices without repeats; the last one is the first again.
+  std::vector<Gk_Pt> v;
+  for (int i = 0; i < s.count(); ++i)
+    if (v.empty() || (s.points()[i] - v.back()).len() > 1e-6) v.push_back(s.points()[i]);
+  const std::size_t n = v.size();
+  ASSERT_GT(n, 8u);
+  // The turn at vertex i (the closing vertex joins the last segment to the first).
+  auto turn = [&v, n](std::size_t i) {
+    const Gk_Vec a = v[i] - v[i == 0 ? n - 2 : i - 1];
+    const Gk_Vec b = v[i + 1] - v[i];
+    return std::fabs(std::atan2(a.x() * b.y() - a.y() * b.x(), a.x() * b.x() + a.y() * b.y()));
+  };
+  double widest = 0.0;
+  for (std::size_t i = 1; i + 1 < n; ++i) widest = std::max(widest, turn(i));
+  EXPECT_LE(turn(0), widest * 1.5) << "the closure turns " << turn(0) << " rad, elsewhere at most "
+                                    << widest;
+  RightAt(pts[0]);
+}
+
+// The preview runs through the clicked points and the cursor where the view
+// shows them, at any zoom: its points are pixels of the view.
+TEST_F(CreateToolTest, TheSplinePreviewRunsThroughTheClicksOnScreen) {
+  for (long tag : {kCreateSplineTag, kCreateClosedSplineTag}) {
+    Start(tag);
+    const Gk_Pt pts[] = {{40, 60, 0}, {90, 30, 0}, {140, 80, 0}};
+    for (const Gk_Pt& p : pts) At(p);
+    const Gk_Pt cursor(200, 50, 0);
+    Event(WM_MOUSEMOVE, cursor);
+    const Dw_Rubber_Spline* preview = nullptr;
+    Dw_Rubber& rubber = Op().get_active_tool()->rubber();
+    for (Gk_Void_List* list : {&rubber.old_list(), &rubber.new_list()})
+      for (Gk_Void_Node* n = list->head(); n != nullptr; n = n->next())
+        if (auto* s = dynamic_cast<Dw_Rubber_Spline*>(static_cast<Dw_Rubber_Node*>(n->entity())))
+          preview = s;
+    ASSERT_NE(preview, nullptr) << tag;
+    const std::vector<POINT>& shown = preview->device_points();
+    ASSERT_GT(shown.size(), 4u) << tag;
+    auto nearest = [&shown](const POINT& want) {
+      double d = 1e9;
+      for (const POINT& q : shown) d = std::min(d, std::hypot(q.x - want.x, q.y - want.y));
+      return d;
+    };
+    for (const Gk_Pt& p : pts) EXPECT_LE(nearest(Pixel(p)), 2.0) << tag;
+    EXPECT_LE(std::hypot(shown.front().x - Pixel(pts[0]).x, shown.front().y - Pixel(pts[0]).y), 1.5)
+        << tag;
+    EXPECT_LE(nearest(Pixel(cursor)), 2.0) << tag;
+    RightAt(cursor);
+    RightAt(cursor);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
 #include "view/commands/reference_point.h"
+#include "view/tools/add_point_tool.h"
 #include "view/tools/array_cells.h"
 #include "view/tools/selection_handles.h"
 #include "view/view/quelmark_view.h"
@@ -91,7 +92,9 @@ void CQuelmarkView::FollowSelection() {
   if (!m_operation.selection().is_empty()) {
     api_dw_get_entity_list_rect(m_operation.selection(), extents, box);
     g_active_operation = &m_operation;
-    FollowSelectionFrame(m_operation, extents, box);
+    // The vertex tool shows vertices instead of handles, and scales nothing.
+    if (m_operation.get_active_tool_id() != kAddPointToolTag)
+      FollowSelectionFrame(m_operation, extents, box);
   }
   // Only a changed box is shown again: what a person types into the edits
   // stays until the selection changes.

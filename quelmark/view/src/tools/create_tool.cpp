@@ -14,6 +14,7 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/layer_info.h"
+#include "geomkit/curves/spline_generation.h"
 #include "geomkit/library/library_utils.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window.h"
@@ -54,6 +55,30 @@ void DisplayPoints(Dw_Drawable& curve, Gk_Pt_List& out) {
     const Gk_Pt_Set& run = geom->segment_set();
     for (int i = 0; i < run.count(); ++i) out.add(run.points()[i]);
   }
+}
+
+// The fit tolerance and drawing precision the kernel's splines are fitted with.
+constexpr double kSplineFitTolerance = 1e-5;
+constexpr double kSplinePrecision = 3.0;
+
+// The points of a closed spline through `fit` (its last point repeating the
+// first), fitted as one periodic curve so that it runs round the first point
+// without a corner; the kernel's spline entity fits open curves only.
+bool ClosedSplinePoints(const Gk_Pt_List& fit, Gk_Pt_List& out) {
+  const double none[3] = {0.0, 0.0, 0.0};
+  Generate_Spline spline(3, fit.count(), kSplineFitTolerance, none, none, 1, kSplinePrecision);
+  if (spline.fpt() == nullptr) return false;
+  int i = 0;
+  for (const Gk_Pt_Node* n = fit.head(); n != nullptr; n = n->next(), ++i) {
+    spline.fpt()[i][0] = n->point().x();
+    spline.fpt()[i][1] = n->point().y();
+    spline.fpt()[i][2] = n->point().z();
+  }
+  spline.generate();
+  if (spline.m_poly_count < 2 || spline.m_poly == nullptr) return false;
+  for (int k = 0; k < spline.m_poly_count; ++k)
+    out.add(Gk_Pt(spline.m_poly[k][0], spline.m_poly[k][1], spline.m_poly[k][2]));
+  return true;
 }
 
 // A temporary curve is no part of any command.
@@ -242,6 +267,12 @@ void CCreateTool::FinishSpline() {
   Gk_Pt_List fit(pos_list_);
   const bool closed = Tag() == kCreateClosedSplineTag;
   if (closed) fit.add(Point(0));
+  Gk_Pt_List round;
+  if (closed && ClosedSplinePoints(fit, round)) {
+    round.tail()->set_point(round.head()->point());
+    FinishShape(round, nullptr, "create spline", true);
+    return;
+  }
   Dw_Bspline* spline = nullptr;
   {
     PausedRecording paused(*operation_);

@@ -2,6 +2,7 @@
 // from the collected points to the cursor.
 #include <cmath>
 
+#include "cadcore/operation/operation.h"
 #include "cadcore/tools/rubber.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "shell/document/document.h"
@@ -36,7 +37,8 @@ void CCreateTool::mousemove(int) {
       break;
     case kCreateSplineTag:
     case kCreateClosedSplineTag:
-      rubber_.draw_spline(pos_list_, cur_pos_, Gk_Tran());
+      // The spline node keeps pixels, so it takes the view's mapping now.
+      rubber_.draw_spline(pos_list_, cur_pos_, operation_->drawing_to_screen());
       break;
     case kCreateCircleTag:
       if (n == 1) rubber_.draw_circle(p1, (snap_pos_ - p1).len());
