@@ -131,4 +131,42 @@ TEST_F(SettingsOnQt, APasswordChangeConfirmsInTheCountdownBox) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// Enter and Esc typed into a table cell of the engraving page stay in the
+// table: Enter ends the cell's edit and goes on to the next column, Esc
+// leaves the cell; the sheet is neither applied (no password asked) nor
+// closed.
+TEST_F(SettingsOnQt, EnterAndEscInAnEngravingTableCellStayInTheTable) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-cell-keys-qt-" + std::to_string(getpid())));
+  InstallSettingsCommands(*app.MainFrame(), state);
+  platform::PumpMessages();
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    auto* sheet = static_cast<CSysParamDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowPage(1);
+    CEditListCtrl& gaps = sheet->m_engravePage.m_gapList;
+    CListCellEdit* edit = gaps.EditCell(1, 0);
+    ASSERT_NE(edit, nullptr);
+    platform::user::TypeText(edit->m_hWnd, "900");
+    QApplication::processEvents();
+    d.PressEnter();
+    ASSERT_TRUE(d.IsOpen());
+    ASSERT_NE(gaps.CurrentEdit(), nullptr);
+    EXPECT_EQ(gaps.CurrentEdit()->SubItem(), 1);
+    d.PressEscape();
+    ASSERT_TRUE(d.IsOpen());
+    EXPECT_EQ(gaps.CurrentEdit(), nullptr);
+    EXPECT_EQ(sheet->m_engravePage.m_gapTable.back().first, 900.0);
+    d.Click(1444);
+  });
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(kCommandSysParams);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 214"}) << "no password asked";
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 }  // namespace
