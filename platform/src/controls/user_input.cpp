@@ -13,6 +13,18 @@ bool Usable(HWND control) {
   return IsWindow(control) && IsWindowEnabled(control) && IsWindowVisible(control);
 }
 
+// A focused control of the dialog that asks for every key (a list's cell
+// editor, say) takes Enter and Esc itself, as the keyboard rules of a
+// dialog give them; its buttons hear nothing.
+bool FocusTakesKey(HWND dialog, int key) {
+  HWND focus = GetFocus();
+  if (focus == nullptr || focus == dialog || !IsChild(dialog, focus)) return false;
+  if ((SendMessage(focus, WM_GETDLGCODE, static_cast<WPARAM>(key), 0) & DLGC_WANTALLKEYS) == 0)
+    return false;
+  SendMessage(focus, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+  return true;
+}
+
 bool TypeIntoEdit(HWND edit, const std::string& text) {
   HWND__* w = FindWindow(edit);
   auto* s = ControlState<EditState>(edit);
@@ -232,6 +244,7 @@ HWND LabelEditOwner() {
 
 void PressEnter(HWND dialog) {
   if (HWND list = LabelEditOwner()) return FinishLabelEdit(list, true);
+  if (FocusTakesKey(dialog, VK_RETURN)) return;
   HWND focus = GetFocus();
   if (focus && ClassName(focus) == WC_EDIT &&
       (WindowStyle(focus) & (ES_MULTILINE | ES_WANTRETURN)) == (ES_MULTILINE | ES_WANTRETURN)) {
@@ -256,6 +269,7 @@ void PressEnter(HWND dialog) {
 
 void PressEscape(HWND dialog) {
   if (HWND list = LabelEditOwner()) return FinishLabelEdit(list, false);
+  if (FocusTakesKey(dialog, VK_ESCAPE)) return;
   HWND cancel = GetDlgItem(dialog, IDCANCEL);
   if (cancel != nullptr && !IsWindowEnabled(cancel)) return;
   SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),

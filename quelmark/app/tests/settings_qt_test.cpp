@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QImage>
 #include <filesystem>
 
 #include "platform/controls/user_input.h"
@@ -14,6 +15,7 @@
 #include "platform/window/window_backend.h"
 #include "platform_qt/qt_backend.h"
 #include "program_on_qt.h"
+#include "program_setup.h"
 #include "settings/sheet/settings_commands.h"
 #include "settings/sheet/sys_param_sheet.h"
 #include "shell/app/quelmark_app.h"
@@ -126,6 +128,86 @@ TEST_F(SettingsOnQt, APasswordChangeConfirmsInTheCountdownBox) {
   EXPECT_EQ(ui.Unused(), 0);
   EXPECT_EQ(ui.Log(), (std::vector<std::string>{"dialog 207", "dialog 186", "dialog 269"}));
   EXPECT_TRUE(state.AccessPasswordMatches(true, "new-vendor-word"));
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Enter and Esc typed into a table cell of the engraving page stay in the
+// table: Enter ends the cell's edit and goes on to the next column, Esc
+// leaves the cell; the sheet is neither applied (no password asked) nor
+// closed.
+TEST_F(SettingsOnQt, EnterAndEscInAnEngravingTableCellStayInTheTable) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-cell-keys-qt-" + std::to_string(getpid())));
+  InstallSettingsCommands(*app.MainFrame(), state);
+  platform::PumpMessages();
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    auto* sheet = static_cast<CSysParamDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowPage(1);
+    CEditListCtrl& gaps = sheet->m_engravePage.m_gapList;
+    CListCellEdit* edit = gaps.EditCell(1, 0);
+    ASSERT_NE(edit, nullptr);
+    platform::user::TypeText(edit->m_hWnd, "900");
+    QApplication::processEvents();
+    d.PressEnter();
+    ASSERT_TRUE(d.IsOpen());
+    ASSERT_NE(gaps.CurrentEdit(), nullptr);
+    EXPECT_EQ(gaps.CurrentEdit()->SubItem(), 1);
+    d.PressEscape();
+    ASSERT_TRUE(d.IsOpen());
+    EXPECT_EQ(gaps.CurrentEdit(), nullptr);
+    EXPECT_EQ(sheet->m_engravePage.m_gapTable.back().first, 900.0);
+    d.Click(1444);
+  });
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(kCommandSysParams);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(ui.Log(), std::vector<std::string>{"dialog 214"}) << "no password asked";
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// What an Apply changed shows in the view once the sheet is closed, also by
+// Cancel: a grid switched on is drawn at once.
+TEST_F(SettingsOnQt, AGridAppliedShowsWhenTheSheetCloses) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-grid-qt-" + std::to_string(getpid())));
+  InstallSettingsCommands(*app.MainFrame(), state);
+  Settle();
+  ASSERT_NE(state.m_pView, nullptr);
+  ASSERT_EQ(state.m_iNet, 0);
+  const HWND view = state.m_pView->GetSafeHwnd();
+  // The view's grey grid pixels as a person sees them.
+  auto grid_pixels = [&](const std::string& name) {
+    Settle();
+    const fs::path file = shots_ / (name + ".png");
+    EXPECT_TRUE(platform::qt::SaveScreenshot(view, file));
+    const QImage image(QString::fromStdString(file.string()));
+    int grey = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) grey += (image.pixel(x, y) & 0xFFFFFF) == 0xAAAAAA;
+    return grey;
+  };
+  const int before = grid_pixels("view_before_grid_applied");
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    auto* sheet = static_cast<CSysParamDlg*>(CWnd::FromHandlePermanent(d.Dialog()));
+    ASSERT_NE(sheet, nullptr);
+    sheet->ShowPage(0);
+    platform::user::Click(GetDlgItem(sheet->m_displayPage.m_hWnd, 1137));
+    d.Click(1293);
+    d.Click(1444);
+  });
+  app.MainFrame()->GetFrame()->ChooseMenuCommand(kCommandSysParams);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(state.m_iNet, 1);
+  EXPECT_GT(grid_pixels("view_after_grid_applied"), before + 1000);
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();
   EXPECT_EQ(app.ExitInstance(), 0);

@@ -232,6 +232,19 @@ TEST_F(DownloadTest, CountsBeyondTheirRangeAreRefusedWithNothingWritten) {
   EXPECT_EQ(Sent(kFileDownCode), 0u);
 }
 
+// The count and the repeat interval are whole numbers: typed letters, signs
+// and points never go in.
+TEST_F(DownloadTest, TheCountAndTheIntervalTakeDigitsOnly) {
+  Ready();
+  for (int id : {CDownloadDlg::kCount, CDownloadDlg::kInterval}) {
+    SCOPED_TRACE(id);
+    HWND edit = Download().GetDlgItem(id)->m_hWnd;
+    SetWindowText(edit, "");
+    for (char c : std::string("1a-.2x")) SendMessage(edit, WM_CHAR, static_cast<WPARAM>(c), 1);
+    EXPECT_EQ(platform::WindowText(edit), "12");
+  }
+}
+
 TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
   Connect();
   OpenPanel();

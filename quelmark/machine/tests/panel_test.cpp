@@ -350,6 +350,21 @@ TEST_F(PanelTest, LoadNamesTheJobAfterAnOpenedDrawingOnce) {
   EXPECT_TRUE(Download().GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled());
 }
 
+// Backends whose edits take typing themselves ask the edit's typing filter
+// instead of sending WM_CHAR: the step takes a number and nothing else.
+TEST_F(PanelTest, TheStepEditRefusesLettersHoweverTheBackendTypes) {
+  Connect();
+  OpenPanel();
+  HWND edit = Panel().GetDlgItem(CMachinePanel::kJogStep)->m_hWnd;
+  SetWindowText(edit, "2.5");
+  SendMessage(edit, EM_SETSEL, 3, 3);
+  EXPECT_TRUE(platform::RefusesChar(edit, 'a'));
+  EXPECT_TRUE(platform::RefusesChar(edit, '.')) << "a second point";
+  EXPECT_FALSE(platform::RefusesChar(edit, '7'));
+  SendMessage(edit, WM_CHAR, 'x', 0);
+  EXPECT_EQ(platform::WindowText(edit), "2.5") << "typed through the model as well";
+}
+
 TEST_F(PanelTest, EnterAndEscapeInTheStepEditDoNothing) {
   Connect();
   OpenPanel();

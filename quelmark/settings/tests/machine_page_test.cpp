@@ -327,8 +327,15 @@ TEST_F(MachinePageTest, ExportAndImportRoundTripTheRecord) {
   ASSERT_EQ(std::filesystem::file_size(file), 208u);
   const std::string bytes = settings_test::ReadFile(file);
   const auto record = RecordFromFile(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-  // The loader's record holds no "VR" until a controller filled it.
-  if (record) { EXPECT_EQ(record->tableWidthUm, 1234000u); }
+  // The loader's record holds no "VR" until a controller filled it; what
+  // the page exports is a whole record all the same, and loads back.
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->tableWidthUm, 1234000u);
+  Type(page_, 1235, "999");
+  PickFile(file);
+  page_.OnImport();
+  EXPECT_EQ(Text(page_, 1235), "1234");
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
   Type(page_, 1235, "999");
   _SysParamSet valid = PlausibleRecord();
   valid.tableWidthUm = 1234000;

@@ -165,6 +165,35 @@ TEST_F(SheetTest, CancelKeepsWhatAnEarlierApplyWrote) {
   EXPECT_FALSE(state_.m_bOrderValid);
 }
 
+// Enter typed into a table cell of the engraving page ends that cell's edit
+// and goes on to the next column; it is not the sheet's OK, which would ask
+// the password and apply everything. Esc leaves the cell, not the sheet.
+TEST_F(SheetTest, EnterAndEscInATableCellStayInTheTable) {
+  Run(1, [](CSysParamDlg& sheet, platform::DialogDriver& d) {
+    CEditListCtrl& gaps = sheet.m_engravePage.m_gapList;
+    CListCellEdit* edit = gaps.EditCell(1, 0);
+    ASSERT_NE(edit, nullptr);
+    platform::user::TypeText(edit->m_hWnd, "900");
+    d.PressEnter();
+    ASSERT_TRUE(d.IsOpen());
+    ASSERT_NE(gaps.CurrentEdit(), nullptr) << "the compensation of the row is edited next";
+    EXPECT_EQ(gaps.CurrentEdit()->SubItem(), 1);
+    platform::user::TypeText(gaps.CurrentEdit()->m_hWnd, "0.5");
+    d.PressEnter();
+    ASSERT_TRUE(d.IsOpen());
+    EXPECT_EQ(gaps.CurrentEdit(), nullptr);
+    ASSERT_NE(gaps.EditCell(0, 0), nullptr);
+    d.PressEscape();
+    ASSERT_TRUE(d.IsOpen());
+    EXPECT_EQ(gaps.CurrentEdit(), nullptr);
+    const auto& rows = sheet.m_engravePage.m_gapTable;
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows.back().first, 900.0) << "sorted by speed";
+    EXPECT_EQ(rows.back().second, 0.5);
+  });
+  EXPECT_TRUE(boxes_.Texts().empty()) << "no password asked";
+}
+
 TEST_F(SheetTest, ALanguageChangeRetranslatesTheSheet) {
   Run(0, [this](CSysParamDlg& sheet, platform::DialogDriver& d) {
     int english = 0;

@@ -43,4 +43,42 @@ TEST_F(ViewTest, ThePaintShowsTheTableAndTheOverlays) {
   state_.m_orderedEntities.clear();
 }
 
+// The very next paint shows the grid as the settings have it: switched on,
+// given another spacing, switched off.
+TEST_F(ViewTest, ThePaintFollowsTheGridSettingsAtOnce) {
+  state_.m_iPos = 0;
+  state_.m_iVirual = 0;
+  state_.m_dWidth = 200;
+  state_.m_dHeight = 150;
+  state_.m_iNet = 0;
+  state_.m_iNetJiange = 50;
+  MakeView();
+  platform::SetClientSize(Window(), 400, 300);
+  SendMessage(Window(), WM_USER + 3, 0, 0);
+  Paint();
+  Paint();
+  // Grid lines are grey; one is looked for within a pixel of the point.
+  auto grid_at = [this](const Gk_Pt& p) {
+    const POINT at = Pixel(p);
+    HDC dc = GetDC(Window());
+    bool grey = false;
+    for (int dx = -1; dx <= 1; ++dx) grey = grey || GetPixel(dc, at.x + dx, at.y) == 0xAAAAAA;
+    ReleaseDC(Window(), dc);
+    return grey;
+  };
+  const Gk_Pt on_50(50, 25, 0), on_40(40, 25, 0);
+  EXPECT_FALSE(grid_at(on_50));
+  state_.m_iNet = 1;
+  Paint();
+  EXPECT_TRUE(grid_at(on_50)) << "switched on";
+  EXPECT_FALSE(grid_at(on_40));
+  state_.m_iNetJiange = 20;
+  Paint();
+  EXPECT_TRUE(grid_at(on_40)) << "another spacing";
+  EXPECT_FALSE(grid_at(on_50));
+  state_.m_iNet = 0;
+  Paint();
+  EXPECT_FALSE(grid_at(on_40)) << "switched off";
+}
+
 }  // namespace

@@ -58,6 +58,12 @@ class RecordingParent : public CWnd {
       case kMsgEditFocusLost:
         log.push_back("focus lost");
         return 0;
+      case WM_COMMAND:
+        if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+          log.push_back("command " + std::to_string(LOWORD(wparam)));
+          return 0;
+        }
+        break;
       case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lparam);
         if (header->code == LVN_ENDLABELEDIT) {
@@ -142,6 +148,27 @@ TEST_F(EditListTest, EnterCommitsTheTypedText) {
   edit->SendMessage(WM_KEYDOWN, VK_RETURN);
   EXPECT_EQ(list_.GetLastEditKey(), 13);
   EXPECT_THAT(parent_.log, ElementsAre("begin", "end 0,0 12.5"));
+}
+
+// Enter and Esc pressed in a dialog while a cell is edited end the edit;
+// the dialog's default and cancel buttons hear them only when the focus
+// asks for no keys of its own.
+TEST_F(EditListTest, EnterAndEscInADialogEndTheCellEditNotTheDialog) {
+  CListCellEdit* edit = list_.EditCell(0, 0);
+  ASSERT_NE(edit, nullptr);
+  platform::user::TypeText(edit->m_hWnd, "12.5");
+  platform::user::PressEnter(parent_.m_hWnd);
+  EXPECT_EQ(list_.CurrentEdit(), nullptr);
+  EXPECT_EQ(list_.GetLastEditKey(), 13);
+  ASSERT_NE(list_.EditCell(1, 1), nullptr);
+  platform::user::PressEscape(parent_.m_hWnd);
+  EXPECT_EQ(list_.CurrentEdit(), nullptr);
+  EXPECT_EQ(list_.GetLastEditKey(), 27);
+  SetFocus(parent_.m_hWnd);
+  platform::user::PressEnter(parent_.m_hWnd);
+  platform::user::PressEscape(parent_.m_hWnd);
+  EXPECT_THAT(parent_.log, ElementsAre("begin", "end 0,0 12.5", "begin", "end 1,1 (null)",
+                                       "command 1", "command 2"));
 }
 
 TEST_F(EditListTest, FocusLossWithoutEndingTellsTheParentAndKeepsTheEdit) {

@@ -16,6 +16,7 @@
 #include "platform/resources/dialog_template.h"
 #include "platform/window/control_messages.h"
 #include "platform/window/window.h"
+#include "platform/window/window_tree.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
@@ -109,7 +110,10 @@ CMachinePanel::~CMachinePanel() {
   if (m_pPathSort != nullptr && m_pPathSort->m_hWnd != nullptr) m_pPathSort->DestroyWindow();
   for (auto& b : jog_buttons_)
     if (b->m_hWnd != nullptr) b->UnsubclassWindow();
-  if (step_edit_ != nullptr && step_edit_->m_hWnd != nullptr) step_edit_->UnsubclassWindow();
+  if (step_edit_ != nullptr && step_edit_->m_hWnd != nullptr) {
+    platform::SetCharFilter(step_edit_->m_hWnd, {});
+    step_edit_->UnsubclassWindow();
+  }
   if (m_hWnd != nullptr) DestroyWindow();
 }
 
@@ -129,7 +133,14 @@ BOOL CMachinePanel::OnInitDialog() {
     if (button->SubclassDlgItem(static_cast<UINT>(id), this)) jog_buttons_.push_back(std::move(button));
   }
   step_edit_ = std::make_unique<StepEdit>(*this);
-  step_edit_->SubclassDlgItem(kJogStep, this);
+  if (step_edit_->SubclassDlgItem(kJogStep, this)) {
+    // Backends whose edits take typing themselves never send WM_CHAR: they
+    // ask the edit's typing filter, which holds the same rule.
+    platform::SetCharFilter(step_edit_->m_hWnd, [this](HWND edit, UINT character) {
+      CQuelmarkView* view = View();
+      return view != nullptr && view->FilterNumericChar(static_cast<int>(character), edit);
+    });
+  }
   // The path options are the panel's own page; the others are handed in.
   // Its tab is there from the start, its window is built with the hidden
   // parts. Its start corner goes into the job record now, as the page's

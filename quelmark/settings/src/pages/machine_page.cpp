@@ -481,6 +481,12 @@ _SysParamSet CMachineParamPage::BuildRecord() {
   _SysParamSet record = state_.m_sysParam;
   ReadControls();
   ValuesIntoRecord(m_values, record, true);
+  // The program's record holds no mark until a controller filled it; the
+  // page's record is a whole one all the same, and Load takes back only
+  // marked records.
+  record.size = static_cast<std::uint16_t>(_SysParamSet::kSize);
+  record.magic[0] = 'V';
+  record.magic[1] = 'R';
   return record;
 }
 

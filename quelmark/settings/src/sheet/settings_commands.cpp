@@ -26,11 +26,14 @@ void InstallSettingsCommands(CMainFrame& frame, CAppState& state) {
     const int hatch = state.m_iHatchSolid;
     CWnd* parent = CWnd::FromHandle(owner->GetSafeHwnd());
     owner->m_sysParamPage = RunSysParamSheet(state, owner->m_sysParamPage, parent);
+    if (state.m_pView == nullptr) return;
     // A changed fill display reaches every group of the drawing at once.
-    if (state.m_iHatchSolid != hatch && state.m_pView != nullptr) {
+    if (state.m_iHatchSolid != hatch)
       ShowGroupsFilled(state.m_pView->Operation(), state.m_iHatchSolid != 0);
-      state.m_pView->Invalidate();
-    }
+    // Whatever the sheet applied (the grid, say) shows now, also when it
+    // was closed by Cancel after an Apply.
+    state.m_pView->Operation().redraw_all();
+    state.m_pView->Invalidate();
   });
   actions.OnCommand(kCommandVendorLimits, [owner, &state] {
     RunVendorLimits(state, CWnd::FromHandle(owner->GetSafeHwnd()));

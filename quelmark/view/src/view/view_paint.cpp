@@ -22,12 +22,14 @@ constexpr COLORREF kOverlayBlue = 0xFF0000;
 
 void CQuelmarkView::OnDraw(HDC dc) {
   g_active_operation = &m_operation;
-  m_operation.draw(dc);
+  // The grid as the settings have it now, before the kernel draws it: set
+  // afterwards, a changed grid showed only one paint later.
   if (Dw_Draw_Render* render = m_operation.cur_draw_render()) {
     render->coor_lines().grid_mode = state_.m_iNet;
     render->coor_lines().grid_step_x = state_.m_iNetJiange;
     render->coor_lines().grid_step_y = state_.m_iNetJiange;
   }
+  m_operation.draw(dc);
   if (!m_bTableFitted) {
     const bool drawing_fitted = DrawingFitHolds();
     FitTable();

@@ -346,7 +346,7 @@ LRESULT CEditListCtrl::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
       return OnKeyDown(wparam);
     case WM_GETDLGCODE:
       // Enter belongs to the list, not to the dialog's default button.
-      return CListCtrl::WindowProc(message, wparam, lparam) | 0x0004 /* DLGC_WANTALLKEYS */;
+      return CListCtrl::WindowProc(message, wparam, lparam) | DLGC_WANTALLKEYS;
     case WM_MOUSEWHEEL:
     case WM_VSCROLL:
     case WM_HSCROLL:

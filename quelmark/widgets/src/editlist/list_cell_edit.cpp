@@ -6,7 +6,6 @@ namespace {
 constexpr UINT kVkReturn = 0x0D;
 constexpr UINT kVkEscape = 0x1B;
 constexpr UINT kVkDelete = 0x2E;
-constexpr LRESULT kWantArrows = 0x0001;
 }  // namespace
 
 CListCellEdit::CListCellEdit(CEditListCtrl* list, int item, int sub_item, std::string text,
@@ -28,7 +27,8 @@ void CListCellEdit::EndEdit(bool commit, int key) {
 LRESULT CListCellEdit::WindowProc(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_GETDLGCODE:
-      return CEdit::WindowProc(message, wparam, lparam) | kWantArrows;
+      // Enter and Esc end the edit, never press the dialog's buttons.
+      return CEdit::WindowProc(message, wparam, lparam) | DLGC_WANTARROWS | DLGC_WANTALLKEYS;
     case WM_KEYDOWN:
       // Taken here so that the dialog's default and cancel buttons do not fire.
       if (wparam == kVkReturn) {
