@@ -1,6 +1,7 @@
 // The default backend: nothing is shown, everything that would wait for a
 // person runs against the scripts of the installed ScriptedUi.
 #include <atomic>
+#include <mutex>
 #include <cstdio>
 
 #include "dialog_state.h"
@@ -40,11 +41,20 @@ class HeadlessBackend final : public WindowBackend {
   }
 
   // No pointer here: it is where it was last put.
-  POINT CursorPosition() override { return cursor_.load(); }
-  void MoveCursor(POINT screen) override { cursor_.store(screen); }
+  POINT CursorPosition() override {
+    std::lock_guard lock(cursor_lock_);
+    return cursor_;
+  }
+  void MoveCursor(POINT screen) override {
+    std::lock_guard lock(cursor_lock_);
+    cursor_ = screen;
+  }
 
  private:
-  std::atomic<POINT> cursor_{POINT{0, 0}};
+  // A lock, not an atomic: a 16-byte atomic needs libatomic with some
+  // compilers.
+  std::mutex cursor_lock_;
+  POINT cursor_{0, 0};
 };
 
 HeadlessBackend& Headless() {
