@@ -189,7 +189,7 @@ TEST_F(OpenDocumentTest, AFileThatBringsNothingLeavesAnUntitledDrawing) {
   };
   const Case cases[] = {
       {"empty.dxf", "", false},
-      {"junk.dxf", std::string("\x01\x02\xff garbage\n\x00\x7f", 16), false},
+      {"junk.dxf", std::string("\x01\x02\xff garbage\n\x00\x7f", 14), false},
       {"empty.plt", "", true},
       {"junk.qmk", "not a job file", true},
   };
