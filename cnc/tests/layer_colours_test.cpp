@@ -48,6 +48,28 @@ TEST(ColourTableOwner, CopiesAndLaterModulesNeitherTakeTheTableOverNorFreeIt) {
   EXPECT_EQ(owner.GetColor_Index(17), 0x654321);
 }
 
+TEST(ColourTableOwner, APrivateTableIsFilledFromTheGivenSlotsAndTouchesNoOther) {
+  CFileModule owner;
+  owner.GetiColor(0x123456);  // slot 16
+  long shared[kColorTableSize];
+  std::copy(m_lIcolor_List, m_lIcolor_List + kColorTableSize, shared);
+  CFileModule reader(owner);
+  reader.UsePrivateColours(m_lIcolor_List);
+  EXPECT_EQ(reader.GetColor_Index(16), 0x123456) << "starts from the slots it was given";
+  EXPECT_EQ(reader.GetiColor(0x654321), 17);
+  reader.ColourNewLayer(20);  // a new bitmap layer colours its free slot
+  EXPECT_NE(reader.GetColor_Index(20), 0);
+  CFileModule copy(reader);
+  EXPECT_EQ(copy.GetiColor(0xABCDEF), 18) << "a copy carries the private slots along";
+  EXPECT_EQ(reader.GetiColor(0x0F0F0F), 18) << "and writes none of them back";
+  reader.Init_Color_list();
+  EXPECT_EQ(reader.GetColor_Index(16), 0);
+  EXPECT_TRUE(std::equal(shared, shared + kColorTableSize, m_lIcolor_List))
+      << "the shared table is as it was";
+  reader.UsePrivateColours(m_lIcolor_List);
+  EXPECT_EQ(reader.GetColor_Index(17), 0) << "filled anew from the shared table";
+}
+
 TEST_F(LayerColoursTest, ColourToLayer) {
   CFileModule& m = module;
   struct Case {

@@ -41,8 +41,21 @@ CFileModule& CFileModule::operator=(const CFileModule& other) {
   m_iObjRow = other.m_iObjRow;
   m_iObjCol = other.m_iObjCol;
   m_report = other.m_report;
-  // The colour table stays with its owner.
+  // The shared colour table stays with its owner; a private one is copied.
+  if (other.m_privateColours != nullptr)
+    UsePrivateColours(other.m_privateColours.get());
+  else
+    m_privateColours.reset();
   return *this;
+}
+
+void CFileModule::UsePrivateColours(const long* from) {
+  if (m_privateColours == nullptr) m_privateColours = std::make_unique<long[]>(kColorTableSize);
+  for (int i = 0; i < kColorTableSize; ++i) m_privateColours[i] = from != nullptr ? from[i] : 0;
+}
+
+long* CFileModule::Colours() const {
+  return m_privateColours != nullptr ? m_privateColours.get() : m_lIcolor_List;
 }
 
 long CFileModule::ReadBmp(const std::filesystem::path&) {

@@ -14,39 +14,42 @@ long Colour32(long c) {
   return static_cast<long>(static_cast<std::uint32_t>(c));
 }
 
-bool InTable(int layer) {
-  return m_lIcolor_List != nullptr && layer >= 0 && layer < kColorTableSize;
+bool InTable(const long* table, int layer) {
+  return table != nullptr && layer >= 0 && layer < kColorTableSize;
 }
 
 }  // namespace
 
 void CFileModule::Init_Color_list() {
-  if (m_lIcolor_List == nullptr) return;
+  long* const table = Colours();
+  if (table == nullptr) return;
   for (int i = 0; i < kColorTableSize; ++i)
-    m_lIcolor_List[i] = i < static_cast<int>(kPresetColours.size()) ? kPresetColours[i] : 0;
+    table[i] = i < static_cast<int>(kPresetColours.size()) ? kPresetColours[i] : 0;
 }
 
 long CFileModule::GetColor_Index(int layer) const {
-  return InTable(layer) ? m_lIcolor_List[layer] : 0;
+  const long* const table = Colours();
+  return InTable(table, layer) ? table[layer] : 0;
 }
 
 long CFileModule::GetiColor(long colour) {
   const long c = Colour32(colour);
   const long rgb = c & 0xFFFFFF;
-  if (m_lIcolor_List == nullptr) return 0;
+  long* const table = Colours();
+  if (table == nullptr) return 0;
   if (rgb == 0x000000 || rgb == 0xFFFFFF) {
-    m_lIcolor_List[0] = 0;
+    table[0] = 0;
     return 0;
   }
   for (int slot = 1; slot < static_cast<int>(kPresetColours.size()); ++slot) {
     if (rgb != kPresetColours[slot]) continue;
-    if (slot <= kLastStoringPreset) m_lIcolor_List[slot] = c;
+    if (slot <= kLastStoringPreset) table[slot] = c;
     return slot;
   }
   for (int slot = kFirstFreeSlot; slot < kColorTableSize; ++slot) {
-    if (Colour32(m_lIcolor_List[slot]) == c) return slot;
-    if (m_lIcolor_List[slot] == kFreeColourSlot) {
-      m_lIcolor_List[slot] = c;
+    if (Colour32(table[slot]) == c) return slot;
+    if (table[slot] == kFreeColourSlot) {
+      table[slot] = c;
       return slot;
     }
   }

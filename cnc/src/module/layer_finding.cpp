@@ -22,12 +22,12 @@ bool Names(const std::vector<UsedLayer>& used, int layer) {
 }
 
 // A colour no slot holds yet, from the first bitmap colour up.
-long UnusedBitmapColour() {
+long UnusedBitmapColour(const long* table) {
   long d = kFirstBitmapColour;
   for (bool found = true; found;) {
     found = false;
     for (int i = 0; i < kColorTableSize; ++i) {
-      if (m_lIcolor_List[i] != d) continue;
+      if (table[i] != d) continue;
       d += kBitmapColourStep;
       found = true;
       break;
@@ -91,7 +91,8 @@ long CFileModule::FindSameModeLay(long mode, long& layer) {
 }
 
 void CFileModule::ColourNewLayer(int layer) {
-  if (layer >= kFirstColouredBitmapLayer && layer < kColorTableSize && m_lIcolor_List != nullptr &&
-      m_lIcolor_List[layer] == kFreeColourSlot)
-    m_lIcolor_List[layer] = UnusedBitmapColour();
+  long* const table = Colours();
+  if (layer >= kFirstColouredBitmapLayer && layer < kColorTableSize && table != nullptr &&
+      table[layer] == kFreeColourSlot)
+    table[layer] = UnusedBitmapColour(table);
 }

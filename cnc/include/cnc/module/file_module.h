@@ -115,6 +115,14 @@ class CFileModule {
 
   void SetOperation(Dw_Operation* operation) { m_pOperation = operation; }
 
+  // From now on this module reads and writes a colour table of its own,
+  // filled from `from` (the 46 slots; all free when null), instead of the
+  // kernel's shared one. A preview's module does so: a read takes slots for
+  // the colours it meets, and a preview must neither take slots the next
+  // real import would get nor write what the window thread paints from.
+  // Called again, the own table is filled anew. Copies keep their own table.
+  void UsePrivateColours(const long* from);
+
   // ---- layer colours ----
   // Slots 0..15 to their presets, 16..45 free.
   void Init_Color_list();
@@ -405,7 +413,13 @@ class CFileModule {
   static double GetAngle(Gk_Pt a, Gk_Pt b, Gk_Pt c);
   long SmoothDstData(std::vector<Gk_Pt>& run, Gk_Pt_List& out, double coefficient);
 
+  // The table the colour rules work on: the private one when there is one,
+  // else the kernel's shared table (null when none exists).
+  long* Colours() const;
+
   // The table this module made and frees; null in copies and in a module
   // made while another one held the table.
   std::unique_ptr<long[]> m_ownColours;
+  // Set by UsePrivateColours; never the kernel's table.
+  std::unique_ptr<long[]> m_privateColours;
 };
