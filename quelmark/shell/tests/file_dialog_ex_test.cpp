@@ -5,6 +5,7 @@
 // centring and array copies.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
@@ -476,6 +478,91 @@ TEST_F(JobFilePreviewTest, AHundredPreviewsLeaveTheTablesAndSettingsAlone) {
   EXPECT_EQ(colours(), colours_before);
   EXPECT_EQ(document.m_vUsedLay.size(), used_before);
   EXPECT_EQ(shell_test::ReadFile(ConfigIniPath()), settings_before);
+}
+
+}  // namespace
+
+namespace {
+
+// Files whose colours are in no slot of the program's table yet: a read
+// gives each colour the first free slot.
+struct NewColourFile {
+  const char* name;
+  std::string bytes;
+};
+
+std::vector<NewColourFile> NewColourFiles() {
+  std::string dxf;
+  for (const char* pair : {"0", "SECTION", "2", "ENTITIES", "0", "LINE", "8", "0", "62", "1",
+                           "420", "1193046", "10", "0", "20", "0", "11", "40", "21", "20", "0",
+                           "ENDSEC", "0", "EOF"})
+    dxf += std::string(pair) + "\r\n";
+  std::string ai = "%!PS-Adobe-3.0\r\n%%Creator: test\r\n%%EndSetup\r\n";
+  for (const char* line : {"0.5 0.25 0 0.1 K", "0.5 0.25 0 0.1 k", "0 0 m", "100 0 L",
+                           "100 50 L", "S"})
+    ai += std::string(line) + "\r\n";
+  return {{"new-colour.dxf", dxf}, {"new-colour.ai", ai}};
+}
+
+class PreviewColourTest : public shell_test::ProgramFolderTest {
+ protected:
+  // The program's table, read on this thread as the window paints from it.
+  static std::vector<long> SharedTable() {
+    return std::vector<long>(m_lIcolor_List, m_lIcolor_List + kColorTableSize);
+  }
+};
+
+TEST_F(PreviewColourTest, APreviewTakesNoSlotAndTheNextImportLandsWhereItWouldHave) {
+  CAppState state;
+  CQuelmarkDoc loaded(state);
+  CFileModule& document = loaded.m_fileModule;
+  ASSERT_NE(m_lIcolor_List, nullptr);
+  for (const NewColourFile& file : NewColourFiles()) {
+    SCOPED_TRACE(file.name);
+    const fs::path path = dir_ / file.name;
+    shell_test::WriteFile(path, file.bytes);
+    const std::vector<long> before = SharedTable();
+    {
+      CPreviewWorker worker(document, ReadForPreview, nullptr);
+      // Twice: the second preview must start from the program's table, not
+      // from what the first one took.
+      for (int i = 0; i < 2; ++i) {
+        worker.Request(path, PreviewSettings{}, 80, 60);
+        auto const end = std::chrono::steady_clock::now() + 10s;
+        // Reading the table while the worker reads the file: the worker
+        // must write none of it, at no moment.
+        while (worker.Busy() && std::chrono::steady_clock::now() < end)
+          ASSERT_EQ(SharedTable(), before);
+        ASSERT_FALSE(worker.Busy());
+        std::optional<PreviewFrame> frame = worker.TakeFrame();
+        ASSERT_TRUE(frame.has_value());
+        bool inked = false;
+        for (std::uint32_t p : frame->pixels) inked = inked || p != 0xFFFFFFu;
+        EXPECT_TRUE(inked) << "the preview still draws the file";
+      }
+      EXPECT_EQ(worker.Finished(), 2);
+    }
+    EXPECT_EQ(SharedTable(), before);
+
+    // The real import then takes the first free slot, as it would have had
+    // nothing been previewed.
+    auto const first_free = std::find(before.begin() + 16, before.end(), kFreeColourSlot);
+    ASSERT_NE(first_free, before.end());
+    const auto slot = static_cast<int>(first_free - before.begin());
+    Dw_Operation op;
+    op.init(nullptr, "import");
+    document.SetOperation(&op);
+    bool abort = false;
+    if (PreviewKindOf(path) == PreviewKind::kDxf)
+      document.ReadDxf(path, abort, false, false);
+    else
+      document.ReadAI(path, abort, false);
+    document.SetOperation(nullptr);
+    Dw_Object* read = op.drawing()->object_list().get_head();
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetColor(), slot);
+    EXPECT_NE(SharedTable()[static_cast<std::size_t>(slot)], kFreeColourSlot);
+  }
 }
 
 }  // namespace

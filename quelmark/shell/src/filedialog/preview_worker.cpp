@@ -2,7 +2,19 @@
 
 #include <utility>
 
+#include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+
+namespace {
+
+// The program's colour table as it is now; every preview reads from such a
+// copy, so that the colours one file takes do not carry into the next.
+std::vector<long> SharedColours() {
+  if (m_lIcolor_List == nullptr) return std::vector<long>(kColorTableSize, 0);
+  return std::vector<long>(m_lIcolor_List, m_lIcolor_List + kColorTableSize);
+}
+
+}  // namespace
 
 CPreviewWorker::CPreviewWorker(const CFileModule& tables, PreviewReader reader, Done done)
     : module_(tables), reader_(std::move(reader)), done_(std::move(done)) {
@@ -13,6 +25,7 @@ CPreviewWorker::CPreviewWorker(const CFileModule& tables, PreviewReader reader, 
   op_->init(nullptr, "preview");
   g_active_operation = before;
   module_.SetOperation(nullptr);
+  module_.UsePrivateColours(SharedColours().data());
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -38,7 +51,7 @@ void CPreviewWorker::Request(const std::filesystem::path& path, const PreviewSet
                              int width, int height) {
   {
     std::lock_guard lock(mutex_);
-    pending_ = Job{path, settings, width, height};
+    pending_ = Job{path, settings, width, height, SharedColours()};
     busy_ = true;
     Abort();
   }
@@ -69,6 +82,7 @@ void CPreviewWorker::Run() {
     working_ = true;
     std::atomic_ref<bool>(abort_).store(false, std::memory_order_relaxed);
     lock.unlock();
+    module_.UsePrivateColours(job.colours.data());
     int const now = ++running_;
     int most = most_at_once_.load();
     while (now > most && !most_at_once_.compare_exchange_weak(most, now)) {

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "cnc/module/file_module.h"
 #include "shell/filedialog/preview_render.h"
@@ -22,8 +23,9 @@ class CPreviewWorker {
  public:
   using Done = std::function<void()>;
 
-  // Reads with a copy of `tables` (the document's layer and colour tables),
-  // so that no preview changes the document's module.
+  // Reads with a copy of `tables` (the document's layer tables) and a
+  // colour table of its own, so that no preview changes the document's
+  // module or the program's colour table.
   CPreviewWorker(const CFileModule& tables, PreviewReader reader, Done done);
   // Stops a running preview and waits for the thread.
   ~CPreviewWorker();
@@ -31,7 +33,9 @@ class CPreviewWorker {
   CPreviewWorker& operator=(const CPreviewWorker&) = delete;
 
   // Asks for a preview of `path` in an area of width × height; a preview
-  // still running is stopped, one still waiting is replaced.
+  // still running is stopped, one still waiting is replaced. Call it on the
+  // thread that owns the program's colour table: the preview starts from a
+  // copy of the table as it is now.
   void Request(const std::filesystem::path& path, const PreviewSettings& settings, int width,
                int height);
   // Stops what runs or waits and returns once the worker is idle.
@@ -49,6 +53,7 @@ class CPreviewWorker {
     PreviewSettings settings;
     int width = 0;
     int height = 0;
+    std::vector<long> colours;  // the program's colour table when asked for
   };
   void Run();
   void Abort();
