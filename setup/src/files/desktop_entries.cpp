@@ -160,17 +160,8 @@ bool CreateShortcut(const std::string& link, const std::string& target, const st
   while (marker.size() > 1 && marker.back() == '/') marker.pop_back();
   text << "Terminal=false\n" << kInstallMarkerKey << "=" << EscapeValue(marker) << "\n";
 
-  std::string temp = link + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  const std::string bytes = text.str();
-  bool ok = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   // Desktops start a launcher on the desktop only when it may be executed.
-  ok = fchmod(fd, 0755) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), link.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceFileWith(link, text.str(), 0755);
 }
 
 void DeleteOldShortcuts(const std::string& folder, const std::string& desktop) {

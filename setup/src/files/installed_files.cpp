@@ -103,16 +103,7 @@ bool WriteInstalledFiles(const std::string& folder, const std::set<std::string>&
   std::string text;
   for (const std::string& p : paths)
     if (IsPathBelow(p)) text += p + "\n";
-  const std::string file = WithOneSlash(folder) + kInstalledFilesName;
-  std::string temp = file + ".XXXXXX";
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text.data(), text.size());
-  ok = fchmod(fd, 0644) == 0 && ok;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temp.c_str(), file.c_str()) == 0;
-  if (!ok) unlink(temp.c_str());
-  return ok;
+  return ReplaceFileWith(WithOneSlash(folder) + kInstalledFilesName, text, 0644);
 }
 
 bool AddInstalledFiles(const std::string& folder, const std::set<std::string>& paths) {
