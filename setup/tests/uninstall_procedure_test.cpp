@@ -233,6 +233,25 @@ TEST_F(UninstallProcedure, LinksGoAsLinksAndTheirTargetsStay) {
   EXPECT_THAT(ui.kept, ElementsAre(install_));
 }
 
+TEST_F(UninstallProcedure, AnInstallFolderThatIsALinkIsLeftWithItsTarget) {
+  const fs::path folder = fs::path(install_).parent_path();  // install_ ends in '/'
+  const fs::path target = root_ / "elsewhere";
+  fs::rename(folder, target);
+  fs::create_directory_symlink(target, folder);
+  WriteBytes(target / "zbq.log", "log");
+  const auto before = Snapshot(target);
+  ASSERT_TRUE(before.count(setup::kInstalledFilesName));
+  RecordingRemoval ui;
+  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_EQ(Snapshot(target), before);
+  EXPECT_TRUE(fs::is_symlink(folder));
+  EXPECT_THAT(ui.kept, ElementsAre(install_));
+  // Called with or without the trailing slash, the link is never followed.
+  for (const std::string& name : {folder.string(), folder.string() + "/", folder.string() + "//"})
+    EXPECT_TRUE(setup::RemoveInstalledFiles(name, {})) << name;
+  EXPECT_EQ(Snapshot(target), before);
+}
+
 // Starts a copy of `sleep` at `where`; the process id.
 pid_t SleepAs(const fs::path& where) {
   fs::create_directories(where.parent_path());

@@ -78,6 +78,18 @@ bool HoldsMoreThan(int dir, const FileId& keep) {
   return false;
 }
 
+// The record in the open folder `dir`, read without following a link.
+std::set<std::string> ReadRecordAt(int dir) {
+  const int fd = openat(dir, kInstalledFilesName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  char buffer[4096];
+  ssize_t n = 0;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return n < 0 ? std::set<std::string>{} : ParseInstalledFiles(text);
+}
+
 }  // namespace
 
 std::set<std::string> ParseInstalledFiles(std::string_view text) {
@@ -135,13 +147,22 @@ const std::set<std::string>& SuiteWrittenFiles() {
 }
 
 bool RemoveInstalledFiles(const std::string& folder, const std::string& keep) {
-  const int base = open(WithOneSlash(folder).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (base < 0) return false;
+  // No trailing slash: with one, the kernel resolves a link named `folder`
+  // before O_NOFOLLOW looks at it, and the removal would happen in its target.
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  const int base = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (base < 0) {
+    // An install folder that is a link (or anything but a folder) is left as
+    // it is, and so is everything it points to.
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+  }
   FileId own;
   struct stat st {};
   if (!keep.empty() && lstat(keep.c_str(), &st) == 0) own = {st.st_dev, st.st_ino, true};
 
-  std::set<std::string> files = ReadInstalledFiles(folder).value_or(std::set<std::string>{});
+  std::set<std::string> files = ReadRecordAt(base);
   files.insert(SuiteWrittenFiles().begin(), SuiteWrittenFiles().end());
   files.insert(kInstalledFilesName);
   std::set<std::string> folders;

@@ -40,7 +40,9 @@ const std::set<std::string>& SuiteWrittenFiles();
 // record, never following a link and never removing `keep` (the running
 // uninstaller), then the folders below `folder` that this left empty. True
 // when `folder` still holds something besides `keep`: files of the person's
-// own, or an installation without a record, whose files are all kept.
+// own, or an installation without a record, whose files are all kept. A
+// `folder` that is itself a link is refused: nothing is removed, and it counts
+// as kept.
 bool RemoveInstalledFiles(const std::string& folder, const std::string& keep);
 
 }  // namespace setup
