@@ -20,9 +20,11 @@ if [[ "${1:-}" == "--simulator" ]]; then
 fi
 
 # Packages and configuration once; afterwards the build notices changes itself.
+# The options are the test script's (the compiler cache matches whole command
+# lines, so a build with other flags would reuse nothing the tests compiled).
 if [[ ! -f build/build.ninja ]]; then
   bash scripts/install-deps.sh
-  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_WERROR=ON
 fi
 targets=(quelmark default_fonts)
 if ((simulator)); then targets+=(controller_sim_run); fi

@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--sanitize" ]]; then
   build=build-asan
   extra=(-DCMAKE_BUILD_TYPE=Release -DQUELMARK_SANITIZE=ON -DQUELMARK_BUILD_BENCH=OFF)
 fi
+# scripts/run.sh configures build/ with the same options, so the program and
+# the tests share one build and one compiler cache.
 extra+=(-DQUELMARK_WERROR=ON)
 
 # CI runs the suites only; benchmarks build in every developer build.
