@@ -260,7 +260,7 @@ TEST_F(MirrorHead, RefusalsLeaveTheDrawingAsItWas) {
 // and, between 43 and 44, head 2 burns its mirror image. Every burn of
 // either head lies on one drawn contour, the heads never come closer than
 // MinDis, all drawn contours are burned once, and head 1 stands where 43
-// expects it.
+// expects it whether or not head 1 had a part of its own before.
 class MirrorReplay : public ::testing::TestWithParam<bool> {
  protected:
   // Points along a polyline, at most `step` mm apart, its vertices included.
@@ -290,6 +290,10 @@ TEST_P(MirrorReplay, EveryBurnLiesOnItsDrawnContour) {
   };
   // The drawings span 10 … 590 on a 600 mm table: centre 300, band 272.5 … 327.5.
   const std::vector<Drawing> drawings = {
+      {"a mirrored pair alone", {Square(10, 10, 50), Square(540, 10, 50)}, 300.0},
+      {"two mirrored pairs",
+       {Square(10, 10, 50), Square(100, 100, 30), Square(540, 10, 50), Square(470, 100, 30)},
+       300.0},
       {"a pair and a square in the band",
        {Square(10, 10, 50), Square(540, 10, 50), Square(280, 80, 40)}, 300.0},
       {"a pair and a crossing rectangle cut at the band",
