@@ -16,18 +16,26 @@
 
 namespace jobtest {
 
+inline double ToSegment(const Gk_Pt& p, const Gk_Pt& a, const Gk_Pt& b) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  const double len2 = dx * dx + dy * dy;
+  double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(p.x() - a.x() - t * dx, p.y() - a.y() - t * dy);
+}
+
 inline double ToPolyline(const Gk_Pt& p, const Gk_Pt_Set& path) {
   double best = std::numeric_limits<double>::max();
-  for (int i = 0; i + 1 < path.count(); ++i) {
-    const Gk_Pt a = path[i];
-    const Gk_Pt b = path[i + 1];
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / len2 : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
-    best = std::min(best, std::hypot(p.x() - a.x() - t * dx, p.y() - a.y() - t * dy));
-  }
+  for (int i = 0; i + 1 < path.count(); ++i) best = std::min(best, ToSegment(p, path[i], path[i + 1]));
   if (path.count() == 1) best = (p - path[0]).len();
+  return best;
+}
+
+inline double ToPolyline(const Gk_Pt& p, const std::vector<Gk_Pt>& path) {
+  double best = std::numeric_limits<double>::max();
+  for (std::size_t i = 0; i + 1 < path.size(); ++i)
+    best = std::min(best, ToSegment(p, path[i], path[i + 1]));
+  if (path.size() == 1) best = (p - path[0]).len();
   return best;
 }
 

@@ -2,8 +2,9 @@
 // micrometres from a start point, laser states, laser-on runs, dots fired in
 // place, and the running time recomputed from the speed instructions (the
 // old protocol's ramps to each target speed, the new protocol's phases by
-// the jerk-limited ramp model, dwells and clamp waits). It shares nothing
-// with the library but the reference decoder.
+// the jerk-limited ramp model, dwells and clamp waits), and between 43 and
+// 44 a second head that mirrors the first. It shares nothing with the
+// library but the reference decoder.
 #pragma once
 
 #include <algorithm>
@@ -16,8 +17,27 @@
 
 namespace jobtest {
 
+// Between 43 and 44 head 2 moves as head 1's mirror image about a vertical
+// axis. The controller takes head 1 where it stands at 43 to be half the
+// drawing's width less the instruction's offset left of that axis, so
+// head 2 starts MinDis (the width less twice the offset) right of it.
+struct ReplayMirror {
+  Gk_Pt head1;           // where head 1 stood at 43
+  std::int64_t width_um = 0;
+  std::int64_t offset_um = 0;
+  double axis = 0.0;     // mm
+};
+
 struct ReplayRun {
-  std::vector<Gk_Pt> points;  // where the laser went on, then every vertex
+  std::vector<Gk_Pt> points;  // head 1: where the laser went on, then every vertex
+  bool laser1 = false;        // the lasers that burned during the run
+  bool laser2 = false;
+  bool mirrored = false;      // inside 43 … 44: head 2 burns the mirror image
+  double mirror_axis = 0.0;
+
+  Gk_Pt Head2(const Gk_Pt& head1) const {
+    return Gk_Pt(2.0 * mirror_axis - head1.x(), head1.y(), 0.0);
+  }
 };
 
 struct ReplayDot {
@@ -30,6 +50,8 @@ struct Replay {
   std::vector<ReplayRun> runs;
   std::vector<ReplayDot> dots;
   std::vector<Gk_Pt> run_starts_after_travel;
+  std::vector<ReplayMirror> mirrors;  // one per 43
+  bool mirror_open = false;           // a 43 without its 44
   Gk_Pt end;
   bool laser1 = false;
   bool laser2 = false;
@@ -73,6 +95,7 @@ class Replayer {
     r_.ends_on_0 = !d.instructions.empty() && d.instructions.back().op == 0;
     r_.laser1 = l1_;
     r_.laser2 = l2_;
+    r_.mirror_open = mirror_;
     return r_;
   }
 
@@ -124,14 +147,20 @@ class Replayer {
     const bool was = On();
     which = on;
     if (!was && On()) {
-      r_.runs.push_back({{Here()}});
+      ReplayRun run;
+      run.points.push_back(Here());
+      run.mirrored = mirror_;
+      run.mirror_axis = axis_;
+      r_.runs.push_back(std::move(run));
       moved_since_switch_ = false;
       pending_dwell_ = 0;
-    } else if (was && !On()) {
-      if (!moved_since_switch_) {
-        r_.dots.push_back({Here(), pending_dwell_});
-        r_.runs.pop_back();
-      }
+    }
+    if (On()) {
+      r_.runs.back().laser1 = r_.runs.back().laser1 || l1_;
+      r_.runs.back().laser2 = r_.runs.back().laser2 || l2_;
+    } else if (was && !moved_since_switch_) {
+      r_.dots.push_back({Here(), pending_dwell_});
+      r_.runs.pop_back();
     }
   }
 
@@ -156,6 +185,12 @@ class Replayer {
       case 30: Laser(l1_, false); break;
       case 31: Laser(l2_, true); break;
       case 32: Laser(l2_, false); break;
+      case 43:
+        mirror_ = true;
+        axis_ = (x_ + o[0] / 2.0 - o[1]) * 0.001;
+        r_.mirrors.push_back({Here(), o[0], o[1], axis_});
+        break;
+      case 44: mirror_ = false; break;
       case 52: jerk_ = o[0] * 0.001; break;
       case 53: ClosePhase(); scurve_ = true; speed_ = o[0] * 0.001; break;
       case 57:
@@ -188,6 +223,8 @@ class Replayer {
   bool moved_since_switch_ = false;
   std::int64_t pending_dwell_ = 0;
   int layer_kind_ = 0;
+  bool mirror_ = false;
+  double axis_ = 0.0;
   // old protocol
   bool scurve_ = false;
   double start_ = 0.0, target_ = 0.0, acc_ = 0.0;

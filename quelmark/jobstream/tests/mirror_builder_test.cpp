@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "job_decoder.h"
 #include "job_fixture.h"
+#include "job_paths.h"
+#include "job_replay.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/twohead/mirror_builder.h"
 
@@ -250,5 +254,132 @@ TEST_F(MirrorHead, RefusalsLeaveTheDrawingAsItWas) {
     EXPECT_FALSE(g.ctx.both_lasers);
   }
 }
+
+// Whole mirror jobs replayed as the controller runs them, on both speed
+// roads: from the recorded first point, head 1 burns what the stream says
+// and, between 43 and 44, head 2 burns its mirror image. Every burn of
+// either head lies on one drawn contour, the heads never come closer than
+// MinDis, all drawn contours are burned once, and head 1 stands where 43
+// expects it whether or not head 1 had a part of its own before.
+class MirrorReplay : public ::testing::TestWithParam<bool> {
+ protected:
+  // Points along a polyline, at most `step` mm apart, its vertices included.
+  static std::vector<Gk_Pt> Along(const std::vector<Gk_Pt>& line, double step) {
+    std::vector<Gk_Pt> out;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+      const Gk_Vec d = line[i + 1] - line[i];
+      const int n = std::max(1, static_cast<int>(std::ceil(d.len() / step)));
+      for (int k = 0; k < n; ++k) out.push_back(line[i] + d * (static_cast<double>(k) / n));
+    }
+    if (!line.empty()) out.push_back(line.back());
+    return out;
+  }
+
+  static double Length(const std::vector<Gk_Pt>& line) {
+    double l = 0.0;
+    for (std::size_t i = 0; i + 1 < line.size(); ++i) l += (line[i + 1] - line[i]).len();
+    return l;
+  }
+};
+
+TEST_P(MirrorReplay, EveryBurnLiesOnItsDrawnContour) {
+  struct Drawing {
+    const char* name;
+    std::vector<jobtest::Pts> contours;
+    double mir_dis;
+  };
+  // The drawings span 10 … 590 on a 600 mm table: centre 300, band 272.5 … 327.5.
+  const std::vector<Drawing> drawings = {
+      {"a mirrored pair alone", {Square(10, 10, 50), Square(540, 10, 50)}, 300.0},
+      {"two mirrored pairs",
+       {Square(10, 10, 50), Square(100, 100, 30), Square(540, 10, 50), Square(470, 100, 30)},
+       300.0},
+      {"a pair and a square in the band",
+       {Square(10, 10, 50), Square(540, 10, 50), Square(280, 80, 40)}, 300.0},
+      {"a pair and a crossing rectangle cut at the band",
+       {Square(10, 10, 50), Square(540, 10, 50), Rectangle(100, 160, 400, 50)}, 300.0},
+      {"a pair and a crossing rectangle head 1 cuts whole",
+       {Square(10, 10, 50), Square(540, 10, 50), Rectangle(100, 160, 400, 50)}, 500.0},
+      {"a crossing rectangle cut at the band alone", {Rectangle(100, 160, 400, 50)}, 300.0},
+  };
+  for (const Drawing& d : drawings) {
+    SCOPED_TRACE(d.name);
+    jobtest::JobFixture f;
+    JobSettings& s = f.ctx.settings;
+    s.new_protocol = GetParam();
+    s.mul_enable = 1;
+    s.work_style = 3;
+    s.continuous_cut = 0;
+    s.feed_mode = 0;
+    s.min_dis = 55.0;
+    s.mir_dis = d.mir_dis;
+    s.table_width = s.real_width = 600.0;
+    for (const jobtest::Pts& c : d.contours) f.Polyline(c);
+    ASSERT_EQ(BuildJob(f.ctx), 1) << (f.ctx.messages.empty() ? 0 : f.ctx.messages[0].text_id);
+
+    const _WORK_INFO_V0& info = *f.ctx.info;
+    const Gk_Pt origin(info.startXUm * 0.001, info.startYUm * 0.001, 0.0);
+    const Gk_Pt first =
+        origin + Gk_Vec(info.firstPointOffsetXUm * 0.001, info.firstPointOffsetYUm * 0.001, 0.0);
+    const jobtest::Replay r = jobtest::ReplayJob(f.ctx.stream.bytes(), first);
+    ASSERT_TRUE(r.complete);
+    EXPECT_TRUE(r.ends_on_0);
+    EXPECT_FALSE(r.laser1 || r.laser2 || r.mirror_open);
+    // 43 takes head 1 to stand the mirrored half less half MinDis right of
+    // the job's origin.
+    ASSERT_EQ(r.mirrors.size(), 1u);
+    EXPECT_NEAR(r.mirrors[0].head1.x(), origin.x() + r.mirrors[0].offset_um * 0.001, 0.002);
+
+    // The S-curve road rounds corners within the allowed deviation.
+    const double tol = (s.new_protocol ? s.error_len : 0.0) + 0.01;
+    std::vector<std::vector<Gk_Pt>> burns;
+    const auto on_contour = [&](const std::vector<Gk_Pt>& burn, const char* head) {
+      std::size_t nearest = 0;
+      double best = std::numeric_limits<double>::max();
+      for (std::size_t c = 0; c < d.contours.size(); ++c) {
+        const double to = jobtest::ToPolyline(burn.front(), d.contours[c]);
+        if (to < best) best = to, nearest = c;
+      }
+      double worst = 0.0;
+      for (const Gk_Pt& p : Along(burn, 0.5))
+        worst = std::max(worst, jobtest::ToPolyline(p, d.contours[nearest]));
+      EXPECT_LT(worst, tol) << head << " burn from (" << burn.front().x() << ", "
+                            << burn.front().y() << ")";
+      burns.push_back(burn);
+    };
+    for (const jobtest::ReplayRun& run : r.runs) {
+      EXPECT_TRUE(run.laser1);
+      EXPECT_EQ(run.laser2, run.mirrored);
+      on_contour(run.points, "head 1");
+      if (!run.mirrored) continue;
+      std::vector<Gk_Pt> head2;
+      double closest = std::numeric_limits<double>::max();
+      for (const Gk_Pt& p : run.points) {
+        head2.push_back(run.Head2(p));
+        closest = std::min(closest, head2.back().x() - p.x());
+      }
+      EXPECT_GT(closest, s.min_dis - tol);
+      on_contour(head2, "head 2");
+    }
+    EXPECT_TRUE(r.dots.empty());
+    double drawn = 0.0;
+    double burned = 0.0;
+    for (const jobtest::Pts& c : d.contours) {
+      drawn += Length(c);
+      double worst = 0.0;
+      for (const Gk_Pt& p : Along(c, 1.0)) {
+        double to = std::numeric_limits<double>::max();
+        for (const std::vector<Gk_Pt>& b : burns) to = std::min(to, jobtest::ToPolyline(p, b));
+        worst = std::max(worst, to);
+      }
+      EXPECT_LT(worst, tol) << "a contour from (" << c[0].x() << ", " << c[0].y() << ")";
+    }
+    for (const std::vector<Gk_Pt>& b : burns) burned += Length(b);
+    EXPECT_NEAR(burned, drawn, 0.002 * drawn);  // nothing burned twice
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(MirrorHead, MirrorReplay, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "SCurve" : "Trapezoid"; });
 
 }  // namespace

@@ -32,8 +32,18 @@ Gk_Vec ReachStart(JobContext& ctx, const Gk_Pt& s, Gk_Pt& position, const Gk_Pt&
       ctx.cc_started = true;
     else
       started = true;
-    RecordFirstPoint(ctx, s);
-    return Gk_Vec(0.0, 0.0, 0.0);
+    if (!ctx.settings.mirror_heads()) {
+      RecordFirstPoint(ctx, s);
+      return Gk_Vec(0.0, 0.0, 0.0);
+    }
+    // The controller's mirror instruction expects head 1 where the builder
+    // put home: a mirror job starts there and travels to its first output.
+    RecordFirstPoint(ctx, home);
+    if ((s - position).len() > 0.01) {
+      EmitTravel(ctx, position, s, ctx.settings.none_vel, ctx.settings.none_acc, true);
+      position = s;
+    }
+    return s - position;
   }
   if (continuous && !started) {
     // The first entity of a later section starts where the last one ended.

@@ -302,8 +302,10 @@ int EmitMirrorEntities(JobContext& ctx, Gk_Pt& position, bool continue_from_posi
   ctx.planner.SetMotionParameter(s.start_vel, 0, 0, s.x_data, s.y_data, 0, s.none_vel, s.none_acc,
                                  s.start_acc, s.none_jerk);
   if (s.new_protocol) out.Write(JobOpcode::kStartAcceleration, {s.start_acc});
+  // After head 1's own part the job has started: the mirrored part travels
+  // on from where that part left the head.
   Gk_Pt first;
-  bool started = false;
+  bool started = continue_from_position;
   int last_layer = -1;
   for (Dw_Drawable* d : *ctx.ordered) {
     if (d == nullptr || d->object_type() != Dw_Object::kGeometry) continue;

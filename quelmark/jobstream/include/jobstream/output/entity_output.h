@@ -13,6 +13,7 @@ class JobContext;
 // Brings the head to the start point S of the next output. The job's first
 // output writes no travel: the controller starts the job at its first point,
 // whose offset from the job origin goes into the job information record.
+// A mirror job starts at `home` instead and travels from there to S.
 // Later outputs travel when S lies more than 0.01 mm away; a smaller gap is
 // not travelled and comes back as the vector S − position, which the caller
 // takes off the end position.

@@ -27,9 +27,10 @@ int SplitEntityAtLines(const Dw_Drawable& entity, const std::vector<double>& xs,
 int PartitionForMirror(JobContext& ctx, std::vector<Dw_Drawable*>& single,
                        std::vector<Dw_Drawable*>& mirrored);
 
-// Writes the ordered vector with builder A's layer blocks from `position`
-// (or from the origin when not `continue_from_position`), leaving
-// `position` where the last entity ended. 1, or 0 when an entity fails.
+// Writes the ordered vector with builder A's layer blocks, leaving
+// `position` where the last entity ended. With `continue_from_position` the
+// job has already started and the head travels on from `position`;
+// without, the first entity starts the job. 1, or 0 when an entity fails.
 int EmitMirrorEntities(JobContext& ctx, Gk_Pt& position, bool continue_from_position);
 
 // The whole mirror-head job. 1 written; 0 after a refusal or a failure,
