@@ -28,7 +28,7 @@ dist=build/dist
 rm -rf "$dist"
 mkdir -p "$dist"
 # Tests, benchmarks, test tools, screenshots and the setup programs' own
-# files stay out; the settings file is written by the program's first start.
+# files stay out; the settings begin as the factory copy Config.bak.
 "$bin"/quelmark-pack \
   --exclude '*_tests' --exclude '*_bench' --exclude '*_fuzz' --exclude 'controller_sim*' \
   --exclude 'screenshots/*' --exclude 'installer' --exclude 'quelmark-pack' \

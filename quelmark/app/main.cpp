@@ -47,7 +47,9 @@ int main(int argc, char** argv) {
   // many places: the document, the frame, the machine panel's pages. One
   // copy in memory serves them all and the file is rewritten once at most,
   // before the window is first painted, instead of the whole file being
-  // walked for every key.
+  // walked for every key. A first start's file is the factory copy, made
+  // before the batch takes the file into memory.
+  StartFromFactorySettings();
   std::optional<IniWriteBatch> settings(std::in_place, ConfigIniPath().c_str());
   // The window's menus, bars and panes look up some hundreds of texts while
   // they are made: the language file is checked on disk once for them all.

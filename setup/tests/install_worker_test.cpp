@@ -129,6 +129,32 @@ TEST_F(InstallWorker, InstallingOverTheRecordedFolderAsksAndKeepsSettings) {
   EXPECT_EQ(third.questions, 0);
 }
 
+// The packed program folder leaves its own settings out: a new installation
+// starts from the factory copy, and an installation over it keeps what the
+// person changed since.
+TEST_F(InstallWorker, SettingsWithoutAFileOfTheirOwnStartAsTheFactoryCopy) {
+  const auto suite = [](const std::string& delay) {
+    std::vector<Item> items;
+    for (Item& item : SmallSuite("v1"))
+      if (item.path != "Quelmark_file\\Config.ini") items.push_back(item);
+    items.insert(items.end() - 1,
+                 Item("Quelmark_file\\Config.bak", "[SCANPARA]\r\nLASERDELAY=" + delay + "\r\n"));
+    return items;
+  };
+  options_.display_size = 2;
+  RecordingUi first;
+  ASSERT_EQ(Install(suite("12"), first), setup::InstallOutcome::kInstalled);
+  EXPECT_EQ(Value(I("Config.ini"), "SCANPARA", "LASERDELAY"), "12");
+  EXPECT_EQ(Value(I("Config.ini"), "JIEMIAN", "RESOLUTION"), "2");
+  EXPECT_EQ(Value(I("Config.bak"), "JIEMIAN", "RESOLUTION"), "") << "the copy is left as shipped";
+
+  IniFile(I("Config.ini").c_str()).WriteInt("SCANPARA", "LASERDELAY", 40);
+  RecordingUi second;
+  ASSERT_EQ(Install(suite("15"), second), setup::InstallOutcome::kInstalled);
+  EXPECT_EQ(Value(I("Config.ini"), "SCANPARA", "LASERDELAY"), "40");
+  EXPECT_EQ(Value(I("Config.bak"), "SCANPARA", "LASERDELAY"), "15");
+}
+
 TEST_F(InstallWorker, WhatIsSaidAboutTheDesktopIsWhatHappens) {
   const fs::path desktop = home_ / "Desktop";
   const fs::path entry = desktop / "Quelmark_2810.desktop";

@@ -13,6 +13,8 @@ class EngravePageTest : public settings_test::SettingsTest {
  protected:
   void SetUp() override {
     SettingsTest::SetUp();
+    // Four rows with a gap in the speeds for the edits to sort into.
+    state_.m_circleParams = {{1, 20}, {3, 40}, {5, 40}, {10, 50}};
     Open(page_);
   }
   std::string Cell(CEditListCtrl& list, int row, int column) {

@@ -80,6 +80,7 @@ TEST_F(ProcessPageTest, TheIdleSpeedStartsAtTheCutStartSpeed) {
 }
 
 TEST_F(ProcessPageTest, TheStartAccelerationIsCheckedOnlyWithTheSCurve) {
+  state_.m_bBsVel = false;
   Open(page_);
   page_.SetDlgItemText(1038, "30000");  // hidden while the S-curve is off
   EXPECT_EQ(page_.OnApply(), 0);

@@ -67,12 +67,12 @@ class QuelmarkAppTest : public shell_test::ProgramFolderTest {
 
 TEST_F(QuelmarkAppTest, AFirstStartWritesTheFactorySettingsAndShowsTheDrawingInChinese) {
   CopyShippedLanguages();
+  const std::filesystem::path factory = shell_test::kResources / "program" / "Config.bak";
+  std::filesystem::copy_file(factory, dir_ / "Config.bak");
   CQuelmarkApp& app = Start();
   EXPECT_EQ(m_iUserCount, 13);
-  // The factory file holds the defaults' hashes; a first start leaves the
-  // passwords empty (their defaults) until one is changed.
-  EXPECT_EQ(ReadFile(Config()),
-            shell_test::EmptyPasswords(ReadFile(shell_test::kResources / "program" / "Config.bak")));
+  // The settings are the factory copy, which holds every key the start reads.
+  EXPECT_EQ(ReadFile(Config()), ReadFile(factory));
   EXPECT_EQ(ReadFile(dir_ / "lng" / "lngChooseSave.ini"), "[Main]\r\nLanguage=2052\r\n");
   EXPECT_EQ(app.m_language, 2052);
   EXPECT_EQ(app.m_threadLocale, 2052);

@@ -1,8 +1,7 @@
 #pragma once
 // What the shell's tests share: a program folder of their own for each test
-// (with the language files and the resource texts when asked), the globals
-// they touch put back afterwards, and settings text with the password hashes
-// masked.
+// (with the language files and the resource texts when asked) and the
+// globals they touch put back afterwards.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -118,9 +117,5 @@ class ProgramFolderTest : public ::testing::Test {
   int saved_language_ = 0;
   std::vector<LanguageEntry> saved_list_;
 };
-
-// Settings text with the values of the password keys emptied, after checking
-// that each is a salted hash.
-std::string EmptyPasswords(const std::string& text);
 
 }  // namespace shell_test

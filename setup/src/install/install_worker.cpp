@@ -186,7 +186,14 @@ class InstallRun {
   }
 
   void WriteSettings() {
-    IniFile config(stage_.PathFor(install_ + "Config.ini").c_str());
+    // Settings that neither the package, the setup folder nor an earlier
+    // installation gave start as the factory copy, not as the display size
+    // alone (the packed program folder leaves its own settings out).
+    const std::string settings = stage_.PathFor(install_ + "Config.ini");
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(settings, ec)))
+      CopyFileReplacing(stage_.PathFor(install_ + "Config.bak"), settings);
+    IniFile config(settings.c_str());
     config.WriteInt("JIEMIAN", "RESOLUTION", options_.display_size);
     IniFile choice(stage_.PathFor(install_ + "lng/lngChooseSave.ini").c_str());
     choice.WriteString("Main", "Language", UserLanguageId() == 2052 ? "2052" : "1033");

@@ -37,6 +37,7 @@ void MakeWritable(const std::string& path) {
 CQuelmarkDoc::CQuelmarkDoc() : CQuelmarkDoc(g_appState) {}
 
 CQuelmarkDoc::CQuelmarkDoc(CAppState& state) : state_(state) {
+  StartFromFactorySettings();
   const std::string path = ConfigIniPath().string();
   MakeWritable(path);
   {

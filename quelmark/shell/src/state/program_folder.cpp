@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
+#include "platform/files/file_replacement.h"
 #include "platform/files/files.h"
+#include "platform/files/whole_file.h"
 
 std::string GetExeDir() {
   std::string folder = platform::ProgramFolder().string();
@@ -12,6 +14,15 @@ std::string GetExeDir() {
 
 std::filesystem::path ConfigIniPath() {
   return std::filesystem::path(GetExeDir()) / "Config.ini";
+}
+
+bool StartFromFactorySettings() {
+  const std::filesystem::path config = ConfigIniPath();
+  std::error_code ec;
+  if (std::filesystem::exists(std::filesystem::symlink_status(config, ec))) return false;
+  std::string factory;
+  if (!platform::ReadWholeFile(config.parent_path() / "Config.bak", factory)) return false;
+  return platform::ReplaceFileWith(config.string(), factory);
 }
 
 std::filesystem::path CompanyFilePath(const std::string& name) {
