@@ -1,5 +1,7 @@
 // Outer contour or hole: the nesting parity of every contour of the cut and
 // dot layers, written into user-data slot 9 for the leads and the offset.
+#include <vector>
+
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
 #include "pathorder/geom_cast.h"
@@ -21,30 +23,38 @@ bool CPathOrder::ClassifyContours() {
   bool& reclassify = source_->ReclassifyFlag();
   if (!reclassify && m_classified && m_classifiedWithLayers == by_layer) return true;
   m_classifiedWithLayers = by_layer;
+  // By layer, the contours of every cut and dot layer; without layers, all
+  // geometry when the first entry is such a layer.
+  std::vector<bool> layers;
+  bool any = false;
   int const entries = by_layer ? used : 1;
   for (int j = 0; j < entries; ++j) {
     OrderUsedLayer const u = source_->UsedLayerAt(j);
     OrderLayer rec;
     if (!source_->LayerRecord(u.layer, false, rec)) continue;
     if (rec.mode != kModeCut && rec.mode != kModeDot) continue;
-    if (!ClassifyLayerContours(j)) return false;
+    any = true;
+    if (rec.layer < 0) continue;
+    auto const at = static_cast<size_t>(rec.layer);
+    if (layers.size() <= at) layers.resize(at + 1, false);
+    layers[at] = true;
   }
+  if (any) ClassifyTogether(by_layer ? &layers : nullptr);
   reclassify = false;
   m_classified = true;
   return true;
 }
 
-bool CPathOrder::ClassifyLayerContours(int usedIndex) {
-  bool const by_layer = source_->GlobalOptions().Lay;
-  int layer = 0;
-  if (by_layer) {
-    OrderLayer rec;
-    OrderUsedLayer const u = source_->UsedLayerAt(usedIndex);
-    if (!source_->LayerRecord(u.layer, false, rec)) return true;
-    layer = rec.layer;
-  }
+void CPathOrder::ClassifyTogether(std::vector<bool> const* layers) {
+  auto const taken = [layers](int layer) {
+    return layers == nullptr ||
+           (layer >= 0 && static_cast<size_t>(layer) < layers->size() &&
+            (*layers)[static_cast<size_t>(layer)]);
+  };
   std::vector<Dw_Drawable*> all;
   source_->DrawingEntities(all);
+  // One nest for all of them: a hole drawn on another layer than the part
+  // around it is still a hole, however the cutting order splits the layers.
   CContourNest nest;
   nest.Clear();
   nest.Reserve(all.size() + 1);
@@ -55,9 +65,8 @@ bool CPathOrder::ClassifyLayerContours(int usedIndex) {
     if (e == nullptr || e->object_type() != Dw_Object::kGeometry ||
         e->object_id() == Dw_Object::kPoint)
       continue;
-    if (by_layer && e->GetColor() != layer) continue;
+    if (!taken(e->GetColor())) continue;
     if (Dw_Geom* const g = as_geom(e)) nest.Insert(g, true);
   }
   nest.Walk(nest.FindRoot());
-  return true;
 }

@@ -96,9 +96,9 @@ class CPathOrder {
   // drawing without used layers or entities beyond the work table.
   int CollectOutput();
   // Writes the nesting parity into slot 9 of every contour of the cut and
-  // dot layers; false without used layers.
+  // dot layers, nested among the contours of all those layers together (a
+  // hole may lie on another layer than its part); false without used layers.
   bool ClassifyContours();
-  bool ClassifyLayerContours(int usedIndex);
 
   // Steps of CollectOutput, public for the view and the tests: 0 when the
   // slot was filled, 1 when the layer gave nothing.
@@ -132,6 +132,9 @@ class CPathOrder {
   // further walk over the contours is a cache miss each.
   struct LayerContours;
 
+  // Nests the contours of the marked layers (all geometry without marks)
+  // in one tree and writes their parity.
+  void ClassifyTogether(std::vector<bool> const* layers);
   // The frame every nest hangs from, made anew.
   static Dw_Lines* NewFrame();
   void ReplaceFrame();
