@@ -79,8 +79,12 @@ bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   return true;
 }
 
-bool DxfReader::Damaged(const DxfPairScanner& scanner, std::string what) {
-  report_ = ReadReport::DamagedAtLine(scanner.line(), std::string(kDamaged) + ": " + what);
+bool DxfReader::Damaged(const DxfPairScanner& scanner, const Damage& what) {
+  report_ = ReadReport::DamagedAtLine(scanner.line(), std::string(kDamaged) + ": " + what.log);
+  // Shown in the language in use when the person is told, not in the log's.
+  report_.text_id = kDxfTextDamaged;
+  report_.detail_id = what.text;
+  report_.detail_args = what.args;
   return false;
 }
 
@@ -98,7 +102,8 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
     }
     if (pair.code == 999) continue;  // a comment, wherever it stands
     if (expect_name) {
-      if (pair.code != 2) return Damaged(scanner, "a section without its name");
+      if (pair.code != 2)
+        return Damaged(scanner, {kDxfTextSectionWithoutName, {}, "a section without its name"});
       const std::string_view name = pair.value;
       const bool read = name == "HEADER" || name == "TABLES" || name == "BLOCKS" ||
                         name == "ENTITIES";
@@ -117,16 +122,18 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
           HandleGroup(pair);
           break;
         }
-        if (pair.code != 0) return Damaged(scanner, "a group outside a section");
+        if (pair.code != 0)
+          return Damaged(scanner, {kDxfTextGroupOutsideSection, {}, "a group outside a section"});
         if (pair.value == "EOF") return true;
-        if (pair.value != "SECTION") return Damaged(scanner, "a record outside a section");
+        if (pair.value != "SECTION")
+          return Damaged(scanner, {kDxfTextRecordOutsideSection, {}, "a record outside a section"});
         expect_name = true;
         break;
       case Section::kRead:
         HandleGroup(pair);
         if (damaged_) {
           if (!limit_) return Damaged(scanner, damage_);
-          report_ = ReadReport::LimitExceeded("the file holds " + damage_);
+          report_ = ReadReport::LimitExceeded("the file holds " + damage_.log);
           return false;
         }
         if (end_section) section = Section::kOutside;

@@ -35,6 +35,13 @@ struct DxfPair;
 // Ceilings of what a file can make the reader hold.
 inline constexpr std::size_t kDxfMaxTextBytes = 16 << 10;  // one record's text
 
+// Language texts of a damaged file: its heading, then what broke.
+inline constexpr int kDxfTextDamaged = 32933;
+inline constexpr int kDxfTextSectionWithoutName = 35190;
+inline constexpr int kDxfTextGroupOutsideSection = 35191;
+inline constexpr int kDxfTextRecordOutsideSection = 35192;
+inline constexpr int kDxfTextCountBeyondFile = 35193;
+
 class DxfReader {
  public:
   // A read holds at most dxf_limits().objects entities, blocks, layers and
@@ -103,7 +110,14 @@ class DxfReader {
 
   // Sections and pairs.
   bool ReadPairs(DxfPairScanner& scanner, bool& abort);
-  bool Damaged(const DxfPairScanner& scanner, std::string what);
+  // What broke a file: the language text the person is shown, with its
+  // arguments, and the words the log keeps.
+  struct Damage {
+    int text = 0;
+    std::vector<std::string> args;
+    std::string log;
+  };
+  bool Damaged(const DxfPairScanner& scanner, const Damage& what);
   void HandleGroup(const DxfPair& pair);
   void EndRecord(const Attributes& a);
   Record RecordOf(std::string_view type) const;
@@ -168,7 +182,7 @@ class DxfReader {
   // A record found the file damaged (a count it cannot hold): what.
   bool damaged_ = false;
   bool limit_ = false;  // ... by a ceiling, not by its content
-  std::string damage_;
+  Damage damage_;
   std::size_t held_ = 0;
 
   // The record being read.

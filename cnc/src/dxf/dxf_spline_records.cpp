@@ -32,7 +32,8 @@ bool DxfReader::CountFits(int count) {
   if (count >= 0 && static_cast<std::size_t>(count) <= room) return true;
   if (!damaged_) {
     damaged_ = true;
-    damage_ = "a count of " + std::to_string(count) + " that the file cannot hold";
+    const std::string n = std::to_string(count);
+    damage_ = {kDxfTextCountBeyondFile, {n}, "a count of " + n + " that the file cannot hold"};
   }
   return false;
 }

@@ -74,7 +74,7 @@ bool DxfReader::Hold() {
   if (!damaged_) {
     damaged_ = true;
     limit_ = true;
-    damage_ = "more than " + std::to_string(ceiling) + " records";
+    damage_.log = "more than " + std::to_string(ceiling) + " records";
   }
   return false;
 }

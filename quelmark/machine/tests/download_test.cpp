@@ -197,6 +197,19 @@ TEST_F(DownloadTest, TheDialogCleansOrRefusesTheNameBeforeAnythingIsSent) {
   }
 }
 
+// The name Load fills in after an open is one the download stores as it
+// stands, without automatic naming.
+TEST_F(DownloadTest, TheNameLoadFillsInIsStoredWithoutARefusal) {
+  Ready();
+  state_.m_lastFilePath = "/home/u/drawings/mounting plate.v2.dxf";
+  Panel().OnLoad();
+  Download().CheckDlgButton(CDownloadDlg::kAutoName, 0);
+  ConfirmSuccess(IDOK);
+  Download().OnDownload();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
+  EXPECT_NE(Stored("mounting"), nullptr);
+}
+
 // A download starts with nothing selected, on the screen too.
 TEST_F(DownloadTest, ADownloadTakesTheSelectionOffTheScreen) {
   Ready();

@@ -10,6 +10,7 @@
 
 #include "geomkit/values/axis_flags.h"
 #include "machine/files/file_list_pane.h"
+#include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
 #include "platform/controls/user_input.h"
 #include "platform/loop/message_loop.h"
@@ -342,12 +343,40 @@ TEST_F(PanelTest, LoadNamesTheJobAfterAnOpenedDrawingOnce) {
   state_.m_lastFilePath = "/home/u/drawings/bracket.v2.dxf";
   Panel().OnLoad();
   EXPECT_TRUE(Download().IsWindowVisible());
-  EXPECT_EQ(Download().GetDlgItemText(CDownloadDlg::kName), "bracket.v2");
+  EXPECT_EQ(Download().GetDlgItemText(CDownloadDlg::kName), "bracketv");
   Download().SetDlgItemText(CDownloadDlg::kName, "mine");
   Download().ShowWindow(SW_HIDE);
   Panel().OnLoad();
   EXPECT_EQ(Download().GetDlgItemText(CDownloadDlg::kName), "mine");
   EXPECT_TRUE(Download().GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled());
+}
+
+// The title fills in a name the download takes as it stands: eight bytes of
+// the controller's code page at most, a Chinese character whole or not at
+// all, nothing the name check refuses.
+TEST_F(PanelTest, LoadNamesTheJobAsTheControllerStoresIt) {
+  struct Case {
+    const char* path;
+    const char* name;
+  };
+  const Case cases[] = {
+      {"/home/u/drawings/bracket.dxf", "bracket"},
+      {"/home/u/drawings/mountingplate.dxf", "mounting"},
+      {"/home/u/图纸/零件图纸样板.dxf", "零件图纸"},
+      {"/home/u/图纸/a零件图纸.plt", "a零件图"},
+      {"/home/u/my plate.ai", "myplate"},
+      {"/home/u/.dxf", kDefaultJobName},
+  };
+  Connect();
+  OpenPanel();
+  for (const Case& c : cases) {
+    state_.m_lastFilePath = c.path;
+    Panel().OnLoad();
+    const std::string name = Download().GetDlgItemText(CDownloadDlg::kName);
+    EXPECT_EQ(name, c.name) << c.path;
+    EXPECT_EQ(CheckJobName(name), 0) << c.path;
+    EXPECT_EQ(Download().m_name, name) << c.path;
+  }
 }
 
 // Backends whose edits take typing themselves ask the edit's typing filter

@@ -9,6 +9,7 @@
 #include "platform/dialogs/file_dialog.h"
 #include "settings/pages/machine_page.h"
 #include "settings/pages/machine_values.h"
+#include "settings/sheet/sys_param_sheet.h"
 #include "settings_test_support.h"
 
 namespace {
@@ -362,6 +363,58 @@ TEST_F(MachinePageTest, OpeningReadsTheControllersRecord) {
   EXPECT_EQ(Text(page_, 1235), "1500");
   EXPECT_EQ(Text(page_, 1005), "0.0024313");
   EXPECT_EQ(state_.m_dWidthReal, 1500.0);
+}
+
+// Opening the sheet shows the controller's work table at once: its travel
+// and origin corner, the travel as the table. Cancel puts back what no Apply
+// took, so that the view frames the table it had before.
+TEST_F(MachinePageTest, CancelLeavesTheWorkTableAsTheSheetFoundIt) {
+  struct Table {
+    int travel_is_table;
+    double width;
+    double height;
+    int corner;
+  };
+  struct Case {
+    const char* what;
+    int page;
+    bool apply;  // Apply on that page before Cancel
+    std::vector<std::string> passwords;
+    Table after;
+  };
+  const Case cases[] = {
+      {"nothing applied", 2, false, {}, {0, 1000, 800, 0}},
+      {"the machine page applied", 2, true, {"580274"}, {0, 1500, 900, 2}},
+      {"the display page applied", 0, true, {}, {1, 1000, 800, 0}},
+  };
+  _SysParamSet record = PlausibleRecord();
+  record.tableWidthUm = 1500000;
+  record.tableHeightUm = 900000;
+  record.originCorner = 2;
+  Connect(record);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.m_iVirual = 0;
+    state_.m_dWidthReal = 1000;
+    state_.m_dHeightReal = 800;
+    state_.m_iPos = 0;
+    ui_.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(state_.m_dWidthReal, 1500.0) << "the controller's table is shown at once";
+      EXPECT_EQ(state_.m_iVirual, 1);
+      if (c.apply) d.Click(1293);
+      EXPECT_TRUE(d.IsOpen());
+      d.Click(1444);
+    });
+    for (const std::string& p : c.passwords) AnswerPassword(p);
+    CSysParamDlg sheet(state_, nullptr);
+    sheet.m_currentPage = c.page;
+    sheet.DoModal();
+    EXPECT_EQ(state_.m_iVirual, c.after.travel_is_table);
+    EXPECT_EQ(state_.m_dWidthReal, c.after.width);
+    EXPECT_EQ(state_.m_dHeightReal, c.after.height);
+    EXPECT_EQ(state_.m_iPos, c.after.corner);
+  }
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
 }
 
 TEST_F(MachinePageTest, ApplySendsTheWholeRecordToTheController) {

@@ -181,6 +181,34 @@ TEST_F(OpenDocumentTest, MenuOpenReadsTheChosenFileAndCancelEndsTheCommand) {
 // A file that brings nothing still empties the drawing: the name of the
 // drawing before must go with it, or Save writes the empty drawing over
 // that file without a question.
+// What broke in a damaged drawing is told in the language in use when the
+// person is told, whichever language was in use before.
+TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
+  CopyShippedLanguages();
+  const std::string stray = "0\nLINE\n10\n1\n0\nEOF\n";
+  const std::string knots =
+      "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n3\n72\n1000000000\n73\n4\n0\nENDSEC\n"
+      "0\nEOF\n";
+  struct Case {
+    int language;
+    const std::string& dxf;
+    const char* told;
+  };
+  const Case cases[] = {
+      {2052, stray, "文件数据错误\n段外的记录"},
+      {1033, stray, "File data error\na record outside a section"},
+      {1033, knots, "File data error\na count of 1000000000 that the file cannot hold"},
+      {2052, knots, "文件数据错误\n数量 1000000000 超出了文件所能容纳的范围"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    SelectLanguage(c.language);
+    platform::ScriptedMessageBoxes boxes;
+    Doc().OnOpenDocument(WriteFile("damaged.dxf", c.dxf).c_str());
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(c.told));
+  }
+}
+
 TEST_F(OpenDocumentTest, AFileThatBringsNothingLeavesAnUntitledDrawing) {
   struct Case {
     const char* name;

@@ -3,6 +3,9 @@
 // laser file cut in that order and the path preview command.
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "cnc/base/layer_info.h"
 #include "cnc/module/file_module.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/window/window_backend.h"
 #include "view_test_support.h"
 
 namespace {
@@ -176,6 +180,58 @@ TEST_F(JobOrder, TheLaserFileAndThePathPreviewFollowTheCuttingOrder) {
   EXPECT_EQ(view.m_travelPoints.head()->point().y(), first_start.y());
   Frame().ChooseMenuCommand(1279);
   EXPECT_FALSE(view.m_bShowTravel);
+  EXPECT_TRUE(boxes_.Texts().empty());
+}
+
+// The preview is of the drawing it was made for: a new drawing, an opened
+// one or an import takes it away (the next one is made for the drawing as
+// it stands then), while paints alone keep it.
+TEST_F(JobOrder, ThePathPreviewGoesWithTheDrawingItWasMadeFor) {
+  const std::string line_dxf =
+      "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n150\n20\n150\n11\n190\n21\n150\n"
+      "0\nENDSEC\n0\nEOF\n";
+  const std::filesystem::path file = scratch_.path() / "line.dxf";
+  std::ofstream(file, std::ios::binary) << line_dxf;
+  struct Case {
+    const char* what;
+    std::function<void(CQuelmarkDoc&)> change;
+    int preview_after;  // points of a preview switched on again afterwards
+  };
+  const Case cases[] = {
+      {"new", [](CQuelmarkDoc& d) { ASSERT_TRUE(d.OnNewDocument()); }, 0},
+      {"open",
+       [&](CQuelmarkDoc& d) {
+         platform::ScriptedUi ui;  // the drawing before goes unsaved
+         ui.Dialog([](platform::DialogDriver& q) { q.Click(IDNO); });
+         ASSERT_TRUE(d.OnOpenDocument(file.c_str()));
+       },
+       1},
+      {"import", [&](CQuelmarkDoc& d) { d.ImportFile(file.string()); }, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    state_.m_dWidth = state_.m_dHeight = 300;
+    CQuelmarkView& view = MakeView(true);
+    AddRect(10, 10, 60, 60, 1);
+    AddRect(80, 10, 130, 60, 1);
+    view.RebuildUsedLayers(0);
+    Frame().ChooseMenuCommand(1279);
+    ASSERT_TRUE(view.m_bShowTravel);
+    ASSERT_EQ(view.m_travelPoints.count(), 2);
+    Paint();
+    ASSERT_TRUE(view.m_bShowTravel) << "a paint alone keeps it";
+    ASSERT_EQ(view.m_travelPoints.count(), 2);
+
+    c.change(*document_);
+    Paint();
+    EXPECT_FALSE(view.m_bShowTravel);
+    EXPECT_EQ(view.m_travelPoints.count(), 0);
+    Frame().ChooseMenuCommand(1279);
+    EXPECT_TRUE(view.m_bShowTravel) << "switched on again, not off";
+    EXPECT_EQ(view.m_travelPoints.count(), c.preview_after);
+  }
   EXPECT_TRUE(boxes_.Texts().empty());
 }
 

@@ -3,6 +3,7 @@
 // steps.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,41 @@ TEST_F(LeadDialogTest, TheCommandShowsTheSettingsNearTheFramesTopRight) {
   ASSERT_TRUE(Frame().Actions().Execute(kLeadSettingsCommand));
   EXPECT_EQ(document_->m_leadDialog, dialog_);
   EXPECT_TRUE(dialog_->IsWindowVisible());
+}
+
+// A language switch while the program runs reaches every list of the
+// dialog the next time it is shown, the end treatment's too, which keeps
+// the choice the user left there.
+TEST_F(LeadDialogTest, TheListsFollowALanguageSwitchWhileRunning) {
+  namespace fs = std::filesystem;
+  fs::create_directories(scratch_.path() / "lng");
+  for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
+    fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
+  const platform::ScopedValue<int> chosen(g_chosen_language, 2052);
+  EnumLanguages(state_);
+  user::SelectIndex(Item(1307), 2);
+  Press(2);
+  struct Case {
+    int language;
+    std::vector<std::string> ends, types, sides;
+  };
+  const Case cases[] = {
+      {1033, {"None", "Overcut", "Notch"}, {"None", "Line", "Arc"},
+       {"Auto", "Cut Outside", "Cut Inside"}},
+      {2052, {"无", "过切", "缺口"}, {"无", "直线", "圆弧"}, {"自动", "阳切", "阴切"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SelectLanguage(c.language);
+    ASSERT_TRUE(Frame().Actions().Execute(kLeadSettingsCommand));
+    EXPECT_EQ(ComboTexts(1307), c.ends);
+    EXPECT_EQ(Combo(1307, CB_GETCURSEL), 2);
+    EXPECT_EQ(ComboTexts(1156), c.types);
+    EXPECT_EQ(ComboTexts(1306), c.sides);
+    Press(2);
+  }
+  g_language_file.clear();
+  language::ForgetLanguageFiles();
 }
 
 TEST_F(LeadDialogTest, OutOfRangeInputIsRefusedWithTheFocusOnIt) {

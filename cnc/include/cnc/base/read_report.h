@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 enum class ReadOutcome {
   kRead,           // read (or written) as a whole
@@ -25,6 +26,11 @@ struct ReadReport {
   // module has no language files) and message only adds detail.
   std::string message;
   int text_id = 0;
+  // With text_id: the language text that says what broke (0 for none), its
+  // %1, %2... filled from detail_args. Shown under text_id in place of
+  // message, which keeps the reader's own words for the log.
+  int detail_id = 0;
+  std::vector<std::string> detail_args;
   // Where a damaged file breaks: the 1-based line of a text format (0 when
   // not known) or the byte offset of a binary one (-1 when not known).
   std::int64_t line = 0;

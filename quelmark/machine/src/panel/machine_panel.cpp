@@ -6,6 +6,7 @@
 
 #include "geomkit/values/axis_flags.h"
 #include "machine/download/download_dialog.h"
+#include "machine/jobfile/job_name.h"
 #include "motionlink/motion_mgr.h"
 #include "pathprep/options/machine_directions.h"
 #include "platform/dialogs/message_box.h"
@@ -324,6 +325,9 @@ void CMachinePanel::OnLoad() {
     if (slash != std::string::npos) title = title.substr(slash + 1);
     const std::size_t dot = title.rfind('.');
     if (dot != std::string::npos) title = title.substr(0, dot);
+    // A title the controller cannot store as it stands would only be refused
+    // by the download: it is cleaned and cut as automatic naming does.
+    title = AutoJobName(title);
     m_pDownload->m_name = title;
     m_pDownload->SetDlgItemText(CDownloadDlg::kName, title);
     state_.m_lastFilePath.clear();

@@ -99,6 +99,7 @@ BOOL CDisplayParamPage::OnInitDialog() {
   keys_.Watch(m_hWnd, {kGridSpacing, kPasteStep, kMoveStep});
   SetDlgItemInt(kGridSpacing, static_cast<UINT>(state_.m_iNetJiange));
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  applied_virtual_ = state_.m_iVirual;
   state_.m_iVirual = 1;  // the machine travel is the work table from now on
   numbers_.Show(*this, kMoveStep, "%.2f", state_.m_dMoveStepMin);
   numbers_.Show(*this, kPasteStep, "%.2f", state_.m_dCopyStepMin);
@@ -155,6 +156,7 @@ int CDisplayParamPage::OnApply() {
   s.m_iNetJiange = static_cast<int>(values[0]);
   s.m_iNet = IsDlgButtonChecked(kGridShown) == BST_CHECKED ? 1 : 0;
   s.m_iVirual = 1;
+  applied_virtual_ = s.m_iVirual;
   s.m_dMoveStepMin = values[2];
   s.m_dCopyStepMin = values[1];
   s.m_bBxzd = IsDlgButtonChecked(kRotaryKnife) == BST_CHECKED;
@@ -185,6 +187,12 @@ int CDisplayParamPage::OnApply() {
       ::PostMessage(s.m_pMainFrame->GetSafeHwnd(), WM_USER + 4, 0, 0);
   }
   return 0;
+}
+
+bool CDisplayParamPage::TakeBackUnappliedTable() {
+  if (!applied_virtual_ || state_.m_iVirual == *applied_virtual_) return false;
+  state_.m_iVirual = *applied_virtual_;
+  return true;
 }
 
 void CDisplayParamPage::OnInitParams() {

@@ -128,6 +128,7 @@ BOOL CMachineParamPage::OnInitDialog() {
   v.homeZ = s.m_bHomeZ;
   m_values = v;
   from_record_ = false;
+  applied_table_ = TableInState();
   FillLists();
   ShowValues();
   numbers_.Show(*this, kMinDistance, "%.2f", s.m_dMinDis);
@@ -414,6 +415,7 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   if (m_values.originCorner != old_origin) {
     settings::Config().WriteInt("JIEMIAN", "POS", s.m_iPos);
   }
+  applied_table_ = TableInState();
   settings::PostToView(state_, WM_USER + 3);
   if (send && settings::LinkOpen(state_)) {
     if (!s.m_sysParam.IsValid()) {
@@ -428,6 +430,18 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
     }
   }
   ShowValues();
+  return true;
+}
+
+CMachineParamPage::WorkTable CMachineParamPage::TableInState() const {
+  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos};
+}
+
+bool CMachineParamPage::TakeBackUnappliedTable() {
+  if (!applied_table_ || TableInState() == *applied_table_) return false;
+  state_.m_dWidthReal = applied_table_->width;
+  state_.m_dHeightReal = applied_table_->height;
+  state_.m_iPos = applied_table_->originCorner;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "settings/sheet/sys_param_sheet.h"
 
 #include "settings/access/password_dialog.h"
+#include "settings/common/page_support.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 
@@ -163,6 +164,11 @@ void CSysParamDlg::OnOK() {
 }
 
 void CSysParamDlg::OnCancel() {
+  // Opening the pages may have shown the controller's table in the view;
+  // what was not applied goes back, and the view frames it again.
+  const bool display = m_displayPage.TakeBackUnappliedTable();
+  const bool machine = m_machinePage.TakeBackUnappliedTable();
+  if (display || machine) settings::PostToView(state_, WM_USER + 3);
   EndDialog(IDCANCEL);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/language/text_format.h"
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "shell/language/language.h"
@@ -12,7 +13,10 @@ constexpr int kBytesText = 34976;
 }  // namespace
 
 std::string FormatText(std::string text, std::initializer_list<std::string> arguments) {
-  const std::vector<std::string> args(arguments);
+  return FormatText(std::move(text), std::vector<std::string>(arguments));
+}
+
+std::string FormatText(std::string text, const std::vector<std::string>& args) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     // One digit: the messages have fewer than ten place holders.

@@ -25,6 +25,9 @@ std::string FileReportText(const ReadReport& report, const std::string& file) {
   if (report.text_id == 0) return report.message;
   std::string text = GetLangString(report.text_id);
   if (report.limit > 0) return FormatText(text, {file, Grouped(report.limit)});
+  // What broke, looked up now: the reader wrote its log in its own words.
+  if (report.detail_id != 0)
+    return text + "\n" + FormatText(GetLangString(report.detail_id), report.detail_args);
   if (!report.message.empty()) text += "\n" + report.message;
   return text;
 }

@@ -185,6 +185,7 @@ void MapJobCommands(platform::ActionRegistry& a) {
   Run(a, kPathPreviewCommand, &CQuelmarkView::OnPathPreview);
   a.OnUpdate(kPathPreviewCommand, [](CommandUi& ui) {
     ui.Enable(g_pActiveView != nullptr);
+    if (g_pActiveView != nullptr) g_pActiveView->FollowDrawingHistory();
     ui.SetCheck(g_pActiveView != nullptr && g_pActiveView->m_bShowTravel ? 1 : 0);
   });
 }

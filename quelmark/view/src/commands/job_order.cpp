@@ -12,6 +12,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
+#include "cadcore/undo/undo_redo.h"
 #include "cnc/base/layer_info.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/values/axis_flags.h"
@@ -338,7 +339,19 @@ bool CQuelmarkView::EnsureJobOrder() {
   return state_.m_bOrderValid;
 }
 
+void CQuelmarkView::FollowDrawingHistory() {
+  const Dw_Undo_Redo* history = m_operation.undo_redo();
+  const std::uint64_t now = history != nullptr ? history->history_state() : 0;
+  if (now == seen_history_) return;
+  seen_history_ = now;
+  if (!m_bShowTravel) return;
+  m_bShowTravel = false;
+  m_travelPoints.kill_all();
+  Invalidate();
+}
+
 void CQuelmarkView::OnPathPreview() {
+  FollowDrawingHistory();
   m_bShowTravel = !m_bShowTravel;
   if (m_bShowTravel) {
     m_travelPoints.kill_all();

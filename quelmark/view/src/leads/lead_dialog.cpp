@@ -76,8 +76,6 @@ BOOL CLeadDlg::OnInitDialog() {
   m_endLength = ls.endLength;
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
-  FillCombo(kEndCombo, {GetLangString(33042), GetLangString(34963), GetLangString(34964)},
-            ls.endMode);
   CheckRadioButton(kAllRadio, kSelectedRadio, kAllRadio);
   m_allObjects = 1;
   keys_.Watch(m_hWnd, {kInLengthEdit, kOutLengthEdit, kInAngleEdit, kOutAngleEdit, kEndLengthEdit});
@@ -112,6 +110,11 @@ void CLeadDlg::Refresh() {
   FillCombo(kOutTypeCombo, {none, line, arc}, ls.outType);
   FillCombo(kSideCombo, {GetLangString(33045), GetLangString(33046), GetLangString(33047)},
             ls.side);
+  // The end treatment in the language of now, still at the choice the user
+  // left there (the settings' one when the list is new).
+  const int end = ComboIndex(*this, kEndCombo);
+  FillCombo(kEndCombo, {none, GetLangString(34963), GetLangString(34964)},
+            end >= 0 ? end : ls.endMode);
   m_inLength = ls.inLength;
   m_outLength = ls.outLength;
   m_inAngle = ls.inAngle * kToDegrees;

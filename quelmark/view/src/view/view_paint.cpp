@@ -37,6 +37,7 @@ void CQuelmarkView::OnDraw(HDC dc) {
     if (drawing_fitted) ZoomToDrawing();
   }
   DrawSecondHeadBoundary(dc);
+  FollowDrawingHistory();
   if (m_bShowTravel) DrawTravelPath(dc);
   if (m_bShowOrder) DrawOrderMarks(dc);
   DrawSimulation(dc);

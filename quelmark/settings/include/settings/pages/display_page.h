@@ -3,6 +3,7 @@
 // controller panel's size, filled engraving graphics, rotary-knife mode and
 // the reset to the factory settings.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/dialogs/dialog.h"
@@ -29,6 +30,9 @@ class CDisplayParamPage : public CDialog {
   int OnApply();
   // Button 1630: "Config.ini" from the factory copy, the passwords kept.
   void OnInitParams();
+  // Opening the page makes the machine travel the work table at once; a
+  // sheet closed without applying takes that back. True when it did.
+  bool TakeBackUnappliedTable();
 
   // The windows told of a language change (the sheet and its pages).
   std::vector<HWND> m_languageListeners;
@@ -38,6 +42,9 @@ class CDisplayParamPage : public CDialog {
   // The grid spacing, paste step and move step, in the order they are checked.
   bool ReadSteps(double (&values)[3]);
   CAppState& state_;
+  // Whether the machine travel is the work table, as the page found it or
+  // last applied it.
+  std::optional<int> applied_virtual_;
   NumericKeyFilter keys_;
   settings::ShownNumbers numbers_;
 };

@@ -3,6 +3,8 @@
 // in engineering units, kept in "Config.ini", the application state and,
 // when connected, the controller; read back from the controller, saved and
 // loaded as ".sys" files, backed up and restored on the controller.
+#include <optional>
+
 #include "motionlink/controller_records.h"
 #include "platform/dialogs/dialog.h"
 #include "settings/common/shown_numbers.h"
@@ -35,6 +37,10 @@ class CMachineParamPage : public CDialog {
   void FillFromRecord(const _SysParamSet& record);
   // The record as the page would send it (for export).
   _SysParamSet BuildRecord();
+  // Showing a record puts its work table into the program at once, for the
+  // view to frame; a sheet closed without applying takes back what was not
+  // applied. True when it did.
+  bool TakeBackUnappliedTable();
 
   void OnReadDevice();  // 1023
   void OnExport();      // 1063
@@ -60,7 +66,18 @@ class CMachineParamPage : public CDialog {
   void WriteConfig();
   void UpdateProcessPage(bool dual);
 
+  // The work table the view frames: travel and origin corner.
+  struct WorkTable {
+    double width = 0.0;
+    double height = 0.0;
+    int originCorner = 0;
+    bool operator==(const WorkTable&) const = default;
+  };
+  WorkTable TableInState() const;
+
   CAppState& state_;
+  // As the page found it or last applied it.
+  std::optional<WorkTable> applied_table_;
   NumericKeyFilter keys_;
   settings::ShownNumbers numbers_;
   bool from_record_ = false;  // the values came from a controller's record

@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 // `text` with "%1", "%2" ... replaced by the arguments in order; a place
 // holder without an argument stays as it is.
 std::string FormatText(std::string text, std::initializer_list<std::string> arguments);
+std::string FormatText(std::string text, const std::vector<std::string>& arguments);
 // A file's size as a person reads it: bytes below a kilobyte, else KB or
 // MB with one decimal (the byte word is language text 34976).
 std::string FileSizeText(std::uintmax_t bytes);

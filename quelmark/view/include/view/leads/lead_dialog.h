@@ -29,8 +29,10 @@ class CLeadDlg : public CDialog {
   void OnOK() override;
   void OnCancel() override;
 
-  // Every show: texts again, type and side combos refilled and set from the
-  // settings, lengths and angles (degrees) loaded.
+  // Every show: texts again, the type, side and end-treatment combos
+  // refilled in the language in use (type and side set from the settings,
+  // the end treatment kept at the choice left in it), lengths and angles
+  // (degrees) loaded.
   void Refresh();
   // The ranges of the lengths (0..10000) and, without the automatic angle,
   // of the angles (0..360); false with a message and the focus on the edit.

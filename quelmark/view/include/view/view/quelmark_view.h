@@ -7,6 +7,7 @@
 // fits the work table into the window and paints the program's overlays.
 // The program reaches it through g_pActiveView; the shell through the
 // interface it declares (CAppState::m_pView).
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -246,6 +247,11 @@ class CQuelmarkView : public CViewInterface {
   Dw_Image* InsertWmfPicture(const char* path, const Gk_Pt& point) override;
   // Command 1279: shows or hides the path preview.
   void OnPathPreview();
+  // The path preview shows the drawing as it stood when it was switched on:
+  // once the drawing's history has moved on since the view last looked
+  // (another drawing, an import, any recorded edit), the preview goes.
+  // Run before the preview is painted, toggled or its check shown.
+  void FollowDrawingHistory();
   // Fills the ordered vector: array copies copy by copy and layer by layer,
   // then everything else through the path sorter; -1 when a drawing without
   // copies cannot be ordered.
@@ -365,6 +371,8 @@ class CQuelmarkView : public CViewInterface {
   std::optional<Gk_Tran> drawing_fitted_view_;
   bool drawing_fit_pending_ = false;
   int follow_hook_ = 0;  // the idle hook that runs FollowSelection
+  // The state of the drawing's history FollowDrawingHistory last saw.
+  std::uint64_t seen_history_ = 0;
 };
 
 // The one view while its window exists.
