@@ -1,7 +1,10 @@
 // Message boxes on Qt: the model's MB_* styles as QMessageBox buttons and
 // icons, the button chosen as the ID* the suite expects.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QMessageBox>
+#include <algorithm>
 
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_tree.h"
@@ -42,6 +45,18 @@ QWidget* ShownBoxOwner(HWND owner) {
   if (QWidget* const modal = QApplication::activeModalWidget()) return modal;
   QWidget* const main = detail::WidgetOf(MainWindow());
   return main != nullptr && main->isVisible() ? main : own;
+}
+
+// Qt fits a box tightly round a short text ("超出幅面!"), and its button then
+// fills the box from edge to edge. The button row keeps free room as wide
+// as its widest button beside its buttons, which widens the box only where
+// the text is shorter than that; a longer text sizes the box as before.
+void GiveButtonsRoom(QMessageBox& box) {
+  auto* row = box.findChild<QDialogButtonBox*>();
+  if (row == nullptr) return;
+  int widest = 0;
+  for (const QAbstractButton* b : row->buttons()) widest = std::max(widest, b->sizeHint().width());
+  row->setMinimumWidth(row->minimumSizeHint().width() + widest);
 }
 
 }  // namespace
@@ -117,6 +132,7 @@ void UseQtMessageBoxes() {
                     detail::Q(request.text), QMessageBox::StandardButtons::fromInt(style.buttons),
                     ShownBoxOwner(request.owner));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(style.default_button));
+    GiveButtonsRoom(box);
     return AnswerOf(box.exec());
   });
 }

@@ -375,14 +375,18 @@ void RunQtFileDialog(FileDialogSession& session) {
   if (session.filter_index < filters.size()) dialog.selectNameFilter(filters[session.filter_index]);
   dialog.setDirectory(Q(session.folder.string()));
   if (!session.file_name.empty()) dialog.selectFile(Q(session.file_name));
-  // The panel's widget sits below the dialog's own controls while it runs.
+  // The panel's widget sits beside the dialog's own controls while it runs,
+  // at its own size and at the top: the file list, which is what a person
+  // works in, keeps the dialog's height and takes whatever it gains. A
+  // dialog without a panel of its own gets no column.
   QPointer<QWidget> panel = WidgetOf(session.panel);
   QWidget* home = panel ? panel->parentWidget() : nullptr;
-  if (panel) {
+  if (panel && !panel->size().isEmpty()) {
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-      panel->setMinimumSize(panel->size());
-      grid->addWidget(panel, grid->rowCount(), 0, 1, -1);
+      panel->setFixedSize(panel->size());
+      grid->addWidget(panel, 1, grid->columnCount(), grid->rowCount() - 1, 1, Qt::AlignTop);
       panel->show();
+      dialog.resize(dialog.sizeHint());  // the dialog's own size, and the column
     }
   }
   QObject::connect(&dialog, &QFileDialog::currentChanged, [&session](const QString& path) {

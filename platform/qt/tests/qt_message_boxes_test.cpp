@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <filesystem>
 
 #include "platform/dialogs/message_box.h"
+#include "platform/files/files.h"
 #include "platform/system/ui_language.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
@@ -104,6 +109,89 @@ TEST_F(QtMessageBoxes, StandardButtonsFollowTheProgramsLanguage) {
     EXPECT_EQ(MessageBox(nullptr, "?", "", MB_YESNO), IDNO);
     EXPECT_EQ(seen.join('|').toStdString(), (c.yes + '|' + c.no).toStdString());
   }
+}
+
+// What a person sees of a box: its text whole, the icon of its kind beside
+// it (none for a box that asks for none) and its buttons with room around
+// them, not filling the box from edge to edge. Over a dialog of the
+// program's, for the short texts the program shows and a long one.
+TEST_F(QtMessageBoxes, ABoxFitsItsTextShowsTheIconOfItsKindAndGivesItsButtonsRoom) {
+  platform::qt::UseQtMessageBoxes();
+  HWND owner = CreateWindowEx(0, WC_DIALOG, "下传文件", WS_POPUP | WS_CAPTION, 300, 200, 360, 300,
+                              nullptr, nullptr, nullptr, nullptr);
+  HFONT font = CreateFont(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "宋体");
+  SendMessage(owner, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  ShowWindow(owner, SW_SHOW);
+  struct Case {
+    UINT type;
+    const char* text;
+    QMessageBox::Icon icon;
+  };
+  const Case cases[] = {
+      {MB_OK, "超出幅面!", QMessageBox::NoIcon},
+      {MB_OK | MB_ICONWARNING, "overflow the machine range!", QMessageBox::Warning},
+      {MB_OKCANCEL | MB_ICONQUESTION, "文件已存在，是否覆盖？", QMessageBox::Question},
+      {MB_RETRYCANCEL | MB_ICONINFORMATION, "第一行\n第二行比第一行长一些", QMessageBox::Information},
+      {MB_YESNO | MB_ICONERROR,
+       "文件下传失败，控制器没有回应。请检查网线和控制器的电源，然后再试一次；"
+       "仍然失败时，请重新启动控制器，再从加载开始。",
+       QMessageBox::Critical},
+  };
+  const auto shots = platform::ProgramFolder() / "screenshots";
+  std::filesystem::create_directories(shots);
+  int shot = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+      QMessageBox* box = nullptr;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b != nullptr && b->isVisible()) box = b;
+      ASSERT_NE(box, nullptr);
+      seen = true;
+      box->grab().save(QString::fromStdString(
+          (shots / ("message_box_" + std::to_string(++shot) + ".png")).string()));
+      const QRect whole = box->rect();
+      QLabel* text = nullptr;
+      QLabel* icon = nullptr;
+      for (QLabel* l : box->findChildren<QLabel*>()) {
+        if (l->text() == box->text()) text = l;
+        if (l->isVisible() && !l->pixmap().isNull()) icon = l;
+      }
+      ASSERT_NE(text, nullptr);
+      // The text on its lines, within the label and the label within the box.
+      const QRect room = text->contentsRect();
+      const QRect needs = QFontMetrics(text->font())
+                              .boundingRect(room, Qt::TextWordWrap, text->text());
+      EXPECT_LE(needs.width(), room.width());
+      EXPECT_LE(needs.height(), room.height());
+      EXPECT_TRUE(whole.contains(text->geometry())) << "text label outside the box";
+      EXPECT_EQ(box->icon(), c.icon);
+      if (c.icon == QMessageBox::NoIcon) {
+        EXPECT_EQ(icon, nullptr) << "an icon on a box that asks for none";
+      } else if (icon == nullptr) {
+        ADD_FAILURE() << "no icon shown";
+      } else {
+        EXPECT_TRUE(whole.contains(icon->geometry()));
+        EXPECT_LE(icon->geometry().right(), text->geometry().left()) << "icon over the text";
+      }
+      auto* row = box->findChild<QDialogButtonBox*>();
+      ASSERT_NE(row, nullptr);
+      QRect buttons;
+      int widest = 0;
+      for (QAbstractButton* b : row->buttons()) {
+        buttons |= b->geometry();
+        widest = std::max(widest, b->width());
+      }
+      EXPECT_GE(row->width() - buttons.width(), widest) << "buttons fill the box";
+      EXPECT_TRUE(whole.contains(QRect(row->mapTo(box, buttons.topLeft()), buttons.size())));
+      row->buttons().front()->click();
+    });
+    MessageBox(owner, c.text, "", c.type);
+    EXPECT_TRUE(seen);
+  }
+  DestroyWindow(owner);
+  DeleteObject(font);
 }
 
 // A box comes up over the window a person sees: an owner that is not shown

@@ -45,12 +45,6 @@ const std::map<std::string, std::string> kLeftClipped = {
     // and disabled in every state of the panel.
     {"1033/106/1075", "never shown"},
     {"1033/106/193", "never shown"},
-    // The file dialog's unit beside an edit is 11 units wide; a unit has no
-    // shorter form.
-    {"1033/109/1032", "unit"},
-    {"1033/109/1033", "unit"},
-    {"2052/109/1032", "unit"},
-    {"2052/109/1033", "unit"},
     // The reference point's corners: two words in a third of the group;
     // one word (as the edges' "Top", "Left") would not say which corner.
     {"1033/174/1207", "corner"},
