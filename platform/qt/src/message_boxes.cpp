@@ -98,6 +98,10 @@ QtMessageBoxStyle QtStyleOf(UINT type) {
       icon = QMessageBox::Information;
       break;
     default:
+      // The program's messages name no icon of their own: a box that asks
+      // yes or no shows the question mark, every other one the warning sign.
+      const UINT kind = type & MB_TYPEMASK;
+      icon = kind == MB_YESNO || kind == MB_YESNOCANCEL ? QMessageBox::Question : QMessageBox::Warning;
       break;
   }
   return {static_cast<int>(buttons.toInt()), static_cast<int>(icon),

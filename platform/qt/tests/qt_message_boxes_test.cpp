@@ -37,7 +37,8 @@ TEST_F(QtMessageBoxes, StylesBecomeButtonsIconsAndDefaults) {
     int default_button;
   };
   const std::vector<Case> cases = {
-      {MB_OK, QMessageBox::Ok, QMessageBox::NoIcon, QMessageBox::Ok},
+      {MB_OK, QMessageBox::Ok, QMessageBox::Warning, QMessageBox::Ok},
+      {MB_YESNO, QMessageBox::Yes | QMessageBox::No, QMessageBox::Question, QMessageBox::Yes},
       {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, QMessageBox::Ok | QMessageBox::Cancel,
        QMessageBox::Question, QMessageBox::Cancel},
       {MB_YESNOCANCEL | MB_ICONWARNING, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -47,7 +48,7 @@ TEST_F(QtMessageBoxes, StylesBecomeButtonsIconsAndDefaults) {
       {MB_RETRYCANCEL | MB_ICONINFORMATION, QMessageBox::Retry | QMessageBox::Cancel,
        QMessageBox::Information, QMessageBox::Retry},
       {MB_ABORTRETRYIGNORE | MB_DEFBUTTON3,
-       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::NoIcon,
+       QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore, QMessageBox::Warning,
        QMessageBox::Ignore},
   };
   for (const Case& c : cases) {
@@ -112,7 +113,8 @@ TEST_F(QtMessageBoxes, StandardButtonsFollowTheProgramsLanguage) {
 }
 
 // What a person sees of a box: its text whole, the icon of its kind beside
-// it (none for a box that asks for none) and its buttons with room around
+// it (the warning sign, or the question mark for a yes/no box, where the
+// caller names none) and its buttons with room around
 // them, not filling the box from edge to edge. Over a dialog of the
 // program's, for the short texts the program shows and a long one.
 TEST_F(QtMessageBoxes, ABoxFitsItsTextShowsTheIconOfItsKindAndGivesItsButtonsRoom) {
@@ -128,7 +130,8 @@ TEST_F(QtMessageBoxes, ABoxFitsItsTextShowsTheIconOfItsKindAndGivesItsButtonsRoo
     QMessageBox::Icon icon;
   };
   const Case cases[] = {
-      {MB_OK, "超出幅面!", QMessageBox::NoIcon},
+      {MB_OK, "超出幅面!", QMessageBox::Warning},
+      {MB_YESNOCANCEL, "是否保存？", QMessageBox::Question},
       {MB_OK | MB_ICONWARNING, "overflow the machine range!", QMessageBox::Warning},
       {MB_OKCANCEL | MB_ICONQUESTION, "文件已存在，是否覆盖？", QMessageBox::Question},
       {MB_RETRYCANCEL | MB_ICONINFORMATION, "第一行\n第二行比第一行长一些", QMessageBox::Information},
@@ -167,9 +170,7 @@ TEST_F(QtMessageBoxes, ABoxFitsItsTextShowsTheIconOfItsKindAndGivesItsButtonsRoo
       EXPECT_LE(needs.height(), room.height());
       EXPECT_TRUE(whole.contains(text->geometry())) << "text label outside the box";
       EXPECT_EQ(box->icon(), c.icon);
-      if (c.icon == QMessageBox::NoIcon) {
-        EXPECT_EQ(icon, nullptr) << "an icon on a box that asks for none";
-      } else if (icon == nullptr) {
+      if (icon == nullptr) {
         ADD_FAILURE() << "no icon shown";
       } else {
         EXPECT_TRUE(whole.contains(icon->geometry()));
