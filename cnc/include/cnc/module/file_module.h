@@ -205,8 +205,10 @@ class CFileModule {
   // Writes the drawing of m_pOperation, the records of the used layers,
   // the job settings from "Config.ini" and the array values in the newest
   // layout; with `keepOrder` the entities' processing order goes along
-  // (not when an engraving layer is in use). Entities no record can carry
-  // are left out and counted in m_report.skipped. The file is replaced
+  // (not when an engraving layer is in use). A metafile picture goes as a
+  // picture record with pixels drawn at its layer's STEP (one too large to
+  // draw is left out, and m_report.text_id says so). Entities no record can
+  // carry are left out and counted in m_report.skipped. The file is replaced
   // whole or not at all. 1 when written, 0 without a context or drawing or
   // when the file cannot be written (m_report says why).
   long SaveQmk(const std::filesystem::path& path, bool keepOrder);
