@@ -76,6 +76,8 @@ inline constexpr long kFreeColourSlot = 0;
 // Layer of every pen name outside the pen table, and its colour.
 inline constexpr long kUnknownPenLayer = 29;
 inline constexpr long kUnknownPenColour = 0x9CFBFF;
+// The language text of SaveBmp's refusal (ReadReport::text_id).
+inline constexpr int kTextNoBmpExport = 35243;
 
 class CFileModule {
  public:
@@ -168,6 +170,8 @@ class CFileModule {
   long ReadBmp(const std::filesystem::path& path);
   long ReadJpeg(const std::filesystem::path& path);
   long ReadDwg2(const std::filesystem::path& path);
+  // The module writes no pictures: 0, nothing written, and m_report refuses
+  // with kTextNoBmpExport.
   long SaveBmp(const std::filesystem::path& path);
 
   // ---- DXF reader and writer (dxf/) ----
