@@ -225,7 +225,9 @@ class CFileModule {
   // answers -1 (m_report kDamaged) and leaves drawing, module and
   // "Config.ini" as they were. 0 without a context or drawing, when the file
   // cannot be opened or names no known layout; 1 when read, also when
-  // `abort` stopped it (what was read so far is kept).
+  // `abort` stopped it (what was read so far is kept), and when only the
+  // leads after the drawing were damaged: the file opens without any lead,
+  // and m_report is kDamaged with text_id kTextLeadsDropped.
   long ReadQmk(const std::filesystem::path& path, bool& order, bool& abort, bool keepColours);
   // The same read for a preview: the entities go into m_pOperation's
   // drawing, everything else into `state` (filled from this module first);
