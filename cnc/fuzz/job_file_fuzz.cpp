@@ -1,7 +1,8 @@
 // Job files are opened from anywhere a user keeps them, so any bytes must be
 // either refused whole, with the drawing, the module's tables and the colour
 // table as they were, or read into a drawing whose layer tables still hold
-// 46 records each and whose used layers name real layers. The program
+// 46 records each and whose used layers name real layers; a read that only
+// found the leads damaged keeps no lead at all. The program
 // folder (and so "Config.ini", which a real open writes the job settings to)
 // is a folder of this process's own, in memory where the system offers it.
 #include <stdlib.h>
@@ -16,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
 #include "platform/files/files.h"
 // The layer tables as the document leaves them, shared with the test suites.
@@ -86,8 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Colours(module) == colours);
     Check(!order);
   } else {
-    Check(module.m_report.outcome != ReadOutcome::kDamaged);
+    const bool leads_dropped = module.m_report.outcome == ReadOutcome::kDamaged;
+    Check(!leads_dropped || module.m_report.text_id == kTextLeadsDropped);
     for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
+    for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr && leads_dropped;
+         o = o->next()) {
+      const auto* curve = dynamic_cast<const Dw_Geom*>(o);
+      Check(curve == nullptr || curve->GetLineInfo() == 0);
+    }
   }
   module.m_pOperation = nullptr;
   g_temp_list.clear();

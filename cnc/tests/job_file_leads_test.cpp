@@ -146,11 +146,19 @@ TEST_F(JobFileLeadsTest, WhatFollowsTheBlockListIsPassedOver) {
   }
 }
 
-TEST_F(JobFileLeadsTest, ADamagedLeadSectionRefusesTheFile) {
+// The leads are this program's own, after all a reader of the layout
+// reads: a damaged section costs every lead, never the drawing, and the
+// person is told.
+TEST_F(JobFileLeadsTest, ADamagedLeadSectionDropsEveryLeadAndKeepsTheDrawing) {
   Use(3, kLayerModeCut);
   AddPoint(3, Gk_Pt(1, 2, 0));  // curve record 0
   AddLeadedSquares();           // curve records 1 to 3
   ASSERT_EQ(Save(File("good.qmk")), 1);
+  RemoveLeads();
+  ASSERT_EQ(Save(File("plain.qmk")), 1);
+  NewDrawing();
+  ASSERT_EQ(Open(File("plain.qmk")), 1);
+  const std::string plain = DrawingText();
   const auto good = Bytes(File("good.qmk"));
   const char kMark[] = "LEAD";
   const auto found = std::find_end(good.begin(), good.end(), kMark, kMark + 4);
@@ -159,6 +167,9 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionRefusesTheFile) {
   auto put = [](std::vector<std::uint8_t>& b, std::size_t at, std::int32_t v) {
     for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
   };
+  std::int32_t length = 0;
+  for (int i = 3; i >= 0; --i)
+    length = (length << 8) | good[mark + 4 + static_cast<std::size_t>(i)];
   struct Case {
     const char* what;
     std::size_t at;  // from the mark
@@ -167,6 +178,8 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionRefusesTheFile) {
   const Case cases[] = {
       {"a length beyond the file", 4, 1 << 20},
       {"a length short of the entries", 4, 40},
+      // Every entry reads well, and the section still does not add up.
+      {"a length a byte beyond the entries", 4, length + 1},
       {"more entries than fit", 8, 1 << 24},
       {"a negative entry count", 8, -1},
       {"leads for a point", 12, 0},
@@ -180,11 +193,16 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionRefusesTheFile) {
     put(bytes, mark + c.at, c.value);
     WriteBytes(File("bad.qmk"), bytes);
     NewDrawing();
-    EXPECT_EQ(Open(File("bad.qmk")), -1);
-    EXPECT_TRUE(Entities().empty());
+    EXPECT_EQ(Open(File("bad.qmk")), 1);
+    EXPECT_EQ(DrawingText(), plain);
+    EXPECT_TRUE(Leads().empty());
+    EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
+    EXPECT_EQ(module.m_report.text_id, kTextLeadsDropped);
+    EXPECT_GE(module.m_report.offset, static_cast<std::int64_t>(mark));
   }
   NewDrawing();
   ASSERT_EQ(Open(File("good.qmk")), 1);
+  EXPECT_TRUE(module.m_report.ok());
   EXPECT_EQ(Leads().size(), 3u);
 }
 

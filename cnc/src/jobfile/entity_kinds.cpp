@@ -8,8 +8,8 @@ StoredAs KindOf(Dw_Drawable* e) {
   switch (e->object_id()) {
     case Dw_Object::kImage: {
       auto* image = static_cast<Dw_Image*>(e);
-      return image->GetSize() > 0 && image->GetBmpData() != nullptr ? StoredAs::kPicture
-                                                                     : StoredAs::kNothing;
+      const bool pixels = image->GetSize() > 0 && image->GetBmpData() != nullptr;
+      return pixels || image->ole_picture() != nullptr ? StoredAs::kPicture : StoredAs::kNothing;
     }
     case Dw_Object::kGroup:
       return StoredAs::kGroup;

@@ -19,12 +19,12 @@ inline constexpr int kSlotPicture = 10;
 inline constexpr int kSlotOrder = 12;  // position in the processing order
 
 enum class StoredAs {
-  kPicture,  // a picture with pixels
+  kPicture,  // a picture with pixels, or a metafile picture (see picture_bytes.h)
   kGroup,    // a group (Dw_Group)
   kBlock,    // a block group
   kCurve,    // a curve with at least one point
   kEmpty,    // a curve without points: nothing to store, passed over
-  kNothing,  // no record carries it (texts, pictures without pixels, ...)
+  kNothing,  // no record carries it (texts, empty pictures, ...)
 };
 StoredAs KindOf(Dw_Drawable* e);
 

@@ -154,6 +154,8 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   Dw_Drawing& drawing = *module.m_pOperation->drawing();
   std::vector<Dw_Drawable*> entities;
   ReadEnd end{1, true, false};
+  std::string dropped_leads;
+  std::int64_t dropped_leads_at = -1;
   {
     RecordingPause pause;
     jobfile::JobReader reader(in, *layout, state, stop, keep_colours, module.m_bGroupFill);
@@ -163,6 +165,8 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
       return {-1};
     }
     end.stopped = reader.stopped();
+    dropped_leads = reader.dropped_leads();
+    dropped_leads_at = reader.dropped_leads_offset();
     entities = reader.staged().top();
     reader.staged().Release();
   }
@@ -178,6 +182,12 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   g_temp_list.clear();
   end.stopped = !PicturesFirst(drawing.object_list(), old_tail, stop);
   module.m_report = end.stopped ? ReadReport::Aborted() : ReadReport::Read();
+  if (!end.stopped && !dropped_leads.empty()) {
+    // Read all the same: the person hears the leads are gone.
+    module.m_report =
+        ReadReport::DamagedAtOffset(dropped_leads_at, "damaged leads: " + dropped_leads);
+    module.m_report.text_id = kTextLeadsDropped;
+  }
   return end;
 }
 

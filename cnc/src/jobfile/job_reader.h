@@ -41,6 +41,10 @@ class JobReader {
   bool stopped() const { return stopped_; }
   const std::string& error() const { return error_; }
   std::int64_t error_offset() const { return error_at_; }
+  // Why the leads were dropped, and where: a damaged lead section leaves
+  // the drawing read and every curve without leads. Empty when none were.
+  const std::string& dropped_leads() const { return dropped_leads_; }
+  std::int64_t dropped_leads_offset() const { return dropped_leads_at_; }
   StagedEntities& staged() { return staged_; }
 
  private:
@@ -68,10 +72,10 @@ class JobReader {
   bool ReadCurve(const Section& s);
   void ReadGroup(const Section& s);
   void ReadBlockList();
-  // The leads after the block list (see lead_section.h), onto curves_.
+  // The leads after the block list (see lead_section.h), onto curves_,
+  // all of them or, when the section is damaged, none.
   void ReadLeadSection();
-  // An int32 count and that many points; false on a fault.
-  bool ReadPointList(std::vector<Gk_Pt>& points);
+  void DropLeads(std::uint64_t at, const std::string& why);
   Dw_BlockNew* ReadBlock(int depth);
   void ReadBlockMember(Dw_BlockNew& block, int depth);
 
@@ -96,6 +100,8 @@ class JobReader {
   bool body_ended_ = false;
   std::string error_;
   std::int64_t error_at_ = -1;
+  std::string dropped_leads_;
+  std::int64_t dropped_leads_at_ = -1;
   StagedEntities staged_;
   // What each curve record of the layer sections made, in file order.
   std::vector<Dw_Geom*> curves_;

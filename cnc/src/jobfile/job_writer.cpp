@@ -1,4 +1,5 @@
 // Saving a job file in the newest layout.
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
 #include "jobfile/lead_section.h"
+#include "jobfile/picture_bytes.h"
 #include "jobfile/record_writer.h"
 #include "jobfile/state_block.h"
 #include "platform/files/file_replacement.h"
@@ -130,9 +132,18 @@ long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& pla
   return count;
 }
 
+// The pictures of a section that have a record to carry; the others are counted.
+void KeepCarriedPictures(GeomLayData& data, jobfile::PictureBytes& pictures) {
+  const auto none = std::remove_if(data.entities.begin(), data.entities.end(), [&](Dw_Drawable* e) {
+    return !pictures.Carries(*static_cast<Dw_Image*>(e));
+  });
+  data.skipped += static_cast<long>(data.entities.end() - none);
+  data.entities.erase(none, data.entities.end());
+}
+
 // One layer section: its colour, then the records its work mode takes.
 long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput& out,
-                  jobfile::RecordWriter& records) {
+                  jobfile::RecordWriter& records, jobfile::PictureBytes& pictures) {
   const int layer = p.record.layer;
   out.I32(static_cast<std::int32_t>(module.GetColor_Index(layer)));
   const SectionKind kind = p.first ? SectionOf(p.record.mode) : kCountOnly;
@@ -148,10 +159,12 @@ long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput
     return 0;
   }
   GeomLayData data;
-  if (kind == kPictures)
+  if (kind == kPictures) {
     module.GetBmpLayData(layer, data);
-  else
+    KeepCarriedPictures(data, pictures);
+  } else {
     module.GetGeomLayData(layer, data);
+  }
   out.I32(static_cast<std::int32_t>(data.entities.size()));
   for (Dw_Drawable* e : data.entities) {
     if (kind == kPictures)
@@ -204,16 +217,17 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
   out.Bytes("ED", 3);
   jobfile::WriteStateBlock(out, StateForSaving(*this));
 
-  jobfile::RecordWriter records(out, keepOrder);
+  jobfile::PictureBytes pictures(m_vBmpLayInfo);
+  jobfile::RecordWriter records(out, keepOrder, pictures);
   long skipped = UncarriedEntities(*scope.drawing(), plan);
-  for (const PlannedLayer& p : plan) skipped += WriteSection(*this, p, out, records);
+  for (const PlannedLayer& p : plan) skipped += WriteSection(*this, p, out, records, pictures);
 
   std::vector<Dw_BlockNew*> blocks;
   for (Dw_Object* o = scope.drawing()->object_list().get_head(); o != nullptr; o = o->next())
     if (o->object_id() == Dw_Object::kBlockNew) blocks.push_back(static_cast<Dw_BlockNew*>(o));
   out.I32(static_cast<std::int32_t>(blocks.size()));
   for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
-  skipped += records.skipped();
+  skipped += records.skipped() + pictures.failed();
   jobfile::WriteLeadSection(out, records.leaded());
   out.Bytes("qj0", 3);
 
@@ -228,5 +242,6 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
     m_report.message = std::to_string(skipped) +
                        " entities were not saved: no layer in use takes them, or the job file "
                        "has no record for their kind";
+  if (pictures.refused() + pictures.failed() > 0) m_report.text_id = kTextMetafileNotSaved;
   return 1;
 }

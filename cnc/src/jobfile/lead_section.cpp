@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <span>
+#include <string>
 
 #include "cadcore/curves/geom.h"
 #include "jobfile/job_reader.h"
@@ -54,14 +57,88 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
   }
 }
 
-bool JobReader::ReadPointList(std::vector<Gk_Pt>& points) {
-  const std::int32_t k = in_.I32();
-  if (!Check()) return false;
-  if (k < 0) return Damaged("a lead with a negative number of points");
-  if (!Fits(k, kPointBytes, "lead points")) return false;
-  points.resize(static_cast<std::size_t>(k));
-  for (Gk_Pt& p : points) p = in_.Point();
-  return Check();
+namespace {
+
+// The fields of the section's bytes in turn; a read past its end fails.
+class SectionFields {
+ public:
+  explicit SectionFields(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  std::size_t offset() const { return at_; }
+  std::size_t remaining() const { return bytes_.size() - at_; }
+  bool I32(std::int32_t& v) {
+    if (remaining() < 4) return false;
+    v = static_cast<std::int32_t>(GetU32(bytes_.data() + at_));
+    at_ += 4;
+    return true;
+  }
+  // A count of points and the points; false for a negative count or one the
+  // rest of the section does not hold.
+  bool Points(std::vector<Gk_Pt>& points) {
+    std::int32_t k = 0;
+    if (!I32(k) || k < 0 || static_cast<std::uint64_t>(k) * kPointBytes > remaining()) return false;
+    points.resize(static_cast<std::size_t>(k));
+    for (Gk_Pt& p : points) {
+      const std::uint8_t* at = bytes_.data() + at_;
+      p = Gk_Pt(std::bit_cast<double>(GetU64(at)), std::bit_cast<double>(GetU64(at + 8)),
+                std::bit_cast<double>(GetU64(at + 16)));
+      at_ += kPointBytes;
+    }
+    return true;
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+};
+
+// One entry of the section, checked, before any curve takes it.
+struct LeadEntry {
+  Dw_Geom* curve = nullptr;
+  std::vector<Gk_Pt> lead_in, lead_out, path;
+};
+
+// The entries of the section's bytes (after its length), each naming a
+// curve record of `curves` that holds a polyline; false with the reason and
+// the place in the bytes at the first fault.
+bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
+                std::vector<LeadEntry>& entries, std::string& why, std::size_t& where) {
+  SectionFields in(bytes);
+  std::int32_t count = 0;
+  if (!in.I32(count) || count < 0 ||
+      static_cast<std::uint64_t>(count) * kEntryHeadBytes > in.remaining()) {
+    why = "a lead section of " + std::to_string(count) + " entries";
+    return false;
+  }
+  entries.resize(static_cast<std::size_t>(count));
+  for (LeadEntry& e : entries) {
+    where = in.offset();
+    std::int32_t index = -1;
+    if (!in.I32(index) || index < 0 || static_cast<std::size_t>(index) >= curves.size() ||
+        curves[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint) {
+      why = "leads for curve record " + std::to_string(index) + ", which holds no polyline";
+      return false;
+    }
+    e.curve = curves[static_cast<std::size_t>(index)];
+    where = in.offset();
+    if (!in.Points(e.lead_in) || !in.Points(e.lead_out) || !in.Points(e.path)) {
+      why = "lead points the section does not hold";
+      return false;
+    }
+  }
+  where = in.offset();
+  if (in.remaining() != 0) {
+    why = "the lead section does not end where its length says";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void JobReader::DropLeads(std::uint64_t at, const std::string& why) {
+  dropped_leads_ = why;
+  dropped_leads_at_ = static_cast<std::int64_t>(at);
 }
 
 void JobReader::ReadLeadSection() {
@@ -70,43 +147,38 @@ void JobReader::ReadLeadSection() {
   std::array<std::uint8_t, sizeof kLeadMark> mark{};
   in_.Bytes(mark);
   if (!Check() || std::memcmp(mark.data(), kLeadMark, mark.size()) != 0) return;
-  const std::int32_t bytes = in_.I32();
+  const std::uint64_t length_at = in_.offset();
+  const std::int32_t length = in_.I32();
   if (!Check()) return;
-  if (bytes < 4 || static_cast<std::uint64_t>(bytes) > in_.remaining()) {
-    Damaged("a lead section of " + std::to_string(bytes) + " bytes");
+  // The leads are this program's addition to the layout, after everything
+  // a reader of the layout reads: a damaged section costs the leads, never
+  // the drawing.
+  if (length < 4 || static_cast<std::uint64_t>(length) > in_.remaining()) {
+    DropLeads(length_at, "a lead section of " + std::to_string(length) + " bytes");
     return;
   }
-  const std::uint64_t end = in_.offset() + static_cast<std::uint64_t>(bytes);
-  const std::int32_t count = in_.I32();
-  if (!Check()) return;
-  if (count < 0 || !Fits(count, kEntryHeadBytes, "lead entries")) {
-    Damaged("a lead section of " + std::to_string(count) + " entries");
+  const std::uint64_t start = in_.offset();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  if (!in_.Bytes(bytes) || !Check()) return;
+  std::vector<LeadEntry> entries;
+  std::string why;
+  std::size_t where = 0;
+  if (!ParseLeads(bytes, curves_, entries, why, where)) {
+    DropLeads(start + where, why);
     return;
   }
-  std::vector<Gk_Pt> lead_in, lead_out, path;
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::uint64_t at = in_.offset();
-    const std::int32_t index = in_.I32();
-    if (!Check()) return;
-    if (index < 0 || static_cast<std::size_t>(index) >= curves_.size() ||
-        curves_[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint) {
-      Damaged("leads for curve record " + std::to_string(index) + ", which holds no polyline");
-      error_at_ = static_cast<std::int64_t>(at);
-      return;
-    }
-    if (!ReadPointList(lead_in) || !ReadPointList(lead_out) || !ReadPointList(path)) return;
-    Dw_Geom& curve = *curves_[static_cast<std::size_t>(index)];
-    curve.start_edge().init(static_cast<int>(lead_in.size()), lead_in.data());
-    curve.end_edge().init(static_cast<int>(lead_out.size()), lead_out.data());
+  for (LeadEntry& e : entries) {
+    Dw_Geom& curve = *e.curve;
+    curve.start_edge().init(static_cast<int>(e.lead_in.size()), e.lead_in.data());
+    curve.end_edge().init(static_cast<int>(e.lead_out.size()), e.lead_out.data());
     // The path as it was cut, end treatments included; none stored means
     // the leads did not fit the contour, and the path stays as they make it.
-    if (path.empty())
+    if (e.path.empty())
       curve.UpEdgeNew();
     else
-      curve.edge_New().init(static_cast<int>(path.size()), path.data());
+      curve.edge_New().init(static_cast<int>(e.path.size()), e.path.data());
     curve.build_draw();
   }
-  if (in_.offset() != end) Damaged("the lead section does not end where its length says");
 }
 
 }  // namespace jobfile

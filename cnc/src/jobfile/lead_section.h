@@ -4,7 +4,8 @@
 // the end mark, where every reader of the layout stops reading: a file
 // with leads reads there exactly as it would without them. Only a drawing
 // that holds leads (or a cutting path of its own, such as an overcut)
-// writes the section, so other drawings save the same bytes as ever.
+// writes the section, so other drawings save the same bytes as ever. A
+// damaged section is dropped whole: the drawing opens without any lead.
 //
 //   "LEAD"          4 bytes
 //   int32           bytes that follow (the count and the entries)

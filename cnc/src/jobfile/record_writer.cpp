@@ -46,23 +46,24 @@ void RecordWriter::Points(Dw_Geom& curve) {
   for (int i = 0; i < k; ++i) out_.Point(p[i]);
 }
 
-void RecordWriter::PictureTail(Dw_Image& picture) {
+void RecordWriter::PictureTail(Dw_Image& picture, std::span<const std::uint8_t> bytes) {
   out_.F64(picture.GetCenter_x());
   out_.F64(picture.GetCenter_y());
   out_.F64(picture.width());
   out_.F64(picture.height());
-  out_.Bytes(picture.GetBmpData(), static_cast<std::size_t>(picture.GetSize()));
+  out_.Bytes(bytes.data(), bytes.size());
   Order(picture);
 }
 
 void RecordWriter::Picture(Dw_Image& picture) {
+  const std::span<const std::uint8_t> bytes = pictures_.Of(picture);
   out_.I32(picture.obj_tag());
   out_.I32(picture.user_value(0));
   out_.I32(picture.user_value(2));
   out_.U8(picture.obj_flag());
-  out_.I32(static_cast<std::int32_t>(picture.GetSize()));
+  out_.I32(static_cast<std::int32_t>(bytes.size()));
   out_.I32(picture.user_value(kSlotPicture));
-  PictureTail(picture);
+  PictureTail(picture, bytes);
 }
 
 void RecordWriter::Curve(Dw_Geom& curve) {
@@ -99,8 +100,10 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
     if (count_only) ++skipped_;
     return false;
   }
-  if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty) {
-    if (count_only && kind == StoredAs::kNothing) ++skipped_;
+  const bool no_record =
+      kind == StoredAs::kPicture && !pictures_.Carries(static_cast<Dw_Image&>(member));
+  if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_record) {
+    if (count_only && kind != StoredAs::kEmpty) ++skipped_;
     return false;
   }
   if (count_only) return true;
@@ -111,12 +114,13 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
       break;
     case StoredAs::kPicture: {
       auto& picture = static_cast<Dw_Image&>(member);
+      const std::span<const std::uint8_t> bytes = pictures_.Of(picture);
       out_.I32(kMemberPicture);
       out_.U8(picture.obj_flag());
       out_.I32(picture.GetColor());
-      out_.I32(static_cast<std::int32_t>(picture.GetSize()));
+      out_.I32(static_cast<std::int32_t>(bytes.size()));
       out_.I32(-1);
-      PictureTail(picture);
+      PictureTail(picture, bytes);
       break;
     }
     case StoredAs::kGroup: {

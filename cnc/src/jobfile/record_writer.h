@@ -9,6 +9,7 @@
 #include "cnc/jobfile/job_file.h"
 #include "jobfile/job_bytes.h"
 #include "jobfile/lead_section.h"
+#include "jobfile/picture_bytes.h"
 
 class Dw_BlockNew;
 class Dw_Image;
@@ -17,15 +18,18 @@ namespace jobfile {
 
 class RecordWriter {
  public:
-  RecordWriter(JobOutput& out, bool keep_order) : out_(out), keep_order_(keep_order) {}
+  RecordWriter(JobOutput& out, bool keep_order, PictureBytes& pictures)
+      : out_(out), keep_order_(keep_order), pictures_(pictures) {}
 
+  // A picture PictureBytes carries.
   void Picture(Dw_Image& picture);
   void Curve(Dw_Geom& curve);
   void Group(const HatchEntry& group, std::int32_t fill);
   // One block record and, within the depth the reader takes, its nested ones.
   void Block(Dw_BlockNew& block, int depth);
 
-  // Block members no record carries, and block groups nested too deep.
+  // Block members no record carries (a metafile picture too large to draw
+  // among them), and block groups nested too deep.
   long skipped() const { return skipped_; }
   // The curves of the curve records written with leads or a cutting path of
   // their own, by their record's place among the curve records.
@@ -39,12 +43,13 @@ class RecordWriter {
   // The member curves of a group: point counts, points and order fields.
   void GroupMembers(const std::vector<Dw_Geom*>& members);
   // Centre, width, height, the bitmap and the order field of a picture.
-  void PictureTail(Dw_Image& picture);
+  void PictureTail(Dw_Image& picture, std::span<const std::uint8_t> bytes);
   // Writes one member of a block; false (nothing written) when it has none.
   bool BlockMember(Dw_Drawable& member, int depth, bool count_only);
 
   JobOutput& out_;
   bool keep_order_;
+  PictureBytes& pictures_;
   long skipped_ = 0;
   std::int32_t curves_ = 0;  // curve records written so far
   std::vector<LeadedCurve> leaded_;

@@ -71,5 +71,8 @@ long CFileModule::ReadDwg2(const std::filesystem::path&) {
 }
 
 long CFileModule::SaveBmp(const std::filesystem::path&) {
-  return 1;
+  // Answering "written" here let the export report a file that was never made.
+  m_report = ReadReport::Refused({});
+  m_report.text_id = kTextNoBmpExport;
+  return 0;
 }

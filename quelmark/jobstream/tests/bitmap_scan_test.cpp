@@ -1,5 +1,6 @@
 // Pictures engraved line by line: the burns the controller makes equal the
-// black runs of the picture, in every scan direction, one and two ways.
+// black runs of the picture, in every scan direction, one and two ways; a
+// metafile picture burns what it draws, from pixels drawn at the step.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "jobstream/output/raster_output.h"
 #include "jobstream/preparation/job_preparation.h"
 #include "jobstream/raster/raster_scan.h"
+#include "platform/picture/metafile_pixels.h"
 #include "raster_pictures.h"
 
 namespace {
@@ -395,6 +397,105 @@ TEST_F(Pictures, TwoWayRowsTurnBeyondTheLongerOfTheTwoLines) {
   EXPECT_TRUE(recorded(7.0 - g, 1.5));
   EXPECT_NEAR(r.end.x(), 12.0 + g, 0.002);  // the last line brakes beyond its own end
   EXPECT_NEAR(r.end.y(), 1.5, 0.002);
+}
+
+// bars.wmf (written with libuemf): a frame of 100 x 50 units holding a
+// black rectangle over units (10, 5)-(40, 25) and a red one over
+// (60, 30)-(90, 45), y counted down from the frame's top.
+Dw_Image* AddBars(jobtest::JobFixture& f, Gk_Pt corner, double width, double height) {
+  auto* image = new Dw_Image();
+  const std::string file = std::string(QUELMARK_TEST_DATA) + "/pictures/bars.wmf";
+  EXPECT_TRUE(image->LoadPictureFile(file.c_str()));
+  image->width(width);
+  image->height(height);
+  image->center(Gk_Pt(corner.x() + width / 2, corner.y() + height / 2, 0.0));
+  image->SetColor(kPictureLayer, false);
+  image->build_draw();
+  f.drawing.add_tail(image);
+  f.ctx.ordered->push_back(image);
+  f.layers.m_vUsedLay.emplace_back(kPictureLayer, kLayerModeBitmap, true);
+  return image;
+}
+
+TEST_F(Pictures, AMetafilePictureIsEngravedFromPixelsDrawnAtTheStep) {
+  // One drawing unit per millimetre, drawn at 0.5 mm: 200 x 100 pixels.
+  Record().STEP = 0.5;
+  Record().SCANMODE = 0;
+  Record().SCANDIR = 0;
+  ctx.settings.y_dir = true;  // rows from the bottom of an upright picture
+  Dw_Image* bars = AddBars(f, kPictureCorner, 100.0, 50.0);
+  const jobtest::Replay r = Engrave(bars);
+  ASSERT_TRUE(r.complete);
+  EXPECT_TRUE(ctx.messages.empty());
+  EXPECT_EQ(bars->image(), nullptr) << "the pixels were lent for the scan only";
+  EXPECT_NE(bars->ole_picture(), nullptr);
+  // Every burn lies on one of the two rectangles, whatever its colour, to
+  // within a pixel; each is crossed by one line per step.
+  const double left = kPictureCorner.x(), top = kPictureCorner.y() + 50.0;
+  struct Bar {
+    double x0, x1, y0, y1;
+    int lines = 0;
+  };
+  Bar black{left + 10, left + 40, top - 25, top - 5}, red{left + 60, left + 90, top - 45, top - 30};
+  for (const Burn& b : jobtest::BurnsOf(r, true)) {
+    Bar& bar = b.from < left + 50 ? black : red;
+    EXPECT_NEAR(b.from, bar.x0, 0.5) << b;
+    EXPECT_NEAR(b.to, bar.x1, 0.5) << b;
+    EXPECT_GT(b.across, bar.y0 - 0.5) << b;
+    EXPECT_LT(b.across, bar.y1 + 0.5) << b;
+    ++bar.lines;
+  }
+  EXPECT_NEAR(black.lines, 40, 1);
+  EXPECT_NEAR(red.lines, 30, 1);
+
+  // In every direction, either way and with the axes turned, the burns are
+  // those of a raster picture of the same pixels in the same box.
+  CxImage pixels;
+  ASSERT_TRUE(DrawMetafilePixels(*bars->ole_picture(), 200, 100, pixels));
+  auto* raster = new Dw_Image();
+  raster->image(new CxImage(pixels));
+  raster->width(100.0);
+  raster->height(50.0);
+  raster->center(bars->center());
+  raster->SetColor(kPictureLayer, false);
+  f.drawing.add_tail(raster);
+  for (const bool turned : {false, true}) {
+    ctx.settings.x_dir = !turned;
+    ctx.settings.y_dir = turned;
+    for (int d = 0; d < 4; ++d) {
+      for (int mode = 0; mode < 2; ++mode) {
+        SCOPED_TRACE(std::to_string(turned) + " " + std::to_string(d) + " " + std::to_string(mode));
+        Record().SCANDIR = d;
+        Record().SCANMODE = mode;
+        ctx.stream.Clear();
+        ctx.stream.ResetXYRemainders();
+        const std::vector<Burn> want = jobtest::BurnsOf(Engrave(raster), d <= 1);
+        ctx.stream.Clear();
+        ctx.stream.ResetXYRemainders();
+        const std::vector<Burn> got = jobtest::BurnsOf(Engrave(bars), d <= 1);
+        ASSERT_FALSE(want.empty());
+        jobtest::ExpectSameBurns(got, want, 1e-9);
+      }
+    }
+  }
+  EXPECT_TRUE(ctx.messages.empty());
+}
+
+TEST_F(Pictures, AMetafilePictureTooLargeToDrawIsLeftOutWithItsOwnMessage) {
+  Record().SCANMODE = 0;
+  Record().STEP = 0.001;
+  // Ten metres by five at a micrometre: far more pixels than a picture holds.
+  Dw_Image* bars = AddBars(f, Gk_Pt(0, 0, 0), 10000.0, 5000.0);
+  Gk_Pt position, first;
+  bool started = false;
+  EXPECT_EQ(EmitBitmap(ctx, bars, kPictureLayer, position, Gk_Pt(), first, started), 1);
+  EXPECT_EQ(jobtest::Opcodes(Ops(ctx.stream)), (std::vector<int>{17, 42, 21, 18}));
+  ASSERT_EQ(ctx.messages.size(), 1u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kMetafileTooLarge);
+  EXPECT_NE(ctx.messages[0].detail.find("10000000 x 5000000"), std::string::npos)
+      << ctx.messages[0].detail;
+  EXPECT_FALSE(started);
+  EXPECT_EQ(bars->image(), nullptr);
 }
 
 TEST(ScanLead, TheSpeedTableCorrectsTheResponseTerm) {

@@ -284,4 +284,28 @@ TEST_F(SaveDocumentTest, AnExportThatLeavesObjectsOutSaysSo) {
   }
 }
 
+// Nothing writes the drawing as a picture: a name ending in ".bmp" is
+// refused in the language in use, and nothing says a file was exported.
+TEST_F(SaveDocumentTest, AnExportToABmpPictureIsRefusedAndWritesNothing) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  {
+    platform::ScriptedMessageBoxes opening({IDOK});
+    ASSERT_TRUE(Doc().OnOpenDocument(Write("src.dxf", kTwoStrokes).c_str()));
+  }
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  platform::ScriptedMessageBoxes boxes({IDOK});
+  platform::ScriptedUi ui;
+  Choose(ui, dir_, "drawing.bmp");
+  Actions().Execute(32787);
+  EXPECT_FALSE(fs::exists(dir_ / "drawing.bmp"));
+  EXPECT_THAT(boxes.Texts(),
+              ::testing::ElementsAre(
+                  "The drawing cannot be exported as a bitmap picture: choose PLT or DXF."));
+  const platform::StatusPane* status = frame.FindPane(0);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text.find("drawing.bmp"), std::string::npos) << status->text;
+  EXPECT_EQ(Entities(), 2) << "the drawing stays as it was";
+}
+
 }  // namespace

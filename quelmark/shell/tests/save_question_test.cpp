@@ -135,6 +135,46 @@ TEST_F(SaveQuestionTest, EveryRoadThatReplacesTheDrawingAsksAndCancelKeepsIt) {
   }
 }
 
+// A file written without part of the drawing does not hold the drawing: it
+// stays unsaved, and Save in the question keeps it, with the report shown.
+TEST_F(SaveQuestionTest, ASaveThatLeavesPartOfTheDrawingOutLeavesItUnsaved) {
+  DrawLine(0);
+  // The test view rebuilds no used layers: a curve on a layer outside the
+  // table stands for anything the job file has no record for.
+  Doc().m_fileModule.SetColor_one(
+      40, static_cast<Dw_Drawable*>(Op().drawing()->object_list().get_tail()));
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Doc().OnSaveDocument((dir_ / "part.qmk").c_str()));
+    EXPECT_EQ(boxes.Texts().size(), 1u) << "the report";
+  }
+  EXPECT_TRUE(Modified());
+
+  const HWND window = Window();
+  {
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    ui.Dialog([](platform::DialogDriver& d) { d.Click(IDYES); });
+    ui.FileDialog([this](platform::FileDialogDriver& d) {
+      d.ChangeFolder(dir_);
+      d.SelectFile("again.qmk");
+      d.Accept();
+    });
+    SendMessage(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_TRUE(fs::exists(dir_ / "again.qmk"));
+    EXPECT_EQ(boxes.Texts().size(), 1u) << "the report";
+  }
+  ASSERT_TRUE(IsWindow(window)) << "the drawing was not saved whole";
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_TRUE(Modified());
+
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });
+  SendMessage(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window)) << "Don't Save lets it go";
+}
+
 TEST_F(SaveQuestionTest, AnUnmodifiedDrawingGoesWithoutAQuestion) {
   const std::string square = Write("square.dxf", kSquareDxf);
   ASSERT_TRUE(app_->OpenDocumentFile(square));

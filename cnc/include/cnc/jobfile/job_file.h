@@ -25,6 +25,12 @@ inline constexpr int kJobRecordBytes = 264;
 // 1); deeper ones are neither written nor read.
 inline constexpr int kJobMaxBlockDepth = 64;
 
+// Language texts of the reports SaveQmk and ReadQmk leave (ReadReport::text_id).
+// A save left out metafile pictures too large to draw at their layer's STEP.
+inline constexpr int kTextMetafileNotSaved = 35241;
+// A file was opened without its leads, whose section was damaged.
+inline constexpr int kTextLeadsDropped = 35242;
+
 // The job settings a job file carries (layouts 4 to 9): the download
 // dialog's choices ([FILEDOWN] in "Config.ini") and the Z-axis and job-stream
 // settings ([SEND]). Saving takes them from "Config.ini", opening puts them

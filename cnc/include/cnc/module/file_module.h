@@ -76,6 +76,8 @@ inline constexpr long kFreeColourSlot = 0;
 // Layer of every pen name outside the pen table, and its colour.
 inline constexpr long kUnknownPenLayer = 29;
 inline constexpr long kUnknownPenColour = 0x9CFBFF;
+// The language text of SaveBmp's refusal (ReadReport::text_id).
+inline constexpr int kTextNoBmpExport = 35243;
 
 class CFileModule {
  public:
@@ -168,6 +170,8 @@ class CFileModule {
   long ReadBmp(const std::filesystem::path& path);
   long ReadJpeg(const std::filesystem::path& path);
   long ReadDwg2(const std::filesystem::path& path);
+  // The module writes no pictures: 0, nothing written, and m_report refuses
+  // with kTextNoBmpExport.
   long SaveBmp(const std::filesystem::path& path);
 
   // ---- DXF reader and writer (dxf/) ----
@@ -205,8 +209,10 @@ class CFileModule {
   // Writes the drawing of m_pOperation, the records of the used layers,
   // the job settings from "Config.ini" and the array values in the newest
   // layout; with `keepOrder` the entities' processing order goes along
-  // (not when an engraving layer is in use). Entities no record can carry
-  // are left out and counted in m_report.skipped. The file is replaced
+  // (not when an engraving layer is in use). A metafile picture goes as a
+  // picture record with pixels drawn at its layer's STEP (one too large to
+  // draw is left out, and m_report.text_id says so). Entities no record can
+  // carry are left out and counted in m_report.skipped. The file is replaced
   // whole or not at all. 1 when written, 0 without a context or drawing or
   // when the file cannot be written (m_report says why).
   long SaveQmk(const std::filesystem::path& path, bool keepOrder);
@@ -219,7 +225,9 @@ class CFileModule {
   // answers -1 (m_report kDamaged) and leaves drawing, module and
   // "Config.ini" as they were. 0 without a context or drawing, when the file
   // cannot be opened or names no known layout; 1 when read, also when
-  // `abort` stopped it (what was read so far is kept).
+  // `abort` stopped it (what was read so far is kept), and when only the
+  // leads after the drawing were damaged: the file opens without any lead,
+  // and m_report is kDamaged with text_id kTextLeadsDropped.
   long ReadQmk(const std::filesystem::path& path, bool& order, bool& abort, bool keepColours);
   // The same read for a preview: the entities go into m_pOperation's
   // drawing, everything else into `state` (filled from this module first);

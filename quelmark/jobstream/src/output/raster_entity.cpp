@@ -173,10 +173,13 @@ int EmitBitmap(JobContext& ctx, Dw_Image* image, int layer, Gk_Pt& position, con
   const LayerInfo& r = RecordOr(ctx.BitmapLayer(layer));
   const bool ramp = WriteRasterLayerBlock(ctx, r);
   if (r.SCANMODE == kScanOneWay || r.SCANMODE == kScanTwoWay) {
+    const MetafileScanPixels drawn(ctx, image, r);
     const ScanOrientation turned(image != nullptr ? image->image() : nullptr, ctx.settings);
     const int d = ScanDirectionCode(r, ctx.settings);
     Gk_Pt start;
-    if (FindScanStart(ctx, image, layer, start, d, r.SCANMODE) == 0) {
+    // A metafile too large to draw has said so; the job goes on without it.
+    if (drawn.refused()) {
+    } else if (FindScanStart(ctx, image, layer, start, d, r.SCANMODE) == 0) {
       ctx.Show(job_text::kNoData);
     } else {
       ReachScanStart(ctx, start, position, home, first_point, started, true);

@@ -53,7 +53,9 @@ bool CQuelmarkDoc::SaveModified() {
   HWND owner = state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetSafeHwnd() : nullptr;
   switch (AskToSaveChanges(GetTitle(), CWnd::FromHandle(owner))) {
     case IDYES:
-      return DoFileSave();
+      // A save that left part of the drawing out keeps it, and the person
+      // sees why before choosing again.
+      return DoFileSave() && !IsModified();
     case IDNO:
       return true;
     default:

@@ -69,7 +69,13 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
     ShowFileReport(path);
     return FALSE;
   }
-  if (m_fileModule.m_report.skipped > 0) ShowFileReport(path);
+  // A file without part of the drawing leaves the drawing unsaved, so that
+  // nothing lets it go without the question.
+  if (m_fileModule.m_report.skipped > 0) {
+    ShowFileReport(path);
+    SetModifiedFlag(TRUE);
+    return TRUE;
+  }
   SetModifiedFlag(FALSE);
   return TRUE;
 }

@@ -29,6 +29,8 @@ inline constexpr int kNoGroupsInHeadDivision = 33430;  // a free group cannot be
 // Continuous cut.
 inline constexpr int kDrawFirst = 33450;      // the drawing holds nothing to cut
 inline constexpr int kNotContinuous = 33451;  // pictures, fills or a layer that is neither cut nor dot
+// A metafile picture whose pixels at the layer's STEP pass the picture limits.
+inline constexpr int kMetafileTooLarge = 35240;  // detail: its pixels and the step
 }  // namespace job_text
 
 // A number as a message detail shows it (shortest form, C locale).

@@ -16,8 +16,10 @@ class JobContext;
 enum FillResult : int { kFillNoData = 0, kFillDone = 1, kFillRefused = -1 };
 
 // One picture: the layer block, then its scan lines one or two ways by the
-// layer's SCANMODE. A picture without a black pixel on any scan line shows
-// 32924 and writes the layer block only. Always 1.
+// layer's SCANMODE; a metafile picture is scanned from pixels drawn at the
+// layer's STEP (MetafileScanPixels). A picture without a black pixel on any
+// scan line shows 32924, one too large to draw at that step its own
+// message, and each writes the layer block only. Always 1.
 int EmitBitmap(JobContext& ctx, Dw_Image* image, int layer, Gk_Pt& position, const Gk_Pt& home,
                Gk_Pt& first_point, bool& started);
 

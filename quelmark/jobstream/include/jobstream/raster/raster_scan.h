@@ -41,6 +41,26 @@ void CloseRasterRamp(JobContext& ctx);
 
 // ---- pictures ----
 
+// A metafile picture has no pixels of its own: for the lifetime of the
+// guard it lends the image pixels drawn from the metafile, one per STEP of
+// the layer each way, so that it is scanned like any picture (the image
+// goes on showing its metafile, and has no pixels again afterwards). One
+// too large to draw at that step is refused with a message and lent
+// nothing. Raster pictures are left alone.
+class MetafileScanPixels {
+ public:
+  MetafileScanPixels(JobContext& ctx, Dw_Image* image, const LayerInfo& r);
+  ~MetafileScanPixels();
+  MetafileScanPixels(const MetafileScanPixels&) = delete;
+  MetafileScanPixels& operator=(const MetafileScanPixels&) = delete;
+
+  bool refused() const { return refused_; }
+
+ private:
+  Dw_Image* lent_to_ = nullptr;
+  bool refused_ = false;
+};
+
 // Mirrors and flips the picture's pixels to the machine's axes for the
 // lifetime of the guard and restores them on every way out.
 class ScanOrientation {

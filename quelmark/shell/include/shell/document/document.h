@@ -71,7 +71,8 @@ class CQuelmarkDoc {
   // drawing, the layer records and the work array; the cutting order goes
   // along when it is valid on a single-head machine without continuous
   // cutting. FALSE, with a message, when the file could not be written (an
-  // old file of that name is kept then).
+  // old file of that name is kept then). A file written without part of the
+  // drawing (m_report.skipped) is reported and leaves the drawing modified.
   BOOL OnSaveDocument(const char* path);
   // Save (57603) over the job file the drawing came from or was last saved
   // to; any other drawing asks for a name first, as Save As (57604) does.
@@ -164,7 +165,7 @@ class CQuelmarkDoc {
   // Before the drawing goes (exit, new, open, a hand-over): a modified
   // drawing asks Save / Don't Save / Cancel. True to go on: not modified,
   // saved, or not to be saved; false keeps the drawing (Cancel, or a save
-  // that was cancelled or failed).
+  // that was cancelled, failed or left part of the drawing out).
   bool SaveModified();
   // The drawing's name, which the main window's caption shows; a drawing
   // never named (an empty name) is called by the untitled name of the

@@ -1,0 +1,27 @@
+#pragma once
+// A metafile picture turned into pixels, for what reads a picture pixel by
+// pixel (engraving rows, the pictures a job file stores): played the way it
+// is shown, then kept in black and white, because an engraver burns what is
+// drawn and nothing else.
+#include "platform/picture/metafile.h"
+#include "platform/picture/picture.h"
+
+// The pixels of a picture `width` × `height` long (a negative side counts
+// by its length), `pitch` apart, all three in one unit: each side rounded
+// to whole pixels, at least one. False when the pitch is not a positive
+// number, a side is 0 or not finite, or the picture would pass
+// picture_limits() (a side or the pixel count); the sizes are still given
+// then, so that a message can say how large it would be.
+bool MetafilePixelSize(double width, double height, double pitch, long long& columns,
+                       long long& rows);
+
+// Plays the whole picture stretched onto `columns` × `rows` pixels over
+// white, upright (the first row is the picture's top), and keeps the
+// result as a 1-bit picture: every pixel the metafile drew on, in whatever
+// colour, is black (index 0), the rest white (index 1). The play goes a
+// band of rows at a time, at most `band_pixels` pixels (but 8 rows at
+// least), so that beyond the 1-bit result it takes no more memory than one
+// band. False, with `out` as it was, for an empty picture, a size of 0 or
+// one beyond picture_limits().
+bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
+                        long band_pixels = 1L << 22);
