@@ -1,6 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "pixel_test_util.h"
 
 namespace {
@@ -268,5 +276,65 @@ TEST_P(PlatformFigures, BezierStartsOnItsFirstPointAndStopsBeforeItsLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformFigures, ::testing::Values(8, 16, 24, 32));
+
+// Whether the centre of pixel (x, y) lies inside the polygon: the edges
+// whose crossing of the row's centre line lies at or left of the pixel's
+// centre, counted (even-odd) or summed by direction (winding).
+bool CentreInside(const std::vector<POINT>& polygon, int x, int y, bool winding) {
+  int count = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    POINT p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    if (p.y == q.y) continue;
+    const int direction = p.y < q.y ? 1 : -1;
+    if (direction < 0) std::swap(p, q);
+    if (y < p.y || y >= q.y) continue;
+    const std::int64_t dx = std::int64_t{q.x} - p.x, dy = std::int64_t{q.y} - p.y;
+    if ((2 * std::int64_t{p.x} - 2 * x - 1) * dy + (2 * std::int64_t{y} + 1 - 2 * p.y) * dx <= 0)
+      count += winding ? direction : 1;
+  }
+  return winding ? count != 0 : count % 2 != 0;
+}
+
+TEST(PlatformPolygonFill, CoversThePixelCentresInsideEachOnce) {
+  constexpr int kWidth = 48, kHeight = 36;
+  std::mt19937 random(11);
+  auto scatter = [&random](int n, int left, int top, int right, int bottom) {
+    std::vector<POINT> points;
+    for (int i = 0; i < n; ++i)
+      points.push_back(POINT{std::uniform_int_distribution<int>(left, right)(random),
+                             std::uniform_int_distribution<int>(top, bottom)(random)});
+    return points;
+  };
+  struct Case {
+    const char* what;
+    std::vector<POINT> points;
+  };
+  const Case cases[] = {
+      {"a star", {{24, 1}, {31, 33}, {4, 12}, {44, 12}, {17, 33}}},
+      {"edges wholly left of the surface", {{-30, -5}, {-10, 40}, {20, 20}, {-25, 12}, {-3, 3}}},
+      {"edges wholly right of it", {{30, 2}, {70, 8}, {52, 44}, {60, 20}, {10, 30}}},
+      {"edges above and below it", {{5, -20}, {40, -8}, {20, 50}, {44, 60}, {2, 18}}},
+      {"edges an int's half long", {{-1'000'000'000, 5}, {1'000'000'000, 17}, {3, 30}}},
+      {"a sliver", {{1, 0}, {46, 35}, {47, 35}, {2, 0}}},
+      {"many edges crossing each row", scatter(400, -20, -10, 68, 46)},
+      {"many edges within it", scatter(60, 0, 0, kWidth, kHeight)},
+  };
+  for (const Case& c : cases) {
+    for (const bool winding : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (winding ? ", winding" : ", even-odd"));
+      DibSurface s(kWidth, kHeight, 32);
+      ScopedPen none(s.dc(), PS_NULL, 0, kBlack);
+      ScopedBrush brush(s.dc(), kBlack);
+      SetROP2(s.dc(), R2_NOT);  // a pixel filled twice would turn back
+      SetPolyFillMode(s.dc(), winding ? WINDING : ALTERNATE);
+      Polygon(s.dc(), c.points.data(), static_cast<int>(c.points.size()));
+      Rows want(kHeight, std::string(kWidth, '.'));
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (CentreInside(c.points, x, y, winding)) want[y][x] = '#';
+      EXPECT_EQ(s.Rows(), want);
+    }
+  }
+}
 
 }  // namespace

@@ -24,7 +24,9 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
 std::int64_t LinePixelCount(POINT a, POINT b);
 
 // Spans [x0, x1) of the figures (each closed implicitly) within clip, by the
-// even-odd rule, or by a non-zero winding number when `winding` is set.
+// even-odd rule, or by a non-zero winding number when `winding` is set; row
+// by row from the top, left to right, spans that touch joined. The work is
+// the rows each edge crosses within the clip plus the width the spans take.
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
                   FunctionRef<void(int, int, int)> span, bool winding = false);
 
