@@ -337,4 +337,40 @@ TEST(PlatformPolygonFill, CoversThePixelCentresInsideEachOnce) {
   }
 }
 
+// A wide pen's circle is a band about its ring, closed all the way round,
+// each pixel painted once: near the ring every pixel is painted, a pixel
+// and a half beyond half the pen's width none is.
+TEST(PlatformWideFigures, WideCirclesPaintABandAroundTheirRing) {
+  struct Case {
+    RECT box;
+    int width;
+  };
+  const Case cases[] = {
+      {{10, 8, 50, 48}, 7}, {{20, 16, 40, 36}, 9},      {{-60, -50, 100, 110}, 12},
+      {{4, 2, 57, 55}, 24}, {{-400, 20, 400, 820}, 20}, {{28, 24, 33, 29}, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "box " << c.box.left << "," << c.box.top << " " << c.box.right << ","
+                 << c.box.bottom << " width " << c.width);
+    DibSurface s(60, 56, 32);
+    ScopedPen pen(s.dc(), PS_SOLID, c.width, kBlack);
+    SelectObject(s.dc(), GetStockObject(NULL_BRUSH));
+    SetROP2(s.dc(), R2_NOT);
+    Ellipse(s.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom);
+    const double cx = (c.box.left + c.box.right - 1) / 2.0,
+                 cy = (c.box.top + c.box.bottom - 1) / 2.0;
+    const double radius = (c.box.right - c.box.left) / 2.0 - 0.5;  // the ring pixels' middle
+    const Rows got = s.Rows();
+    int wrong = 0;
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const double off = std::fabs(std::hypot(x - cx, y - cy) - radius);
+        if (off <= c.width / 2.0 - 1.5 && got[y][x] != '#') ++wrong;
+        if (off >= c.width / 2.0 + 1.5 && got[y][x] != '.') ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 }  // namespace

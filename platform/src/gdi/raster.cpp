@@ -62,6 +62,17 @@ std::int64_t LinePixelCount(POINT a, POINT b) {
   return std::max(dx, dy);
 }
 
+POINT LinePixel(POINT a, POINT b, std::int64_t i) {
+  const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+  const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) return a;
+  if (std::llabs(dx) >= std::llabs(dy))
+    return POINT{static_cast<LONG>(a.x + (dx > 0 ? i : -i)),
+                 static_cast<LONG>(a.y + MinorWalk::At(n, dy, i))};
+  return POINT{static_cast<LONG>(a.x + MinorWalk::At(n, dx, i)),
+               static_cast<LONG>(a.y + (dy > 0 ? i : -i))};
+}
+
 void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, std::int64_t)> fn) {
   const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
