@@ -161,20 +161,20 @@ void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
   if (edges.empty() && left_changes.empty()) return;
   std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
   RowCover cover(clip);
-  std::vector<std::size_t> active;
+  std::vector<Edge> active;  // the edges of the row, side by side in memory
   std::size_t next = 0;
   int left_count = 0;
   auto inside = [winding](int count) { return winding ? count != 0 : (count & 1) != 0; };
   for (std::int64_t y = first_row; y < clip.bottom; ++y) {
     if (!left_changes.empty()) left_count += left_changes[static_cast<std::size_t>(y - clip.top)];
-    for (; next < edges.size() && edges[next].top <= y; ++next) active.push_back(next);
+    for (; next < edges.size() && edges[next].top <= y; ++next) active.push_back(edges[next]);
     if (active.empty() && left_count == 0) {
       if (next == edges.size() && left_changes.empty()) break;
       continue;
     }
     cover.Add(clip.left, left_count);
     for (std::size_t k = 0; k < active.size();) {
-      Edge& e = edges[active[k]];
+      Edge& e = active[k];
       if (e.bottom <= y) {
         active[k] = active.back();
         active.pop_back();

@@ -121,18 +121,18 @@ void WideStrokeSpans(std::span<const Capsule> capsules, int width, const RECT& c
   }
   std::sort(items.begin(), items.end(), [](const Item& l, const Item& r) { return l.top < r.top; });
   RowCover cover(clip);
-  std::vector<std::size_t> active;
+  std::vector<Item> active;  // the capsules of the row, side by side in memory
   std::size_t next = 0;
   auto inside = [](int count) { return count > 0; };
   if (items.empty()) return;
   for (std::int64_t y = items.front().top; y < clip.bottom; ++y) {
-    for (; next < items.size() && items[next].top <= y; ++next) active.push_back(next);
+    for (; next < items.size() && items[next].top <= y; ++next) active.push_back(items[next]);
     if (active.empty()) {
       if (next == items.size()) break;
       continue;
     }
     for (std::size_t k = 0; k < active.size();) {
-      const Item& it = items[active[k]];
+      const Item& it = active[k];
       if (it.bottom <= y) {
         active[k] = active.back();
         active.pop_back();
