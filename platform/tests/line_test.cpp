@@ -197,6 +197,44 @@ TEST(PlatformLineStyles, WidePensCoverThePixelsWithinHalfTheirWidthOfTheLine) {
   }
 }
 
+// A wide polyline covers the union of its lines, each pixel once, however
+// many of them cross a row.
+TEST(PlatformLineStyles, WidePolylinesCoverTheirLinesTogetherOnce) {
+  std::mt19937 random(3);
+  auto scatter = [&random](int n, int lo, int hi) {
+    std::vector<POINT> points;
+    for (int i = 0; i < n; ++i)
+      points.push_back(POINT{std::uniform_int_distribution<int>(lo, hi)(random),
+                             std::uniform_int_distribution<int>(lo, hi)(random)});
+    return points;
+  };
+  struct Case {
+    std::vector<POINT> points;
+    int width;
+  };
+  const Case cases[] = {
+      {{{4, 4}, {30, 4}, {30, 22}, {6, 22}, {6, 8}}, 3},
+      {{{2, 25}, {18, 3}, {34, 25}}, 6},
+      {scatter(40, -10, 45), 2},
+      {scatter(60, -20, 55), 5},
+      {scatter(200, -30, 65), 12},
+      {scatter(30, -60, 90), 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.points.size() << " points, width " << c.width);
+    DibSurface s(36, 28, 32);
+    ScopedPen pen(s.dc(), PS_SOLID, c.width, kBlack);
+    SetROP2(s.dc(), R2_NOT);
+    Polyline(s.dc(), c.points.data(), static_cast<int>(c.points.size()));
+    std::vector<std::string> want(28, std::string(36, '.'));
+    for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
+      for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 36; ++x)
+          if (UnderWidePen(c.points[i], c.points[i + 1], c.width, x, y)) want[y][x] = '#';
+    EXPECT_EQ(s.Rows(), want);
+  }
+}
+
 TEST(PlatformLineStyles, AbsurdPenWidthsStillFinish) {
   DibSurface s(16, 16, 32);
   ScopedPen huge(s.dc(), PS_SOLID, 1000000, kBlack);

@@ -51,7 +51,8 @@ struct PenShape {
 struct Item {
   std::int64_t top, bottom;  // rows [top, bottom) within the clip
   POINT p, q;
-  double ex, ey, length;  // unit direction and length of q - p in half pixels
+  double ex, ey, length;    // unit direction and length of q - p in half pixels
+  double over_ex, over_ey;  // their inverses, 0 for 0
 };
 
 // The run [xl, xr] of row y that one capsule covers; empty when xl > xr.
@@ -76,17 +77,17 @@ void CapsuleRun(const Item& it, const PenShape& pen, const RECT& clip, std::int6
   const double eps = 1e-9 * (it.length + pen.w);
   double t0 = -std::numeric_limits<double>::infinity();
   double t1 = std::numeric_limits<double>::infinity();
-  auto within = [&](double slope, double offset, double lo, double hi) {
+  auto within = [&](double slope, double over_slope, double offset, double lo, double hi) {
     // lo <= t * slope + offset <= hi
     if (slope == 0) return offset >= lo - eps && offset <= hi + eps;
-    double a = (lo - offset) / slope, b = (hi - offset) / slope;
+    double a = (lo - offset) * over_slope, b = (hi - offset) * over_slope;
     if (a > b) std::swap(a, b);
     t0 = std::max(t0, a - eps);
     t1 = std::min(t1, b + eps);
     return true;
   };
-  if (!within(it.ex, height * it.ey, 0, it.length)) return;
-  if (!within(it.ey, -height * it.ex, -pen.w, pen.w)) return;
+  if (!within(it.ex, it.over_ex, height * it.ey, 0, it.length)) return;
+  if (!within(it.ey, it.over_ey, -height * it.ex, -pen.w, pen.w)) return;
   if (t0 > t1) return;
   // Far beyond the clip both ways is as good as any farther.
   const double reach_lo = static_cast<double>(std::int64_t{clip.left} - it.p.x - 2);
@@ -116,8 +117,9 @@ void WideStrokeSpans(std::span<const Capsule> capsules, int width, const RECT& c
       continue;
     const double vx = 2.0 * (double(k.q.x) - k.p.x), vy = 2.0 * (double(k.q.y) - k.p.y);
     const double length = std::hypot(vx, vy);
-    items.push_back({top, bottom, k.p, k.q, length > 0 ? vx / length : 0,
-                     length > 0 ? vy / length : 0, length});
+    const double ex = length > 0 ? vx / length : 0, ey = length > 0 ? vy / length : 0;
+    items.push_back(
+        {top, bottom, k.p, k.q, ex, ey, length, ex != 0 ? 1 / ex : 0, ey != 0 ? 1 / ey : 0});
   }
   std::sort(items.begin(), items.end(), [](const Item& l, const Item& r) { return l.top < r.top; });
   RowCover cover(clip);
@@ -131,6 +133,9 @@ void WideStrokeSpans(std::span<const Capsule> capsules, int width, const RECT& c
       if (next == items.size()) break;
       continue;
     }
+    // A run of the row known to be covered: capsules within it add nothing,
+    // and once it spans the clip the rest of the row's capsules are skipped.
+    std::int64_t covered_lo = 1, covered_hi = 0;
     for (std::size_t k = 0; k < active.size();) {
       const Item& it = active[k];
       if (it.bottom <= y) {
@@ -138,13 +143,19 @@ void WideStrokeSpans(std::span<const Capsule> capsules, int width, const RECT& c
         active.pop_back();
         continue;
       }
+      ++k;
       std::int64_t xl = 0, xr = 0;
       CapsuleRun(it, pen, clip, y, xl, xr);
-      if (xl <= xr) {
-        cover.Add(xl, 1);
-        cover.Add(xr + 1, -1);
+      if (xl > xr || (xl >= covered_lo && xr <= covered_hi)) continue;
+      cover.Add(xl, 1);
+      cover.Add(xr + 1, -1);
+      if (covered_lo > covered_hi) {
+        covered_lo = xl, covered_hi = xr;
+      } else if (xl <= covered_hi + 1 && xr + 1 >= covered_lo) {
+        covered_lo = std::min(covered_lo, xl);
+        covered_hi = std::max(covered_hi, xr);
       }
-      ++k;
+      if (covered_lo <= clip.left && covered_hi >= clip.right - 1) break;
     }
     cover.Emit(y, inside, span);
   }
