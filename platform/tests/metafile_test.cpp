@@ -349,6 +349,14 @@ TEST_F(MetafileTest, WidePensAndManyPointPolygonsPlayWithinWhatTheSurfaceHolds) 
     cases.push_back({"a wide pen", w.Finish()});
   }
   {
+    // A thin polyline of as many points, its lines passing each pixel many times.
+    EmfWriter w(scratch_ / "polyline.emf", kWidth, kHeight);
+    std::vector<U_POINT16> points;
+    for (int i = 0; i < 100000; ++i) points.push_back(U_POINT16{next(kWidth), next(kHeight)});
+    w.Add(U_EMRPOLYLINE16_set(any, static_cast<uint32_t>(points.size()), points.data()));
+    cases.push_back({"a polyline of many points", w.Finish()});
+  }
+  {
     // A filled and outlined polygon whose edges jump all over the frame.
     EmfWriter w(scratch_ / "polygon.emf", kWidth, kHeight);
     w.Brush(U_BS_SOLID, UColour(255, 0, 0));

@@ -226,6 +226,20 @@ RECT Painter::OutlineBox() const {
   return IntersectRect(box, clip_, &within) ? within : RECT{};
 }
 
+bool Painter::PassesOften() const {
+  // More pixels than a sixteenth of the box the outline lies in: marking
+  // them in a bit mask first and writing its runs, each pixel once, is the
+  // cheaper way.
+  const RECT box = OutlineBox();
+  const std::int64_t area = std::int64_t{box.right - box.left} * (box.bottom - box.top);
+  std::int64_t pixels = 0;
+  for (const Outline& o : outline_) {
+    pixels += o.ring ? static_cast<std::int64_t>(o.last - o.first) : LinePixelCount(o.a, o.b);
+    if (pixels > area / 16) return true;
+  }
+  return false;
+}
+
 std::vector<Span> Painter::WideOutline() const {
   std::vector<Span> spans;
   WideStrokeSpans(capsules_, width_, clip_, [&](int y, int x0, int x1) {
@@ -307,7 +321,7 @@ void Painter::Commit(std::span<const Span> fill) {
       for (int x = s.x0; x < s.x1; ++x)
         if (ClipAllows(region_, x, s.y)) surface_->Apply(x, s.y, pen_pixel_, rop_);
     }
-  } else if (filling && one_colour) {
+  } else if (one_colour && (filling || PassesOften())) {
     OutlineMask outline(Union(OutlineBox(), fill_box));
     ForEachOutlinePixel([&](int x, int y, bool) { outline.Set(x, y); });
     if (filling) Fill(fill, outline);

@@ -66,6 +66,8 @@ class Painter {
   void ForEachOutlinePixel(Fn&& fn) const;
   // Where a thin pen's outline lies within the clip.
   RECT OutlineBox() const;
+  // Whether the outline passes many times over the pixels of its box.
+  bool PassesOften() const;
   void AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool closed);
   std::vector<Span> WideOutline() const;
   void Fill(std::span<const Span> fill, const OutlineMask& outline);
