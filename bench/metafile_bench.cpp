@@ -161,4 +161,30 @@ BENCHMARK(BM_PlayManyPointPolygon)
     ->Arg(250000)
     ->Unit(benchmark::kMillisecond);
 
+// One polyline of many points spread over the frame, its lines crossing each
+// other everywhere, with a thin pen, a wide one and the widest, at 1920 x 1080.
+void BM_PlayLongPolyline(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  EmfBytes emf(kWidth, kHeight);
+  emf.Pen(static_cast<int>(state.range(1)), 0x00FF0000);
+  Scatter at;
+  std::vector<std::int16_t> xy;
+  for (int i = 0; i < state.range(0); ++i) {
+    xy.push_back(at.Next(kWidth));
+    xy.push_back(at.Next(kHeight));
+  }
+  emf.Points(87, xy);
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  for (auto _ : state) screen.Play(m);
+  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+}
+BENCHMARK(BM_PlayLongPolyline)
+    ->Args({250000, 1})
+    ->Args({250000, 40})
+    ->Args({250000, 4096})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
