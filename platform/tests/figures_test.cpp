@@ -1,6 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "pixel_test_util.h"
 
 namespace {
@@ -268,5 +276,101 @@ TEST_P(PlatformFigures, BezierStartsOnItsFirstPointAndStopsBeforeItsLast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformFigures, ::testing::Values(8, 16, 24, 32));
+
+// Whether the centre of pixel (x, y) lies inside the polygon: the edges
+// whose crossing of the row's centre line lies at or left of the pixel's
+// centre, counted (even-odd) or summed by direction (winding).
+bool CentreInside(const std::vector<POINT>& polygon, int x, int y, bool winding) {
+  int count = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    POINT p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    if (p.y == q.y) continue;
+    const int direction = p.y < q.y ? 1 : -1;
+    if (direction < 0) std::swap(p, q);
+    if (y < p.y || y >= q.y) continue;
+    const std::int64_t dx = std::int64_t{q.x} - p.x, dy = std::int64_t{q.y} - p.y;
+    if ((2 * std::int64_t{p.x} - 2 * x - 1) * dy + (2 * std::int64_t{y} + 1 - 2 * p.y) * dx <= 0)
+      count += winding ? direction : 1;
+  }
+  return winding ? count != 0 : count % 2 != 0;
+}
+
+TEST(PlatformPolygonFill, CoversThePixelCentresInsideEachOnce) {
+  constexpr int kWidth = 48, kHeight = 36;
+  std::mt19937 random(11);
+  auto scatter = [&random](int n, int left, int top, int right, int bottom) {
+    std::vector<POINT> points;
+    for (int i = 0; i < n; ++i)
+      points.push_back(POINT{std::uniform_int_distribution<int>(left, right)(random),
+                             std::uniform_int_distribution<int>(top, bottom)(random)});
+    return points;
+  };
+  struct Case {
+    const char* what;
+    std::vector<POINT> points;
+  };
+  const Case cases[] = {
+      {"a star", {{24, 1}, {31, 33}, {4, 12}, {44, 12}, {17, 33}}},
+      {"edges wholly left of the surface", {{-30, -5}, {-10, 40}, {20, 20}, {-25, 12}, {-3, 3}}},
+      {"edges wholly right of it", {{30, 2}, {70, 8}, {52, 44}, {60, 20}, {10, 30}}},
+      {"edges above and below it", {{5, -20}, {40, -8}, {20, 50}, {44, 60}, {2, 18}}},
+      {"edges an int's half long", {{-1'000'000'000, 5}, {1'000'000'000, 17}, {3, 30}}},
+      {"a sliver", {{1, 0}, {46, 35}, {47, 35}, {2, 0}}},
+      {"many edges crossing each row", scatter(400, -20, -10, 68, 46)},
+      {"many edges within it", scatter(60, 0, 0, kWidth, kHeight)},
+  };
+  for (const Case& c : cases) {
+    for (const bool winding : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << (winding ? ", winding" : ", even-odd"));
+      DibSurface s(kWidth, kHeight, 32);
+      ScopedPen none(s.dc(), PS_NULL, 0, kBlack);
+      ScopedBrush brush(s.dc(), kBlack);
+      SetROP2(s.dc(), R2_NOT);  // a pixel filled twice would turn back
+      SetPolyFillMode(s.dc(), winding ? WINDING : ALTERNATE);
+      Polygon(s.dc(), c.points.data(), static_cast<int>(c.points.size()));
+      Rows want(kHeight, std::string(kWidth, '.'));
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          if (CentreInside(c.points, x, y, winding)) want[y][x] = '#';
+      EXPECT_EQ(s.Rows(), want);
+    }
+  }
+}
+
+// A wide pen's circle is a band about its ring, closed all the way round,
+// each pixel painted once: near the ring every pixel is painted, a pixel
+// and a half beyond half the pen's width none is.
+TEST(PlatformWideFigures, WideCirclesPaintABandAroundTheirRing) {
+  struct Case {
+    RECT box;
+    int width;
+  };
+  const Case cases[] = {
+      {{10, 8, 50, 48}, 7}, {{20, 16, 40, 36}, 9},      {{-60, -50, 100, 110}, 12},
+      {{4, 2, 57, 55}, 24}, {{-400, 20, 400, 820}, 20}, {{28, 24, 33, 29}, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << "box " << c.box.left << "," << c.box.top << " " << c.box.right << ","
+                 << c.box.bottom << " width " << c.width);
+    DibSurface s(60, 56, 32);
+    ScopedPen pen(s.dc(), PS_SOLID, c.width, kBlack);
+    SelectObject(s.dc(), GetStockObject(NULL_BRUSH));
+    SetROP2(s.dc(), R2_NOT);
+    Ellipse(s.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom);
+    const double cx = (c.box.left + c.box.right - 1) / 2.0,
+                 cy = (c.box.top + c.box.bottom - 1) / 2.0;
+    const double radius = (c.box.right - c.box.left) / 2.0 - 0.5;  // the ring pixels' middle
+    const Rows got = s.Rows();
+    int wrong = 0;
+    for (int y = 0; y < 56; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const double off = std::fabs(std::hypot(x - cx, y - cy) - radius);
+        if (off <= c.width / 2.0 - 1.5 && got[y][x] != '#') ++wrong;
+        if (off >= c.width / 2.0 + 1.5 && got[y][x] != '.') ++wrong;
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+}
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "pixel_test_util.h"
 
@@ -136,6 +141,98 @@ TEST(PlatformLineStyles, WidePensCoverTheirWidthAndTouchEachPixelOnce) {
   EXPECT_THAT(s.Rows(), ElementsAre("............", ".##########.", ".##########.", ".##########.",
                                     "........###.", "........###.", "........###.", "........###.",
                                     "............"));
+}
+
+// Whether pixel (x, y) lies within half the width of a wide line: the path
+// runs between the centres of the line's first and last pixels (each moved
+// half a pixel right and down for an even width). In half pixels, exactly.
+bool UnderWidePen(POINT a, POINT b, int width, int x, int y) {
+  const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+  const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) return false;
+  // The last pixel, one short of b: the minor offset rounded, halves up.
+  auto minor = [n](std::int64_t d) {
+    const std::int64_t num = 2 * (n - 1) * d + n, den = 2 * n;
+    return num >= 0 ? num / den : -((-num + den - 1) / den);
+  };
+  const bool x_major = std::llabs(dx) >= std::llabs(dy);
+  const std::int64_t lx = a.x + (x_major ? (dx > 0 ? n - 1 : 1 - n) : minor(dx));
+  const std::int64_t ly = a.y + (x_major ? minor(dy) : (dy > 0 ? n - 1 : 1 - n));
+  const std::int64_t c = width % 2 == 0 ? 1 : 0;
+  const std::int64_t px = 2 * std::int64_t{a.x} + 1 + c, py = 2 * std::int64_t{a.y} + 1 + c;
+  const std::int64_t vx = 2 * lx + 1 + c - px, vy = 2 * ly + 1 + c - py;
+  const std::int64_t ex = 2 * std::int64_t{x} + 1 - px, ey = 2 * std::int64_t{y} + 1 - py;
+  const std::int64_t w2 = std::int64_t{width} * width;
+  const std::int64_t along = ex * vx + ey * vy, length2 = vx * vx + vy * vy;
+  if (along <= 0) return ex * ex + ey * ey <= w2;
+  if (along >= length2) return (ex - vx) * (ex - vx) + (ey - vy) * (ey - vy) <= w2;
+  const std::int64_t across = ex * vy - ey * vx;
+  return across * across <= w2 * length2;
+}
+
+TEST(PlatformLineStyles, WidePensCoverThePixelsWithinHalfTheirWidthOfTheLine) {
+  struct Case {
+    POINT a, b;
+    int width;
+  };
+  const Case cases[] = {
+      {{3, 4}, {30, 4}, 3},      {{5, 2}, {5, 25}, 4},       {{2, 3}, {28, 17}, 5},
+      {{27, 2}, {4, 21}, 6},     {{8, 20}, {33, 19}, 2},     {{15, 6}, {17, 27}, 9},
+      {{-40, -20}, {70, 45}, 7}, {{20, 14}, {21, 14}, 8},    {{30, 26}, {6, 26}, 10},
+      {{12, 13}, {12, 13}, 5},   {{-90, 30}, {120, -4}, 16}, {{17, -300}, {19, 400}, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.a.x << "," << c.a.y << " to " << c.b.x << "," << c.b.y
+                                      << " width " << c.width);
+    DibSurface s(36, 28, 32);
+    ScopedPen pen(s.dc(), PS_SOLID, c.width, kBlack);
+    SetROP2(s.dc(), R2_NOT);  // a pixel painted twice would turn back
+    MoveToEx(s.dc(), c.a.x, c.a.y, nullptr);
+    LineTo(s.dc(), c.b.x, c.b.y);
+    std::vector<std::string> want(28, std::string(36, '.'));
+    for (int y = 0; y < 28; ++y)
+      for (int x = 0; x < 36; ++x)
+        if (UnderWidePen(c.a, c.b, c.width, x, y)) want[y][x] = '#';
+    EXPECT_EQ(s.Rows(), want);
+  }
+}
+
+// A wide polyline covers the union of its lines, each pixel once, however
+// many of them cross a row.
+TEST(PlatformLineStyles, WidePolylinesCoverTheirLinesTogetherOnce) {
+  std::mt19937 random(3);
+  auto scatter = [&random](int n, int lo, int hi) {
+    std::vector<POINT> points;
+    for (int i = 0; i < n; ++i)
+      points.push_back(POINT{std::uniform_int_distribution<int>(lo, hi)(random),
+                             std::uniform_int_distribution<int>(lo, hi)(random)});
+    return points;
+  };
+  struct Case {
+    std::vector<POINT> points;
+    int width;
+  };
+  const Case cases[] = {
+      {{{4, 4}, {30, 4}, {30, 22}, {6, 22}, {6, 8}}, 3},
+      {{{2, 25}, {18, 3}, {34, 25}}, 6},
+      {scatter(40, -10, 45), 2},
+      {scatter(60, -20, 55), 5},
+      {scatter(200, -30, 65), 12},
+      {scatter(30, -60, 90), 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.points.size() << " points, width " << c.width);
+    DibSurface s(36, 28, 32);
+    ScopedPen pen(s.dc(), PS_SOLID, c.width, kBlack);
+    SetROP2(s.dc(), R2_NOT);
+    Polyline(s.dc(), c.points.data(), static_cast<int>(c.points.size()));
+    std::vector<std::string> want(28, std::string(36, '.'));
+    for (std::size_t i = 0; i + 1 < c.points.size(); ++i)
+      for (int y = 0; y < 28; ++y)
+        for (int x = 0; x < 36; ++x)
+          if (UnderWidePen(c.points[i], c.points[i + 1], c.width, x, y)) want[y][x] = '#';
+    EXPECT_EQ(s.Rows(), want);
+  }
 }
 
 TEST(PlatformLineStyles, AbsurdPenWidthsStillFinish) {

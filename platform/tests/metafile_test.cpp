@@ -17,6 +17,7 @@
 #include "metafile_test_util.h"
 #include "pixel_test_util.h"
 #include "platform/picture/metafile.h"
+#include "test_support/child_run.h"
 #include "test_support/scratch_folder.h"
 
 namespace platform::testing {
@@ -313,6 +314,73 @@ TEST_F(MetafileTest, AHugeDestinationDrawsOnlyWhatLandsOnTheSurface) {
   Play(m, surface.dc(), -500'000'000, -250'000'000, 1'000'000'000, 500'000'000);
   for (int y = 0; y < 64; y += 9)
     for (int x = 0; x < 64; x += 9) EXPECT_EQ(GetPixel(surface.dc(), x, y), RGB(255, 0, 0));
+}
+
+// ---- what playing costs --------------------------------------------------------------------
+
+// Playing keeps what the surface and the file's points hold: neither the
+// pen's width nor how many pixels an outline passes adds to it. Measured in
+// a forked child, whose address space is capped so that a regression fails
+// here instead of taking the machine's memory.
+TEST_F(MetafileTest, WidePensAndManyPointPolygonsPlayWithinWhatTheSurfaceHolds) {
+  constexpr int kWidth = 640, kHeight = 480;
+  constexpr long kMostGrowthKiB = (test_support::kSanitized ? 192 : 64) * 1024L;
+  constexpr test_support::ChildLimits kChild{120.0, 3072};
+  std::uint32_t state = 7;
+  auto next = [&state](int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int16_t>((state >> 8) % static_cast<std::uint32_t>(range));
+  };
+  const U_RECTL any = rectl_set(pointl_set(0, 0), pointl_set(kWidth, kHeight));
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  };
+  std::vector<Case> cases;
+  {
+    // One polyline across the frame and back, 200 times, with the widest
+    // pen a file may ask for.
+    EmfWriter w(scratch_ / "wide.emf", kWidth, kHeight);
+    w.Pen(U_PS_SOLID, 4096, UColour(0, 0, 255));
+    std::vector<U_POINT16> zigzag;
+    for (int i = 0; i < 200; ++i)
+      zigzag.push_back(U_POINT16{static_cast<int16_t>(i % 2 == 0 ? 0 : kWidth), next(kHeight)});
+    w.Add(U_EMRPOLYLINE16_set(any, static_cast<uint32_t>(zigzag.size()), zigzag.data()));
+    cases.push_back({"a wide pen", w.Finish()});
+  }
+  {
+    // A thin polyline of as many points, its lines passing each pixel many times.
+    EmfWriter w(scratch_ / "polyline.emf", kWidth, kHeight);
+    std::vector<U_POINT16> points;
+    for (int i = 0; i < 100000; ++i) points.push_back(U_POINT16{next(kWidth), next(kHeight)});
+    w.Add(U_EMRPOLYLINE16_set(any, static_cast<uint32_t>(points.size()), points.data()));
+    cases.push_back({"a polyline of many points", w.Finish()});
+  }
+  {
+    // A filled and outlined polygon whose edges jump all over the frame.
+    EmfWriter w(scratch_ / "polygon.emf", kWidth, kHeight);
+    w.Brush(U_BS_SOLID, UColour(255, 0, 0));
+    std::vector<U_POINT16> points;
+    for (int i = 0; i < 100000; ++i) points.push_back(U_POINT16{next(kWidth), next(kHeight)});
+    w.Add(U_EMRPOLYGON16_set(any, static_cast<uint32_t>(points.size()), points.data()));
+    cases.push_back({"a polygon of many points", w.Finish()});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Metafile m = Decoded(c.bytes);
+    DibSurface surface(kWidth, kHeight, 32);
+    const std::vector<std::uint8_t> before = surface.Bytes();
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          return m.Render(surface.dc(), 0, 0, kWidth, kHeight, 0, m.GetHeight(), m.GetWidth(),
+                          -m.GetHeight()) &&
+                 surface.Bytes() != before;
+        },
+        kChild);
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "the picture drew nothing";
+    EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB) << "KiB";
+  }
 }
 
 // ---- refusals -------------------------------------------------------------------------------

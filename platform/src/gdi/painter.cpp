@@ -1,7 +1,10 @@
 #include "painter.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 #include "gdi_objects.h"
@@ -29,8 +32,13 @@ std::span<const int> DashRuns(int style) {
   }
 }
 
-std::int64_t Key(int x, int y) {
-  return (static_cast<std::int64_t>(y) << 32) | static_cast<std::uint32_t>(x);
+bool SamePixel(POINT a, POINT b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+// Within two pixels both ways: neighbours along a ring's pixels.
+bool Near(POINT a, POINT b) {
+  return std::abs(std::int64_t{a.x} - b.x) <= 2 && std::abs(std::int64_t{a.y} - b.y) <= 2;
 }
 
 }  // namespace
@@ -76,20 +84,20 @@ RECT Painter::StrokeClip() const {
   return RECT{clip_.left - grow, clip_.top - grow, clip_.right + grow, clip_.bottom + grow};
 }
 
-void Painter::AddPixel(int x, int y, std::int64_t index) {
-  const bool on = PatternOn(index);
-  if (on || opaque_gaps_) marks_.push_back({x, y, on});
-}
-
 void Painter::StrokeLine(POINT a, POINT b) {
   if (!draws() || style_ == PS_NULL) return;
-  const std::int64_t base = phase_;
-  RasterLine(a, b, StrokeClip(), [&](int x, int y, std::int64_t i) { AddPixel(x, y, base + i); });
-  phase_ += LinePixelCount(a, b);
+  const std::int64_t n = LinePixelCount(a, b);
+  if (n == 0) return;
+  // A line sets its pixels from a up to, not including, b.
+  if (width_ > 1)
+    capsules_.push_back({a, LinePixel(a, b, n - 1)});
+  else
+    outline_.push_back({a, b, phase_});
+  phase_ += n;
 }
 
 bool Painter::DrawPlainLine(POINT a, POINT b) {
-  if (!draws() || style_ != PS_SOLID || width_ != 1 || !marks_.empty()) return false;
+  if (!draws() || style_ != PS_SOLID || width_ != 1 || !outline_.empty()) return false;
   RasterLine(a, b, clip_, [&](int x, int y, std::int64_t) {
     if (ClipAllows(region_, x, y)) surface_->Apply(x, y, pen_pixel_, rop_);
   });
@@ -112,7 +120,10 @@ void Painter::StrokeRing(const RECT& box, bool partial, double start_angle, doub
     double offset;  // angle travelled from the start, in the drawing direction
   };
   std::vector<RingPixel> ring;
-  const bool need_angle = partial || !DashRuns(style_).empty();
+  const bool wide = width_ > 1;
+  // Dashes and a wide pen's path follow the ring in the drawing direction.
+  const bool in_order = wide || !DashRuns(style_).empty();
+  const bool need_angle = partial || in_order;
   auto take = [&](int y, int x0, int x1) {
     for (int x = x0; x < x1; ++x) {
       double offset = 0;
@@ -126,96 +137,208 @@ void Painter::StrokeRing(const RECT& box, bool partial, double start_angle, doub
     }
   };
   EllipseSpans(box, StrokeClip(), take, [](int, int, int) {});
-  if (!DashRuns(style_).empty())
+  if (in_order)
     std::stable_sort(ring.begin(), ring.end(),
                      [](const RingPixel& l, const RingPixel& r) { return l.offset < r.offset; });
+  if (wide) {
+    std::vector<POINT> path;
+    path.reserve(ring.size());
+    for (const RingPixel& p : ring) path.push_back(POINT{p.x, p.y});
+    AddRingCapsules(box, path, !partial);
+    return;
+  }
+  const std::size_t first = ring_.size();
   std::int64_t index = phase_;
-  for (const RingPixel& p : ring) AddPixel(p.x, p.y, index++);
+  for (const RingPixel& p : ring) {
+    const bool on = PatternOn(index++);
+    if (on || opaque_gaps_) ring_.push_back({p.x, p.y, on});
+  }
   phase_ = index;
+  Outline run;
+  run.first = first;
+  run.last = ring_.size();
+  run.ring = true;
+  outline_.push_back(run);
 }
 
-std::vector<Painter::Mark> Painter::WideMarks() const {
-  // Each centre stamps a disc of the pen's width, one span per row; the
-  // spans are merged so every covered pixel is painted once.
-  const int w = width_;
-  const int lo = -((w - 1) / 2), hi = w / 2, c = (w % 2 == 0) ? 1 : 0;
-  std::vector<std::pair<int, int>> disc_rows;  // dx range for dy = lo, lo + 1, ...
-  for (int dy = lo; dy <= hi; ++dy) {
-    int first = hi + 1, last = lo - 1;
-    for (int dx = lo; dx <= hi; ++dx)
-      if ((2 * dx - c) * (2 * dx - c) + (2 * dy - c) * (2 * dy - c) <= w * w) {
-        first = std::min(first, dx);
-        last = std::max(last, dx);
-      }
-    disc_rows.emplace_back(first, last);
+void Painter::AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool closed) {
+  if (ring.empty()) return;
+  // Chords between every k-th pixel stray from the ring where it bends
+  // most by k^2 / 8R (R its least radius of curvature): an eighth of a
+  // pixel, or a 256th of the pen's width when that is more.
+  const EllipseGeometry e = EllipseOf(box);
+  const double big = std::max(e.ha, e.hb), small = std::min(e.ha, e.hb);
+  const double bend = big > 0 ? small * small / big : 0;
+  const double stray = std::max(0.125, width_ / 256.0);
+  const auto k = static_cast<std::size_t>(std::max(1.0, std::floor(std::sqrt(8 * stray * bend))));
+  // The pixels left by the clip come in runs of neighbours; each run is a
+  // path of its own.
+  for (std::size_t i = 0; i < ring.size();) {
+    std::size_t j = i + 1;
+    while (j < ring.size() && Near(ring[j - 1], ring[j])) ++j;
+    POINT from = ring[i];
+    for (std::size_t m = i + k; m < j; m += k) {
+      capsules_.push_back({from, ring[m]});
+      from = ring[m];
+    }
+    if (!SamePixel(from, ring[j - 1]) || j - i == 1) capsules_.push_back({from, ring[j - 1]});
+    i = j;
   }
+  if (closed && ring.size() > 1 && Near(ring.back(), ring.front()))
+    capsules_.push_back({ring.back(), ring.front()});
+}
+
+template <class Fn>
+void Painter::ForEachOutlinePixel(Fn&& fn) const {
+  const bool solid = DashRuns(style_).empty();
+  for (const Outline& o : outline_) {
+    if (o.ring) {
+      for (std::size_t i = o.first; i < o.last; ++i) fn(ring_[i].x, ring_[i].y, ring_[i].on);
+      continue;
+    }
+    if (solid) {
+      RasterLine(o.a, o.b, clip_, [&](int x, int y, std::int64_t) { fn(x, y, true); });
+      continue;
+    }
+    RasterLine(o.a, o.b, clip_, [&](int x, int y, std::int64_t i) {
+      const bool on = PatternOn(o.phase + i);
+      if (on || opaque_gaps_) fn(x, y, on);
+    });
+  }
+}
+
+RECT Painter::OutlineBox() const {
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  auto take = [&box](LONG x0, LONG y0, LONG x1, LONG y1) {  // inclusive corners
+    box = RECT{std::min({box.left, x0, x1}), std::min({box.top, y0, y1}),
+               std::max({box.right, x0 + 1, x1 + 1}), std::max({box.bottom, y0 + 1, y1 + 1})};
+  };
+  for (const Outline& o : outline_) {
+    if (!o.ring) {
+      take(std::clamp(o.a.x, clip_.left, clip_.right), std::clamp(o.a.y, clip_.top, clip_.bottom),
+           std::clamp(o.b.x, clip_.left, clip_.right), std::clamp(o.b.y, clip_.top, clip_.bottom));
+      continue;
+    }
+    for (std::size_t i = o.first; i < o.last; ++i)
+      take(ring_[i].x, ring_[i].y, ring_[i].x, ring_[i].y);
+  }
+  RECT within{};
+  return IntersectRect(box, clip_, &within) ? within : RECT{};
+}
+
+bool Painter::PassesOften() const {
+  // More pixels than a sixteenth of the box the outline lies in: marking
+  // them in a bit mask first and writing its runs, each pixel once, is the
+  // cheaper way.
+  const RECT box = OutlineBox();
+  const std::int64_t area = std::int64_t{box.right - box.left} * (box.bottom - box.top);
+  std::int64_t pixels = 0;
+  for (const Outline& o : outline_) {
+    pixels += o.ring ? static_cast<std::int64_t>(o.last - o.first) : LinePixelCount(o.a, o.b);
+    if (pixels > area / 16) return true;
+  }
+  return false;
+}
+
+std::vector<Span> Painter::WideOutline() const {
   std::vector<Span> spans;
-  for (const Mark& m : marks_) {
-    if (!m.on) continue;
-    for (int k = 0; k < static_cast<int>(disc_rows.size()); ++k) {
-      const int y = m.y + lo + k;
-      const int x0 = std::max(m.x + disc_rows[k].first, clip_.left);
-      const int x1 = std::min(m.x + disc_rows[k].second + 1, clip_.right);
-      if (y >= clip_.top && y < clip_.bottom && x0 < x1) spans.push_back({y, x0, x1});
+  WideStrokeSpans(capsules_, width_, clip_, [&](int y, int x0, int x1) {
+    spans.push_back({y, x0, x1});
+  });
+  return spans;
+}
+
+namespace {
+
+// Where the fill reaches within the clip; empty for none.
+RECT FillBox(std::span<const Span> fill, const RECT& clip) {
+  RECT box{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const Span& s : fill) {
+    if (s.y < clip.top || s.y >= clip.bottom) continue;
+    const int x0 = std::max<int>(s.x0, clip.left), x1 = std::min<int>(s.x1, clip.right);
+    if (x0 >= x1) continue;
+    box = RECT{std::min(box.left, x0), std::min(box.top, s.y), std::max(box.right, x1),
+               std::max(box.bottom, s.y + 1)};
+  }
+  return box.left < box.right ? box : RECT{};
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+  if (a.left >= a.right) return b;
+  if (b.left >= b.right) return a;
+  return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+              std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void Painter::Fill(std::span<const Span> fill, const OutlineMask& outline) {
+  // A solid copy with no clip region: whole runs, each pixel as Apply sets it.
+  const bool plain_fill = region_ == nullptr && brush_->style == BS_SOLID && rop_ == R2_COPYPEN;
+  for (const Span& s : fill) {
+    if (s.y < clip_.top || s.y >= clip_.bottom) continue;
+    const int x0 = std::max<int>(s.x0, clip_.left);
+    const int x1 = std::min<int>(s.x1, clip_.right);
+    if (plain_fill) {
+      // The runs between the outline's pixels on this row, whole.
+      for (int x = x0; x < x1;) {
+        const int stop = outline.NextMarked(s.y, x, x1);
+        surface_->CopyPenRun(s.y, x, stop, brush_pixel_);
+        x = stop + 1;
+      }
+      continue;
+    }
+    for (int x = x0; x < x1; ++x) {
+      if (outline.Contains(x, s.y) || !ClipAllows(region_, x, s.y)) continue;
+      if (brush_->style == BS_SOLID || brush_->HatchOn(x, s.y))
+        surface_->Apply(x, s.y, brush_pixel_, rop_);
+      else if (opaque_gaps_)
+        surface_->Apply(x, s.y, bk_pixel_, rop_);
     }
   }
-  std::sort(spans.begin(), spans.end(),
-            [](const Span& a, const Span& b) { return a.y != b.y ? a.y < b.y : a.x0 < b.x0; });
-  std::vector<Mark> out;
-  for (std::size_t i = 0; i < spans.size();) {
-    const int y = spans[i].y;
-    int x0 = spans[i].x0, x1 = spans[i].x1;
-    for (++i; i < spans.size() && spans[i].y == y && spans[i].x0 <= x1; ++i)
-      x1 = std::max(x1, spans[i].x1);
-    for (int x = x0; x < x1; ++x) out.push_back({x, y, true});
-  }
-  return out;
 }
 
 void Painter::Commit(std::span<const Span> fill) {
   if (!draws()) return;
-  std::vector<Mark> wide;
-  const std::vector<Mark>& marks = width_ > 1 ? (wide = WideMarks()) : marks_;
-  if (brush_ != nullptr && !fill.empty()) {
-    std::vector<std::int64_t> outline;
-    outline.reserve(marks.size());
-    for (const Mark& m : marks) outline.push_back(Key(m.x, m.y));
-    std::sort(outline.begin(), outline.end());
-    // A solid copy with no clip region: whole runs, each pixel as Apply sets it.
-    const bool plain_fill = region_ == nullptr && brush_->style == BS_SOLID && rop_ == R2_COPYPEN;
-    for (const Span& s : fill) {
-      if (s.y < clip_.top || s.y >= clip_.bottom) continue;
-      const int x0 = std::max(s.x0, clip_.left), x1 = std::min(s.x1, clip_.right);
-      auto it = std::lower_bound(outline.begin(), outline.end(), Key(x0, s.y));
-      if (plain_fill) {
-        // The runs between the outline's pixels on this row, whole.
-        for (int x = x0; x < x1;) {
-          while (it != outline.end() && *it < Key(x, s.y)) ++it;
-          const bool marked = it != outline.end() && *it < Key(x1, s.y);
-          const int stop = marked ? static_cast<int>(static_cast<std::uint32_t>(*it)) : x1;
-          surface_->CopyPenRun(s.y, x, stop, brush_pixel_);
-          x = stop + 1;
-        }
+  const RECT fill_box = brush_ != nullptr ? FillBox(fill, clip_) : RECT{};
+  const bool filling = fill_box.left < fill_box.right;
+  // Whether every pixel the pen writes ends in its colour, whatever the
+  // order and however often the outline passes it.
+  const bool one_colour = region_ == nullptr && rop_ == R2_COPYPEN &&
+                          (width_ > 1 || DashRuns(style_).empty() || !opaque_gaps_);
+  if (width_ > 1) {
+    const std::vector<Span> wide = WideOutline();
+    if (filling) {
+      OutlineMask outline(fill_box);
+      for (const Span& s : wide) outline.SetRun(s.y, s.x0, s.x1);
+      Fill(fill, outline);
+    }
+    for (const Span& s : wide) {
+      if (one_colour) {
+        surface_->CopyPenRun(s.y, s.x0, s.x1, pen_pixel_);
         continue;
       }
-      for (int x = x0; x < x1; ++x) {
-        const std::int64_t k = Key(x, s.y);
-        while (it != outline.end() && *it < k) ++it;
-        if (it != outline.end() && *it == k) continue;
-        if (!ClipAllows(region_, x, s.y)) continue;
-        if (brush_->style == BS_SOLID || brush_->HatchOn(x, s.y))
-          surface_->Apply(x, s.y, brush_pixel_, rop_);
-        else if (opaque_gaps_)
-          surface_->Apply(x, s.y, bk_pixel_, rop_);
-      }
+      for (int x = s.x0; x < s.x1; ++x)
+        if (ClipAllows(region_, x, s.y)) surface_->Apply(x, s.y, pen_pixel_, rop_);
     }
+  } else if (one_colour && (filling || PassesOften())) {
+    OutlineMask outline(Union(OutlineBox(), fill_box));
+    ForEachOutlinePixel([&](int x, int y, bool) { outline.Set(x, y); });
+    if (filling) Fill(fill, outline);
+    outline.ForEachRun([&](int y, int x0, int x1) { surface_->CopyPenRun(y, x0, x1, pen_pixel_); });
+  } else {
+    if (filling) {
+      OutlineMask outline(fill_box);
+      ForEachOutlinePixel([&](int x, int y, bool) { outline.Set(x, y); });
+      Fill(fill, outline);
+    }
+    ForEachOutlinePixel([&](int x, int y, bool on) {
+      if (ClipAllows(region_, x, y)) surface_->Apply(x, y, on ? pen_pixel_ : bk_pixel_, rop_);
+    });
   }
-  for (const Mark& m : marks) {
-    if (m.x < clip_.left || m.x >= clip_.right || m.y < clip_.top || m.y >= clip_.bottom) continue;
-    if (!ClipAllows(region_, m.x, m.y)) continue;
-    surface_->Apply(m.x, m.y, m.on ? pen_pixel_ : bk_pixel_, rop_);
-  }
-  marks_.clear();
+  outline_.clear();
+  ring_.clear();
+  capsules_.clear();
   phase_ = 0;
 }
 

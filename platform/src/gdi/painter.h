@@ -3,7 +3,9 @@
 // pen draws, fills the brush spans that are not on the outline, then writes
 // the outline, so a raster operation touches each pixel of a figure once
 // (self-crossing thin lines excepted, as on Windows). Pixels outside the
-// DC's clip region are left alone.
+// DC's clip region are left alone. What it keeps grows with the figure's
+// points and the surface, not with its pixels or the pen's width: lines
+// are kept as lines, a wide pen as the capsules of its path.
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "clip_region.h"
 #include "device_context.h"
 #include "gdi_objects.h"
+#include "outline_mask.h"
 #include "raster.h"
 
 namespace platform::detail {
@@ -48,10 +51,26 @@ class Painter {
     int x, y;
     bool on;  // pen colour; else a dash gap painted in the background colour
   };
+  // A line of a thin pen, its pixels drawn again when needed rather than
+  // kept; or a run [first, last) of ring_, the pixels of an ellipse.
+  struct Outline {
+    POINT a{}, b{};
+    std::int64_t phase = 0;
+    std::size_t first = 0, last = 0;
+    bool ring = false;
+  };
   bool PatternOn(std::int64_t index) const;
   RECT StrokeClip() const;
-  void AddPixel(int x, int y, std::int64_t index);
-  std::vector<Mark> WideMarks() const;
+  // fn(x, y, on) for each pixel of a thin pen's outline, in drawing order.
+  template <class Fn>
+  void ForEachOutlinePixel(Fn&& fn) const;
+  // Where a thin pen's outline lies within the clip.
+  RECT OutlineBox() const;
+  // Whether the outline passes many times over the pixels of its box.
+  bool PassesOften() const;
+  void AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool closed);
+  std::vector<Span> WideOutline() const;
+  void Fill(std::span<const Span> fill, const OutlineMask& outline);
 
   Surface* surface_ = nullptr;
   RECT clip_{};
@@ -63,7 +82,9 @@ class Painter {
   const BrushObject* brush_ = nullptr;  // solid or hatched; null paints no fill
   std::uint32_t pen_pixel_ = 0, bk_pixel_ = 0, brush_pixel_ = 0;
   std::int64_t phase_ = 0;
-  std::vector<Mark> marks_;
+  std::vector<Outline> outline_;  // thin pens
+  std::vector<Mark> ring_;
+  std::vector<Capsule> capsules_;  // wide pens: the path the pen is drawn along
 };
 
 }  // namespace platform::detail

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+
+#include "row_cover.h"
 
 namespace platform::detail {
 namespace {
@@ -14,10 +17,6 @@ std::int64_t FloorDiv(Wide n, Wide d) {  // d > 0
   if ((n % d != 0) && (n < 0)) --q;
   return static_cast<std::int64_t>(q);
 }
-
-std::int64_t CeilDiv(Wide n, Wide d) {
-  return -FloorDiv(-n, d);
-}  // d > 0
 
 // Offset along the minor axis of pixel i: round(i * dm / n), halves up.
 struct MinorWalk {
@@ -63,6 +62,17 @@ std::int64_t LinePixelCount(POINT a, POINT b) {
   return std::max(dx, dy);
 }
 
+POINT LinePixel(POINT a, POINT b, std::int64_t i) {
+  const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
+  const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) return a;
+  if (std::llabs(dx) >= std::llabs(dy))
+    return POINT{static_cast<LONG>(a.x + (dx > 0 ? i : -i)),
+                 static_cast<LONG>(a.y + MinorWalk::At(n, dy, i))};
+  return POINT{static_cast<LONG>(a.x + MinorWalk::At(n, dx, i)),
+               static_cast<LONG>(a.y + (dy > 0 ? i : -i))};
+}
+
 void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, std::int64_t)> fn) {
   const std::int64_t dx = std::int64_t{b.x} - a.x, dy = std::int64_t{b.y} - a.y;
   const std::int64_t n = std::max(std::llabs(dx), std::llabs(dy));
@@ -104,63 +114,82 @@ void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, s
 
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
                   FunctionRef<void(int, int, int)> span, bool winding) {
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return;
+  // An edge's crossing of row y is the first pixel whose centre is at or
+  // right of it: x1 + ceil(n / d), n = (2 (y - y1) + 1) (x2 - x1) - (y2 - y1),
+  // d = 2 (y2 - y1). It is kept as x + ceil(part / d), 0 <= part < d, and
+  // stepped from row to row without a division.
   struct Edge {
-    std::int64_t x1, y1, x2, y2;
-    int direction;  // +1 downwards on the surface, -1 upwards
-  };                // y1 < y2
+    std::int64_t top, bottom;  // rows [top, bottom) within the clip
+    std::int64_t x, part, d;
+    std::int64_t step, step_part;  // floor and remainder of 2 (x2 - x1) / d
+    int direction;                 // +1 downwards on the surface, -1 upwards
+  };
   std::vector<Edge> edges;
-  std::int64_t ymin = INT64_MAX, ymax = INT64_MIN;
+  // Edges wholly left of the clip only count towards every row they span.
+  std::vector<int> left_changes;
+  const std::int64_t rows = std::int64_t{clip.bottom} - clip.top;
+  std::int64_t first_row = clip.bottom;
   for (const auto& figure : figures) {
     const std::size_t n = figure.size();
     if (n < 2) continue;
     for (std::size_t i = 0; i < n; ++i) {
-      const POINT p = figure[i], q = figure[(i + 1) % n];
+      POINT p = figure[i], q = figure[(i + 1) % n];
       if (p.y == q.y) continue;
-      if (p.y < q.y)
-        edges.push_back({p.x, p.y, q.x, q.y, 1});
-      else
-        edges.push_back({q.x, q.y, p.x, p.y, -1});
-      ymin = std::min<std::int64_t>(ymin, std::min(p.y, q.y));
-      ymax = std::max<std::int64_t>(ymax, std::max(p.y, q.y));
+      const int direction = p.y < q.y ? 1 : -1;
+      if (direction < 0) std::swap(p, q);
+      const std::int64_t top = std::max<std::int64_t>(p.y, clip.top);
+      const std::int64_t bottom = std::min<std::int64_t>(q.y, clip.bottom);
+      if (top >= bottom || std::min(p.x, q.x) >= clip.right) continue;
+      first_row = std::min(first_row, top);
+      if (std::max(p.x, q.x) <= clip.left) {
+        if (left_changes.empty()) left_changes.assign(static_cast<std::size_t>(rows) + 1, 0);
+        left_changes[static_cast<std::size_t>(top - clip.top)] += direction;
+        left_changes[static_cast<std::size_t>(bottom - clip.top)] -= direction;
+        continue;
+      }
+      const std::int64_t dx = std::int64_t{q.x} - p.x, dy = std::int64_t{q.y} - p.y;
+      const Wide d = Wide{2} * dy;
+      const Wide n0 = (Wide{2} * (top - p.y) + 1) * dx - dy;
+      const std::int64_t whole = FloorDiv(n0, d);
+      const std::int64_t step = FloorDiv(Wide{2} * dx, d);
+      edges.push_back({top, bottom, p.x + whole, static_cast<std::int64_t>(n0 - Wide{whole} * d),
+                       static_cast<std::int64_t>(d), step,
+                       static_cast<std::int64_t>(Wide{2} * dx - Wide{step} * d), direction});
     }
   }
-  if (edges.empty()) return;
-  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y1 < r.y1; });
-  const std::int64_t top = std::max<std::int64_t>(ymin, clip.top);
-  const std::int64_t bottom = std::min<std::int64_t>(ymax, clip.bottom);  // rows < ymax
-  std::vector<const Edge*> active;
+  if (edges.empty() && left_changes.empty()) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.top < r.top; });
+  RowCover cover(clip);
+  std::vector<Edge> active;  // the edges of the row, side by side in memory
   std::size_t next = 0;
-  std::vector<std::pair<std::int64_t, int>> starts;  // crossing, direction
-  auto emit = [&](std::int64_t y, std::int64_t a, std::int64_t b) {
-    const std::int64_t x0 = std::max<std::int64_t>(a, clip.left);
-    const std::int64_t x1 = std::min<std::int64_t>(b, clip.right);
-    if (x0 < x1) span(static_cast<int>(y), static_cast<int>(x0), static_cast<int>(x1));
-  };
-  for (std::int64_t y = top; y < bottom; ++y) {
-    // Edges that reach this row join; edges that ended before it leave.
-    for (; next < edges.size() && edges[next].y1 <= y; ++next) active.push_back(&edges[next]);
-    std::erase_if(active, [&](const Edge* e) { return e->y2 <= y; });
-    starts.clear();
-    for (const Edge* e : active) {
-      // First pixel whose centre is at or right of the crossing at y + 0.5.
-      const Wide dyy = e->y2 - e->y1;
-      const Wide num = (Wide{2} * (y - e->y1) + 1) * (e->x2 - e->x1) - dyy;
-      starts.emplace_back(e->x1 + CeilDiv(num, 2 * dyy), e->direction);
-    }
-    std::sort(starts.begin(), starts.end());
-    if (!winding) {
-      for (std::size_t k = 0; k + 1 < starts.size(); k += 2)
-        emit(y, starts[k].first, starts[k + 1].first);
+  int left_count = 0;
+  auto inside = [winding](int count) { return winding ? count != 0 : (count & 1) != 0; };
+  for (std::int64_t y = first_row; y < clip.bottom; ++y) {
+    if (!left_changes.empty()) left_count += left_changes[static_cast<std::size_t>(y - clip.top)];
+    for (; next < edges.size() && edges[next].top <= y; ++next) active.push_back(edges[next]);
+    if (active.empty() && left_count == 0) {
+      if (next == edges.size() && left_changes.empty()) break;
       continue;
     }
-    int count = 0;
-    std::int64_t from = 0;
-    for (const auto& [x, direction] : starts) {
-      const int before = count;
-      count += direction;
-      if (before == 0 && count != 0) from = x;
-      if (before != 0 && count == 0) emit(y, from, x);
+    cover.Add(clip.left, left_count);
+    for (std::size_t k = 0; k < active.size();) {
+      Edge& e = active[k];
+      if (e.bottom <= y) {
+        active[k] = active.back();
+        active.pop_back();
+        continue;
+      }
+      cover.Add(e.x + (e.part > 0 ? 1 : 0), e.direction);
+      e.x += e.step;
+      e.part += e.step_part;
+      if (e.part >= e.d) {
+        e.part -= e.d;
+        ++e.x;
+      }
+      ++k;
     }
+    cover.Emit(y, inside, span);
   }
 }
 

@@ -9,6 +9,10 @@
 //   in the box's edges; it covers the pixels whose centre lies inside it (or
 //   on it). Its outline is every such pixel with a 4-neighbour outside, its
 //   interior the rest.
+// - A pen of width w > 1 draws around a path through pixels: it covers the
+//   pixels whose centre lies within w / 2 of the path, each path pixel
+//   standing for its centre (moved half a pixel right and down for an even
+//   w, so that the pen's rows and columns are those of a w-pixel square).
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -22,11 +26,25 @@ namespace platform::detail {
 void RasterLine(POINT a, POINT b, const RECT& clip, FunctionRef<void(int, int, std::int64_t)> fn);
 // Pixel count of the line a -> b (clipped or not).
 std::int64_t LinePixelCount(POINT a, POINT b);
+// Pixel i of the line a -> b, clipped or not (0 <= i < LinePixelCount).
+POINT LinePixel(POINT a, POINT b, std::int64_t i);
 
 // Spans [x0, x1) of the figures (each closed implicitly) within clip, by the
-// even-odd rule, or by a non-zero winding number when `winding` is set.
+// even-odd rule, or by a non-zero winding number when `winding` is set; row
+// by row from the top, left to right, spans that touch joined. The work is
+// the rows each edge crosses within the clip plus the width the spans take.
 void PolygonSpans(std::span<const std::vector<POINT>> figures, const RECT& clip,
                   FunctionRef<void(int, int, int)> span, bool winding = false);
+
+// A straight part of a wide pen's path, between two path pixels (the same
+// pixel for a dot).
+struct Capsule {
+  POINT p, q;
+};
+// Spans [x0, x1) within clip covered by a pen of `width` (> 1) along the
+// capsules, each covered pixel once, row by row from the top.
+void WideStrokeSpans(std::span<const Capsule> capsules, int width, const RECT& clip,
+                     FunctionRef<void(int, int, int)> span);
 
 // Centre and half axes, in pixel-centre coordinates, of the ellipse in `box`.
 struct EllipseGeometry {

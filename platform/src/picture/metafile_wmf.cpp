@@ -22,7 +22,7 @@ Point from16(U_POINT16 p) {
   return {static_cast<double>(p.x), static_cast<double>(p.y)};
 }
 
-COLORREF colour_of(U_COLORREF c) {
+COLORREF wmf_colour(U_COLORREF c) {
   return RGB(c.Red, c.Green, c.Blue);
 }
 
@@ -81,7 +81,7 @@ bool Wmf_Reader::create_pen() {
   o.kind = Metafile_Object::Kind::kPen;
   o.pen.style = pen.Style & 0x0F;
   o.pen.width = pen.Widthw[0];
-  o.pen.colour = colour_of(pen.Color);
+  o.pen.colour = wmf_colour(pen.Color);
   return create(o);
 }
 
@@ -95,7 +95,7 @@ bool Wmf_Reader::create_brush() {
   o.kind = Metafile_Object::Kind::kBrush;
   // Pattern brushes have no colour here: they paint as solid brushes.
   o.brush.style = lb.Style == 1 || lb.Style == 2 ? lb.Style : 0;
-  o.brush.colour = colour_of(lb.Color);
+  o.brush.colour = wmf_colour(lb.Color);
   o.brush.hatch = lb.Hatch;
   return create(o);
 }
@@ -263,11 +263,11 @@ bool Wmf_Reader::read(int type) {
   switch (type) {
     case 0x01:  // SETBKCOLOR
       if (!need(U_SIZE_WMRSETBKCOLOR) || U_WMRSETBKCOLOR_get(r_, &colour) == 0) return false;
-      b_.set_bk_color(colour_of(colour));
+      b_.set_bk_color(wmf_colour(colour));
       return true;
     case 0x09:  // SETTEXTCOLOR
       if (!need(U_SIZE_WMRSETTEXTCOLOR) || U_WMRSETTEXTCOLOR_get(r_, &colour) == 0) return false;
-      b_.set_text_color(colour_of(colour));
+      b_.set_text_color(wmf_colour(colour));
       return true;
     case 0x02:  // SETBKMODE
       if (!need(U_SIZE_WMRSETBKMODE) || U_WMRSETBKMODE_get(r_, &mode) == 0) return false;
@@ -318,7 +318,7 @@ bool Wmf_Reader::read(int type) {
       return true;
     case 0x1F:  // SETPIXEL
       if (!need(U_SIZE_WMRSETPIXEL) || U_WMRSETPIXEL_get(r_, &colour, &p) == 0) return false;
-      b_.pixel(from16(p), colour_of(colour));
+      b_.pixel(from16(p), wmf_colour(colour));
       return true;
     case 0x1E:  // SAVEDC
       b_.save();

@@ -1,0 +1,190 @@
+// Playing metafile pictures onto a screen-sized surface: many lines drawn
+// with the widest pen a file may ask for, and one polygon of many points.
+// The files are written here record by record, as a drawing program's
+// export lays them out.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/picture/metafile.h"
+
+namespace {
+
+// An EMF whose frame is width x height reference pixels at ten to the
+// millimetre, so that one logical unit is one pixel at that size.
+class EmfBytes {
+ public:
+  EmfBytes(int width, int height) {
+    Record(1, {0,
+               0,
+               Word(width),
+               Word(height),  // bounds
+               0,
+               0,
+               Word(width * 10),
+               Word(height * 10),  // frame
+               0x464D4520,
+               0x10000,
+               0,
+               0,
+               1,
+               0,
+               0,
+               0,
+               1000,
+               1000,
+               100,
+               100});  // sizes later
+  }
+  // A solid pen `width` logical units wide, made and selected as object 1.
+  void Pen(int width, std::uint32_t colour) {
+    Record(38, {1, 0, Word(width), 0, colour});
+    Record(37, {1});
+  }
+  // A polyline (86: polygon, 87: polyline) of 16-bit points.
+  void Points(std::uint32_t type, const std::vector<std::int16_t>& xy) {
+    std::vector<std::uint32_t> fields = {0, 0, 0, 0, static_cast<std::uint32_t>(xy.size() / 2)};
+    for (std::size_t i = 0; i < xy.size(); i += 2)
+      fields.push_back(static_cast<std::uint16_t>(xy[i]) |
+                       (std::uint32_t{static_cast<std::uint16_t>(xy[i + 1])} << 16));
+    Record(type, fields);
+  }
+  std::vector<BYTE> Finish() {
+    Record(14, {0, 16, 20});
+    Put(48, static_cast<std::uint32_t>(bytes_.size()));  // nBytes
+    Put(52, records_);                                   // nRecords
+    Put(56, 2);                                          // nHandles
+    return bytes_;
+  }
+
+ private:
+  static std::uint32_t Word(int v) { return static_cast<std::uint32_t>(v); }
+  void Put(std::size_t at, std::uint32_t v) {
+    for (int b = 0; b < 4; ++b) bytes_[at + b] = static_cast<BYTE>(v >> (8 * b));
+  }
+  void Record(std::uint32_t type, const std::vector<std::uint32_t>& fields) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 8 + 4 * fields.size());
+    Put(at, type);
+    Put(at + 4, static_cast<std::uint32_t>(8 + 4 * fields.size()));
+    for (std::size_t i = 0; i < fields.size(); ++i) Put(at + 8 + 4 * i, fields[i]);
+    ++records_;
+  }
+  std::vector<BYTE> bytes_;
+  std::uint32_t records_ = 0;
+};
+
+// Points spread over the frame, the same on every run.
+struct Scatter {
+  std::uint32_t state = 12345;
+  std::int16_t Next(int range) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<std::int16_t>((state >> 8) % static_cast<std::uint32_t>(range));
+  }
+};
+
+class Screen {
+ public:
+  Screen(int width, int height) : width_(width), height_(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    dc_ = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~Screen() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Screen(const Screen&) = delete;
+  Screen& operator=(const Screen&) = delete;
+  void Play(const Metafile& m) const {
+    m.Render(dc_, 0, 0, width_, height_, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight());
+  }
+
+ private:
+  int width_, height_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ old_;
+};
+
+// Lines from one random point to another, each its own record, drawn
+// with a pen 4,096 pixels wide, at 1920 x 1080.
+void BM_PlayWidePenLines(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  EmfBytes emf(kWidth, kHeight);
+  emf.Pen(4096, 0x00FF0000);
+  Scatter at;
+  for (int i = 0; i < state.range(0); ++i)
+    emf.Points(87, {at.Next(kWidth), at.Next(kHeight), at.Next(kWidth), at.Next(kHeight)});
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  for (auto _ : state) screen.Play(m);
+  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+}
+BENCHMARK(BM_PlayWidePenLines)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// One filled and outlined polygon whose points jump across the frame, so
+// that nearly every edge crosses most rows, at 640 x 480.
+void BM_PlayManyPointPolygon(benchmark::State& state) {
+  constexpr int kWidth = 640, kHeight = 480;
+  EmfBytes emf(kWidth, kHeight);
+  Scatter at;
+  std::vector<std::int16_t> xy;
+  for (int i = 0; i < state.range(0); ++i) {
+    xy.push_back(at.Next(kWidth));
+    xy.push_back(at.Next(kHeight));
+  }
+  emf.Points(86, xy);
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  for (auto _ : state) screen.Play(m);
+  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+}
+BENCHMARK(BM_PlayManyPointPolygon)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(250000)
+    ->Unit(benchmark::kMillisecond);
+
+// One polyline of many points spread over the frame, its lines crossing each
+// other everywhere, with a thin pen, a wide one and the widest, at 1920 x 1080.
+void BM_PlayLongPolyline(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  EmfBytes emf(kWidth, kHeight);
+  emf.Pen(static_cast<int>(state.range(1)), 0x00FF0000);
+  Scatter at;
+  std::vector<std::int16_t> xy;
+  for (int i = 0; i < state.range(0); ++i) {
+    xy.push_back(at.Next(kWidth));
+    xy.push_back(at.Next(kHeight));
+  }
+  emf.Points(87, xy);
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  for (auto _ : state) screen.Play(m);
+  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+}
+BENCHMARK(BM_PlayLongPolyline)
+    ->Args({250000, 1})
+    ->Args({250000, 40})
+    ->Args({250000, 4096})
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
