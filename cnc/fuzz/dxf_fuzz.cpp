@@ -3,8 +3,9 @@
 // read into a drawing the same way, never more than its budget. The
 // ceilings and budgets are lowered so that a few bytes cannot ask for
 // millions of entities within the fuzzer's time; the seeds hold grids that
-// ask for billions, which a lost budget turns into the fuzzer's out-of-memory
-// failure at once.
+// ask for billions and blocks of points placed in every cell of a large
+// grid, which a lost budget turns into the fuzzer's out-of-memory failure
+// or timeout at once.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dxf_limits().objects = 20'000;
     dxf_limits().made = ImportBudget{40'000, 400'000};
     dxf_limits().expanded = ImportBudget{20'000, 200'000};
+    dxf_limits().placements = 1'000'000;
     return true;
   }();
   (void)ready;

@@ -19,6 +19,11 @@ struct DxfLimits {
   // few bytes multiply: the drawings of the libraries the tests read make
   // at most a hundred thousand points with their references expanded.
   ImportBudget expanded{500'000, 5'000'000};
+  // The entities of blocks visited while references are placed, one per
+  // entity of the block in every cell, and one per cell: what makes
+  // nothing (points, references that lead nowhere) costs its visit too.
+  std::size_t placements = 16'000'000;
 };
 
 DxfLimits& dxf_limits();
+
