@@ -1,6 +1,7 @@
 // Small files that ask for unbounded work: grids of block references,
 // nested grids, texts repeated by a grid, blocks of points that make
-// nothing placed in large grids, compressed Illustrator content of one path
+// nothing placed in large grids, records of a few bytes that each make
+// hundreds of points or glyphs, compressed Illustrator content of one path
 // repeated, a path of endless curves. Each is refused before it
 // costs more than a little memory and processor time, measured in a forked
 // child; a refusal names the limit, leaves the drawing as it was and gives
@@ -89,6 +90,9 @@ class ImportBudgetTest : public DxfTest {
 
 TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
   const std::string text_block = "0 TEXT|40 5|1 " + std::string(100, 'W');
+  std::string sentence;
+  while (sentence.size() < 240) sentence += "THE QUICK BROWN FOX JUMPS OVER A LAZY DOG ";
+  sentence.resize(240);
   const std::vector<Hostile> cases = {
       // Each cell walks 20,000 points that make nothing.
       {"20000 points placed 707 x 707 times", Reader::kDxf,
@@ -99,6 +103,11 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
                "0 BLOCK|2 S|" + Repeated("0 INSERT|2 S|41 0|0 INSERT|2 S|42 nan|", 25'000) +
                    "0 ENDBLK"),
        kTextTooManyEntities},
+      // Records of a few bytes that each make hundreds of polylines or points.
+      {"3956 texts of 240 characters", Reader::kDxfWithTexts,
+       DxfFile(Repeated("0 TEXT|40 5|1 " + sentence + "|", 3956)), kTextTooManyEntities},
+      {"58250 circles of radius 1e300", Reader::kDxf,
+       DxfFile(Repeated("0 CIRCLE|40 1e300|", 58'250)), kTextTooManyPoints},
       {"a grid of 2000 x 1999 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 2000, 1999),
        kTextTooManyEntities},
       {"a grid of 400 x 400 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 400, 400),
@@ -178,7 +187,7 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
     ASSERT_TRUE(reader.ReadBytes(c.file, abort, false));
     const std::vector<Dw_Insert*> references(reader.top_level_inserts().begin(),
                                              reader.top_level_inserts().end());
-    DxfInsertExpansion expansion(abort, false);
+    DxfInsertExpansion expansion(abort, false, dxf_limits().expanded);
     ASSERT_TRUE(expansion.Plan(references));
     std::vector<std::unique_ptr<Dw_Drawable>> made;
     for (Dw_Insert* r : references) expansion.Expand(*r, Gk_Tran(), made);
@@ -197,6 +206,63 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
     Read(Reader::kDxf, c.file);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
     EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// What a file may make grows with its size: what a short file is refused
+// for, the same entities behind comments that make the file longer are
+// read whole. Texts and splines are built as they are read, and the reader
+// counts what they hold.
+TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
+  // 10 entities and 100 points, and one entity and 10 points per 100 bytes.
+  platform::ScopedValue<ImportBudget> floor(dxf_limits().made_floor, ImportBudget{10, 100});
+  platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
+                                             ImportBudget{10'000, 100'000});
+  const std::string padding = DxfPairs(Repeated("999 " + std::string(1000, '.') + "|", 100));
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string file;
+    int text;
+    int made;    // 0: a glyph polyline or more
+    bool built;  // what the reader builds refuses the read itself
+  };
+  const Case cases[] = {
+      {"30 lines", Reader::kDxf, DxfFile(Repeated("0 LINE|11 1|", 30)), kTextTooManyEntities, 30,
+       false},
+      {"a block of 3 lines placed 5 x 2 times", Reader::kDxf,
+       Grid(Repeated("0 LINE|11 1|", 3), 5, 2), kTextTooManyEntities, 30, false},
+      {"3 circles of radius 1e300, 800 points each", Reader::kDxf,
+       DxfFile(Repeated("0 CIRCLE|40 1e300|", 3)), kTextTooManyPoints, 3, false},
+      {"3 texts of 10 characters", Reader::kDxfWithTexts,
+       DxfFile(Repeated("0 TEXT|40 5|1 HHHHHHHHHH|", 3)), kTextTooManyEntities, 0, true},
+      {"a spline through 4 fit points far apart", Reader::kDxf,
+       DxfFile("0 SPLINE|74 4|11 0|21 0|11 1e6|21 1e6|11 2e6|21 -1e6|11 3e6|21 0"),
+       kTextTooManyPoints, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& file = c.file;
+    const std::size_t limit = c.text == kTextTooManyPoints ? 100 + file.size() / 10
+                                                           : 10 + file.size() / 100;
+    DxfReader reader;
+    bool abort = false;
+    EXPECT_NE(reader.ReadBytes(file, abort, c.reader == Reader::kDxfWithTexts), c.built);
+    if (c.built) {
+      EXPECT_EQ(reader.report().text_id, c.text);
+    }
+    Dw_Lines* own = Own();
+    Read(c.reader, file);
+    EXPECT_TRUE(RefusedLeavingOnly(own, c.text)) << module.m_report.message;
+    EXPECT_EQ(module.m_report.limit, static_cast<std::int64_t>(limit));
+    Read(c.reader, padding + file);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    if (c.made > 0)
+      EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
+    else
+      EXPECT_GT(op->drawing()->object_list().count(), 1 + 3);
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }

@@ -81,11 +81,12 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert) {
   return CellTransform(insert, 0.0, 0.0);
 }
 
-DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts)
+DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget)
     : abort_(abort),
       with_texts_(with_texts),
-      own_(dxf_limits().expanded),
-      placed_(dxf_limits().expanded),
+      budget_(budget),
+      own_(budget),
+      placed_(budget),
       visits_(VisitBudget()) {}
 
 void DxfInsertExpansion::RefuseTooDeep() {
@@ -158,12 +159,18 @@ bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
     visits.Take(SaturatingMultiply(n, plan.visits), 0);
     depth = std::max(depth, plan.depth + 1);
   }
+  // Within the ceiling of every expansion, then within what this one may
+  // make (a small file may make less).
+  BudgetCounter within(budget_);
+  if (!made.exceeded()) within.Take(made.entities(), made.points());
   if (depth > kDxfMaxInsertDepth) {
     RefuseTooDeep();
   } else if (made.exceeded()) {
     RefuseOverBudget(made);
   } else if (visits.exceeded()) {
     RefuseOverBudget(visits);
+  } else if (within.exceeded()) {
+    RefuseOverBudget(within);
   }
   planned_visits_ = visits.entities();
   return !exceeded_;

@@ -10,15 +10,16 @@
 // a block already being expanded on its own path makes nothing (a block
 // that contains itself, directly or through others); references nested
 // deeper than kDxfMaxInsertDepth refuse the whole expansion, and so does an
-// expansion that would make more than dxf_limits().expanded allows, or
-// visit more entities of blocks than dxf_limits().placements (a block of
-// points placed in a large grid makes nothing, yet each cell walks the
-// block). That is known before anything is made: the plan makes what each
-// block's own entities make once (the expansion then places those runs in
-// every cell) and multiplies it, and the entities a cell visits, by the
-// cells of the references, through nested blocks. A count while placing
-// stops what the plan could not foresee (references that reach a block
-// again through others). A reference with x or y factor 0 makes nothing.
+// expansion that would make more than dxf_limits().expanded or its own
+// budget allows, or visit more entities of blocks than
+// dxf_limits().placements (a block of points placed in a large grid makes
+// nothing, yet each cell walks the block). That is known before anything
+// is made: the plan makes what each block's own entities make once (the
+// expansion then places those runs in every cell) and multiplies it, and
+// the entities a cell visits, by the cells of the references, through
+// nested blocks. A count while placing stops what the plan could not
+// foresee (references that reach a block again through others). A
+// reference with x or y factor 0 makes nothing.
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -41,7 +42,9 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert);
 
 class DxfInsertExpansion {
  public:
-  DxfInsertExpansion(bool& abort, bool with_texts);
+  // `budget` bounds what the expansion makes: dxf_limits().expanded, or
+  // less where the file may make less.
+  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget);
 
   // Plans the expansion of these references; false when it would pass the
   // nesting depth or the budget (refusal() says which) or the abort flag
@@ -91,6 +94,7 @@ class DxfInsertExpansion {
 
   bool& abort_;
   bool with_texts_;
+  ImportBudget budget_;
   bool exceeded_ = false;
   bool aborted_ = false;
   ReadReport refusal_;
