@@ -3,7 +3,10 @@
 // LWPOLYLINE, about 150 MB) through the reader alone, through the whole
 // import into a drawing, and through dxflib's parser (nothing kept) for
 // comparison. Each run reports its processor time and its peak memory
-// against the file's size.
+// against the file's size. Beside it, files of one MB that ask for far
+// more than their size (records that each make hundreds of points or
+// glyphs, blocks of points placed in every cell of a large grid): what
+// their import costs before it is refused.
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -14,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -159,6 +163,91 @@ void BM_ReadDxfIntoDrawing(benchmark::State& state) {
   m_iUserCount = users;
 }
 BENCHMARK(BM_ReadDxfIntoDrawing)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The files of one MB: the content of each, and what refuses it.
+struct Hostile {
+  const char* name;
+  std::string (*make)();
+  bool texts;
+};
+
+std::string Repeated(const std::string& record, int times) {
+  std::string out;
+  out.reserve(record.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += record;
+  return out;
+}
+
+std::string Entities(const std::string& entities, const std::string& blocks = {}) {
+  std::string out;
+  if (!blocks.empty()) out += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+  return out + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+const Hostile kHostile[] = {
+    {"3956 texts of 240 characters",
+     [] {
+       std::string text;
+       while (text.size() < 240) text += "THE QUICK BROWN FOX JUMPS OVER A LAZY DOG ";
+       text.resize(240);
+       return Entities(Repeated("0\nTEXT\n40\n5\n1\n" + text + "\n", 3956));
+     },
+     true},
+    {"58250 circles of radius 1e300",
+     [] { return Entities(Repeated("0\nCIRCLE\n40\n1e300\n", 58'250)); }, false},
+    {"20000 points placed 707 x 707 times",
+     [] {
+       return Entities("0\nINSERT\n2\nP\n70\n707\n71\n707\n44\n1\n45\n1\n",
+                       "0\nBLOCK\n2\nP\n" + Repeated("0\nPOINT\n10\n1.5\n20\n2.5\n", 20'000) +
+                           "0\nENDBLK\n");
+     },
+     false},
+    {"50000 references of their own block scaled to 0, placed 65535 x 5 times",
+     [] {
+       return Entities("0\nINSERT\n2\nS\n70\n65535\n71\n5\n44\n1\n45\n1\n",
+                       "0\nBLOCK\n2\nS\n" + Repeated("0\nINSERT\n2\nS\n41\n0\n", 50'000) +
+                           "0\nENDBLK\n");
+     },
+     false},
+};
+
+void BM_RefusedMegabyte(benchmark::State& state) {
+  const Hostile& h = kHostile[state.range(0)];
+  state.SetLabel(h.name);
+  const std::string bytes = h.make();
+  const int users = m_iUserCount;
+  m_iUserCount = 13;
+  auto op = std::make_unique<Dw_Operation>();
+  op->init(nullptr, "dxf bench");
+  double peak_mb = 0;
+  for (auto _ : state) {
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CFileModule module;
+          module.m_vLayInfo.resize(kLayerCount);
+          module.m_pOperation = op.get();
+          bool abort = false;
+          module.ReadDxfBytes(bytes, abort, false, h.texts);
+          return module.m_report.outcome == ReadOutcome::kLimitExceeded;
+        },
+        {600.0, 0});
+    if (!run.finished || !run.answer) {
+      state.SkipWithError("the file was not refused");
+      break;
+    }
+    state.SetIterationTime(run.cpu_seconds);
+    peak_mb = std::max(peak_mb, static_cast<double>(run.peak_growth_kib) * 1024.0 / 1e6);
+  }
+  state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
+  state.counters["peak_MB"] = peak_mb;
+  op.reset();
+  m_iUserCount = users;
+}
+BENCHMARK(BM_RefusedMegabyte)
+    ->DenseRange(0, static_cast<int>(std::size(kHostile)) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // dxflib's parser with a creation interface that keeps nothing.
 void BM_DxflibParseOnly(benchmark::State& state) {

@@ -2,9 +2,12 @@
 // crash, a leak or undefined behaviour, and the import must put what it
 // read into a drawing the same way, never more than its budget. The
 // ceilings and budgets are lowered so that a few bytes cannot ask for
-// millions of entities within the fuzzer's time; the seeds hold grids that
-// ask for billions, which a lost budget turns into the fuzzer's out-of-memory
-// failure at once.
+// millions of entities within the fuzzer's time, and what a file may make
+// for its size is small enough that a few kB reach it; the seeds hold grids
+// that ask for billions, blocks of points placed in every cell of a large
+// grid, and records that each make hundreds of points or glyphs, which a
+// lost budget turns into the fuzzer's out-of-memory failure or timeout at
+// once.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -24,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dxf_limits().objects = 20'000;
     dxf_limits().made = ImportBudget{40'000, 400'000};
     dxf_limits().expanded = ImportBudget{20'000, 200'000};
+    dxf_limits().made_floor = ImportBudget{2'000, 20'000};
+    dxf_limits().placements = 1'000'000;
     return true;
   }();
   (void)ready;
@@ -47,6 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
              op.drawing()->object_list().count() != 0) {
     std::abort();  // a refused read adds nothing
   }
-  if (!context.WithinBudget(dxf_limits().made)) std::abort();
+  if (!context.WithinBudget(DxfMadeBudget(size))) std::abort();
   return 0;
 }

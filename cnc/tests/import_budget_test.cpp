@@ -1,17 +1,24 @@
 // Small files that ask for unbounded work: grids of block references,
-// nested grids, texts repeated by a grid, compressed Illustrator content of
-// one path repeated, a path of endless curves. Each is refused before it
+// nested grids, texts repeated by a grid, blocks of points that make
+// nothing placed in large grids, records of a few bytes that each make
+// hundreds of points or glyphs, compressed Illustrator content of one path
+// repeated, a path of endless curves. Each is refused before it
 // costs more than a little memory and processor time, measured in a forked
 // child; a refusal names the limit, leaves the drawing as it was and gives
 // back what the reader made.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cnc/aicontainer/container_limits.h"
 #include "cnc/base/import_budget.h"
+#include "dxf/dxf_insert_expansion.h"
+#include "dxf/dxf_insert_ref.h"
 #include "dxf/dxf_limits.h"
+#include "dxf/dxf_reader.h"
 #include "dxf_support.h"
 #include "heap_peak.h"
 #include "pdf_fixture.h"
@@ -83,7 +90,24 @@ class ImportBudgetTest : public DxfTest {
 
 TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
   const std::string text_block = "0 TEXT|40 5|1 " + std::string(100, 'W');
+  std::string sentence;
+  while (sentence.size() < 240) sentence += "THE QUICK BROWN FOX JUMPS OVER A LAZY DOG ";
+  sentence.resize(240);
   const std::vector<Hostile> cases = {
+      // Each cell walks 20,000 points that make nothing.
+      {"20000 points placed 707 x 707 times", Reader::kDxf,
+       Grid(Repeated("0 POINT|10 1.5|20 2.5|", 20'000), 707, 707), kTextTooManyEntities},
+      {"50000 references of their own block scaled to 0 or NaN, placed 65535 x 5 times",
+       Reader::kDxf,
+       DxfFile("0 INSERT|2 S|70 65535|71 5|44 1|45 1", "",
+               "0 BLOCK|2 S|" + Repeated("0 INSERT|2 S|41 0|0 INSERT|2 S|42 nan|", 25'000) +
+                   "0 ENDBLK"),
+       kTextTooManyEntities},
+      // Records of a few bytes that each make hundreds of polylines or points.
+      {"3956 texts of 240 characters", Reader::kDxfWithTexts,
+       DxfFile(Repeated("0 TEXT|40 5|1 " + sentence + "|", 3956)), kTextTooManyEntities},
+      {"58250 circles of radius 1e300", Reader::kDxf,
+       DxfFile(Repeated("0 CIRCLE|40 1e300|", 58'250)), kTextTooManyPoints},
       {"a grid of 2000 x 1999 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 2000, 1999),
        kTextTooManyEntities},
       {"a grid of 400 x 400 circles", Reader::kDxf, Grid("0 CIRCLE|40 3", 400, 400),
@@ -118,6 +142,127 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
     EXPECT_TRUE(run.answer);
     EXPECT_LT(run.cpu_seconds, kMostSeconds);
     EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB);
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// Placing a block visits each of its entities in every cell, whether it
+// makes anything or not, and a reference that leads nowhere costs its visit
+// too: the plan counts the visits before anything is made, and placing
+// counts them again, which stops what the plan cannot see (two blocks that
+// place each other). One visit past the ceiling refuses the drawing.
+TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t planned, visits;  // a cell is a visit, and each entity in it
+    int made;
+  };
+  const std::string points = Repeated("0 POINT|", 49);
+  const Case cases[] = {
+      {"200 points placed 10 x 10 times", Grid(Repeated("0 POINT|", 200), 10, 10), 100 * 201,
+       100 * 201, 0},
+      {"100 references of their own block scaled to 0 or NaN, placed 20 x 5 times",
+       DxfFile("0 INSERT|2 S|70 20|71 5|44 1|45 1", "",
+               "0 BLOCK|2 S|" + Repeated("0 INSERT|2 S|41 0|0 INSERT|2 S|42 nan|", 50) + "0 ENDBLK"),
+       100 * 101, 100 * 101, 0},
+      {"3 cells of a block placing a line and 49 points 4 x 5 times",
+       DxfFile("0 INSERT|2 G|70 3|44 100", "",
+               "0 BLOCK|2 P|0 LINE|11 1|" + points + "0 ENDBLK|"
+               "0 BLOCK|2 G|0 INSERT|2 P|70 4|71 5|44 2|45 2|0 ENDBLK"),
+       3 * (2 + 20 * 51), 3 * (2 + 20 * 51), 60},
+      // Counted from A, B's way back to A counts nothing, and B keeps that
+      // count; placed, each reaches the other once: four cells of 12.
+      {"two blocks of 10 points that place each other",
+       DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
+               "0 BLOCK|2 A|" + Repeated("0 POINT|", 10) + "0 INSERT|2 B|0 ENDBLK|"
+               "0 BLOCK|2 B|" + Repeated("0 POINT|", 10) + "0 INSERT|2 A|0 ENDBLK"),
+       36, 48, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DxfReader reader;
+    bool abort = false;
+    ASSERT_TRUE(reader.ReadBytes(c.file, abort, false));
+    const std::vector<Dw_Insert*> references(reader.top_level_inserts().begin(),
+                                             reader.top_level_inserts().end());
+    DxfInsertExpansion expansion(abort, false, dxf_limits().expanded);
+    ASSERT_TRUE(expansion.Plan(references));
+    std::vector<std::unique_ptr<Dw_Drawable>> made;
+    for (Dw_Insert* r : references) expansion.Expand(*r, Gk_Tran(), made);
+    EXPECT_EQ(expansion.planned_visits(), c.planned);
+    EXPECT_EQ(expansion.visits(), c.visits);
+    EXPECT_EQ(made.size(), static_cast<std::size_t>(c.made));
+
+    Dw_Lines* own = Own();
+    {
+      platform::ScopedValue<std::size_t> ceiling(dxf_limits().placements, c.visits - 1);
+      Read(Reader::kDxf, c.file);
+      EXPECT_TRUE(RefusedLeavingOnly(own, kTextTooManyEntities)) << module.m_report.message;
+      EXPECT_EQ(module.m_report.limit, static_cast<std::int64_t>(c.visits - 1));
+    }
+    platform::ScopedValue<std::size_t> ceiling(dxf_limits().placements, c.visits);
+    Read(Reader::kDxf, c.file);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// What a file may make grows with its size: what a short file is refused
+// for, the same entities behind comments that make the file longer are
+// read whole. Texts and splines are built as they are read, and the reader
+// counts what they hold.
+TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
+  // 10 entities and 100 points, and one entity and 10 points per 100 bytes.
+  platform::ScopedValue<ImportBudget> floor(dxf_limits().made_floor, ImportBudget{10, 100});
+  platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
+                                             ImportBudget{10'000, 100'000});
+  const std::string padding = DxfPairs(Repeated("999 " + std::string(1000, '.') + "|", 100));
+  struct Case {
+    const char* what;
+    Reader reader;
+    std::string file;
+    int text;
+    int made;    // 0: a glyph polyline or more
+    bool built;  // what the reader builds refuses the read itself
+  };
+  const Case cases[] = {
+      {"30 lines", Reader::kDxf, DxfFile(Repeated("0 LINE|11 1|", 30)), kTextTooManyEntities, 30,
+       false},
+      {"a block of 3 lines placed 5 x 2 times", Reader::kDxf,
+       Grid(Repeated("0 LINE|11 1|", 3), 5, 2), kTextTooManyEntities, 30, false},
+      {"3 circles of radius 1e300, 800 points each", Reader::kDxf,
+       DxfFile(Repeated("0 CIRCLE|40 1e300|", 3)), kTextTooManyPoints, 3, false},
+      {"3 texts of 10 characters", Reader::kDxfWithTexts,
+       DxfFile(Repeated("0 TEXT|40 5|1 HHHHHHHHHH|", 3)), kTextTooManyEntities, 0, true},
+      {"a spline through 4 fit points far apart", Reader::kDxf,
+       DxfFile("0 SPLINE|74 4|11 0|21 0|11 1e6|21 1e6|11 2e6|21 -1e6|11 3e6|21 0"),
+       kTextTooManyPoints, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string& file = c.file;
+    const std::size_t limit = c.text == kTextTooManyPoints ? 100 + file.size() / 10
+                                                           : 10 + file.size() / 100;
+    DxfReader reader;
+    bool abort = false;
+    EXPECT_NE(reader.ReadBytes(file, abort, c.reader == Reader::kDxfWithTexts), c.built);
+    if (c.built) {
+      EXPECT_EQ(reader.report().text_id, c.text);
+    }
+    Dw_Lines* own = Own();
+    Read(c.reader, file);
+    EXPECT_TRUE(RefusedLeavingOnly(own, c.text)) << module.m_report.message;
+    EXPECT_EQ(module.m_report.limit, static_cast<std::int64_t>(limit));
+    Read(c.reader, padding + file);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    if (c.made > 0)
+      EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
+    else
+      EXPECT_GT(op->drawing()->object_list().count(), 1 + 3);
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }

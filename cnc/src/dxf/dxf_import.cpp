@@ -1,5 +1,6 @@
 // The DXF import: the reader's entities and the expansion of its block
 // references turned into the drawing's cutting polylines and points.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -38,7 +39,8 @@ class DxfImport {
         with_texts_(with_texts),
         mirror_(!keep_axes && (!g_x_dir || !g_y_dir)),
         axes_(keep_axes ? Gk_Tran() : ReaderAxisTransform(false)),
-        budget_(dxf_limits().made) {}
+        made_budget_(DxfMadeBudget(reader.size())),
+        budget_(made_budget_) {}
 
   void Run();
 
@@ -56,6 +58,8 @@ class DxfImport {
   bool with_texts_;
   bool mirror_;
   Gk_Tran axes_;
+  // What this file may make, for its size.
+  ImportBudget made_budget_;
   // What the import makes, out of the drawing until the end: a read past
   // the budget leaves the drawing as it was.
   DetachedEntities made_;
@@ -66,7 +70,10 @@ class DxfImport {
 bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
   const std::vector<Dw_Insert*> references(reader_.top_level_inserts().begin(),
                                            reader_.top_level_inserts().end());
-  DxfInsertExpansion expansion(abort_, with_texts_);
+  const ImportBudget& most = dxf_limits().expanded;
+  DxfInsertExpansion expansion(
+      abort_, with_texts_,
+      {std::min(most.entities, made_budget_.entities), std::min(most.points, made_budget_.points)});
   if (expansion.Plan(references)) {
     for (Dw_Insert* insert : references) {
       if (AbortRequested(abort_)) break;
@@ -187,7 +194,7 @@ long CFileModule::ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxe
 long CFileModule::BreakDxfInsert(Dw_Insert* insert, Gk_Void_List& out, Gk_Tran enclosing,
                                  bool& abort, bool withTexts) {
   if (insert == nullptr) return 0;
-  DxfInsertExpansion expansion(abort, withTexts);
+  DxfInsertExpansion expansion(abort, withTexts, dxf_limits().expanded);
   std::vector<std::unique_ptr<Dw_Drawable>> made;
   if (expansion.Plan({insert})) expansion.Expand(*insert, enclosing, made);
   if (expansion.exceeded()) {

@@ -69,10 +69,10 @@ std::string TooDeep() {
   return "the drawing nests block references deeper than " + std::to_string(kDxfMaxInsertDepth);
 }
 
-// Placing a cell costs time even where it makes nothing (a block whose
-// references lead back to itself): no more cells than entities are placed.
-ImportBudget CellBudget() {
-  return ImportBudget{dxf_limits().expanded.entities, kBeyond};
+// Placing a cell costs time even where it makes nothing: a visit for the
+// cell and one for every entity of its block, counted as entities.
+ImportBudget VisitBudget() {
+  return ImportBudget{dxf_limits().placements, kBeyond};
 }
 
 }  // namespace
@@ -81,12 +81,13 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert) {
   return CellTransform(insert, 0.0, 0.0);
 }
 
-DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts)
+DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget)
     : abort_(abort),
       with_texts_(with_texts),
-      own_(dxf_limits().expanded),
-      placed_(dxf_limits().expanded),
-      cells_(CellBudget()) {}
+      budget_(budget),
+      own_(budget),
+      placed_(budget),
+      visits_(VisitBudget()) {}
 
 void DxfInsertExpansion::RefuseTooDeep() {
   exceeded_ = true;
@@ -110,7 +111,10 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
     return kNothing;
   }
   plan.counting = true;
+  plan.visits = 1;
   for (Dw_Object* o = block.object_list().get_head(); o != nullptr; o = o->next()) {
+    ++plan.own;
+    plan.visits = SaturatingAdd(plan.visits, 1);
     std::vector<DxfRun>& runs = plan.runs.emplace_back();
     const int id = o->object_id();
     if (MakesDxfRuns(id, with_texts_)) {
@@ -134,7 +138,7 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
       const std::size_t cells = Cells(nested);
       plan.entities = SaturatingAdd(plan.entities, SaturatingMultiply(cells, below.entities));
       plan.points = SaturatingAdd(plan.points, SaturatingMultiply(cells, below.points));
-      plan.cells = SaturatingAdd(plan.cells, SaturatingMultiply(cells, SaturatingAdd(1, below.cells)));
+      plan.visits = SaturatingAdd(plan.visits, SaturatingMultiply(cells, below.visits));
       plan.depth = std::max(plan.depth, below.depth + 1);
     }
   }
@@ -144,7 +148,7 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
 
 bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
   BudgetCounter made(dxf_limits().expanded);
-  BudgetCounter cells(CellBudget());
+  BudgetCounter visits(VisitBudget());
   int depth = 0;
   for (Dw_Insert* insert : references) {
     if (insert == nullptr || insert->block() == nullptr || ScaledAway(*insert)) continue;
@@ -152,16 +156,23 @@ bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
     if (aborted_ || exceeded_) return false;
     const std::size_t n = Cells(*insert);
     made.Take(SaturatingMultiply(n, plan.entities), SaturatingMultiply(n, plan.points));
-    cells.Take(SaturatingMultiply(n, SaturatingAdd(1, plan.cells)), 0);
+    visits.Take(SaturatingMultiply(n, plan.visits), 0);
     depth = std::max(depth, plan.depth + 1);
   }
+  // Within the ceiling of every expansion, then within what this one may
+  // make (a small file may make less).
+  BudgetCounter within(budget_);
+  if (!made.exceeded()) within.Take(made.entities(), made.points());
   if (depth > kDxfMaxInsertDepth) {
     RefuseTooDeep();
   } else if (made.exceeded()) {
     RefuseOverBudget(made);
-  } else if (cells.exceeded()) {
-    RefuseOverBudget(cells);
+  } else if (visits.exceeded()) {
+    RefuseOverBudget(visits);
+  } else if (within.exceeded()) {
+    RefuseOverBudget(within);
   }
+  planned_visits_ = visits.entities();
   return !exceeded_;
 }
 
@@ -205,8 +216,8 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
   const DxfInsertGrid grid = GridOf(insert);
   for (int row = 0; row < grid.rows && !exceeded_ && !aborted_; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
-      if (!cells_.Take(1, 0)) {
-        RefuseOverBudget(cells_);
+      if (!visits_.Take(SaturatingAdd(1, plan.own), 0)) {
+        RefuseOverBudget(visits_);
         break;
       }
       const Gk_Tran x = block->tran() *

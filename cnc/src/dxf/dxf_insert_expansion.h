@@ -10,10 +10,13 @@
 // a block already being expanded on its own path makes nothing (a block
 // that contains itself, directly or through others); references nested
 // deeper than kDxfMaxInsertDepth refuse the whole expansion, and so does an
-// expansion that would make more than the budget dxf_limits().expanded
-// allows. That is known before anything is made: the plan makes what each
-// block's own entities make once (the expansion then places those runs in
-// every cell) and multiplies it by the cells of the references, through
+// expansion that would make more than dxf_limits().expanded or its own
+// budget allows, or visit more entities of blocks than
+// dxf_limits().placements (a block of points placed in a large grid makes
+// nothing, yet each cell walks the block). That is known before anything
+// is made: the plan makes what each block's own entities make once (the
+// expansion then places those runs in every cell) and multiplies it, and
+// the entities a cell visits, by the cells of the references, through
 // nested blocks. A count while placing stops what the plan could not
 // foresee (references that reach a block again through others). A
 // reference with x or y factor 0 makes nothing.
@@ -39,7 +42,9 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert);
 
 class DxfInsertExpansion {
  public:
-  DxfInsertExpansion(bool& abort, bool with_texts);
+  // `budget` bounds what the expansion makes: dxf_limits().expanded, or
+  // less where the file may make less.
+  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget);
 
   // Plans the expansion of these references; false when it would pass the
   // nesting depth or the budget (refusal() says which) or the abort flag
@@ -62,6 +67,10 @@ class DxfInsertExpansion {
   const ReadReport& refusal() const { return refusal_; }
   // The points of the polylines made so far.
   std::size_t points_made() const { return placed_.points(); }
+  // The visits (cells, and the entities of their blocks) the plan
+  // counted, and those placing has made so far.
+  std::size_t planned_visits() const { return planned_visits_; }
+  std::size_t visits() const { return visits_.entities(); }
 
  private:
   // What one reference of a block makes, and the runs of its own
@@ -69,8 +78,9 @@ class DxfInsertExpansion {
   struct BlockPlan {
     std::size_t entities = 0;
     std::size_t points = 0;
-    std::size_t cells = 0;  // references placed below it
-    int depth = 0;          // deepest chain of references below it
+    std::size_t own = 0;     // the block's entities, whatever they make
+    std::size_t visits = 0;  // a cell of it, and the entities placed below it
+    int depth = 0;           // deepest chain of references below it
     bool counting = false;
     std::vector<std::vector<DxfRun>> runs;
   };
@@ -84,14 +94,16 @@ class DxfInsertExpansion {
 
   bool& abort_;
   bool with_texts_;
+  ImportBudget budget_;
   bool exceeded_ = false;
   bool aborted_ = false;
   ReadReport refusal_;
   // The runs made for the blocks' own entities, placed polylines and
-  // placed cells.
+  // the visits of placing.
   BudgetCounter own_;
   BudgetCounter placed_;
-  BudgetCounter cells_;
+  BudgetCounter visits_;
+  std::size_t planned_visits_ = 0;
   std::vector<Dw_Block*> path_;
   std::unordered_map<Dw_Block*, BlockPlan> plans_;
 };

@@ -33,11 +33,6 @@ constexpr std::string_view kRecordNames[] = {
 
 DxfReader::DxfReader() = default;
 
-DxfLimits& dxf_limits() {
-  static DxfLimits limits;
-  return limits;
-}
-
 DxfReader::~DxfReader() {
   DxfRecordingPause paused;
   top_level_.clear();
@@ -69,6 +64,9 @@ bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   DxfRecordingPause paused;
   report_ = ReadReport::Read();
   texts_ = texts;
+  size_ = bytes.size();
+  built_ = BudgetCounter(DxfMadeBudget(bytes.size()));
+  built_passed_ = false;
   DxfPairScanner scanner(bytes);
   scanner_ = &scanner;
   const bool ok = ReadPairs(scanner, abort);
@@ -133,7 +131,8 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
         HandleGroup(pair);
         if (damaged_) {
           if (!limit_) return Damaged(scanner, damage_);
-          report_ = ReadReport::LimitExceeded("the file holds " + damage_.log);
+          report_ = built_passed_ ? built_.Refusal("the file's texts and splines")
+                                  : ReadReport::LimitExceeded("the file holds " + damage_.log);
           return false;
         }
         if (end_section) section = Section::kOutside;

@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cnc/base/import_budget.h"
 #include "cnc/base/read_report.h"
 #include "dxf/dxf_group_map.h"
 #include "dxf/dxf_strings.h"
@@ -29,6 +30,7 @@ class MappedFile;
 class DxfPairScanner;
 class Dw_Block;
 class Dw_Drawable;
+class Dw_Text;
 class Dw_Text_Style;
 struct DxfPair;
 
@@ -45,7 +47,9 @@ inline constexpr int kDxfTextCountBeyondFile = 35193;
 class DxfReader {
  public:
   // A read holds at most dxf_limits().objects entities, blocks, layers and
-  // styles; a larger file is refused, its limit exceeded.
+  // styles, and the texts and splines it builds as it reads them hold no
+  // more than a file of its size may make (DxfMadeBudget); a larger file is
+  // refused, its limit exceeded.
   DxfReader();
   ~DxfReader();
   DxfReader(const DxfReader&) = delete;
@@ -60,6 +64,8 @@ class DxfReader {
   bool ReadBytes(std::string_view bytes, bool& abort, bool texts);
 
   const ReadReport& report() const { return report_; }
+  // The bytes of the last read, read whole or not.
+  std::size_t size() const { return size_; }
 
   // What a successful read holds (the reader owns it): the entities outside
   // blocks in file order, every block reference read (top level or inside a
@@ -163,6 +169,11 @@ class DxfReader {
   // One more object, layer or style to hold: false past the ceiling
   // (the read then stops, its limit exceeded).
   bool Hold();
+  // What a text or spline built as it is read holds, counted against what
+  // the file may make: a few bytes of string make many glyph runs, a few
+  // spline points thousands of curve points.
+  void CountBuilt(std::size_t runs, std::size_t points);
+  void CountGlyphs(Dw_Text& text);
 
   // Colour and owner of every object made.
   long ResolveColour(const Attributes& a) const;
@@ -175,6 +186,7 @@ class DxfReader {
 
   ReadReport report_;
   bool texts_ = true;
+  std::size_t size_ = 0;
   DxfStringDecoder strings_;
   const DxfPairScanner* scanner_ = nullptr;  // while reading
   MappedFile* mapped_ = nullptr;             // while reading a file
@@ -182,6 +194,10 @@ class DxfReader {
   // A record found the file damaged (a count it cannot hold): what.
   bool damaged_ = false;
   bool limit_ = false;  // ... by a ceiling, not by its content
+  // The runs and points of the texts and splines built, and whether they
+  // passed what the file may make.
+  BudgetCounter built_{ImportBudget{}};
+  bool built_passed_ = false;
   Damage damage_;
   std::size_t held_ = 0;
 

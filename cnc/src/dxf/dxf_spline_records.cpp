@@ -124,6 +124,7 @@ void DxfReader::EndSpline(const Attributes& a) {
       spline->fitpts().init(static_cast<int>(fit_.size()), fit_.data());
       spline->build_draw();
     }
+    if (spline->built() != 0) CountBuilt(1, static_cast<std::size_t>(spline->segment_set().count()));
     Add(spline, a, Record::kSpline);
   }
   control_.clear();

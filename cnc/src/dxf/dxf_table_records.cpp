@@ -78,3 +78,10 @@ bool DxfReader::Hold() {
   }
   return false;
 }
+
+void DxfReader::CountBuilt(std::size_t runs, std::size_t points) {
+  if (built_.Take(runs, points) || damaged_) return;
+  damaged_ = true;
+  limit_ = true;
+  built_passed_ = true;
+}

@@ -8,6 +8,7 @@
 
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
+#include "cadcore/display/draw_nodes.h"
 #include "cadcore/text/text_style.h"
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_reader.h"
@@ -46,6 +47,11 @@ Dw_Text_Style* DxfReader::StyleNamed(std::string_view name) const {
   return nullptr;
 }
 
+void DxfReader::CountGlyphs(Dw_Text& text) {
+  if (const auto* runs = dynamic_cast<const Gk_Pt_Sets*>(text.draw_node()))
+    CountBuilt(runs->ptset_count(), runs->pts_count());
+}
+
 void DxfReader::MtextGroup(const DxfPair& pair) {
   if (pair.code != 3) return;
   const std::size_t room = kDxfMaxTextBytes > mtext_.size() ? kDxfMaxTextBytes - mtext_.size() : 0;
@@ -73,6 +79,7 @@ void DxfReader::EndText(const Attributes& a) {
   s.font_style(flags);
   t->general().color(ResolveColour(a));  // the glyphs take it as they are made
   t->build_draw();
+  CountGlyphs(*t);
   if (a.mirrored) t->translate(reflect_transf(Gk_Vec(1.0, 0.0, 0.0)), 1);
   Add(t, a, Record::kText);
 }
@@ -103,6 +110,7 @@ void DxfReader::EndMtext(const Attributes& a) {
     m->set_boxwid(groups_.Real(42, 0.0));
     m->general().color(ResolveColour(a));  // the runs take it as they are made
     m->build_draw();
+    for (const auto& run : m->runs()) CountGlyphs(*run);
     Add(m, a, Record::kMtext);
   }
   mtext_.clear();
