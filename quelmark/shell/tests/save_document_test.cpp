@@ -145,15 +145,22 @@ TEST_F(SaveDocumentTest, SaveWritesOverAJobFileButAsksForADrawingOfAnotherFormat
   EXPECT_TRUE(fs::exists(dir_ / "part.qmk"));
 }
 
-TEST_F(SaveDocumentTest, AFailedSaveSaysSoAndAnswersFalse) {
+TEST_F(SaveDocumentTest, AFailedSaveSaysSoInTheLanguageInUseAndAnswersFalse) {
+  CopyShippedLanguages();
   ASSERT_TRUE(Doc().OnOpenDocument(Write("a.dxf", kTwoStrokes).c_str()));
-  platform::ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "no such folder" / "a.qmk").c_str()));
-  EXPECT_EQ(boxes.Texts().size(), 1u);
+  const std::pair<int, const char*> told[] = {{2052, "无法写入文件“a.qmk”。"},
+                                              {1033, "The file \"a.qmk\" cannot be written."}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "no such folder" / "a.qmk").c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+  }
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "a.dxf").string());
 }
 
 TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
+  CopyShippedLanguages();
   ASSERT_TRUE(Doc().OnOpenDocument(Write("b.dxf", kTwoStrokes).c_str()));
   // The shell's test view rebuilds no used layers: a curve on a layer
   // outside the table stands for anything the job file has no record for.
@@ -162,10 +169,18 @@ TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
   stray->init(2, ends);
   Doc().m_fileModule.SetColor_one(40, stray);
   Op().drawing()->add_object(stray);
-  platform::ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "b.qmk").c_str()));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_NE(boxes.Texts()[0].find("not saved"), std::string::npos) << boxes.Texts()[0];
+  // In the language in use, whichever was in use before.
+  const std::pair<int, const char*> told[] = {
+      {2052, "有 1 个对象没有保存：它们不在使用中的图层上，或者加工文件不能保存这类对象。"},
+      {1033,
+       "Objects not saved: 1 (no layer in use takes them, or the job file has no record "
+       "for their kind)."}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "b.qmk").c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+  }
   ASSERT_FALSE(view_->calls.empty());
   EXPECT_EQ(view_->calls.back(), "used layers") << "the table is rebuilt before writing";
 }
