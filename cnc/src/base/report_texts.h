@@ -18,11 +18,18 @@ namespace report_text {
 
 // Headings.
 inline constexpr int kFileDataError = 32933;
+inline constexpr int kRasterLeftOut = 35310;
 
 // Files that cannot be read, written or opened at all (%1: the file's name).
 inline constexpr int kFileDoesNotExist = 32849;
+inline constexpr int kCannotRead = 35300;
 inline constexpr int kCannotWrite = 35301;
+inline constexpr int kNoDrawing = 35302;
 inline constexpr int kJobFileVersion = 35303;
+inline constexpr int kDstCannotOpen = 35304;
+inline constexpr int kAiFileError = 35305;
+inline constexpr int kAiErrorData = 35306;
+inline constexpr int kBitmapOrFill = 35308;
 // A save that left objects out (%1: how many).
 inline constexpr int kObjectsNotSaved = 35309;
 
@@ -49,5 +56,17 @@ inline constexpr int kLeadSectionCount = 35327;
 inline constexpr int kLeadCurveRecord = 35328;
 inline constexpr int kLeadPoints = 35329;
 inline constexpr int kLeadSectionEnd = 35330;
+
+// A damaged DST file.
+inline constexpr int kDstHeaderCut = 35331;
+
+// An Illustrator raster that was left out.
+inline constexpr int kRasterEndsEarly = 35332;
+inline constexpr int kRasterFewFields = 35333;
+inline constexpr int kRasterImageType = 35334;
+inline constexpr int kRasterTooLarge = 35335;
+inline constexpr int kRasterDataBeyondEnd = 35336;
+inline constexpr int kRasterPlacement = 35337;
+inline constexpr int kRasterNotMade = 35338;
 
 }  // namespace report_text

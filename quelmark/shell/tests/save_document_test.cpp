@@ -10,6 +10,7 @@
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -321,6 +322,28 @@ TEST_F(SaveDocumentTest, AnExportToABmpPictureIsRefusedAndWritesNothing) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text.find("drawing.bmp"), std::string::npos) << status->text;
   EXPECT_EQ(Entities(), 2) << "the drawing stays as it was";
+}
+
+// The plotter file takes no picture: the export is refused in the language
+// in use, whichever was in use before, and writes nothing.
+TEST_F(SaveDocumentTest, APlotterExportOfAPictureIsRefusedInTheLanguageInUse) {
+  CopyShippedLanguages();
+  {
+    platform::ScriptedMessageBoxes opening({IDOK});
+    ASSERT_TRUE(Doc().OnOpenDocument(Write("src.dxf", kTwoStrokes).c_str()));
+  }
+  Op().drawing()->add_object(new Dw_Image());
+  const std::pair<int, const char*> told[] = {{2052, "有位图或者填充数据!"},
+                                              {1033, "The drawing holds bitmap or fill data!"}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    platform::ScriptedUi ui;
+    Choose(ui, dir_, "picture.plt");
+    Actions().Execute(32787);
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+    EXPECT_FALSE(fs::exists(dir_ / "picture.plt"));
+  }
 }
 
 }  // namespace
