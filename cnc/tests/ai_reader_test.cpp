@@ -255,6 +255,8 @@ TEST_F(AiReaderTest, RastersThatCannotBeMadeAreReportedAndPathsGoOn) {
   for (const std::string& r : rasters) {
     ASSERT_EQ(Read(r + path), 1);
     EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged) << r;
+    // Told why in the language in use, not in the reader's words.
+    EXPECT_NE(module.m_report.detail_id, 0) << module.m_report.message;
   }
   EXPECT_TRUE(Pictures().empty());
   EXPECT_GE(Polylines().size(), 5u);

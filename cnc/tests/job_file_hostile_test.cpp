@@ -82,6 +82,8 @@ class HostileReads : public JobFileTest {
     } else {
       EXPECT_TRUE(result == 0 || result == -1) << what;
       EXPECT_EQ(Everything(), before) << what << ": " << module.m_report.message;
+      // What broke is told in a language text, not in the reader's words.
+      EXPECT_NE(module.m_report.detail_id, 0) << what << ": " << module.m_report.message;
     }
     return result;
   }

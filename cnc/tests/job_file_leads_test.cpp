@@ -198,6 +198,7 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionDropsEveryLeadAndKeepsTheDrawing) {
     EXPECT_TRUE(Leads().empty());
     EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
     EXPECT_EQ(module.m_report.text_id, kTextLeadsDropped);
+    EXPECT_NE(module.m_report.detail_id, 0) << module.m_report.message;
     EXPECT_GE(module.m_report.offset, static_cast<std::int64_t>(mark));
   }
   NewDrawing();

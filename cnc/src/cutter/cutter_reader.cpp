@@ -3,6 +3,7 @@
 // records end them.
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/abort_flag.h"
 #include "cnc/base/leading_number.h"
@@ -48,6 +49,7 @@ long CFileModule::ReadCUT(const std::filesystem::path& path, bool& abort, bool p
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
     m_report = ReadReport::CannotOpen("the cutter file cannot be read");
+    m_report.Tell(0, report_text::kCannotRead, {path.filename().string()});
     return 0;
   }
   return ReadCutData(bytes, abort, preview);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/abort_flag.h"
@@ -85,6 +86,7 @@ long CFileModule::ReadDST(const std::filesystem::path& path, bool& abort, bool p
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
     m_report = ReadReport::CannotOpen("打开dst文件错误！");
+    m_report.Tell(0, report_text::kDstCannotOpen);
     return 1;
   }
   return ReadDstData(bytes, abort, preview);
@@ -98,6 +100,7 @@ long CFileModule::ReadDstData(std::string_view bytes, bool& abort, bool preview)
   if (decoded == DstReader::Result::kDamaged) {
     m_report = ReadReport::DamagedAtOffset(static_cast<std::int64_t>(bytes.size()),
                                            "the DST file is shorter than its 512-byte header");
+    m_report.Tell(report_text::kFileDataError, report_text::kDstHeaderCut);
     return 1;
   }
   DetachedEntities made;

@@ -2,6 +2,7 @@
 // every pen-down run becomes an entity on the layer of its pen.
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
@@ -31,6 +32,7 @@ long CFileModule::ReadPlt(const std::filesystem::path& path, bool& abort, bool p
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
     m_report = ReadReport::CannotOpen("the plotter file cannot be read");
+    m_report.Tell(0, report_text::kCannotRead, {path.filename().string()});
     return 0;
   }
   return ReadPltData(bytes, abort, preview);

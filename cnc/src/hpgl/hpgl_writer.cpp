@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/kernel/drawing.h"
@@ -55,6 +56,7 @@ long CFileModule::SaveAsPlt(const std::filesystem::path& path) {
   for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) {
     if (o->object_id() == Dw_Object::kImage || o->object_id() == Dw_Object::kHatch) {
       m_report = ReadReport::Refused("有位图或者填充数据!");
+      m_report.Tell(0, report_text::kBitmapOrFill);
       return 0;
     }
   }
@@ -85,6 +87,7 @@ long CFileModule::SaveAsPlt(const std::filesystem::path& path) {
   text += kEnd;
   if (!platform::ReplaceFileWith(path.string(), text)) {
     m_report = ReadReport::CannotOpen("the plotter file cannot be written");
+    m_report.Tell(0, report_text::kCannotWrite, {path.filename().string()});
     return 0;
   }
   return 1;

@@ -8,6 +8,7 @@
 #include "cnc/base/abort_flag.h"
 #include "cnc/module/detached_entities.h"
 #include "cnc/module/file_module.h"
+#include "raster_refusals.h"
 
 namespace {
 
@@ -117,8 +118,8 @@ AiBodyReader::End AiBodyReader::ReadRaster() {
   std::string refused;
   CFileModule::ReadAiRaster(body_, cursor_.position, kAiPointsPerMm, picture, refused);
   if (picture == nullptr) {
-    if (refused_raster_.empty()) {
-      refused_raster_ = refused;
+    if (refused_raster_.log.empty()) {
+      refused_raster_ = {RasterRefusalText(refused), {}, refused};
       refused_raster_at_ = at;
     }
     return End::kRead;

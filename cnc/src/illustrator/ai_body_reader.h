@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/report_texts.h"
 #include "cnc/base/import_budget.h"
 #include "cnc/illustrator/ai_lines.h"
 #include "geomkit/values/transform.h"
@@ -31,8 +32,9 @@ class AiBodyReader {
   End Run();
   // Where the walk stopped (the byte offset of its line end).
   long position() const { return cursor_.position; }
-  // Why the last raster that made no picture made none (empty: none refused).
-  const std::string& refused_raster() const { return refused_raster_; }
+  // Why the first raster that made no picture made none (an empty log:
+  // none refused).
+  const ReportDetail& refused_raster() const { return refused_raster_; }
   long refused_raster_at() const { return refused_raster_at_; }
   // What was made against illustrator_limits().made.
   const BudgetCounter& budget() const { return budget_; }
@@ -59,7 +61,7 @@ class AiBodyReader {
   bool path_open_ = false;
   std::vector<Gk_Pt> path_;
   std::vector<long> colours_;
-  std::string refused_raster_;
+  ReportDetail refused_raster_;
   long refused_raster_at_ = -1;
   BudgetCounter budget_;
 };

@@ -13,6 +13,7 @@
 #include "cnc/base/leading_number.h"
 #include "cnc/module/file_module.h"
 #include "platform/picture/picture.h"
+#include "raster_refusals.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
     while (p < body.size() && (body[p] == '\r' || body[p] == '\n')) ++p;
     if (p >= body.size()) {
       position = static_cast<long>(body.size());
-      refused = "the raster ends before its data";
+      refused = kRasterEndsEarly.log;
       return 1;
     }
     const std::string_view line = TakeLine(body, p);
@@ -123,12 +124,12 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
   position = static_cast<long>(p);
   std::string_view fields[kRasterFields];
   if (SplitFields(params, fields) < kRasterFields) {
-    refused = "the raster's parameter line has fewer than 17 fields";
+    refused = kRasterFewFields.log;
     return 1;
   }
   const int type = LeadingInteger(fields[kImageType]);
   if (type != kGrey && type != kRgb && type != kCmyk) {
-    refused = "the raster's image type is not 1, 3 or 4";
+    refused = kRasterImageType.log;
     return 1;
   }
   const std::int64_t width = LeadingInteger(fields[kWidth]);
@@ -137,7 +138,7 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
   const Picture_Limits& limits = picture_limits();
   if (width < 1 || height < 1 || width > limits.max_side || height > limits.max_side ||
       width * height > limits.max_pixels || alpha < 0) {
-    refused = "the raster's size passes the picture limits";
+    refused = kRasterTooLarge.log;
     return 1;
   }
   const std::int64_t size = (type + alpha) * width * height;
@@ -147,7 +148,7 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
   const std::int64_t room =
       start <= body.size() ? static_cast<std::int64_t>(body.size() - start) : 0;
   if ((hex ? 2 * size : size) > room) {
-    refused = "the raster's data runs beyond the end of the file";
+    refused = kRasterDataBeyondEnd.log;
     return 1;
   }
   std::string data;
@@ -157,7 +158,7 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
     const bool ended = ReadHexData(body, p, data, static_cast<std::size_t>(size));
     position = static_cast<long>(p);
     if (!ended) {
-      refused = "the raster's data runs beyond the end of the file";
+      refused = kRasterDataBeyondEnd.log;
       return 1;
     }
     data.resize(static_cast<std::size_t>(size), '\0');  // missing pairs read as 0
@@ -171,14 +172,14 @@ long CFileModule::ReadAiRaster(std::string_view body, long& position, double poi
   const double tx = LeadingNumber(fields[kMatrixTx]);
   const double ty = LeadingNumber(fields[kMatrixTy]);
   if (!std::isfinite(w + tx) || !std::isfinite(h + ty)) {
-    refused = "the raster's placement is out of range";
+    refused = kRasterPlacement.log;
     return 1;
   }
   const std::vector<BYTE> pixels = Pixels(data, type, width * height);
   auto image = std::make_unique<CxImage>(kPictureUnknown);
   if (!image->CreateFromArray(pixels.data(), static_cast<DWORD>(width), static_cast<DWORD>(height),
                               24, static_cast<DWORD>(width * 3), false)) {
-    refused = "the raster's picture cannot be made";
+    refused = kRasterNotMade.log;
     return 1;
   }
   auto* made = new Dw_Image();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ai_body_reader.h"
+#include "base/report_texts.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/aicontainer/container_limits.h"
 #include "cnc/base/abort_flag.h"
@@ -23,7 +24,9 @@ ReadReport ContainerFailure(bool aborted, bool too_large) {
                                   "the content unpacks to more than " +
                                       std::to_string(megabytes) + " MB");
   }
-  return ReadReport::DamagedAtOffset(-1, std::string(kContainerError));
+  ReadReport r = ReadReport::DamagedAtOffset(-1, std::string(kContainerError));
+  r.Tell(0, report_text::kAiFileError);
+  return r;
 }
 
 }  // namespace
@@ -36,6 +39,7 @@ long CFileModule::ReadAI(const std::filesystem::path& path, bool& abort, bool pr
   std::string bytes;
   if (!platform::ReadWholeFile(path, bytes)) {
     m_report = ReadReport::CannotOpen("the Illustrator file cannot be read");
+    m_report.Tell(0, report_text::kCannotRead, {path.filename().string()});
     return 0;
   }
   return ReadAIData(bytes, abort, preview);
@@ -73,13 +77,17 @@ long CFileModule::ReadAIData(std::string_view file, bool& abort, bool preview) {
     // is not kept either.
     made.Discard();
     held.Discard();
-    m_report = end == AiBodyReader::End::kBroken
-                   ? ReadReport::DamagedAtOffset(reader.position(), "find error data!")
-                   : reader.budget().Refusal("the Illustrator content");
+    if (end == AiBodyReader::End::kBroken) {
+      m_report = ReadReport::DamagedAtOffset(reader.position(), "find error data!");
+      m_report.Tell(0, report_text::kAiErrorData);
+    } else {
+      m_report = reader.budget().Refusal("the Illustrator content");
+    }
   } else if (end == AiBodyReader::End::kAborted) {
     m_report = ReadReport::Aborted();
-  } else if (!reader.refused_raster().empty()) {
-    m_report = ReadReport::DamagedAtOffset(reader.refused_raster_at(), reader.refused_raster());
+  } else if (const ReportDetail& refused = reader.refused_raster(); !refused.log.empty()) {
+    m_report = ReadReport::DamagedAtOffset(reader.refused_raster_at(), refused.log);
+    m_report.Tell(report_text::kRasterLeftOut, refused.text);
   }
   made.Append(held);
   made.Commit(scope.operation());

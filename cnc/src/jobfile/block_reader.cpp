@@ -42,14 +42,15 @@ void JobReader::ReadBlockList() {
 
 Dw_BlockNew* JobReader::ReadBlock(int depth) {
   if (depth > kJobMaxBlockDepth) {
-    Damaged("block groups nested deeper than " + std::to_string(kJobMaxBlockDepth));
+    const std::string n = std::to_string(kJobMaxBlockDepth);
+    Damaged({report_text::kJobBlocksTooDeep, {n}, "block groups nested deeper than " + n});
     return nullptr;
   }
   auto* block = new Dw_BlockNew();
   block->obj_flag(in_.U8());
   for (int i = 0; i < 3; ++i) SetSlot(*block, kSlotCellGroup + i, in_.I32());
   const std::int32_t count = in_.I32();
-  if (Check() && Fits(count, 4, "block members")) {
+  if (Check() && Fits(count, 4, report_text::kJobBlockMembersBeyondEnd, "block members")) {
     for (std::int32_t i = 0; i < count && ok(); ++i) ReadBlockMember(*block, depth);
   }
   if (!ok()) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
@@ -124,6 +125,7 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   OpenFile file(path);
   if (file.fd() < 0) {
     module.m_report = ReadReport::CannotOpen("文件不存在");
+    module.m_report.Tell(0, report_text::kFileDoesNotExist);
     return {0};
   }
   jobfile::JobInput in(file.fd(), file.size());
@@ -134,11 +136,13 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   const jobfile::JobLayout* layout = jobfile::LayoutOfHeader(text);
   if (layout == nullptr || in.failed()) {
     module.m_report = ReadReport::DamagedAtOffset(0, "文件版本不一致！");
+    module.m_report.Tell(0, report_text::kJobFileVersion);
     return {0};
   }
   if (header_bytes < header.size()) {
     module.m_report = ReadReport::DamagedAtOffset(static_cast<std::int64_t>(header_bytes),
                                                   "the file ends inside its header");
+    module.m_report.Tell(report_text::kFileDataError, report_text::kJobHeaderCut);
     return {-1};
   }
   if (stop()) {
@@ -154,14 +158,16 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   Dw_Drawing& drawing = *module.m_pOperation->drawing();
   std::vector<Dw_Drawable*> entities;
   ReadEnd end{1, true, false};
-  std::string dropped_leads;
+  ReportDetail dropped_leads;
   std::int64_t dropped_leads_at = -1;
   {
     RecordingPause pause;
     jobfile::JobReader reader(in, *layout, state, stop, keep_colours, module.m_bGroupFill);
     if (!reader.Read()) {
-      module.m_report = ReadReport::DamagedAtOffset(reader.error_offset(),
-                                                    "damaged job file: " + reader.error());
+      const ReportDetail& why = reader.error();
+      module.m_report =
+          ReadReport::DamagedAtOffset(reader.error_offset(), "damaged job file: " + why.log);
+      module.m_report.Tell(report_text::kFileDataError, why.text, why.args);
       return {-1};
     }
     end.stopped = reader.stopped();
@@ -182,11 +188,11 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   g_temp_list.clear();
   end.stopped = !PicturesFirst(drawing.object_list(), old_tail, stop);
   module.m_report = end.stopped ? ReadReport::Aborted() : ReadReport::Read();
-  if (!end.stopped && !dropped_leads.empty()) {
+  if (!end.stopped && !dropped_leads.log.empty()) {
     // Read all the same: the person hears the leads are gone.
     module.m_report =
-        ReadReport::DamagedAtOffset(dropped_leads_at, "damaged leads: " + dropped_leads);
-    module.m_report.text_id = kTextLeadsDropped;
+        ReadReport::DamagedAtOffset(dropped_leads_at, "damaged leads: " + dropped_leads.log);
+    module.m_report.Tell(kTextLeadsDropped, dropped_leads.text, dropped_leads.args);
   }
   return end;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <utility>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
@@ -31,16 +32,16 @@ JobReader::JobReader(JobInput& in, const JobLayout& layout, JobFileState& state,
       keep_colours_(keep_colours),
       group_fill_(group_fill) {}
 
-bool JobReader::Damaged(const std::string& why) {
-  if (error_.empty()) {
-    error_ = why;
+bool JobReader::Damaged(ReportDetail why) {
+  if (error_.log.empty()) {
+    error_ = std::move(why);
     error_at_ = static_cast<std::int64_t>(in_.offset());
   }
   return false;
 }
 
 bool JobReader::Check() {
-  if (in_.failed()) Damaged("the file ends inside a record");
+  if (in_.failed()) Damaged({report_text::kJobRecordCut, {}, "the file ends inside a record"});
   return ok();
 }
 
@@ -49,11 +50,12 @@ bool JobReader::Stop() {
   return stopped_;
 }
 
-bool JobReader::Fits(std::int64_t count, std::int64_t each, const char* what) {
+bool JobReader::Fits(std::int64_t count, std::int64_t each, int text, const char* what) {
   if (count <= 0) return true;
   if (static_cast<std::uint64_t>(count) * static_cast<std::uint64_t>(each) <= in_.remaining())
     return true;
-  return Damaged(std::to_string(count) + " " + what + " do not fit in the rest of the file");
+  const std::string n = std::to_string(count);
+  return Damaged({text, {n}, n + " " + what + " do not fit in the rest of the file"});
 }
 
 bool JobReader::Read() {
@@ -87,10 +89,15 @@ bool JobReader::ReadRecords(std::vector<Section>& sections) {
   const std::int32_t size = in_.I32();
   const std::int32_t count = in_.I32();
   if (!Check()) return false;
-  if (size < kRecordMinBytes)
-    return Damaged("layer records of " + std::to_string(size) + " bytes end before the work mode");
-  if (count < 0) return Damaged("a negative number of layer records");
-  if (!Fits(count, size, "layer records")) return false;
+  if (size < kRecordMinBytes) {
+    const std::string n = std::to_string(size);
+    return Damaged({report_text::kJobLayerRecordTooShort,
+                    {n},
+                    "layer records of " + n + " bytes end before the work mode"});
+  }
+  if (count < 0)
+    return Damaged({report_text::kJobNegativeLayerCount, {}, "a negative number of layer records"});
+  if (!Fits(count, size, report_text::kJobLayerRecordsBeyondEnd, "layer records")) return false;
   state_.m_vUsedLay.clear();
   sections.reserve(static_cast<std::size_t>(count));
   std::array<std::uint8_t, kJobRecordBytes> bytes{};
@@ -106,7 +113,8 @@ bool JobReader::ReadRecords(std::vector<Section>& sections) {
     LayerInfo r = layout_.preset_records ? PresetLayerInfo() : LayerInfo{};
     DecodeLayerRecord(kept, r);
     if (r.layer < 0 || r.layer >= kLayerCount) {
-      Damaged("layer index " + std::to_string(r.layer) + " outside 0..45");
+      const std::string n = std::to_string(r.layer);
+      Damaged({report_text::kJobLayerIndex, {n}, "layer index " + n + " outside 0..45"});
       error_at_ = static_cast<std::int64_t>(at);
       return false;
     }
@@ -169,14 +177,15 @@ bool JobReader::ReadSection(Section& s) {
 }
 
 std::unique_ptr<CxImage> JobReader::ReadPixels(std::int32_t size) {
-  if (!Fits(size, 1, "bytes of picture data")) return nullptr;
+  if (!Fits(size, 1, report_text::kJobPictureBytesBeyondEnd, "bytes of picture data"))
+    return nullptr;
   const std::uint64_t at = in_.offset();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   if (!in_.Bytes(bytes) || !Check()) return nullptr;
-  std::string why;
+  ReportDetail why;
   std::unique_ptr<CxImage> image = DecodeStoredPicture(bytes, why);
   if (image == nullptr) {
-    Damaged(why);
+    Damaged(std::move(why));
     error_at_ = static_cast<std::int64_t>(at);
   }
   return image;
@@ -215,7 +224,7 @@ bool JobReader::ReadPicture(const Section& s) {
 }
 
 bool JobReader::ReadPoints(std::int32_t k) {
-  if (!Fits(k, 24, "points")) return false;
+  if (!Fits(k, 24, report_text::kJobPointsBeyondEnd, "points")) return false;
   points_.resize(static_cast<std::size_t>(k));
   for (Gk_Pt& p : points_) p = in_.Point();
   return Check();
@@ -252,7 +261,7 @@ bool JobReader::ReadCurve(const Section& s) {
 void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
                                  bool with_order, bool poll_abort) {
   const std::int32_t count = in_.I32();
-  if (!Check() || !Fits(count, 4, "group members")) return;
+  if (!Check() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t k = std::max<std::int32_t>(in_.I32(), 0);
     if (!Check() || (k > 0 && !ReadPoints(k))) return;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/report_texts.h"
 #include "cnc/jobfile/job_file.h"
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
@@ -39,11 +40,12 @@ class JobReader {
   bool Read();
   // The stop question stopped the read; what was read stays staged.
   bool stopped() const { return stopped_; }
-  const std::string& error() const { return error_; }
+  const ReportDetail& error() const { return error_; }
   std::int64_t error_offset() const { return error_at_; }
   // Why the leads were dropped, and where: a damaged lead section leaves
-  // the drawing read and every curve without leads. Empty when none were.
-  const std::string& dropped_leads() const { return dropped_leads_; }
+  // the drawing read and every curve without leads. Its log is empty when
+  // none were.
+  const ReportDetail& dropped_leads() const { return dropped_leads_; }
   std::int64_t dropped_leads_offset() const { return dropped_leads_at_; }
   StagedEntities& staged() { return staged_; }
 
@@ -54,14 +56,15 @@ class JobReader {
     long colour = 0;  // what its entities show in
   };
 
-  bool ok() const { return error_.empty() && !in_.failed(); }
-  bool Damaged(const std::string& why);
+  bool ok() const { return error_.log.empty() && !in_.failed(); }
+  bool Damaged(ReportDetail why);
   // Damaged when a read went short; the answer is ok().
   bool Check();
   // Asks the stop question; true (and stopped) once it says so.
   bool Stop();
-  // `count` items of at least `each` bytes fit the rest of the file.
-  bool Fits(std::int64_t count, std::int64_t each, const char* what);
+  // `count` items of at least `each` bytes fit the rest of the file; `text`
+  // tells the person which items did not, `what` the log.
+  bool Fits(std::int64_t count, std::int64_t each, int text, const char* what);
 
   bool ReadRecords(std::vector<Section>& sections);
   void StoreRecord(LayerInfo record);
@@ -75,7 +78,7 @@ class JobReader {
   // The leads after the block list (see lead_section.h), onto curves_,
   // all of them or, when the section is damaged, none.
   void ReadLeadSection();
-  void DropLeads(std::uint64_t at, const std::string& why);
+  void DropLeads(std::uint64_t at, ReportDetail why);
   Dw_BlockNew* ReadBlock(int depth);
   void ReadBlockMember(Dw_BlockNew& block, int depth);
 
@@ -98,9 +101,9 @@ class JobReader {
   bool group_fill_;
   bool stopped_ = false;
   bool body_ended_ = false;
-  std::string error_;
+  ReportDetail error_;
   std::int64_t error_at_ = -1;
-  std::string dropped_leads_;
+  ReportDetail dropped_leads_;
   std::int64_t dropped_leads_at_ = -1;
   StagedEntities staged_;
   // What each curve record of the layer sections made, in file order.

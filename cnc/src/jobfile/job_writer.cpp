@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "base/report_texts.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawing.h"
@@ -193,6 +194,7 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
   platform::FileReplacement file(path.string());
   if (!file.ok()) {
     m_report = ReadReport::CannotOpen(file.error());
+    m_report.Tell(0, report_text::kCannotWrite, {path.filename().string()});
     return 0;
   }
   const JobSettings job = jobfile::LoadJobSettings();
@@ -234,14 +236,18 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
   if (!out.Finish() || !file.Commit()) {
     m_report = ReadReport::CannotOpen(file.error().empty() ? "cannot write " + path.string()
                                                            : file.error());
+    m_report.Tell(0, report_text::kCannotWrite, {path.filename().string()});
     return 0;
   }
   m_report = ReadReport::Read();
   m_report.skipped = skipped;
-  if (skipped > 0)
-    m_report.message = std::to_string(skipped) +
+  if (skipped > 0) {
+    const std::string n = std::to_string(skipped);
+    m_report.message = n +
                        " entities were not saved: no layer in use takes them, or the job file "
                        "has no record for their kind";
-  if (pictures.refused() + pictures.failed() > 0) m_report.text_id = kTextMetafileNotSaved;
+    const bool metafiles = pictures.refused() + pictures.failed() > 0;
+    m_report.Tell(metafiles ? kTextMetafileNotSaved : 0, report_text::kObjectsNotSaved, {n});
+  }
   return 1;
 }

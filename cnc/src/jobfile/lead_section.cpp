@@ -6,6 +6,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "cadcore/curves/geom.h"
 #include "jobfile/job_reader.h"
@@ -102,12 +103,13 @@ struct LeadEntry {
 // curve record of `curves` that holds a polyline; false with the reason and
 // the place in the bytes at the first fault.
 bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
-                std::vector<LeadEntry>& entries, std::string& why, std::size_t& where) {
+                std::vector<LeadEntry>& entries, ReportDetail& why, std::size_t& where) {
   SectionFields in(bytes);
   std::int32_t count = 0;
   if (!in.I32(count) || count < 0 ||
       static_cast<std::uint64_t>(count) * kEntryHeadBytes > in.remaining()) {
-    why = "a lead section of " + std::to_string(count) + " entries";
+    const std::string n = std::to_string(count);
+    why = {report_text::kLeadSectionCount, {n}, "a lead section of " + n + " entries"};
     return false;
   }
   entries.resize(static_cast<std::size_t>(count));
@@ -116,19 +118,22 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
     std::int32_t index = -1;
     if (!in.I32(index) || index < 0 || static_cast<std::size_t>(index) >= curves.size() ||
         curves[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint) {
-      why = "leads for curve record " + std::to_string(index) + ", which holds no polyline";
+      const std::string n = std::to_string(index);
+      why = {report_text::kLeadCurveRecord,
+             {n},
+             "leads for curve record " + n + ", which holds no polyline"};
       return false;
     }
     e.curve = curves[static_cast<std::size_t>(index)];
     where = in.offset();
     if (!in.Points(e.lead_in) || !in.Points(e.lead_out) || !in.Points(e.path)) {
-      why = "lead points the section does not hold";
+      why = {report_text::kLeadPoints, {}, "lead points the section does not hold"};
       return false;
     }
   }
   where = in.offset();
   if (in.remaining() != 0) {
-    why = "the lead section does not end where its length says";
+    why = {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"};
     return false;
   }
   return true;
@@ -136,8 +141,8 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
 
 }  // namespace
 
-void JobReader::DropLeads(std::uint64_t at, const std::string& why) {
-  dropped_leads_ = why;
+void JobReader::DropLeads(std::uint64_t at, ReportDetail why) {
+  dropped_leads_ = std::move(why);
   dropped_leads_at_ = static_cast<std::int64_t>(at);
 }
 
@@ -154,17 +159,19 @@ void JobReader::ReadLeadSection() {
   // a reader of the layout reads: a damaged section costs the leads, never
   // the drawing.
   if (length < 4 || static_cast<std::uint64_t>(length) > in_.remaining()) {
-    DropLeads(length_at, "a lead section of " + std::to_string(length) + " bytes");
+    const std::string n = std::to_string(length);
+    DropLeads(length_at,
+              {report_text::kLeadSectionLength, {n}, "a lead section of " + n + " bytes"});
     return;
   }
   const std::uint64_t start = in_.offset();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
   if (!in_.Bytes(bytes) || !Check()) return;
   std::vector<LeadEntry> entries;
-  std::string why;
+  ReportDetail why;
   std::size_t where = 0;
   if (!ParseLeads(bytes, curves_, entries, why, where)) {
-    DropLeads(start + where, why);
+    DropLeads(start + where, std::move(why));
     return;
   }
   for (LeadEntry& e : entries) {

@@ -7,13 +7,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string>
 
+#include "base/report_texts.h"
 #include "platform/picture/picture.h"
 
 namespace jobfile {
 
 // The picture, or null with the reason in `why`.
-std::unique_ptr<CxImage> DecodeStoredPicture(std::span<const std::uint8_t> bytes, std::string& why);
+std::unique_ptr<CxImage> DecodeStoredPicture(std::span<const std::uint8_t> bytes,
+                                             ReportDetail& why);
 
 }  // namespace jobfile

@@ -1,5 +1,6 @@
 #include "cnc/module/reader_scope.h"
 
+#include "base/report_texts.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cnc/module/file_module.h"
@@ -12,6 +13,7 @@ ReaderScope::ReaderScope(CFileModule& module, unsigned needs)
   module.m_report = ReadReport::Read();
   if (operation_ == nullptr || ((needs & kDrawing) != 0 && operation_->drawing() == nullptr)) {
     module.m_report = ReadReport::CannotOpen("no drawing to read into");
+    module.m_report.Tell(0, report_text::kNoDrawing);
     return;
   }
   g_active_operation = operation_;

@@ -178,37 +178,91 @@ TEST_F(OpenDocumentTest, MenuOpenReadsTheChosenFileAndCancelEndsTheCommand) {
   EXPECT_TRUE(Op().selection().is_empty());
 }
 
-// A file that brings nothing still empties the drawing: the name of the
-// drawing before must go with it, or Save writes the empty drawing over
-// that file without a question.
-// What broke in a damaged drawing is told in the language in use when the
-// person is told, whichever language was in use before.
+// Three lower-case letters in a row: English words, where only Chinese
+// ones belong (names such as "DST" or "BMP" are written in capitals).
+bool HasEnglishWord(const std::string& text) {
+  int run = 0;
+  for (const char c : text) {
+    run = c >= 'a' && c <= 'z' ? run + 1 : 0;
+    if (run == 3) return true;
+  }
+  return false;
+}
+
+// What broke in a damaged drawing of any kind, or why it could not be read,
+// is told in the language in use when the person is told, whichever
+// language was in use before.
 TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
   CopyShippedLanguages();
-  const std::string stray = "0\nLINE\n10\n1\n0\nEOF\n";
-  const std::string knots =
-      "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n3\n72\n1000000000\n73\n4\n0\nENDSEC\n"
-      "0\nEOF\n";
+  const std::string ai_head = "%!PS-Adobe-3.0\r\n%%Creator: test\r\n%%EndSetup\r\n";
+  // A job file of the first layout: its header, then 1000 layer records of
+  // 264 bytes announced and none there.
+  std::string records(20, '\0');
+  records.replace(0, 4, "Q1.0");
+  records += std::string("ST\0\x08\x01\0\0\xE8\x03\0\0", 11);
+  enum How { kOpen, kImport, kFolder };
   struct Case {
-    int language;
-    const std::string& dxf;
-    const char* told;
+    const char* file;
+    std::string bytes;
+    How how;
+    const char* chinese;
+    const char* english;
   };
   const Case cases[] = {
-      {2052, stray, "文件数据错误\n段外的记录"},
-      {1033, stray, "File data error\na record outside a section"},
-      {1033, knots, "File data error\na count of 1000000000 that the file cannot hold"},
-      {2052, knots, "文件数据错误\n数量 1000000000 超出了文件所能容纳的范围"},
+      {"stray.dxf", "0\nLINE\n10\n1\n0\nEOF\n", kOpen, "文件数据错误\n段外的记录",
+       "File data error\na record outside a section"},
+      {"knots.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n3\n72\n1000000000\n73\n4\n0\nENDSEC\n0\nEOF\n",
+       kOpen, "文件数据错误\n数量 1000000000 超出了文件所能容纳的范围",
+       "File data error\na count of 1000000000 that the file cannot hold"},
+      {"records.qmk", records, kOpen, "文件数据错误\n文件剩余的数据放不下 1000 个图层记录",
+       "File data error\n1000 layer records do not fit in the rest of the file"},
+      {"header.qmk", "Q9.0", kOpen, "文件数据错误\n文件头不完整",
+       "File data error\nthe file ends inside its header"},
+      {"path.ai", ai_head + "0 0 m\r\n10 0 L\r\ngarbage here\r\nnot the end\r\nS\r\n", kOpen,
+       "发现错误数据！", "find error data!"},
+      {"raster.ai",
+       ai_head + "%AI5_BeginRaster\r\n[ 1 0 0 1 0 0 ] 0 0 1 1 1 1 8 1 0\r\n%%BeginData: 9\r\n"
+                 "XI\r\n%00\r\n%%EndData\r\n0 0 m\r\n10 0 L\r\nS\r\n",
+       kOpen, "文件中有一幅位图无法读取，已略过：\n位图的参数行少于 17 项",
+       "A picture in the file could not be read and was left out:\nthe picture's parameter line "
+       "has fewer than 17 fields"},
+      {"container.ai", "%PDF-1.4\nno content\n", kOpen, "AI文件错误！", "AI file error"},
+      {"short.dst", std::string(100, '\0'), kOpen,
+       "文件数据错误\nDST文件不足 512 字节，文件头不完整",
+       "File data error\nthe DST file is shorter than its 512-byte header"},
+      {"PLAN.PLT", "", kFolder, "无法读取文件“PLAN.PLT”。",
+       "The file \"PLAN.PLT\" cannot be read."},
+      {"PLAN.CUT", "", kFolder, "无法读取文件“PLAN.CUT”。",
+       "The file \"PLAN.CUT\" cannot be read."},
+      {"photo.bmp", "GIF89a", kImport, "不是BMP文件！", "no bmp file!"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.told);
-    SelectLanguage(c.language);
-    platform::ScriptedMessageBoxes boxes;
-    Doc().OnOpenDocument(WriteFile("damaged.dxf", c.dxf).c_str());
-    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(c.told));
+    SCOPED_TRACE(c.file);
+    const std::string path = (dir_ / c.file).string();
+    if (c.how == kFolder)
+      std::filesystem::create_directories(path);
+    else
+      WriteFile(c.file, c.bytes);
+    for (const int language : {2052, 1033}) {
+      SelectLanguage(language);
+      platform::ScriptedMessageBoxes boxes;
+      if (c.how == kImport)
+        Doc().ImportFile(path);
+      else
+        Doc().OnOpenDocument(path.c_str());
+      const char* told = language == 2052 ? c.chinese : c.english;
+      EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(told));
+      if (language == 2052 && !boxes.Texts().empty()) {
+        EXPECT_FALSE(HasEnglishWord(boxes.Texts()[0])) << boxes.Texts()[0];
+      }
+    }
   }
 }
 
+// A file that brings nothing still empties the drawing: the name of the
+// drawing before must go with it, or Save writes the empty drawing over
+// that file without a question.
 TEST_F(OpenDocumentTest, AFileThatBringsNothingLeavesAnUntitledDrawing) {
   struct Case {
     const char* name;

@@ -182,6 +182,8 @@ TEST_F(PictureImportTest, APictureImportThatBringsNothingChangesNothing) {
 }
 
 TEST_F(PictureImportTest, BmpFilesWhoseHeadersLieAreRefusedWhole) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
   const std::string good = ColourBmp();
   struct Case {
     const char* what;
@@ -230,6 +232,8 @@ TEST_F(PictureImportTest, BmpFilesWhoseHeadersLieAreRefusedWhole) {
 }
 
 TEST_F(PictureImportTest, TheMenuOpenTakesOnlyBmpFilesWhileTheFrameworkOpenConverts) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
   const std::string jpg = Write("pictures/photo.jpg", Encoded(kPictureJpg));
   {
     platform::ScriptedUi ui;

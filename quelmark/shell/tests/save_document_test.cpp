@@ -10,6 +10,7 @@
 #include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -145,15 +146,22 @@ TEST_F(SaveDocumentTest, SaveWritesOverAJobFileButAsksForADrawingOfAnotherFormat
   EXPECT_TRUE(fs::exists(dir_ / "part.qmk"));
 }
 
-TEST_F(SaveDocumentTest, AFailedSaveSaysSoAndAnswersFalse) {
+TEST_F(SaveDocumentTest, AFailedSaveSaysSoInTheLanguageInUseAndAnswersFalse) {
+  CopyShippedLanguages();
   ASSERT_TRUE(Doc().OnOpenDocument(Write("a.dxf", kTwoStrokes).c_str()));
-  platform::ScriptedMessageBoxes boxes;
-  EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "no such folder" / "a.qmk").c_str()));
-  EXPECT_EQ(boxes.Texts().size(), 1u);
+  const std::pair<int, const char*> told[] = {{2052, "无法写入文件“a.qmk”。"},
+                                              {1033, "The file \"a.qmk\" cannot be written."}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(Doc().OnSaveDocument((dir_ / "no such folder" / "a.qmk").c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+  }
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "a.dxf").string());
 }
 
 TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
+  CopyShippedLanguages();
   ASSERT_TRUE(Doc().OnOpenDocument(Write("b.dxf", kTwoStrokes).c_str()));
   // The shell's test view rebuilds no used layers: a curve on a layer
   // outside the table stands for anything the job file has no record for.
@@ -162,10 +170,18 @@ TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
   stray->init(2, ends);
   Doc().m_fileModule.SetColor_one(40, stray);
   Op().drawing()->add_object(stray);
-  platform::ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "b.qmk").c_str()));
-  ASSERT_EQ(boxes.Texts().size(), 1u);
-  EXPECT_NE(boxes.Texts()[0].find("not saved"), std::string::npos) << boxes.Texts()[0];
+  // In the language in use, whichever was in use before.
+  const std::pair<int, const char*> told[] = {
+      {2052, "有 1 个对象没有保存：它们不在使用中的图层上，或者加工文件不能保存这类对象。"},
+      {1033,
+       "Objects not saved: 1 (no layer in use takes them, or the job file has no record "
+       "for their kind)."}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "b.qmk").c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+  }
   ASSERT_FALSE(view_->calls.empty());
   EXPECT_EQ(view_->calls.back(), "used layers") << "the table is rebuilt before writing";
 }
@@ -306,6 +322,28 @@ TEST_F(SaveDocumentTest, AnExportToABmpPictureIsRefusedAndWritesNothing) {
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->text.find("drawing.bmp"), std::string::npos) << status->text;
   EXPECT_EQ(Entities(), 2) << "the drawing stays as it was";
+}
+
+// The plotter file takes no picture: the export is refused in the language
+// in use, whichever was in use before, and writes nothing.
+TEST_F(SaveDocumentTest, APlotterExportOfAPictureIsRefusedInTheLanguageInUse) {
+  CopyShippedLanguages();
+  {
+    platform::ScriptedMessageBoxes opening({IDOK});
+    ASSERT_TRUE(Doc().OnOpenDocument(Write("src.dxf", kTwoStrokes).c_str()));
+  }
+  Op().drawing()->add_object(new Dw_Image());
+  const std::pair<int, const char*> told[] = {{2052, "有位图或者填充数据!"},
+                                              {1033, "The drawing holds bitmap or fill data!"}};
+  for (const auto& [language, text] : told) {
+    SelectLanguage(language);
+    platform::ScriptedMessageBoxes boxes({IDOK});
+    platform::ScriptedUi ui;
+    Choose(ui, dir_, "picture.plt");
+    Actions().Execute(32787);
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+    EXPECT_FALSE(fs::exists(dir_ / "picture.plt"));
+  }
 }
 
 }  // namespace

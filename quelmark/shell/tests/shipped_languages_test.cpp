@@ -189,7 +189,7 @@ TEST_F(ShippedLanguages, TheEnglishTextsAreSpelledRight) {
   static const std::set<std::string> kAccepted = {
       "AutoCAD", "CompanyEng", "Config", "CorelDRAW", "DXF",    "MiB",     "Overcut",
       "PLT",     "PWM",        "Pre",    "Quelmark",  "Subnet", "Ungroup", "metafile",
-      "V1",      "X2",         "XY",     "ini",       "sys"};
+      "V1",      "X2",         "XY",     "bmp",       "ini",    "sys"};
   const language::LanguageFile* english = EnglishFile();
   ASSERT_NE(english, nullptr);
   test_support::ScratchFolder const scratch;

@@ -26,9 +26,9 @@ struct ReadReport {
   // module has no language files) and message only adds detail.
   std::string message;
   int text_id = 0;
-  // With text_id: the language text that says what broke (0 for none), its
-  // %1, %2... filled from detail_args. Shown under text_id in place of
-  // message, which keeps the reader's own words for the log.
+  // The language text that says what broke (0 for none), its %1, %2...
+  // filled from detail_args: shown under text_id, or alone without one, in
+  // place of message, which keeps the reader's own words for the log.
   int detail_id = 0;
   std::vector<std::string> detail_args;
   // Where a damaged file breaks: the 1-based line of a text format (0 when
@@ -44,6 +44,15 @@ struct ReadReport {
   std::int64_t limit = 0;
 
   bool ok() const { return outcome == ReadOutcome::kRead; }
+
+  // What the person is told, in language texts: a heading (0 for none) and
+  // what broke, with its arguments.
+  ReadReport& Tell(int heading, int detail, std::vector<std::string> args = {}) {
+    text_id = heading;
+    detail_id = detail;
+    detail_args = std::move(args);
+    return *this;
+  }
 
   static ReadReport Read() { return {}; }
   static ReadReport CannotOpen(std::string text) {

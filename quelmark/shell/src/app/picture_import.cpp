@@ -23,9 +23,8 @@
 
 namespace {
 
-// The fixed message of a file that is not a BMP file (or one whose headers
-// do not hold together).
-constexpr char kNoBmpFile[] = "no bmp file!";
+// A file that is not a BMP file (or one whose headers do not hold together).
+constexpr int kNoBmpFileText = 35307;
 // A metafile that is damaged, or asks for more than a picture may hold.
 constexpr int kUnreadableMetafileText = 34890;
 
@@ -65,7 +64,7 @@ int CQuelmarkDoc::ImportBitmap(const std::string& path) {
   // class decodes anything.
   const BmpHeaderCheck check = CheckBmpFile(path);
   if (!check.bmp || !check.sound) {
-    MessageBox(owner, kNoBmpFile, "", MB_OK);
+    MessageBox(owner, GetLangString(kNoBmpFileText), "", MB_OK);
     return 0;
   }
   if (view == nullptr || view->Operation().drawing() == nullptr) return 1;

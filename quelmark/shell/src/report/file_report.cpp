@@ -19,15 +19,17 @@ std::string Grouped(std::int64_t value) {
 }  // namespace
 
 std::string FileReportText(const ReadReport& report, const std::string& file) {
+  const bool language = report.text_id != 0 || report.detail_id != 0;
   // A save that left entities out says so too, though the file was written.
-  if ((report.ok() && report.skipped == 0) || (report.text_id == 0 && report.message.empty()))
-    return {};
-  if (report.text_id == 0) return report.message;
-  std::string text = GetLangString(report.text_id);
+  if ((report.ok() && report.skipped == 0) || (!language && report.message.empty())) return {};
+  if (!language) return report.message;
+  std::string text = report.text_id != 0 ? GetLangString(report.text_id) : "";
   if (report.limit > 0) return FormatText(text, {file, Grouped(report.limit)});
   // What broke, looked up now: the reader wrote its log in its own words.
-  if (report.detail_id != 0)
-    return text + "\n" + FormatText(GetLangString(report.detail_id), report.detail_args);
+  if (report.detail_id != 0) {
+    const std::string detail = FormatText(GetLangString(report.detail_id), report.detail_args);
+    return text.empty() ? detail : text + "\n" + detail;
+  }
   if (!report.message.empty()) text += "\n" + report.message;
   return text;
 }

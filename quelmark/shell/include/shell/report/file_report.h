@@ -4,7 +4,8 @@
 // drawing another program hands over, save and export) tells it the same
 // way: a read refused for making more than the program allows names the
 // file and the limit in the language text the report gives; any other
-// report shows its language text or its own words.
+// report shows its language texts (a heading, what broke, or both) in the
+// language in use, else its own words.
 #include <string>
 
 #include "cnc/base/read_report.h"
