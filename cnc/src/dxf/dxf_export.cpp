@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "base/report_texts.h"
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/entities/block.h"
@@ -130,6 +131,7 @@ long CFileModule::SaveDxf(const std::filesystem::path& path) {
   for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) {
     if (!ExportWalk::Carries(*o)) {
       m_report = ReadReport::CannotOpen("有位图或者填充数据!");
+      m_report.Tell(0, report_text::kBitmapOrFill);
       return 0;
     }
   }
@@ -149,6 +151,7 @@ long CFileModule::SaveDxf(const std::filesystem::path& path) {
   platform::FileReplacement file(path.string());
   if (!file.ok()) {
     m_report = ReadReport::CannotOpen(file.error());
+    m_report.Tell(0, report_text::kCannotWrite, {path.filename().string()});
     return 0;
   }
   DxfWriter writer;
@@ -166,6 +169,7 @@ long CFileModule::SaveDxf(const std::filesystem::path& path) {
   file.Write(writer.Take());
   if (!file.Commit()) {
     m_report = ReadReport::CannotOpen(file.error());
+    m_report.Tell(0, report_text::kCannotWrite, {path.filename().string()});
     return 0;
   }
   m_report.skipped = writing.skipped();

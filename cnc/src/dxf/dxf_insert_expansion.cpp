@@ -91,7 +91,7 @@ DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const Impor
 
 void DxfInsertExpansion::RefuseTooDeep() {
   exceeded_ = true;
-  refusal_ = ReadReport::LimitExceeded(TooDeep());
+  refusal_ = ReadReport::OverBudget(kDxfTextNestedTooDeep, kDxfMaxInsertDepth, TooDeep());
 }
 
 void DxfInsertExpansion::RefuseOverBudget(const BudgetCounter& counter) {

@@ -35,6 +35,8 @@ class Dw_Drawable;
 class Dw_Insert;
 
 inline constexpr int kDxfMaxInsertDepth = 64;
+// The refusal of a deeper file (%1: the file's name, %2: the depth).
+inline constexpr int kDxfTextNestedTooDeep = 35195;
 
 // The reference's own transform M (its rotation is in degrees); with a grid
 // (rows and columns), that of its first cell.

@@ -9,6 +9,7 @@
 #include "cnc/base/mapped_file.h"
 #include "cnc/dxf/dxf_palette.h"
 #include "dxf/dxf_insert_ref.h"
+#include "base/report_texts.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_recording_pause.h"
@@ -52,6 +53,7 @@ bool DxfReader::Read(const std::filesystem::path& path, bool& abort, bool texts)
   MappedFile file;
   if (!file.Open(path)) {
     report_ = ReadReport::CannotOpen("cannot open " + path.string() + ": " + file.error());
+    report_.Tell(0, report_text::kCannotRead, {path.filename().string()});
     return false;
   }
   mapped_ = &file;
@@ -132,7 +134,9 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
         if (damaged_) {
           if (!limit_) return Damaged(scanner, damage_);
           report_ = built_passed_ ? built_.Refusal("the file's texts and splines")
-                                  : ReadReport::LimitExceeded("the file holds " + damage_.log);
+                                  : ReadReport::OverBudget(kDxfTextTooManyRecords,
+                                                           static_cast<std::int64_t>(dxf_limits().objects),
+                                                           "the file holds " + damage_.log);
           return false;
         }
         if (end_section) section = Section::kOutside;

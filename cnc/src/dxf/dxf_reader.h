@@ -43,6 +43,8 @@ inline constexpr int kDxfTextSectionWithoutName = 35190;
 inline constexpr int kDxfTextGroupOutsideSection = 35191;
 inline constexpr int kDxfTextRecordOutsideSection = 35192;
 inline constexpr int kDxfTextCountBeyondFile = 35193;
+// Refusals by a ceiling (%1: the file's name, %2: the ceiling).
+inline constexpr int kDxfTextTooManyRecords = 35194;
 
 class DxfReader {
  public:

@@ -200,6 +200,12 @@ TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
   std::string records(20, '\0');
   records.replace(0, 4, "Q1.0");
   records += std::string("ST\0\x08\x01\0\0\xE8\x03\0\0", 11);
+  // Blocks that place each other 65 deep, one more than a drawing may nest.
+  std::string nested = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB0\n0\nLINE\n11\n1\n0\nENDBLK\n";
+  for (int i = 1; i < 65; ++i)
+    nested += "0\nBLOCK\n2\nB" + std::to_string(i) + "\n0\nINSERT\n2\nB" + std::to_string(i - 1) +
+              "\n0\nENDBLK\n";
+  nested += "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n2\nB64\n0\nENDSEC\n0\nEOF\n";
   enum How { kOpen, kImport, kFolder };
   struct Case {
     const char* file;
@@ -231,6 +237,11 @@ TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
       {"short.dst", std::string(100, '\0'), kOpen,
        "文件数据错误\nDST文件不足 512 字节，文件头不完整",
        "File data error\nthe DST file is shorter than its 512-byte header"},
+      {"NESTED.DXF", nested, kOpen,
+       "无法打开文件“NESTED.DXF”：其中块引用的嵌套超过 64 层。图形中未添加任何内容。",
+       "The file \"NESTED.DXF\" cannot be opened: its block references are nested more than 64 "
+       "deep. Nothing was added to the drawing."},
+      {"PLAN.DXF", "", kFolder, "无法读取文件“PLAN.DXF”。", "The file \"PLAN.DXF\" cannot be read."},
       {"PLAN.PLT", "", kFolder, "无法读取文件“PLAN.PLT”。",
        "The file \"PLAN.PLT\" cannot be read."},
       {"PLAN.CUT", "", kFolder, "无法读取文件“PLAN.CUT”。",
