@@ -1,7 +1,9 @@
 // Playing metafile pictures onto a screen-sized surface: many lines drawn
-// with the widest pen a file may ask for, and one polygon of many points.
-// The files are written here record by record, as a drawing program's
-// export lays them out.
+// with the widest pen a file may ask for, one polygon of many points, fills
+// over the whole frame one after another, and text in a font many times the
+// frame's height; a play stops at its work budget, and the counters say
+// whether it did. The files are written here record by record, as a drawing
+// program's export lays them out.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -43,6 +45,37 @@ class EmfBytes {
     Record(38, {1, 0, Word(width), 0, colour});
     Record(37, {1});
   }
+  // A solid brush of that colour, made and selected as object 2.
+  void Brush(std::uint32_t colour) {
+    Record(39, {2, 0, colour, 0});
+    Record(37, {2});
+  }
+  void Rectangle(int left, int top, int right, int bottom) {
+    Record(43, {Word(left), Word(top), Word(right), Word(bottom)});
+  }
+  // An Arial font `height` logical units high (negative: the em), made and
+  // selected as object 3.
+  void Font(int height) {
+    std::vector<std::uint32_t> fields = {3, Word(height), 0, 0, 0, 400, 0, 0};
+    const char16_t face[16 * 2] = u"Arial";
+    for (int i = 0; i < 16; ++i)
+      fields.push_back(std::uint32_t{face[2 * i]} | (std::uint32_t{face[2 * i + 1]} << 16));
+    Record(82, fields);
+    Record(37, {3});
+  }
+  void BkMode(int mode) { Record(18, {Word(mode)}); }
+  // UTF-16 text at (x, y); the spacing the record gives goes unread.
+  void Text(int x, int y, const std::u16string& text) {
+    const auto n = static_cast<std::uint32_t>(text.size());
+    const std::uint32_t string_at = 76, dx_at = string_at + (2 * n + 3) / 4 * 4;
+    std::vector<std::uint32_t> fields = {
+        0, 0,         Word(-1), Word(-1), 1, 0x3F800000, 0x3F800000, Word(x), Word(y),
+        n, string_at, 0,        0,        0, Word(-1),   Word(-1),   dx_at};
+    for (std::size_t i = 0; i < n; i += 2)
+      fields.push_back(std::uint32_t{text[i]} | (i + 1 < n ? std::uint32_t{text[i + 1]} << 16 : 0));
+    fields.resize(fields.size() + n, 0);
+    Record(84, fields);
+  }
   // A polyline (86: polygon, 87: polyline) of 16-bit points.
   void Points(std::uint32_t type, const std::vector<std::int16_t>& xy) {
     std::vector<std::uint32_t> fields = {0, 0, 0, 0, static_cast<std::uint32_t>(xy.size() / 2)};
@@ -55,7 +88,7 @@ class EmfBytes {
     Record(14, {0, 16, 20});
     Put(48, static_cast<std::uint32_t>(bytes_.size()));  // nBytes
     Put(52, records_);                                   // nRecords
-    Put(56, 2);                                          // nHandles
+    Put(56, 4);                                          // nHandles
     return bytes_;
   }
 
@@ -107,8 +140,10 @@ class Screen {
   }
   Screen(const Screen&) = delete;
   Screen& operator=(const Screen&) = delete;
-  void Play(const Metafile& m) const {
-    m.Render(dc_, 0, 0, width_, height_, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight());
+  Metafile_Work Play(const Metafile& m) const {
+    Metafile_Work work;
+    m.Render(dc_, 0, 0, width_, height_, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(), &work);
+    return work;
   }
 
  private:
@@ -117,6 +152,17 @@ class Screen {
   HBITMAP bitmap_;
   HGDIOBJ old_;
 };
+
+// Plays the picture on every iteration; the counters give the file's size,
+// the work the play counted (in millions of units) and whether it stopped
+// at its budget.
+void PlayEach(benchmark::State& state, const Screen& screen, const Metafile& m, std::size_t bytes) {
+  Metafile_Work work;
+  for (auto _ : state) work = screen.Play(m);
+  state.counters["file_kib"] = static_cast<double>(bytes) / 1024;
+  state.counters["work_m"] = static_cast<double>(work.spent) / 1e6;
+  state.counters["cut_short"] = work.cut_short ? 1 : 0;
+}
 
 // Lines from one random point to another, each its own record, drawn
 // with a pen 4,096 pixels wide, at 1920 x 1080.
@@ -131,8 +177,7 @@ void BM_PlayWidePenLines(benchmark::State& state) {
   Metafile m;
   if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
   Screen screen(kWidth, kHeight);
-  for (auto _ : state) screen.Play(m);
-  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+  PlayEach(state, screen, m, bytes.size());
 }
 BENCHMARK(BM_PlayWidePenLines)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
@@ -152,8 +197,7 @@ void BM_PlayManyPointPolygon(benchmark::State& state) {
   Metafile m;
   if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
   Screen screen(kWidth, kHeight);
-  for (auto _ : state) screen.Play(m);
-  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+  PlayEach(state, screen, m, bytes.size());
 }
 BENCHMARK(BM_PlayManyPointPolygon)
     ->Arg(10000)
@@ -178,13 +222,43 @@ void BM_PlayLongPolyline(benchmark::State& state) {
   Metafile m;
   if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
   Screen screen(kWidth, kHeight);
-  for (auto _ : state) screen.Play(m);
-  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+  PlayEach(state, screen, m, bytes.size());
 }
 BENCHMARK(BM_PlayLongPolyline)
     ->Args({250000, 1})
     ->Args({250000, 40})
     ->Args({250000, 4096})
     ->Unit(benchmark::kMillisecond);
+
+// Filled rectangles over the whole frame, each its own record, at
+// 1920 x 1080: a megabyte holds 40,000 of them.
+void BM_PlayFullSurfaceFills(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  EmfBytes emf(kWidth, kHeight);
+  emf.Brush(0x000000FF);
+  for (int i = 0; i < state.range(0); ++i) emf.Rectangle(0, 0, kWidth, kHeight);
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  PlayEach(state, screen, m, bytes.size());
+}
+BENCHMARK(BM_PlayFullSurfaceFills)->Arg(1000)->Arg(40000)->Unit(benchmark::kMillisecond);
+
+// Text in a font four times the frame's height, at 1920 x 1080: records of
+// an "M" whose strokes cross the whole surface, drawn over an opaque cell.
+void BM_PlayHugeFontText(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  EmfBytes emf(kWidth, kHeight);
+  emf.Font(-4 * kHeight);
+  emf.BkMode(2);
+  for (int i = 0; i < state.range(0); ++i) emf.Text(-1000, -1500, u"M");
+  const std::vector<BYTE> bytes = emf.Finish();
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  Screen screen(kWidth, kHeight);
+  PlayEach(state, screen, m, bytes.size());
+}
+BENCHMARK(BM_PlayHugeFontText)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

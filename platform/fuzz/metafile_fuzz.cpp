@@ -1,7 +1,8 @@
 // Metafiles come from customers' files: any bytes must load or be refused
 // without a crash, undefined behaviour or a runaway allocation, and a
 // loaded picture must play onto a surface, at an ordinary, a mirrored or a
-// huge destination, and leave the surface's DC as it found it.
+// huge destination, within the play's work budget, and leave the surface's
+// DC as it found it.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -55,8 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   HDC dc = Surface();
   HGDIOBJ pen = GetCurrentObject(dc, OBJ_PEN), brush = GetCurrentObject(dc, OBJ_BRUSH);
   HGDIOBJ font = GetCurrentObject(dc, OBJ_FONT);
-  if (!m.Render(dc, d.x, d.y, d.cx, d.cy, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight()))
+  Metafile_Work work;
+  if (!m.Render(dc, d.x, d.y, d.cx, d.cy, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(), &work))
     std::abort();
+  if (work.spent > work.budget) std::abort();
   if (GetCurrentObject(dc, OBJ_PEN) != pen || GetCurrentObject(dc, OBJ_BRUSH) != brush ||
       GetCurrentObject(dc, OBJ_FONT) != font)
     std::abort();

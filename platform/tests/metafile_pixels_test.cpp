@@ -158,5 +158,41 @@ TEST(MetafilePixels, WhatCannotBeDrawnLeavesThePictureAsItWas) {
   EXPECT_EQ(kept.GetWidth(), 100u);
 }
 
+// Filled rectangles over the whole of a 640 x 480 frame, one record each:
+// more work at that size than a play there may do.
+Metafile LayeredFills(const std::filesystem::path& file) {
+  EmfWriter w(file, 640, 480);
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  for (int i = 0; i < 6000; ++i)
+    w.Add(U_EMRRECTANGLE_set(rectl_set(pointl_set(0, 0), pointl_set(640, 480))));
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  return m;
+}
+
+// A picture is drawn whole or not at all: the bands together do what one
+// play at the picture's size may do, and a picture that would pass it is
+// refused, leaving the picture as it was, where an ordinary one draws.
+TEST(MetafilePixels, APictureThatWouldPassThePlaysBudgetIsNotDrawn) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  const Metafile shapes = ColouredShapes(scratch / "shapes.wmf");
+  const Metafile fills = LayeredFills(scratch / "fills.emf");
+  EXPECT_TRUE(MetafilePlaysWhole(shapes, 640, 480));
+  EXPECT_FALSE(MetafilePlaysWhole(fills, 640, 480));
+  EXPECT_TRUE(MetafilePlaysWhole(fills, 64, 48)) << "small, the same fills are little work";
+  CxImage kept;
+  ASSERT_NE(kept.Create(3, 2, 24), nullptr);
+  for (const long band_pixels : {1L << 22, 640L * 8}) {
+    SCOPED_TRACE(band_pixels);
+    EXPECT_FALSE(DrawMetafilePixels(fills, 640, 480, kept, band_pixels));
+    EXPECT_EQ(kept.GetWidth(), 3u);
+    EXPECT_EQ(kept.GetBpp(), 24);
+  }
+  CxImage drawn;
+  EXPECT_TRUE(DrawMetafilePixels(shapes, 640, 480, drawn, 640L * 8));
+  EXPECT_EQ(drawn.GetWidth(), 640u);
+}
+
 }  // namespace metafile_pixels_test
 }  // namespace platform::testing

@@ -16,6 +16,7 @@
 
 #include "metafile_test_util.h"
 #include "pixel_test_util.h"
+#include "platform/gdi/recording_dc.h"
 #include "platform/picture/metafile.h"
 #include "test_support/child_run.h"
 #include "test_support/scratch_folder.h"
@@ -381,6 +382,115 @@ TEST_F(MetafileTest, WidePensAndManyPointPolygonsPlayWithinWhatTheSurfaceHolds) 
     EXPECT_TRUE(run.answer) << "the picture drew nothing";
     EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB) << "KiB";
   }
+}
+
+// However many records ask to cover the surface, and however large a text
+// or a pen asks to draw, a play does no more than its budget: it stops at
+// it and says so. The calls it made are seen through a log on the
+// surface's DC; each covers the whole surface, so their count times the
+// surface's pixels is work the play did. Each kind is played with a budget
+// of 64 units a pixel, which it soon passes; the fills also with the
+// budget a play gets at that size.
+TEST_F(MetafileTest, RecordsCoveringTheSurfaceStopAtThePlaysBudget) {
+  constexpr int kWidth = 640, kHeight = 480;
+  constexpr std::uint64_t kPixels = kWidth * kHeight;
+  const U_RECTL frame = rectl_set(pointl_set(0, 0), pointl_set(kWidth, kHeight));
+  const U_RECTL beyond = rectl_set(pointl_set(-10, -10), pointl_set(kWidth + 10, kHeight + 10));
+  auto repeat = [](int n, std::function<char*()> record) {
+    return [n, record](EmfWriter& w) {
+      for (int i = 0; i < n; ++i) w.Add(record());
+    };
+  };
+  struct Case {
+    const char* what;
+    std::uint64_t budget;  // 0: the play's own
+    std::function<void(EmfWriter&)> records;
+  };
+  const U_POINT16 across[] = {{0, kHeight / 2}, {kWidth, kHeight / 2}};
+  const Case cases[] = {
+      {"filled rectangles", 64 * kPixels, repeat(200, [&] { return U_EMRRECTANGLE_set(frame); })},
+      {"filled ellipses", 64 * kPixels, repeat(200, [&] { return U_EMRELLIPSE_set(beyond); })},
+      {"filled rounded rectangles", 64 * kPixels,
+       repeat(200, [&] { return U_EMRROUNDRECT_set(beyond, sizel_set(40, 40)); })},
+      {"pies", 64 * kPixels,
+       repeat(200,
+              [&] {
+                return U_EMRPIE_set(beyond, pointl_set(kWidth, 0), pointl_set(kWidth, kHeight));
+              })},
+      {"lines with the widest pen", 64 * kPixels,
+       [&](EmfWriter& w) {
+         w.Pen(U_PS_SOLID, 4096, UColour(0, 0, 255));
+         repeat(200, [&] { return U_EMRPOLYLINE16_set(frame, 2, across); })(w);
+       }},
+      // An "M" whose strokes cross the whole surface, in a font four times
+      // the frame's height, over an opaque cell.
+      {"text in a huge font", 64 * kPixels,
+       [&](EmfWriter& w) {
+         w.Font(-4 * kHeight, kFace);
+         w.Add(U_EMRSETBKMODE_set(U_OPAQUE));
+         for (int i = 0; i < 200; ++i) w.Text(-kWidth / 2, -kHeight, "M");
+       }},
+      {"filled rectangles, the play's own budget", 0,
+       repeat(8000, [&] { return U_EMRRECTANGLE_set(frame); })},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfWriter w(scratch_ / "cover.emf", kWidth, kHeight);
+    w.Brush(U_BS_SOLID, UColour(255, 0, 0));
+    c.records(w);
+    const Metafile m = Decoded(w.Finish());
+    DibSurface surface(kWidth, kHeight, 32);
+    GdiCallLog log;
+    SetCallLog(surface.dc(), &log);
+    Metafile_Work work;
+    work.budget = c.budget;
+    ASSERT_TRUE(m.Render(surface.dc(), 0, 0, kWidth, kHeight, 0, m.GetHeight(), m.GetWidth(),
+                         -m.GetHeight(), &work));
+    SetCallLog(surface.dc(), nullptr);
+    const std::uint64_t budget = c.budget != 0 ? c.budget : metafile_play_budget(kWidth, kHeight);
+    const std::size_t drawn = log.DrawingLines().size();
+    EXPECT_GT(drawn, 0u) << "the play drew nothing";
+    EXPECT_LE(drawn * kPixels, budget) << drawn << " calls";
+    EXPECT_TRUE(work.cut_short);
+    EXPECT_EQ(work.budget, budget);
+    EXPECT_LE(work.spent, work.budget);
+  }
+  // An ordinary picture plays whole, even on a surface of a few pixels.
+  const Metafile sample = Decoded(SampleWmf(scratch_ / "sample.wmf"));
+  DibSurface small(20, 10, 32);
+  Metafile_Work work;
+  ASSERT_TRUE(sample.Render(small.dc(), 0, 0, 20, 10, 0, sample.GetHeight(), sample.GetWidth(),
+                            -sample.GetHeight(), &work));
+  EXPECT_FALSE(work.cut_short) << work.spent << " of " << work.budget;
+}
+
+// Plays given one record share its budget: what one spent, the next has
+// not; once a play has stopped at it, the next ones draw nothing.
+TEST_F(MetafileTest, PlaysGivenOneRecordShareItsBudget) {
+  const Metafile m = Decoded(SampleWmf(scratch_ / "sample.wmf"));
+  DibSurface surface(200, 100, 32), blank(200, 100, 32);
+  Metafile_Work whole;
+  whole.budget = std::uint64_t{1} << 40;
+  ASSERT_TRUE(m.Render(surface.dc(), 0, 0, 200, 100, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(),
+                       &whole));
+  ASSERT_FALSE(whole.cut_short);
+  ASSERT_GT(whole.spent, 0u);
+  Metafile_Work shared;
+  shared.budget = whole.spent * 3 / 2;
+  DibSurface first(200, 100, 32), second(200, 100, 32);
+  ASSERT_TRUE(m.Render(first.dc(), 0, 0, 200, 100, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(),
+                       &shared));
+  EXPECT_FALSE(shared.cut_short);
+  EXPECT_TRUE(first.Bytes() == surface.Bytes());
+  ASSERT_TRUE(m.Render(second.dc(), 0, 0, 200, 100, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(),
+                       &shared));
+  EXPECT_TRUE(shared.cut_short);
+  EXPECT_LE(shared.spent, shared.budget);
+  EXPECT_TRUE(second.Bytes() != surface.Bytes()) << "the second play drew the whole picture";
+  DibSurface none(200, 100, 32);
+  ASSERT_TRUE(
+      m.Render(none.dc(), 0, 0, 200, 100, 0, m.GetHeight(), m.GetWidth(), -m.GetHeight(), &shared));
+  EXPECT_TRUE(none.Bytes() == blank.Bytes()) << "a play after one cut short drew";
 }
 
 // ---- refusals -------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // lands when it is rendered.
 #include "platform/picture/metafile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -25,6 +26,17 @@ std::uint32_t u32_at(const BYTE* data, std::size_t offset) {
 Metafile_Limits& metafile_limits() {
   static Metafile_Limits limits;
   return limits;
+}
+
+std::uint64_t metafile_play_budget(long long columns, long long rows) {
+  constexpr std::uint64_t kWorkPerPixel = 256;
+  constexpr std::uint64_t kAllowance = std::uint64_t{1} << 30;
+  if (columns <= 0 || rows <= 0) return kAllowance;
+  // Past 2^40 pixels no surface exists; the product stays well within 64 bits.
+  constexpr long long kSide = 1LL << 20;
+  const auto pixels = static_cast<std::uint64_t>(std::min(columns, kSide)) *
+                      static_cast<std::uint64_t>(std::min(rows, kSide));
+  return kAllowance + kWorkPerPixel * pixels;
 }
 
 Metafile::Metafile() = default;
@@ -95,7 +107,7 @@ const std::string& Metafile::GetLastError() const {
 }
 
 bool Metafile::Render(HDC dc, long x, long y, long cx, long cy, long x_src, long y_src, long cx_src,
-                      long cy_src) const {
+                      long cy_src, Metafile_Work* work) const {
   if (program_ == nullptr || cx_src == 0 || cy_src == 0) return false;
   if (dc == nullptr || GetDeviceCaps(dc, BITSPIXEL) == 0) return false;  // no live DC
   // Frame point (u, v) is (u W, (1 - v) H) in the source's HIMETRIC units.
@@ -106,6 +118,10 @@ bool Metafile::Render(HDC dc, long x, long y, long cx, long cy, long x_src, long
   at.sx = w * kx;
   at.y0 = double(y) + (h - double(y_src)) * ky;
   at.sy = -h * ky;
-  play_metafile(*program_, dc, at);
+  Metafile_Work own;
+  Metafile_Work& counted = work != nullptr ? *work : own;
+  if (counted.budget == 0)
+    counted.budget = metafile_play_budget(GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+  play_metafile(*program_, dc, at, counted);
   return true;
 }

@@ -96,11 +96,15 @@ bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImag
       std::min(std::max(band_pixels / columns / kHatchRows, 1L) * kHatchRows, rows);
   Band band(columns, band_rows);
   if (!band.ok()) return false;
+  // The bands together may do what one play over the whole picture may.
+  Metafile_Work work;
+  work.budget = metafile_play_budget(columns, rows);
   for (long top = 0; top < rows; top += band_rows) {
     band.Clear();
     // The whole picture placed so that row `top` is the band's first.
     if (!picture.Render(band.dc(), 0, rows - top, columns, -rows, 0, 0, picture.GetWidth(),
-                        picture.GetHeight()))
+                        picture.GetHeight(), &work) ||
+        work.cut_short)
       return false;
     const long n = std::min(band_rows, rows - top);
     for (long y = 0; y < n; ++y) {
@@ -112,4 +116,14 @@ bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImag
   }
   out = std::move(made);
   return true;
+}
+
+bool MetafilePlaysWhole(const Metafile& picture, long columns, long rows) {
+  if (!picture.IsValid() || !WithinLimits(columns, rows)) return false;
+  Band surface(columns, rows);
+  if (!surface.ok()) return false;
+  Metafile_Work work;
+  return picture.Render(surface.dc(), 0, rows, columns, -rows, 0, 0, picture.GetWidth(),
+                        picture.GetHeight(), &work) &&
+         !work.cut_short;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "metafile_program.h"
+#include "metafile_work.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
@@ -19,6 +20,10 @@ constexpr double kFar = 0x1p30;
 constexpr long kRectangleMargin = 1100;
 constexpr double kMaxFontPixels = 0x1p18;
 constexpr int kMaxBezierSteps = 64;
+// The layer draws wider pens at this width.
+constexpr int kWidestPen = 1024;
+// A change of pen, brush, font, colour or mode, and a single pixel.
+constexpr std::uint64_t kStateWork = 64;
 
 struct Device_Point {
   double x, y;
@@ -129,10 +134,11 @@ std::vector<Device_Point> flatten(const std::vector<Device_Point>& c) {
 
 class Player {
  public:
-  Player(const Metafile_Program& program, HDC dc, const Metafile_Placement& at)
-      : program_(program), dc_(dc), at_(at) {
+  Player(const Metafile_Program& program, HDC dc, const Metafile_Placement& at, Metafile_Work& work)
+      : program_(program), dc_(dc), at_(at), work_(work) {
     surface_w_ = GetDeviceCaps(dc, HORZRES);
     surface_h_ = GetDeviceCaps(dc, VERTRES);
+    surface_ = RECT{0, 0, surface_w_, surface_h_};
     text_color_ = GetTextColor(dc);
     bk_color_ = GetBkColor(dc);
     bk_mode_ = GetBkMode(dc);
@@ -141,6 +147,7 @@ class Player {
     rop2_ = GetROP2(dc);
     arc_direction_ = GetArcDirection(dc);
     MoveToEx(dc, 0, 0, &position_);
+    rop_ = rop2_;
   }
   ~Player() {
     // The DC as it came: its objects back in, then ours can go.
@@ -162,10 +169,25 @@ class Player {
   Player& operator=(const Player&) = delete;
 
   void run() {
-    for (const Metafile_Op& op : program_.ops) step(op);
+    if (work_.cut_short) return;
+    for (const Metafile_Op& op : program_.ops) {
+      if (!step(op)) {
+        work_.cut_short = true;
+        return;
+      }
+    }
   }
 
  private:
+  // Takes a step's work from what is left, or answers false when it does
+  // not fit.
+  bool charge(std::uint64_t units) {
+    const std::uint64_t left = work_.budget > work_.spent ? work_.budget - work_.spent : 0;
+    if (units > left) return false;
+    work_.spent += units;
+    return true;
+  }
+
   Device_Point device(const Metafile_Point& p) const {
     return {at_.x0 + p.u * at_.sx, at_.y0 + p.v * at_.sy};
   }
@@ -198,7 +220,11 @@ class Player {
   void pen(const Metafile_Op& op) {
     const int style = op.a >= PS_SOLID && op.a <= PS_INSIDEFRAME ? op.a : PS_SOLID;
     const double width = std::min(std::fabs(op.size * at_.sx), 4096.0);
-    replace(pen_, old_pen_, CreatePen(style, static_cast<int>(std::lround(width)), op.colour));
+    const int pixels = static_cast<int>(std::lround(width));
+    replace(pen_, old_pen_, CreatePen(style, pixels, op.colour));
+    stroke_.width = std::clamp(pixels, 1, kWidestPen);
+    stroke_.none = style == PS_NULL;
+    stroke_.styled = stroke_.width == 1 && style >= PS_DASH && style <= PS_DASHDOTDOT;
   }
   void brush(const Metafile_Op& op) {
     if (op.a == static_cast<int>(BS_NULL)) {
@@ -207,9 +233,13 @@ class Player {
       if (old_brush_ == nullptr) old_brush_ = previous;
       if (brush_ != nullptr) DeleteObject(brush_);
       brush_ = nullptr;
+      hatched_ = false;
+      hollow_ = true;
       return;
     }
     HBRUSH b = op.a == static_cast<int>(BS_HATCHED) ? CreateHatchBrush(op.b, op.colour) : nullptr;
+    hatched_ = b != nullptr;
+    hollow_ = false;
     replace(brush_, old_brush_, b != nullptr ? b : CreateSolidBrush(op.colour));
   }
   void font(const Metafile_Op& op) {
@@ -218,21 +248,41 @@ class Player {
     h = std::clamp(h, -kMaxFontPixels, kMaxFontPixels);
     const double w = std::min(op.size2 * std::fabs(at_.sx), kMaxFontPixels);
     const int weight = std::clamp(op.b, 0, 1000);
-    replace(
-        font_, old_font_,
-        CreateFont(static_cast<int>(std::lround(h)), static_cast<int>(std::lround(w)), op.a, op.a,
-                   weight, op.c & 1, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                   DEFAULT_QUALITY, DEFAULT_PITCH, std::string(program_.text_of(op)).c_str()));
+    Metafile_Text_Work::Font f;
+    f.height = static_cast<int>(std::lround(h));
+    f.width = static_cast<int>(std::lround(w));
+    f.escapement = op.a;
+    f.weight = weight;
+    f.italic = (op.c & 1) != 0;
+    f.face = std::string(program_.text_of(op));
+    replace(font_, old_font_,
+            CreateFont(f.height, f.width, op.a, op.a, weight, op.c & 1, 0, 0, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                       f.face.c_str()));
+    text_.select(f);
   }
 
-  void polylines(const Metafile_Op& op) {
+  Metafile_Fill filling() const {
+    if (hollow_) return Metafile_Fill::kNone;
+    return hatched_ || rop_ != R2_COPYPEN ? Metafile_Fill::kPatterned : Metafile_Fill::kPlain;
+  }
+
+  bool polylines(const Metafile_Op& op) {
+    std::vector<std::vector<POINT>> runs;
     for (auto& [points, closed] : figures(op)) {
       if (closed && !points.empty()) points.push_back(points.front());
-      for (const std::vector<POINT>& run : clip_open(points))
-        if (run.size() >= 2) Polyline(dc_, run.data(), static_cast<int>(run.size()));
+      for (std::vector<POINT>& run : clip_open(points))
+        if (run.size() >= 2) runs.push_back(std::move(run));
     }
+    return draw_runs(runs);
   }
-  void polygons(const Metafile_Op& op) {
+  bool draw_runs(const std::vector<std::vector<POINT>>& runs) {
+    if (!charge(polyline_work(runs, stroke_, surface_))) return false;
+    for (const std::vector<POINT>& run : runs)
+      Polyline(dc_, run.data(), static_cast<int>(run.size()));
+    return true;
+  }
+  bool polygons(const Metafile_Op& op, const Metafile_Stroke& pen) {
     std::vector<std::vector<POINT>> shapes;
     for (auto& figure : figures(op)) {
       std::vector<POINT> shape;
@@ -240,28 +290,35 @@ class Player {
         shape.push_back(pixel_of(p));
       if (shape.size() >= 2) shapes.push_back(std::move(shape));
     }
+    if (!charge(polygon_work(shapes, pen, filling(), surface_))) return false;
     if (shapes.size() == 1) {
       Polygon(dc_, shapes[0].data(), static_cast<int>(shapes[0].size()));
-      return;
+      return true;
     }
     // Several figures fill together, by the fill mode.
     BeginPath(dc_);
     for (const auto& shape : shapes) Polygon(dc_, shape.data(), static_cast<int>(shape.size()));
     EndPath(dc_);
     StrokeAndFillPath(dc_);
+    return true;
   }
-  void fill_only(const Metafile_Op& op) {
+  bool fill_only(const Metafile_Op& op) {
     HGDIOBJ pen = SelectObject(dc_, GetStockObject(NULL_PEN));
-    polygons(op);
+    Metafile_Stroke none;
+    none.none = true;
+    const bool drawn = polygons(op, none);
     SelectObject(dc_, pen);
+    return drawn;
   }
-  void beziers(const Metafile_Op& op) {
+  bool beziers(const Metafile_Op& op) {
     std::vector<Device_Point> controls;
     for (std::uint32_t i = 0; i < op.count; ++i) controls.push_back(point(op, i));
-    for (const std::vector<POINT>& run : clip_open(flatten(controls)))
-      if (run.size() >= 2) Polyline(dc_, run.data(), static_cast<int>(run.size()));
+    std::vector<std::vector<POINT>> runs;
+    for (std::vector<POINT>& run : clip_open(flatten(controls)))
+      if (run.size() >= 2) runs.push_back(std::move(run));
+    return draw_runs(runs);
   }
-  void rectangle(const Metafile_Op& op) {
+  bool rectangle(const Metafile_Op& op) {
     POINT a = pixel_of(point(op, 0)), b = pixel_of(point(op, 1));
     // Rows beyond the surface cost without showing: the edges go just
     // outside it, where even the widest outline stays off the surface.
@@ -271,22 +328,86 @@ class Player {
         p->y = std::clamp<LONG>(p->y, -kRectangleMargin, surface_h_ + kRectangleMargin);
       }
     }
+    if (!charge(rectangle_work(RECT{a.x, a.y, b.x, b.y}, stroke_, filling(), surface_)))
+      return false;
     Rectangle(dc_, a.x, a.y, b.x, b.y);
+    return true;
   }
-  void curve(const Metafile_Op& op) {
+  bool curve(const Metafile_Op& op) {
     const POINT a = pixel_of(point(op, 0)), b = pixel_of(point(op, 1));
+    const RECT box{a.x, a.y, b.x, b.y};
     if (op.step == Metafile_Step::kEllipse) {
+      if (!charge(curve_work(Metafile_Curve::kEllipse, box, stroke_, filling(), surface_)))
+        return false;
       Ellipse(dc_, a.x, a.y, b.x, b.y);
-      return;
+      return true;
     }
     const POINT s = pixel_of(point(op, 2)), e = pixel_of(point(op, 3));
-    if (op.step == Metafile_Step::kArc)
+    const bool arc = op.step == Metafile_Step::kArc;
+    if (!charge(curve_work(arc ? Metafile_Curve::kArc : Metafile_Curve::kPie, box, stroke_,
+                           filling(), surface_)))
+      return false;
+    if (arc)
       Arc(dc_, a.x, a.y, b.x, b.y, s.x, s.y, e.x, e.y);
     else
       Pie(dc_, a.x, a.y, b.x, b.y, s.x, s.y, e.x, e.y);
+    return true;
+  }
+  bool text(const Metafile_Op& op) {
+    const Device_Point p = point(op, 0);
+    if (!inside(p)) return charge(kMetafileCallWork);
+    const std::string_view text = program_.text_of(op);
+    const POINT at{to_pixel(p.x), to_pixel(p.y)};
+    // Loading the glyphs is counted before they are measured, the rest
+    // once they are.
+    if (!charge(kMetafileCallWork + text_.loads(text))) return false;
+    if (!charge(text_.drawing(dc_, at, text, surface_))) return false;
+    TextOut(dc_, at.x, at.y, text.data(), static_cast<int>(op.text_size));
+    return true;
   }
 
-  void step(const Metafile_Op& op) {
+  // Plays one step; false when the work left does not allow it.
+  bool step(const Metafile_Op& op) {
+    switch (op.step) {
+      case Metafile_Step::kPen:
+      case Metafile_Step::kBrush:
+      case Metafile_Step::kFont:
+      case Metafile_Step::kTextColor:
+      case Metafile_Step::kBkColor:
+      case Metafile_Step::kBkMode:
+      case Metafile_Step::kTextAlign:
+      case Metafile_Step::kFillMode:
+      case Metafile_Step::kRop2:
+      case Metafile_Step::kArcDirection:
+        if (!charge(kStateWork)) return false;
+        set(op);
+        return true;
+      case Metafile_Step::kPolyline:
+        return polylines(op);
+      case Metafile_Step::kPolygon:
+        return polygons(op, stroke_);
+      case Metafile_Step::kFillOnly:
+        return fill_only(op);
+      case Metafile_Step::kBeziers:
+        return beziers(op);
+      case Metafile_Step::kRectangle:
+        return rectangle(op);
+      case Metafile_Step::kEllipse:
+      case Metafile_Step::kArc:
+      case Metafile_Step::kPie:
+        return curve(op);
+      case Metafile_Step::kText:
+        return text(op);
+      case Metafile_Step::kPixel: {
+        if (!charge(kStateWork)) return false;
+        const Device_Point p = point(op, 0);
+        if (inside(p)) SetPixel(dc_, to_pixel(p.x), to_pixel(p.y), op.colour);
+        return true;
+      }
+    }
+    return true;
+  }
+  void set(const Metafile_Op& op) {
     switch (op.step) {
       case Metafile_Step::kPen:
         return pen(op);
@@ -311,43 +432,28 @@ class Player {
         return;
       case Metafile_Step::kRop2:
         SetROP2(dc_, op.a);
+        rop_ = GetROP2(dc_);
         return;
       case Metafile_Step::kArcDirection:
         SetArcDirection(dc_, op.a);
         return;
-      case Metafile_Step::kPolyline:
-        return polylines(op);
-      case Metafile_Step::kPolygon:
-        return polygons(op);
-      case Metafile_Step::kFillOnly:
-        return fill_only(op);
-      case Metafile_Step::kBeziers:
-        return beziers(op);
-      case Metafile_Step::kRectangle:
-        return rectangle(op);
-      case Metafile_Step::kEllipse:
-      case Metafile_Step::kArc:
-      case Metafile_Step::kPie:
-        return curve(op);
-      case Metafile_Step::kText: {
-        const Device_Point p = point(op, 0);
-        if (inside(p))
-          TextOut(dc_, to_pixel(p.x), to_pixel(p.y), program_.text_of(op).data(),
-                  static_cast<int>(op.text_size));
+      default:
         return;
-      }
-      case Metafile_Step::kPixel: {
-        const Device_Point p = point(op, 0);
-        if (inside(p)) SetPixel(dc_, to_pixel(p.x), to_pixel(p.y), op.colour);
-        return;
-      }
     }
   }
 
   const Metafile_Program& program_;
   HDC dc_;
   Metafile_Placement at_;
+  Metafile_Work& work_;
   int surface_w_ = 0, surface_h_ = 0;
+  RECT surface_{};
+  // The pen and brush the steps selected, as the work counts them; the
+  // widest a pen draws until the first pen step, whatever the DC came with.
+  Metafile_Stroke stroke_{kWidestPen, false, false};
+  bool hatched_ = true, hollow_ = false;
+  int rop_ = R2_COPYPEN;
+  Metafile_Text_Work text_;
   COLORREF text_color_ = 0, bk_color_ = 0;
   int bk_mode_ = 0, fill_ = 0, rop2_ = 0, arc_direction_ = 0;
   UINT align_ = 0;
@@ -358,7 +464,8 @@ class Player {
 
 }  // namespace
 
-void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at) {
-  Player player(program, dc, at);
+void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
+                   Metafile_Work& work) {
+  Player player(program, dc, at, work);
   player.run();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/win_types.h"
+#include "platform/picture/metafile.h"
 
 struct Metafile_Point {
   double u = 0;
@@ -82,11 +83,12 @@ bool read_wmf(const BYTE* data, std::size_t size, Metafile_Program& out, std::st
 bool read_emf(const BYTE* data, std::size_t size, Metafile_Program& out, std::string& error);
 
 // The player: every step onto `dc`, the frame mapped to device pixels by
-// x = x0 + u * sx, y = y0 + v * sy.
+// x = x0 + u * sx, y = y0 + v * sy, until the work's budget would be passed.
 struct Metafile_Placement {
   double x0 = 0;
   double y0 = 0;
   double sx = 1;
   double sy = 1;
 };
-void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at);
+void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
+                   Metafile_Work& work);

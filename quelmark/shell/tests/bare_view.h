@@ -57,6 +57,12 @@ class BareView : public CViewInterface {
     measured = extents;
   }
   void SetConnected(bool on) override { connected = on; }
+  // The program's view reads the metafile into a picture; this one only
+  // notes that the shell asked.
+  Dw_Image* InsertWmfPicture(const char* path, const Gk_Pt&) override {
+    calls.push_back(std::string("insert metafile ") + path);
+    return nullptr;
+  }
 
   Dw_Operation m_operation;
   bool show_order = false;

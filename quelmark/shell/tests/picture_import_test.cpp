@@ -1,7 +1,8 @@
 // Pictures on the open and import roads, on a bare view: a BMP file becomes
 // a grey picture on the bitmap layer in the size the person chooses, other
-// types are converted in a private copy that never stays behind, and BMP
-// files whose headers promise more than they hold are refused whole.
+// types are converted in a private copy that never stays behind, BMP files
+// whose headers promise more than they hold are refused whole, and so are
+// metafiles that would take more work to draw than the view may spend.
 #include <gmock/gmock.h>
 
 #include <cstdint>
@@ -65,6 +66,31 @@ std::string Encoded(DWORD type) {
   std::vector<BYTE> out;
   EXPECT_TRUE(picture.Encode(type, out));
   return std::string(out.begin(), out.end());
+}
+
+// An EMF with a 64 x 48 mm frame (640 x 480 reference pixels) whose
+// records fill a rectangle over the whole frame, `fills` times over.
+std::string FilledEmf(int fills) {
+  std::string b;
+  auto u32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+  };
+  auto record = [&](std::uint32_t type, std::initializer_list<std::uint32_t> fields) {
+    u32(type);
+    u32(static_cast<std::uint32_t>(8 + 4 * fields.size()));
+    for (const std::uint32_t f : fields) u32(f);
+  };
+  // Header: bounds, frame in hundredths of a millimetre, signature, version,
+  // size and counts (set below), reference device in pixels and millimetres.
+  record(1, {0, 0, 640, 480, 0, 0, 6400, 4800, 0x464D4520, 0x10000,
+             0, 0, 3,   0,   0, 0, 1000, 1000, 100,        100});
+  record(39, {1, 0, 0x00FF0000, 0});  // a solid blue brush
+  record(37, {1});                    // selected
+  for (int i = 0; i < fills; ++i) record(43, {0, 0, 640, 480});
+  record(14, {0, 16, 20});  // end
+  PutU32(b, 48, static_cast<std::uint32_t>(b.size()));
+  PutU32(b, 52, static_cast<std::uint32_t>(fills + 4));
+  return b;
 }
 
 class PictureImportTest : public shell_test::DocumentTest {
@@ -293,6 +319,47 @@ TEST_F(PictureImportTest, ANothingImportedWordGoesWithTheNextImportOrOpen) {
     EXPECT_EQ(Entities(), 1);
     EXPECT_EQ(message->text, "Ready");
   }
+}
+
+// A metafile that would take the view more work to draw than a play may
+// do, seen at about the size a screen shows it, is refused in the
+// person's language by its name, and the drawing stays as it was; one
+// that draws within it goes on to the view.
+TEST_F(PictureImportTest, AMetafileTooMuchWorkToDrawIsRefusedByName) {
+  const std::string layered = Write("pictures/layered.emf", FilledEmf(4000));
+  const std::string plain = Write("pictures/plain.emf", FilledEmf(3));
+  CopyShippedLanguages();
+  struct Case {
+    int language;
+    std::string text;
+  };
+  const Case cases[] = {
+      {1033,
+       "This metafile picture was not imported: drawing it takes more work than the view can "
+       "spend on a picture (shapes drawn over one another many times, or text or lines far "
+       "larger than the picture). Nothing was added to the drawing:\nlayered.emf"},
+      {2052,
+       "此图元文件图片未导入：绘制它所需的工作量超出视图可为一张图片承担的范围（图形层层重叠过多，"
+       "或文字、线条远大于图片）。图形中未添加任何内容：\nlayered.emf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SelectLanguage(c.language);
+    ASSERT_TRUE(Doc().OnNewDocument());
+    view_->calls.clear();
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(layered);
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(c.text));
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_THAT(view_->calls,
+                ::testing::Not(::testing::Contains(::testing::StartsWith("insert metafile"))));
+  }
+  view_->calls.clear();
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(plain);
+  EXPECT_THAT(view_->calls, ::testing::Contains("insert metafile " + plain));
 }
 
 }  // namespace

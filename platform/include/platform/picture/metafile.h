@@ -34,6 +34,24 @@ struct Metafile_Limits {
 };
 Metafile_Limits& metafile_limits();
 
+// The work a play may do, and what it did. Each step is counted before it
+// is drawn, by what it touches on the surface: its pixels and rows, each
+// kind weighed by what it costs next to a pixel of a solid fill, its points
+// and its glyphs. A play that would pass its budget stops before that
+// step, so that what a picture costs to draw grows with the surface, not
+// with how many records ask to cover it or how large they ask to draw.
+struct Metafile_Work {
+  std::uint64_t budget = 0;  // 0: metafile_play_budget() of the surface played onto
+  std::uint64_t spent = 0;   // plays given the same record share its budget
+  bool cut_short = false;    // a play stopped at the budget; later ones draw nothing
+};
+// The budget of a play onto a surface of columns x rows pixels: 256 units
+// a pixel (the surface filled solid 256 times over, or drawn over some
+// twenty times with one-pixel lines), plus a fixed allowance, so that a
+// small surface still draws the points, lines and glyphs of an ordinary
+// picture whole.
+std::uint64_t metafile_play_budget(long long columns, long long rows);
+
 struct Metafile_Program;
 
 class Metafile {
@@ -64,9 +82,11 @@ class Metafile {
   // from the bottom edge) is stretched onto the device rectangle at (x, y)
   // of width cx and height cy; negative sizes mirror. The DC's objects,
   // colours and modes are as they were afterwards. False without a picture,
-  // a live DC or an empty source.
+  // a live DC or an empty source. The play does no more work than `work`
+  // allows (without one, the budget of the DC's surface); one cut short
+  // still answers true and sets work->cut_short.
   bool Render(HDC dc, long x, long y, long cx, long cy, long x_src, long y_src, long cx_src,
-              long cy_src) const;
+              long cy_src, Metafile_Work* work = nullptr) const;
 
  private:
   std::unique_ptr<Metafile_Program> program_;

@@ -21,7 +21,14 @@ bool MetafilePixelSize(double width, double height, double pitch, long long& col
 // colour, is black (index 0), the rest white (index 1). The play goes a
 // band of rows at a time, at most `band_pixels` pixels (but 8 rows at
 // least), so that beyond the 1-bit result it takes no more memory than one
-// band. False, with `out` as it was, for an empty picture, a size of 0 or
-// one beyond picture_limits().
+// band; the bands share the work budget of one play at that size. False,
+// with `out` as it was, for an empty picture, a size of 0 or one beyond
+// picture_limits(), or a play that stops at its budget.
 bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
                         long band_pixels = 1L << 22);
+
+// Whether the whole picture plays within the work budget of a surface of
+// `columns` x `rows` pixels (metafile_play_budget), played stretched over
+// it: one that does not would be shown cut short at that size. False also
+// for an empty picture or a size beyond picture_limits().
+bool MetafilePlaysWhole(const Metafile& picture, long columns, long rows);

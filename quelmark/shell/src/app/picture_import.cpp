@@ -1,10 +1,13 @@
 // Pictures on the open and import roads: a BMP file becomes a picture entity
-// of the size the person chooses; a metafile one of its own size; other
+// of the size the person chooses; a metafile one of its own size, unless
+// drawing it would take more work than the view may spend on it; other
 // picture types are first converted into a BMP copy in a private temporary
 // folder, which goes again at once.
 // It lives with the application because it reaches the view.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,12 +15,14 @@
 #include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/picture/metafile.h"
+#include "platform/picture/metafile_pixels.h"
 #include "shell/document/bmp_header.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/pictures/image_size_dialog.h"
-#include "shell/frame/main_frame.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
@@ -27,6 +32,32 @@ namespace {
 constexpr int kNoBmpFileText = 35307;
 // A metafile that is damaged, or asks for more than a picture may hold.
 constexpr int kUnreadableMetafileText = 34890;
+// A metafile whose drawing needs more work than a play may do.
+constexpr int kOverworkedMetafileText = 35400;
+
+// About the largest a view shows a picture: a full-HD screen.
+constexpr double kShownColumns = 1920;
+constexpr double kShownRows = 1080;
+
+// Whether the view can draw the whole metafile: it is played once at the
+// size it has fitted into a full-HD screen, with the work a play of that
+// size may do. A file that does not load is left to the import itself to
+// refuse.
+bool MetafileDrawsWhole(const std::string& path) {
+  Metafile picture;
+  if (!picture.Load(path.c_str())) return true;
+  const double w = picture.GetWidth(), h = picture.GetHeight();
+  const double scale = std::min(kShownColumns / w, kShownRows / h);
+  const long columns = std::max(1L, std::lround(w * scale));
+  const long rows = std::max(1L, std::lround(h * scale));
+  return MetafilePlaysWhole(picture, columns, rows);
+}
+
+void RefuseMetafile(HWND owner, int text_id, const std::string& path) {
+  const std::string text =
+      std::string(GetLangString(text_id)) + "\n" + std::filesystem::path(path).filename().string();
+  MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
 
 }  // namespace
 
@@ -92,11 +123,13 @@ int CQuelmarkDoc::ImportMetafile(const std::string& path) {
   CViewInterface* view = state_.m_pView;
   Dw_Operation& op = view->Operation();
   op.clear_selectlist(false);
+  if (!MetafileDrawsWhole(path)) {
+    RefuseMetafile(view->GetSafeHwnd(), kOverworkedMetafileText, path);
+    return 0;
+  }
   Dw_Image* picture = view->InsertWmfPicture(path.c_str(), Gk_Pt(0.0, 0.0, 0.0));
   if (picture == nullptr) {
-    const std::string text = std::string(GetLangString(kUnreadableMetafileText)) + "\n" +
-                             std::filesystem::path(path).filename().string();
-    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+    RefuseMetafile(view->GetSafeHwnd(), kUnreadableMetafileText, path);
     return 0;
   }
   // Recorded as made here, so that Undo takes the picture out again.

@@ -1,0 +1,79 @@
+#pragma once
+// What a drawing call of the player costs on the surface it draws on,
+// worked out from the call's own figures before the call is made, so that
+// a play can stop before a step it has no work left for. A unit is about
+// what writing one pixel of a solid fill costs; the other kinds of work
+// count what they cost next to that: a pixel of a line or of a hatch, a
+// row a wide pen's path crosses, a pixel whose angle on an arc is worked
+// out, a glyph to lay out or to load. Each count is meant to bound the
+// call's work from above: a call may cost much less than it is counted
+// (a wide pen whose rows are soon covered), never much more.
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/win_types.h"
+
+// The pen as the layer draws it.
+struct Metafile_Stroke {
+  int width = 1;        // pixels, 1 .. the layer's widest
+  bool none = false;    // PS_NULL: no outline
+  bool styled = false;  // dashes or dots (one-pixel pens only)
+};
+// The brush as the layer fills with it: a solid copy runs row by row, a
+// hatch or another raster operation pixel by pixel.
+enum class Metafile_Fill { kNone, kPlain, kPatterned };
+
+// Every call, whatever it draws.
+inline constexpr std::uint64_t kMetafileCallWork = 1024;
+
+// Polyline calls, one per run, each run stroked open.
+std::uint64_t polyline_work(std::span<const std::vector<POINT>> runs, const Metafile_Stroke& pen,
+                            const RECT& surface);
+// One call filling the shapes together, each stroked closed.
+std::uint64_t polygon_work(std::span<const std::vector<POINT>> shapes, const Metafile_Stroke& pen,
+                           Metafile_Fill fill, const RECT& surface);
+std::uint64_t rectangle_work(const RECT& box, const Metafile_Stroke& pen, Metafile_Fill fill,
+                             const RECT& surface);
+enum class Metafile_Curve { kEllipse, kArc, kPie };
+std::uint64_t curve_work(Metafile_Curve curve, const RECT& box, const Metafile_Stroke& pen,
+                         Metafile_Fill fill, const RECT& surface);
+
+// Text out with the font the play selected last. Glyphs are counted by
+// where they land: each text's characters are measured once per font (the
+// measure loads them, which is counted first), so that a long text far
+// larger than the surface costs what its glyphs on the surface cost.
+class Metafile_Text_Work {
+ public:
+  struct Font {
+    int height = 0, width = 0, escapement = 0, weight = 0;
+    bool italic = false;
+    std::string face;
+    auto tie() const { return std::tie(height, width, escapement, weight, italic, face); }
+    bool operator<(const Font& o) const { return tie() < o.tie(); }
+  };
+  void select(const Font& font);
+  // What loading the text's glyphs may cost, counted before anything is
+  // measured; then the rest, once the DC (with the font selected) has
+  // measured them. `at` is the reference point on the surface.
+  std::uint64_t loads(std::string_view utf8);
+  std::uint64_t drawing(HDC dc, POINT at, std::string_view utf8, const RECT& surface);
+
+ private:
+  struct Measured {
+    std::unordered_map<char32_t, int> advances;
+    int cell = 0;  // ascent and descent, pixels
+  };
+  // Whether the glyph cache is likely to keep what this play loads.
+  bool kept() const;
+
+  std::map<Font, Measured> fonts_;
+  Measured* current_ = nullptr;
+  Font font_;
+  std::uint64_t glyphs_ = 0, kept_bytes_ = 0;
+};
