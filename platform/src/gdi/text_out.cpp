@@ -20,6 +20,7 @@
 #include "glyph_cache.h"
 #include "platform/files/font_files.h"
 #include "raster.h"
+#include "text_direction.h"
 #include "text/utf8.h"
 
 namespace platform::detail {
@@ -88,26 +89,7 @@ bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   return true;
 }
 
-struct Direction {
-  double c, s;  // the baseline runs along (c, -s) on the screen, y downwards
-};
-
-Direction DirectionOf(int escapement) {
-  switch (((escapement % 3600) + 3600) % 3600) {
-    case 0:
-      return {1, 0};
-    case 900:
-      return {0, 1};
-    case 1800:
-      return {-1, 0};
-    case 2700:
-      return {0, -1};
-    default: {
-      const double a = escapement * 3.14159265358979323846 / 1800;
-      return {std::cos(a), std::sin(a)};
-    }
-  }
-}
+using Direction = TextDirection;
 
 std::int64_t RoundHalfAway(double v) {
   v = std::clamp(v, -kFar, kFar);
@@ -151,7 +133,7 @@ Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, PO
     dw = -layout.descent;
   else
     dw = layout.ascent;
-  const Direction d = DirectionOf(font.log.lfEscapement);
+  const Direction d = TextDirectionOf(font.log.lfEscapement);
   return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
 }
 

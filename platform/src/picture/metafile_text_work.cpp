@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "gdi/text_direction.h"
 #include "metafile_work.h"
 #include "platform/gdi/gdi.h"
 
@@ -55,26 +56,7 @@ std::uint64_t glyph_load_work(double cell) {
   return kGlyphLoadWork + 4 * static_cast<std::uint64_t>(pixels);
 }
 
-struct Baseline {
-  double c, s;  // the baseline runs along (c, -s) on the surface
-};
-
-Baseline baseline_of(int escapement) {
-  switch (((escapement % 3600) + 3600) % 3600) {
-    case 0:
-      return {1, 0};
-    case 900:
-      return {0, 1};
-    case 1800:
-      return {-1, 0};
-    case 2700:
-      return {0, -1};
-    default: {
-      const double a = escapement * 3.14159265358979323846 / 1800;
-      return {std::cos(a), std::sin(a)};
-    }
-  }
-}
+using Baseline = platform::detail::TextDirection;
 
 // Pixels of the surface within a box of the text's own axes (u along the
 // baseline, w downwards from it) placed at `origin`.
@@ -152,7 +134,7 @@ std::uint64_t Metafile_Text_Work::drawing(HDC dc, POINT at, std::string_view utf
     shift = -static_cast<double>(length / 2);
   else if (align & TA_RIGHT)
     shift = -static_cast<double>(length);
-  const Baseline d = baseline_of(font_.escapement);
+  const Baseline d = platform::detail::TextDirectionOf(font_.escapement);
   // A glyph stays within half a cell of its advance and of its cell, which
   // lies above or below the baseline or across it, by the alignment.
   const double pad = cell / 2 + 1 + 2.0 * std::abs(font_.width);
