@@ -90,6 +90,7 @@ bool gdi_text_to_ptsets(unsigned char const* text, double const* base, Dw_Text_S
   points.clear();
   counts.clear();
   double advance = 0.0, px = 0.0, py = 0.0;
+  double width_before = 0.0;  // of the last character that drew something
   for (std::size_t i = 0; text[i] != 0;) {
     UINT code = text[i];
     if (code >= 0x80) {
@@ -104,6 +105,16 @@ bool gdi_text_to_ptsets(unsigned char const* text, double const* base, Dw_Text_S
     std::vector<Gk_Pt_List> contours;
     GLYPHMETRICS metrics{};
     if (!glyph_contours(dc, code, px, py, contours, metrics)) continue;
+    px += metrics.gmBlackBoxX;
+    py += metrics.gmCellIncY;
+    if (contours.empty()) {
+      // A blank: the system gives it no outline and a black box of one
+      // unit, which would close the text up. It takes the width of the
+      // character before it, as on the stroke road (the spacing alone at
+      // the start of the text).
+      advance += width_before + style->column_dist();
+      continue;
+    }
     std::size_t const first = points.size();
     double least_x = std::numeric_limits<double>::max();
     for (Gk_Pt_List const& c : contours) {
@@ -114,11 +125,10 @@ bool gdi_text_to_ptsets(unsigned char const* text, double const* base, Dw_Text_S
       }
       counts.push_back(static_cast<unsigned long>(c.count()));
     }
-    px += metrics.gmBlackBoxX;
-    py += metrics.gmCellIncY;
     Gk_Vec const shift(base[0] + advance - least_x, base[1], 0.0);
     for (std::size_t k = first; k < points.size(); ++k) points[k] = points[k] + shift;
-    advance += metrics.gmBlackBoxX * s + style->column_dist();
+    width_before = metrics.gmBlackBoxX * s;
+    advance += width_before + style->column_dist();
   }
   DeleteDC(dc);
   if (points.empty()) return false;

@@ -1,11 +1,17 @@
 // The text tool and its font dialog, driven as a person drives them: the
-// dialog's lists and remembered choices, clicks that place the text as
-// polylines, mirroring by the machine's axes, and Cancel.
+// dialog's lists and remembered choices, the made text shown at once and
+// following the cursor, clicks that place the text as polylines, mirroring
+// by the machine's axes, another tool taken before any click, and Cancel.
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "cadcore/annotation/text.h"
 #include "cadcore/api/make_entities.h"
@@ -17,6 +23,7 @@
 #include "platform/text/text_codec.h"
 #include "platform/window/window_backend.h"
 #include "real_font_files.h"
+#include "shell/language/language.h"
 #include "shell/state/program_folder.h"
 #include "view/text/text_font_dialog.h"
 #include "view/text/text_tool.h"
@@ -30,6 +37,7 @@ namespace fs = std::filesystem;
 
 class TextToolTest : public ViewTest {
  protected:
+  explicit TextToolTest(bool with_frame = false) : with_frame_(with_frame) {}
   void SetUp() override {
     ViewTest::SetUp();
     const fs::path fonts = scratch_.path() / "fonts";
@@ -47,7 +55,7 @@ class TextToolTest : public ViewTest {
     ASSERT_NO_FATAL_FAILURE(PointAt(g_system_resource.support_dir(), support_));
     std::memcpy(saved_fname_, g_default_fname, sizeof saved_fname_);
     std::memcpy(saved_big_fname_, g_default_big_fname, sizeof saved_big_fname_);
-    MakeView();
+    MakeView(with_frame_);
   }
   void TearDown() override {
     ViewTest::TearDown();
@@ -117,6 +125,7 @@ class TextToolTest : public ViewTest {
     EXPECT_TRUE(Op().selection().is_empty());
   }
 
+  const bool with_frame_;
   platform::ScriptedUi ui_;
   const fs::path support_ = scratch_.path() / "support";
   char saved_fname_[Dw_Text_Style::kFontNameSize] = {};
@@ -304,6 +313,164 @@ TEST_F(TextToolTest, ARightClickEndsTheToolAndErasesItsPreview) {
     Mouse(WM_RBUTTONUP, Pixel(Gk_Pt(140, 130, 0)));
     EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);
     EXPECT_EQ(Polylines().empty(), !placed);
+  }
+}
+
+// The view's pixels, and the pixels that differ from `before` where the
+// text "AB" 100 mm high with its insertion point at `at` may stand: right of
+// it, above or below its base line as the machine's axes turn it (the lines
+// through the cursor at `at` left out).
+class TextToolPreviewTest : public TextToolTest {
+ protected:
+  std::vector<std::uint32_t> Pixels() {
+    int w = 0, h = 0;
+    return platform::ClientPixels(Window(), &w, &h);
+  }
+  int ChangedAround(const std::vector<std::uint32_t>& before, const Gk_Pt& at) {
+    const POINT a = Pixel(at), b = Pixel(at + Gk_Vec(140, 110, 0));
+    const POINT c = Pixel(at - Gk_Vec(0, 110, 0));
+    const std::vector<std::uint32_t> now = Pixels();
+    int changed = 0;
+    for (LONG y = std::min(b.y, c.y); y <= std::max(b.y, c.y); ++y)
+      for (LONG x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
+        if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+        if (std::abs(x - a.x) <= 1 || std::abs(y - a.y) <= 1) continue;
+        const std::size_t i = static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x);
+        changed += now[i] != before[i];
+      }
+    return changed;
+  }
+  // What the message loop does: the view paints what is invalid, only then.
+  void PaintIfInvalid() {
+    if (GetUpdateRect(Window(), nullptr, FALSE)) Paint();
+  }
+  // The mouse pointer over a drawing point, or at a client pixel.
+  void PointerAt(POINT client) {
+    ClientToScreen(Window(), &client);
+    SetCursorPos(client.x, client.y);
+  }
+};
+
+// Made, the text shows at once: under the cursor when it is over the view,
+// in the view's centre when it is not; it then follows the cursor, and where
+// it was shown the view is as it was (no copy stays behind).
+TEST_F(TextToolPreviewTest, TheMadeTextShowsAtOnceAndFollowsTheCursorCleanly) {
+  const Gk_Pt centre = At(POINT{kWidth / 2, kHeight / 2});
+  for (bool over_view : {true, false}) {
+    SCOPED_TRACE(over_view ? "cursor over the view" : "cursor outside the view");
+    // The places are apart, and each off the lines through the others.
+    const Gk_Pt start = over_view ? At(POINT{150, 600}) : centre;
+    PointerAt(over_view ? Pixel(start) : POINT{kWidth + 40, -30});
+    PaintIfInvalid();
+    const std::vector<std::uint32_t> before = Pixels();
+    StartTool(Answer("AB", true, 100.0));
+    PaintIfInvalid();
+    EXPECT_GT(ChangedAround(before, start), 50) << "no preview before any move";
+
+    // Following the cursor the preview leaves nothing behind, also when the
+    // view paints what became invalid in between.
+    const Gk_Pt right = At(POINT{900, 600}), left = At(POINT{150, 200});
+    for (const Gk_Pt& p : {right, left}) {
+      MoveTo(p);
+      PaintIfInvalid();
+    }
+    EXPECT_EQ(ChangedAround(before, start), 0);
+    EXPECT_EQ(ChangedAround(before, right), 0);
+    EXPECT_GT(ChangedAround(before, left), 50);
+
+    Mouse(WM_RBUTTONDOWN, Pixel(left));
+    PaintIfInvalid();
+    EXPECT_EQ(ChangedAround(before, left), 0);
+    EXPECT_TRUE(Polylines().empty());
+  }
+}
+
+// Ended before it moved, the painted preview goes with the tool.
+TEST_F(TextToolPreviewTest, ThePreviewShownAtTheStartGoesWithTheTool) {
+  const Gk_Pt start = At(POINT{300, 500});
+  PointerAt(Pixel(start));
+  PaintIfInvalid();
+  const std::vector<std::uint32_t> before = Pixels();
+  StartTool(Answer("AB", false, 100.0));
+  PaintIfInvalid();
+  ASSERT_GT(ChangedAround(before, start), 50);
+  view_->StartTool(kSelectToolTag, "select");
+  PaintIfInvalid();
+  EXPECT_EQ(ChangedAround(before, start), 0);
+}
+
+// Another tool taken while a made text waits for its first click does not
+// give it up without a word: the status bar says, in the language in use,
+// that the text was not placed. Nothing is said once a click placed it, or
+// after a right click, the person's own way to end the tool.
+class TextToolInFrameTest : public TextToolTest {
+ protected:
+  TextToolInFrameTest() : TextToolTest(true) {}
+  void SetUp() override {
+    TextToolTest::SetUp();
+    fs::create_directories(scratch_.path() / "lng");
+    for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
+      fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
+    EnumLanguages(state_);
+  }
+  void TearDown() override {
+    g_language_file.clear();
+    language::ForgetLanguageFiles();
+    TextToolTest::TearDown();
+  }
+  std::string Message() { return Frame().FindPane(0)->text; }
+
+  const platform::ScopedValue<int> chosen_{g_chosen_language, 2052};
+};
+
+TEST_F(TextToolInFrameTest, AnotherToolTakenBeforeAnyClickSaysTheTextWasNotPlaced) {
+  const struct {
+    int language;
+    const char* said;
+  } languages[] = {
+      {1033, "Text not placed: \"Laser 激光\" was made, but another tool was taken before a "
+             "click placed it."},
+      {2052, "文字未放置：已生成“Laser 激光”，但在单击放置之前换用了其他工具。"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.language);
+    SelectLanguage(l.language);
+    Frame().SetPaneText(0, "");
+    StartTool(Answer("Laser 激光", true));
+    view_->StartTool(kSelectToolTag, "选择");
+    EXPECT_EQ(Message(), l.said);
+  }
+  EXPECT_TRUE(Polylines().empty());
+  EXPECT_FALSE(Op().is_can_undo());
+
+  // Also when the text tool itself is taken again.
+  Frame().SetPaneText(0, "");
+  StartTool(Answer("AB", true));
+  StartTool([](platform::DialogDriver& d) { d.Click(2); });
+  EXPECT_NE(Message().find("AB"), std::string::npos) << Message();
+
+  struct Ending {
+    const char* what;
+    std::function<void()> before_end;
+    std::function<void()> end;
+  };
+  const Ending quiet[] = {
+      {"placed, then another tool", [&] { ClickAt(Gk_Pt(100, 100, 0)); },
+       [&] { view_->StartTool(kSelectToolTag, "选择"); }},
+      {"right click", [] {},
+       [&] {
+         MoveTo(Gk_Pt(200, 200, 0));
+         Mouse(WM_RBUTTONDOWN, Pixel(Gk_Pt(200, 200, 0)));
+       }},
+  };
+  for (const Ending& e : quiet) {
+    SCOPED_TRACE(e.what);
+    StartTool(Answer("AB", true));
+    e.before_end();
+    Frame().SetPaneText(0, "");
+    e.end();
+    EXPECT_NE(Op().get_active_tool_id(), kTextToolTag);
+    EXPECT_EQ(Message(), "");
   }
 }
 

@@ -12,7 +12,13 @@
 #include "geomkit/values/axis_flags.h"
 #include "geomkit/values/transform.h"
 #include "platform/text/text_codec.h"
+#include "platform/window/window.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/language/text_format.h"
+#include "shell/state/app_state.h"
+#include "shell/state/view_interface.h"
 #include "view/text/text_font_dialog.h"
 #include "view/tools/tool_cursors.h"
 #include "view/view/quelmark_view.h"
@@ -21,6 +27,7 @@ namespace {
 
 constexpr COLORREF kPreviewColour = 0xFF00FF;  // magenta
 constexpr char kUndoName[] = "ziti";
+constexpr int kNotPlacedText = 35460;
 
 // Copies a font name into one of the kernel's default names; the dialog
 // lists only names that fit, so nothing is ever cut here.
@@ -46,16 +53,57 @@ CTextTool::CTextTool(long tag, Dw_String title, Dw_Operation* operation, CQuelma
   m_trueType = dialog.m_windowsFont;
   SetDefaultName(g_default_fname, m_trueType ? dialog.m_englishFace : dialog.m_westernShx);
   SetDefaultName(g_default_big_fname, m_trueType ? dialog.m_chineseFace : dialog.m_bigShx);
+  ShowAtStart();
 }
 
 CTextTool::~CTextTool() {
   // The rubber band erases the preview by drawing it once more: it goes
-  // while the previewed text still exists.
+  // while the previewed text still exists. The preview shown at the start
+  // is painted with the drawing: the view is painted again without it.
+  const bool painted = !rubber_.xor_flag() && !rubber_.new_list().is_empty();
   rubber_.reset();
+  if (painted && operation_ != nullptr) operation_->redraw_all();
   m_previewList.clear();
   delete m_template;
   delete m_preview;
   ShowArrowCursor(ViewWindow());
+  if (!m_cancelled && !m_placed && !m_endedByPerson) SayNotPlaced();
+}
+
+void CTextTool::SayNotPlaced() const {
+  if (m_document == nullptr || m_text.empty()) return;
+  // Told in the frame of the tool's own view, when there is one.
+  const CAppState& state = m_document->State();
+  if (state.m_pView == nullptr || &state.m_pView->Operation() != operation_ ||
+      state.m_pMainFrame == nullptr)
+    return;
+  state.m_pMainFrame->ShowStatusText(FormatText(GetLangString(kNotPlacedText), {m_text}));
+}
+
+Gk_Pt CTextTool::StartPosition() const {
+  HWND window = ViewWindow();
+  RECT client{};
+  if (operation_ == nullptr || window == nullptr || !GetClientRect(window, &client))
+    return Gk_Pt();
+  POINT at{};
+  GetCursorPos(&at);
+  ScreenToClient(window, &at);
+  if (at.x < client.left || at.x >= client.right || at.y < client.top || at.y >= client.bottom)
+    at = POINT{(client.left + client.right) / 2, (client.top + client.bottom) / 2};
+  return Gk_Pt(at.x, at.y, 0.0) * operation_->screen_to_drawing();
+}
+
+void CTextTool::ShowAtStart() {
+  if (operation_ == nullptr) return;
+  cur_pos_ = snap_pos_ = StartPosition();
+  // Painted with the drawing until the mouse moves: a paint of the view
+  // (which the dialog's closing or the tool change may ask for) keeps it,
+  // where one drawn over the view would be wiped.
+  rubber_.xor_flag(false);
+  rubber_.draw_begin();
+  DrawPreview(cur_pos_);
+  rubber_.draw_end();
+  operation_->redraw_all();
 }
 
 HWND CTextTool::ViewWindow() const {
@@ -119,6 +167,7 @@ void CTextTool::lbuttondown(int) {
   if (pos_list_.count() != 1) return;
   rubber_.reset();
   CreateText(pos_list_.head()->point());
+  m_placed = true;
   clear_pos_list();
   UpdateSelectionFrame();
   if (operation_ == nullptr) return;
@@ -136,13 +185,28 @@ void CTextTool::lbuttonup(int) {
 
 void CTextTool::rbuttondown(int) {
   // The tool goes; the context frees it once this handler has returned.
+  m_endedByPerson = true;
   if (operation_ != nullptr) operation_->clear_all_tools();
 }
 
 void CTextTool::mousemove(int) {
+  if (!rubber_.xor_flag()) FollowTheCursor();
   rubber_.draw_begin();
   DrawPreview(cur_pos_);
   rubber_.draw_end();
+}
+
+void CTextTool::FollowTheCursor() {
+  // The painted preview goes with a paint of the view, done now: the
+  // preview drawn over the view from here on would be wiped by a paint
+  // still to come, and erasing it later would draw it again instead.
+  rubber_.reset();
+  rubber_.xor_flag(true);
+  if (operation_ == nullptr) return;
+  operation_->redraw_all();
+  HWND window = ViewWindow();
+  if (window != nullptr && GetUpdateRect(window, nullptr, FALSE))
+    SendMessage(window, WM_PAINT, 0, 0);
 }
 
 void CTextTool::DrawPreview(const Gk_Pt& position) {

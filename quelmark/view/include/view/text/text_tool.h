@@ -1,9 +1,10 @@
 #pragma once
 // The text tool: a line of text with its font and size is asked for in the
 // font dialog, then every click places it as cutting polylines at the
-// clicked point, one undo step each. The text itself never joins the
-// drawing: one template text is made on the first click, mirrored as the
-// machine's axes ask, and moved to each later click.
+// clicked point, one undo step each. The text shows at once under the
+// cursor and follows it. The text itself never joins the drawing: one
+// template text is made on the first click, mirrored as the machine's axes
+// ask, and moved to each later click.
 #include <string>
 
 #include "cadcore/tools/mouse_tool.h"
@@ -40,6 +41,17 @@ class CTextTool : public Dw_Mouse_Tool {
   // A text at the origin with the dialog's height and spacing; null when the
   // context has no drawing.
   Dw_Text* MakeText() const;
+  // Where the text shows before the mouse moves: under the cursor when it is
+  // over the view, else in the view's centre.
+  Gk_Pt StartPosition() const;
+  // The preview at the start position, painted with the drawing.
+  void ShowAtStart();
+  // From the painted preview to the one drawn over the view at the cursor.
+  void FollowTheCursor();
+  // A made text that no click placed is not given up without a word: when
+  // the tool goes other than by a right click (another tool takes its place)
+  // the status bar says the text was not placed.
+  void SayNotPlaced() const;
   // The mirrors the machine's axes ask for, followed by the move to `to`.
   Gk_Tran PlacingTransform(const Gk_Pt& from, const Gk_Pt& to) const;
   HWND ViewWindow() const;
@@ -56,4 +68,6 @@ class CTextTool : public Dw_Mouse_Tool {
   Gk_Void_List m_previewList;
   CQuelmarkDoc* m_document = nullptr;
   bool m_cancelled = false;
+  bool m_placed = false;         // a click placed the text at least once
+  bool m_endedByPerson = false;  // a right click ended the tool
 };
