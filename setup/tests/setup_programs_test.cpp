@@ -189,6 +189,33 @@ TEST_F(SetupWizard, TheUninstallerSaysWhyTheFolderStays) {
   }
 }
 
+// An install folder that is a link leads to an installation elsewhere,
+// which keeps everything it has, its uninstaller too; the uninstaller says
+// why it removed nothing.
+TEST_F(SetupWizard, AnUninstallerInALinkedFolderRemovesNothingAndSaysWhy) {
+  ASSERT_EQ(
+      InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);
+  const fs::path folder = fs::path(install_).parent_path();  // install_ ends in '/'
+  const fs::path target = root_ / "elsewhere";
+  fs::rename(folder, target);
+  fs::create_directory_symlink(target, folder);
+  const auto before = Snapshot(target);
+  ASSERT_TRUE(before.count("uninstall"));
+  const std::string key = ReadBytes(KeyFile());
+  const auto menu = Snapshot(MenuFolder());
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"zh_CN.UTF-8", "安装目录 " + install_ + " 是一个链接：没有删除任何内容。"},
+      {"en_US.UTF-8", "The install folder " + install_ + " is a link: nothing was removed."}};
+  for (const auto& [locale, text] : cases) {
+    UseLocale(locale);
+    EXPECT_THAT(Uninstall(-1), ElementsAre(text)) << locale;
+    EXPECT_EQ(Snapshot(target), before) << locale;
+    EXPECT_EQ(ReadBytes(KeyFile()), key) << locale;
+    EXPECT_EQ(Snapshot(MenuFolder()), menu) << locale;
+    EXPECT_TRUE(fs::exists(Desktop())) << locale;
+  }
+}
+
 TEST_F(SetupWizard, TheUninstallerSpeaksEnglishToOthersAndCancelKeepsEverything) {
   ASSERT_EQ(
       InstallWithWizard(installer_, (root_ / "apps").string(), kNoShot, "first", std::nullopt), 0);

@@ -31,11 +31,12 @@ class RecordingRemoval : public setup::UninstallUi {
   void SetProgress(int p) override { positions.push_back(position = p); }
   void Message(const std::string& text) override { messages.push_back(text); }
   void FolderKept(const std::string& folder) override { kept.push_back(folder); }
+  void FolderIsLink(const std::string& folder) override { linked.push_back(folder); }
   void Done() override { done = true; }
   int step = 0, position = 0;
   bool done = false;
   std::vector<int> phases, positions;
-  std::vector<std::string> messages, kept;
+  std::vector<std::string> messages, kept, linked;
 };
 
 class UninstallProcedure : public InstallHome {
@@ -233,6 +234,9 @@ TEST_F(UninstallProcedure, LinksGoAsLinksAndTheirTargetsStay) {
   EXPECT_THAT(ui.kept, ElementsAre(install_));
 }
 
+// The link's target is an installation of its own: the removal is refused
+// before anything is touched, so it keeps its key, menu, desktop entry,
+// record and uninstaller.
 TEST_F(UninstallProcedure, AnInstallFolderThatIsALinkIsLeftWithItsTarget) {
   const fs::path folder = fs::path(install_).parent_path();  // install_ ends in '/'
   const fs::path target = root_ / "elsewhere";
@@ -241,11 +245,22 @@ TEST_F(UninstallProcedure, AnInstallFolderThatIsALinkIsLeftWithItsTarget) {
   WriteBytes(target / "zbq.log", "log");
   const auto before = Snapshot(target);
   ASSERT_TRUE(before.count(setup::kInstalledFilesName));
+  ASSERT_TRUE(before.count("uninstall"));
+  const std::string key = ReadBytes(KeyFile());
+  const auto menu = Snapshot(MenuFolder());
+  const std::string desktop = ReadBytes(Desktop());
   RecordingRemoval ui;
-  ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
+  EXPECT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kFolderIsLink);
+  EXPECT_THAT(ui.linked, ElementsAre(install_));
+  EXPECT_THAT(ui.kept, ElementsAre());
+  EXPECT_THAT(ui.messages, ElementsAre());
+  EXPECT_FALSE(ui.done);
+  EXPECT_EQ(ReadBytes(KeyFile()), key);
+  EXPECT_EQ(Snapshot(MenuFolder()), menu);
+  EXPECT_EQ(ReadBytes(Desktop()), desktop);
+  EXPECT_TRUE(fs::exists(ConfigFolder() / "install.ini"));
   EXPECT_EQ(Snapshot(target), before);
   EXPECT_TRUE(fs::is_symlink(folder));
-  EXPECT_THAT(ui.kept, ElementsAre(install_));
   // Called with or without the trailing slash, the link is never followed.
   for (const std::string& name : {folder.string(), folder.string() + "/", folder.string() + "//"})
     EXPECT_TRUE(setup::RemoveInstalledFiles(name, {})) << name;

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -141,6 +142,7 @@ class QtFrame final : public QObject {
     for (const StatusPane& pane : frame->Panes()) BuildPane(pane);
     BuildProgress();
     for (const DockPane& dock : frame->Docks()) BuildDock(dock);
+    SyncShortcuts();
     frame->observer = [this](FramePart part, UINT id) { Changed(part, id); };
     window->setAcceptDrops(true);
     window->installEventFilter(this);
@@ -618,6 +620,42 @@ class QtFrame final : public QObject {
                          across ? Qt::Horizontal : Qt::Vertical);
   }
 
+  // The frame's accelerators as shortcuts of the main window: they work
+  // wherever the focus is inside it (a docked pane's check box, a list, a
+  // floating pane too), before the focused widget gets the key, but a key the
+  // focused widget asks for itself (an edit's typing, undo or copy) stays
+  // its own.
+  void SyncShortcuts() {
+    for (QShortcut* old : shortcuts_) {
+      old->setEnabled(false);
+      old->deleteLater();
+    }
+    shortcuts_.clear();
+    std::vector<QKeySequence> made;
+    for (const Accelerator& a : frame_->Actions().Accelerators()) {
+      const int key = QtKey(a.key);
+      if (key == 0) continue;
+      Qt::KeyboardModifiers modifiers;
+      if (a.flags & FSHIFT) modifiers |= Qt::ShiftModifier;
+      if (a.flags & FCONTROL) modifiers |= Qt::ControlModifier;
+      if (a.flags & FALT) modifiers |= Qt::AltModifier;
+      const QKeySequence sequence(QKeyCombination(modifiers, static_cast<Qt::Key>(key)));
+      // The first accelerator of a key takes it, as the model's table does.
+      if (std::find(made.begin(), made.end(), sequence) != made.end()) continue;
+      made.push_back(sequence);
+      auto* shortcut = new QShortcut(sequence, window_);
+      shortcut->setContext(Qt::WindowShortcut);
+      const UINT command = a.command;
+      // Through the window handle: the frame may be gone while Qt still
+      // delivers the window's last keys.
+      QObject::connect(shortcut, &QShortcut::activated, this, [this, command] {
+        Frame* frame = IsWindow(hwnd_) ? Frame::FromWindow(hwnd_) : nullptr;
+        if (frame != nullptr && !Syncing()) frame->Actions().Execute(command);
+      });
+      shortcuts_.push_back(shortcut);
+    }
+  }
+
   void Changed(FramePart part, UINT id) {
     switch (part) {
       case FramePart::kMenu:
@@ -649,6 +687,9 @@ class QtFrame final : public QObject {
       case FramePart::kProgress:
         SyncProgress();
         break;
+      case FramePart::kAccelerators:
+        SyncShortcuts();
+        break;
     }
   }
 
@@ -666,6 +707,7 @@ class QtFrame final : public QObject {
   QProgressBar* progress_ = nullptr;
   std::map<UINT, QDockWidget*> docks_;
   std::map<Key, QMenu*> popups_of_bars_;
+  std::vector<QShortcut*> shortcuts_;
   // The side and size each dock was last given or found at.
   std::map<UINT, std::pair<DockSide, SIZE>> applied_;
 };

@@ -64,6 +64,9 @@ QCursor CursorOf(int cursor_id);
 // The items of `menu` (and its sub-menus) as actions of `into`; a chosen
 // item calls `chosen` with its command.
 void FillQMenu(QMenu& into, HMENU menu, const std::function<void(UINT)>& chosen);
+// A Qt key as the model's virtual key and back (0: none the model knows).
+int VirtualKey(int qt_key);
+int QtKey(int virtual_key);
 // The model's Shift, Ctrl and Alt as a Qt event found them.
 void SetModifierKeys(Qt::KeyboardModifiers modifiers);
 // A Qt mouse event as the message `window` gets, at `client` in its client

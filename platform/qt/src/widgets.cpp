@@ -545,7 +545,14 @@ void SyncText(HWND h, QWidget* w) {
   } else if (auto* l = qobject_cast<QLabel*>(w)) {
     if (l->pixmap().isNull()) l->setText(text);
   } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-    if (e->text() != text) e->setText(text);
+    if (e->text() != text) {
+      e->setText(text);
+      // A text the program puts in shows from its start, as the model's
+      // caret is: Qt leaves the cursor at the end, and a number too long for
+      // a narrow edit would show only its last digits. An edit a person
+      // works in keeps its cursor.
+      if (!e->hasFocus()) e->setCursorPosition(0);
+    }
   } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
     QString plain = text;
     plain.replace("\r\n", "\n");

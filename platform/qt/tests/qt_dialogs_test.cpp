@@ -229,6 +229,22 @@ TEST_F(QtDialogs, TypedCharactersPassTheEditsFilter) {
   DestroyWindow(d);
 }
 
+// A number the program puts into a narrow edit shows from its first digits,
+// not scrolled to its last ones.
+TEST_F(QtDialogs, AProgramsTextShowsFromItsStart) {
+  const platform::DialogTemplate* t = nullptr;
+  HWND d = ShowScenarioDialog(t);
+  ASSERT_NE(d, nullptr);
+  SetDlgItemText(d, 1001, "83.5355336741181");
+  QLineEdit* line = nullptr;
+  for (QWidget* w : QApplication::allWidgets())
+    if (auto* e = qobject_cast<QLineEdit*>(w); e != nullptr && e->text() == "83.5355336741181")
+      line = e;
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->cursorPosition(), 0);
+  DestroyWindow(d);
+}
+
 }  // namespace
 
 #include <QApplication>

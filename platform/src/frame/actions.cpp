@@ -82,6 +82,7 @@ bool ActionRegistry::Execute(UINT id, int code) {
 
 void ActionRegistry::AddAccelerator(Accelerator accelerator) {
   accelerators_.push_back(accelerator);
+  if (accelerators_changed) accelerators_changed();
 }
 
 bool ActionRegistry::TranslateAccelerator(const MSG& msg) {

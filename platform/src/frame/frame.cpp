@@ -77,6 +77,7 @@ std::unique_ptr<Frame> Frame::Create(const FrameDescription& description, Window
     return DefWindowProc(h, m, w, l);
   });
   self->idle_hook_ = AddIdleHook([self] { self->UpdateCommandUi(); });
+  self->actions_.accelerators_changed = [self] { self->Changed(FramePart::kAccelerators, 0); };
   CurrentWindowBackend().FrameCreated(self);
   return frame;
 }

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "controller_sim/udp_controller.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/file_dialog.h"
@@ -413,6 +415,69 @@ TEST_F(MachinePageTest, CancelLeavesTheWorkTableAsTheSheetFoundIt) {
     EXPECT_EQ(state_.m_dWidthReal, c.after.width);
     EXPECT_EQ(state_.m_dHeightReal, c.after.height);
     EXPECT_EQ(state_.m_iPos, c.after.corner);
+  }
+  EXPECT_THAT(boxes_.Texts(), ElementsAre());
+}
+
+// A single-head record shown on the machine page (the controller's, read
+// when the sheet opens, or one loaded from a file) makes the processing page
+// fit a single head, but stores nothing of it, nor of the record: Cancel
+// leaves "Config.ini" byte for byte as it was, and the program's Z travel and
+// Z jog sense, whether the processing page was never shown or shown with an
+// edit not applied.
+TEST_F(MachinePageTest, CancelAfterASingleHeadRecordWasShownKeepsTheSettings) {
+  // The controller the program connected to: single head, the head distance
+  // and the panel class "Config.ini" holds, but a Z travel and Z jog sense
+  // changed on the controller since.
+  _SysParamSet controller = PlausibleRecord();
+  controller.cardType = 28;
+  controller.hardVersion = 0;
+  controller.dualHead = 0;
+  controller.dualHeadMinDistUm = 55000;
+  controller.zTravelUm = 77000;
+  controller.zDirection = 1;
+  Connect(controller);
+  _SysParamSet file = controller;
+  file.tableWidthUm = 1300000;
+  file.zTravelUm = 88000;
+  const auto bytes = file.ToBytes();
+  settings_test::WriteFile(dir_ / "single.sys", std::string(bytes.begin(), bytes.end()));
+  struct Case {
+    const char* what;
+    int page;
+    std::function<void(CSysParamDlg&, platform::DialogDriver&)> script;
+  };
+  const auto import = [this](CSysParamDlg&, platform::DialogDriver& d) {
+    PickFile(dir_ / "single.sys");
+    d.Click(1066);
+  };
+  const Case cases[] = {
+      {"the controller's record shown at opening", 2, [](CSysParamDlg&, platform::DialogDriver&) {}},
+      {"a record imported, the processing page never shown", 2, import},
+      {"a record imported after an edit of the processing page", 3,
+       [&](CSysParamDlg& sheet, platform::DialogDriver& d) {
+         Type(sheet.m_processPage, 1203, "25");
+         d.SelectTreePath(1442, "设备参数");
+         import(sheet, d);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.m_dZLenReal = 2000;
+    state_.m_iControllerOption = 0;
+    const std::string before = settings_test::ReadFile(Config());
+    const double cure = state_.m_dCure;
+    CSysParamDlg sheet(state_, nullptr);
+    ui_.Dialog([&](platform::DialogDriver& d) {
+      c.script(sheet, d);
+      d.Click(1444);
+    });
+    sheet.m_currentPage = c.page;
+    sheet.DoModal();
+    EXPECT_EQ(settings_test::ReadFile(Config()), before);
+    EXPECT_EQ(state_.m_dZLenReal, 2000.0);
+    EXPECT_EQ(state_.m_iControllerOption, 0);
+    EXPECT_EQ(state_.m_dCure, cure);
   }
   EXPECT_THAT(boxes_.Texts(), ElementsAre());
 }

@@ -181,6 +181,29 @@ TEST_F(ArrayWorkTest, AnEmptyDrawingIsLeftAloneAndOkStaysOpen) {
   d->Click(IDCANCEL);
 }
 
+// A part with leads has extents of many decimals (83.5355336741181 high
+// here): the sizes the dialog works out show rounded to a thousandth of a
+// millimetre, whole in their narrow edits, while the dialog goes on
+// computing with the sizes themselves.
+TEST_F(ArrayWorkTest, WorkedOutSizesShowRoundedAndStayExact) {
+  const double height = 83.5355336741181;
+  AddRect(0, 0, 50.0004, height);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kRows, "3");
+  d->Type(kRowSpacing, "2");
+  struct Shown {
+    int edit;
+    const char* text;
+  };
+  for (const Shown& s : {Shown{1138, "83.536"}, Shown{1162, "50"}, Shown{1150, "600"},
+                         Shown{1152, "400"}, Shown{1154, "50"}, Shown{1156, "254.607"}})
+    EXPECT_EQ(dialog->GetDlgItemText(s.edit), s.text) << s.edit;
+  EXPECT_DOUBLE_EQ(dialog->templateHeight, height);
+  EXPECT_DOUBLE_EQ(dialog->realHeight, 3 * (height + 2) - 2);
+  d->Click(IDCANCEL);
+}
+
 // The sizes are shown and read with a decimal point under a decimal-comma
 // process locale too: the preview follows "2.5" and shows "102.5".
 TEST_F(ArrayWorkTest, DecimalsUseAPointUnderADecimalCommaLocale) {

@@ -65,6 +65,14 @@ RecordKind KindOf(const std::string& path, const std::string& install, const std
   return RecordKind::kForeign;
 }
 
+// The recorded install folder is itself a link (a link above it is the way
+// to the folder, and harmless).
+bool IsLink(const std::string& install) {
+  if (install.empty()) return false;
+  struct stat st {};
+  return lstat(WithoutSlash(install).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 void ForgetAppPath(const std::string& install) {
   const auto record = AppPathsRecord();
   if (record && ReadAppPath(*record) == WithoutSlash(install)) unlink(record->c_str());
@@ -96,6 +104,11 @@ UninstallOutcome RunUninstall(const UninstallList& list, UninstallUi& ui) {
   if (!key || !fs::is_regular_file(*key)) return UninstallOutcome::kNoKey;
   const std::string program = ReadKeyValue(*key, kUserExeValue).value_or("");
   const std::string install = ReadKeyValue(*key, kInstallPathValue).value_or("");
+  if (IsLink(install)) {
+    SetupLog("refused: the install folder is a link: " + install);
+    ui.FolderIsLink(install);
+    return UninstallOutcome::kFolderIsLink;
+  }
   if (!program.empty()) {
     std::string message;
     EndMainProgram(program, &message);

@@ -40,7 +40,8 @@ std::string UninstallerMessage(int id) {
   } kEnglish[] = {{102, "Opening the file failed!"},
                   {104, "The file cannot be deleted!"},
                   {35240, "The folder %s was kept: it holds files that were not installed with the "
-                          "software, your own files perhaps."}};
+                          "software, your own files perhaps."},
+                  {35241, "The install folder %s is a link: nothing was removed."}};
   for (const auto& e : kEnglish)
     if (e.id == id) return e.text;
   return {};

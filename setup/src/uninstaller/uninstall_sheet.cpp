@@ -25,19 +25,25 @@ constexpr struct {
                        {1004, "Cancel"}};
 
 // Said when the install folder stays because it holds files of the
-// person's own; "%s" stands for the folder.
+// person's own, and when nothing was removed because the install folder is a
+// link; "%s" stands for the folder.
 constexpr int kFolderKeptText = 35240;
+constexpr int kFolderIsLinkText = 35241;
 
-}  // namespace
-
-std::string FolderKeptText(const std::string& folder) {
-  std::string text = UninstallerMessage(kFolderKeptText);
+std::string AboutFolder(int text_id, const std::string& folder) {
+  std::string text = UninstallerMessage(text_id);
   if (const std::size_t at = text.find("%s"); at != std::string::npos) {
     text.replace(at, 2, folder);
   } else {
     text += " " + folder;
   }
   return text;
+}
+
+}  // namespace
+
+std::string FolderKeptText(const std::string& folder) {
+  return AboutFolder(kFolderKeptText, folder);
 }
 
 CPageft::CPageft() : CPropertyPage(IDD) {
@@ -127,6 +133,10 @@ void CPageOneDlg::Message(const std::string& text) {
 
 void CPageOneDlg::FolderKept(const std::string& folder) {
   Message(FolderKeptText(folder));
+}
+
+void CPageOneDlg::FolderIsLink(const std::string& folder) {
+  Message(AboutFolder(kFolderIsLinkText, folder));
 }
 
 void CPageOneDlg::Done() {

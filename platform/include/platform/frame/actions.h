@@ -60,6 +60,9 @@ class ActionRegistry {
   void AddAccelerator(Accelerator accelerator);
   // A key-down message matching an accelerator executes its command.
   bool TranslateAccelerator(const MSG& msg);
+  const std::vector<Accelerator>& Accelerators() const { return accelerators_; }
+  // Told after an accelerator was added (the frame tells its backend).
+  std::function<void()> accelerators_changed;
 
  private:
   std::map<UINT, std::function<void()>> commands_;

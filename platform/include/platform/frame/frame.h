@@ -99,7 +99,16 @@ struct FrameDescription {
 };
 
 // What changed in a frame, for the backend that shows it.
-enum class FramePart { kMenu, kBar, kBarControl, kStatusPane, kDockPane, kTitle, kProgress };
+enum class FramePart {
+  kMenu,
+  kBar,
+  kBarControl,
+  kStatusPane,
+  kDockPane,
+  kTitle,
+  kProgress,
+  kAccelerators
+};
 
 class Frame {
  public:

@@ -128,7 +128,7 @@ BOOL CMachineParamPage::OnInitDialog() {
   v.homeZ = s.m_bHomeZ;
   m_values = v;
   from_record_ = false;
-  applied_table_ = TableInState();
+  applied_ = ShownInState();
   FillLists();
   ShowValues();
   numbers_.Show(*this, kMinDistance, "%.2f", s.m_dMinDis);
@@ -415,7 +415,7 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   if (m_values.originCorner != old_origin) {
     settings::Config().WriteInt("JIEMIAN", "POS", s.m_iPos);
   }
-  applied_table_ = TableInState();
+  applied_ = ShownInState();
   settings::PostToView(state_, WM_USER + 3);
   if (send && settings::LinkOpen(state_)) {
     if (!s.m_sysParam.IsValid()) {
@@ -433,16 +433,22 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
   return true;
 }
 
-CMachineParamPage::WorkTable CMachineParamPage::TableInState() const {
-  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos};
+CMachineParamPage::Shown CMachineParamPage::ShownInState() const {
+  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos, state_.m_dZLenReal,
+          state_.m_iControllerOption};
 }
 
-bool CMachineParamPage::TakeBackUnappliedTable() {
-  if (!applied_table_ || TableInState() == *applied_table_) return false;
-  state_.m_dWidthReal = applied_table_->width;
-  state_.m_dHeightReal = applied_table_->height;
-  state_.m_iPos = applied_table_->originCorner;
-  return true;
+bool CMachineParamPage::TakeBackUnapplied() {
+  if (!applied_) return false;
+  const Shown now = ShownInState();
+  const bool table_moved = now.width != applied_->width || now.height != applied_->height ||
+                           now.originCorner != applied_->originCorner;
+  state_.m_dWidthReal = applied_->width;
+  state_.m_dHeightReal = applied_->height;
+  state_.m_iPos = applied_->originCorner;
+  state_.m_dZLenReal = applied_->zTravel;
+  state_.m_iControllerOption = applied_->zDirection;
+  return table_moved;
 }
 
 void CMachineParamPage::UpdateProcessPage(bool dual) {
@@ -469,10 +475,11 @@ void CMachineParamPage::UpdateProcessPage(bool dual) {
     }
     return;
   }
+  // The processing page is only made to fit a single head here: its values
+  // reach the settings when the sheet is applied, never by showing a record.
   for (int id : {kSingle, kSmart, kManual, kWorkDis, kYInterval}) enable(id, false);
   enable(kContinuous, true);
   enable(kRadius, p->IsDlgButtonChecked(kContinuous) == BST_CHECKED);
-  p->OnApply();
 }
 
 void CMachineParamPage::FillFromRecord(const _SysParamSet& record) {

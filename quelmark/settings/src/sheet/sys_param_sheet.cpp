@@ -167,7 +167,7 @@ void CSysParamDlg::OnCancel() {
   // Opening the pages may have shown the controller's table in the view;
   // what was not applied goes back, and the view frames it again.
   const bool display = m_displayPage.TakeBackUnappliedTable();
-  const bool machine = m_machinePage.TakeBackUnappliedTable();
+  const bool machine = m_machinePage.TakeBackUnapplied();
   if (display || machine) settings::PostToView(state_, WM_USER + 3);
   EndDialog(IDCANCEL);
 }

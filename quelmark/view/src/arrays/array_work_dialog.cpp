@@ -39,6 +39,16 @@ constexpr int kWorkFieldEdits[] = {kWorkRowSpacingEdit, kWorkColSpacingEdit, kWo
 constexpr int kWorkNeededEdits[] = {kWorkColumnsEdit,    kWorkRowsEdit,       kWorkRowSpacingEdit,
                                     kWorkColSpacingEdit, kWorkRowStaggerEdit, kWorkColStaggerEdit};
 
+// A size the dialog works out (the drawing's, the table's, the grid's) in
+// its read-only edit: rounded to a thousandth of a millimetre, so that it
+// shows whole in the narrow edit. It is never read back, so the dialog goes
+// on computing with the size itself.
+void ShowSize(CDataExchange* dx, int edit, double size) {
+  if (dx->m_bSaveAndValidate) return;
+  const double rounded = std::round(size * 1000.0) / 1000.0 + 0.0;  // no "-0"
+  dx->m_pDlgWnd->SetDlgItemText(edit, platform::FormatDouble(rounded));
+}
+
 }  // namespace
 
 CArrayWorkDlg::CArrayWorkDlg(CQuelmarkDoc& document, Dw_Operation& operation)
@@ -71,14 +81,14 @@ BOOL CArrayWorkDlg::OnInitDialog() {
 void CArrayWorkDlg::DoDataExchange(CDataExchange* dx) {
   DDX_Text(dx, kWorkColumnsEdit, columns);
   DDX_Text(dx, kWorkColSpacingEdit, colSpacing);
-  DDX_Text(dx, kWorkTemplateWidthEdit, templateWidth);
-  DDX_Text(dx, kWorkTemplateHeightEdit, templateHeight);
+  ShowSize(dx, kWorkTemplateWidthEdit, templateWidth);
+  ShowSize(dx, kWorkTemplateHeightEdit, templateHeight);
   DDX_Text(dx, kWorkRowsEdit, rows);
   DDX_Text(dx, kWorkRowSpacingEdit, rowSpacing);
-  DDX_Text(dx, kWorkTableWidthEdit, tableWidth);
-  DDX_Text(dx, kWorkTableHeightEdit, tableHeight);
-  DDX_Text(dx, kWorkRealWidthEdit, realWidth);
-  DDX_Text(dx, kWorkRealHeightEdit, realHeight);
+  ShowSize(dx, kWorkTableWidthEdit, tableWidth);
+  ShowSize(dx, kWorkTableHeightEdit, tableHeight);
+  ShowSize(dx, kWorkRealWidthEdit, realWidth);
+  ShowSize(dx, kWorkRealHeightEdit, realHeight);
   DDX_Text(dx, kWorkRowStaggerEdit, rowStagger);
   DDX_Text(dx, kWorkColStaggerEdit, colStagger);
   DDX_Text(dx, kWorkMoveStepEdit, moveStep);

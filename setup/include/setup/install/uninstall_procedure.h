@@ -5,7 +5,10 @@
 // names and those the suite writes there itself (files of the person's own
 // stay, and so does the folder while it holds any; the running uninstaller
 // stays too), the menu folder of its machine type, and desktop entries that
-// name the install folder. Any other record is refused with text 104.
+// name the install folder. Any other record is refused with text 104. An
+// install folder that is a link is refused before anything is touched: its
+// target is an installation of its own, which keeps its record, its key and
+// its uninstaller.
 #include <string>
 
 #include "setup/files/uninstall_list.h"
@@ -25,6 +28,8 @@ class UninstallUi {
   // The install folder stays: it holds files the installation did not put
   // there.
   virtual void FolderKept(const std::string& folder) = 0;
+  // Nothing was removed: the install folder is a link.
+  virtual void FolderIsLink(const std::string& folder) = 0;
   virtual void Done() = 0;
 };
 
@@ -33,6 +38,7 @@ enum class UninstallOutcome {
   kNoKey,          // no key for the list's suffix: nothing is done
   kKeyNotDeleted,  // "error218"
   kNoOwnPath,      // "error89"
+  kFolderIsLink,   // nothing is done
 };
 
 UninstallOutcome RunUninstall(const UninstallList& list, UninstallUi& ui);

@@ -46,6 +46,7 @@ class CPageOneDlg : public CPropertyPage, public UninstallUi {
   void SetProgress(int position) override;
   void Message(const std::string& text) override;
   void FolderKept(const std::string& folder) override;
+  void FolderIsLink(const std::string& folder) override;
   void Done() override;
 
   std::string m_strStatus;

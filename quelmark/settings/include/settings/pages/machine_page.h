@@ -38,9 +38,10 @@ class CMachineParamPage : public CDialog {
   // The record as the page would send it (for export).
   _SysParamSet BuildRecord();
   // Showing a record puts its work table into the program at once, for the
-  // view to frame; a sheet closed without applying takes back what was not
-  // applied. True when it did.
-  bool TakeBackUnappliedTable();
+  // view to frame, and its Z travel and Z jog sense with it; a sheet closed
+  // without applying takes back what was not applied. True when the work
+  // table went back.
+  bool TakeBackUnapplied();
 
   void OnReadDevice();  // 1023
   void OnExport();      // 1063
@@ -66,18 +67,21 @@ class CMachineParamPage : public CDialog {
   void WriteConfig();
   void UpdateProcessPage(bool dual);
 
-  // The work table the view frames: travel and origin corner.
-  struct WorkTable {
+  // What showing a record changes in the program before any apply: the
+  // work table the view frames (travel and origin corner), the Z travel and
+  // the Z jog sense.
+  struct Shown {
     double width = 0.0;
     double height = 0.0;
     int originCorner = 0;
-    bool operator==(const WorkTable&) const = default;
+    double zTravel = 0.0;
+    int zDirection = 0;
   };
-  WorkTable TableInState() const;
+  Shown ShownInState() const;
 
   CAppState& state_;
   // As the page found it or last applied it.
-  std::optional<WorkTable> applied_table_;
+  std::optional<Shown> applied_;
   NumericKeyFilter keys_;
   settings::ShownNumbers numbers_;
   bool from_record_ = false;  // the values came from a controller's record
