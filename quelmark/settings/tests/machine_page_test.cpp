@@ -426,14 +426,14 @@ TEST_F(MachinePageTest, CancelLeavesTheWorkTableAsTheSheetFoundIt) {
 // Z jog sense, whether the processing page was never shown or shown with an
 // edit not applied.
 TEST_F(MachinePageTest, CancelAfterASingleHeadRecordWasShownKeepsTheSettings) {
-  // The controller the program connected to: single head, the head distance
-  // and the panel class "Config.ini" holds, but a Z travel and Z jog sense
-  // changed on the controller since.
+  // The controller the program connected to: single head, but a head
+  // distance, a Z travel and a Z jog sense changed on the controller since
+  // the program last stored its values.
   _SysParamSet controller = PlausibleRecord();
   controller.cardType = 28;
   controller.hardVersion = 0;
   controller.dualHead = 0;
-  controller.dualHeadMinDistUm = 55000;
+  controller.dualHeadMinDistUm = 61000;
   controller.zTravelUm = 77000;
   controller.zDirection = 1;
   Connect(controller);
@@ -465,6 +465,7 @@ TEST_F(MachinePageTest, CancelAfterASingleHeadRecordWasShownKeepsTheSettings) {
     SCOPED_TRACE(c.what);
     state_.m_dZLenReal = 2000;
     state_.m_iControllerOption = 0;
+    state_.m_dMinDis = 55.0;
     const std::string before = settings_test::ReadFile(Config());
     const double cure = state_.m_dCure;
     CSysParamDlg sheet(state_, nullptr);
@@ -477,6 +478,7 @@ TEST_F(MachinePageTest, CancelAfterASingleHeadRecordWasShownKeepsTheSettings) {
     EXPECT_EQ(settings_test::ReadFile(Config()), before);
     EXPECT_EQ(state_.m_dZLenReal, 2000.0);
     EXPECT_EQ(state_.m_iControllerOption, 0);
+    EXPECT_EQ(state_.m_dMinDis, 55.0);
     EXPECT_EQ(state_.m_dCure, cure);
   }
   EXPECT_THAT(boxes_.Texts(), ElementsAre());

@@ -142,7 +142,8 @@ BOOL CMachineParamPage::OnInitDialog() {
     if (ReportControllerResult(state_, s.m_pMotion->GetSysPara(read)) == 0 && read.IsValid()) {
       s.m_sysParam = read;
       FillFromRecord(read);
-      s.ApplyControllerParams(s.m_sysParam, true);
+      // Shown, not stored: OK or Apply keeps it, Cancel takes it back.
+      s.ApplyControllerParams(s.m_sysParam, true, false);
     }
   }
   settings::PostToView(state_, WM_USER + 3);
@@ -391,6 +392,7 @@ void CMachineParamPage::WriteConfig() {
   ini.WriteInt("MULHEAD", "MulEnable", s.m_iMulEnable);
   ini.WriteDouble("MULHEAD", "MinDis", s.m_dMinDis);
   ini.WriteInt("JIEMIAN", "POS", s.m_iPos);
+  ini.WriteInt("JIEMIAN", "RESOLUTION", s.m_iResolution);
 }
 
 bool CMachineParamPage::CheckValues() {
@@ -434,8 +436,10 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
 }
 
 CMachineParamPage::Shown CMachineParamPage::ShownInState() const {
-  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos, state_.m_dZLenReal,
-          state_.m_iControllerOption};
+  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos,
+          state_.m_dZLenReal,  state_.m_iControllerOption, state_.m_iZSpeed,
+          state_.m_iZAcc,      state_.m_iMulEnable,  state_.m_dMinDis,
+          state_.m_bRedLaser2};
 }
 
 bool CMachineParamPage::TakeBackUnapplied() {
@@ -448,6 +452,11 @@ bool CMachineParamPage::TakeBackUnapplied() {
   state_.m_iPos = applied_->originCorner;
   state_.m_dZLenReal = applied_->zTravel;
   state_.m_iControllerOption = applied_->zDirection;
+  state_.m_iZSpeed = applied_->zSpeed;
+  state_.m_iZAcc = applied_->zAcc;
+  state_.m_iMulEnable = applied_->dualHead;
+  state_.m_dMinDis = applied_->minDistance;
+  state_.m_bRedLaser2 = applied_->redLaser2;
   return table_moved;
 }
 

@@ -35,7 +35,7 @@ std::string CAppState::UpgradeFilePath(const _SysParamSet& record) {
   return (platform::JoinPath(GetExeDir(), "updatefile") / name).string();
 }
 
-void CAppState::ApplyControllerParams(_SysParamSet& record, bool offer) {
+void CAppState::ApplyControllerParams(_SysParamSet& record, bool offer, bool store) {
   if (record.dualHead == 1) m_bRedLaser2 = false;
   m_bUpgradeAvailable = false;
   m_iMulEnable = record.dualHead;
@@ -88,6 +88,7 @@ void CAppState::ApplyControllerParams(_SysParamSet& record, bool offer) {
       }
     }
   }
+  if (!store) return;
   ini.WriteInt("MULHEAD", "MulEnable", m_iMulEnable);
   ini.WriteDouble("MULHEAD", "MinDis", m_dMinDis);
   ini.WriteInt("JIEMIAN", "RESOLUTION", m_iResolution);

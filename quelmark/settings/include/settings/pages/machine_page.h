@@ -67,15 +67,20 @@ class CMachineParamPage : public CDialog {
   void WriteConfig();
   void UpdateProcessPage(bool dual);
 
-  // What showing a record changes in the program before any apply: the
-  // work table the view frames (travel and origin corner), the Z travel and
-  // the Z jog sense.
+  // What showing a record changes in the program's settings before any
+  // apply: the work table the view frames (travel and origin corner), the Z
+  // travel, jog sense, speed and acceleration, and the second head.
   struct Shown {
     double width = 0.0;
     double height = 0.0;
     int originCorner = 0;
     double zTravel = 0.0;
     int zDirection = 0;
+    int zSpeed = 0;
+    int zAcc = 0;
+    int dualHead = 0;
+    double minDistance = 0.0;
+    bool redLaser2 = false;
   };
   Shown ShownInState() const;
 

@@ -107,9 +107,11 @@ class CAppState {
   void TakeLink(const LinkAnswer& answer);
 
   // Copies the controller's values into the settings and, with `offer`,
-  // offers a firmware upgrade and stores three settings keys. Defined beside
-  // the upgrade prompt it shows (app/apply_controller.cpp).
-  void ApplyControllerParams(_SysParamSet& record, bool offer);
+  // offers a firmware upgrade and, with `store` too, stores three settings
+  // keys (a sheet that shows the record stores them only when it is
+  // applied). Defined beside the upgrade prompt it shows
+  // (app/apply_controller.cpp).
+  void ApplyControllerParams(_SysParamSet& record, bool offer, bool store = true);
 
   // Deletes every job record (its members stay) and empties the list.
   void ClearJobRecords();
