@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "cadcore/entities/group.h"
 #include "job_decoder.h"
@@ -230,6 +231,32 @@ TEST_F(Builder, APathThePlannerRefusesFailsTheJob) {
   ASSERT_EQ(ctx.messages.size(), 1u);
   EXPECT_EQ(ctx.messages[0].text_id, job_text::kPathPlanningFailed);
   EXPECT_EQ(ctx.messages[0].detail, "layer 1, path from (10.000, 10.000)");
+}
+
+// The planner passes over a point it cannot measure: a corner that is not a
+// number would be cut as a shortcut. Such a path is refused as the planner
+// refuses one, on either road, and the job with it.
+TEST_F(Builder, APathWithACoordinateThatIsNotANumberFailsTheJob) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const bool s_curve : {false, true}) {
+    for (const Gk_Pt corner : {Gk_Pt(nan, 10, 0), Gk_Pt(15, nan, 0), Gk_Pt(inf, 10, 0),
+                               Gk_Pt(15, -inf, 0)}) {
+      SCOPED_TRACE(testing::Message() << (s_curve ? "S-curve " : "trapezoid ") << corner.x()
+                                      << ", " << corner.y());
+      jobtest::JobFixture g;
+      g.ctx.settings.new_protocol = s_curve;
+      // The contour is whole; its cutting path, as a damaged lead leaves it, is not.
+      jobtest::Pts path = jobtest::Square(10, 10, 5);
+      path[1] = corner;
+      Dw_Lines* square = g.Polyline(jobtest::Square(10, 10, 5), 1);
+      square->edge_New().init(static_cast<int>(path.size()), path.data());
+      EXPECT_EQ(BuildJobStream(g.ctx), 0);
+      ASSERT_EQ(g.ctx.messages.size(), 1u);
+      EXPECT_EQ(g.ctx.messages[0], (JobMessage{job_text::kPathPlanningFailed,
+                                               "layer 1, path from (10.000, 10.000)"}));
+    }
+  }
 }
 
 TEST_F(Builder, EveryHeadModeReachesItsBuilder) {
