@@ -313,6 +313,40 @@ TEST_F(DownloadTest, WhatTheJobCutsBeyondTheTableIsRefused) {
   }
 }
 
+// A metafile of 100 x 50 units, scaled to `width` x `height` mm from `corner`.
+Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
+  auto* image = new Dw_Image();
+  const std::string file = std::string(QUELMARK_TEST_DATA) + "/pictures/bars.wmf";
+  EXPECT_TRUE(image->LoadPictureFile(file.c_str()));
+  image->width(width);
+  image->height(height);
+  image->center(Gk_Pt(corner.x() + width / 2, corner.y() + height / 2, 0.0));
+  image->SetColor(layer, false);
+  image->build_draw();
+  return image;
+}
+
+// A picture too large for its step is left out, and nothing else remains
+// to cut: that is no job, and the controller is sent none.
+TEST_F(DownloadTest, AJobLeftWithNothingToCutIsRefusedAndNothingIsStored) {
+  Ready();
+  Drawing().object_list().kill_all();
+  // Half a million pixels a side; room on the table to run up to speed.
+  Drawing().add_object(Metafile(3, Gk_Pt(250, 200, 0), 500, 400));
+  view_->RebuildUsedLayers(0);
+  LayerInfo& record = state_.m_pFileModule->m_vBmpLayInfo[3];
+  record.output = 1;
+  record.SCANMODE = 0;
+  record.STEP = 0.001;
+  EXPECT_FALSE(Download().DownloadJob("nothing", true));
+  ASSERT_EQ(boxes_.Texts().size(), 2u);
+  EXPECT_EQ(boxes_.Texts()[0].rfind(GetLangString(35240), 0), 0u) << "the picture left out";
+  EXPECT_EQ(boxes_.Texts()[1], GetLangString(32924));
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+  EXPECT_TRUE(Core().Files().empty());
+  EXPECT_TRUE(view_->m_jobStream.empty());
+}
+
 // A grey picture of 4 x 4 pixels on layer `layer`, `processed` as the
 // picture processing dialog marks it.
 Dw_Image* GreyPicture(int layer, bool processed) {

@@ -43,6 +43,12 @@ int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel
     ctx.stream.Clear();
     return 0;
   }
+  // A job that never switches a laser on cuts nothing: whatever it held was
+  // left out (a picture too large for its step, say). It is no job to keep.
+  if (!ctx.stream.fires_laser()) {
+    ctx.stream.Clear();
+    return ctx.Show(job_text::kNoData);
+  }
   RecordJobEstimate(ctx, laser_on_length, travel_length);
   seconds = ctx.info->estimatedSeconds;
   return 1;
