@@ -2,9 +2,10 @@
 // either refused whole, with the drawing, the module's tables and the colour
 // table as they were, or read into a drawing whose layer tables still hold
 // 46 records each and whose used layers name real layers; a read that only
-// found the leads damaged keeps no lead at all. The program
-// folder (and so "Config.ini", which a real open writes the job settings to)
-// is a folder of this process's own, in memory where the system offers it.
+// found the leads damaged keeps no lead at all, and a lead read holds only
+// points some table can hold. The program folder (and so "Config.ini",
+// which a real open writes the job settings to) is a folder of this
+// process's own, in memory where the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "cadcore/operation/operation.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
+#include "jobfile/lead_section.h"
 #include "platform/files/files.h"
 // The layer tables as the document leaves them, shared with the test suites.
 #include "../tests/preset_layer_tables.h"
@@ -92,10 +94,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool leads_dropped = module.m_report.outcome == ReadOutcome::kDamaged;
     Check(!leads_dropped || module.m_report.text_id == kTextLeadsDropped);
     for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
-    for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr && leads_dropped;
-         o = o->next()) {
-      const auto* curve = dynamic_cast<const Dw_Geom*>(o);
-      Check(curve == nullptr || curve->GetLineInfo() == 0);
+    for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
+      auto* curve = dynamic_cast<Dw_Geom*>(o);
+      if (curve == nullptr || curve->GetLineInfo() == 0) continue;
+      Check(!leads_dropped);
+      // A lead that was read is one some table can hold.
+      for (const Gk_Pt_Set* lead : {&curve->start_edge(), &curve->end_edge()})
+        for (int i = 0; i < lead->count(); ++i) Check(jobfile::LeadPointOnSomeTable((*lead)[i]));
     }
   }
   module.m_pOperation = nullptr;

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <sstream>
 
+#include "base/report_texts.h"
 #include "geomkit/lists/point_list.h"
 #include "job_file_fixture.h"
 
@@ -205,6 +209,65 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionDropsEveryLeadAndKeepsTheDrawing) {
   ASSERT_EQ(Open(File("good.qmk")), 1);
   EXPECT_TRUE(module.m_report.ok());
   EXPECT_EQ(Leads().size(), 3u);
+}
+
+// A lead point is a place the head is sent to: one that is not a number,
+// or lies further out than any table reaches, is damage however well the
+// section adds up, and costs every lead as other damage does.
+TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
+  Use(3, kLayerModeCut);
+  AddLeadedSquares();
+  ASSERT_EQ(Save(File("good.qmk")), 1);
+  RemoveLeads();
+  ASSERT_EQ(Save(File("plain.qmk")), 1);
+  NewDrawing();
+  ASSERT_EQ(Open(File("plain.qmk")), 1);
+  const std::string plain = DrawingText();
+  const auto good = Bytes(File("good.qmk"));
+  // The last entry (the square with the overcut) ends the section, before
+  // the three bytes of the end mark: its lead-in and lead-out of two points
+  // and its path of eight, each after its count.
+  const std::size_t end = good.size() - 3;
+  const std::size_t path = end - 8 * 24;
+  const std::size_t lead_out = path - 4 - 2 * 24;
+  const std::size_t lead_in = lead_out - 4 - 2 * 24;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::size_t at;  // of the damage
+    std::vector<std::uint8_t> bytes;
+    std::size_t point;  // where the first damaged point begins
+  };
+  auto number = [](double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    std::vector<std::uint8_t> b(8);
+    for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    return b;
+  };
+  const Case cases[] = {
+      // From the last byte of the first lead-out point's y: y reads about
+      // -1.4e306, z is not a number, and the next point's x reads 131072.
+      {"16 bytes of 0xFF inside the last lead's points", lead_out + 15,
+       std::vector<std::uint8_t>(16, 0xFF), lead_out},
+      {"a lead-in point a million kilometres out", lead_in + 24, number(1e9), lead_in + 24},
+      {"a lead-out point at minus infinity", lead_out + 24 + 8, number(-inf), lead_out + 24},
+      {"a cut path point that is not a number", path + 3 * 24 + 16, number(nan), path + 3 * 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = good;
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<std::ptrdiff_t>(c.at));
+    WriteBytes(File("bad.qmk"), bytes);
+    NewDrawing();
+    EXPECT_EQ(Open(File("bad.qmk")), 1);
+    EXPECT_EQ(DrawingText(), plain) << "the drawing stays";
+    EXPECT_TRUE(Leads().empty());
+    EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
+    EXPECT_EQ(module.m_report.text_id, kTextLeadsDropped);
+    EXPECT_EQ(module.m_report.detail_id, report_text::kLeadPointOffTable) << module.m_report.message;
+    EXPECT_EQ(module.m_report.offset, static_cast<std::int64_t>(c.point));
+  }
 }
 
 }  // namespace

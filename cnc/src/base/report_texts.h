@@ -56,6 +56,7 @@ inline constexpr int kLeadSectionCount = 35327;
 inline constexpr int kLeadCurveRecord = 35328;
 inline constexpr int kLeadPoints = 35329;
 inline constexpr int kLeadSectionEnd = 35330;
+inline constexpr int kLeadPointOffTable = 35339;
 
 // A damaged DST file.
 inline constexpr int kDstHeaderCut = 35331;

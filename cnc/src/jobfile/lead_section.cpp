@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <span>
 #include <string>
@@ -32,6 +33,11 @@ void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
 }
 
 }  // namespace
+
+bool LeadPointOnSomeTable(const Gk_Pt& p) {
+  return std::fabs(p.x()) <= kFarthestTablePoint && std::fabs(p.y()) <= kFarthestTablePoint &&
+         std::fabs(p.z()) <= kFarthestTablePoint;
+}
 
 bool HasLeadPath(Dw_Geom& curve) {
   if (curve.object_id() == Dw_Object::kPoint) return false;
@@ -125,10 +131,20 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
       return false;
     }
     e.curve = curves[static_cast<std::size_t>(index)];
-    where = in.offset();
-    if (!in.Points(e.lead_in) || !in.Points(e.lead_out) || !in.Points(e.path)) {
-      why = {report_text::kLeadPoints, {}, "lead points the section does not hold"};
-      return false;
+    for (std::vector<Gk_Pt>* points : {&e.lead_in, &e.lead_out, &e.path}) {
+      where = in.offset();
+      if (!in.Points(*points)) {
+        why = {report_text::kLeadPoints, {}, "lead points the section does not hold"};
+        return false;
+      }
+      const auto off = std::find_if_not(points->begin(), points->end(), LeadPointOnSomeTable);
+      if (off != points->end()) {
+        where += 4 + static_cast<std::size_t>(kPointBytes * (off - points->begin()));
+        why = {report_text::kLeadPointOffTable,
+               {},
+               "a lead point that is not a finite number or lies beyond any table"};
+        return false;
+      }
     }
   }
   where = in.offset();

@@ -15,10 +15,14 @@
 //                   each an int32 count and that many points (x, y, z as
 //                   doubles): the lead-in, the lead-out and the combined
 //                   cutting path
+//
+// A lead point is a place the head is sent to: a section holding one that
+// is not a number, or lies further out than any table, is damaged.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
+#include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
 
 class Dw_Geom;
@@ -29,6 +33,14 @@ inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
+
+// The controller counts its travel in 32-bit micrometres: no table reaches
+// further from its origin than this (mm).
+inline constexpr double kFarthestTablePoint = 2147483.647;
+
+// Whether every coordinate of the point is a number no further out than
+// any table reaches.
+bool LeadPointOnSomeTable(const Gk_Pt& p);
 
 // Whether the curve has anything the section keeps: a lead, or a cutting
 // path that is not its contour.

@@ -481,6 +481,31 @@ TEST_F(Pictures, AMetafilePictureIsEngravedFromPixelsDrawnAtTheStep) {
   EXPECT_TRUE(ctx.messages.empty());
 }
 
+// With the picture left out nothing is cut: that is no job to download or
+// save, whatever its head, layer block and end make of it.
+TEST_F(Pictures, AJobWhosePictureIsLeftOutCutsNothingAndIsRefused) {
+  Record().SCANMODE = 0;
+  Record().STEP = 0.01;
+  AddBars(f, Gk_Pt(10, 10, 0), 900.0, 780.0);
+  double on = 0.0;
+  double off = 0.0;
+  int seconds = -1;
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
+  ASSERT_EQ(ctx.messages.size(), 2u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kMetafileTooLarge);
+  EXPECT_EQ(ctx.messages[1], (JobMessage{job_text::kNoData, ""}));
+  EXPECT_TRUE(ctx.stream.empty());
+  EXPECT_EQ(seconds, 0);
+
+  // Beside a curve the picture is left out and the job cut all the same.
+  ctx.ClearMessages();
+  f.Polyline(jobtest::Square(10, 10, 5), 1);
+  EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 1);
+  ASSERT_EQ(ctx.messages.size(), 1u);
+  EXPECT_EQ(ctx.messages[0].text_id, job_text::kMetafileTooLarge);
+  EXPECT_TRUE(ctx.stream.fires_laser());
+}
+
 TEST_F(Pictures, AMetafilePictureTooLargeToDrawIsLeftOutWithItsOwnMessage) {
   Record().SCANMODE = 0;
   Record().STEP = 0.001;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 
 #include "cadcore/entities/group.h"
 #include "job_decoder.h"
@@ -232,6 +234,32 @@ TEST_F(Builder, APathThePlannerRefusesFailsTheJob) {
   EXPECT_EQ(ctx.messages[0].detail, "layer 1, path from (10.000, 10.000)");
 }
 
+// The planner passes over a point it cannot measure: a corner that is not a
+// number would be cut as a shortcut. Such a path is refused as the planner
+// refuses one, on either road, and the job with it.
+TEST_F(Builder, APathWithACoordinateThatIsNotANumberFailsTheJob) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const bool s_curve : {false, true}) {
+    for (const Gk_Pt corner : {Gk_Pt(nan, 10, 0), Gk_Pt(15, nan, 0), Gk_Pt(inf, 10, 0),
+                               Gk_Pt(15, -inf, 0)}) {
+      SCOPED_TRACE(testing::Message() << (s_curve ? "S-curve " : "trapezoid ") << corner.x()
+                                      << ", " << corner.y());
+      jobtest::JobFixture g;
+      g.ctx.settings.new_protocol = s_curve;
+      // The contour is whole; its cutting path, as a damaged lead leaves it, is not.
+      jobtest::Pts path = jobtest::Square(10, 10, 5);
+      path[1] = corner;
+      Dw_Lines* square = g.Polyline(jobtest::Square(10, 10, 5), 1);
+      square->edge_New().init(static_cast<int>(path.size()), path.data());
+      EXPECT_EQ(BuildJobStream(g.ctx), 0);
+      ASSERT_EQ(g.ctx.messages.size(), 1u);
+      EXPECT_EQ(g.ctx.messages[0], (JobMessage{job_text::kPathPlanningFailed,
+                                               "layer 1, path from (10.000, 10.000)"}));
+    }
+  }
+}
+
 TEST_F(Builder, EveryHeadModeReachesItsBuilder) {
   const platform::ScopedValue<int> slots(m_iUserCount, 13);  // continuous cut marks sections
   f.Polyline(jobtest::Square(10, 10, 5), 1);
@@ -257,6 +285,71 @@ TEST_F(Builder, EveryHeadModeReachesItsBuilder) {
 }  // namespace
 
 namespace {
+
+// The table check sees what the head follows, not what the entities
+// show: a circle's leads, a lead-out moved past an overcut, and the copies
+// the controller repeats the drawing in. 1000 x 800 mm table.
+TEST(TableCheck, CoversLeadsOvercutsAndArrayCopies) {
+  struct Case {
+    const char* what;
+    std::function<void(jobtest::JobFixture&)> make;
+    bool on_table;
+  };
+  const auto circle_lead = [](double from_x) {
+    return [from_x](jobtest::JobFixture& g) {
+      Dw_Circle* c = g.Circle(30, 30, 10, 1);
+      c->SetStartAndEndEdge(jobtest::ListOf({{from_x, 30, 0}, {20, 30, 0}}), Gk_Pt_List());
+    };
+  };
+  // A square at (10, 10) whose cut path, after its lead-in, runs past its
+  // corner and leaves by a lead-out that ends at `end`.
+  const auto overcut_to = [](Gk_Pt end) {
+    return [end](jobtest::JobFixture& g) {
+      Dw_Lines* l = g.Polyline(jobtest::Square(10, 10, 20), 1, {{15, 15, 0}, {10, 15, 0}},
+                               {{10, 20, 0}, {15, 20, 0}});
+      const jobtest::Pts path = {{15, 15, 0}, {10, 15, 0}, {10, 10, 0}, {30, 10, 0}, {30, 30, 0},
+                                 {10, 30, 0}, {10, 10, 0}, {10, 20, 0}, end};
+      l->edge_New().init(static_cast<int>(path.size()), path.data());
+    };
+  };
+  // A part 120 mm wide from x = 240 repeated in `columns` columns 5 mm
+  // apart, the array starting at `corner`.
+  const auto array_of = [](int columns, int corner) {
+    return [columns, corner](jobtest::JobFixture& g) {
+      g.Polyline(jobtest::Rectangle(240, 100, 120, 50), 1);
+      g.ctx.settings.array_cols = columns;
+      g.ctx.settings.array_col_spacing = 5;
+      g.ctx.start_corner = corner;
+    };
+  };
+  const Case cases[] = {
+      {"a circle whose lead-in starts on the table", circle_lead(0.0), true},
+      {"a circle whose lead-in starts off the table", circle_lead(-5.0), false},
+      {"an overcut whose lead-out ends on the table", overcut_to({5, 20, 0}), true},
+      {"an overcut whose lead-out ends off the table", overcut_to({-3, 20, 0}), false},
+      {"two copies to the right, 240 to 485 mm", array_of(2, 0), true},
+      {"three copies to the right, 240 to 610 mm", array_of(3, 0), false},
+      {"three copies to the left, -10 to 360 mm", array_of(3, 2), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    jobtest::JobFixture g;
+    g.ctx.settings.table_width = 600;
+    c.make(g);
+    double on = 0.0;
+    double off = 0.0;
+    int seconds = 0;
+    const int built = BuildAndEstimateJob(g.ctx, on, off, seconds);
+    if (c.on_table) {
+      EXPECT_EQ(built, 1) << (g.ctx.messages.empty() ? "" : g.ctx.messages[0].detail);
+      EXPECT_TRUE(g.ctx.messages.empty());
+    } else {
+      EXPECT_EQ(built, 0);
+      EXPECT_EQ(g.ctx.messages, (std::vector<JobMessage>{{job_text::kBeyondMachineRange, ""}}));
+      EXPECT_TRUE(g.ctx.stream.empty());
+    }
+  }
+}
 
 TEST_F(Builder, BuildAndEstimateForAFile) {
   f.Layer(1).CloseDelay = 250;  // a quarter second per path, surely counted

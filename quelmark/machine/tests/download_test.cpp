@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "cadcore/curves/circle.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cnc/module/file_module.h"
@@ -271,6 +272,81 @@ TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
   EXPECT_EQ(Sent(kFileDownCode), 0u);
 }
 
+// What the machine cuts past the drawing's own extents is checked too: the
+// copies the controller repeats the drawing in, and leads a circle's
+// extents leave out. Refused before anything is sent.
+TEST_F(DownloadTest, WhatTheJobCutsBeyondTheTableIsRefused) {
+  struct Case {
+    const char* what;
+    int columns;       // of the array the controller repeats the drawing in
+    double lead_from;  // x where a circle's lead-in starts; 0: no circle
+  };
+  const Case cases[] = {
+      {"three copies of a part that alone fits", 3, 0.0},
+      {"a circle's lead-in from x = -5", 1, -5.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.Clear();
+    Connect();
+    OpenPanel();
+    const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+    // 120 mm wide, 5 mm apart: the third copy ends 70 mm past the table.
+    AddRect(width - 300, 100, width - 180, 150);
+    state_.m_workArray.cols = c.columns;
+    state_.m_workArray.colGap = 5;
+    if (c.lead_from != 0.0) {
+      auto* circle = new Dw_Circle(Gk_Pt(30, 30, 0), 10);
+      circle->build_draw();
+      Drawing().add_object(circle);
+      Gk_Pt_List lead;
+      lead.add_tail(Gk_Pt(c.lead_from, 30, 0));
+      lead.add_tail(Gk_Pt(20, 30, 0));
+      circle->SetStartAndEndEdge(lead, Gk_Pt_List());
+    }
+    view_->RebuildUsedLayers(0);
+    EXPECT_FALSE(Download().DownloadJob("beyond", true));
+    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
+    EXPECT_EQ(Sent(kFileDownCode), 0u);
+    TearDown();
+    SetUp();
+  }
+}
+
+// A metafile of 100 x 50 units, scaled to `width` x `height` mm from `corner`.
+Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
+  auto* image = new Dw_Image();
+  const std::string file = std::string(QUELMARK_TEST_DATA) + "/pictures/bars.wmf";
+  EXPECT_TRUE(image->LoadPictureFile(file.c_str()));
+  image->width(width);
+  image->height(height);
+  image->center(Gk_Pt(corner.x() + width / 2, corner.y() + height / 2, 0.0));
+  image->SetColor(layer, false);
+  image->build_draw();
+  return image;
+}
+
+// A picture too large for its step is left out, and nothing else remains
+// to cut: that is no job, and the controller is sent none.
+TEST_F(DownloadTest, AJobLeftWithNothingToCutIsRefusedAndNothingIsStored) {
+  Ready();
+  Drawing().object_list().kill_all();
+  // Half a million pixels a side; room on the table to run up to speed.
+  Drawing().add_object(Metafile(3, Gk_Pt(250, 200, 0), 500, 400));
+  view_->RebuildUsedLayers(0);
+  LayerInfo& record = state_.m_pFileModule->m_vBmpLayInfo[3];
+  record.output = 1;
+  record.SCANMODE = 0;
+  record.STEP = 0.001;
+  EXPECT_FALSE(Download().DownloadJob("nothing", true));
+  ASSERT_EQ(boxes_.Texts().size(), 2u);
+  EXPECT_EQ(boxes_.Texts()[0].rfind(GetLangString(35240), 0), 0u) << "the picture left out";
+  EXPECT_EQ(boxes_.Texts()[1], GetLangString(32924));
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+  EXPECT_TRUE(Core().Files().empty());
+  EXPECT_TRUE(view_->m_jobStream.empty());
+}
+
 // A grey picture of 4 x 4 pixels on layer `layer`, `processed` as the
 // picture processing dialog marks it.
 Dw_Image* GreyPicture(int layer, bool processed) {
@@ -449,6 +525,15 @@ TEST_F(DownloadTest, TwoHeadCopiesNeedTheirTemplateAndNoVirtualArray) {
   ArrayValues array;
   array.rows = 2;
   EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, array), kVirtualArrayText);
+  // A circle's lead-in is cut as well, though the circle's extents leave it out.
+  auto* circle = new Dw_Circle(Gk_Pt(30, 30, 0), 5);
+  circle->build_draw();
+  Drawing().add_object(circle);
+  Gk_Pt_List lead;
+  lead.add_tail(Gk_Pt(-0.002, 30, 0));
+  lead.add_tail(Gk_Pt(25, 30, 0));
+  circle->SetStartAndEndEdge(lead, Gk_Pt_List());
+  EXPECT_EQ(CheckTwoHeadLayout(list, 600, 400, none), kBeyondTableText);
 }
 
 }  // namespace

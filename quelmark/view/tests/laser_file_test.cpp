@@ -11,6 +11,8 @@
 #include <iterator>
 #include <vector>
 
+#include "cadcore/entities/image.h"
+#include "cnc/module/file_module.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
@@ -83,6 +85,31 @@ TEST_F(LaserFile, AnEmptyDrawingIsRefused) {
   Frame().ChooseMenuCommand(32846);
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32924)));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "empty.CUT"));
+}
+
+// A metafile picture too large to draw at its step is left out of the job;
+// when it was all the drawing held, nothing is cut and no file is written.
+TEST_F(LaserFile, ADrawingLeftWithNothingToCutIsRefused) {
+  CQuelmarkView& view = MakeView(true);
+  const std::string file = std::string(QUELMARK_TEST_DATA) + "/pictures/shapes.wmf";
+  Dw_Image* picture = view.InsertWmfPicture(file.c_str(), Gk_Pt(500, 400, 0));
+  ASSERT_NE(picture, nullptr);
+  // Half a million pixels a side at the step below.
+  picture->width(500);
+  picture->height(400);
+  picture->SetColor(3, false);
+  picture->build_draw();
+  view.RebuildUsedLayers(0);
+  LayerInfo& record = view.GetDocument()->m_fileModule.m_vBmpLayInfo[3];
+  record.output = 1;
+  record.SCANMODE = 0;
+  record.STEP = 0.001;
+  Pick("nothing");
+  Frame().ChooseMenuCommand(32846);
+  ASSERT_EQ(boxes_.Texts().size(), 2u);
+  EXPECT_EQ(boxes_.Texts()[0].rfind(GetLangString(35240), 0), 0u) << "the picture left out";
+  EXPECT_EQ(boxes_.Texts()[1], GetLangString(32924));
+  EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "nothing.CUT"));
 }
 
 // The material runs along the table's width or its height: a drawing

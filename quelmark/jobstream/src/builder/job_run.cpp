@@ -5,19 +5,27 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
 #include "jobstream/builder/job_builder.h"
+#include "jobstream/context/cut_extents.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/jobfile/job_file.h"
+#include "jobstream/preparation/job_preparation.h"
 
 namespace {
 
+constexpr double kTableSlack = 0.01;  // mm
+
+// Everything the job cuts lies on the table: the entities with their leads
+// and overcuts and, with array machining, every copy the controller makes.
 bool DrawingOnTable(JobContext& ctx) {
   Gk_Rect extents;
   Gk_Rect overall;
-  if (ctx.drawing == nullptr || !api_dw_get_entity_list_rect(*ctx.drawing, extents, overall))
+  Gk_Rect cut;
+  if (ctx.drawing == nullptr || !api_dw_get_entity_list_rect(*ctx.drawing, extents, overall) ||
+      !CutExtents(*ctx.drawing, cut))
     return true;
   const JobSettings& s = ctx.settings;
-  return overall.lt().x() >= -0.01 && overall.rb().y() >= -0.01 &&
-         overall.rb().x() <= s.table_width + 0.01 && overall.lt().y() <= s.table_height + 0.01;
+  return RectOnTable(ArrayCutExtents(ctx, overall, cut), s.table_width, s.table_height,
+                     kTableSlack);
 }
 
 }  // namespace
@@ -34,6 +42,12 @@ int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel
   if (BuildJob(ctx) != 1) {
     ctx.stream.Clear();
     return 0;
+  }
+  // A job that never switches a laser on cuts nothing: whatever it held was
+  // left out (a picture too large for its step, say). It is no job to keep.
+  if (!ctx.stream.fires_laser()) {
+    ctx.stream.Clear();
+    return ctx.Show(job_text::kNoData);
   }
   RecordJobEstimate(ctx, laser_on_length, travel_length);
   seconds = ctx.info->estimatedSeconds;

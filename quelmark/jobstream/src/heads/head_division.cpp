@@ -12,6 +12,7 @@
 #include "cnc/base/array_layout.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/rect.h"
+#include "jobstream/context/cut_extents.h"
 #include "jobstream/context/job_context.h"
 #include "jobstream/context/job_messages.h"
 #include "jobstream/heads/line_cut.h"
@@ -174,13 +175,8 @@ int CheckTwoHeadDrawing(Dw_Object_List& list, double table_width, double table_h
     has_copies = has_copies || (set > 0 && (row > 0 || column > 0));
   }
   if (!has_template && has_copies) return job_text::kNoLayoutTemplate;
-  Gk_Rect extents;
-  Gk_Rect overall;
-  if (api_dw_get_entity_list_rect(list, extents, overall)) {
-    const double t = tolerance;
-    if (overall.lt().x() < -t || overall.rb().y() < -t || overall.rb().x() > table_width + t ||
-        overall.lt().y() > table_height + t)
-      return job_text::kBeyondMachineRange;
-  }
+  Gk_Rect cut;
+  if (CutExtents(list, cut) && !RectOnTable(cut, table_width, table_height, tolerance))
+    return job_text::kBeyondMachineRange;
   return 0;
 }

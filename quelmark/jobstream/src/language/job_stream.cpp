@@ -173,6 +173,7 @@ void JobStream::Clear() {
   bytes_.clear();
   size_ = 0;
   failed_ = false;
+  fires_laser_ = false;
   error_.clear();
 }
 
@@ -282,6 +283,8 @@ bool JobStream::WriteOperands(const JobOpcodeInfo& info, const std::int64_t* ope
     n += w;
   }
   Append(buf, static_cast<std::size_t>(n));
+  if (info.opcode == JobOpcode::kLaser1On || info.opcode == JobOpcode::kLaser2On)
+    fires_laser_ = true;
   return true;
 }
 

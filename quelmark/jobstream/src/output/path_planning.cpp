@@ -9,11 +9,24 @@
 
 namespace job_output {
 
+namespace {
+
+// The planner passes over a point it cannot measure and plans the rest: a
+// path with a coordinate that is not a number would be cut as another path.
+bool PathOfNumbers(const Gk_Pt_Set& path) {
+  for (int i = 0; i < path.count(); ++i)
+    if (!std::isfinite(path[i].x()) || !std::isfinite(path[i].y())) return false;
+  return true;
+}
+
+}  // namespace
+
 PlanResult PlanPath(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, const LayerInfo& layer,
                     double& time) {
   const JobSettings& s = ctx.settings;
   CSpeedplan& planner = ctx.planner;
   ctx.planned.clear();
+  if (!PathOfNumbers(entity->edge_New())) return kPlanRefused;
   const long prepared =
       s.new_protocol ? planner.GetPreLinesVel_newone_p_s(entity, next, ctx.plan_input, layer.LEN,
                                                          s.arc_table(), s.vel_type)

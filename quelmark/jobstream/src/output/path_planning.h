@@ -17,7 +17,8 @@ enum PlanResult { kPlanRefused = 0, kPlanned = 1, kPlanSinglePoint = 3, kNothing
 // when null) on the job's road and plans it into ctx.planned; the planned
 // duration is added to `time`, not to the job's total, so that a plan that
 // is not written is not timed either. A list the preprocessing gives at one
-// speed sets the one-speed flag.
+// speed sets the one-speed flag. A path with a coordinate that is not a
+// finite number is refused before the planner sees it.
 PlanResult PlanPath(JobContext& ctx, Dw_Geom* entity, Dw_Drawable* next, const LayerInfo& layer,
                     double& time);
 

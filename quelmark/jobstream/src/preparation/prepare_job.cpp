@@ -82,38 +82,67 @@ void JobFrame(JobContext& ctx, Layout& l) {
   if (ExtentsWithOverscan(ctx, list, raster)) l.job.union_rect(raster);
 }
 
+bool ArrayMachining(const JobSettings& s) {
+  return s.array_cols != 1 || s.array_rows != 1;
+}
+
+// The array of copies the controller repeats a drawing of these overall
+// extents in: the corner it starts from, its lower-left corner, its pitches
+// and its size.
+struct ArrayPlacement {
+  int corner = 0;
+  Gk_Pt origin;
+  double column_pitch = 0.0;
+  double row_pitch = 0.0;
+  double width = 0.0;
+  double height = 0.0;
+};
+
+ArrayPlacement PlaceCopies(const JobContext& ctx, const Gk_Rect& drawing) {
+  const JobSettings& s = ctx.settings;
+  ArrayPlacement a;
+  const double w = drawing.width();
+  const double h = drawing.heigh();
+  a.column_pitch = w + s.array_col_spacing;
+  a.row_pitch = h + s.array_row_spacing;
+  a.width = std::fabs(s.array_row_stagger) + s.array_cols * a.column_pitch - s.array_col_spacing;
+  a.height = std::fabs(s.array_col_stagger) + s.array_rows * a.row_pitch - s.array_row_spacing;
+  const int r = ctx.preview_corner;
+  a.corner = ctx.start_corner;
+  if (r >= 0 && r <= 3 && s.origin_corner >= 0 && s.origin_corner <= 3)
+    a.corner = kStartCorner[s.origin_corner][r];
+  const double sr = std::min(s.array_row_stagger, 0.0);
+  const double sc = std::min(s.array_col_stagger, 0.0);
+  const int c = a.corner;
+  a.origin = Gk_Pt(c < 2 ? Left(drawing) + sr : Left(drawing) - sr - a.width + w,
+                   c % 2 == 0 ? Bottom(drawing) + sc : Bottom(drawing) - sc - a.height + h, 0.0);
+  return a;
+}
+
 // The array of copies: its corner becomes the home point. False (a message
 // shown) when the corner leaves the table.
 bool PlaceArray(JobContext& ctx, Layout& l) {
-  const JobSettings& s = ctx.settings;
   JobSizes& z = ctx.sizes;
-  const double w = l.drawing_width;
-  const double h = l.drawing_height;
-  z.column_pitch = w + s.array_col_spacing;
-  z.row_pitch = h + s.array_row_spacing;
-  z.array_width = std::fabs(s.array_row_stagger) + s.array_cols * z.column_pitch - s.array_col_spacing;
-  z.array_height = std::fabs(s.array_col_stagger) + s.array_rows * z.row_pitch - s.array_row_spacing;
-  l.frame_width = z.array_width + (l.job.width() - w);
+  const ArrayPlacement a = PlaceCopies(ctx, l.drawing);
+  z.column_pitch = a.column_pitch;
+  z.row_pitch = a.row_pitch;
+  z.array_width = a.width;
+  z.array_height = a.height;
+  l.frame_width = z.array_width + (l.job.width() - l.drawing_width);
   l.frame_height = z.array_height;
-  const int r = ctx.preview_corner;
-  if (r >= 0 && r <= 3 && s.origin_corner >= 0 && s.origin_corner <= 3)
-    ctx.start_corner = kStartCorner[s.origin_corner][r];
-  const double left = Left(l.drawing);
-  const double bottom = Bottom(l.drawing);
-  const double sr = std::min(s.array_row_stagger, 0.0);
-  const double sc = std::min(s.array_col_stagger, 0.0);
-  const int c = ctx.start_corner;
-  const double x = c < 2 ? left + sr : left - sr - z.array_width + w;
-  const double y = c % 2 == 0 ? bottom + sc : bottom - sc - z.array_height + h;
+  ctx.start_corner = a.corner;
+  const double x = a.origin.x();
+  const double y = a.origin.y();
   if (x < -1e-9 || y < -1e-9) {
     ctx.Show(job_text::kBeyondWorkArea);
     return false;
   }
-  ctx.home = Gk_Pt(x, y, 0.0);
+  ctx.home = a.origin;
   l.drawing_origin = ctx.home;
   l.drawing_width = z.array_width;
   l.drawing_height = z.array_height;
-  l.frame_origin = Gk_Pt(x + Left(l.job) - left, y + Bottom(l.job) - bottom, 0.0);
+  l.frame_origin =
+      Gk_Pt(x + Left(l.job) - Left(l.drawing), y + Bottom(l.job) - Bottom(l.drawing), 0.0);
   return true;
 }
 
@@ -240,6 +269,19 @@ bool FitsTable(JobContext& ctx) {
 
 }  // namespace
 
+Gk_Rect ArrayCutExtents(const JobContext& ctx, const Gk_Rect& drawing, const Gk_Rect& cut) {
+  if (!ArrayMachining(ctx.settings)) return cut;
+  // Every copy cuts what the drawing cuts, as far past its overall extents.
+  const ArrayPlacement a = PlaceCopies(ctx, drawing);
+  const double left = a.origin.x() + Left(cut) - Left(drawing);
+  const double bottom = a.origin.y() + Bottom(cut) - Bottom(drawing);
+  const double right = a.origin.x() + a.width + Right(cut) - Right(drawing);
+  const double top = a.origin.y() + a.height + Top(cut) - Top(drawing);
+  Gk_Rect out;
+  out.set_rect(Gk_Pt(left, top, 0.0), Gk_Pt(right, bottom, 0.0));
+  return out;
+}
+
 int PrepareJob(JobContext& ctx) {
   const JobSettings& s = ctx.settings;
   if (ctx.collect_array_template) ctx.collect_array_template();
@@ -257,7 +299,7 @@ int PrepareJob(JobContext& ctx) {
     return ctx.Show(job_text::kBeyondWorkArea);
   l.drawing_width = z.drawing_width = l.drawing.width();
   l.drawing_height = z.drawing_height = l.drawing.heigh();
-  if (s.array_cols == 1 && s.array_rows == 1) {
+  if (!ArrayMachining(s)) {
     l.drawing_origin = l.drawing.lb();
     l.frame_origin = l.job.lb();
     l.frame_width = l.job.width();

@@ -41,7 +41,8 @@ void RestoreHeadSplit(JobContext& ctx);
 
 // What a drawing needs before two heads on one beam (or mirrored heads) take
 // it: the copies of a layout need their template (set 1, row 0, column 0),
-// and the drawing lies on the table within `tolerance` mm. 0 when it passes,
+// and what the drawing cuts, leads included, lies on the table within
+// `tolerance` mm. 0 when it passes,
 // else the text of the refusal (33062 or 33063).
 int CheckTwoHeadDrawing(Dw_Object_List& list, double table_width, double table_height,
                         double tolerance);

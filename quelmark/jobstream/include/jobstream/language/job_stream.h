@@ -44,6 +44,9 @@ class JobStream {
 
   bool failed() const { return failed_; }
   const std::string& error() const { return error_; }
+  // Whether a laser was switched on since the last Clear(): a stream that
+  // never does cuts nothing.
+  bool fires_laser() const { return fires_laser_; }
 
   // Not yet emitted fractions of a micrometre. The setters take a fraction
   // (|r| ≤ 1) and refuse anything else, leaving the remainder unchanged.
@@ -114,5 +117,6 @@ class JobStream {
   double rem_y_ = 0.0;
   double rem_z_ = 0.0;
   bool failed_ = false;
+  bool fires_laser_ = false;
   std::string error_;
 };

@@ -28,6 +28,12 @@ double ScanLeadCompensation(const JobSettings& s, double speed, double accelerat
 bool ExtentsWithOverscan(JobContext& ctx, Gk_Void_List& entities, Gk_Rect& out);
 bool ExtentsWithOverscanVector(JobContext& ctx, std::vector<Dw_Drawable*> entities, Gk_Rect& out);
 
+// The extents of what the job cuts, `cut` those of the drawing (whose
+// overall extents are `drawing`), with the copies the controller repeats it
+// in when array machining is set: the array starts at the corner the job
+// record gives it. Without array machining, `cut` itself.
+Gk_Rect ArrayCutExtents(const JobContext& ctx, const Gk_Rect& drawing, const Gk_Rect& cut);
+
 // Checks the job against the table, chooses its home point and fills the
 // job information record. 1 ready; 0 refused (a message has been shown).
 int PrepareJob(JobContext& ctx);
