@@ -2,11 +2,15 @@
 // cut layers, 200 filled groups on an engraving layer and 10 pictures on the
 // bitmap layer (about 50 MB). Saving writes it whole; opening reads it into
 // a new drawing and reports the most heap it held at once against the size
-// of the file ("peak/file"; the aim is under 4).
+// of the file ("peak/file"; the aim is under 4). Apart from it, the save of
+// a drawing holding one heavy metafile picture: drawn into pixels at its
+// step by the first save, and taken as drawn by every later one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,5 +153,95 @@ void BM_OpenJobFile(benchmark::State& state) {
   state.counters["peak/file"] = static_cast<double>(peak) / bytes;
 }
 BENCHMARK(BM_OpenJobFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A placeable WMF of a square frame `side_mm` wide at 1,000 units to the
+// inch, filled solid `fills` times over, each fill a record of its own: 250
+// fills make a file of 3.6 KB that takes seconds to draw at a fine step,
+// and stays within the work one play may do there.
+std::vector<std::uint8_t> FilledWmf(double side_mm, int fills) {
+  const auto side = static_cast<std::uint16_t>(side_mm / 25.4 * 1000 + 0.5);
+  std::vector<std::uint16_t> w = {0xCDD7, 0x9AC6, 0, 0, 0, side, side, 1000, 0, 0};
+  std::uint16_t sum = 0;
+  for (std::uint16_t v : w) sum ^= v;
+  w.push_back(sum);
+  const std::size_t header_at = w.size();
+  w.insert(w.end(), {1, 9, 0x0300, 0, 0, 1, 7, 0, 0});
+  auto record = [&w](std::uint16_t function, std::vector<std::uint16_t> params) {
+    const auto words = static_cast<std::uint32_t>(3 + params.size());
+    w.insert(w.end(), {static_cast<std::uint16_t>(words), static_cast<std::uint16_t>(words >> 16),
+                       function});
+    w.insert(w.end(), params.begin(), params.end());
+  };
+  record(0x020B, {0, 0});           // window origin
+  record(0x020C, {side, side});     // window extent
+  record(0x02FC, {0, 0xFF, 0, 0});  // a solid red brush
+  record(0x012D, {0});              // selected
+  for (int i = 0; i < fills; ++i) record(0x041B, {side, side, 0, 0});
+  record(0, {});
+  const auto words = static_cast<std::uint32_t>(w.size() - header_at);
+  w[header_at + 3] = static_cast<std::uint16_t>(words);
+  w[header_at + 4] = static_cast<std::uint16_t>(words >> 16);
+  std::vector<std::uint8_t> bytes;
+  for (std::uint16_t v : w) {
+    bytes.push_back(static_cast<std::uint8_t>(v));
+    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  return bytes;
+}
+
+// A drawing of one metafile picture 409.4 mm square on the bitmap layer, at
+// a step of 0.1 mm: 4094 x 4094 pixels, filled 250 times over. With "saved_before" 0 each save
+// finds the picture just loaded and draws it; with 1 the drawing was saved
+// once before, and the save takes the pixels drawn then. "plays" counts the
+// metafile's plays a save made.
+void BM_SaveMetafileDrawing(benchmark::State& state) {
+  constexpr double kSide = 409.4;
+  Project project;
+  project.module.m_vBmpLayInfo[kBitmapLayer].STEP = 0.1;
+  const fs::path wmf = project.folder / "filled.wmf";
+  {
+    const std::vector<std::uint8_t> bytes = FilledWmf(kSide, 250);
+    std::ofstream(wmf, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  auto* picture = new Dw_Image();
+  auto load = [&] {
+    if (!picture->LoadPictureFile(wmf.string().c_str()))
+      state.SkipWithError("the WMF did not load");
+    picture->center(Gk_Pt(kSide / 2, kSide / 2, 0.0));
+    picture->width(kSide);
+    picture->height(kSide);
+    picture->build_draw();
+  };
+  load();
+  project.module.SetColor_one(kBitmapLayer, picture);
+  project.op->drawing()->add_object(picture);
+  const fs::path file = project.folder / "metafile.qmk";
+  const bool saved_before = state.range(0) != 0;
+  if (saved_before && project.module.SaveQmk(file, true) != 1)
+    state.SkipWithError("the save failed");
+  long plays = 0;
+  for (auto _ : state) {
+    if (!saved_before) {
+      state.PauseTiming();
+      load();  // a metafile loaded again has nothing drawn
+      state.ResumeTiming();
+    }
+    const long before = Dw_Image::metafile_plays();
+    if (project.module.SaveQmk(file, true) != 1 || project.module.m_report.skipped != 0)
+      state.SkipWithError("the save failed or left the picture out");
+    plays += Dw_Image::metafile_plays() - before;
+  }
+  state.counters["plays"] =
+      benchmark::Counter(static_cast<double>(plays), benchmark::Counter::kAvgIterations);
+  state.counters["MB"] = static_cast<double>(fs::file_size(file)) / 1e6;
+}
+BENCHMARK(BM_SaveMetafileDrawing)
+    ->ArgName("saved_before")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The picture entity: keys, loading, drawing, picking, moving and copying.
 #include "cadcore/entities/image.h"
 
+#include <atomic>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -9,12 +10,14 @@
 #include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/editing_context.h"
 #include "entities/image_timer.h"
+#include "entities/shown_metafile.h"
 #include "geomkit/library/library_globals.h"
 #include "geomkit/library/library_utils.h"
 #include "geomkit/surface/draw_helpers.h"
 #include "geomkit/surface/qdc.h"
 #include "kernel/active_context.h"
 #include "platform/gdi/gdi.h"
+#include "platform/picture/metafile_pixels.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -29,6 +32,8 @@ COLORREF frame_colour(int index, long display) {
   if (index >= 0 && index < static_cast<int>(std::size(kByIndex))) return kByIndex[index];
   return static_cast<COLORREF>(display);
 }
+
+std::atomic<long> g_metafile_plays{0};
 
 }  // namespace
 
@@ -188,6 +193,8 @@ bool Dw_Image::LoadPictureFile(char const* file) {
   ole_width_ = picture->GetWidth();
   ole_height_ = picture->GetHeight();
   ole_picture_ = std::move(picture);
+  metafile_pixels_.reset();
+  shown_.reset();
   width_ = static_cast<double>(ole_width_);
   height_ = static_cast<double>(ole_height_);
   return true;
@@ -198,6 +205,26 @@ bool Dw_Image::draw_image(HDC dc, long x, long y, long cx, long cy, long x_src, 
   if (dc == nullptr || ole_picture_ == nullptr) return false;
   ole_picture_->Render(dc, x, y, cx, cy, x_src, y_src, cx_src, cy_src);
   return true;
+}
+
+std::shared_ptr<Packed_Picture const> Dw_Image::metafile_pixels(long columns, long rows) {
+  if (ole_picture_ == nullptr) return nullptr;
+  if (metafile_pixels_ != nullptr && metafile_pixels_->width() == columns &&
+      metafile_pixels_->height() == rows)
+    return metafile_pixels_;
+  // Those of another size go before the new ones are drawn.
+  metafile_pixels_.reset();
+  CxImage drawn;
+  ++g_metafile_plays;
+  if (!DrawMetafilePixels(*ole_picture_, columns, rows, drawn)) return nullptr;
+  auto kept = std::make_shared<Packed_Picture const>(std::move(drawn));
+  if (!kept->valid()) return nullptr;
+  metafile_pixels_ = kept;
+  return kept;
+}
+
+long Dw_Image::metafile_plays() {
+  return g_metafile_plays.load();
 }
 
 // ---- frame timer -----------------------------------------------------------------------
@@ -280,13 +307,33 @@ void Dw_Image::draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) {
   auto const right = static_cast<long>(c.x() + s * width_ / 2);
   auto const bottom = static_cast<long>(c.y() + s * height_ / 2);
   if (ole_picture_ != nullptr) {
-    // From the bottom edge upwards over the source from its origin: upright.
-    draw_image(qdc.GetDC(), left, bottom, right - left, -(bottom - top), 0, 0, ole_width_,
-               ole_height_);
+    // The size from the scale alone: a pan keeps it to the pixel, and so
+    // shows what the last play drew rather than playing again.
+    auto const cx = static_cast<long>(s * width_ + 0.5);
+    auto const cy = static_cast<long>(s * height_ + 0.5);
+    show_metafile(qdc.GetDC(), left, top, left + cx, top + cy);
   } else if (picture_ != nullptr) {
     picture_->Draw2(target, left, top, right - left, bottom - top);
   }
   draw_frame_outline(qdc.GetDC(), t);
+}
+
+void Dw_Image::show_metafile(HDC dc, long left, long top, long right, long bottom) {
+  if (dc == nullptr) return;
+  if (shown_ == nullptr) shown_ = std::make_unique<Shown_Metafile>();
+  switch (shown_->show(*ole_picture_, dc, {left, top, right, bottom})) {
+    case Shown_Metafile::Outcome::kFromKept:
+      return;
+    case Shown_Metafile::Outcome::kPlayed:
+      ++g_metafile_plays;
+      return;
+    case Shown_Metafile::Outcome::kCannot:
+      break;
+  }
+  // Straight onto the surface, from the bottom edge upwards over the source
+  // from its origin: upright.
+  ++g_metafile_plays;
+  draw_image(dc, left, bottom, right - left, -(bottom - top), 0, 0, ole_width_, ole_height_);
 }
 
 void Dw_Image::draw_frame_outline(HDC mem, Gk_Tran const& t) {
@@ -366,8 +413,11 @@ bool Dw_Image::copy_to_1(Dw_Object*& target) {
   auto* t = static_cast<Dw_Image*>(target);
   t->picture_ =
       picture_ != nullptr ? std::make_unique<CxImage>(*picture_, true, true, true) : nullptr;
-  // A duplicate without its metafile would be an empty frame.
+  // A duplicate without its metafile would be an empty frame. The same
+  // metafile draws the same pixels.
   t->ole_picture_ = ole_picture_;
+  t->metafile_pixels_ = metafile_pixels_;
+  t->shown_.reset();
   t->filename_ = filename_;
   return true;
 }

@@ -229,7 +229,7 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
     if (o->object_id() == Dw_Object::kBlockNew) blocks.push_back(static_cast<Dw_BlockNew*>(o));
   out.I32(static_cast<std::int32_t>(blocks.size()));
   for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
-  skipped += records.skipped() + pictures.failed();
+  skipped += records.skipped();
   jobfile::WriteLeadSection(out, records.leaded());
   out.Bytes("qj0", 3);
 
@@ -246,7 +246,7 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
     m_report.message = n +
                        " entities were not saved: no layer in use takes them, or the job file "
                        "has no record for their kind";
-    const bool metafiles = pictures.refused() + pictures.failed() > 0;
+    const bool metafiles = pictures.refused() > 0;
     m_report.Tell(metafiles ? kTextMetafileNotSaved : 0, report_text::kObjectsNotSaved, {n});
   }
   return 1;

@@ -6,11 +6,6 @@
 namespace jobfile {
 namespace {
 
-std::span<const std::uint8_t> BytesOf(const CxImage& picture) {
-  if (picture.GetDIB() == nullptr) return {};
-  return {static_cast<const std::uint8_t*>(picture.GetDIB()), picture.GetSize()};
-}
-
 bool HasPixels(const Dw_Image& picture) {
   return picture.image() != nullptr && picture.image()->GetDIB() != nullptr &&
          picture.image()->GetSize() > 0;
@@ -18,10 +13,7 @@ bool HasPixels(const Dw_Image& picture) {
 
 }  // namespace
 
-PictureBytes::PictureBytes(const std::vector<LayerInfo>& bitmap_layers)
-    : layers_(bitmap_layers), drawn_(kPictureBmp), blank_(kPictureBmp) {
-  blank_.Create(1, 1, 1, kPictureBmp);
-}
+PictureBytes::PictureBytes(const std::vector<LayerInfo>& bitmap_layers) : layers_(bitmap_layers) {}
 
 bool PictureBytes::PixelSize(Dw_Image& picture, long long& columns, long long& rows) const {
   const int layer = picture.GetColor();
@@ -33,24 +25,41 @@ bool PictureBytes::PixelSize(Dw_Image& picture, long long& columns, long long& r
 
 bool PictureBytes::Carries(Dw_Image& picture) {
   if (HasPixels(picture)) return true;
-  if (picture.ole_picture() == nullptr) return false;
+  if (picture.ole_picture() == nullptr || refused_.contains(&picture)) return false;
+  if (drawn_.contains(&picture)) return true;
   long long columns = 0;
   long long rows = 0;
-  if (PixelSize(picture, columns, rows)) return true;
-  refused_.insert(&picture);
-  return false;
+  std::shared_ptr<Packed_Picture const> pixels;
+  if (PixelSize(picture, columns, rows))
+    pixels = picture.metafile_pixels(static_cast<long>(columns), static_cast<long>(rows));
+  if (pixels == nullptr) {
+    refused_.insert(&picture);
+    return false;
+  }
+  drawn_.emplace(&picture, std::move(pixels));
+  return true;
 }
 
-std::span<const std::uint8_t> PictureBytes::Of(Dw_Image& picture) {
-  if (HasPixels(picture)) return BytesOf(*picture.image());
-  long long columns = 0;
-  long long rows = 0;
-  if (picture.ole_picture() != nullptr && PixelSize(picture, columns, rows) &&
-      DrawMetafilePixels(*picture.ole_picture(), static_cast<long>(columns),
-                         static_cast<long>(rows), drawn_))
-    return BytesOf(drawn_);
-  ++failed_;
-  return BytesOf(blank_);
+const Packed_Picture* PictureBytes::Drawn(Dw_Image& picture) {
+  if (!Carries(picture)) return nullptr;
+  const auto found = drawn_.find(&picture);
+  return found != drawn_.end() ? found->second.get() : nullptr;
+}
+
+std::size_t PictureBytes::Size(Dw_Image& picture) {
+  if (HasPixels(picture)) return picture.image()->GetSize();
+  const Packed_Picture* drawn = Drawn(picture);
+  return drawn != nullptr ? drawn->bitmap_bytes() : 0;
+}
+
+void PictureBytes::Write(Dw_Image& picture, JobOutput& out) {
+  if (HasPixels(picture)) {
+    out.Bytes(picture.image()->GetDIB(), picture.image()->GetSize());
+    return;
+  }
+  if (const Packed_Picture* drawn = Drawn(picture))
+    drawn->write(
+        [&out](std::span<const std::uint8_t> chunk) { out.Bytes(chunk.data(), chunk.size()); });
 }
 
 }  // namespace jobfile

@@ -7,12 +7,14 @@
 // it engraves as the metafile did. Only what is saved changes; the drawing
 // keeps its metafile.
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
-#include <span>
 #include <vector>
 
+#include "cadcore/entities/packed_picture.h"
 #include "cnc/base/layer_info.h"
-#include "platform/picture/picture.h"
+#include "jobfile/job_bytes.h"
 
 class Dw_Image;
 
@@ -25,27 +27,30 @@ class PictureBytes {
   explicit PictureBytes(const std::vector<LayerInfo>& bitmap_layers);
 
   // Whether the picture has a record to carry: a raster picture with pixels,
-  // or a metafile picture whose pixels at its layer's step stay within the
-  // picture limits (one that does not is counted in refused()).
+  // or a metafile picture that draws at its layer's step. A metafile
+  // picture is drawn here, before any count that takes its record is
+  // written, so that one beyond the picture limits or its work budget is
+  // left out (and counted in refused()) and the file stays whole. The
+  // pixels stay with the entity (Dw_Image::metafile_pixels): the next save
+  // of an unchanged picture does not draw it again.
   bool Carries(Dw_Image& picture);
-  // The bytes of a carried picture's record, valid until the next call. A
-  // metafile picture is drawn now, so that a save holds one drawn picture
-  // at a time; should that fail all the same (memory), the record holds a
-  // blank pixel, so that the file stays whole, and failed() counts it.
-  std::span<const std::uint8_t> Of(Dw_Image& picture);
+  // The byte count of a carried picture's bitmap, and the bitmap written
+  // out.
+  std::size_t Size(Dw_Image& picture);
+  void Write(Dw_Image& picture, JobOutput& out);
 
   long refused() const { return static_cast<long>(refused_.size()); }
-  long failed() const { return failed_; }
 
  private:
   // The metafile picture's pixels at its layer's step; false beyond the limits.
   bool PixelSize(Dw_Image& picture, long long& columns, long long& rows) const;
+  // The metafile pixels Carries drew; null for a picture it did not carry.
+  const Packed_Picture* Drawn(Dw_Image& picture);
 
   const std::vector<LayerInfo>& layers_;
   std::set<const Dw_Image*> refused_;
-  CxImage drawn_;
-  CxImage blank_;
-  long failed_ = 0;
+  // Held while the save lasts, whatever the entity lets go of meanwhile.
+  std::map<const Dw_Image*, std::shared_ptr<Packed_Picture const>> drawn_;
 };
 
 }  // namespace jobfile

@@ -46,24 +46,23 @@ void RecordWriter::Points(Dw_Geom& curve) {
   for (int i = 0; i < k; ++i) out_.Point(p[i]);
 }
 
-void RecordWriter::PictureTail(Dw_Image& picture, std::span<const std::uint8_t> bytes) {
+void RecordWriter::PictureTail(Dw_Image& picture) {
   out_.F64(picture.GetCenter_x());
   out_.F64(picture.GetCenter_y());
   out_.F64(picture.width());
   out_.F64(picture.height());
-  out_.Bytes(bytes.data(), bytes.size());
+  pictures_.Write(picture, out_);
   Order(picture);
 }
 
 void RecordWriter::Picture(Dw_Image& picture) {
-  const std::span<const std::uint8_t> bytes = pictures_.Of(picture);
   out_.I32(picture.obj_tag());
   out_.I32(picture.user_value(0));
   out_.I32(picture.user_value(2));
   out_.U8(picture.obj_flag());
-  out_.I32(static_cast<std::int32_t>(bytes.size()));
+  out_.I32(static_cast<std::int32_t>(pictures_.Size(picture)));
   out_.I32(picture.user_value(kSlotPicture));
-  PictureTail(picture, bytes);
+  PictureTail(picture);
 }
 
 void RecordWriter::Curve(Dw_Geom& curve) {
@@ -114,13 +113,12 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
       break;
     case StoredAs::kPicture: {
       auto& picture = static_cast<Dw_Image&>(member);
-      const std::span<const std::uint8_t> bytes = pictures_.Of(picture);
       out_.I32(kMemberPicture);
       out_.U8(picture.obj_flag());
       out_.I32(picture.GetColor());
-      out_.I32(static_cast<std::int32_t>(bytes.size()));
+      out_.I32(static_cast<std::int32_t>(pictures_.Size(picture)));
       out_.I32(-1);
-      PictureTail(picture, bytes);
+      PictureTail(picture);
       break;
     }
     case StoredAs::kGroup: {

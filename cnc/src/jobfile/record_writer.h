@@ -28,8 +28,8 @@ class RecordWriter {
   // One block record and, within the depth the reader takes, its nested ones.
   void Block(Dw_BlockNew& block, int depth);
 
-  // Block members no record carries (a metafile picture too large to draw
-  // among them), and block groups nested too deep.
+  // Block members no record carries (a metafile picture that does not
+  // draw at its step among them), and block groups nested too deep.
   long skipped() const { return skipped_; }
   // The curves of the curve records written with leads or a cutting path of
   // their own, by their record's place among the curve records.
@@ -43,7 +43,7 @@ class RecordWriter {
   // The member curves of a group: point counts, points and order fields.
   void GroupMembers(const std::vector<Dw_Geom*>& members);
   // Centre, width, height, the bitmap and the order field of a picture.
-  void PictureTail(Dw_Image& picture, std::span<const std::uint8_t> bytes);
+  void PictureTail(Dw_Image& picture);
   // Writes one member of a block; false (nothing written) when it has none.
   bool BlockMember(Dw_Drawable& member, int depth, bool count_only);
 

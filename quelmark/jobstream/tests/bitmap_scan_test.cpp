@@ -424,6 +424,7 @@ TEST_F(Pictures, AMetafilePictureIsEngravedFromPixelsDrawnAtTheStep) {
   Record().SCANDIR = 0;
   ctx.settings.y_dir = true;  // rows from the bottom of an upright picture
   Dw_Image* bars = AddBars(f, kPictureCorner, 100.0, 50.0);
+  const long plays = Dw_Image::metafile_plays();
   const jobtest::Replay r = Engrave(bars);
   ASSERT_TRUE(r.complete);
   EXPECT_TRUE(ctx.messages.empty());
@@ -479,6 +480,9 @@ TEST_F(Pictures, AMetafilePictureIsEngravedFromPixelsDrawnAtTheStep) {
     }
   }
   EXPECT_TRUE(ctx.messages.empty());
+  // The pixels stay with the picture: every scan at that step (and every
+  // save) takes them without drawing the metafile again.
+  EXPECT_EQ(Dw_Image::metafile_plays() - plays, 1);
 }
 
 // With the picture left out nothing is cut: that is no job to download or

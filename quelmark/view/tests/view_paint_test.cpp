@@ -1,8 +1,14 @@
 // The view's paint, pixel for pixel against a reviewed picture: the table
 // with rulers and grid, entities, the selection's handles, the travel path,
-// the order numbers and the second head's boundary.
+// the order numbers and the second head's boundary; and a metafile picture
+// played once for every repaint at the same scale.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "cadcore/entities/image.h"
 #include "golden_support.h"
 #include "view/tools/select_tool.h"
 #include "view_test_support.h"
@@ -79,6 +85,65 @@ TEST_F(ViewTest, ThePaintFollowsTheGridSettingsAtOnce) {
   state_.m_iNet = 0;
   Paint();
   EXPECT_FALSE(grid_at(on_40)) << "switched off";
+}
+
+// A heavy metafile picture takes seconds to play, and the view repaints
+// for every selection and every move of anything: the picture plays once
+// at a scale, and repaints at that scale show what that play drew (a pan
+// shows it elsewhere); a zoom, or a picture of another size, plays again.
+// The fixture bars.wmf is a frame holding a black and a red rectangle.
+TEST_F(ViewTest, ARepaintAtTheSameScaleDoesNotPlayAMetafilePictureAgain) {
+  MakeView();
+  Dw_Lines* other = AddRect(150, 20, 190, 60, 1);
+  auto* picture = new Dw_Image();
+  const std::string file = std::string(QUELMARK_TEST_DATA) + "/pictures/bars.wmf";
+  ASSERT_TRUE(picture->LoadPictureFile(file.c_str()));
+  picture->center(Gk_Pt(60, 60, 0));
+  picture->width(100);
+  picture->height(50);
+  picture->build_draw();
+  Drawing().add_object(picture);
+  // Black pixels within the picture's frame: its black rectangle.
+  auto black_shown = [&] {
+    const POINT a = Pixel(picture->lt()), b = Pixel(picture->rb());
+    HDC dc = GetDC(Window());
+    int black = 0;
+    for (LONG y = std::min(a.y, b.y) + 2; y < std::max(a.y, b.y) - 1; ++y)
+      for (LONG x = std::min(a.x, b.x) + 2; x < std::max(a.x, b.x) - 1; ++x)
+        black += GetPixel(dc, x, y) == 0;
+    ReleaseDC(Window(), dc);
+    return black > 100;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    long plays;
+  };
+  Dw_Draw_Render& render = *Op().cur_draw_render();
+  const Step steps[] = {
+      {"first paint", [] {}, 1},
+      {"repaint", [] {}, 0},
+      {"another entity selected", [&] { Op().add_entity_to_selection(other, false); }, 0},
+      {"another entity moved", [&] { other->translate(translate_transf(Gk_Vec(5, 5, 0)), 0); }, 0},
+      {"panned", [&] { render.pan_view(Gk_Vec(12, 7, 0)); }, 0},
+      {"zoomed in", [&] { view_->OnZoomIn(); }, 1},
+      {"repaint zoomed in", [] {}, 0},
+      {"the picture made wider",
+       [&] {
+         picture->width(120);
+         picture->build_draw();
+       },
+       1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    const long plays = Dw_Image::metafile_plays();
+    render.redraw_all();
+    Paint();
+    EXPECT_EQ(Dw_Image::metafile_plays() - plays, step.plays);
+    EXPECT_TRUE(black_shown());
+  }
 }
 
 }  // namespace

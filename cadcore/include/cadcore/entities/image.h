@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cadcore/entities/packed_picture.h"
 #include "cadcore/kernel/drawable.h"
 #include "geomkit/lists/void_list.h"
 #include "platform/picture/metafile.h"
@@ -16,6 +17,7 @@
 class Dw_Drawing;
 class Dw_Operation;
 class Gk_Pt_Set;
+class Shown_Metafile;
 
 // One engraving sample.
 struct _tagspt {
@@ -28,7 +30,8 @@ class Dw_Image : public Dw_Drawable {
  public:
   // 100 × 100 at the origin, format 6 (TIFF), no picture.
   Dw_Image();
-  // Kills the frame timer and frees picture, frames and row buffer.
+  // Kills the frame timer and frees picture, frames, row buffer and what
+  // was kept of the metafile's plays.
   ~Dw_Image() override;
 
   Dw_ID object_id() const override { return kImage; }
@@ -51,7 +54,8 @@ class Dw_Image : public Dw_Drawable {
   void translate(Gk_Tran const& t, short mode) override;
 
   // The full duplicate: copy_to and a copy of the picture (a still copy of
-  // an animated picture: its first frame) or the same metafile picture.
+  // an animated picture: its first frame) or the same metafile picture,
+  // with the pixels kept of it (metafile_pixels).
   bool copy_to_1(Dw_Object*& target);
 
   // ---- engraving rows (0 or null without pixels) -----------------------------
@@ -78,6 +82,19 @@ class Dw_Image : public Dw_Drawable {
   // from its bottom edge); false without a DC or a metafile picture.
   bool draw_image(HDC dc, long x, long y, long cx, long cy, long x_src, long y_src, long cx_src,
                   long cy_src) const;
+
+  // The metafile picture drawn into `columns` x `rows` 1-bit pixels, as
+  // DrawMetafilePixels draws them, for what stores or engraves it. Playing
+  // a heavy metafile takes seconds, so the pixels are kept with the entity
+  // (packed, one size at a time) and asked again at that size, as every
+  // save and engraving of an unchanged picture at an unchanged step asks,
+  // they are not drawn again; another size, or another metafile loaded,
+  // lets them go. Null without a metafile picture or when it does not draw
+  // at that size (too large, or more work than one play there may do).
+  std::shared_ptr<Packed_Picture const> metafile_pixels(long columns, long rows);
+  // How many times picture entities have played their metafile, into
+  // pixels or onto a view, since the program started.
+  static long metafile_plays();
 
   // ---- accessors --------------------------------------------------------------
   CxImage* image() const { return picture_.get(); }
@@ -131,12 +148,19 @@ class Dw_Image : public Dw_Drawable {
   void stop_timer();
   void rotate_picture(double angle);
   void draw_frame_outline(HDC dc, Gk_Tran const& t);
+  // The metafile over the device rectangle, laid from its last play at
+  // that size when there is one (Shown_Metafile).
+  void show_metafile(HDC dc, long left, long top, long right, long bottom);
 
   std::unique_ptr<CxImage> picture_;
   // Never changed once loaded, so duplicates share it.
   std::shared_ptr<Metafile const> ole_picture_;
   long ole_width_ = 0;  // HIMETRIC
   long ole_height_ = 0;
+  // What plays of the metafile made: its pixels at a step, its rendering
+  // on a view.
+  std::shared_ptr<Packed_Picture const> metafile_pixels_;
+  std::unique_ptr<Shown_Metafile> shown_;
   std::vector<CxImage> frames_;
   Gk_Pt centre_;
   double height_ = 100.0;

@@ -14,9 +14,11 @@ MetafileScanPixels::MetafileScanPixels(JobContext& ctx, Dw_Image* image, const L
   long long columns = 0;
   long long rows = 0;
   auto pixels = std::make_unique<CxImage>();
-  if (!MetafilePixelSize(image->width(), image->height(), r.STEP, columns, rows) ||
-      !DrawMetafilePixels(*image->ole_picture(), static_cast<long>(columns),
-                          static_cast<long>(rows), *pixels)) {
+  // The pixels a save or an earlier job at this step drew are drawn once.
+  std::shared_ptr<Packed_Picture const> drawn;
+  if (MetafilePixelSize(image->width(), image->height(), r.STEP, columns, rows))
+    drawn = image->metafile_pixels(static_cast<long>(columns), static_cast<long>(rows));
+  if (drawn == nullptr || !drawn->unpack(*pixels)) {
     refused_ = true;
     ctx.Show(job_text::kMetafileTooLarge, std::to_string(columns) + " x " + std::to_string(rows) +
                                               " px, STEP " + JobNumberText(r.STEP) + " mm");

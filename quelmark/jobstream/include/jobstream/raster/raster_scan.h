@@ -44,9 +44,11 @@ void CloseRasterRamp(JobContext& ctx);
 // A metafile picture has no pixels of its own: for the lifetime of the
 // guard it lends the image pixels drawn from the metafile, one per STEP of
 // the layer each way, so that it is scanned like any picture (the image
-// goes on showing its metafile, and has no pixels again afterwards). One
-// too large to draw at that step is refused with a message and lent
-// nothing. Raster pictures are left alone.
+// goes on showing its metafile, and has no pixels again afterwards). The
+// pixels are those the image keeps (Dw_Image::metafile_pixels), drawn once
+// for every job and save at that step. One that does not draw at that step
+// is refused with a message and lent nothing. Raster pictures are left
+// alone.
 class MetafileScanPixels {
  public:
   MetafileScanPixels(JobContext& ctx, Dw_Image* image, const LayerInfo& r);
