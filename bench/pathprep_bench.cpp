@@ -670,7 +670,7 @@ void BM_LeadInterference10k(benchmark::State& state) {
     state.PauseTiming();
     AddLeadsAllAtSegment(list);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(CheckLeadInterference(list));
+    benchmark::DoNotOptimize(CheckLeadInterference(list).curves);
   }
   list.kill_all();
 }

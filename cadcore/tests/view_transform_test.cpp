@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "cadcore/display/view_undo_redo.h"
 #include "cadcore/kernel/layer.h"
 #include "platform/gdi/gdi.h"
@@ -180,6 +182,40 @@ TEST_F(DwViewTest, DwRenderZoomAllFitsTheShownEntities) {
   Gk_Pt const bl = Gk_Pt(0, 0, 0) * render().drawing_to_screen();
   EXPECT_NEAR(bl.x(), 20.0, 1e-9);
   EXPECT_NEAR(bl.y(), (220.0 + 200.0) / 2, 1e-9);
+}
+
+// The copies the array preview draws are part of what is shown, so that
+// zoom_all fits the whole grid rather than the first cell.
+TEST_F(DwViewTest, DwRenderShownExtentsHoldTheArrayPreviewsCopies) {
+  make_view(440, 240);
+  AxisFlags const axes(true, true, false);
+  add_shape({{0, 0, 0}, {20, 20, 0}});
+  struct Case {
+    int rows, cols, mode;
+    double row_shift, col_shift;
+    Gk_Pt lt, rb;  // the extents: left top, right bottom
+  } const cases[] = {
+      {1, 1, 3, 0, 0, {0, 20, 0}, {20, 0, 0}},         // no copies
+      {2, 3, 3, 0, 0, {0, 20, 0}, {80, -30, 0}},       // columns +x, rows −y
+      {2, 3, 0, 0, 0, {-60, 50, 0}, {20, 0, 0}},       // columns −x, rows +y
+      {2, 3, 3, 5, 0, {0, 20, 0}, {85, -30, 0}},       // odd rows further across
+      {2, 3, 3, 0, 7, {0, 20, 0}, {80, -37, 0}},       // odd columns further down
+      {3, 1, 3, -4, 0, {-4, 20, 0}, {20, -60, 0}},     // a row shifted back
+  };
+  for (Case const& c : cases) {
+    render().array_rows = c.rows;
+    render().array_cols = c.cols;
+    render().array_row_gap = render().array_col_gap = 10;
+    render().array_row_shift = c.row_shift;
+    render().array_col_shift = c.col_shift;
+    render().array_mode = c.mode;
+    Gk_Rect shown;
+    ASSERT_TRUE(render().shown_extents(shown));
+    std::string const what = std::to_string(c.rows) + "x" + std::to_string(c.cols) + " mode " +
+                             std::to_string(c.mode);
+    EXPECT_TRUE(near_point(shown.lt(), c.lt, 1e-9)) << what;
+    EXPECT_TRUE(near_point(shown.rb(), c.rb, 1e-9)) << what;
+  }
 }
 
 TEST_F(DwViewTest, DwViewHistoryThroughTheContext) {

@@ -154,15 +154,35 @@ void Dw_Draw_Render::select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once) {
   qdc.SetLineStyleDashed(0);
 }
 
-void Dw_Draw_Render::draw_array_preview() {
-  if (array_cols < 1 || array_rows < 1 || (array_cols == 1 && array_rows == 1)) return;
+bool Dw_Draw_Render::array_pitches(double& column_pitch, double& row_pitch) {
+  if (array_cols < 1 || array_rows < 1 || (array_cols == 1 && array_rows == 1)) return false;
   Dw_Object_List* source = entity_source();
   Gk_Rect extents;
   Gk_Rect all;
-  if (source == nullptr || !api_dw_get_entity_list_rect(*source, extents, all)) return;
-  double const column_pitch = (all.rb().x() - all.lt().x()) + array_col_gap;
-  double const row_pitch = (all.lt().y() - all.rb().y()) + array_row_gap;
-  for (Dw_Object* o = source->get_head(); o != nullptr; o = o->next()) {
+  if (source == nullptr || !api_dw_get_entity_list_rect(*source, extents, all)) return false;
+  column_pitch = (all.rb().x() - all.lt().x()) + array_col_gap;
+  row_pitch = (all.lt().y() - all.rb().y()) + array_row_gap;
+  return true;
+}
+
+Gk_Vec Dw_Draw_Render::array_copy_shift(int row, int column, double column_pitch,
+                                        double row_pitch) const {
+  double const a = row % 2 == 1 ? array_row_shift : 0.0;
+  double const b = column % 2 == 1 ? array_col_shift : 0.0;
+  double const across = a + column * column_pitch;
+  double const down = row * row_pitch + b;
+  double x = (array_mode == 0 || array_mode == 2) ? -across : across;
+  double y = (array_mode == 0 || array_mode == 1) ? -down : down;
+  if (!g_x_dir) x = -x;
+  if (g_y_dir) y = -y;
+  return Gk_Vec(x, y, 0.0);
+}
+
+void Dw_Draw_Render::draw_array_preview() {
+  double column_pitch = 0.0;
+  double row_pitch = 0.0;
+  if (!array_pitches(column_pitch, row_pitch)) return;
+  for (Dw_Object* o = entity_source()->get_head(); o != nullptr; o = o->next()) {
     Dw_Drawable* e = as_drawable(o);
     if (e == nullptr || !is_visible_or_selected(*e)) continue;
     set_entity_colour(*e, quick_dc_);
@@ -170,15 +190,8 @@ void Dw_Draw_Render::draw_array_preview() {
     for (int i = 0; i < array_rows; ++i) {
       for (int j = 0; j < array_cols; ++j) {
         if (i == 0 && j == 0) continue;
-        double const a = i % 2 == 1 ? array_row_shift : 0.0;
-        double const b = j % 2 == 1 ? array_col_shift : 0.0;
-        double const across = a + j * column_pitch;
-        double const down = i * row_pitch + b;
-        double x = (array_mode == 0 || array_mode == 2) ? -across : across;
-        double y = (array_mode == 0 || array_mode == 1) ? -down : down;
-        if (!g_x_dir) x = -x;
-        if (g_y_dir) y = -y;
-        Gk_Tran copy = translate_transf(Gk_Vec(x, y, 0.0)) * drawing_to_screen_;
+        Gk_Tran copy =
+            translate_transf(array_copy_shift(i, j, column_pitch, row_pitch)) * drawing_to_screen_;
         e->draw(nullptr, quick_dc_, copy);
       }
     }

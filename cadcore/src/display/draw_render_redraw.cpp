@@ -64,7 +64,17 @@ bool Dw_Draw_Render::shown_extents(Gk_Rect& out) {
       out.union_rect(r);
     found = true;
   }
-  return found;
+  // The copies the array preview draws are shown too.
+  double column_pitch = 0.0;
+  double row_pitch = 0.0;
+  if (!found || !array_pitches(column_pitch, row_pitch)) return found;
+  Gk_Rect const one = out;
+  for (int i = 0; i < array_rows; ++i)
+    for (int j = 0; j < array_cols; ++j) {
+      Gk_Vec const shift = array_copy_shift(i, j, column_pitch, row_pitch);
+      out.union_rect(Gk_Rect(one.lt() + shift, one.rb() + shift));
+    }
+  return true;
 }
 
 void Dw_Draw_Render::zoom_all() {

@@ -7,6 +7,7 @@
 
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/language/job_stream.h"
+#include "motionlink/controller_records.h"
 
 namespace {
 
@@ -102,3 +103,21 @@ TEST(JobEstimate, ZMovesUseTheirOwnSpeeds) {
 }
 
 }  // namespace
+
+// The whole job runs the stream once per cell of the record's machining
+// array; counts below 1 are one cell.
+TEST(JobEstimate, TheWholeJobCountsEveryCellOfTheArray) {
+  struct Case {
+    std::int32_t columns, rows;
+    double cells;
+  } const cases[] = {{1, 1, 1}, {0, 0, 1}, {3, 2, 6}, {-2, 4, 4}, {1000, 1000, 1e6}};
+  for (const Case& c : cases) {
+    _WORK_INFO_V0 record;
+    record.arrayColumns = c.columns;
+    record.arrayRows = c.rows;
+    const JobEstimateTotals whole = WholeJobEstimate(record, {64.0, 160.0, 25.5});
+    EXPECT_DOUBLE_EQ(whole.seconds, 64.0 * c.cells) << c.columns << " x " << c.rows;
+    EXPECT_DOUBLE_EQ(whole.laser_on, 160.0 * c.cells) << c.columns << " x " << c.rows;
+    EXPECT_DOUBLE_EQ(whole.travel, 25.5 * c.cells) << c.columns << " x " << c.rows;
+  }
+}

@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "machine/dotmatrix/dot_matrix_dialog.h"
 #include "machine/files/file_info_dialog.h"
 #include "machine/files/file_list_pane.h"
 #include "machine_test_support.h"
+#include "platform/controls/user_input.h"
 #include "shell/language/language.h"
 #include "shell/report/controller_result.h"
 
@@ -18,6 +21,7 @@ namespace {
 using ::testing::ElementsAre;
 
 constexpr std::uint8_t kDeleteCode = 0x12;
+constexpr std::uint8_t kNameListCode = 0x16;
 
 class FileListPaneTest : public machine_test::MachineTest {
  protected:
@@ -50,6 +54,22 @@ class FileListPaneTest : public machine_test::MachineTest {
   void Select(std::initializer_list<int> rows) {
     for (int r : rows) pane_->m_list.SetItemState(r, LVIS_SELECTED, LVIS_SELECTED);
   }
+  std::vector<std::string> Chosen() {
+    std::vector<std::string> rows;
+    for (int r = pane_->m_list.GetNextItem(-1, LVNI_SELECTED); r >= 0;
+         r = pane_->m_list.GetNextItem(r, LVNI_SELECTED))
+      rows.push_back(pane_->m_list.GetItemText(r, 0));
+    return rows;
+  }
+  std::string Marked() {
+    const int mark = pane_->m_list.GetSelectionMark();
+    return mark >= 0 ? pane_->m_list.GetItemText(mark, 0) : "(none)";
+  }
+  // The panel's tab of the page (the path page comes first) or of another.
+  void ShowFilePage(bool shown) {
+    platform::user::SelectIndex(Panel().GetDlgItem(CMachinePanel::kTab)->m_hWnd, shown ? 1 : 0);
+    ASSERT_EQ(pane_->IsWindowVisible() != FALSE, shown);
+  }
   std::vector<std::string> StoredNames() {
     std::vector<std::string> names;
     for (const sim::StoredFile& f : Core().Files()) names.push_back(f.name);
@@ -75,6 +95,94 @@ TEST_F(FileListPaneTest, TheListShowsTheStoredNamesWithTheDefaultMarked) {
   EXPECT_FALSE(pane_->Refresh());
   EXPECT_TRUE(Rows().empty());
   EXPECT_EQ(Core().Requests().size(), asked) << "no controller is asked without a connection";
+}
+
+// The page on screen lists the jobs again once the program has stored one,
+// by either road; a page not shown asks the controller nothing until it
+// comes up.
+TEST_F(FileListPaneTest, AJobDownloadedShowsOnThePageOnScreenAtOnce) {
+  state_.m_dWidth = state_.m_dWidthReal = 1000.0;
+  state_.m_dHeight = state_.m_dHeightReal = 800.0;
+  state_.m_dStartVel = 10.0;
+  InstallDotMatrixCommand(*frame_, state_);
+  AddRect(10, 10, 40, 30);
+  view_->RebuildUsedLayers(0);
+  struct Road {
+    const char* what;
+    std::string names[2];
+    std::function<void(const std::string&)> store;
+  };
+  const Road roads[] = {
+      {"the drawing downloaded",
+       {"JOB1", "JOB2"},
+       [this](const std::string& name) { ASSERT_TRUE(DownloadDrawingAsJob(state_, name, false)); }},
+      {"a dot-matrix job",
+       {"DOT1", "DOT2"},
+       [this](const std::string& name) {
+         platform::ScriptedUi ui;
+         ui.Dialog([&](platform::DialogDriver& d) {
+           d.Type(1269, name);
+           d.Click(IDOK);
+         });
+         ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });  // the success box
+         Command(kCommandDotMatrix);
+         ASSERT_EQ(ui.Unused(), 0);
+       }},
+  };
+  std::vector<std::string> stored = {"OLD"};
+  Store({"OLD"});
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    ShowFilePage(true);
+    ASSERT_EQ(Rows(), stored);
+    road.store(road.names[0]);
+    stored.push_back(road.names[0]);
+    EXPECT_EQ(Rows(), stored);
+
+    ShowFilePage(false);
+    const std::size_t lists = Core().RequestsWithCode(kNameListCode);
+    road.store(road.names[1]);
+    stored.push_back(road.names[1]);
+    EXPECT_EQ(Core().RequestsWithCode(kNameListCode), lists);
+    ShowFilePage(true);
+    EXPECT_EQ(Rows(), stored);
+  }
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{});
+}
+
+// After a delete the choice is what the person chose of the jobs still
+// stored: a job deleted leaves nothing chosen (not the default, not the row
+// now in its place); one the controller kept stays chosen.
+TEST_F(FileListPaneTest, AfterADeleteOnlyAJobStillStoredStaysChosen) {
+  struct Case {
+    const char* what;
+    bool refused;
+    std::vector<std::string> rows;
+    std::vector<std::string> chosen;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"refused", true, {"A", "B", "C", "D"}, {"B"}, "B"},
+      {"deleted", false, {"A", "C", "D"}, {}, "(none)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Core().Faults().Clear();
+    Store({"A", "B", "C", "D"});
+    Core().SetDefaultFile("C");
+    ShowFilePage(false);
+    ShowFilePage(true);
+    ASSERT_EQ(Marked(), "C");
+    platform::user::ClickListCell(pane_->m_list.m_hWnd, 1, 0, platform::user::Press::kLeft);
+    ASSERT_THAT(Chosen(), ElementsAre("B"));
+    if (c.refused) Core().Faults().Add({kDeleteCode, 0, 1, sim::Fault::kStatus, 5});
+    platform::ScriptedMessageBoxes boxes;
+    pane_->OnDelete();
+    EXPECT_EQ(boxes.Texts().size(), c.refused ? 1u : 0u);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(Chosen(), c.chosen);
+    EXPECT_EQ(Marked(), c.marked);
+  }
 }
 
 TEST_F(FileListPaneTest, ATwelveHundredNameStoreShowsAThousand) {

@@ -17,6 +17,7 @@
 #include "platform/window/control_messages.h"
 #include "platform/window/window_tree.h"
 #include "shell/language/language.h"
+#include "view/pathsort/path_sort_command.h"
 #include "view/pathsort/path_sort_pane.h"
 
 namespace {
@@ -405,6 +406,33 @@ TEST_F(PanelTest, EnterAndEscapeInTheStepEditDoNothing) {
   EXPECT_TRUE(IsWindow(Panel().m_hWnd));
   EXPECT_EQ(Sent(kWorkControl), 0u);
   EXPECT_EQ(Sent(kJogCode), 0u);
+}
+
+// The panel's path page shows the estimate an optimise in the frame's
+// floating dialog made, and lets it go with a new drawing.
+TEST_F(PanelTest, ThePathPageShowsTheFloatingDialogsEstimateOfTheDrawing) {
+  OpenPanel();
+  AddRect(10, 10, 110, 60, 1);
+  view_->RebuildUsedLayers(0);
+  CPathSortPane* page = Panel().PathSortPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->m_hWnd, nullptr);
+  ui_.Dialog([](platform::DialogDriver& d) {
+    d.Click(1382);
+    d.Close();
+  });
+  Command(kPathOptimizeCommand);
+  ASSERT_EQ(ui_.Unused(), 0);
+  platform::PumpMessages();
+  EXPECT_EQ(page->GetDlgItemText(1462), "300.00");
+  EXPECT_FALSE(page->GetDlgItemText(1460).empty());
+
+  ASSERT_TRUE(document_->OnNewDocument());
+  platform::PumpMessages();
+  EXPECT_EQ(page->GetDlgItemText(1460), "");
+  EXPECT_EQ(page->GetDlgItemText(1462), "");
+  EXPECT_EQ(page->GetDlgItemText(1464), "");
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 }  // namespace

@@ -38,11 +38,12 @@ TEST_F(Interference, ALeadCrossingAnotherContourIsTrimmedOrRemoved) {
     const char* what;
     double bar;           // distance of the bar below P; 0 for no bar
     Points want_lead_in;  // empty: removed
+    int removed, shortened;
   } const cases[] = {
-      {"nothing in the way", 0, {pt(5, -5), pt(5, 0)}},
-      {"crossing 3 mm from P leaves 2 mm", 3, {pt(5, -2), pt(5, 0)}},
-      {"crossing 1.2 mm from P removes it", 1.2, {}},
-      {"crossing 1 mm from P removes it", 1, {}},
+      {"nothing in the way", 0, {pt(5, -5), pt(5, 0)}, 0, 0},
+      {"crossing 3 mm from P leaves 2 mm", 3, {pt(5, -2), pt(5, 0)}, 0, 1},
+      {"crossing 1.2 mm from P removes it", 1.2, {}, 1, 0},
+      {"crossing 1 mm from P removes it", 1, {}, 1, 0},
   };
   for (Case const& c : cases) {
     Drawing d;
@@ -50,7 +51,10 @@ TEST_F(Interference, ALeadCrossingAnotherContourIsTrimmedOrRemoved) {
     set_leads(sq, {pt(5, -5), pt(5, 0)}, {});
     Points const before = points_of(sq->edge_New());
     if (c.bar > 0) d.add({pt(0, -c.bar), pt(10, -c.bar)});
-    EXPECT_EQ(CheckLeadInterference(d.list()), c.bar > 0 ? 1 : 0) << c.what;
+    const LeadCheckResult r = CheckLeadInterference(d.list());
+    EXPECT_EQ(r.curves, c.bar > 0 ? 1 : 0) << c.what;
+    EXPECT_EQ(r.removed, c.removed) << c.what;
+    EXPECT_EQ(r.shortened, c.shortened) << c.what;
     expect_points(points_of(sq->start_edge()), c.want_lead_in, 1e-9, c.what);
     if (c.bar == 0) expect_points(points_of(sq->edge_New()), before, 0, c.what);
     // Without its only lead the contour is cut whole, as a contour without leads is.
@@ -72,12 +76,15 @@ TEST_F(Interference, OwnContourAndArcLeads) {
   Points const arc = points_of(sq->start_edge());
   Points const path = points_of(sq->edge_New());
   ASSERT_GT(arc.size(), 2u);
-  EXPECT_EQ(CheckLeadInterference(d.list()), 0);
+  EXPECT_EQ(CheckLeadInterference(d.list()).curves, 0);
   expect_points(points_of(sq->edge_New()), path, 0, "untouched");
 
   // A post right of P, crossed by the lead-out 2 mm along it.
   d.add({pt(5 + 2 * 0.7071067811865476, -3), pt(5 + 2 * 0.7071067811865476, 0)});
-  EXPECT_EQ(CheckLeadInterference(d.list()), 1);
+  const LeadCheckResult r = CheckLeadInterference(d.list());
+  EXPECT_EQ(r.curves, 1);
+  EXPECT_EQ(r.shortened, 1) << "the lead-out; the chord of the lead-in is no shortening";
+  EXPECT_EQ(r.removed, 0);
   expect_points(points_of(sq->start_edge()), {arc.front(), arc.back()}, 1e-12, "chord");
   Points const out = points_of(sq->end_edge());
   ASSERT_EQ(out.size(), 2u);
@@ -94,7 +101,7 @@ TEST_F(Interference, AnOvercutSurvivesTheCheck) {
   AddLeadsAllAtSegment(d.list());
   Points const before = points_of(sq->edge_New());
   d.add({pt(-5, -3), pt(20, -3)});  // crosses both leads 4.24 mm from their touch points
-  EXPECT_EQ(CheckLeadInterference(d.list()), 1);
+  EXPECT_EQ(CheckLeadInterference(d.list()).curves, 1);
   Points const after = points_of(sq->edge_New());
   ASSERT_EQ(after.size(), before.size());
   for (size_t i = 1; i + 1 < after.size(); ++i)
@@ -110,7 +117,9 @@ TEST_F(Interference, ANotchBridgeSurvivesTheCheck) {
   AddLeadsAllAtSegment(d.list());
   ASSERT_EQ(sq->edge_New().count(), 4);  // lead-in to (5,0), lead-out from (7,0)
   d.add({pt(-5, -3), pt(20, -3)});       // crosses both leads 4.24 mm from their touch points
-  EXPECT_EQ(CheckLeadInterference(d.list()), 1);
+  const LeadCheckResult r = CheckLeadInterference(d.list());
+  EXPECT_EQ(r.curves, 1);
+  EXPECT_EQ(r.shortened, 2);
   Points const in = points_of(sq->start_edge()), out = points_of(sq->end_edge());
   ASSERT_EQ(in.size(), 2u);
   ASSERT_EQ(out.size(), 2u);
@@ -155,7 +164,7 @@ TEST_F(Interference, ACrowdOfContoursMatchesThePlainWalk) {
     }
     crossed.push_back(hit);
   }
-  CheckLeadInterference(d.list());
+  const LeadCheckResult r = CheckLeadInterference(d.list());
   int changed = 0;
   for (size_t i = 0; i < squares.size(); ++i) {
     Gk_Pt_Set const& in = squares[i]->start_edge();
@@ -165,6 +174,8 @@ TEST_F(Interference, ACrowdOfContoursMatchesThePlainWalk) {
     changed += crossed[i];
   }
   EXPECT_GT(changed, 10);
+  EXPECT_GE(r.curves, changed);
+  EXPECT_GE(r.removed + r.shortened, changed) << "every crossed lead-in is told";
 }
 
 // Star-shaped polygons with random corners, either winding and side: each

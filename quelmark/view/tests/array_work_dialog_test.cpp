@@ -15,6 +15,7 @@
 #include "platform/frame/actions.h"
 #include "platform/window/window_backend.h"
 #include "view/arrays/array_work_dialog.h"
+#include "view/pathsort/path_sort_pane.h"
 #include "view/tools/select_tool.h"
 #include "view_test_support.h"
 
@@ -90,6 +91,62 @@ TEST_F(ArrayWorkTest, OkStoresTheGridAndMovesTheDrawingToTheCorner) {
   EXPECT_FLOAT_EQ(state_.m_workArray.rowShift, 7);
   EXPECT_EQ(state_.m_workArrayPreview.cols, 1);
   EXPECT_EQ(Render().array_cols, 3);
+}
+
+// Every copy of the machining array counts where the job is shown whole:
+// the path options' estimate of a 3 x 2 array is six parts', and Zoom to
+// Drawing fits the six copies the view draws, not the first alone.
+TEST_F(ArrayWorkTest, TheEstimateAndZoomToDrawingCountEveryCopy) {
+  AddRect(100, 100, 150, 130, 1);
+  document_->m_fileModule.m_vLayInfo[1].WORKSPEED = 5;  // a part of half a minute
+  view_->RebuildUsedLayers(0);
+  CPathSortPane pane(state_, nullptr);
+  ASSERT_TRUE(pane.Create(CPathSortPane::IDD, nullptr));
+  const auto optimise = [&] {
+    pane.OnOptimize();
+    return view_->CurrentPathEstimate().value_or(JobEstimateTotals{-1, -1, -1});
+  };
+  const JobEstimateTotals one = optimise();
+  ASSERT_GT(one.seconds, 20);
+  ASSERT_NEAR(one.laser_on, 160, 1e-6);
+
+  CArrayWorkDlg* dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Click(1528);  // the part at the table's top left, the copies right and down
+  d->Type(kColumns, "3");
+  d->Type(kRows, "2");
+  d->Type(kColSpacing, "5");
+  d->Type(kRowSpacing, "4");
+  d->Click(IDOK);
+  ASSERT_EQ(state_.m_workArray.cols, 3);
+  const JobEstimateTotals six = optimise();
+  EXPECT_NEAR(six.laser_on, 6 * 160, 1e-6);
+  EXPECT_NEAR(six.seconds, 6 * one.seconds, 6.0) << one.seconds;
+  EXPECT_EQ(pane.GetDlgItemText(1462), "960.00");
+  // A laser file of it says the whole job's time as well; its record keeps
+  // the one pass the controller repeats.
+  ASSERT_TRUE(view_->SaveLaserFile(scratch_.path() / "array.CUT"));
+  const std::string said = Frame().FindPane(0)->text;
+  EXPECT_NE(said.find(CPathSortPane::FormatWorkTime(six.seconds)), std::string::npos) << said;
+  EXPECT_DOUBLE_EQ(6.0 * state_.m_workInfo.estimatedSeconds, six.seconds);
+  EXPECT_TRUE(boxes_.Texts().empty());
+
+  view_->OnZoomAll();
+  // The copies the view draws for this corner run from the part (0..50 x
+  // 370..400) towards -x and -y, 55 and 34 apart: the grid spans
+  // -110..50 x 336..400.
+  RECT client{};
+  GetClientRect(Window(), &client);
+  const Gk_Pt corners[] = {{-110, 400, 0}, {50, 400, 0}, {-110, 336, 0}, {50, 336, 0}};
+  for (const Gk_Pt& c : corners) {
+    const POINT p = Pixel(c);
+    EXPECT_TRUE(p.x >= client.left && p.x <= client.right && p.y >= client.top &&
+                p.y <= client.bottom)
+        << c.x() << ", " << c.y() << " at pixel " << p.x << ", " << p.y;
+  }
+  const double wide = Pixel(corners[1]).x - Pixel(corners[0]).x;
+  EXPECT_GT(wide, 0.8 * (client.right - client.left)) << "fitted, not only shrunk";
 }
 
 // "New" drops the stored grid as well as the shown one: a job of the new

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cadcore/undo/undo_redo.h"
@@ -55,6 +56,14 @@ class LeadDialogTest : public ViewTest {
                ? Op().undo_redo()->cmd_list().cur()->name()
                : "";
   }
+  // The program's language files in the program folder, listed.
+  void InstallLanguages() {
+    namespace fs = std::filesystem;
+    fs::create_directories(scratch_.path() / "lng");
+    for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
+      fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
+    EnumLanguages(state_);
+  }
   CLeadDlg* dialog_ = nullptr;
   platform::ScopedValue<LeadSettings> settings_{g_leadSettings, LeadSettings{}};
 };
@@ -99,12 +108,8 @@ TEST_F(LeadDialogTest, TheCommandShowsTheSettingsNearTheFramesTopRight) {
 // dialog the next time it is shown, the end treatment's too, which keeps
 // the choice the user left there.
 TEST_F(LeadDialogTest, TheListsFollowALanguageSwitchWhileRunning) {
-  namespace fs = std::filesystem;
-  fs::create_directories(scratch_.path() / "lng");
-  for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
-    fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
   const platform::ScopedValue<int> chosen(g_chosen_language, 2052);
-  EnumLanguages(state_);
+  InstallLanguages();
   user::SelectIndex(Item(1307), 2);
   Press(2);
   struct Case {
@@ -233,6 +238,53 @@ TEST_F(LeadDialogTest, CheckAndDeleteWorkOnTheWholeDrawing) {
   user::Click(Item(1570));
   Press(202);
   EXPECT_EQ(Square()->GetLineInfo(), 0);
+}
+
+// The status bar follows every lead button: after the check it says how
+// many leads went and how many were cut back, and after a delete how many
+// contours still have leads.
+TEST_F(LeadDialogTest, TheStatusBarCountsTheLeadsThatAreLeft) {
+  const platform::ScopedValue<int> chosen(g_chosen_language, 1033);
+  InstallLanguages();
+  SelectLanguage(1033);
+  Dw_Lines* other = AddRect(200, 0, 300, 100);
+  view_->RebuildUsedLayers(0);
+  user::SelectIndex(Item(1157), 1);  // line lead-outs as well
+  Press(196);
+  ASSERT_EQ(other->GetLineInfo(), 3);
+  const auto status = [this] { return Frame().FindPane(0)->text; };
+  EXPECT_EQ(status(), "Leads added. Contours with leads: 2");
+  // Bars under both lead points: 3 mm down both leads of the square are cut
+  // back, 0.8 mm down both leads of the other are too short to keep.
+  for (const auto& [contour, depth] : {std::pair{Square(), 3.0}, std::pair{other, 0.8}}) {
+    const Gk_Pt p = contour->start_edge()[1];
+    const Gk_Pt bar[] = {{p.x() - 10, -depth, 0}, {p.x() + 10, -depth, 0}};
+    auto* l = new Dw_Lines(2);
+    l->init(2, bar);
+    l->build_draw();
+    Drawing().add_object(l);
+  }
+  Press(1569);
+  EXPECT_EQ(Square()->GetLineInfo(), 3);
+  EXPECT_EQ(other->GetLineInfo(), 0);
+  EXPECT_EQ(status(), "Lead check: 2 leads removed, 2 shortened. Contours with leads: 1");
+
+  user::Click(Item(1571));  // the selected contours only: none selected
+  Press(202);
+  EXPECT_EQ(status(), "Leads deleted. Contours with leads: 0");
+  EXPECT_EQ(Square()->GetLineInfo(), 3);
+  user::Click(Item(1570));
+  Press(202);
+  EXPECT_EQ(Square()->GetLineInfo(), 0);
+  EXPECT_EQ(status(), "Leads deleted. Contours with leads: 0");
+
+  SelectLanguage(2052);
+  Press(196);
+  EXPECT_EQ(status(), "已添加引线：2 个轮廓带有引线");
+  Press(1569);
+  EXPECT_EQ(status(), "引线干涉检查：删除 2 条引线，缩短 2 条引线；1 个轮廓带有引线");
+  Press(202);
+  EXPECT_EQ(status(), "已删除引线：0 个轮廓带有引线");
 }
 
 TEST_F(LeadDialogTest, TheTwoHeadModeRefusesTheDialog) {

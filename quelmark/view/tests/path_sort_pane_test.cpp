@@ -4,7 +4,9 @@
 // the continuous-cut refusal of die-cut paths, and the frame's command.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -16,6 +18,7 @@
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
+#include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
 #include "platform/window/window_backend.h"
 #include "shell/language/language.h"
@@ -260,6 +263,77 @@ TEST_F(PathSortPaneTest, OptimizeBuildsTheJobOnceAndShowsItsLengths) {
   EXPECT_EQ(d->Text(1462), "300.00");
   EXPECT_FALSE(d->Text(1464).empty());
   EXPECT_FALSE(d->Text(1460).empty());
+}
+
+// The read-outs belong to the drawing they were estimated for: a new
+// drawing, an opened one or an import empties them at the next idle time,
+// and a fresh optimise shows the drawing as it stands.
+TEST_F(PathSortPaneTest, TheEstimateGoesWithTheDrawingItWasMadeFor) {
+  const std::filesystem::path file = scratch_.path() / "line.dxf";
+  std::ofstream(file, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n150\n20\n150\n11\n190\n21\n150\n"
+         "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* what;
+    std::function<void(CQuelmarkDoc&)> change;
+    const char* cut_after;  // of an optimise afterwards
+  };
+  const Case cases[] = {
+      {"new", [](CQuelmarkDoc& d) { ASSERT_TRUE(d.OnNewDocument()); }, "0.00"},
+      {"open",
+       [&](CQuelmarkDoc& d) {
+         platform::ScriptedUi ui;  // the drawing before goes unsaved
+         ui.Dialog([](platform::DialogDriver& q) { q.Click(IDNO); });
+         ASSERT_TRUE(d.OnOpenDocument(file.c_str()));
+       },
+       "40.00"},
+      {"import", [&](CQuelmarkDoc& d) { d.ImportFile(file.string()); }, "340.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    AddRect(10, 10, 110, 60, 1);
+    view_->RebuildUsedLayers(0);
+    Open();
+    auto d = platform::MakeHeadlessDriver(pane_->m_hWnd);
+    EXPECT_EQ(d->Text(1460), "") << "nothing estimated yet";
+    d->Click(1382);
+    ASSERT_EQ(d->Text(1462), "300.00");
+    platform::RunIdleHooks();
+    ASSERT_EQ(d->Text(1462), "300.00") << "idle time alone keeps it";
+
+    c.change(*document_);
+    platform::RunIdleHooks();
+    EXPECT_EQ(d->Text(1460), "");
+    EXPECT_EQ(d->Text(1462), "");
+    EXPECT_EQ(d->Text(1464), "");
+    boxes_.Clear();
+    d->Click(1382);
+    EXPECT_EQ(d->Text(1462), c.cut_after);
+  }
+}
+
+// An optimise in the frame's floating dialog shows on the panel's page too:
+// both show the one estimate of the drawing on screen.
+TEST_F(PathSortPaneTest, TheFloatingDialogsEstimateShowsOnThePage) {
+  AddRect(10, 10, 110, 60, 1);
+  view_->RebuildUsedLayers(0);
+  Open();
+  auto page = platform::MakeHeadlessDriver(pane_->m_hWnd);
+  std::string floating;
+  platform::ScriptedUi ui;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    d.Click(1382);
+    floating = d.Text(1460) + " " + d.Text(1462) + " " + d.Text(1464);
+    d.Close();
+  });
+  ASSERT_TRUE(Frame().Actions().Execute(kPathOptimizeCommand));
+  ASSERT_EQ(ui.Unused(), 0);
+  ASSERT_NE(floating.substr(0, 1), " ") << floating;
+  platform::RunIdleHooks();
+  EXPECT_EQ(page->Text(1460) + " " + page->Text(1462) + " " + page->Text(1464), floating);
+  EXPECT_EQ(page->Text(1462), "300.00");
 }
 
 TEST_F(PathSortPaneTest, TheFrameCommandRunsThePaneOrRefusesPictures) {

@@ -101,7 +101,8 @@ class Dw_Draw_Render {
   // Fits the shown entities of the drawing into the window.
   void zoom_all();
   // What zoom_all fits: the union of the extents of the shown entities
-  // (references to nothing left out); false when there is none.
+  // (references to nothing left out) and of their copies in the array
+  // preview's cells; false when there is none.
   bool shown_extents(Gk_Rect& out);
   // Repaints the window area the entity covers and remembers it as drawn.
   void redraw_object(Dw_Drawable* e);
@@ -140,6 +141,11 @@ class Dw_Draw_Render {
   // last filled group selected; the brush selected before is put back.
   void fill_groups(Gk_Void_List& groups, Gk_Tran& t);
   void draw_array_preview();
+  // The pitches of the array preview's cells (the drawing's extents and the
+  // gaps); false while it shows no copies.
+  bool array_pitches(double& column_pitch, double& row_pitch);
+  // Where the drawing moves to in the preview's cell (row, column).
+  Gk_Vec array_copy_shift(int row, int column, double column_pitch, double row_pitch) const;
   void set_entity_colour(Dw_Drawable& e, Gk_Qdc& qdc) const;
   void select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once);
 

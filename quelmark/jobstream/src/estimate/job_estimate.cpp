@@ -1,9 +1,11 @@
 #include "jobstream/estimate/job_estimate.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "jobstream/context/job_context.h"
 #include "jobstream/language/job_opcode.h"
+#include "motionlink/controller_records.h"
 
 namespace {
 
@@ -198,4 +200,10 @@ double EstimateJob(const JobContext& context, double& laser_on_length, double& t
   const JobEstimateInputs inputs{context.press_time, context.settings.new_protocol,
                                  context.planner_time};
   return EstimateJob(context.stream.bytes(), inputs, laser_on_length, travel_length);
+}
+
+JobEstimateTotals WholeJobEstimate(const _WORK_INFO_V0& record, const JobEstimateTotals& stream) {
+  const double cells = static_cast<double>(std::max<std::int32_t>(record.arrayColumns, 1)) *
+                       static_cast<double>(std::max<std::int32_t>(record.arrayRows, 1));
+  return {stream.seconds * cells, stream.laser_on * cells, stream.travel * cells};
 }

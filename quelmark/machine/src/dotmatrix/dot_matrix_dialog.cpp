@@ -7,6 +7,7 @@
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/jobfile/job_file.h"
 #include "machine/link/controller_idle.h"
+#include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
@@ -136,6 +137,7 @@ void CDotMatrixDlg::OnOK() {
         [this](int position) { SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, position, 0); });
   }
   result = ReportControllerResult(state_, result);
+  if (result == 0) NoteStoredJobsChanged();
   file.clear();
   file.shrink_to_fit();
   if (result == 0 && ShowCountdown(GetLangString(kDotDownloadedText), 3, this) == IDOK) {

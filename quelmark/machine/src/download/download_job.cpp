@@ -16,6 +16,7 @@
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine/link/controller_idle.h"
+#include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/message_box.h"
@@ -131,6 +132,7 @@ bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* da
   progress(0);
   const long code = ReportControllerResult(state_, link->DownFile(name, length, data, progress));
   progress(code == 0 ? 100 : 0);
+  if (code == 0) NoteStoredJobsChanged();
   return code == 0;
 }
 

@@ -1,13 +1,16 @@
 #include "machine/files/file_list_pane.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "machine/files/controller_files.h"
 #include "machine/files/file_info_dialog.h"
 #include "machine/link/controller_idle.h"
+#include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
@@ -50,6 +53,10 @@ CFileListPane::CFileListPane(CAppState& state) : state_(state) {
     OnLanguage();
     return 0;
   });
+  // A hidden page asks the controller when it next comes up.
+  watch_ = std::make_unique<StoredJobsWatch>([this] {
+    if (m_hWnd != nullptr && IsWindowVisible()) RefreshKeepingChoice();
+  });
 }
 
 CFileListPane::~CFileListPane() {
@@ -88,6 +95,24 @@ bool CFileListPane::Refresh() {
   for (std::size_t i = 0; i < shown.size(); ++i)
     m_list.InsertItem(static_cast<int>(i), shown[i], 0);
   m_list.SetSelectionMark(static_cast<int>(default_index));
+  return true;
+}
+
+bool CFileListPane::RefreshKeepingChoice() {
+  std::vector<std::string> chosen;
+  for (int row = m_list.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+       row = m_list.GetNextItem(row, LVNI_SELECTED))
+    chosen.push_back(m_list.GetItemText(row, 0));
+  const int mark = m_list.GetSelectionMark();
+  const std::string marked = mark >= 0 ? m_list.GetItemText(mark, 0) : std::string();
+  if (!Refresh()) return false;
+  m_list.SetSelectionMark(-1);
+  for (int row = 0; row < m_list.GetItemCount(); ++row) {
+    const std::string name = m_list.GetItemText(row, 0);
+    if (std::find(chosen.begin(), chosen.end(), name) != chosen.end())
+      m_list.SetItemState(row, LVIS_SELECTED, LVIS_SELECTED);
+    if (mark >= 0 && name == marked) m_list.SetSelectionMark(row);
+  }
   return true;
 }
 
@@ -144,7 +169,7 @@ void CFileListPane::WaitForIdle(int limit_ms, int idle_pause_ms) {
   // A wait that runs out ends without a word and without a refresh.
   if (!WaitForControllerIdle(*state_.m_pMotion, limit_ms, m_pollPauseMs)) return;
   PauseMs(idle_pause_ms);
-  Refresh();
+  RefreshKeepingChoice();
 }
 
 void CFileListPane::OnDelete() {

@@ -208,36 +208,44 @@ void IntersectLeadWithContour(const Gk_Pt& p, const Gk_Pt& s, Dw_Geom* other,
   CrossingsWithContour(p, s, other, crossings);
 }
 
-int CheckLeadInterference(Dw_Object_List& entities) {
+LeadCheckResult CheckLeadInterference(Dw_Object_List& entities) {
   CurveIndex index(entities);
   std::vector<int> work;
-  int changed = 0;
+  LeadCheckResult result;
   for (size_t self = 0; self < index.curves().size(); ++self) {
     Dw_Geom* e = index.curves()[self];
     Gk_Pt_Set& in = e->start_edge();
     Gk_Pt_Set& out = e->end_edge();
     Gk_Pt_List lead_in, lead_out;
     bool in_crossed = false, out_crossed = false;
+    // What became of a crossed lead: kept shorter, or gone.
+    auto count = [&result](bool crossed, bool kept) {
+      if (crossed) ++(kept ? result.shortened : result.removed);
+    };
     if (in.count() > 0) {
       Gk_Pt const p = in[in.count() - 1];
       Gk_Pt end;
-      if (TrimLead(index, static_cast<int>(self), p, in[0], end, in_crossed, work)) {
+      const bool kept = TrimLead(index, static_cast<int>(self), p, in[0], end, in_crossed, work);
+      if (kept) {
         lead_in.add_tail(end);
         lead_in.add_tail(p);
       }
+      count(in_crossed, kept);
     }
     if (out.count() > 0) {
       Gk_Pt const p = out[0];
       Gk_Pt end;
-      if (TrimLead(index, static_cast<int>(self), p, out[out.count() - 1], end, out_crossed,
-                   work)) {
+      const bool kept =
+          TrimLead(index, static_cast<int>(self), p, out[out.count() - 1], end, out_crossed, work);
+      if (kept) {
         lead_out.add_tail(p);
         lead_out.add_tail(end);
       }
+      count(out_crossed, kept);
     }
     if (!in_crossed && !out_crossed) continue;
     ReplaceLeads(e, lead_in, lead_out);
-    ++changed;
+    ++result.curves;
   }
-  return changed;
+  return result;
 }

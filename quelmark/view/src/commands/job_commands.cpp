@@ -10,6 +10,7 @@
 #include "cadcore/kernel/object_list.h"
 #include "geomkit/values/axis_flags.h"
 #include "jobstream/builder/job_builder.h"
+#include "jobstream/estimate/job_estimate.h"
 #include "jobstream/jobfile/job_file.h"
 #include "pathprep/options/machine_directions.h"
 #include "pathprep/pathorder/path_order.h"
@@ -106,10 +107,14 @@ bool CQuelmarkView::SaveLaserFile(const std::filesystem::path& path) {
     work.Stage(GetLangString(work_text::kWriting));
     if (WriteJobFile(m_job, path) != 1) return false;
   }
+  // The controller cuts every copy of a machining array: the time said is
+  // the whole job's (the file's record keeps the stream's own).
+  const double whole =
+      WholeJobEstimate(*m_job.info, {static_cast<double>(seconds), laser_on, travel}).seconds;
   if (state_.m_pMainFrame != nullptr)
     state_.m_pMainFrame->ShowStatusText(FormatText(
         GetLangString(kLaserFileSavedText),
-        {path.filename().string(), FileSizeText(path), CPathSortPane::FormatWorkTime(seconds)}));
+        {path.filename().string(), FileSizeText(path), CPathSortPane::FormatWorkTime(whole)}));
   return true;
 }
 

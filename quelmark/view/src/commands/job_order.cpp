@@ -12,7 +12,6 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
-#include "cadcore/undo/undo_redo.h"
 #include "cnc/base/layer_info.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/values/axis_flags.h"
@@ -340,8 +339,7 @@ bool CQuelmarkView::EnsureJobOrder() {
 }
 
 void CQuelmarkView::FollowDrawingHistory() {
-  const Dw_Undo_Redo* history = m_operation.undo_redo();
-  const std::uint64_t now = history != nullptr ? history->history_state() : 0;
+  const std::uint64_t now = DrawingHistoryState();
   if (now == seen_history_) return;
   seen_history_ = now;
   if (!m_bShowTravel) return;

@@ -1,6 +1,7 @@
 #include "view/leads/lead_dialog.h"
 
 #include <string>
+#include <vector>
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawing.h"
@@ -36,7 +37,9 @@ constexpr int kAddButton = 196;
 constexpr int kDeleteButton = 202;
 constexpr int kCheckButton = 1569;
 constexpr int kInputErrorText = 32917;
-constexpr int kLeadCountText = 34973;
+constexpr int kLeadCountText = 34973;     // after adding: the contours with leads
+constexpr int kLeadsDeletedText = 35470;  // after deleting: the contours still with leads
+constexpr int kLeadCheckText = 35471;     // leads removed, shortened; contours with leads
 constexpr int kFrameInset = 80;  // px inside the main window's top right corner
 
 // Degrees into the radians the settings hold, and back, at the precision
@@ -197,10 +200,11 @@ void CLeadDlg::OnAddLeads() {
   }
   op->rec_cmd_end();
   op->redraw_all();
-  ShowLeadCount(m_allObjects == 1 ? nullptr : &op->selection(), entities);
+  ShowLeadCount(kLeadCountText, {}, m_allObjects == 1 ? nullptr : &op->selection(), entities);
 }
 
-void CLeadDlg::ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities) {
+void CLeadDlg::ShowLeadCount(int text, std::vector<std::string> arguments,
+                             Gk_Void_List* selection, Dw_Object_List& entities) {
   int count = 0;
   const auto count_one = [&count](Dw_Object* o) {
     const auto* curve = dynamic_cast<Dw_Geom*>(o);
@@ -212,19 +216,22 @@ void CLeadDlg::ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities) 
   } else {
     for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) count_one(o);
   }
+  arguments.push_back(std::to_string(count));
   if (state_.m_pMainFrame != nullptr)
-    state_.m_pMainFrame->ShowStatusText(
-        FormatText(GetLangString(kLeadCountText), {std::to_string(count)}));
+    state_.m_pMainFrame->ShowStatusText(FormatText(GetLangString(text), arguments));
 }
 
 void CLeadDlg::OnDeleteLeads() {
   Dw_Operation* op = Operation();
   if (op == nullptr || op->drawing() == nullptr) return;
+  Dw_Object_List& entities = op->drawing()->object_list();
   if (m_allObjects == 1)
-    DeleteLeadsAll(op->drawing()->object_list());
+    DeleteLeadsAll(entities);
   else
     DeleteLeadsSelected(op->selection());
   op->redraw_all();
+  // What the status bar said of the leads no longer holds.
+  ShowLeadCount(kLeadsDeletedText, {}, m_allObjects == 1 ? nullptr : &op->selection(), entities);
 }
 
 void CLeadDlg::OnAutoAngle() {
@@ -237,9 +244,14 @@ void CLeadDlg::OnCheckLeads() {
   Dw_Operation* op = Operation();
   if (op == nullptr || op->drawing() == nullptr) return;
   op->rec_cmd_begin("checklead");
-  CheckLeadInterference(op->drawing()->object_list());
+  Dw_Object_List& entities = op->drawing()->object_list();
+  const LeadCheckResult changed = CheckLeadInterference(entities);
   op->rec_cmd_end();
   op->redraw_all();
+  // The check works on the whole drawing, whatever the objects choice.
+  ShowLeadCount(kLeadCheckText,
+                {std::to_string(changed.removed), std::to_string(changed.shortened)}, nullptr,
+                entities);
 }
 
 void CLeadDlg::OnOK() {

@@ -2,16 +2,22 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "cadcore/operation/operation.h"
 #include "geomkit/values/axis_flags.h"
 #include "jobstream/builder/job_builder.h"
+#include "jobstream/estimate/job_estimate.h"
 #include "pathprep/options/machine_directions.h"
 #include "pathprep/options/path_sort_param.h"
 #include "platform/window/control_messages.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
+#include "platform/loop/message_loop.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -81,6 +87,7 @@ CPathSortPane::CPathSortPane(CAppState& state, CWnd* parent) : CDialog(IDD, pare
 }
 
 CPathSortPane::~CPathSortPane() {
+  if (idle_hook_ != 0) platform::RemoveIdleHook(idle_hook_);
   if (CQuelmarkView* view = View()) view->m_onSimulationStopped = nullptr;
 }
 
@@ -127,6 +134,13 @@ BOOL CPathSortPane::OnInitDialog() {
   SendDlgItemMessage(kSpeedSlider, TBM_SETRANGEMAX, FALSE, 100);
   SendDlgItemMessage(kSpeedSlider, TBM_SETPOS, TRUE, kFirstSliderStep);
   if (CQuelmarkView* view = View()) view->m_simulationStep = kFirstSliderStep;
+  // The read-outs follow the estimate of the drawing on screen, whichever
+  // pane made it, and empty once the drawing is another or was edited.
+  ShowEstimate();
+  if (idle_hook_ == 0)
+    idle_hook_ = platform::AddIdleHook([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired() && m_hWnd != nullptr) ShowEstimate();
+    });
   return TRUE;
 }
 
@@ -231,12 +245,30 @@ void CPathSortPane::OnOptimize() {
   // A trial build: ordered and estimated, nothing asked and nothing written.
   view->StartJob();
   BuildAndEstimateJob(view->m_job, cut, travel, seconds);
-  SetDlgItemText(kTimeReadout, FormatWorkTime(seconds));
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f", cut);
-  SetDlgItemText(kCutReadout, text);
-  std::snprintf(text, sizeof text, "%.2f", travel);
-  SetDlgItemText(kTravelReadout, text);
+  // The controller cuts every copy of a machining array: the read-outs are
+  // the whole job's.
+  view->RecordPathEstimate(
+      WholeJobEstimate(*view->m_job.info, {static_cast<double>(seconds), cut, travel}));
+  ShowEstimate();
+}
+
+void CPathSortPane::ShowEstimate() {
+  CQuelmarkView* view = View();
+  const std::optional<JobEstimateTotals> estimate =
+      view != nullptr ? view->CurrentPathEstimate() : std::nullopt;
+  const auto length = [](double mm) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", mm);
+    return std::string(text);
+  };
+  const std::pair<int, std::string> readouts[] = {
+      {kTimeReadout, estimate ? FormatWorkTime(estimate->seconds) : std::string()},
+      {kCutReadout, estimate ? length(estimate->laser_on) : std::string()},
+      {kTravelReadout, estimate ? length(estimate->travel) : std::string()},
+  };
+  // Only what changed: the pane asks at every idle time.
+  for (const auto& [id, text] : readouts)
+    if (GetDlgItemText(id) != text) SetDlgItemText(id, text);
 }
 
 void CPathSortPane::OnAutoBlock() {

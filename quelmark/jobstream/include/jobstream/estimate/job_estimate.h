@@ -12,6 +12,7 @@
 #include <span>
 
 class JobContext;
+struct _WORK_INFO_V0;
 
 struct JobEstimateInputs {
   std::int16_t press_time = 0;  // ZTIME, ms: each feed clamp instruction waits this long
@@ -32,3 +33,17 @@ double EstimateJob(std::span<const std::uint8_t> stream, const JobEstimateInputs
                    double& laser_on_length, double& travel_length);
 // The same over the context's stream, press time, protocol and planner time.
 double EstimateJob(const JobContext& context, double& laser_on_length, double& travel_length);
+
+// A job's time (s) with its cut and travel lengths (mm).
+struct JobEstimateTotals {
+  double seconds = 0.0;
+  double laser_on = 0.0;
+  double travel = 0.0;
+};
+
+// The job as the controller runs it: the stream once in every cell of the
+// machining array its information record names (columns × rows; a count
+// below 1 is one), each cell timed and measured as the stream. What the
+// person is shown; the record keeps the stream's own time. The moves from
+// cell to cell are the controller's own and are not counted.
+JobEstimateTotals WholeJobEstimate(const _WORK_INFO_V0& record, const JobEstimateTotals& stream);

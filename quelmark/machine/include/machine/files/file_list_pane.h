@@ -11,6 +11,7 @@
 
 class CAppState;
 class CMainFrame;
+class StoredJobsWatch;
 
 class CFileListPane : public CDialog {
  public:
@@ -34,6 +35,11 @@ class CFileListPane : public CDialog {
   // or when the controller refused. The default job carries the selection
   // mark (it is not selected).
   bool Refresh();
+  // The same after the program changed the stored jobs (a download, a
+  // delete): the rows chosen stay chosen while their jobs are still stored,
+  // and the mark stays on its job; a chosen job that went leaves nothing
+  // chosen behind, not the row that now stands in its place.
+  bool RefreshKeepingChoice();
   void OnSetDefaultDblClk();
   void OnRightClick(POINT screen);
   void OnSetDefault();
@@ -65,6 +71,8 @@ class CFileListPane : public CDialog {
 
   CAppState& state_;
   HIMAGELIST images_ = nullptr;
+  // A job downloaded while the page is on screen shows at once.
+  std::unique_ptr<StoredJobsWatch> watch_;
 };
 
 // The pane inside the main frame's machine panel, the panel's file page: the

@@ -16,8 +16,15 @@ class Dw_Object_List;
 void IntersectLeadWithContour(const Gk_Pt& p, const Gk_Pt& s, Dw_Geom* other,
                               std::vector<Gk_Pt>& crossings);
 
+// What the check changed, for the person to be told.
+struct LeadCheckResult {
+  int curves = 0;     // curves whose leads changed (their cutting path rebuilt)
+  int removed = 0;    // leads taken away: too little was left before the crossing
+  int shortened = 0;  // leads cut back before the crossing
+};
+
 // Checks every lead of the curves of the drawing's top-level list against
 // every curve's contour (its own included) and trims or removes the leads
 // that cross; the cutting path of a changed curve is rebuilt. Curves whose
-// leads cross nothing are left untouched. Answers how many curves changed.
-int CheckLeadInterference(Dw_Object_List& entities);
+// leads cross nothing are left untouched.
+LeadCheckResult CheckLeadInterference(Dw_Object_List& entities);

@@ -7,6 +7,7 @@
 // are added (or OK applies them).
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "platform/dialogs/dialog.h"
 #include "widgets/keys/numeric_filter.h"
@@ -54,9 +55,11 @@ class CLeadDlg : public CDialog {
 
  private:
   Dw_Operation* Operation() const;
-  // In the status bar: how many contours of what the leads went to have
-  // leads now (the selection, else the whole drawing).
-  void ShowLeadCount(Gk_Void_List* selection, Dw_Object_List& entities);
+  // In the status bar, after a lead operation: language text `text` with
+  // `arguments` and, last, how many contours of what it worked on have leads
+  // now (the selection, else the whole drawing).
+  void ShowLeadCount(int text, std::vector<std::string> arguments, Gk_Void_List* selection,
+                     Dw_Object_List& entities);
   void FillCombo(int id, std::initializer_list<std::string> texts, int selected);
   void PlaceInFrame();
   // Message 32917 with the range, the edit focused and its text selected.

@@ -5,6 +5,7 @@
 // modally; its OK does nothing, so it closes only by cancel. The options
 // reach the process-wide record only through ApplySettings, which writes
 // "Config.ini" only when something changed.
+#include <memory>
 #include <string>
 
 #include "platform/dialogs/dialog.h"
@@ -27,8 +28,13 @@ class CPathSortPane : public CDialog {
   // simulation runs, the band height is not a number, die-cut paths under
   // continuous cut); true when the options are current.
   bool ApplySettings();
-  // Applies, then builds the job once and shows its time and lengths.
+  // Applies, then builds the job once and shows its time and lengths: the
+  // whole job's, every copy of a machining array counted. The view keeps
+  // them with the drawing they were made for.
   void OnOptimize();
+  // The read-outs as the view's estimate of the drawing on screen has them;
+  // empty while there is none. Run at every idle time as well.
+  void ShowEstimate();
   void OnAutoBlock();
   void OnDieCutPath();
   void OnSpeedSlider();
@@ -66,4 +72,7 @@ class CPathSortPane : public CDialog {
   void WriteOptions() const;
 
   CAppState& state_;
+  int idle_hook_ = 0;
+  // Held by the idle hook: a pane gone is not asked.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -20,6 +20,7 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/rect.h"
 #include "jobstream/context/job_context.h"
+#include "jobstream/estimate/job_estimate.h"
 #include "jobstream/language/job_stream.h"
 #include "platform/window/window.h"
 #include "shell/state/view_interface.h"
@@ -252,6 +253,17 @@ class CQuelmarkView : public CViewInterface {
   // (another drawing, an import, any recorded edit), the preview goes.
   // Run before the preview is painted, toggled or its check shown.
   void FollowDrawingHistory();
+  // What the path options' optimise last estimated, for the drawing as it
+  // stood then: the whole job (every copy of a machining array). Every path
+  // pane shows it, the machine panel's page and the frame's floating one.
+  void RecordPathEstimate(const JobEstimateTotals& estimate);
+  // That estimate while the drawing is the one it was made for: none after
+  // New, Open or an import, or once a recorded edit followed it (an undo
+  // back to that state brings it back).
+  std::optional<JobEstimateTotals> CurrentPathEstimate() const;
+  // Where the drawing's history stands (0 without one): it moves with every
+  // recorded edit and differs for another drawing.
+  std::uint64_t DrawingHistoryState() const;
   // Fills the ordered vector: array copies copy by copy and layer by layer,
   // then everything else through the path sorter; -1 when a drawing without
   // copies cannot be ordered.
@@ -373,6 +385,9 @@ class CQuelmarkView : public CViewInterface {
   int follow_hook_ = 0;  // the idle hook that runs FollowSelection
   // The state of the drawing's history FollowDrawingHistory last saw.
   std::uint64_t seen_history_ = 0;
+  // The last path estimate and the history state it was made at.
+  std::optional<JobEstimateTotals> path_estimate_;
+  std::uint64_t path_estimate_history_ = 0;
 };
 
 // The one view while its window exists.
