@@ -1,16 +1,21 @@
 // Playing metafile pictures onto a screen-sized surface: many lines drawn
 // with the widest pen a file may ask for, one polygon of many points, fills
-// over the whole frame one after another, and text in a font many times the
-// frame's height; a play stops at its work budget, and the counters say
-// whether it did. The files are written here record by record, as a drawing
-// program's export lays them out.
+// over the whole frame one after another, text in a font many times the
+// frame's height, and letters each in a font of a face no one has; a play
+// stops at its work budget, and the counters say whether it did. Then
+// metafiles drawn into the 1-bit pixels an engraving burns, at the step of
+// a tenth of a millimetre and at the largest size a picture may have. The
+// files are written here record by record, as a drawing program's export
+// lays them out.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metafile_pixels.h"
 
 namespace {
 
@@ -107,6 +112,79 @@ class EmfBytes {
   }
   std::vector<BYTE> bytes_;
   std::uint32_t records_ = 0;
+};
+
+// A WMF with its placeable header, whose frame is width x height logical
+// units at `units_per_inch`, with room for `objects` objects at once.
+class WmfBytes {
+ public:
+  WmfBytes(int width, int height, int units_per_inch, int objects = 4) {
+    // The placeable header: key, no handle, the frame, the units, its checksum.
+    Words({0xCDD7, 0x9AC6, 0, 0, 0, Word(width), Word(height), Word(units_per_inch), 0, 0});
+    std::uint16_t sum = 0;
+    for (std::uint16_t w : words_) sum ^= w;
+    Words({sum});
+    // The header: on disk, 9 words, version 3; sizes later.
+    Words({1, 9, 0x0300, 0, 0, Word(objects), 0, 0, 0});
+  }
+  // A pen (PS_SOLID, PS_NULL, ...) or a solid brush of that colour, made in
+  // the next entry and selected.
+  void Pen(std::uint32_t colour, std::uint16_t style = 0) {
+    Record(0x02FA, {style, 0, 0, Word(colour & 0xFFFF), Word(colour >> 16)});
+    Record(0x012D, {objects_++});
+  }
+  void Brush(std::uint32_t colour) {
+    Record(0x02FC, {0, Word(colour & 0xFFFF), Word(colour >> 16), 0});
+    Record(0x012D, {objects_++});
+  }
+  void Rectangle(int left, int top, int right, int bottom) {
+    Record(0x041B, {Word(bottom), Word(right), Word(top), Word(left)});
+  }
+  // A font `height` units high of that face, made in the next entry and
+  // selected, the letter at (x, y) in it, and the font deleted again.
+  void LetterInFont(int height, const std::string& face, char letter, int x, int y) {
+    std::vector<std::uint16_t> font = {Word(height), 0, 0, 0, 400, 0, 0, 0, 0};
+    std::string name = face;
+    name.resize((face.size() + 2) / 2 * 2, '\0');
+    for (std::size_t i = 0; i < name.size(); i += 2)
+      font.push_back(static_cast<std::uint16_t>(static_cast<unsigned char>(name[i]) |
+                                                (static_cast<unsigned char>(name[i + 1]) << 8)));
+    Record(0x02FB, font);
+    Record(0x012D, {objects_});
+    Record(0x0521,
+           {1, static_cast<std::uint16_t>(static_cast<unsigned char>(letter)), Word(y), Word(x)});
+    Record(0x01F0, {objects_});
+  }
+  std::vector<BYTE> Finish() {
+    Record(0, {});
+    constexpr std::size_t kHeaderAt = 11;  // words of the placeable header
+    const auto size = static_cast<std::uint32_t>(words_.size() - kHeaderAt);
+    words_[kHeaderAt + 3] = static_cast<std::uint16_t>(size);
+    words_[kHeaderAt + 4] = static_cast<std::uint16_t>(size >> 16);
+    words_[kHeaderAt + 7] = static_cast<std::uint16_t>(largest_);
+    words_[kHeaderAt + 8] = static_cast<std::uint16_t>(largest_ >> 16);
+    std::vector<BYTE> bytes;
+    for (std::uint16_t w : words_) {
+      bytes.push_back(static_cast<BYTE>(w));
+      bytes.push_back(static_cast<BYTE>(w >> 8));
+    }
+    return bytes;
+  }
+
+ private:
+  static std::uint16_t Word(std::uint32_t v) { return static_cast<std::uint16_t>(v); }
+  void Words(const std::vector<std::uint16_t>& w) {
+    words_.insert(words_.end(), w.begin(), w.end());
+  }
+  void Record(std::uint16_t function, const std::vector<std::uint16_t>& params) {
+    const auto size = static_cast<std::uint32_t>(3 + params.size());
+    largest_ = std::max(largest_, size);
+    Words({Word(size), Word(size >> 16), function});
+    Words(params);
+  }
+  std::vector<std::uint16_t> words_;
+  std::uint32_t largest_ = 3;
+  std::uint16_t objects_ = 0;
 };
 
 // Points spread over the frame, the same on every run.
@@ -260,5 +338,92 @@ void BM_PlayHugeFontText(benchmark::State& state) {
   PlayEach(state, screen, m, bytes.size());
 }
 BENCHMARK(BM_PlayHugeFontText)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Letters each in a font of its own face, a name no installed font has,
+// at 1920 x 1080: every face is looked up among the installed fonts the
+// first time it draws. The names are new on every run, as a file of such
+// faces brings them.
+void BM_PlayUnknownFaces(benchmark::State& state) {
+  constexpr int kWidth = 1920, kHeight = 1080;
+  static int run = 0;
+  Metafile_Work work;
+  std::size_t size = 0;
+  Screen screen(kWidth, kHeight);
+  for (auto _ : state) {
+    state.PauseTiming();
+    WmfBytes wmf(kWidth, kHeight, 1440);
+    Scatter at;
+    ++run;
+    for (int i = 0; i < state.range(0); ++i)
+      wmf.LetterInFont(-40, "No Face " + std::to_string(run) + "-" + std::to_string(i),
+                       static_cast<char>('A' + i % 26), at.Next(kWidth), at.Next(kHeight));
+    const std::vector<BYTE> bytes = wmf.Finish();
+    size = bytes.size();
+    Metafile m;
+    if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+    state.ResumeTiming();
+    work = screen.Play(m);
+  }
+  state.counters["file_kib"] = static_cast<double>(size) / 1024;
+  state.counters["work_m"] = static_cast<double>(work.spent) / 1e6;
+  state.counters["cut_short"] = work.cut_short ? 1 : 0;
+}
+BENCHMARK(BM_PlayUnknownFaces)->Arg(1000)->Arg(12100)->Unit(benchmark::kMillisecond);
+
+// Draws the picture into 1-bit pixels of that size on every iteration; the
+// counters give the file's size, the pixels and whether the picture was
+// drawn (or refused as too much work).
+void DrawEach(benchmark::State& state, const std::vector<BYTE>& bytes, long columns, long rows) {
+  Metafile m;
+  if (!m.Decode(bytes.data(), bytes.size())) state.SkipWithError(m.GetLastError().c_str());
+  bool drawn = false;
+  for (auto _ : state) {
+    CxImage pixels;
+    drawn = DrawMetafilePixels(m, columns, rows, pixels);
+    benchmark::DoNotOptimize(pixels.GetDIB());
+  }
+  state.counters["file_kib"] = static_cast<double>(bytes.size()) / 1024;
+  state.counters["mpixels"] = static_cast<double>(columns) * static_cast<double>(rows) / 1e6;
+  state.counters["drawn"] = drawn ? 1 : 0;
+}
+
+// Rectangles filling the whole frame without an outline, 14 bytes each,
+// drawn at the engraving step of 0.1 mm: 250 over a frame of 409 mm (4,094
+// x 4,094 pixels), 254 over one of 1,638 mm, the largest a picture may be
+// at that step (16,384 x 16,384); a play at either size may do that much.
+void BM_PixelsOfFullFrameFills(benchmark::State& state) {
+  const int side = static_cast<int>(state.range(1));  // tenths of a millimetre
+  WmfBytes wmf(side, side, 254);
+  wmf.Pen(0x00000000, 5);
+  wmf.Brush(0x000000FF);
+  for (int i = 0; i < state.range(0); ++i) wmf.Rectangle(0, 0, side, side);
+  const std::vector<BYTE> bytes = wmf.Finish();
+  Metafile m;
+  long long columns = 0, rows = 0;
+  if (!m.Decode(bytes.data(), bytes.size()) ||
+      !MetafilePixelSize(m.GetWidth() / 100.0, m.GetHeight() / 100.0, 0.1, columns, rows))
+    state.SkipWithError("no picture of that size");
+  DrawEach(state, bytes, static_cast<long>(columns), static_cast<long>(rows));
+}
+BENCHMARK(BM_PixelsOfFullFrameFills)
+    ->Args({250, 4094})
+    ->Args({254, 16384})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Two filled bars over an inch by half an inch (142 bytes), at 0.1 mm (254
+// x 127 pixels) and stretched over the largest a picture may be (16,384 x
+// 16,384).
+void BM_PixelsOfBars(benchmark::State& state) {
+  WmfBytes wmf(100, 50, 100);
+  wmf.Pen(0x00000000);
+  wmf.Brush(0x00000000);
+  wmf.Rectangle(10, 5, 40, 25);
+  wmf.Brush(0x000000FF);
+  wmf.Rectangle(60, 30, 90, 45);
+  DrawEach(state, wmf.Finish(), static_cast<long>(state.range(0)),
+           static_cast<long>(state.range(1)));
+}
+BENCHMARK(BM_PixelsOfBars)->Args({254, 127})->Args({16384, 16384})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -80,6 +80,19 @@ void BM_EngravingRows(benchmark::State& state) {
 }
 BENCHMARK(BM_EngravingRows)->Arg(2000)->Unit(benchmark::kMillisecond);
 
+// A new white picture of 1, 4 or 8 bits a pixel at the largest size a
+// picture may have (16,384 x 16,384), as a metafile drawn into pixels for
+// an engraving begins.
+void BM_CreateWhite(benchmark::State& state) {
+  DWORD const bpp = static_cast<DWORD>(state.range(0));
+  for (auto _ : state) {
+    CxImage p;
+    benchmark::DoNotOptimize(p.Create(16384, 16384, bpp));
+  }
+  state.SetItemsProcessed(state.iterations() * 16384 * 16384);
+}
+BENCHMARK(BM_CreateWhite)->Arg(1)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 // The picture processing dialog's steps on a 4000 × 3000 grey scan, each on

@@ -2,13 +2,15 @@
 // without a crash, undefined behaviour or a runaway allocation, and a
 // loaded picture must play onto a surface, at an ordinary, a mirrored or a
 // huge destination, within the play's work budget, and leave the surface's
-// DC as it found it.
+// DC as it found it; drawn into 1-bit pixels of an odd width in bands of 8
+// rows, it gives a picture of that size or leaves the one it had.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/picture/metafile.h"
+#include "platform/picture/metafile_pixels.h"
 
 namespace {
 
@@ -63,5 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (GetCurrentObject(dc, OBJ_PEN) != pen || GetCurrentObject(dc, OBJ_BRUSH) != brush ||
       GetCurrentObject(dc, OBJ_FONT) != font)
     std::abort();
+  constexpr long kColumns = 37, kRows = 29;
+  CxImage pixels;
+  if (DrawMetafilePixels(m, kColumns, kRows, pixels, kColumns * 8)) {
+    if (pixels.GetWidth() != kColumns || pixels.GetHeight() != kRows || pixels.GetBpp() != 1)
+      std::abort();
+  } else if (pixels.IsValid()) {
+    std::abort();
+  }
   return 0;
 }

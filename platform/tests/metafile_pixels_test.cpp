@@ -4,8 +4,12 @@
 // refused before anything is allocated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "metafile_test_util.h"
 #include "pixel_test_util.h"
@@ -59,6 +63,11 @@ std::vector<std::string> DrawnOn(const CxImage& picture) {
     rows.push_back(row);
   }
   return rows;
+}
+
+std::vector<BYTE> DibOf(const CxImage& p) {
+  const auto* d = static_cast<const BYTE*>(p.GetDIB());
+  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
 }
 
 class PictureLimitsGuard {
@@ -192,6 +201,117 @@ TEST(MetafilePixels, APictureThatWouldPassThePlaysBudgetIsNotDrawn) {
   CxImage drawn;
   EXPECT_TRUE(DrawMetafilePixels(shapes, 640, 480, drawn, 640L * 8));
   EXPECT_EQ(drawn.GetWidth(), 640u);
+}
+
+// The 1-bit rows are made eight pixels to a byte: whatever the width and
+// wherever an edge falls against the bytes, the picture is byte for byte
+// the one set pixel by pixel from a play of the same size, and the bits
+// and bytes past a row's last pixel are clear.
+TEST(MetafilePixels, RowsMadeByTheByteAreThePixelsOfAPlayByteForByte) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr int kRows = 12;
+  for (const int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 64, 65, 100}) {
+    SCOPED_TRACE(width);
+    // Fills whose edges fall on, before and after byte boundaries, one in
+    // the last column, one over the right part, and a slanted line.
+    EmfWriter w(scratch / "edges.emf", width, kRows);
+    w.Pen(U_PS_NULL, 1, UColour(0, 0, 0));
+    w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+    struct Fill {
+      int left, top, right, bottom;
+    };
+    for (const Fill f : {Fill{0, 0, 2, 4}, Fill{7, 0, 10, 4}, Fill{8, 1, 17, 3},
+                         Fill{width - 2, 4, width + 1, 8}, Fill{width / 3, 8, width + 1, 13}})
+      w.Add(
+          U_EMRRECTANGLE_set(rectl_set(pointl_set(f.left, f.top), pointl_set(f.right, f.bottom))));
+    w.Pen(U_PS_SOLID, 1, UColour(255, 250, 250));
+    const U_POINT16 slant[] = {{0, kRows - 1}, {static_cast<int16_t>(width), 0}};
+    w.Add(U_EMRPOLYLINE16_set(rectl_set(pointl_set(0, 0), pointl_set(width, kRows)), 2, slant));
+    const std::vector<unsigned char> bytes = w.Finish();
+    Metafile m;
+    ASSERT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+
+    DibSurface played(width, kRows, 32);
+    ASSERT_TRUE(m.Render(played.dc(), 0, kRows, width, -kRows, 0, 0, m.GetWidth(), m.GetHeight()));
+    CxImage want(kPictureBmp);
+    ASSERT_NE(want.Create(static_cast<DWORD>(width), kRows, 1, kPictureBmp), nullptr);
+    for (int y = 0; y < kRows; ++y)
+      for (int x = 0; x < width; ++x)
+        if (GetPixel(played.dc(), x, y) != kWhite) want.SetPixelIndex(x, kRows - 1 - y, 0);
+    for (DWORD row = 0; row < kRows; ++row) {
+      const BYTE* bits = want.GetBits(row);
+      const DWORD used = (static_cast<DWORD>(width) + 7) / 8;
+      if (width % 8 != 0) {
+        EXPECT_EQ(bits[used - 1] & (0xFF >> (width % 8)), 0) << "row " << row;
+      }
+      for (DWORD b = used; b < want.GetEffWidth(); ++b) EXPECT_EQ(bits[b], 0) << "row " << row;
+    }
+    for (const long band_pixels : {1L << 22, 1L}) {
+      SCOPED_TRACE(band_pixels);
+      CxImage pixels;
+      ASSERT_TRUE(DrawMetafilePixels(m, width, kRows, pixels, band_pixels));
+      EXPECT_EQ(DibOf(pixels), DibOf(want));
+    }
+  }
+}
+
+// A small file cannot ask for the work of hundreds of surfaces: 400 fills
+// over the whole frame, 14 bytes each, are more than its 5.6 KB may ask of
+// a drawing into 2048 x 2048 pixels, though one play at that size may do
+// that much; the picture is refused as too much work (false, the picture
+// as it was) rather than drawn for seconds, while an ordinary picture of a
+// few hundred bytes draws at that size.
+TEST(MetafilePixels, ATinyFileOfManyFillsIsRefusedWhereAPlayOfItsSizeMayDrawIt) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr long kSide = 2048;
+  constexpr int kFills = 400;
+  WmfWriter w(scratch / "fills.wmf", 1000, 1000, 1000);
+  w.Pen(U_PS_NULL, 1, UColour(0, 0, 0));
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  for (int i = 0; i < kFills; ++i) w.Add(U_WMRRECTANGLE_set(U_RECT16_set({0, 0}, {1000, 1000})));
+  const std::vector<unsigned char> bytes = w.Finish();
+  ASSERT_LT(bytes.size(), 6000u);
+  Metafile fills;
+  ASSERT_TRUE(fills.Decode(bytes.data(), bytes.size())) << fills.GetLastError();
+  ASSERT_GT(metafile_play_budget(kSide, kSide), std::uint64_t{kFills} * kSide * kSide)
+      << "a play at that size may draw the fills";
+  CxImage kept;
+  ASSERT_NE(kept.Create(3, 2, 24), nullptr);
+  EXPECT_FALSE(DrawMetafilePixels(fills, kSide, kSide, kept));
+  EXPECT_EQ(kept.GetWidth(), 3u);
+  EXPECT_EQ(kept.GetBpp(), 24);
+  const Metafile shapes = ColouredShapes(scratch / "shapes.wmf");
+  CxImage drawn;
+  EXPECT_TRUE(DrawMetafilePixels(shapes, kSide, kSide, drawn));
+  EXPECT_EQ(drawn.GetWidth(), static_cast<DWORD>(kSide));
+}
+
+// Each band plays the whole picture again; what the first looked up and
+// loaded, the faces and the glyphs of its letters, the others find kept.
+// Letters in three faces down a tall picture drawn in 138 bands of 8 rows
+// so cost what they cost in one band, and draw the same: each band
+// counting every face and glyph again would pass the budget of one play.
+TEST(MetafilePixels, LettersDrawnInManyBandsAreLoadedOnce) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr long kColumns = 220, kRows = 1104;
+  WmfWriter w(scratch / "letters.wmf", kColumns, kRows, 1440);
+  w.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+  const char* const faces[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+  for (int i = 0; i < 3; ++i) {
+    w.Font(-12, faces[i]);
+    w.Add(U_WMRTEXTOUT_set({4, static_cast<int16_t>(100 + 400 * i)},
+                           const_cast<char*>("ABCDEFGHIJKLMNOPQRSTUVWXYZ")));
+  }
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  ASSERT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  CxImage whole, banded;
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, whole));
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, banded, kColumns * 8));
+  EXPECT_EQ(DibOf(banded), DibOf(whole));
+  // The first line's letters hang below its reference point.
+  const std::vector<std::string> rows = DrawnOn(whole);
+  EXPECT_NE(std::count(rows[106].begin(), rows[106].end(), '#'), 0) << "no letters drawn";
 }
 
 }  // namespace metafile_pixels_test

@@ -493,6 +493,39 @@ TEST_F(MetafileTest, PlaysGivenOneRecordShareItsBudget) {
   EXPECT_TRUE(none.Bytes() == blank.Bytes()) << "a play after one cut short drew";
 }
 
+// The first letter in a face looks the face up among the installed fonts,
+// a fraction of a millisecond, and a play counts it: 5,000 letters, each in
+// a face of its own that no font has, pass a full-HD play's budget, where
+// the same letters in 5,000 fonts of one face (their widths and weights
+// differ, so each loads its glyph again) cost less than half of it.
+TEST_F(MetafileTest, AFaceCountsItsLookUpTheFirstTimeALetterIsDrawnInIt) {
+  constexpr int kWidth = 1920, kHeight = 1080, kLetters = 5000;
+  auto play = [&](bool own_faces) {
+    WmfWriter w(scratch_ / "faces.wmf", kWidth, kHeight, 1440);
+    char letter[2] = {};
+    for (int i = 0; i < kLetters; ++i) {
+      const std::string face = "No Such Face" + (own_faces ? " " + std::to_string(i) : "");
+      w.Font(-20, face.c_str(), static_cast<int16_t>(1 + i % 10),
+             static_cast<int16_t>(100 + i / 10));
+      letter[0] = static_cast<char>('A' + i % 26);
+      w.Add(U_WMRTEXTOUT_set(
+          {static_cast<int16_t>(i * 37 % kWidth), static_cast<int16_t>(i * 53 % kHeight)}, letter));
+    }
+    const Metafile m = Decoded(w.Finish());
+    DibSurface surface(kWidth, kHeight, 32);
+    Metafile_Work work;
+    EXPECT_TRUE(m.Render(surface.dc(), 0, 0, kWidth, kHeight, 0, m.GetHeight(), m.GetWidth(),
+                         -m.GetHeight(), &work));
+    EXPECT_EQ(work.budget, metafile_play_budget(kWidth, kHeight));
+    EXPECT_LE(work.spent, work.budget);
+    return work;
+  };
+  const Metafile_Work one_face = play(false);
+  EXPECT_FALSE(one_face.cut_short);
+  EXPECT_LT(one_face.spent, one_face.budget / 2);
+  EXPECT_TRUE(play(true).cut_short) << "every face was looked up uncounted";
+}
+
 // ---- refusals -------------------------------------------------------------------------------
 
 TEST_F(MetafileTest, EveryCutShortFileIsRefused) {

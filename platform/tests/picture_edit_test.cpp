@@ -88,6 +88,32 @@ TEST(PictureDib, EightBitGreyLayoutByteForByte) {
   EXPECT_EQ(dib_of(back), packed);
 }
 
+// A new picture of a few bits a pixel is white, the last index of its
+// grey table, in every pixel; the bits and bytes past a row's last pixel
+// are 0, as a stored picture keeps them.
+TEST(PictureDib, NewPicturesOfFewBitsAreWhiteUpToTheirLastPixel) {
+  struct Case {
+    DWORD width;
+    DWORD bpp;
+    std::vector<BYTE> row;
+  };
+  const Case cases[] = {
+      {1, 1, {0x80, 0, 0, 0}},       {8, 1, {0xFF, 0, 0, 0}},
+      {9, 1, {0xFF, 0x80, 0, 0}},    {33, 1, {0xFF, 0xFF, 0xFF, 0xFF, 0x80, 0, 0, 0}},
+      {3, 4, {0xFF, 0xF0, 0, 0}},    {8, 4, {0xFF, 0xFF, 0xFF, 0xFF}},
+      {3, 8, {0xFF, 0xFF, 0xFF, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.bpp << " bits");
+    CxImage p;
+    ASSERT_NE(p.Create(c.width, 3, c.bpp), nullptr);
+    ASSERT_EQ(p.GetEffWidth(), c.row.size());
+    for (DWORD y = 0; y < 3; ++y)
+      EXPECT_EQ(std::vector<BYTE>(p.GetBits(y), p.GetBits(y) + c.row.size()), c.row);
+    EXPECT_EQ(p.GetPixelIndex(static_cast<long>(c.width) - 1, 2), (1 << c.bpp) - 1);
+  }
+}
+
 TEST(PictureDib, CreateFromArrayTakesRowsFromTheTop) {
   BYTE const pixels[] = {1, 2, 3, 4,  5,  6,  0, 0,   // top row, BGR, 8 bytes a row
                          7, 8, 9, 10, 11, 12, 0, 0};  // bottom row

@@ -39,6 +39,19 @@ std::uint64_t metafile_play_budget(long long columns, long long rows) {
   return kAllowance + kWorkPerPixel * pixels;
 }
 
+Metafile_Placement metafile_placement(const Metafile_Program& program, long x, long y, long cx,
+                                      long cy, long x_src, long y_src, long cx_src, long cy_src) {
+  // Frame point (u, v) is (u W, (1 - v) H) in the source's HIMETRIC units.
+  const double w = double(program.width_himetric), h = double(program.height_himetric);
+  const double kx = double(cx) / double(cx_src), ky = double(cy) / double(cy_src);
+  Metafile_Placement at;
+  at.x0 = double(x) - double(x_src) * kx;
+  at.sx = w * kx;
+  at.y0 = double(y) + (h - double(y_src)) * ky;
+  at.sy = -h * ky;
+  return at;
+}
+
 Metafile::Metafile() = default;
 Metafile::~Metafile() = default;
 Metafile::Metafile(Metafile&&) noexcept = default;
@@ -81,6 +94,7 @@ bool Metafile::Decode(const BYTE* data, std::size_t size) {
     error_ = error;
     return false;
   }
+  program->file_bytes = size;
   program_ = std::move(program);
   error_.clear();
   return true;
@@ -110,14 +124,8 @@ bool Metafile::Render(HDC dc, long x, long y, long cx, long cy, long x_src, long
                       long cy_src, Metafile_Work* work) const {
   if (program_ == nullptr || cx_src == 0 || cy_src == 0) return false;
   if (dc == nullptr || GetDeviceCaps(dc, BITSPIXEL) == 0) return false;  // no live DC
-  // Frame point (u, v) is (u W, (1 - v) H) in the source's HIMETRIC units.
-  const double w = double(program_->width_himetric), h = double(program_->height_himetric);
-  const double kx = double(cx) / double(cx_src), ky = double(cy) / double(cy_src);
-  Metafile_Placement at;
-  at.x0 = double(x) - double(x_src) * kx;
-  at.sx = w * kx;
-  at.y0 = double(y) + (h - double(y_src)) * ky;
-  at.sy = -h * ky;
+  const Metafile_Placement at =
+      metafile_placement(*program_, x, y, cx, cy, x_src, y_src, cx_src, cy_src);
   Metafile_Work own;
   Metafile_Work& counted = work != nullptr ? *work : own;
   if (counted.budget == 0)

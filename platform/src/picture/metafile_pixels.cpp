@@ -5,9 +5,24 @@
 #include <cstdint>
 #include <cstring>
 
+#include "picture/metafile_program.h"
 #include "platform/gdi/gdi.h"
 
 namespace {
+
+// What a file may make its drawing into pixels do beyond what one play at
+// that size may: a fixed allowance, the one a play gets, and for every band
+// so many units a byte of the file. Each band plays every record again: its
+// call, its points and its letters, a letter costing about that much to lay
+// out again for each byte it takes in a file. What the records do not take
+// of it draws over a band of 4 megapixels about once for every 2 kilobytes.
+// An ordinary picture of a few kilobytes so draws whole at any size, while
+// a few hundred fills over the whole frame, 14 bytes each, can no longer
+// make a tiny file cost what hundreds of surfaces of pixels cost.
+constexpr std::uint64_t kFileAllowance = std::uint64_t{1} << 30;
+constexpr std::uint64_t kBandWorkPerFileByte = 2048;
+// Past this a file's bytes ask for more than any surface allows.
+constexpr std::uint64_t kMostFileBytes = std::uint64_t{1} << 32;
 
 // The sides are checked before their product, which cannot overflow then.
 bool WithinLimits(long long columns, long long rows) {
@@ -45,13 +60,29 @@ class Band {
     std::memset(bits_, 0xFF,
                 static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * 4);
   }
-  // Whether the pixel is white; the top byte is not part of the colour.
-  bool White(long x, long y) const {
-    const std::size_t pixel = static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) +
-                              static_cast<std::size_t>(x);
-    std::uint32_t v = 0;
-    std::memcpy(&v, static_cast<const std::uint8_t*>(bits_) + pixel * 4, 4);
-    return (v & 0x00FFFFFFu) == 0x00FFFFFFu;
+  // Row `y` as 1-bit pixels, eight to a byte from the top bit: a bit is set
+  // (white, index 1) where the pixel is white, clear where anything was
+  // drawn; the bits past the last pixel stay clear.
+  void PackRow(long y, BYTE* out) const {
+    const auto* pixel = static_cast<const std::uint8_t*>(bits_) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) * 4;
+    // The top byte is not part of the colour.
+    auto white = [&pixel](long x) {
+      std::uint32_t v = 0;
+      std::memcpy(&v, pixel + static_cast<std::size_t>(x) * 4, 4);
+      return static_cast<unsigned>((v & 0x00FFFFFFu) == 0x00FFFFFFu);
+    };
+    long x = 0;
+    for (; x + 8 <= columns_; x += 8) {
+      unsigned byte = 0;
+      for (long k = 0; k < 8; ++k) byte = (byte << 1) | white(x + k);
+      out[x / 8] = static_cast<BYTE>(byte);
+    }
+    if (x < columns_) {
+      unsigned byte = 0;
+      for (long k = 0; k < 8; ++k) byte = (byte << 1) | (x + k < columns_ ? white(x + k) : 0u);
+      out[x / 8] = static_cast<BYTE>(byte);
+    }
   }
 
  private:
@@ -62,6 +93,14 @@ class Band {
   HGDIOBJ old_ = nullptr;
   void* bits_ = nullptr;
 };
+
+// The work the bands of a drawing into pixels may do together.
+std::uint64_t PixelsBudget(std::size_t file_bytes, long columns, long rows, long band_rows) {
+  const auto bands = static_cast<std::uint64_t>((rows + band_rows - 1) / band_rows);
+  const std::uint64_t file_share =
+      std::min<std::uint64_t>(file_bytes, kMostFileBytes) * kBandWorkPerFileByte * bands;
+  return std::min(metafile_play_budget(columns, rows), kFileAllowance + file_share);
+}
 
 }  // namespace
 
@@ -84,7 +123,8 @@ bool MetafilePixelSize(double width, double height, double pitch, long long& col
 
 bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
                         long band_pixels) {
-  if (!picture.IsValid() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return false;
+  const Metafile_Program* program = Metafile_Access::program(picture);
+  if (program == nullptr || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return false;
   if (!WithinLimits(columns, rows)) return false;
   CxImage made(kPictureBmp);
   if (made.Create(static_cast<DWORD>(columns), static_cast<DWORD>(rows), 1, kPictureBmp) == nullptr)
@@ -96,23 +136,24 @@ bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImag
       std::min(std::max(band_pixels / columns / kHatchRows, 1L) * kHatchRows, rows);
   Band band(columns, band_rows);
   if (!band.ok()) return false;
-  // The bands together may do what one play over the whole picture may.
+  // The bands together may do what one play over the whole picture may,
+  // and no more than the file may ask for; the faces and glyphs the first
+  // band looks up and loads, the others find kept.
   Metafile_Work work;
-  work.budget = metafile_play_budget(columns, rows);
+  work.budget = PixelsBudget(program->file_bytes, columns, rows, band_rows);
+  Metafile_Text_Work::Loaded loaded;
   for (long top = 0; top < rows; top += band_rows) {
     band.Clear();
     // The whole picture placed so that row `top` is the band's first.
-    if (!picture.Render(band.dc(), 0, rows - top, columns, -rows, 0, 0, picture.GetWidth(),
-                        picture.GetHeight(), &work) ||
-        work.cut_short)
-      return false;
+    play_metafile(*program, band.dc(),
+                  metafile_placement(*program, 0, rows - top, columns, -rows, 0, 0,
+                                     picture.GetWidth(), picture.GetHeight()),
+                  work, &loaded);
+    if (work.cut_short) return false;
     const long n = std::min(band_rows, rows - top);
-    for (long y = 0; y < n; ++y) {
-      // The picture class counts rows from the bottom.
-      const long row = rows - 1 - (top + y);
-      for (long x = 0; x < columns; ++x)
-        if (!band.White(x, y)) made.SetPixelIndex(x, row, 0);
-    }
+    // The picture class counts rows from the bottom.
+    for (long y = 0; y < n; ++y)
+      band.PackRow(y, made.GetBits(static_cast<DWORD>(rows - 1 - (top + y))));
   }
   out = std::move(made);
   return true;

@@ -134,8 +134,9 @@ std::vector<Device_Point> flatten(const std::vector<Device_Point>& c) {
 
 class Player {
  public:
-  Player(const Metafile_Program& program, HDC dc, const Metafile_Placement& at, Metafile_Work& work)
-      : program_(program), dc_(dc), at_(at), work_(work) {
+  Player(const Metafile_Program& program, HDC dc, const Metafile_Placement& at, Metafile_Work& work,
+         Metafile_Text_Work::Loaded* loaded)
+      : program_(program), dc_(dc), at_(at), work_(work), text_(loaded) {
     surface_w_ = GetDeviceCaps(dc, HORZRES);
     surface_h_ = GetDeviceCaps(dc, VERTRES);
     surface_ = RECT{0, 0, surface_w_, surface_h_};
@@ -465,7 +466,7 @@ class Player {
 }  // namespace
 
 void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
-                   Metafile_Work& work) {
-  Player player(program, dc, at, work);
+                   Metafile_Work& work, Metafile_Text_Work::Loaded* loaded) {
+  Player player(program, dc, at, work, loaded);
   player.run();
 }

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "metafile_work.h"
 #include "platform/base/win_types.h"
 #include "platform/picture/metafile.h"
 
@@ -65,6 +66,7 @@ struct Metafile_Op {
 };
 
 struct Metafile_Program {
+  std::size_t file_bytes = 0;  // of the file it was read from
   bool enhanced = false;
   long width_himetric = 0;
   long height_himetric = 0;
@@ -84,6 +86,8 @@ bool read_emf(const BYTE* data, std::size_t size, Metafile_Program& out, std::st
 
 // The player: every step onto `dc`, the frame mapped to device pixels by
 // x = x0 + u * sx, y = y0 + v * sy, until the work's budget would be passed.
+// Plays given one `loaded` count a face looked up or a glyph loaded by one
+// of them once; without it, the play counts its own.
 struct Metafile_Placement {
   double x0 = 0;
   double y0 = 0;
@@ -91,4 +95,14 @@ struct Metafile_Placement {
   double sy = 1;
 };
 void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
-                   Metafile_Work& work);
+                   Metafile_Work& work, Metafile_Text_Work::Loaded* loaded = nullptr);
+
+// Where Metafile::Render places the program's frame for that destination
+// and source rectangle (the source not empty).
+Metafile_Placement metafile_placement(const Metafile_Program& program, long x, long y, long cx,
+                                      long cy, long x_src, long y_src, long cx_src, long cy_src);
+
+// The program a picture holds, for the drawing into pixels; null without one.
+struct Metafile_Access {
+  static const Metafile_Program* program(const Metafile& picture) { return picture.program_.get(); }
+};

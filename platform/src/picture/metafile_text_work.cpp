@@ -14,6 +14,10 @@
 
 namespace {
 
+// Looking a face up among the installed fonts, the first time a name (in
+// that weight and slant) is drawn with: a fraction of a millisecond, the
+// time of hundreds of thousands of pixels of a solid fill.
+constexpr std::uint64_t kFaceLookupWork = std::uint64_t{1} << 19;
 // Laying out and drawing a glyph the layer has kept.
 constexpr std::uint64_t kGlyphWork = 2048;
 // Loading a glyph (hinted at its size), before it is rendered; a glyph is
@@ -78,15 +82,19 @@ std::uint64_t text_pixels_on(double ox, double oy, Baseline d, double u0, double
 
 void Metafile_Text_Work::select(const Font& font) {
   font_ = font;
-  current_ = &fonts_[font];
+  current_ = &loaded_.fonts[font];
 }
 
 bool Metafile_Text_Work::kept() const {
-  return glyphs_ <= kKeptGlyphs && kept_bytes_ <= kKeptBytes;
+  return loaded_.glyphs <= kKeptGlyphs && loaded_.kept_bytes <= kKeptBytes;
 }
 
 std::uint64_t Metafile_Text_Work::loads(std::string_view utf8) {
   if (current_ == nullptr) select(font_);
+  // The layer resolves a face by its name, weight and slant, once for all.
+  const bool bold = font_.weight >= 600;
+  std::uint64_t work =
+      loaded_.faces.emplace(font_.face, bold, font_.italic).second ? kFaceLookupWork : 0;
   const double cell = current_->cell > 0 ? current_->cell : cell_guess(font_.height);
   // A turned or slanted glyph is loaded once more to be drawn.
   const std::uint64_t each =
@@ -94,7 +102,6 @@ std::uint64_t Metafile_Text_Work::loads(std::string_view utf8) {
   const auto glyph_bytes =
       static_cast<std::uint64_t>(std::min(cell * cell, double(kKeptGlyphPixels)) / 8 + 16);
   std::unordered_set<char32_t> fresh;
-  std::uint64_t work = 0;
   for_each_character(utf8, [&](char32_t c, std::string_view) {
     if (!kept()) {
       work += each;
@@ -102,8 +109,8 @@ std::uint64_t Metafile_Text_Work::loads(std::string_view utf8) {
     }
     if (current_->advances.contains(c) || !fresh.insert(c).second) return;
     work += each;
-    ++glyphs_;
-    kept_bytes_ += glyph_bytes;
+    ++loaded_.glyphs;
+    loaded_.kept_bytes += glyph_bytes;
   });
   return work;
 }

@@ -10,6 +10,7 @@
 // (a wide pen whose rows are soon covered), never much more.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,7 +48,9 @@ std::uint64_t curve_work(Metafile_Curve curve, const RECT& box, const Metafile_S
 // Text out with the font the play selected last. Glyphs are counted by
 // where they land: each text's characters are measured once per font (the
 // measure loads them, which is counted first), so that a long text far
-// larger than the surface costs what its glyphs on the surface cost.
+// larger than the surface costs what its glyphs on the surface cost. The
+// first text in a face looks the face up among the installed fonts, which
+// costs far more than a glyph.
 class Metafile_Text_Work {
  public:
   struct Font {
@@ -57,23 +60,37 @@ class Metafile_Text_Work {
     auto tie() const { return std::tie(height, width, escapement, weight, italic, face); }
     bool operator<(const Font& o) const { return tie() < o.tie(); }
   };
-  void select(const Font& font);
-  // What loading the text's glyphs may cost, counted before anything is
-  // measured; then the rest, once the DC (with the font selected) has
-  // measured them. `at` is the reference point on the surface.
-  std::uint64_t loads(std::string_view utf8);
-  std::uint64_t drawing(HDC dc, POINT at, std::string_view utf8, const RECT& surface);
-
- private:
   struct Measured {
     std::unordered_map<char32_t, int> advances;
     int cell = 0;  // ascent and descent, pixels
   };
+  // What plays have looked up, loaded and measured: a play keeps its own,
+  // and plays of one picture onto the bands of one surface share one, as
+  // the layer keeps what the first band loaded for the others.
+  struct Loaded {
+    std::map<Font, Measured> fonts;
+    std::set<std::tuple<std::string, bool, bool>> faces;  // name, bold, italic
+    std::uint64_t glyphs = 0, kept_bytes = 0;
+  };
+  explicit Metafile_Text_Work(Loaded* shared = nullptr)
+      : loaded_(shared != nullptr ? *shared : own_) {}
+  Metafile_Text_Work(const Metafile_Text_Work&) = delete;
+  Metafile_Text_Work& operator=(const Metafile_Text_Work&) = delete;
+
+  void select(const Font& font);
+  // What looking the face up and loading the text's glyphs may cost,
+  // counted before anything is measured; then the rest, once the DC (with
+  // the font selected) has measured them. `at` is the reference point on
+  // the surface.
+  std::uint64_t loads(std::string_view utf8);
+  std::uint64_t drawing(HDC dc, POINT at, std::string_view utf8, const RECT& surface);
+
+ private:
   // Whether the glyph cache is likely to keep what this play loads.
   bool kept() const;
 
-  std::map<Font, Measured> fonts_;
+  Loaded own_;
+  Loaded& loaded_;
   Measured* current_ = nullptr;
   Font font_;
-  std::uint64_t glyphs_ = 0, kept_bytes_ = 0;
 };

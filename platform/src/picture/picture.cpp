@@ -479,9 +479,14 @@ void* CxImage::Create(DWORD width, DWORD height, DWORD bpp, DWORD type) {
     for (int y = 0; y < s.height; ++y)
       std::memset(s.row(y), 0xFF, static_cast<std::size_t>(s.width) * 3);
   } else {
-    BYTE const white = static_cast<BYTE>(s.palette_entries() - 1);
-    for (int y = 0; y < s.height; ++y)
-      for (int x = 0; x < s.width; ++x) s.set_index(x, y, white);
+    // The white index has every bit set: whole bytes of it, then the bits
+    // of the pixels left; the bits and bytes past the last pixel stay 0.
+    std::size_t const bits = static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.bpp);
+    for (int y = 0; y < s.height; ++y) {
+      BYTE* r = s.row(y);
+      std::memset(r, 0xFF, bits / 8);
+      if (bits % 8 != 0) r[bits / 8] = static_cast<BYTE>(0xFF00 >> (bits % 8));
+    }
   }
   return s.dib.data();
 }

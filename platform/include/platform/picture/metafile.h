@@ -36,10 +36,11 @@ Metafile_Limits& metafile_limits();
 
 // The work a play may do, and what it did. Each step is counted before it
 // is drawn, by what it touches on the surface: its pixels and rows, each
-// kind weighed by what it costs next to a pixel of a solid fill, its points
-// and its glyphs. A play that would pass its budget stops before that
-// step, so that what a picture costs to draw grows with the surface, not
-// with how many records ask to cover it or how large they ask to draw.
+// kind weighed by what it costs next to a pixel of a solid fill, its
+// points, its glyphs and the faces it looks up. A play that would pass its
+// budget stops before that step, so that what a picture costs to draw
+// grows with the surface, not with how many records ask to cover it or how
+// large they ask to draw.
 struct Metafile_Work {
   std::uint64_t budget = 0;  // 0: metafile_play_budget() of the surface played onto
   std::uint64_t spent = 0;   // plays given the same record share its budget
@@ -89,6 +90,7 @@ class Metafile {
               long cy_src, Metafile_Work* work = nullptr) const;
 
  private:
+  friend struct Metafile_Access;
   std::unique_ptr<Metafile_Program> program_;
   std::string error_;
 };

@@ -21,9 +21,12 @@ bool MetafilePixelSize(double width, double height, double pitch, long long& col
 // colour, is black (index 0), the rest white (index 1). The play goes a
 // band of rows at a time, at most `band_pixels` pixels (but 8 rows at
 // least), so that beyond the 1-bit result it takes no more memory than one
-// band; the bands share the work budget of one play at that size. False,
-// with `out` as it was, for an empty picture, a size of 0 or one beyond
-// picture_limits(), or a play that stops at its budget.
+// band; the bands share the work budget of one play at that size, but no
+// more than a fixed allowance and a share for each band that grows with
+// the file's bytes, so that a small file cannot ask for the work of
+// hundreds of surfaces however large it is drawn. False, with `out` as it
+// was, for an empty picture, a size of 0 or one beyond picture_limits(),
+// or a play that stops at its budget.
 bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
                         long band_pixels = 1L << 22);
 
