@@ -4,47 +4,17 @@
 #include <cstdint>
 
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 #include "platform/picture/metafile.h"
 
 // A top-down 32-bit surface in a memory DC, freed with the object.
-class Shown_Metafile::Pixels {
+class Shown_Metafile::Pixels : public platform::ScopedSurface {
  public:
-  Pixels(long w, long h) : w_(w), h_(h) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = static_cast<LONG>(w);
-    info.bmiHeader.biHeight = -static_cast<LONG>(h);
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ != nullptr) bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (bitmap_ != nullptr) old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Pixels() {
-    if (old_ != nullptr) SelectObject(dc_, old_);
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  Pixels(const Pixels&) = delete;
-  Pixels& operator=(const Pixels&) = delete;
-
-  bool ok() const { return old_ != nullptr && bits_ != nullptr; }
-  HDC dc() const { return dc_; }
-  std::uint32_t* row(long y) const {
-    return static_cast<std::uint32_t*>(bits_) + static_cast<std::size_t>(y) * w_;
-  }
+  using ScopedSurface::ScopedSurface;
   void fill(std::uint32_t pixel) {
-    std::fill_n(static_cast<std::uint32_t*>(bits_), static_cast<std::size_t>(w_) * h_, pixel);
+    std::fill_n(row(0), static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()),
+                pixel);
   }
-
- private:
-  long w_;
-  long h_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  void* bits_ = nullptr;
 };
 
 namespace {

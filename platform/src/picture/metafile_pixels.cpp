@@ -7,6 +7,7 @@
 
 #include "picture/metafile_program.h"
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/scoped_gdi.h"
 
 namespace {
 
@@ -31,41 +32,24 @@ bool WithinLimits(long long columns, long long rows) {
          columns * rows <= limits.max_pixels;
 }
 
-// A top-down 32-bit surface in a memory DC, white, freed with the object.
+// A top-down 32-bit surface in a memory DC, cleared to white for each band.
 class Band {
  public:
-  Band(long columns, long rows) : columns_(columns), rows_(rows) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = columns;
-    info.bmiHeader.biHeight = -rows;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    dc_ = CreateCompatibleDC(nullptr);
-    if (dc_ != nullptr) bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (bitmap_ != nullptr) old_ = SelectObject(dc_, bitmap_);
-  }
-  ~Band() {
-    if (old_ != nullptr) SelectObject(dc_, old_);
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-    if (dc_ != nullptr) DeleteDC(dc_);
-  }
-  Band(const Band&) = delete;
-  Band& operator=(const Band&) = delete;
+  Band(long columns, long rows) : surface_(columns, rows) {}
 
-  bool ok() const { return old_ != nullptr && bits_ != nullptr; }
-  HDC dc() const { return dc_; }
+  bool ok() const { return surface_.ok(); }
+  HDC dc() const { return surface_.dc(); }
   void Clear() {
-    std::memset(bits_, 0xFF,
-                static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * 4);
+    std::memset(surface_.row(0), 0xFF,
+                static_cast<std::size_t>(surface_.width()) *
+                    static_cast<std::size_t>(surface_.height()) * 4);
   }
   // Row `y` as 1-bit pixels, eight to a byte from the top bit: a bit is set
   // (white, index 1) where the pixel is white, clear where anything was
   // drawn; the bits past the last pixel stay clear.
   void PackRow(long y, BYTE* out) const {
-    const auto* pixel = static_cast<const std::uint8_t*>(bits_) +
-                        static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) * 4;
+    const auto* pixel = reinterpret_cast<const std::uint8_t*>(surface_.row(y));
+    const long columns = surface_.width();
     // The top byte is not part of the colour.
     auto white = [&pixel](long x) {
       std::uint32_t v = 0;
@@ -73,25 +57,20 @@ class Band {
       return static_cast<unsigned>((v & 0x00FFFFFFu) == 0x00FFFFFFu);
     };
     long x = 0;
-    for (; x + 8 <= columns_; x += 8) {
+    for (; x + 8 <= columns; x += 8) {
       unsigned byte = 0;
       for (long k = 0; k < 8; ++k) byte = (byte << 1) | white(x + k);
       out[x / 8] = static_cast<BYTE>(byte);
     }
-    if (x < columns_) {
+    if (x < columns) {
       unsigned byte = 0;
-      for (long k = 0; k < 8; ++k) byte = (byte << 1) | (x + k < columns_ ? white(x + k) : 0u);
+      for (long k = 0; k < 8; ++k) byte = (byte << 1) | (x + k < columns ? white(x + k) : 0u);
       out[x / 8] = static_cast<BYTE>(byte);
     }
   }
 
  private:
-  long columns_;
-  long rows_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
-  void* bits_ = nullptr;
+  platform::ScopedSurface surface_;
 };
 
 // The work the bands of a drawing into pixels may do together.
