@@ -5,9 +5,10 @@
 // millions of entities within the fuzzer's time, and what a file may make
 // for its size is small enough that a few kB reach it; the seeds hold grids
 // that ask for billions, blocks of points placed in every cell of a large
-// grid, and records that each make hundreds of points or glyphs, which a
-// lost budget turns into the fuzzer's out-of-memory failure or timeout at
-// once.
+// grid, references to an empty block placed on a grid, records that each
+// make hundreds of points or glyphs and a polyline whose every vertex
+// starts a long arc, which a lost budget turns into the fuzzer's
+// out-of-memory failure or timeout at once.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m_iUserCount = 13;  // before any kernel object exists
     dxf_limits().objects = 20'000;
     dxf_limits().made = ImportBudget{40'000, 400'000};
-    dxf_limits().expanded = ImportBudget{20'000, 200'000};
-    dxf_limits().made_floor = ImportBudget{2'000, 20'000};
-    dxf_limits().placements = 1'000'000;
+    // 2,000 entities and 20,000 points up to 100 kB, 20 and 200 a kB above.
+    dxf_limits().made_per_mb = ImportBudget{20'000, 200'000};
+    dxf_limits().least_bytes = 100'000;
+    dxf_limits().placements_per_mb = 10'000'000;
+    dxf_limits().placements = 20'000'000;
     return true;
   }();
   (void)ready;

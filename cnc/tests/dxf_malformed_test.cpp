@@ -253,13 +253,13 @@ TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   const std::string file = DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
                                    "0 BLOCK|2 A|" + lines + "0 INSERT|2 B|0 ENDBLK|0 BLOCK|2 B|" +
                                        lines + "0 INSERT|2 A|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 35);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 35);
   auto made = Import(file);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_EQ(module.m_report.text_id, kTextTooManyEntities);
   EXPECT_EQ(module.m_report.limit, 35);
   EXPECT_TRUE(made.empty());
-  dxf_limits().expanded.entities = 40;
+  dxf_limits().made.entities = 40;
   made = Import(file);
   EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
   EXPECT_EQ(made.size(), 40u);
@@ -283,11 +283,11 @@ TEST_F(DxfMalformedImportTest, ExpansionsPastTheCeilingRefuseTheImport) {
 
 TEST_F(DxfMalformedImportTest, ATextInABlockCountsForItsGlyphPolylines) {
   const std::string file = DxfFile("0 INSERT|2 A", "", "0 BLOCK|2 A|0 TEXT|40 5|1 HH|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 3);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 3);
   auto made = Import(file, true, true);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_TRUE(made.empty());
-  dxf_limits().expanded.entities = 100;
+  dxf_limits().made.entities = 100;
   made = Import(file, true, true);
   EXPECT_TRUE(module.m_report.ok());
   EXPECT_GT(made.size(), 3u);
