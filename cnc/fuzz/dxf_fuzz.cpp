@@ -40,19 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     DxfReader reader;
     const bool read = reader.ReadBytes(bytes, abort, true);
-    if (read != reader.report().ok()) std::abort();
+    // A file cut short is read as far as it goes, and reported damaged.
+    if (read != (reader.report().ok() || reader.cut_short())) std::abort();
+    if (reader.cut_short() && reader.report().outcome != ReadOutcome::kDamaged) std::abort();
   }
   ReaderFuzzContext context;
   if (context.module.ReadDxfBytes(bytes, context.abort, false, true) != 1) std::abort();
   Dw_Operation& op = context.operation();
-  if (context.module.m_report.ok()) {
-    // What was read whole is in the drawing and selected.
+  const ReadOutcome outcome = context.module.m_report.outcome;
+  if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kDamaged) {
+    // What was read whole, or as far as a damaged file goes, is in the
+    // drawing and selected.
     std::size_t added = 0;
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next())
       ++added;
     if (static_cast<int>(added) != op.selection().count()) std::abort();
-  } else if (context.module.m_report.outcome == ReadOutcome::kLimitExceeded &&
-             op.drawing()->object_list().count() != 0) {
+  } else if (outcome == ReadOutcome::kLimitExceeded && op.drawing()->object_list().count() != 0) {
     std::abort();  // a refused read adds nothing
   }
   if (!context.WithinBudget(DxfMadeBudget(size))) std::abort();
