@@ -6,7 +6,11 @@
 // against the file's size. Beside it, files of one MB that ask for far
 // more than their size (records that each make hundreds of points or
 // glyphs, blocks of points placed in every cell of a large grid): what
-// their import costs before it is refused.
+// their import costs before it is refused. Then block references walked
+// (what placing costs for each visit it counts, whether the cells make
+// anything or not), and files of a megabyte as dense as a workshop's
+// drawings get beside a polyline of one long arc a vertex: what each costs,
+// imported or refused.
 #include <benchmark/benchmark.h>
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -26,7 +30,11 @@
 #include "cadcore/operation/operation.h"
 #include "cnc/base/layer_info.h"
 #include "cnc/module/file_module.h"
+#include "dxf/dxf_insert_expansion.h"
+#include "dxf/dxf_insert_ref.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
+#include "dxf_generated_drawings.h"
 #include "test_support/child_run.h"
 
 namespace {
@@ -178,11 +186,7 @@ std::string Repeated(const std::string& record, int times) {
   return out;
 }
 
-std::string Entities(const std::string& entities, const std::string& blocks = {}) {
-  std::string out;
-  if (!blocks.empty()) out += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
-  return out + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
-}
+using dxf_drawings::Compact;
 
 const Hostile kHostile[] = {
     {"3956 texts of 240 characters",
@@ -190,36 +194,49 @@ const Hostile kHostile[] = {
        std::string text;
        while (text.size() < 240) text += "THE QUICK BROWN FOX JUMPS OVER A LAZY DOG ";
        text.resize(240);
-       return Entities(Repeated("0\nTEXT\n40\n5\n1\n" + text + "\n", 3956));
+       return Compact(Repeated("0\nTEXT\n40\n5\n1\n" + text + "\n", 3956));
      },
      true},
     {"58250 circles of radius 1e300",
-     [] { return Entities(Repeated("0\nCIRCLE\n40\n1e300\n", 58'250)); }, false},
+     [] { return Compact(Repeated("0\nCIRCLE\n40\n1e300\n", 58'250)); }, false},
     {"20000 points placed 707 x 707 times",
      [] {
-       return Entities("0\nINSERT\n2\nP\n70\n707\n71\n707\n44\n1\n45\n1\n",
-                       "0\nBLOCK\n2\nP\n" + Repeated("0\nPOINT\n10\n1.5\n20\n2.5\n", 20'000) +
-                           "0\nENDBLK\n");
+       return Compact(
+           "0\nINSERT\n2\nP\n70\n707\n71\n707\n44\n1\n45\n1\n",
+           "0\nBLOCK\n2\nP\n" + Repeated("0\nPOINT\n10\n1.5\n20\n2.5\n", 20'000) + "0\nENDBLK\n");
      },
      false},
     {"50000 references of their own block scaled to 0, placed 65535 x 5 times",
      [] {
-       return Entities("0\nINSERT\n2\nS\n70\n65535\n71\n5\n44\n1\n45\n1\n",
-                       "0\nBLOCK\n2\nS\n" + Repeated("0\nINSERT\n2\nS\n41\n0\n", 50'000) +
-                           "0\nENDBLK\n");
+       return Compact(
+           "0\nINSERT\n2\nS\n70\n65535\n71\n5\n44\n1\n45\n1\n",
+           "0\nBLOCK\n2\nS\n" + Repeated("0\nINSERT\n2\nS\n41\n0\n", 50'000) + "0\nENDBLK\n");
      },
      false},
 };
 
-void BM_RefusedMegabyte(benchmark::State& state) {
-  const Hostile& h = kHostile[state.range(0)];
-  state.SetLabel(h.name);
-  const std::string bytes = h.make();
+// A benchmark run for every case of a table of `cases`, each timed by the
+// child's processor time.
+template <std::size_t cases>
+void OverTable(benchmark::internal::Benchmark* b) {
+  b->DenseRange(0, static_cast<int>(cases) - 1)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(3);
+}
+
+// Imports `bytes` in a forked child, once an iteration; `ended` says whether
+// the import ended as the benchmark expects. Reports the file's size and
+// the child's peak, and answers the mean processor time of an import.
+double ImportMeasured(benchmark::State& state, const std::string& bytes, bool texts,
+                      const std::function<bool(const CFileModule&, Dw_Operation&)>& ended) {
   const int users = m_iUserCount;
   m_iUserCount = 13;
   auto op = std::make_unique<Dw_Operation>();
   op->init(nullptr, "dxf bench");
   double peak_mb = 0;
+  double seconds = 0;
+  int runs = 0;
   for (auto _ : state) {
     const test_support::ChildRun run = test_support::RunInChild(
         [&] {
@@ -227,27 +244,129 @@ void BM_RefusedMegabyte(benchmark::State& state) {
           module.m_vLayInfo.resize(kLayerCount);
           module.m_pOperation = op.get();
           bool abort = false;
-          module.ReadDxfBytes(bytes, abort, false, h.texts);
-          return module.m_report.outcome == ReadOutcome::kLimitExceeded;
+          module.ReadDxfBytes(bytes, abort, false, texts);
+          return ended(module, *op);
         },
         {600.0, 0});
     if (!run.finished || !run.answer) {
-      state.SkipWithError("the file was not refused");
+      state.SkipWithError("the import did not end as expected");
       break;
     }
     state.SetIterationTime(run.cpu_seconds);
+    seconds += run.cpu_seconds;
+    ++runs;
     peak_mb = std::max(peak_mb, static_cast<double>(run.peak_growth_kib) * 1024.0 / 1e6);
   }
   state.counters["file_MB"] = static_cast<double>(bytes.size()) / 1e6;
   state.counters["peak_MB"] = peak_mb;
   op.reset();
   m_iUserCount = users;
+  return runs > 0 ? seconds / runs : 0.0;
 }
-BENCHMARK(BM_RefusedMegabyte)
-    ->DenseRange(0, static_cast<int>(std::size(kHostile)) - 1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(3);
+
+bool Refused(const CFileModule& module, Dw_Operation&) {
+  return module.m_report.outcome == ReadOutcome::kLimitExceeded;
+}
+
+void BM_RefusedMegabyte(benchmark::State& state) {
+  const Hostile& h = kHostile[state.range(0)];
+  state.SetLabel(h.name);
+  ImportMeasured(state, h.make(), h.texts, Refused);
+}
+BENCHMARK(BM_RefusedMegabyte)->Apply(OverTable<std::size(kHostile)>);
+
+// Block references of every kind of cost: cells that make nothing (an
+// empty block, references to one, points), and a nest that makes parts.
+// The counters: the visits the plan counts for the file (a cell and a
+// reference at kDxfCellVisits each, any other entity one) and the time of
+// each, which stays about the same whatever the visits are spent on when
+// kDxfCellVisits weighs a transform right. The first is refused unwalked.
+struct Walk {
+  const char* name;
+  std::string (*make)();
+};
+
+const Walk kWalks[] = {
+    {"80 references to an empty block, placed 330 x 300 times",
+     [] { return dxf_drawings::EmptyReferencesOnAGrid(80, 330, 300); }},
+    {"80 references to an empty block, placed 50 x 30 times",
+     [] { return dxf_drawings::EmptyReferencesOnAGrid(80, 50, 30); }},
+    {"an empty block placed 1000 x 1000 times",
+     [] {
+       return Compact("0\nINSERT\n2\nE\n70\n1000\n71\n1000\n44\n1\n45\n1\n",
+                      "0\nBLOCK\n2\nE\n0\nENDBLK\n");
+     }},
+    {"20000 points placed 70 x 70 times",
+     [] {
+       return Compact(
+           "0\nINSERT\n2\nP\n70\n70\n71\n70\n44\n1\n45\n1\n",
+           "0\nBLOCK\n2\nP\n" + Repeated("0\nPOINT\n10\n1.5\n20\n2.5\n", 20'000) + "0\nENDBLK\n");
+     }},
+    {"a part of 60 curves placed 500 times", [] { return dxf_drawings::NestOfParts(60, 500); }},
+};
+
+std::size_t PlannedVisits(const std::string& bytes) {
+  DxfReader reader;
+  bool abort = false;
+  if (!reader.ReadBytes(bytes, abort, false)) return 0;
+  const std::vector<Dw_Insert*> references(reader.top_level_inserts().begin(),
+                                           reader.top_level_inserts().end());
+  DxfInsertExpansion expansion(abort, false, ImportBudget{~std::size_t{0}, ~std::size_t{0}},
+                               ~std::size_t{0});
+  expansion.Plan(references);
+  return expansion.planned_visits();
+}
+
+void BM_DxfReferenceWalk(benchmark::State& state) {
+  const Walk& w = kWalks[state.range(0)];
+  state.SetLabel(w.name);
+  const std::string bytes = w.make();
+  const std::size_t visits = PlannedVisits(bytes);
+  const bool refused = visits > DxfVisitBudget(bytes.size());
+  const double seconds =
+      ImportMeasured(state, bytes, false, [refused](const CFileModule& module, Dw_Operation& op) {
+        return refused ? Refused(module, op) : module.m_report.ok();
+      });
+  state.counters["visits_M"] = static_cast<double>(visits) / 1e6;
+  state.counters["visit_budget_M"] = static_cast<double>(DxfVisitBudget(bytes.size())) / 1e6;
+  if (!refused && visits > 0)
+    state.counters["ns_per_visit"] = seconds * 1e9 / static_cast<double>(visits);
+}
+BENCHMARK(BM_DxfReferenceWalk)->Apply(OverTable<std::size(kWalks)>);
+
+// Files of about a megabyte as dense as a workshop's drawings get, each
+// imported whole (the yardstick of what any file of its size may cost: a
+// plate of holes that make the most points a circle makes, cable labels
+// read as text, the scalloped edge of a panel whose every arc makes 200
+// points), and a polyline whose every 11 bytes start a long arc, refused
+// once it has made what a file of its size may make.
+struct Dense {
+  const char* name;
+  std::string (*make)();
+  bool texts;
+  bool refused;
+};
+
+const Dense kDense[] = {
+    {"13900 holes of 60 mm", [] { return dxf_drawings::PlateOfHoles(13'900); }, false, false},
+    {"9000 cable labels", [] { return dxf_drawings::CableLabels(9'000); }, true, false},
+    {"an edge of 25000 half circles", [] { return dxf_drawings::ScallopedEdge(25'000); }, false,
+     false},
+    {"86000 vertices of bulge 1, 99 apart", [] { return dxf_drawings::BulgedZigzag(86'000); },
+     false, true},
+};
+
+void BM_DxfDenseMegabyte(benchmark::State& state) {
+  const Dense& d = kDense[state.range(0)];
+  state.SetLabel(d.name);
+  const std::string bytes = d.make();
+  ImportMeasured(state, bytes, d.texts, [&d](const CFileModule& module, Dw_Operation& op) {
+    if (d.refused) return Refused(module, op);
+    return module.m_report.ok() && op.drawing()->object_list().count() > 0;
+  });
+  state.counters["point_budget_M"] = static_cast<double>(DxfMadeBudget(bytes.size()).points) / 1e6;
+}
+BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 
 // dxflib's parser with a creation interface that keeps nothing.
 void BM_DxflibParseOnly(benchmark::State& state) {

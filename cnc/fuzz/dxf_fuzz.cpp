@@ -5,9 +5,10 @@
 // millions of entities within the fuzzer's time, and what a file may make
 // for its size is small enough that a few kB reach it; the seeds hold grids
 // that ask for billions, blocks of points placed in every cell of a large
-// grid, and records that each make hundreds of points or glyphs, which a
-// lost budget turns into the fuzzer's out-of-memory failure or timeout at
-// once.
+// grid, references to an empty block placed on a grid, records that each
+// make hundreds of points or glyphs and a polyline whose every vertex
+// starts a long arc, which a lost budget turns into the fuzzer's
+// out-of-memory failure or timeout at once.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -26,9 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m_iUserCount = 13;  // before any kernel object exists
     dxf_limits().objects = 20'000;
     dxf_limits().made = ImportBudget{40'000, 400'000};
-    dxf_limits().expanded = ImportBudget{20'000, 200'000};
-    dxf_limits().made_floor = ImportBudget{2'000, 20'000};
-    dxf_limits().placements = 1'000'000;
+    // 2,000 entities and 20,000 points up to 100 kB, 20 and 200 a kB above.
+    dxf_limits().made_per_mb = ImportBudget{20'000, 200'000};
+    dxf_limits().least_bytes = 100'000;
+    dxf_limits().placements_per_mb = 10'000'000;
+    dxf_limits().placements = 20'000'000;
     return true;
   }();
   (void)ready;
@@ -37,19 +40,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     DxfReader reader;
     const bool read = reader.ReadBytes(bytes, abort, true);
-    if (read != reader.report().ok()) std::abort();
+    // A file cut short is read as far as it goes, and reported damaged.
+    if (read != (reader.report().ok() || reader.cut_short())) std::abort();
+    if (reader.cut_short() && reader.report().outcome != ReadOutcome::kDamaged) std::abort();
   }
   ReaderFuzzContext context;
   if (context.module.ReadDxfBytes(bytes, context.abort, false, true) != 1) std::abort();
   Dw_Operation& op = context.operation();
-  if (context.module.m_report.ok()) {
-    // What was read whole is in the drawing and selected.
+  const ReadOutcome outcome = context.module.m_report.outcome;
+  if (outcome == ReadOutcome::kRead || outcome == ReadOutcome::kDamaged) {
+    // What was read whole, or as far as a damaged file goes, is in the
+    // drawing and selected.
     std::size_t added = 0;
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next())
       ++added;
     if (static_cast<int>(added) != op.selection().count()) std::abort();
-  } else if (context.module.m_report.outcome == ReadOutcome::kLimitExceeded &&
-             op.drawing()->object_list().count() != 0) {
+  } else if (outcome == ReadOutcome::kLimitExceeded && op.drawing()->object_list().count() != 0) {
     std::abort();  // a refused read adds nothing
   }
   if (!context.WithinBudget(DxfMadeBudget(size))) std::abort();

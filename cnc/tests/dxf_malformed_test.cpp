@@ -36,9 +36,6 @@ TEST(DxfMalformedTest, WhatTheReaderRefusesSkipsAndReads) {
   const std::string line = "0 LINE|10 1|20 2|11 3|21 4";
   const std::string long_value(5000, 'x');
   const std::vector<ReadCase> cases = {
-      {"an empty file", "", ReadOutcome::kRead, ""},
-      {"a file that ends without EOF", DxfPairs("0 SECTION|2 ENTITIES|" + line + "|0 ENDSEC"),
-       ReadOutcome::kRead, "LINE=1"},
       {"a comment first and between pairs",
        DxfPairs("999 made by hand|0 SECTION|999 x|2 ENTITIES|" + line + "|999 y|0 ENDSEC|0 EOF"),
        ReadOutcome::kRead, "LINE=1"},
@@ -61,8 +58,6 @@ TEST(DxfMalformedTest, WhatTheReaderRefusesSkipsAndReads) {
          return crlf;
        }(),
        ReadOutcome::kRead, "LINE=1"},
-      {"a code line without its value at the end", DxfPairs("0 SECTION|2 ENTITIES|" + line) + "0\n",
-       ReadOutcome::kRead, ""},
       {"a negative knot count", DxfFile("0 SPLINE|72 -1|73 4"), ReadOutcome::kDamaged, ""},
       {"a billion knots", DxfFile("0 SPLINE|71 3|72 1000000000|73 4"), ReadOutcome::kDamaged, ""},
       {"a negative control point count", DxfFile("0 SPLINE|73 -4"), ReadOutcome::kDamaged, ""},
@@ -95,6 +90,46 @@ TEST(DxfMalformedTest, WhatTheReaderRefusesSkipsAndReads) {
       EXPECT_EQ(CountsText(reader), c.counts);
     }
   }
+}
+
+// A file that ends before its end mark (EOF), a copy or a download cut
+// short, is read up to its last whole record and reported damaged; the
+// record it ends in is left out, as it may lack what places it.
+TEST(DxfMalformedTest, AFileCutShortIsReadAsFarAsItGoesAndReportedDamaged) {
+  const std::string line = "0 LINE|10 1|20 2|11 3|21 4";
+  const std::vector<ReadCase> cases = {
+      {"an empty file", "", ReadOutcome::kDamaged, ""},
+      {"cut after its entities", DxfPairs("0 SECTION|2 ENTITIES|" + line + "|0 ENDSEC"),
+       ReadOutcome::kDamaged, "LINE=1"},
+      {"cut before its entities",
+       DxfPairs("0 SECTION|2 HEADER|9 $ACADVER|1 AC1015|0 ENDSEC|0 SECTION|2 ENTITIES"),
+       ReadOutcome::kDamaged, ""},
+      {"cut inside a record", DxfPairs("0 SECTION|2 ENTITIES|" + line + "|0 LINE|10 5|20 6"),
+       ReadOutcome::kDamaged, "LINE=1"},
+      {"cut between a code line and its value",
+       DxfPairs("0 SECTION|2 ENTITIES|" + line + "|" + line) + "0\n", ReadOutcome::kDamaged,
+       "LINE=1"},
+      {"cut among a polyline's vertices",
+       DxfPairs("0 SECTION|2 ENTITIES|" + line + "|0 POLYLINE|0 VERTEX|10 1|0 VERTEX|10 2"),
+       ReadOutcome::kDamaged, "LINE=1"},
+  };
+  for (const ReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DxfReader reader;
+    bool abort = false;
+    EXPECT_TRUE(reader.ReadBytes(c.dxf, abort, false));
+    EXPECT_TRUE(reader.cut_short());
+    EXPECT_EQ(reader.report().outcome, c.outcome);
+    EXPECT_EQ(reader.report().message.rfind("File data error", 0), 0u);
+    EXPECT_EQ(reader.report().text_id, kDxfTextDamaged);
+    EXPECT_EQ(reader.report().detail_id, kDxfTextCutShort);
+    EXPECT_EQ(CountsText(reader), c.counts);
+  }
+  DxfReader whole;
+  bool abort = false;
+  EXPECT_TRUE(whole.ReadBytes(DxfFile(line), abort, false));
+  EXPECT_FALSE(whole.cut_short());
+  EXPECT_TRUE(whole.report().ok());
 }
 
 TEST(DxfMalformedTest, TheLineOfTheBreakIsReported) {
@@ -253,13 +288,13 @@ TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   const std::string file = DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
                                    "0 BLOCK|2 A|" + lines + "0 INSERT|2 B|0 ENDBLK|0 BLOCK|2 B|" +
                                        lines + "0 INSERT|2 A|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 35);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 35);
   auto made = Import(file);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_EQ(module.m_report.text_id, kTextTooManyEntities);
   EXPECT_EQ(module.m_report.limit, 35);
   EXPECT_TRUE(made.empty());
-  dxf_limits().expanded.entities = 40;
+  dxf_limits().made.entities = 40;
   made = Import(file);
   EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
   EXPECT_EQ(made.size(), 40u);
@@ -283,11 +318,11 @@ TEST_F(DxfMalformedImportTest, ExpansionsPastTheCeilingRefuseTheImport) {
 
 TEST_F(DxfMalformedImportTest, ATextInABlockCountsForItsGlyphPolylines) {
   const std::string file = DxfFile("0 INSERT|2 A", "", "0 BLOCK|2 A|0 TEXT|40 5|1 HH|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().expanded.entities, 3);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 3);
   auto made = Import(file, true, true);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_TRUE(made.empty());
-  dxf_limits().expanded.entities = 100;
+  dxf_limits().made.entities = 100;
   made = Import(file, true, true);
   EXPECT_TRUE(module.m_report.ok());
   EXPECT_GT(made.size(), 3u);
@@ -344,6 +379,31 @@ TEST_F(DxfMalformedImportTest, UnopenableFilesAreReportedWithNothingAdded) {
   }
   module.m_pOperation = nullptr;
   EXPECT_EQ(module.ReadDxf(long_path, abort, true, false), 0);
+}
+
+// What a file cut short held is imported and selected, block references
+// placed, and the import says the file is damaged; unless it would make
+// more than its budget, which refuses it as it refuses a whole file.
+TEST_F(DxfMalformedImportTest, AFileCutShortKeepsWhatItReadAndSaysItIsDamaged) {
+  const std::string whole =
+      DxfFile("0 LINE|11 1|0 INSERT|2 B|10 5|0 LINE|10 2|11 3|0 LINE|10 7|20 7|11 9|21 9", "",
+              "0 BLOCK|2 B|0 CIRCLE|40 1|0 ENDBLK");
+  const std::string cut = whole.substr(0, whole.find("7\n11\n9"));
+  const auto made = Import(cut);
+  EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
+  EXPECT_EQ(module.m_report.text_id, kDxfTextDamaged);
+  EXPECT_EQ(module.m_report.detail_id, kDxfTextCutShort);
+  // The circle the reference places, then the two lines read whole.
+  ASSERT_EQ(made.size(), 3u);
+  EXPECT_GT(Points(made[0]).size(), 2u);
+  EXPECT_EQ(Points(made[2])[0].x(), 2.0);
+  EXPECT_EQ(op->selection().count(), 3);
+
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 2);
+  op->clear_selectlist(false);
+  op->drawing()->object_list().kill_all();
+  EXPECT_TRUE(Import(cut).empty());
+  EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
 }
 
 TEST_F(DxfMalformedImportTest, AnAbortedReadAddsNothing) {

@@ -27,10 +27,12 @@
 
 namespace {
 
-// What refusing such a file may cost at most; the sanitizers make the same
-// work several times dearer.
+// What refusing such a file may cost at most: no more than the densest
+// drawing a workshop sends in a file of its size would (a megabyte of
+// circles of the most points holds about 400 MB). The sanitizers make the
+// same work several times dearer.
 constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 2.0;
-constexpr long kMostGrowthKiB = (test_support::kSanitized ? 900 : 300) * 1024L;
+constexpr long kMostGrowthKiB = (test_support::kSanitized ? 1200 : 400) * 1024L;
 // A regression that starts to make what these files ask for runs out of
 // address space instead of taking the machine's memory.
 constexpr test_support::ChildLimits kChild{60.0, 3072};
@@ -96,13 +98,13 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
   const std::vector<Hostile> cases = {
       // Each cell walks 20,000 points that make nothing.
       {"20000 points placed 707 x 707 times", Reader::kDxf,
-       Grid(Repeated("0 POINT|10 1.5|20 2.5|", 20'000), 707, 707), kTextTooManyEntities},
+       Grid(Repeated("0 POINT|10 1.5|20 2.5|", 20'000), 707, 707), kDxfTextTooMuchPlacing},
       {"50000 references of their own block scaled to 0 or NaN, placed 65535 x 5 times",
        Reader::kDxf,
        DxfFile("0 INSERT|2 S|70 65535|71 5|44 1|45 1", "",
                "0 BLOCK|2 S|" + Repeated("0 INSERT|2 S|41 0|0 INSERT|2 S|42 nan|", 25'000) +
                    "0 ENDBLK"),
-       kTextTooManyEntities},
+       kDxfTextTooMuchPlacing},
       // Records of a few bytes that each make hundreds of polylines or points.
       {"3956 texts of 240 characters", Reader::kDxfWithTexts,
        DxfFile(Repeated("0 TEXT|40 5|1 " + sentence + "|", 3956)), kTextTooManyEntities},
@@ -148,37 +150,41 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
 }
 
 // Placing a block visits each of its entities in every cell, whether it
-// makes anything or not, and a reference that leads nowhere costs its visit
-// too: the plan counts the visits before anything is made, and placing
-// counts them again, which stops what the plan cannot see (two blocks that
-// place each other). One visit past the ceiling refuses the drawing.
+// makes anything or not, and works out the transform of the cell and of
+// every reference it places, each of which costs kDxfCellVisits; a
+// reference that leads nowhere costs its visit too. The plan counts the
+// visits before anything is made, and placing counts them again, which
+// stops what the plan cannot see (two blocks that place each other). One
+// visit past the ceiling refuses the drawing.
 TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
   struct Case {
     const char* what;
     std::string file;
-    std::size_t planned, visits;  // a cell is a visit, and each entity in it
+    std::size_t planned, visits;
     int made;
   };
+  constexpr std::size_t cell = kDxfCellVisits;
   const std::string points = Repeated("0 POINT|", 49);
   const Case cases[] = {
-      {"200 points placed 10 x 10 times", Grid(Repeated("0 POINT|", 200), 10, 10), 100 * 201,
-       100 * 201, 0},
+      {"200 points placed 10 x 10 times", Grid(Repeated("0 POINT|", 200), 10, 10),
+       100 * (cell + 200), 100 * (cell + 200), 0},
       {"100 references of their own block scaled to 0 or NaN, placed 20 x 5 times",
        DxfFile("0 INSERT|2 S|70 20|71 5|44 1|45 1", "",
                "0 BLOCK|2 S|" + Repeated("0 INSERT|2 S|41 0|0 INSERT|2 S|42 nan|", 50) + "0 ENDBLK"),
-       100 * 101, 100 * 101, 0},
+       100 * (cell + 100), 100 * (cell + 100), 0},
       {"3 cells of a block placing a line and 49 points 4 x 5 times",
        DxfFile("0 INSERT|2 G|70 3|44 100", "",
                "0 BLOCK|2 P|0 LINE|11 1|" + points + "0 ENDBLK|"
                "0 BLOCK|2 G|0 INSERT|2 P|70 4|71 5|44 2|45 2|0 ENDBLK"),
-       3 * (2 + 20 * 51), 3 * (2 + 20 * 51), 60},
-      // Counted from A, B's way back to A counts nothing, and B keeps that
-      // count; placed, each reaches the other once: four cells of 12.
+       3 * (2 * cell + 20 * (cell + 50)), 3 * (2 * cell + 20 * (cell + 50)), 60},
+      // Counted from A, B's way back to A counts no more than the
+      // reference, and B keeps that count; placed, each reaches the other
+      // once: four cells of 10 points and a reference.
       {"two blocks of 10 points that place each other",
        DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
                "0 BLOCK|2 A|" + Repeated("0 POINT|", 10) + "0 INSERT|2 B|0 ENDBLK|"
                "0 BLOCK|2 B|" + Repeated("0 POINT|", 10) + "0 INSERT|2 A|0 ENDBLK"),
-       36, 48, 0},
+       3 * (2 * cell + 10), 4 * (2 * cell + 10), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,7 +193,7 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
     ASSERT_TRUE(reader.ReadBytes(c.file, abort, false));
     const std::vector<Dw_Insert*> references(reader.top_level_inserts().begin(),
                                              reader.top_level_inserts().end());
-    DxfInsertExpansion expansion(abort, false, dxf_limits().expanded);
+    DxfInsertExpansion expansion(abort, false, dxf_limits().made, dxf_limits().placements);
     ASSERT_TRUE(expansion.Plan(references));
     std::vector<std::unique_ptr<Dw_Drawable>> made;
     for (Dw_Insert* r : references) expansion.Expand(*r, Gk_Tran(), made);
@@ -199,7 +205,7 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
     {
       platform::ScopedValue<std::size_t> ceiling(dxf_limits().placements, c.visits - 1);
       Read(Reader::kDxf, c.file);
-      EXPECT_TRUE(RefusedLeavingOnly(own, kTextTooManyEntities)) << module.m_report.message;
+      EXPECT_TRUE(RefusedLeavingOnly(own, kDxfTextTooMuchPlacing)) << module.m_report.message;
       EXPECT_EQ(module.m_report.limit, static_cast<std::int64_t>(c.visits - 1));
     }
     platform::ScopedValue<std::size_t> ceiling(dxf_limits().placements, c.visits);
@@ -216,8 +222,9 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
 // read whole. Texts and splines are built as they are read, and the reader
 // counts what they hold.
 TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
-  // 10 entities and 100 points, and one entity and 10 points per 100 bytes.
-  platform::ScopedValue<ImportBudget> floor(dxf_limits().made_floor, ImportBudget{10, 100});
+  // One entity and 10 points per 100 bytes, a file of less than 1000 bytes
+  // counted as one of 1000: 10 entities and 100 points.
+  platform::ScopedValue<std::size_t> least(dxf_limits().least_bytes, 1000);
   platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
                                              ImportBudget{10'000, 100'000});
   const std::string padding = DxfPairs(Repeated("999 " + std::string(1000, '.') + "|", 100));
@@ -245,8 +252,8 @@ TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string& file = c.file;
-    const std::size_t limit = c.text == kTextTooManyPoints ? 100 + file.size() / 10
-                                                           : 10 + file.size() / 100;
+    ASSERT_LT(file.size(), 1000u);
+    const std::size_t limit = c.text == kTextTooManyPoints ? 100 : 10;
     DxfReader reader;
     bool abort = false;
     EXPECT_NE(reader.ReadBytes(file, abort, c.reader == Reader::kDxfWithTexts), c.built);

@@ -22,6 +22,10 @@ bool BudgetCounter::Fits(std::size_t entities, std::size_t points) const {
          SaturatingAdd(points_, points) <= budget_.points;
 }
 
+std::size_t BudgetCounter::points_left() const {
+  return exceeded_ || points_ >= budget_.points ? 0 : budget_.points - points_;
+}
+
 bool BudgetCounter::Take(std::size_t entities, std::size_t points) {
   if (exceeded_) return false;
   entities_ = SaturatingAdd(entities_, entities);

@@ -1,6 +1,5 @@
 // The DXF import: the reader's entities and the expansion of its block
 // references turned into the drawing's cutting polylines and points.
-#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -70,10 +69,7 @@ class DxfImport {
 bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
   const std::vector<Dw_Insert*> references(reader_.top_level_inserts().begin(),
                                            reader_.top_level_inserts().end());
-  const ImportBudget& most = dxf_limits().expanded;
-  DxfInsertExpansion expansion(
-      abort_, with_texts_,
-      {std::min(most.entities, made_budget_.entities), std::min(most.points, made_budget_.points)});
+  DxfInsertExpansion expansion(abort_, with_texts_, made_budget_, DxfVisitBudget(reader_.size()));
   if (expansion.Plan(references)) {
     for (Dw_Insert* insert : references) {
       if (AbortRequested(abort_)) break;
@@ -114,7 +110,7 @@ DxfImport::Step DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>&
     // Made (and counted) by a block expansion: added as it is.
     Place(owned.release(), colour, layer);
   } else if (MakesDxfRuns(id, with_texts_)) {
-    if (!DxfShapes(v, with_texts_, abort_, runs_)) return Step::kAborted;
+    if (!DxfShapes(v, with_texts_, abort_, runs_, budget_.points_left())) return Step::kAborted;
     for (const DxfRun& run : runs_) {
       if (!budget_.Take(1, run.points.size())) return Step::kOverBudget;
       auto* lines = new Dw_Lines();
@@ -168,6 +164,8 @@ long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool rea
   }
   DxfImport(module, scope, reader, abort, keep_axes, with_texts).Run();
   g_temp_list.clear();
+  // Imported whole, as far as the file went: a file cut short says so.
+  if (module.m_report.ok() && reader.cut_short()) module.m_report = reader.report();
   return 1;
 }
 
@@ -194,7 +192,7 @@ long CFileModule::ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxe
 long CFileModule::BreakDxfInsert(Dw_Insert* insert, Gk_Void_List& out, Gk_Tran enclosing,
                                  bool& abort, bool withTexts) {
   if (insert == nullptr) return 0;
-  DxfInsertExpansion expansion(abort, withTexts, dxf_limits().expanded);
+  DxfInsertExpansion expansion(abort, withTexts, dxf_limits().made, dxf_limits().placements);
   std::vector<std::unique_ptr<Dw_Drawable>> made;
   if (expansion.Plan({insert})) expansion.Expand(*insert, enclosing, made);
   if (expansion.exceeded()) {

@@ -12,7 +12,6 @@
 #include "cadcore/entities/block.h"
 #include "cadcore/entities/insert.h"
 #include "dxf/dxf_insert_ref.h"
-#include "dxf/dxf_limits.h"
 #include "dxf/dxf_recording_pause.h"
 #include "dxf/dxf_shapes.h"
 
@@ -69,10 +68,10 @@ std::string TooDeep() {
   return "the drawing nests block references deeper than " + std::to_string(kDxfMaxInsertDepth);
 }
 
-// Placing a cell costs time even where it makes nothing: a visit for the
-// cell and one for every entity of its block, counted as entities.
-ImportBudget VisitBudget() {
-  return ImportBudget{dxf_limits().placements, kBeyond};
+// Placing a cell costs time even where it makes nothing: its transform
+// and a visit for every entity of its block, counted as entities.
+ImportBudget VisitBudget(std::size_t visits) {
+  return ImportBudget{visits, kBeyond};
 }
 
 }  // namespace
@@ -81,13 +80,15 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert) {
   return CellTransform(insert, 0.0, 0.0);
 }
 
-DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget)
+DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget,
+                                       std::size_t visits)
     : abort_(abort),
       with_texts_(with_texts),
       budget_(budget),
+      visit_budget_(visits),
       own_(budget),
       placed_(budget),
-      visits_(VisitBudget()) {}
+      visits_(VisitBudget(visits)) {}
 
 void DxfInsertExpansion::RefuseTooDeep() {
   exceeded_ = true;
@@ -97,6 +98,14 @@ void DxfInsertExpansion::RefuseTooDeep() {
 void DxfInsertExpansion::RefuseOverBudget(const BudgetCounter& counter) {
   exceeded_ = true;
   refusal_ = counter.Refusal("the drawing's block references");
+}
+
+void DxfInsertExpansion::RefuseTooMuchPlacing() {
+  exceeded_ = true;
+  refusal_ =
+      ReadReport::OverBudget(kDxfTextTooMuchPlacing, static_cast<std::int64_t>(visit_budget_),
+                             "placing the drawing's block references would cost more than " +
+                                 std::to_string(visit_budget_) + " visits");
 }
 
 const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, int level) {
@@ -111,14 +120,19 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
     return kNothing;
   }
   plan.counting = true;
-  plan.visits = 1;
+  plan.visits = kDxfCellVisits;
   for (Dw_Object* o = block.object_list().get_head(); o != nullptr; o = o->next()) {
-    ++plan.own;
-    plan.visits = SaturatingAdd(plan.visits, 1);
-    std::vector<DxfRun>& runs = plan.runs.emplace_back();
     const int id = o->object_id();
+    auto* nested = id == Dw_Object::kInsert ? static_cast<Dw_Insert*>(o) : nullptr;
+    const bool placed = nested != nullptr && nested->block() != nullptr && !ScaledAway(*nested);
+    // A reference placed works out its transform, whatever it makes.
+    const std::size_t visit = placed ? kDxfCellVisits : 1;
+    plan.own = SaturatingAdd(plan.own, visit);
+    plan.visits = SaturatingAdd(plan.visits, visit);
+    std::vector<DxfRun>& runs = plan.runs.emplace_back();
     if (MakesDxfRuns(id, with_texts_)) {
-      if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, runs)) {
+      if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, runs,
+                     own_.points_left())) {
         aborted_ = true;
         break;
       }
@@ -130,12 +144,10 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
       }
       plan.entities = SaturatingAdd(plan.entities, runs.size());
       plan.points = SaturatingAdd(plan.points, points);
-    } else if (id == Dw_Object::kInsert) {
-      auto& nested = static_cast<Dw_Insert&>(*o);
-      if (nested.block() == nullptr || ScaledAway(nested)) continue;
-      const BlockPlan& below = Count(*nested.block(), level + 1);
+    } else if (placed) {
+      const BlockPlan& below = Count(*nested->block(), level + 1);
       if (aborted_ || exceeded_) break;
-      const std::size_t cells = Cells(nested);
+      const std::size_t cells = Cells(*nested);
       plan.entities = SaturatingAdd(plan.entities, SaturatingMultiply(cells, below.entities));
       plan.points = SaturatingAdd(plan.points, SaturatingMultiply(cells, below.points));
       plan.visits = SaturatingAdd(plan.visits, SaturatingMultiply(cells, below.visits));
@@ -147,8 +159,8 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
 }
 
 bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
-  BudgetCounter made(dxf_limits().expanded);
-  BudgetCounter visits(VisitBudget());
+  BudgetCounter made(budget_);
+  BudgetCounter visits(VisitBudget(visit_budget_));
   int depth = 0;
   for (Dw_Insert* insert : references) {
     if (insert == nullptr || insert->block() == nullptr || ScaledAway(*insert)) continue;
@@ -159,18 +171,12 @@ bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
     visits.Take(SaturatingMultiply(n, plan.visits), 0);
     depth = std::max(depth, plan.depth + 1);
   }
-  // Within the ceiling of every expansion, then within what this one may
-  // make (a small file may make less).
-  BudgetCounter within(budget_);
-  if (!made.exceeded()) within.Take(made.entities(), made.points());
   if (depth > kDxfMaxInsertDepth) {
     RefuseTooDeep();
   } else if (made.exceeded()) {
     RefuseOverBudget(made);
   } else if (visits.exceeded()) {
-    RefuseOverBudget(visits);
-  } else if (within.exceeded()) {
-    RefuseOverBudget(within);
+    RefuseTooMuchPlacing();
   }
   planned_visits_ = visits.entities();
   return !exceeded_;
@@ -211,18 +217,22 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
   // What the block's own entities make, made once when it was planned.
   const BlockPlan& plan = Count(*block, depth);
   if (exceeded_ || aborted_) return;
-  insert.trans() = DxfInsertTransform(insert);
+  // The first cell's transform is the reference's own.
+  const Gk_Tran own = DxfInsertTransform(insert);
+  insert.trans() = own;
   path_.push_back(block);
   const DxfInsertGrid grid = GridOf(insert);
   for (int row = 0; row < grid.rows && !exceeded_ && !aborted_; ++row) {
     for (int column = 0; column < grid.columns; ++column) {
-      if (!visits_.Take(SaturatingAdd(1, plan.own), 0)) {
-        RefuseOverBudget(visits_);
+      if (!visits_.Take(SaturatingAdd(kDxfCellVisits, plan.own), 0)) {
+        RefuseTooMuchPlacing();
         break;
       }
-      const Gk_Tran x = block->tran() *
-                        CellTransform(insert, column * grid.column_spacing, row * grid.row_spacing) *
-                        enclosing;
+      const Gk_Tran cell =
+          row == 0 && column == 0
+              ? own
+              : CellTransform(insert, column * grid.column_spacing, row * grid.row_spacing);
+      const Gk_Tran x = block->tran() * cell * enclosing;
       std::size_t k = 0;
       for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next(), ++k) {
         if (AbortRequested(abort_)) aborted_ = true;

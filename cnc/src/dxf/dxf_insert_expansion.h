@@ -10,16 +10,16 @@
 // a block already being expanded on its own path makes nothing (a block
 // that contains itself, directly or through others); references nested
 // deeper than kDxfMaxInsertDepth refuse the whole expansion, and so does an
-// expansion that would make more than dxf_limits().expanded or its own
-// budget allows, or visit more entities of blocks than
-// dxf_limits().placements (a block of points placed in a large grid makes
-// nothing, yet each cell walks the block). That is known before anything
-// is made: the plan makes what each block's own entities make once (the
-// expansion then places those runs in every cell) and multiplies it, and
-// the entities a cell visits, by the cells of the references, through
-// nested blocks. A count while placing stops what the plan could not
-// foresee (references that reach a block again through others). A
-// reference with x or y factor 0 makes nothing.
+// expansion that would make more than its budget allows, or cost more
+// visits than its visit budget (a block of points placed in a large grid
+// makes nothing, yet each cell walks the block; references to an empty
+// block make nothing, yet each is a transform to work out). That is known
+// before anything is made: the plan makes what each block's own entities
+// make once (the expansion then places those runs in every cell) and
+// multiplies it, and the visits a cell costs, by the cells of the
+// references, through nested blocks. A count while placing stops what the
+// plan could not foresee (references that reach a block again through
+// others). A reference with x or y factor 0 makes nothing.
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -37,6 +37,13 @@ class Dw_Insert;
 inline constexpr int kDxfMaxInsertDepth = 64;
 // The refusal of a deeper file (%1: the file's name, %2: the depth).
 inline constexpr int kDxfTextNestedTooDeep = 35195;
+// The refusal of references that would cost more visits than their budget
+// (%1: the file's name).
+inline constexpr int kDxfTextTooMuchPlacing = 35197;
+// Working out a transform takes about as long as visiting this many
+// entities that make nothing: placing a cell costs that beside the visits
+// of its block's entities, and so does a reference among them.
+inline constexpr std::size_t kDxfCellVisits = 48;
 
 // The reference's own transform M (its rotation is in degrees); with a grid
 // (rows and columns), that of its first cell.
@@ -44,9 +51,10 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert);
 
 class DxfInsertExpansion {
  public:
-  // `budget` bounds what the expansion makes: dxf_limits().expanded, or
-  // less where the file may make less.
-  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget);
+  // `budget` bounds what the expansion makes and `visits` what placing
+  // may cost: what the file may make and spend for its size
+  // (DxfMadeBudget, DxfVisitBudget).
+  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget, std::size_t visits);
 
   // Plans the expansion of these references; false when it would pass the
   // nesting depth or the budget (refusal() says which) or the abort flag
@@ -69,8 +77,9 @@ class DxfInsertExpansion {
   const ReadReport& refusal() const { return refusal_; }
   // The points of the polylines made so far.
   std::size_t points_made() const { return placed_.points(); }
-  // The visits (cells, and the entities of their blocks) the plan
-  // counted, and those placing has made so far.
+  // The visits (cells and the references in them at kDxfCellVisits, and
+  // the other entities of their blocks) the plan counted, and those
+  // placing has made so far.
   std::size_t planned_visits() const { return planned_visits_; }
   std::size_t visits() const { return visits_.entities(); }
 
@@ -80,8 +89,8 @@ class DxfInsertExpansion {
   struct BlockPlan {
     std::size_t entities = 0;
     std::size_t points = 0;
-    std::size_t own = 0;     // the block's entities, whatever they make
-    std::size_t visits = 0;  // a cell of it, and the entities placed below it
+    std::size_t own = 0;     // visits of the block's entities, whatever they make
+    std::size_t visits = 0;  // a cell of it, and what is placed below it
     int depth = 0;           // deepest chain of references below it
     bool counting = false;
     std::vector<std::vector<DxfRun>> runs;
@@ -93,10 +102,12 @@ class DxfInsertExpansion {
                  std::vector<std::unique_ptr<Dw_Drawable>>& out);
   void RefuseTooDeep();
   void RefuseOverBudget(const BudgetCounter& counter);
+  void RefuseTooMuchPlacing();
 
   bool& abort_;
   bool with_texts_;
   ImportBudget budget_;
+  std::size_t visit_budget_;
   bool exceeded_ = false;
   bool aborted_ = false;
   ReadReport refusal_;

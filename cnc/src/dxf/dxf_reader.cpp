@@ -65,6 +65,7 @@ bool DxfReader::Read(const std::filesystem::path& path, bool& abort, bool texts)
 bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   DxfRecordingPause paused;
   report_ = ReadReport::Read();
+  cut_short_ = false;
   texts_ = texts;
   size_ = bytes.size();
   built_ = BudgetCounter(DxfMadeBudget(bytes.size()));
@@ -150,7 +151,13 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
       next_release = scanner.offset() + kReleaseStep;
     }
   }
-  return true;  // the end of the file without EOF is accepted
+  // The file ends before its end mark: a copy or a download cut short.
+  // What it held up to its last whole record is kept (the record it ends
+  // in may lack the values that place it), and the person hears that the
+  // rest is missing.
+  Damaged(scanner, {kDxfTextCutShort, {}, "the file ends before its EOF"});
+  cut_short_ = true;
+  return true;
 }
 
 DxfReader::Record DxfReader::RecordOf(std::string_view type) const {

@@ -43,6 +43,7 @@ inline constexpr int kDxfTextSectionWithoutName = 35190;
 inline constexpr int kDxfTextGroupOutsideSection = 35191;
 inline constexpr int kDxfTextRecordOutsideSection = 35192;
 inline constexpr int kDxfTextCountBeyondFile = 35193;
+inline constexpr int kDxfTextCutShort = 35196;
 // Refusals by a ceiling (%1: the file's name, %2: the ceiling).
 inline constexpr int kDxfTextTooManyRecords = 35194;
 
@@ -60,12 +61,15 @@ class DxfReader {
   // Reads the whole file (mapped, not copied). `abort` is polled after every
   // pair. True when the file was read to its end without a format error and
   // without abort; otherwise report() says why (the message of a damaged file
-  // starts "File data error").
+  // starts "File data error"). A file that ends before its end mark (EOF) is
+  // read too, up to the last record it holds whole, and reported damaged:
+  // cut_short() then.
   bool Read(const std::filesystem::path& path, bool& abort, bool texts);
   // The same over bytes in memory.
   bool ReadBytes(std::string_view bytes, bool& abort, bool texts);
 
   const ReadReport& report() const { return report_; }
+  bool cut_short() const { return cut_short_; }
   // The bytes of the last read, read whole or not.
   std::size_t size() const { return size_; }
 
@@ -195,6 +199,7 @@ class DxfReader {
   std::size_t record_start_ = 0;             // offset of the record being read
   // A record found the file damaged (a count it cannot hold): what.
   bool damaged_ = false;
+  bool cut_short_ = false;  // the file ended before its EOF
   bool limit_ = false;  // ... by a ceiling, not by its content
   // The runs and points of the texts and splines built, and whether they
   // passed what the file may make.

@@ -51,14 +51,15 @@ bool MakesDxfRuns(int object_id, bool with_texts) {
   return IsDxfCurve(object_id) || (with_texts && IsText(object_id));
 }
 
-bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out) {
+bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out,
+               std::size_t most) {
   const int id = entity.object_id();
   if (IsDxfCurve(id)) {
     // The first run's points are made where the last call's were: a caller
     // that passes the same list entity after entity allocates nothing here.
     out.resize(1);
     out[0].colour = entity.general().color();
-    if (!DxfCurvePoints(entity, abort, out[0].points)) out.clear();
+    if (!DxfCurvePoints(entity, abort, out[0].points, most)) out.clear();
   } else {
     out.clear();
     if (with_texts && IsText(id)) TextRuns(entity, out);

@@ -4,6 +4,8 @@
 // colour), or the glyph polylines of a text or multi-line text (each in the
 // colour of the piece of text it came from). The import and the block
 // expansion place these runs; points are made elsewhere.
+#include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
@@ -19,5 +21,7 @@ struct DxfRun {
 bool MakesDxfRuns(int object_id, bool with_texts);
 // The runs of an entity (what `out` held is replaced, its buffers reused);
 // false, with `abort` set, when the flag stopped the copy. A kind that makes
-// none leaves `out` empty.
-bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out);
+// none leaves `out` empty. A curve stops being made once it holds more than
+// `most` points (see DxfCurvePoints).
+bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<DxfRun>& out,
+               std::size_t most = std::numeric_limits<std::size_t>::max());

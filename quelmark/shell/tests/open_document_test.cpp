@@ -237,6 +237,10 @@ TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
       {"short.dst", std::string(100, '\0'), kOpen,
        "文件数据错误\nDST文件不足 512 字节，文件头不完整",
        "File data error\nthe DST file is shorter than its 512-byte header"},
+      {"cut.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1\n", kOpen,
+       "文件数据错误\n文件不完整：在结束标记之前就已结束，只读入了此前的内容",
+       "File data error\nthe file was cut short: it ends before its end mark, and only what came "
+       "before was read"},
       {"NESTED.DXF", nested, kOpen,
        "无法打开文件“NESTED.DXF”：其中块引用的嵌套超过 64 层。图形中未添加任何内容。",
        "The file \"NESTED.DXF\" cannot be opened: its block references are nested more than 64 "
@@ -269,6 +273,33 @@ TEST_F(OpenDocumentTest, ADamagedDrawingIsToldInTheLanguageInUse) {
       }
     }
   }
+}
+
+// A DXF file cut short (a copy or a download that stopped) brings what it
+// held up to its last whole record, opened or imported, and the person
+// hears that the file is damaged rather than a plain "Ready".
+TEST_F(OpenDocumentTest, ADxfCutShortBringsWhatItHeldAndIsToldDamaged) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  const std::string square = kSquareDxf;
+  const std::string path = WriteFile("cut.dxf", square.substr(0, square.find("10\n21\n10")));
+  const std::string damaged =
+      "File data error\nthe file was cut short: it ends before its end mark, and only what came "
+      "before was read";
+  {
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_TRUE(Doc().OnOpenDocument(path.c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(damaged));
+  }
+  EXPECT_EQ(Entities(), 1) << "the line read whole, not the one the file ends in";
+  EXPECT_EQ(Doc().GetTitle(), "cut.dxf");
+  AddLine();
+  Op().clear_selectlist(false);
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(path);
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(damaged));
+  EXPECT_EQ(Entities(), 3);
+  EXPECT_EQ(Op().selection().count(), 1) << "what the file brought";
 }
 
 // A file that brings nothing still empties the drawing: the name of the

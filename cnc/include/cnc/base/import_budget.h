@@ -37,6 +37,8 @@ class BudgetCounter {
   bool Take(std::size_t entities, std::size_t points);
   // Whether that much more would still fit; counts nothing.
   bool Fits(std::size_t entities, std::size_t points) const;
+  // The points that would still fit, for a maker that counts as it goes.
+  std::size_t points_left() const;
   bool exceeded() const { return exceeded_; }
   std::size_t entities() const { return entities_; }
   std::size_t points() const { return points_; }

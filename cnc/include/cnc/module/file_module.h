@@ -186,7 +186,8 @@ class CFileModule {
   // damaged, passed a ceiling or the import budget (dxf_limits()) or the
   // import was aborted: m_report says which (nothing is added then, the
   // selection stays as it was, but for an abort while converting, which
-  // keeps what was added, unselected).
+  // keeps what was added, unselected, and for a file cut short before its
+  // end mark, which is imported as far as it goes and reported damaged).
   long ReadDxf(const std::filesystem::path& path, bool& abort, bool keepAxes, bool withTexts);
   // The same over the bytes of a DXF file in memory.
   long ReadDxfBytes(std::string_view bytes, bool& abort, bool keepAxes, bool withTexts);

@@ -1,0 +1,191 @@
+#pragma once
+// DXF files made by a few lines of code, for the suites and the benchmark.
+//
+// Drawings a workshop sends to the cutter, written the way drawing programs
+// write them (right-aligned group codes, four decimals, a layer on every
+// entity): a plate of round holes, cable labels, a nest of one part placed
+// as a block many times and an edge of many bulged segments. They are as
+// dense as ordinary drawings get, per byte, in what the import makes of
+// them, and must import whole.
+//
+// Beside them, files as small as their writer could make them that ask for
+// far more work than their bytes: a polyline whose every vertex starts a
+// half circle, and block references that lead to nothing, placed on a grid.
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace dxf_drawings {
+
+class DxfText {
+ public:
+  void Pair(int code, const std::string& value) {
+    char head[8];
+    std::snprintf(head, sizeof head, "%3d\n", code);
+    text_ += head;
+    text_ += value;
+    text_ += '\n';
+  }
+  void Real(int code, double value) {
+    char number[40];
+    std::snprintf(number, sizeof number, "%.4f", value);
+    Pair(code, number);
+  }
+  void Point(int code, double x, double y) {
+    Real(code, x);
+    Real(code + 10, y);
+    Real(code + 20, 0.0);
+  }
+  // The start of a record of `type` on `layer`.
+  void Record(const char* type, const char* layer) {
+    Pair(0, type);
+    Pair(8, layer);
+  }
+  void Section(const char* name) {
+    Pair(0, "SECTION");
+    Pair(2, name);
+  }
+  void EndSection() { Pair(0, "ENDSEC"); }
+  std::string File() {
+    Pair(0, "EOF");
+    return std::move(text_);
+  }
+
+ private:
+  std::string text_;
+};
+
+// `holes` circles of 60 mm on a 70 mm pitch, 60 to a row: every one of
+// them makes the most points a circle makes.
+inline std::string PlateOfHoles(int holes) {
+  DxfText d;
+  d.Section("ENTITIES");
+  for (int i = 0; i < holes; ++i) {
+    d.Record("CIRCLE", "HOLES");
+    d.Point(10, 50.0 + 70.0 * (i % 60), 50.0 + 70.0 * (i / 60));
+    d.Real(40, 30.0);
+  }
+  d.EndSection();
+  return d.File();
+}
+
+// `labels` texts of 34 characters, 3 mm high, in rows.
+inline std::string CableLabels(int labels) {
+  DxfText d;
+  d.Section("ENTITIES");
+  for (int i = 0; i < labels; ++i) {
+    char text[40];
+    std::snprintf(text, sizeof text, "W%05d 3G1.5 X4-%03d/K2 L=%5.2fm PE", i, i % 997,
+                  1.0 + (i % 400) * 0.25);
+    d.Record("TEXT", "LABELS");
+    d.Point(10, 10.0 + 150.0 * (i % 20), 10.0 + 6.0 * (i / 20));
+    d.Real(40, 3.0);
+    d.Pair(1, text);
+  }
+  d.EndSection();
+  return d.File();
+}
+
+// One part of `entities` curves (an outline of lines and arcs, round holes
+// and a bulged slot) defined as a block and placed `copies` times, each
+// reference turned a little.
+inline std::string NestOfParts(int entities, int copies) {
+  DxfText d;
+  d.Section("BLOCKS");
+  d.Record("BLOCK", "0");
+  d.Pair(2, "PART");
+  d.Pair(70, "0");
+  d.Point(10, 0.0, 0.0);
+  for (int i = 0; i < entities; ++i) {
+    const double x = 5.0 * (i % 10);
+    const double y = 5.0 * (i / 10);
+    switch (i % 4) {
+      case 0:
+        d.Record("LINE", "CUT");
+        d.Point(10, x, y);
+        d.Point(11, x + 4.0, y);
+        break;
+      case 1:
+        d.Record("ARC", "CUT");
+        d.Point(10, x, y);
+        d.Real(40, 2.0);
+        d.Real(50, 0.0);
+        d.Real(51, 180.0);
+        break;
+      case 2:
+        d.Record("CIRCLE", "CUT");
+        d.Point(10, x, y);
+        d.Real(40, 1.5);
+        break;
+      default:
+        d.Record("LWPOLYLINE", "CUT");
+        d.Pair(90, "4");
+        d.Pair(70, "1");
+        d.Real(10, x), d.Real(20, y), d.Real(42, 1.0);
+        d.Real(10, x + 3.0), d.Real(20, y), d.Real(42, 0.0);
+        d.Real(10, x + 3.0), d.Real(20, y + 1.0), d.Real(42, 1.0);
+        d.Real(10, x), d.Real(20, y + 1.0), d.Real(42, 0.0);
+        break;
+    }
+  }
+  d.Record("ENDBLK", "0");
+  d.EndSection();
+  d.Section("ENTITIES");
+  for (int i = 0; i < copies; ++i) {
+    d.Record("INSERT", "0");
+    d.Pair(2, "PART");
+    d.Point(10, 60.0 * (i % 25), 60.0 * (i / 25));
+    d.Real(50, (i % 4) * 90.0);
+  }
+  d.EndSection();
+  return d.File();
+}
+
+// The scalloped edge of a panel: an open outline of `segments` half
+// circles of 16 mm side by side, each of them flattened into the most
+// points an arc of a polyline makes.
+inline std::string ScallopedEdge(int segments) {
+  DxfText d;
+  d.Section("ENTITIES");
+  d.Record("LWPOLYLINE", "OUTLINE");
+  d.Pair(90, std::to_string(segments + 1));
+  d.Pair(70, "0");
+  for (int i = 0; i <= segments; ++i) {
+    d.Real(10, 16.0 * i);
+    d.Real(20, 0.0);
+    d.Real(42, i < segments ? 1.0 : 0.0);
+  }
+  d.EndSection();
+  return d.File();
+}
+
+// The compact pairs of a file of `entities`, with `blocks` before them.
+inline std::string Compact(const std::string& entities, const std::string& blocks = {}) {
+  std::string out;
+  if (!blocks.empty()) out += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+  return out + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+
+// One polyline of `vertices` vertices 99 units apart, back and forth along
+// x, every one of them with bulge 1: each arc is a half circle long enough
+// for the most points an arc makes, from about 11 bytes.
+inline std::string BulgedZigzag(int vertices) {
+  std::string out = "0\nLWPOLYLINE\n90\n" + std::to_string(vertices) + "\n";
+  out.reserve(out.size() + 11 * static_cast<std::size_t>(vertices));
+  for (int i = 0; i < vertices; ++i) out += i % 2 == 0 ? "10\n0\n42\n1\n" : "10\n99\n42\n1\n";
+  return Compact(out);
+}
+
+// An empty block, a block of `references` references to it (mirrored and
+// turned), and that block placed on a grid of `columns` x `rows` cells:
+// every cell places every reference, and nothing is ever made.
+inline std::string EmptyReferencesOnAGrid(int references, int columns, int rows) {
+  std::string refs;
+  for (int i = 0; i < references; ++i)
+    refs += "0\nINSERT\n2\nE\n41\n-1\n50\n" + std::to_string(i * 7 % 360) + "\n";
+  return Compact("0\nINSERT\n2\nR\n70\n" + std::to_string(columns) + "\n71\n" +
+                     std::to_string(rows) + "\n44\n1\n45\n1\n",
+                 "0\nBLOCK\n2\nE\n0\nENDBLK\n0\nBLOCK\n2\nR\n" + refs + "0\nENDBLK\n");
+}
+
+}  // namespace dxf_drawings
