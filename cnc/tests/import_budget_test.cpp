@@ -29,9 +29,12 @@ namespace {
 
 // What refusing such a file may cost at most: no more than the densest
 // drawing a workshop sends in a file of its size would (a megabyte of
-// circles of the most points holds about 400 MB). The sanitizers make the
-// same work several times dearer.
-constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 2.0;
+// circles of the most points holds about 400 MB and takes about 1.5 s of
+// processor time, more while the rest of the suite runs beside it). The
+// time is a watchdog against work that grows past what the file's size
+// allows, which took minutes in the faults it caught; the benchmarks hold
+// the figures. The sanitizers make the same work several times dearer.
+constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 5.0;
 constexpr long kMostGrowthKiB = (test_support::kSanitized ? 1200 : 400) * 1024L;
 // A regression that starts to make what these files ask for runs out of
 // address space instead of taking the machine's memory.
