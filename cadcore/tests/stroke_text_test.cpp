@@ -125,12 +125,14 @@ TEST_F(StrokeText, ReadsEscapesDoubleBytesAndPlainBytesIntoFontRequests) {
 }
 
 TEST_F(StrokeText, SetsGlyphsSideBySideFromTheBasePoint) {
-  // Each box is 1 wide. The blank takes the width of the A before it.
+  // Each box is 1 wide and the pen goes on by 2 per character. The blank
+  // takes the width of the A before it, but no less than the 2 the font
+  // moves the pen for it.
   Gk_Rect r = convert("A B", Gk_Pt(10, 5, 0));
   ASSERT_TRUE(made);
   EXPECT_DOUBLE_EQ(r.lt().x(), 10);
-  EXPECT_DOUBLE_EQ(r.rb().x(), 13);
-  EXPECT_DOUBLE_EQ(node.get_point(1, 0).x(), 12);  // B's first corner
+  EXPECT_DOUBLE_EQ(r.rb().x(), 14);
+  EXPECT_DOUBLE_EQ(node.get_point(1, 0).x(), 13);  // B's first corner
   EXPECT_DOUBLE_EQ(r.rb().y(), 5);
   EXPECT_DOUBLE_EQ(r.lt().y(), 7);
   EXPECT_DOUBLE_EQ(space, 6);  // the pen went on by 2 per character

@@ -1,8 +1,9 @@
 // Blanks in a single-line text, on every road a text is built by: TrueType
 // faces through the system's glyph outlines, an SHX font alone and an SHX
 // font with its big font, Latin and Chinese mixed. A blank draws nothing and
-// advances by the width of the character before it plus the spacing; no
-// glyph reaches into the next.
+// advances by the width of the character before it plus the spacing, but
+// never by less than a blank's own width (after a narrow "i" too); no glyph
+// reaches into the next.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,7 +99,8 @@ TEST_F(TextBlanks, ABlankLeavesTheRoomOfTheCharacterBeforeItAndNoGlyphReachesThe
         continue;
       }
       if (before != nullptr) {
-        double const width = before->right - before->left;
+        // A blank of every font here is more than a fifth of the height.
+        double const width = std::max(before->right - before->left, 0.2 * c.height);
         double const room = c.spacing + blanks * (width + c.spacing);
         EXPECT_GE(s[i].left - before->right, room - 1e-6)
             << "character " << i << " after " << blanks << " blanks";

@@ -110,9 +110,11 @@ bool gdi_text_to_ptsets(unsigned char const* text, double const* base, Dw_Text_S
     if (contours.empty()) {
       // A blank: the system gives it no outline and a black box of one
       // unit, which would close the text up. It takes the width of the
-      // character before it, as on the stroke road (the spacing alone at
-      // the start of the text).
-      advance += width_before + style->column_dist();
+      // character before it, as on the stroke road, but never less than
+      // the face's own advance for it (the spacing alone at the start of
+      // the text).
+      double const own = width_before > 0.0 ? metrics.gmCellIncX * s : 0.0;
+      advance += std::max(width_before, own) + style->column_dist();
       continue;
     }
     std::size_t const first = points.size();

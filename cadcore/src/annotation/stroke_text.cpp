@@ -18,6 +18,7 @@ struct Stroke_Text {
   Dw_Glyph_Runs runs;
   struct Character {
     std::size_t first_point = 0, points = 0;
+    double travel = 0.0;  // how far the font moved the pen along the line
   };
   std::vector<Character> characters;
 };
@@ -34,16 +35,19 @@ Gk_Pt read_characters(char const* text, Dw_Text_Style& style, Stroke_Text& out) 
                             : c.font == Stroke_Code::kBig ? big
                                                           : nullptr;
     std::size_t const first = out.runs.points.size();
+    double const from = pen.x();
     if (font != nullptr)
       font->char_2_runs(c.code, out.runs, pen, style.height(), style.width_scale(), vertical);
-    out.characters.push_back({first, out.runs.points.size() - first});
+    out.characters.push_back({first, out.runs.points.size() - first, pen.x() - from});
   }
   return pen;
 }
 
 // Sets the characters side by side from the base point: each starts where
 // the one before ends plus the spacing; one without strokes takes the width
-// of the one before it (the first: of `first_box`). Vertical text keeps the
+// of the one before it (the first: of `first_box`), but a blank after a
+// character never less than the font moves the pen for it, or a blank after
+// a narrow letter ("i", "l") would leave no room. Vertical text keeps the
 // fonts' places. Answers the extent of all characters so set.
 Gk_Rect lay_out(Stroke_Text& t, Dw_Text_Style const& style, Gk_Pt const& base,
                 Gk_Rect const& first_box) {
@@ -66,7 +70,9 @@ Gk_Rect lay_out(Stroke_Text& t, Dw_Text_Style const& style, Gk_Pt const& base,
         extent = placed;
       any = true;
     }
-    advance += box.width() + style.column_dist();
+    double width = box.width();
+    if (points.empty() && any) width = std::max(width, c.travel);
+    advance += width + style.column_dist();
   }
   return extent;
 }
