@@ -80,6 +80,33 @@ TEST_F(OpenDocumentTest, OpensADxfInCapitalsIntoAnEmptyDrawingWithItsName) {
   EXPECT_THAT(view_->calls, ::testing::Contains("used layers"));
 }
 
+// The framework's open (command line, drop, recent file, a later start)
+// centres a drawing on the table when the import option asks, but a job
+// file stays where it was saved, as the menu's open leaves it.
+TEST_F(OpenDocumentTest, TheFrameworksOpenCentresDrawingsButNotJobFiles) {
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(Doc().OnOpenDocument(WriteFile("square.dxf", kSquareDxf).c_str()));
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk((dir_ / "square.qmk").string(), false), 1);
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk((dir_ / "SQUARE.QMK").string(), false), 1);
+  struct Case {
+    const char* file;
+    bool centred;
+  };
+  const Case cases[] = {{"square.dxf", true}, {"square.qmk", false}, {"SQUARE.QMK", false}};
+  for (const int centre : {1, 0}) {
+    state_.m_iCenter = centre;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " with CENTER " + std::to_string(centre));
+      view_->calls.clear();
+      ASSERT_TRUE(app_->OpenDocumentFile((dir_ / c.file).string()));
+      EXPECT_EQ(Entities(), 2);
+      EXPECT_EQ(::testing::Matches(::testing::Contains("centre recorded"))(view_->calls),
+                c.centred && centre != 0);
+    }
+  }
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(OpenDocumentTest, CancelKeepsTheDrawingItsTitleAndPath) {
   AddLine();
   Doc().SetModifiedFlag(TRUE);
