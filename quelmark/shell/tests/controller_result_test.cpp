@@ -69,6 +69,26 @@ TEST_F(ReporterTest, ALostLinkShowsTheFailureAndClearsBothFlags) {
   state_.m_pView = nullptr;
 }
 
+// A controller's answer is shown with the sign of what it says: the
+// parameters read are a success, every other text a refusal or a fault.
+TEST_F(ReporterTest, EachTextShowsTheSignOfWhatItSays) {
+  struct Case {
+    long code;
+    UINT sign;
+  };
+  const Case cases[] = {
+      {2, MB_ICONINFORMATION}, {1, MB_ICONWARNING}, {5, MB_ICONWARNING},
+      {65, MB_ICONWARNING},    {8, MB_ICONWARNING}, {-1, MB_ICONWARNING},
+  };
+  for (const Case& c : cases) {
+    boxes_.Clear();
+    ReportControllerResult(state_, c.code);
+    ASSERT_EQ(boxes_.Requests().size(), 1u) << c.code;
+    EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), c.sign) << c.code;
+  }
+  EXPECT_STREQ(GetLangString(ControllerResultTextId(2)), "获取参数成功!");
+}
+
 class CountdownTest : public shell_test::ProgramFolderTest {
  protected:
   void SetUp() override {
