@@ -3,6 +3,7 @@
 
 #include "bare_view.h"
 #include "motionlink/motion_mgr.h"
+#include "platform/controls/image_list.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
@@ -135,6 +136,18 @@ TEST_F(CountdownTest, ZeroSecondsCloseOnTheFirstTick) {
   });
   EXPECT_EQ(ShowCountdown("done", 0), IDOK);
   EXPECT_TRUE(closed_at_first);
+}
+
+// The box tells of a success: it shows the information sign.
+TEST_F(CountdownTest, TheBoxShowsTheInformationSign) {
+  UINT sign = 0;
+  ui_.Dialog([&sign](platform::DialogDriver& d) {
+    sign = platform::IconSign(
+        reinterpret_cast<HICON>(SendMessage(d.Control(CCountdownDlg::kSign), STM_GETICON, 0, 0)));
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(ShowCountdown("文件下传成功", 3), IDOK);
+  EXPECT_EQ(sign, MB_ICONINFORMATION);
 }
 
 TEST_F(CountdownTest, PressingOkEndsItAtOnceAndBackCancels) {

@@ -7,6 +7,7 @@
 
 #include "cadcore/curves/lines.h"
 #include "document_fixture.h"
+#include "platform/controls/image_list.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
@@ -173,6 +174,18 @@ TEST_F(SaveQuestionTest, ASaveThatLeavesPartOfTheDrawingOutLeavesItUnsaved) {
   ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window)) << "Don't Save lets it go";
+}
+
+TEST_F(SaveQuestionTest, TheQuestionStandsBesideTheQuestionMark) {
+  platform::ScriptedUi ui;
+  UINT sign = 0;
+  ui.Dialog([&sign](platform::DialogDriver& d) {
+    sign = platform::IconSign(reinterpret_cast<HICON>(
+        SendMessage(d.Control(CSaveQuestionDlg::kSign), STM_GETICON, 0, 0)));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(AskToSaveChanges("part.qmk"), IDCANCEL);
+  EXPECT_EQ(sign, MB_ICONQUESTION);
 }
 
 TEST_F(SaveQuestionTest, AnUnmodifiedDrawingGoesWithoutAQuestion) {
