@@ -11,6 +11,7 @@
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "shell/language/text_format.h"
 #include "shell/report/save_question_dialog.h"
 
 namespace {
@@ -166,6 +167,11 @@ TEST_F(SaveQuestionTest, ASaveThatLeavesPartOfTheDrawingOutLeavesItUnsaved) {
     EXPECT_TRUE(fs::exists(dir_ / "again.qmk"));
     EXPECT_EQ(boxes.Texts().size(), 1u) << "the report";
   }
+  // The status bar does not say it was saved.
+  const platform::StatusPane* status = app_->MainFrame()->GetFrame()->FindPane(0);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text, "已写入 again.qmk（" + FileSizeText(dir_ / "again.qmk") +
+                              "），但图形中有 1 个对象没有写入：图形仍未保存。");
   ASSERT_TRUE(IsWindow(window)) << "the drawing was not saved whole";
   EXPECT_EQ(Entities(), 1);
   EXPECT_TRUE(Modified());
