@@ -16,6 +16,7 @@
 #include "platform/system/ui_language.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 class QtDialogs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::qt::InstallOffscreen()); }
+  // Qt's file dialog keeps its history in the config home: one of the case's.
+  test_support::ScratchFolder home_{"qt_dialogs_home"};
+  test_support::ScopedEnv config_home_{"XDG_CONFIG_HOME", home_.path().string()};
   void TearDown() override {
     // Windows a case closed go now, so that none of their late events
     // reaches the next case's windows.

@@ -237,10 +237,16 @@ TEST_F(FileRoadOnQt, AJobFileKeepsItsPlaceOnEveryOpenWhileADrawingIsCentred) {
 TEST(FileRoadSecondStart, HandsItsDrawingOver) {
   const char* name = std::getenv("QUELMARK_ROAD_NAME");
   const char* drawing = std::getenv("QUELMARK_ROAD_DRAWING");
-  if (name == nullptr || drawing == nullptr) GTEST_SKIP() << "only as the later start below";
+  const char* folder = std::getenv("QUELMARK_ROAD_FOLDER");
+  if (name == nullptr || drawing == nullptr || folder == nullptr)
+    GTEST_SKIP() << "only as the later start below";
+  // The running program's folder: the start chooses its language there, and
+  // writes nothing beside the test program.
+  platform::SetProgramFolderOverride(folder);
   CAppState state;
   CQuelmarkApp app(state);
   EXPECT_FALSE(app.InitInstance({drawing}, name));
+  platform::SetProgramFolderOverride({});
 }
 
 TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
@@ -250,7 +256,8 @@ TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
   ASSERT_TRUE(app.InitInstance({}, Name()));
   Settle();
   std::string variables[] = {"QUELMARK_ROAD_NAME=" + Name(),
-                             "QUELMARK_ROAD_DRAWING=" + (dir_ / "drawings" / "plate.dxf").string()};
+                             "QUELMARK_ROAD_DRAWING=" + (dir_ / "drawings" / "plate.dxf").string(),
+                             "QUELMARK_ROAD_FOLDER=" + dir_.string()};
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
   for (std::string& v : variables) env.push_back(v.data());
