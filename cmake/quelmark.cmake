@@ -124,6 +124,7 @@ function(quelmark_tests name)
     "  -DTEST_PREFIX=${name}\n"
     "  -DTEST_TIMEOUT=600\n"
     "  -DCTEST_FILE=${ctest_file}\n"
+    "  \"-DBUILD_DIR=${CMAKE_BINARY_DIR}\"\n"
     "  -P \"${PROJECT_SOURCE_DIR}/cmake/add_gtest_suites.cmake\")\n"
     "include(\"${ctest_file}\")\n")
   file(GENERATE OUTPUT "${include_file}" INPUT "${include_file}.in")

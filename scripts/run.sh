@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds what the program loads and starts it from its program folder
 # (build/bin: the executable with its libraries, language files, resources,
-# default fonts and settings). It needs a display (X11 or Wayland);
+# default fonts and settings, and the drawing hand-over's quelmark-send and
+# libquelmarklaunch.so). It needs a display (X11 or Wayland);
 # QT_QPA_PLATFORM=offscreen runs it without one.
 #   scripts/run.sh [--simulator] [program arguments...]
 # --simulator also starts the bundled simulated controller on 127.0.0.2 and
@@ -26,7 +27,9 @@ if [[ ! -f build/build.ninja ]]; then
   bash scripts/install-deps.sh
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELMARK_WERROR=ON
 fi
-targets=(quelmark default_fonts)
+# The hand-over's sender and launcher library come along: the README has a
+# person hand drawings to the running program with them.
+targets=(quelmark quelmark-send quelmarklaunch default_fonts)
 if ((simulator)); then targets+=(controller_sim_run); fi
 cmake --build build -j "$(nproc)" --target "${targets[@]}"
 

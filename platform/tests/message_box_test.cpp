@@ -34,6 +34,29 @@ TEST(PlatformMessageBox, DefaultAnswerIsTheDefaultButtonOfTheStyle) {
   EXPECT_EQ(MessageBox(nullptr, "unattended", "Quelmark", MB_YESNO | MB_DEFBUTTON2), IDNO);
 }
 
+// The sign a box shows: the one its caller names, else the question mark
+// for a yes/no question and the warning sign for any other box.
+TEST(PlatformMessageBox, ABoxShowsTheSignItNamesElseTheSignOfItsKind) {
+  struct Case {
+    UINT type;
+    UINT sign;
+  };
+  const Case cases[] = {
+      {MB_OK, MB_ICONWARNING},
+      {MB_OK | MB_ICONINFORMATION, MB_ICONINFORMATION},
+      {MB_OK | MB_ICONERROR, MB_ICONERROR},
+      {MB_OKCANCEL, MB_ICONWARNING},
+      {MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2, MB_ICONQUESTION},
+      {MB_YESNO, MB_ICONQUESTION},
+      {MB_YESNOCANCEL | MB_DEFBUTTON3, MB_ICONQUESTION},
+      {MB_YESNO | MB_ICONWARNING, MB_ICONWARNING},
+      {MB_RETRYCANCEL, MB_ICONWARNING},
+      {MB_ABORTRETRYIGNORE, MB_ICONWARNING},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::MessageBoxSign(c.type), c.sign) << std::hex << c.type;
+}
+
 TEST(PlatformMessageBox, ScriptedBoxesRecordAndAnswerInOrderThenRestore) {
   {
     platform::ScriptedMessageBoxes boxes({IDNO, IDCANCEL});

@@ -19,6 +19,7 @@
 #include "setup/package/package_writer.h"
 #include "setup/package/setup_package.h"
 #include "setup/texts/setup_log.h"
+#include "test_support/scoped_env.h"
 
 namespace setup_test {
 
@@ -56,26 +57,7 @@ inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
   return out;
 }
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedEnv;
 
 // A temporary folder with a home of its own (HOME, XDG_CONFIG_HOME,
 // XDG_DATA_HOME and the desktop), the locale named by `locale`, and the

@@ -84,7 +84,7 @@ QtMessageBoxStyle QtStyleOf(UINT type) {
       break;
   }
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  switch (type & MB_ICONMASK) {
+  switch (MessageBoxSign(type)) {
     case MB_ICONERROR:
       icon = QMessageBox::Critical;
       break;
@@ -96,12 +96,6 @@ QtMessageBoxStyle QtStyleOf(UINT type) {
       break;
     case MB_ICONINFORMATION:
       icon = QMessageBox::Information;
-      break;
-    default:
-      // The program's messages name no icon of their own: a box that asks
-      // yes or no shows the question mark, every other one the warning sign.
-      const UINT kind = type & MB_TYPEMASK;
-      icon = kind == MB_YESNO || kind == MB_YESNOCANCEL ? QMessageBox::Question : QMessageBox::Warning;
       break;
   }
   return {static_cast<int>(buttons.toInt()), static_cast<int>(icon),

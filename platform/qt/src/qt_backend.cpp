@@ -260,6 +260,7 @@ class QtBackend final : public WindowBackend {
       auto answer = ui->TakeFolder(request);
       return answer ? *answer : std::nullopt;
     }
+    KeepQtSettingsInConfigHome();
     const QString folder = QFileDialog::getExistingDirectory(
         WidgetOf(request.owner), Q(request.title), Q(request.initial),
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);

@@ -17,7 +17,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -361,7 +363,14 @@ std::unique_ptr<MenuDriver> MakeMenuDriver(QMenu& shown, HMENU menu, POINT where
   return std::make_unique<QtMenuDriver>(shown, menu, where);
 }
 
+void KeepQtSettingsInConfigHome() {
+  const QString home = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home);
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+}
+
 void RunQtFileDialog(FileDialogSession& session) {
+  KeepQtSettingsInConfigHome();
   SessionFileDialog dialog(session);
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   const char* const own_title = session.open ? "Open" : "Save As";

@@ -14,18 +14,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QRegularExpressionValidator>
-#include <QPainter>
+#include <QScrollBar>
 #include <QSlider>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTreeView>
@@ -701,6 +702,30 @@ void SyncValue(HWND h, QWidget* w) {
   }
 }
 
+// One of the system's signs as the style draws it on its message boxes, no
+// larger than the control `h` that shows it.
+QPixmap SignPixmap(UINT sign, HWND h, const QLabel& label) {
+  QStyle::StandardPixmap kind = QStyle::SP_MessageBoxInformation;
+  switch (sign) {
+    case MB_ICONERROR:
+      kind = QStyle::SP_MessageBoxCritical;
+      break;
+    case MB_ICONQUESTION:
+      kind = QStyle::SP_MessageBoxQuestion;
+      break;
+    case MB_ICONWARNING:
+      kind = QStyle::SP_MessageBoxWarning;
+      break;
+  }
+  RECT room{};
+  GetClientRect(h, &room);
+  QStyle* style = label.style();
+  const int size = std::min({style->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &label),
+                             static_cast<int>(room.right - room.left),
+                             static_cast<int>(room.bottom - room.top)});
+  return style->standardIcon(kind, nullptr, &label).pixmap(size, size);
+}
+
 void SyncImage(HWND h, QWidget* w) {
   if (w->isWindow() && !IsDialog(h)) {
     HICON big = reinterpret_cast<HICON>(SendMessage(h, WM_GETICON, ICON_BIG, 0));
@@ -716,6 +741,12 @@ void SyncImage(HWND h, QWidget* w) {
   } else if (cls == WC_BUTTON) {
     icon = reinterpret_cast<HANDLE>(SendMessage(h, BM_GETIMAGE, IMAGE_ICON, 0));
     bitmap = reinterpret_cast<HANDLE>(SendMessage(h, BM_GETIMAGE, IMAGE_BITMAP, 0));
+  }
+  if (auto* l = qobject_cast<QLabel*>(w); l != nullptr && icon != nullptr) {
+    if (const UINT sign = IconSign(static_cast<HICON>(icon)); sign != 0) {
+      l->setPixmap(SignPixmap(sign, h, *l));
+      return;
+    }
   }
   const ImagePixels pixels = icon ? IconImage(static_cast<HICON>(icon))
                              : bitmap

@@ -16,6 +16,7 @@
 #include "platform/system/ui_language.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -23,6 +24,9 @@ namespace {
 class QtDialogs : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(platform::qt::InstallOffscreen()); }
+  // Qt's file dialog keeps its history in the config home: one of the case's.
+  test_support::ScratchFolder home_{"qt_dialogs_home"};
+  test_support::ScopedEnv config_home_{"XDG_CONFIG_HOME", home_.path().string()};
   void TearDown() override {
     // Windows a case closed go now, so that none of their late events
     // reaches the next case's windows.
@@ -669,6 +673,9 @@ TEST_F(QtDialogs, MenuItemsAddedAndRemovedLaterFollowTheModel) {
 }  // namespace
 
 #include <QLabel>
+#include <QStyle>
+
+#include "platform/resources/resources.h"
 
 namespace {
 
@@ -692,6 +699,44 @@ TEST_F(QtDialogs, AControlDrawnThroughADcShowsItsPixels) {
   ASSERT_EQ(shown.width(), 100);
   EXPECT_EQ(shown.pixel(15, 15), qRgb(255, 0, 0));
   EXPECT_EQ(shown.pixel(5, 5), qRgb(255, 255, 255));
+  DestroyWindow(top);
+}
+
+// An icon control given one of the system's signs shows it as the style
+// draws it on its message boxes: the question mark beside a question, the
+// information sign beside a success.
+TEST_F(QtDialogs, AnIconControlShowsTheSystemsSignAsTheMessageBoxesDo) {
+  HWND top = CreateWindowEx(0, WC_DIALOG, "signs", WS_POPUP | WS_VISIBLE, 0, 0, 200, 90, nullptr,
+                            nullptr, nullptr, nullptr);
+  struct Case {
+    int id;
+    int x;
+    QStyle::StandardPixmap drawn;
+  };
+  const Case cases[] = {{IDI_QUESTION, 4, QStyle::SP_MessageBoxQuestion},
+                        {IDI_INFORMATION, 60, QStyle::SP_MessageBoxInformation},
+                        {IDI_WARNING, 116, QStyle::SP_MessageBoxWarning}};
+  for (const Case& c : cases) {
+    HWND sign = CreateWindowEx(0, WC_STATIC, "", WS_CHILD | WS_VISIBLE | SS_ICON, c.x, 4, 40, 40,
+                               top, reinterpret_cast<HMENU>(std::intptr_t{20}), nullptr, nullptr);
+    SendMessage(sign, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, c.id)), 0);
+  }
+  QApplication::processEvents();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    QLabel* label = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+      for (QLabel* l : t->findChildren<QLabel*>())
+        if (l->geometry() == QRect(c.x, 4, 40, 40)) label = l;
+    ASSERT_NE(label, nullptr);
+    const QImage shown = label->pixmap().toImage();
+    const int size = label->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, label);
+    ASSERT_FALSE(shown.isNull()) << "no sign shown";
+    const QImage drawn =
+        label->style()->standardIcon(c.drawn, nullptr, label).pixmap(size, size).toImage();
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_ARGB32),
+              drawn.convertToFormat(QImage::Format_ARGB32));
+  }
   DestroyWindow(top);
 }
 

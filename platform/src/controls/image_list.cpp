@@ -1,5 +1,6 @@
 #include "platform/controls/image_list.h"
 
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -13,6 +14,7 @@ struct HIMAGELIST__ {
 };
 struct HICON__ {
   platform::ImagePixels pixels;
+  UINT sign = 0;  // MB_ICON* of one of the system's signs
 };
 
 namespace {
@@ -90,7 +92,8 @@ int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF mask) {
 int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
   HIMAGELIST__* l = Lists().Find(list);
   HICON__* i = Icons().Find(icon);
-  if (l == nullptr || i == nullptr) return -1;
+  // A sign has no pixels here to put into the list.
+  if (l == nullptr || i == nullptr || i->pixels.width <= 0) return -1;
   // Scaled to the list's size by nearest pixel.
   platform::ImagePixels one{l->cx, l->cy,
                             std::vector<std::uint32_t>(static_cast<std::size_t>(l->cx) * l->cy)};
@@ -158,6 +161,8 @@ HICON CreateIconFromPixels(int width, int height, const std::uint32_t* argb) {
 }
 
 BOOL DestroyIcon(HICON icon) {
+  // The system's signs are shared: destroying one leaves it.
+  if (platform::IconSign(icon) != 0) return TRUE;
   return Icons().Remove(icon) ? TRUE : FALSE;
 }
 
@@ -180,6 +185,28 @@ ImagePixels ImageListImage(HIMAGELIST list, int index) {
 ImagePixels IconImage(HICON icon) {
   HICON__* i = Icons().Find(icon);
   return i ? i->pixels : ImagePixels{};
+}
+
+HICON SignIcon(UINT sign) {
+  static constexpr UINT kSigns[] = {MB_ICONERROR, MB_ICONQUESTION, MB_ICONWARNING,
+                                    MB_ICONINFORMATION};
+  static const std::vector<HICON> icons = [] {
+    std::vector<HICON> made;
+    for (const UINT s : kSigns) {
+      auto i = std::make_unique<HICON__>();
+      i->sign = s;
+      made.push_back(Icons().Add(std::move(i)));
+    }
+    return made;
+  }();
+  for (std::size_t k = 0; k < std::size(kSigns); ++k)
+    if (kSigns[k] == sign) return icons[k];
+  return nullptr;
+}
+
+UINT IconSign(HICON icon) {
+  HICON__* i = Icons().Find(icon);
+  return i ? i->sign : 0;
 }
 
 ImagePixels BitmapImage(HBITMAP bitmap) {

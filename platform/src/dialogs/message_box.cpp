@@ -48,6 +48,12 @@ int DefaultMessageBoxAnswer(UINT type) {
   return kButtons[set][0];
 }
 
+UINT MessageBoxSign(UINT type) {
+  if (const UINT named = type & MB_ICONMASK; named != 0) return named;
+  const UINT set = type & MB_TYPEMASK;
+  return set == MB_YESNO || set == MB_YESNOCANCEL ? MB_ICONQUESTION : MB_ICONWARNING;
+}
+
 ScriptedMessageBoxes::ScriptedMessageBoxes(std::vector<int> answers)
     : answers_(answers.begin(), answers.end()) {
   previous_ = SetMessageBoxHandler([this](const MessageBoxRequest& r) { return Handle(r); });

@@ -92,6 +92,16 @@ std::vector<std::string> MissingResources(std::span<const int> icons,
 }  // namespace platform
 
 HICON LoadIcon(void* /*instance*/, int id) {
+  switch (id) {
+    case IDI_HAND:
+      return platform::SignIcon(MB_ICONERROR);
+    case IDI_QUESTION:
+      return platform::SignIcon(MB_ICONQUESTION);
+    case IDI_EXCLAMATION:
+      return platform::SignIcon(MB_ICONWARNING);
+    case IDI_ASTERISK:
+      return platform::SignIcon(MB_ICONINFORMATION);
+  }
   std::optional<platform::ImagePixels> p = platform::AtlasPicture(platform::IconFolder(), id);
   return p ? CreateIconFromPixels(p->width, p->height, p->argb.data()) : nullptr;
 }

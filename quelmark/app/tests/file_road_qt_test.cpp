@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +37,7 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "shell/frame/recent_files.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
@@ -173,14 +175,78 @@ TEST_F(FileRoadOnQt, ADrawingDroppedOnTheWindowOpens) {
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 
+// A job file saved away from the table's centre is cut where it was laid
+// out however it is opened, with the import option "CENTER" on: through the
+// framework's open (command line, drop, a later start, its open dialog) and
+// the recent-file list as through the document's open command. A DXF file
+// opened the same way is centred.
+TEST_F(FileRoadOnQt, AJobFileKeepsItsPlaceOnEveryOpenWhileADrawingIsCentred) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  CQuelmarkDoc& doc = *app.Document();
+  state.m_iCenter = 0;
+  ASSERT_TRUE(app.OpenDocumentFile((dir_ / "drawings" / "plate.dxf").string()));
+  const Gk_Rect laid_out = Extents();
+  const fs::path job = dir_ / "drawings" / "plate.qmk";
+  Choose(ui, job.parent_path(), job.filename().string());
+  frame.ChooseMenuCommand(57604);
+  ASSERT_TRUE(fs::exists(job));
+
+  state.m_iCenter = 1;
+  auto expect_laid_out = [&](const char* road) {
+    SCOPED_TRACE(road);
+    EXPECT_EQ(Entities(), 5);
+    EXPECT_NEAR(Extents().lt().x(), laid_out.lt().x(), 1e-9);
+    EXPECT_NEAR(Extents().lt().y(), laid_out.lt().y(), 1e-9);
+    EXPECT_NEAR(Extents().rb().x(), laid_out.rb().x(), 1e-9);
+    EXPECT_NEAR(Extents().rb().y(), laid_out.rb().y(), 1e-9);
+  };
+  ASSERT_TRUE(app.OpenDocumentFile(job.string()));
+  expect_laid_out("framework's open");
+  frame.ChooseMenuCommand(57600);
+  ASSERT_EQ(app.MainFrame()->RecentFiles().Path(0), job.string());
+  frame.ChooseMenuCommand(kFirstRecentFile);
+  Settle();
+  expect_laid_out("recent file");
+  Choose(ui, job.parent_path(), job.filename().string());
+  frame.ChooseMenuCommand(57601);
+  Settle();
+  expect_laid_out("the framework's open dialog");
+  Choose(ui, job.parent_path(), job.filename().string());
+  frame.Actions().Execute(32785);
+  Settle();
+  expect_laid_out("menu's open");
+
+  ASSERT_TRUE(app.OpenDocumentFile((dir_ / "drawings" / "plate.dxf").string()));
+  const Gk_Rect centred = Extents();
+  EXPECT_NEAR((centred.lt().x() + centred.rb().x()) / 2, doc.m_tableWidth / 2, 1e-6);
+  EXPECT_NEAR((centred.lt().y() + centred.rb().y()) / 2, doc.m_tableHeight / 2, 1e-6);
+  EXPECT_GT(std::abs(centred.lt().x() - laid_out.lt().x()), 1.0) << "the DXF was not centred";
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
 // Run as the later start by the test below (no window of its own).
 TEST(FileRoadSecondStart, HandsItsDrawingOver) {
   const char* name = std::getenv("QUELMARK_ROAD_NAME");
   const char* drawing = std::getenv("QUELMARK_ROAD_DRAWING");
-  if (name == nullptr || drawing == nullptr) GTEST_SKIP() << "only as the later start below";
+  const char* folder = std::getenv("QUELMARK_ROAD_FOLDER");
+  if (name == nullptr || drawing == nullptr || folder == nullptr)
+    GTEST_SKIP() << "only as the later start below";
+  // The running program's folder: the start chooses its language there, and
+  // writes nothing beside the test program.
+  platform::SetProgramFolderOverride(folder);
   CAppState state;
   CQuelmarkApp app(state);
   EXPECT_FALSE(app.InitInstance({drawing}, name));
+  platform::SetProgramFolderOverride({});
 }
 
 TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
@@ -190,7 +256,8 @@ TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
   ASSERT_TRUE(app.InitInstance({}, Name()));
   Settle();
   std::string variables[] = {"QUELMARK_ROAD_NAME=" + Name(),
-                             "QUELMARK_ROAD_DRAWING=" + (dir_ / "drawings" / "plate.dxf").string()};
+                             "QUELMARK_ROAD_DRAWING=" + (dir_ / "drawings" / "plate.dxf").string(),
+                             "QUELMARK_ROAD_FOLDER=" + dir_.string()};
   std::vector<char*> env;
   for (char** e = environ; *e; ++e) env.push_back(*e);
   for (std::string& v : variables) env.push_back(v.data());

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -69,6 +70,13 @@ constexpr char kDisc[] =
     "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n25\n0\nENDSEC\n0\nEOF\n";
 
 int Entities() { return g_pActiveView->m_operation.drawing()->object_list().count(); }
+// The caption of the program's window as Qt shows it.
+std::string ShownCaption() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* main = qobject_cast<QMainWindow*>(w); main != nullptr && main->isVisible())
+      return main->windowTitle().toStdString();
+  return {};
+}
 int Selected() { return g_pActiveView->m_operation.selection().count(); }
 
 fs::path AiFixture() {
@@ -206,6 +214,10 @@ TEST_F(HandoverOnQt, SendToolHandsADxfToTheRunningProgram) {
   EXPECT_EQ(GetForegroundWindow(), app_->MainFrame()->GetSafeHwnd());
   // The file was read once and is gone.
   EXPECT_TRUE(fs::is_empty(Exchange()));
+  // The window names the drawing as it came, by its exchange file's name.
+  const std::string name = app_->Document()->GetTitle();
+  EXPECT_TRUE(name.starts_with("dxf-") && name.ends_with(".dxf")) << name;
+  EXPECT_EQ(ShownCaption().rfind(name + " - ", 0), 0u) << ShownCaption();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app_->MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_received_dxf.png"));
   // Two quick hand-overs: both read, in order (the later drawing stays).

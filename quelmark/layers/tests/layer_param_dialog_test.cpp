@@ -251,6 +251,9 @@ TEST_F(LayerParamDialogTest, SwitchingLayersAsksOnlyAfterAnEdit) {
     const std::vector<std::string> texts = boxes_.Texts();
     ASSERT_FALSE(texts.empty() && c.asked);
     EXPECT_EQ(!texts.empty() && texts[0] == "参数有改变，保存吗？", c.asked);
+    if (c.asked) {
+      EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), MB_ICONQUESTION);
+    }
     EXPECT_EQ(speed, c.row_after == 1 ? "222" : "5");
     EXPECT_EQ(selected, c.row_after);
     EXPECT_EQ(Module().m_vLayInfo[1].LASERENERGY1, 30.0) << "laser 2 only by an Apply";

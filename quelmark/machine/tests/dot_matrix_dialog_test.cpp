@@ -103,6 +103,7 @@ TEST_F(DotMatrixDialogTest, ATakenNameIsReplacedOnlyAfterOk) {
     Command(kCommandDotMatrix);
     ASSERT_FALSE(boxes.Texts().empty());
     EXPECT_EQ(boxes.Texts()[0], GetLangString(32892));
+    EXPECT_EQ(platform::MessageBoxSign(boxes.Requests()[0].type), MB_ICONQUESTION);
     const std::vector<sim::StoredFile> files = Core().Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].data.size() > 3, answer == IDOK);

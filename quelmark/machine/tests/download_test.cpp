@@ -127,6 +127,7 @@ TEST_F(DownloadTest, AnExistingNameIsAskedAboutOnlyWhenInteractive) {
   boxes_.Answer(IDCANCEL);
   EXPECT_FALSE(Download().DownloadJob("part1", true));
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32892)));
+  EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), MB_ICONQUESTION);
   EXPECT_EQ(Sent(kFileDownCode), 0u) << "nothing sent after Cancel";
   EXPECT_EQ(Stored("part1")->data.size(), 3u);
 

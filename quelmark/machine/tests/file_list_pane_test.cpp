@@ -217,6 +217,7 @@ TEST_F(FileListPaneTest, TheMenuGreysWhatNeedsASelectionAndDeletesAllOnlyAfterOk
     platform::ScriptedMessageBoxes boxes({answer});
     pane_->OnFormat();
     EXPECT_THAT(boxes.Texts(), ElementsAre(GetLangString(file_pane_text::kDeleteAllQuestion)));
+    EXPECT_EQ(platform::MessageBoxSign(boxes.Requests()[0].type), MB_ICONQUESTION);
     EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), answer == IDOK ? 1u : 0u);
   }
   EXPECT_TRUE(Core().Files().empty());
@@ -404,6 +405,8 @@ TEST_F(FileListPaneTest, TheNameCheckSpeaksOnlyOfAFreeNameAndOkAlwaysCloses) {
             ? std::vector<std::string>{GetLangString(32890), GetLangString(32890)}
             : std::vector<std::string>{};
     EXPECT_EQ(boxes.Texts(), expected) << name;
+    for (const platform::MessageBoxRequest& r : boxes.Requests())
+      EXPECT_EQ(platform::MessageBoxSign(r.type), MB_ICONINFORMATION) << "a notice";
   }
 }
 

@@ -110,6 +110,7 @@ TEST_F(DisplayPageTest, TheResetKeepsThePasswordsAndTheMasterSwitch) {
   config.WriteString("JIEMIAN", "NETJIANGE", "77");
   Click(page_, 1630);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("初始化参数成功，请重新启动软件！"));
+  EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), MB_ICONINFORMATION) << "a success";
   EXPECT_EQ(Value("SYS_PARA", "sPassWord"), user);
   EXPECT_EQ(Value("SYS_PARA", "VPassWord"), vendor);
   EXPECT_EQ(Value("SYS_PARA", "MPassWord"), master);
@@ -133,6 +134,7 @@ TEST_F(DisplayPageTest, AFailedResetLeavesConfigIniWhole) {
   std::filesystem::remove(dir_ / "Config.bak");
   Click(page_, 1630);
   EXPECT_THAT(boxes_.Texts(), ElementsAre("初始化参数失败！"));
+  EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), MB_ICONWARNING) << "a fault";
   EXPECT_EQ(settings_test::ReadFile(Config()), before);
 }
 

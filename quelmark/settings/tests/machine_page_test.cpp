@@ -532,4 +532,23 @@ TEST_F(MachinePageTest, BackupAndRestoreAskThePasswordFirst) {
   EXPECT_EQ(Core().RequestsWithCode(0x19), 1u);
 }
 
+// A success is told with the information sign, a failure with the warning.
+TEST_F(MachinePageTest, BackupAndRestoreShowTheSignOfTheirOutcome) {
+  Connect();
+  OpenPage();
+  Core().Faults().Add({0x1A, 1, 100, sim::Fault::kStatus, 6});
+  Core().Faults().Add({0x19, 1, 100, sim::Fault::kStatus, 6});
+  for (int round = 0; round < 2; ++round) {
+    AnswerPassword("580274");
+    page_.OnBackup();
+    AnswerPassword("580274");
+    page_.OnRestore();
+  }
+  EXPECT_THAT(boxes_.Texts(), ElementsAre("备份成功!", "还原成功!", "备份失败!", "还原失败!"));
+  std::vector<UINT> signs;
+  for (const auto& r : boxes_.Requests()) signs.push_back(platform::MessageBoxSign(r.type));
+  EXPECT_THAT(signs,
+              ElementsAre(MB_ICONINFORMATION, MB_ICONINFORMATION, MB_ICONWARNING, MB_ICONWARNING));
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "bare_view.h"
 #include "motionlink/motion_mgr.h"
+#include "platform/controls/image_list.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
@@ -69,6 +70,26 @@ TEST_F(ReporterTest, ALostLinkShowsTheFailureAndClearsBothFlags) {
   state_.m_pView = nullptr;
 }
 
+// A controller's answer is shown with the sign of what it says: the
+// parameters read are a success, every other text a refusal or a fault.
+TEST_F(ReporterTest, EachTextShowsTheSignOfWhatItSays) {
+  struct Case {
+    long code;
+    UINT sign;
+  };
+  const Case cases[] = {
+      {2, MB_ICONINFORMATION}, {1, MB_ICONWARNING}, {5, MB_ICONWARNING},
+      {65, MB_ICONWARNING},    {8, MB_ICONWARNING}, {-1, MB_ICONWARNING},
+  };
+  for (const Case& c : cases) {
+    boxes_.Clear();
+    ReportControllerResult(state_, c.code);
+    ASSERT_EQ(boxes_.Requests().size(), 1u) << c.code;
+    EXPECT_EQ(platform::MessageBoxSign(boxes_.Requests()[0].type), c.sign) << c.code;
+  }
+  EXPECT_STREQ(GetLangString(ControllerResultTextId(2)), "获取参数成功!");
+}
+
 class CountdownTest : public shell_test::ProgramFolderTest {
  protected:
   void SetUp() override {
@@ -115,6 +136,18 @@ TEST_F(CountdownTest, ZeroSecondsCloseOnTheFirstTick) {
   });
   EXPECT_EQ(ShowCountdown("done", 0), IDOK);
   EXPECT_TRUE(closed_at_first);
+}
+
+// The box tells of a success: it shows the information sign.
+TEST_F(CountdownTest, TheBoxShowsTheInformationSign) {
+  UINT sign = 0;
+  ui_.Dialog([&sign](platform::DialogDriver& d) {
+    sign = platform::IconSign(
+        reinterpret_cast<HICON>(SendMessage(d.Control(CCountdownDlg::kSign), STM_GETICON, 0, 0)));
+    d.Click(IDOK);
+  });
+  EXPECT_EQ(ShowCountdown("文件下传成功", 3), IDOK);
+  EXPECT_EQ(sign, MB_ICONINFORMATION);
 }
 
 TEST_F(CountdownTest, PressingOkEndsItAtOnceAndBackCancels) {

@@ -80,6 +80,33 @@ TEST_F(OpenDocumentTest, OpensADxfInCapitalsIntoAnEmptyDrawingWithItsName) {
   EXPECT_THAT(view_->calls, ::testing::Contains("used layers"));
 }
 
+// The framework's open (command line, drop, recent file, a later start)
+// centres a drawing on the table when the import option asks, but a job
+// file stays where it was saved, as the menu's open leaves it.
+TEST_F(OpenDocumentTest, TheFrameworksOpenCentresDrawingsButNotJobFiles) {
+  platform::ScriptedMessageBoxes boxes;
+  ASSERT_TRUE(Doc().OnOpenDocument(WriteFile("square.dxf", kSquareDxf).c_str()));
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk((dir_ / "square.qmk").string(), false), 1);
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk((dir_ / "SQUARE.QMK").string(), false), 1);
+  struct Case {
+    const char* file;
+    bool centred;
+  };
+  const Case cases[] = {{"square.dxf", true}, {"square.qmk", false}, {"SQUARE.QMK", false}};
+  for (const int centre : {1, 0}) {
+    state_.m_iCenter = centre;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.file) + " with CENTER " + std::to_string(centre));
+      view_->calls.clear();
+      ASSERT_TRUE(app_->OpenDocumentFile((dir_ / c.file).string()));
+      EXPECT_EQ(Entities(), 2);
+      EXPECT_EQ(::testing::Matches(::testing::Contains("centre recorded"))(view_->calls),
+                c.centred && centre != 0);
+    }
+  }
+  EXPECT_TRUE(boxes.Texts().empty());
+}
+
 TEST_F(OpenDocumentTest, CancelKeepsTheDrawingItsTitleAndPath) {
   AddLine();
   Doc().SetModifiedFlag(TRUE);
@@ -176,6 +203,46 @@ TEST_F(OpenDocumentTest, MenuOpenReadsTheChosenFileAndCancelEndsTheCommand) {
   EXPECT_EQ(Doc().GetTitle(), "menu.dxf");
   EXPECT_EQ(state_.m_lastFilePath, path);
   EXPECT_TRUE(Op().selection().is_empty());
+}
+
+// A drawing handed over by another program is named as it came, as an open
+// names its file, and has no file here: Save asks where it goes instead of
+// writing it over the job file open before. One that brings nothing leaves
+// an untitled drawing.
+TEST_F(OpenDocumentTest, AHandedOverDrawingIsNamedAndNeverSavedOverTheFileOpenBefore) {
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  ASSERT_TRUE(Doc().OnOpenDocument(WriteFile("kept.dxf", kSquareDxf).c_str()));
+  const std::string kept = (dir_ / "kept.qmk").string();
+  ASSERT_EQ(Doc().m_fileModule.SaveQmk(kept, false), 1);
+  ASSERT_TRUE(Doc().OnOpenDocument(kept.c_str()));
+  ASSERT_EQ(Doc().GetPathName(), kept);
+  const auto kept_size = std::filesystem::file_size(kept);
+
+  CMainFrame& frame = *app_->MainFrame();
+  const std::string circle =
+      "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n3\n0\nENDSEC\n0\nEOF\n";
+  frame.m_hostDrawing = circle;
+  frame.m_hostDrawingName = "dxf-7-1f-0.dxf";
+  EXPECT_EQ(SendMessage(frame.GetSafeHwnd(), kHostDxfMessage, 0, 0), 1);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(Doc().GetTitle(), "dxf-7-1f-0.dxf");
+  EXPECT_EQ(Doc().GetPathName(), "");
+  bool asked = false;
+  ui.FileDialog([&asked](platform::FileDialogDriver& d) {
+    asked = true;
+    d.Cancel();
+  });
+  EXPECT_FALSE(Doc().DoFileSave());
+  EXPECT_TRUE(asked) << "Save asks where the drawing goes";
+  EXPECT_EQ(std::filesystem::file_size(kept), kept_size);
+
+  frame.m_hostDrawing = "0\nEOF\n";
+  frame.m_hostDrawingName = "ai-7-20-1.ai";
+  SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+  EXPECT_EQ(Entities(), 0);
+  EXPECT_NE(Doc().GetTitle(), "ai-7-20-1.ai");
+  EXPECT_NE(Doc().GetTitle(), "dxf-7-1f-0.dxf");
 }
 
 // Three lower-case letters in a row: English words, where only Chinese

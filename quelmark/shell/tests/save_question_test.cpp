@@ -7,9 +7,11 @@
 
 #include "cadcore/curves/lines.h"
 #include "document_fixture.h"
+#include "platform/controls/image_list.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/window/window_backend.h"
+#include "shell/language/text_format.h"
 #include "shell/report/save_question_dialog.h"
 
 namespace {
@@ -165,6 +167,11 @@ TEST_F(SaveQuestionTest, ASaveThatLeavesPartOfTheDrawingOutLeavesItUnsaved) {
     EXPECT_TRUE(fs::exists(dir_ / "again.qmk"));
     EXPECT_EQ(boxes.Texts().size(), 1u) << "the report";
   }
+  // The status bar does not say it was saved.
+  const platform::StatusPane* status = app_->MainFrame()->GetFrame()->FindPane(0);
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->text, "已写入 again.qmk（" + FileSizeText(dir_ / "again.qmk") +
+                              "），但图形中有 1 个对象没有写入：图形仍未保存。");
   ASSERT_TRUE(IsWindow(window)) << "the drawing was not saved whole";
   EXPECT_EQ(Entities(), 1);
   EXPECT_TRUE(Modified());
@@ -173,6 +180,18 @@ TEST_F(SaveQuestionTest, ASaveThatLeavesPartOfTheDrawingOutLeavesItUnsaved) {
   ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });
   SendMessage(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window)) << "Don't Save lets it go";
+}
+
+TEST_F(SaveQuestionTest, TheQuestionStandsBesideTheQuestionMark) {
+  platform::ScriptedUi ui;
+  UINT sign = 0;
+  ui.Dialog([&sign](platform::DialogDriver& d) {
+    sign = platform::IconSign(reinterpret_cast<HICON>(
+        SendMessage(d.Control(CSaveQuestionDlg::kSign), STM_GETICON, 0, 0)));
+    d.Click(IDCANCEL);
+  });
+  EXPECT_EQ(AskToSaveChanges("part.qmk"), IDCANCEL);
+  EXPECT_EQ(sign, MB_ICONQUESTION);
 }
 
 TEST_F(SaveQuestionTest, AnUnmodifiedDrawingGoesWithoutAQuestion) {

@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 
+#include "geomkit/library/library_utils.h"
 #include "platform/files/files.h"
 #include "platform/resources/dialog_template.h"
 #include "platform/resources/resources.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
 namespace shell_test {
@@ -45,39 +47,18 @@ inline void WriteFile(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// Sets an environment variable for a scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value != nullptr) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      unsetenv(name_.c_str());
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
+using test_support::ScopedEnv;
 
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
-
-// A fresh program folder for the test; the language state and the program
+// A fresh program folder for the test, with the config home (the profile)
+// and the diagnostic log inside it; the language state and the program
 // state's language members are put back when it ends.
 class ProgramFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::SetProgramFolderOverride(dir_);
     platform::SetResourceFolderOverride(kResources);
+    config_home_.emplace("XDG_CONFIG_HOME", (dir_ / "home").string());
+    saved_log_ = set_log_folder_override(dir_);
     saved_file_ = g_language_file;
     saved_choice_ = g_chosen_language;
     saved_font_ = g_dialog_font;
@@ -94,6 +75,8 @@ class ProgramFolderTest : public ::testing::Test {
     g_appState.m_language = saved_language_;
     g_appState.m_languageList = saved_list_;
     language::ForgetLanguageFiles();
+    set_log_folder_override(saved_log_);
+    config_home_.reset();
     platform::SetProgramFolderOverride({});
     platform::SetResourceFolderOverride({});
   }
@@ -116,6 +99,8 @@ class ProgramFolderTest : public ::testing::Test {
   HFONT saved_font_ = nullptr;
   int saved_language_ = 0;
   std::vector<LanguageEntry> saved_list_;
+  std::optional<ScopedEnv> config_home_;
+  fs::path saved_log_;
 };
 
 }  // namespace shell_test

@@ -1,6 +1,7 @@
 #pragma once
 // What the view's suites share: a program folder of their own with the
-// program's resources, the document (its settings loaded from a fresh
+// program's resources and the config home (the profile with its recent
+// files) inside it, the document (its settings loaded from a fresh
 // "Config.ini"), optionally the main frame, and the view on a headless
 // window of 1200 × 800 pixels; the kernel's and the geometry library's
 // globals the view changes are put back afterwards. Mouse and key helpers
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "cadcore/curves/lines.h"
@@ -31,6 +33,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
@@ -58,6 +61,7 @@ class ViewTest : public ::testing::Test {
   void SetUp() override {
     platform::SetProgramFolderOverride(scratch_.path());
     platform::SetResourceFolderOverride(kResources);
+    config_home_.emplace("XDG_CONFIG_HOME", (scratch_.path() / "home").string());
     set_log_folder_override(scratch_.path());
     LoadResourcesOnce();
     platform::ClearMessageQueue();
@@ -73,6 +77,7 @@ class ViewTest : public ::testing::Test {
     platform::ClearMessageQueue();
     g_temp_list.clear();
     set_log_folder_override({});
+    config_home_.reset();
     platform::SetProgramFolderOverride({});
     platform::SetResourceFolderOverride({});
   }
@@ -165,6 +170,7 @@ class ViewTest : public ::testing::Test {
   platform::ScopedValue<void (*)(HDC, void*)> callback_{g_draw_callback, nullptr};
   platform::ScopedValue<void*> callback_object_{g_callback_vobj, nullptr};
   test_support::ScratchFolder scratch_{"view_test"};
+  std::optional<test_support::ScopedEnv> config_home_;
   CAppState state_;
   std::unique_ptr<CQuelmarkDoc> document_;
   std::unique_ptr<CMainFrame> frame_;

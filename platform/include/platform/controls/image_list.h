@@ -43,6 +43,13 @@ struct ImagePixels {
 };
 ImagePixels ImageListImage(HIMAGELIST list, int index);
 ImagePixels IconImage(HICON icon);
+// The system's sign of a kind (`sign` one of MB_ICONERROR, MB_ICONQUESTION,
+// MB_ICONWARNING, MB_ICONINFORMATION; null for any other value): one shared
+// icon each, without pixels of its own, which a backend draws as it draws
+// the sign of its message boxes.
+HICON SignIcon(UINT sign);
+// The MB_ICON* value of a sign icon; 0 for every other icon.
+UINT IconSign(HICON icon);
 // The pixels of a bitmap (HBITMAP), opaque.
 ImagePixels BitmapImage(HBITMAP bitmap);
 }  // namespace platform

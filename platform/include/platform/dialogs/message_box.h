@@ -32,6 +32,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // the style's set (the first one if n is out of range).
 int DefaultMessageBoxAnswer(UINT type);
 
+// The sign a box shows beside its text, one of the MB_ICON* values: the one
+// its style names; else the question mark for a box that asks yes or no,
+// and the warning sign for any other, since a box that names no sign
+// mostly refuses something or tells of a fault. A notice or a success
+// names MB_ICONINFORMATION.
+UINT MessageBoxSign(UINT type);
+
 // Test helper: installs itself for its lifetime, records every request and
 // answers from a queue; once the queue is empty it answers the default button.
 class ScriptedMessageBoxes {

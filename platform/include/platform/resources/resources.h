@@ -13,7 +13,18 @@
 #include "platform/controls/image_list.h"
 #include "platform/loop/message_loop.h"
 
-HICON LoadIcon(void* instance, int id);      // null when missing
+// The system's signs, as LoadIcon gives them (platform::SignIcon).
+inline constexpr int IDI_HAND = 32513;
+inline constexpr int IDI_QUESTION = 32514;
+inline constexpr int IDI_EXCLAMATION = 32515;
+inline constexpr int IDI_ASTERISK = 32516;
+inline constexpr int IDI_ERROR = IDI_HAND;
+inline constexpr int IDI_WARNING = IDI_EXCLAMATION;
+inline constexpr int IDI_INFORMATION = IDI_ASTERISK;
+
+// The program's icon `id`, or for an IDI_* id the system's sign; null when
+// missing.
+HICON LoadIcon(void* instance, int id);
 HBITMAP LoadBitmap(void* instance, int id);  // 32-bit, top-down; null when missing
 // A cursor of the program's own, by name: resources/cursors/<name>.png with
 // its hot spot from the "<name> x y" line of resources/cursors/hotspots.txt

@@ -211,7 +211,8 @@ void CLayerParamDlg::OnGridClick() {
   if (selected < 0 || selected == m_row) return;
   if (m_modified) {
     const std::string ask = LayerDialogText(IDD, kTextSaveChanges);
-    if (::MessageBox(m_hWnd, ask.c_str(), "", MB_OKCANCEL) == IDOK && !OnApply()) {
+    if (::MessageBox(m_hWnd, ask.c_str(), "", MB_OKCANCEL | MB_ICONQUESTION) == IDOK &&
+        !OnApply()) {
       m_grid.SetItemState(selected, 0, LVIS_SELECTED | LVIS_FOCUSED);
       m_grid.SetItemState(m_row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
       m_grid.SetSelectionMark(m_row);

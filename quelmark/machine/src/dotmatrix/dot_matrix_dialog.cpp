@@ -88,7 +88,8 @@ bool CDotMatrixDlg::CheckInput() {
     // The link writes the name in the controller's code page itself.
     const long found = ReportControllerResult(state_, state_.m_pMotion->FileExist(m_name));
     if (found == kDotNameTaken) {
-      if (MessageBox(m_hWnd, GetLangString(kDotReplaceQuestionText), "", MB_OKCANCEL) != IDOK)
+      if (MessageBox(m_hWnd, GetLangString(kDotReplaceQuestionText), "",
+                     MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return Refuse(0);
     } else if (found != 0) {
       return Refuse(0);

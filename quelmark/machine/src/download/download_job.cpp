@@ -60,7 +60,8 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   if (exists == kJobNameExists) {
     if (interactive) {
       const std::string question = JobText(kJobNameExistsText);
-      if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL) != IDOK) return false;
+      if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
     }
   } else if (exists != 0) {
     return false;
@@ -196,7 +197,7 @@ void CDownloadDlg::OnSendJobFile() {
   const long exists = ReportControllerResult(state_, link->FileExist(name));
   if (exists == kJobNameExists) {
     const std::string question = JobText(kJobNameExistsText);
-    if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL) != IDOK) return;
+    if (MessageBox(m_hWnd, question.c_str(), "", MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return;
   } else if (exists != 0) {
     return;
   }

@@ -116,7 +116,7 @@ long CRenameDlg::OnCheckName() {
   if (state_.m_pMotion != nullptr)
     result = state_.m_pMotion->FileExist(m_name);
   result = ReportControllerResult(state_, result);
-  if (result == 0) MessageBox(m_hWnd, GetLangString(kNameFreeText), "", MB_OK);
+  if (result == 0) MessageBox(m_hWnd, GetLangString(kNameFreeText), "", MB_OK | MB_ICONINFORMATION);
   return result;
 }
 

@@ -207,8 +207,8 @@ void CFileListPane::OnDelete() {
 }
 
 void CFileListPane::OnFormat() {
-  if (MessageBox(m_hWnd, GetLangString(file_pane_text::kDeleteAllQuestion), "", MB_OKCANCEL) !=
-      IDOK)
+  if (MessageBox(m_hWnd, GetLangString(file_pane_text::kDeleteAllQuestion), "",
+                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
     return;
   if (state_.m_pMotion == nullptr) return;
   if (ReportControllerResult(state_, state_.m_pMotion->MyDeleteFile("*.*")) != 0) return;

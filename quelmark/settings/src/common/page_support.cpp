@@ -67,12 +67,24 @@ void ShowNumber(CWnd& dialog, int id, const char* format, double value) {
   dialog.SetDlgItemText(id, Format(format, value));
 }
 
+namespace {
+
+void ShowWithSign(CWnd* owner, const std::string& text, UINT sign) {
+  MessageBox(owner != nullptr ? owner->m_hWnd : nullptr, text.c_str(), "", MB_OK | sign);
+}
+
+}  // namespace
+
 void ShowPlain(CWnd* owner, const std::string& text) {
-  MessageBox(owner != nullptr ? owner->m_hWnd : nullptr, text.c_str(), "", MB_OK);
+  ShowWithSign(owner, text, MB_ICONWARNING);
 }
 
 void ShowText(CWnd* owner, int text_id) {
   ShowPlain(owner, GetLangString(text_id));
+}
+
+void ShowNotice(CWnd* owner, int text_id) {
+  ShowWithSign(owner, GetLangString(text_id), MB_ICONINFORMATION);
 }
 
 std::string FieldLabel(CWnd& dialog, int id) {

@@ -196,5 +196,6 @@ bool CDisplayParamPage::TakeBackUnappliedTable() {
 }
 
 void CDisplayParamPage::OnInitParams() {
-  settings::ShowText(this, ResetToFactorySettings(state_) ? kResetDone : kResetFailed);
+  if (ResetToFactorySettings(state_)) return settings::ShowNotice(this, kResetDone);
+  settings::ShowText(this, kResetFailed);
 }

@@ -563,13 +563,14 @@ void CMachineParamPage::OnImport() {
 
 void CMachineParamPage::OnBackup() {
   if (!AskAccessPassword(state_, false, this) || state_.m_pMotion == nullptr) return;
-  settings::ShowText(this, state_.m_pMotion->SysParaBackup() == 1 ? 33058 : 33059);
+  if (state_.m_pMotion->SysParaBackup() == 1) return settings::ShowNotice(this, 33058);
+  settings::ShowText(this, 33059);
 }
 
 void CMachineParamPage::OnRestore() {
   if (!AskAccessPassword(state_, false, this) || state_.m_pMotion == nullptr) return;
   if (state_.m_pMotion->SysParaRestore() != 1) return settings::ShowText(this, 33061);
-  settings::ShowText(this, 33060);
+  settings::ShowNotice(this, 33060);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   OnReadDevice();
 }

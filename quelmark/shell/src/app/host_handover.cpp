@@ -49,6 +49,12 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::
     m_fileModule.ReadAIData(bytes, abort, false);
   ShowFileReport(name);
   CViewInterface* view = state_.m_pView;
+  // Named as it was handed over, as an open names its file. It has no file
+  // here to be saved over: Save asks where it goes, and never writes it over
+  // the file that was open before.
+  const bool brought = view != nullptr && !view->Operation().drawing()->object_list().is_empty();
+  SetTitle(brought ? name : std::string());
+  m_pathName.clear();
   if (view == nullptr) {
     if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
     return;

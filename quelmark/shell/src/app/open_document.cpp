@@ -176,7 +176,9 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   NameAfterOpen(file, brought);
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
-  if (state_.m_iCenter != 0) view->CenterOnTable(true);
+  // A job file keeps the place it was saved at, as the menu's open keeps
+  // it: the job is cut where it was laid out, however it was opened.
+  if (state_.m_iCenter != 0 && road != FileRoad::kJobFile) view->CenterOnTable(true);
   view->ZoomToDrawing();
   SetModifiedFlag(FALSE);
   return TRUE;

@@ -25,12 +25,14 @@ constexpr char kJobFileFilter[] = "Quelmark (*.qmk)|*.qmk||";
 constexpr char kExportFilter[] = "*.plt|*.plt|*.dxf|*.dxf||";
 constexpr int kExportTitle = 34968;
 constexpr int kSavedText = 34970;
+constexpr int kSavedWithoutText = 34969;
 constexpr int kExportedText = 34971;
 constexpr int kLeftOutOfExportText = 35180;
 
-// "<name> (<size>)" as the file now stands.
-std::string WrittenFile(const std::filesystem::path& path, int text) {
-  return FormatText(GetLangString(text), {path.filename().string(), FileSizeText(path)});
+// "<name> (<size>)" as the file now stands, and what it left out.
+std::string WrittenFile(const std::filesystem::path& path, int text, long left_out = 0) {
+  return FormatText(GetLangString(text),
+                    {path.filename().string(), FileSizeText(path), std::to_string(left_out)});
 }
 
 }  // namespace
@@ -86,7 +88,10 @@ bool CQuelmarkDoc::SaveTo(const std::string& path) {
   SetTitle(std::filesystem::path(path).filename().string());
   if (state_.m_pMainFrame != nullptr) {
     state_.m_pMainFrame->AddRecentFile(path);
-    state_.m_pMainFrame->ShowStatusText(WrittenFile(path, kSavedText));
+    // A file without part of the drawing does not save it.
+    const long left_out = m_fileModule.m_report.skipped;
+    state_.m_pMainFrame->ShowStatusText(
+        WrittenFile(path, left_out > 0 ? kSavedWithoutText : kSavedText, left_out));
   }
   return true;
 }

@@ -30,10 +30,13 @@ void SetConnected(CAppState& state, bool connected) {
   if (state.m_pMotion != nullptr) state.m_pMotion->m_isOpen = connected;
 }
 
-void Show(const CAppState& state, int text_id) {
+// The one answer with a text that is not a refusal or a fault.
+constexpr long kParametersReadCode = 2;
+
+void Show(const CAppState& state, int text_id, UINT sign) {
   const std::string text = GetLangString(text_id);
   MessageBox(state.m_pView != nullptr ? state.m_pView->GetSafeHwnd() : nullptr, text.c_str(), "",
-             MB_OK);
+             MB_OK | sign);
 }
 
 }  // namespace
@@ -50,9 +53,10 @@ long ReportControllerResult(CAppState& state, long code) {
   if (code == 0 || code == 3 || code >= 74) {
     SetConnected(state, true);
   } else if (code > 0) {
-    Show(state, ControllerResultTextId(code));
+    Show(state, ControllerResultTextId(code),
+         code == kParametersReadCode ? MB_ICONINFORMATION : MB_ICONWARNING);
   } else {
-    Show(state, kCommunicationFailureText);
+    Show(state, kCommunicationFailureText, MB_ICONWARNING);
     SetConnected(state, false);
   }
   return code;

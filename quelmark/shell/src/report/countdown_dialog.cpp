@@ -1,6 +1,7 @@
 #include "shell/report/countdown_dialog.h"
 
 #include "platform/loop/message_loop.h"
+#include "platform/resources/resources.h"
 #include "shell/language/language.h"
 
 namespace {
@@ -19,6 +20,8 @@ void CCountdownDlg::DoDataExchange(CDataExchange* dx) {
 BOOL CCountdownDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  SendDlgItemMessage(kSign, STM_SETICON,
+                     reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)));
   m_nTicks = 1;
   m_strText = m_strMessage;
   SetDlgItemText(kMessageStatic, m_strText);

@@ -1,5 +1,6 @@
 #include "shell/report/save_question_dialog.h"
 
+#include "platform/resources/resources.h"
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
 
@@ -13,6 +14,7 @@ CSaveQuestionDlg::CSaveQuestionDlg(CWnd* parent) : CDialog(IDD, parent) {
 BOOL CSaveQuestionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  SendDlgItemMessage(kSign, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)));
   SetDlgItemText(kQuestion, FormatText(GetLangString(kQuestionText), {m_name}));
   return TRUE;
 }

@@ -38,9 +38,12 @@ void RefuseField(CWnd& dialog, int id, const std::string& range);
 // A language text (followed by `tail`) in a message box that names the field
 // first, with the focus on the field and its text selected.
 void RefuseFieldWith(CWnd& dialog, int id, int text_id, const std::string& tail);
-// A language text in a message box over `owner`.
+// A refusal or a fault, a language text or a text made, in a message box
+// over `owner` with the warning sign.
 void ShowText(CWnd* owner, int text_id);
 void ShowPlain(CWnd* owner, const std::string& text);
+// A language text that tells of a success, with the information sign.
+void ShowNotice(CWnd* owner, int text_id);
 
 // Fills a drop list with language texts and selects `selected`.
 void FillDropList(CWnd& dialog, int id, std::initializer_list<int> text_ids, int selected);

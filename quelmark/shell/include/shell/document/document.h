@@ -150,8 +150,8 @@ class CQuelmarkDoc {
   // (the frame has asked about a modified one) and the DXF or AI bytes
   // read into it, closed within
   // the closing tolerance, centred on the table and zoomed to (defined with
-  // the application, app/host_handover.cpp).
-  // `name` is the exchange file's, which a refusal names.
+  // the application, app/host_handover.cpp). `name` names the drawing in
+  // the title and in a refusal; it has no path to be saved to.
   void LoadHostDxf(std::string_view bytes, const std::string& name = {});
   void LoadHostAi(std::string_view bytes, const std::string& name = {});
   // Whether the drawing differs from what was last opened or saved: a

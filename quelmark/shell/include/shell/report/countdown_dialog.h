@@ -1,6 +1,7 @@
 #pragma once
 // A message box that confirms itself: the OK button counts the seconds down
-// in its caption and the box closes with OK when the count reaches 0.
+// in its caption and the box closes with OK when the count reaches 0. It
+// tells of a success, beside the information sign.
 #include <string>
 
 #include "platform/dialogs/dialog.h"
@@ -8,6 +9,7 @@
 class CCountdownDlg : public CDialog {
  public:
   static constexpr UINT IDD = 186;
+  static constexpr int kSign = 20;
   explicit CCountdownDlg(CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;

@@ -1,6 +1,6 @@
 #pragma once
 // The question before a modified drawing is closed: Save, Don't Save or
-// Cancel, in the user's language.
+// Cancel, in the user's language, beside the question mark.
 #include <string>
 
 #include "platform/dialogs/dialog.h"
@@ -9,6 +9,7 @@ class CSaveQuestionDlg : public CDialog {
  public:
   static constexpr UINT IDD = 34910;
   static constexpr int kQuestion = 34913;
+  static constexpr int kSign = 20;
   // The question's text: "%1" stands for the drawing's name.
   static constexpr int kQuestionText = 34911;
 
