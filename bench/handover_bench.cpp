@@ -40,7 +40,7 @@ void BM_HandOverTenMegabyteDrawing(benchmark::State& state) {
   for (auto _ : state) {
     std::string why;
     const std::string file = folder.Copy(addins::HandoverKind::kDxf, source.string(), &why);
-    if (file.empty() || !sender->HandOver(addins::FormatHandoverRequest({addins::HandoverKind::kDxf, false, file}))) {
+    if (file.empty() || !sender->HandOver(addins::FormatHandoverRequest({addins::HandoverKind::kDxf, false, file, {}}))) {
       state.SkipWithError(why.c_str());
       break;
     }

@@ -1,5 +1,6 @@
 // The request parser against any bytes: a request it takes must come back
-// the same when formatted again, and name a file the folder may hold.
+// the same when formatted again, name a file the folder may hold and give
+// the drawing a name fit to show, if any.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (request->kind != addins::HandoverKind::kShow && !addins::IsExchangeName(request->file, request->kind))
     std::abort();
   if (request->file.find('/') != std::string::npos) std::abort();
+  if (!request->shown.empty() && !addins::IsShownName(request->shown)) std::abort();
   return 0;
 }

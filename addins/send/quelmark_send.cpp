@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
   }
   std::string why;
   request.file = folder.Copy(request.kind, file, &why);
+  // The program shows the drawing by the name of the file it came from.
+  if (const std::string shown = std::filesystem::path(file).filename().string();
+      addins::IsShownName(shown))
+    request.shown = shown;
   if (request.file.empty()) {
     std::fprintf(stderr, "quelmark-send: %s\n", why.c_str());
     return 1;

@@ -112,9 +112,9 @@ int RunMainProgram(int post, const FindOrStartOptions& options) {
   if (post != 0) {
     const ExchangeFolder folder = ExchangeFolder::Open(false);
     for (const std::string& name : folder.Waiting(HandoverKind::kAi))
-      requests.push_back(FormatHandoverRequest({HandoverKind::kAi, false, name}));
+      requests.push_back(FormatHandoverRequest({HandoverKind::kAi, false, name, {}}));
   }
-  if (requests.empty()) requests.push_back(FormatHandoverRequest({HandoverKind::kShow, false, {}}));
+  if (requests.empty()) requests.push_back(FormatHandoverRequest({HandoverKind::kShow, false, {}, {}}));
   const FindOrStartOutcome outcome = FindOrStartMainProgram(requests, options);
   if (outcome.result == FindOrStartResult::kUnreadableRecord) {
     char text[64];

@@ -30,11 +30,74 @@ std::optional<HandoverRequest> Refuse(std::string* why, const char* reason) {
   return std::nullopt;
 }
 
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Lower-case hexadecimal of an even count of digits, or nothing.
+std::optional<std::string> FromHex(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t i = 0; i < hex.size(); i += 2) {
+    const int high = HexValue(hex[i]);
+    const int low = HexValue(hex[i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    bytes += static_cast<char>(high * 16 + low);
+  }
+  return bytes;
+}
+
+// Whether `text` is well-formed UTF-8: no stray continuation byte, no
+// sequence cut short, overlong or past U+10FFFF, no surrogate.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      code = lead & 0x07;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      code = (code << 6) | (next & 0x3F);
+    }
+    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool LooksLikeHandover(std::string_view text) {
   return text.size() > kHandoverMagic.size() && text.substr(0, kHandoverMagic.size()) == kHandoverMagic &&
          text[kHandoverMagic.size()] == ' ';
+}
+
+bool IsShownName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxShownName || !IsUtf8(name)) return false;
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/') return false;
+  return true;
 }
 
 bool IsExchangeName(std::string_view name, HandoverKind kind) {
@@ -62,12 +125,19 @@ std::string FormatHandoverRequest(const HandoverRequest& request) {
   line += request.download ? '1' : '0';
   line += ' ';
   line += request.kind == HandoverKind::kShow ? std::string("-") : request.file;
+  if (request.kind != HandoverKind::kShow && !request.shown.empty()) {
+    line += ' ';
+    for (const char c : request.shown) {
+      line += kHexDigits[static_cast<unsigned char>(c) >> 4];
+      line += kHexDigits[static_cast<unsigned char>(c) & 0x0F];
+    }
+  }
   line += '\n';
   return line;
 }
 
 std::optional<HandoverRequest> ParseHandoverRequest(std::string_view text, std::string* why) {
-  if (text.size() > kHandoverMagic.size() + kMaxExchangeName + 16)
+  if (text.size() > kHandoverMagic.size() + kMaxExchangeName + 2 * kMaxShownName + 17)
     return Refuse(why, "request too long");
   if (text.empty() || text.back() != '\n') return Refuse(why, "request not one whole line");
   const std::string_view line = text.substr(0, text.size() - 1);
@@ -75,7 +145,8 @@ std::optional<HandoverRequest> ParseHandoverRequest(std::string_view text, std::
     if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
       return Refuse(why, "request holds a control or non-ASCII byte");
   std::vector<std::string_view> fields;
-  if (!SplitFields(line, fields) || fields.size() != 5) return Refuse(why, "request has not five fields");
+  if (!SplitFields(line, fields) || (fields.size() != 5 && fields.size() != 6))
+    return Refuse(why, "request has not five or six fields");
   if (fields[0] != kHandoverMagic) return Refuse(why, "not a hand-over request");
   if (fields[1] != kVersion) return Refuse(why, "unknown request version");
   HandoverRequest request;
@@ -93,11 +164,16 @@ std::optional<HandoverRequest> ParseHandoverRequest(std::string_view text, std::
   if (request.download && request.kind != HandoverKind::kDxf)
     return Refuse(why, "only a DXF drawing may ask for a download");
   if (request.kind == HandoverKind::kShow) {
-    if (fields[4] != "-") return Refuse(why, "a window request names no file");
+    if (fields[4] != "-" || fields.size() != 5) return Refuse(why, "a window request names no file");
     return request;
   }
   if (!IsExchangeName(fields[4], request.kind)) return Refuse(why, "file name refused");
   request.file = std::string(fields[4]);
+  if (fields.size() == 6) {
+    const std::optional<std::string> shown = FromHex(fields[5]);
+    if (!shown || !IsShownName(*shown)) return Refuse(why, "shown name refused");
+    request.shown = *shown;
+  }
   return request;
 }
 

@@ -214,10 +214,9 @@ TEST_F(HandoverOnQt, SendToolHandsADxfToTheRunningProgram) {
   EXPECT_EQ(GetForegroundWindow(), app_->MainFrame()->GetSafeHwnd());
   // The file was read once and is gone.
   EXPECT_TRUE(fs::is_empty(Exchange()));
-  // The window names the drawing as it came, by its exchange file's name.
-  const std::string name = app_->Document()->GetTitle();
-  EXPECT_TRUE(name.starts_with("dxf-") && name.ends_with(".dxf")) << name;
-  EXPECT_EQ(ShownCaption().rfind(name + " - ", 0), 0u) << ShownCaption();
+  // The window names the drawing as an open would, by the sender's file.
+  EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
+  EXPECT_EQ(ShownCaption().rfind("plate.dxf - ", 0), 0u) << ShownCaption();
   EXPECT_TRUE(platform::qt::SaveScreenshot(app_->MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_received_dxf.png"));
   // Two quick hand-overs: both read, in order (the later drawing stays).
@@ -270,7 +269,7 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
   const std::string name = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
   ASSERT_FALSE(name.empty()) << why;
   fs::permissions(Exchange(), fs::perms::all);
-  ASSERT_TRUE(HandOver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name})));
+  ASSERT_TRUE(HandOver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})));
   ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size() + 1; }));
   EXPECT_EQ(Entities(), 0);
   EXPECT_TRUE(fs::exists(Exchange() / name));
@@ -278,7 +277,7 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
   // A process of another user cannot hand anything over.
   if (geteuid() == 0) {
     const std::string socket_path = platform::SingleInstance::Find("quelmark")->SocketPath();
-    const std::string line = addins::FormatHandoverRequest({HandoverKind::kDxf, false, name});
+    const std::string line = addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}});
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

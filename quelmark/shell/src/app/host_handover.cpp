@@ -144,7 +144,8 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text) {
     return false;
   }
   m_frame->m_hostDrawing = std::move(bytes);
-  m_frame->m_hostDrawingName = request->file;
+  // Shown by the sender's name for it, when it gave one.
+  m_frame->m_hostDrawingName = request->shown.empty() ? request->file : request->shown;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
   return true;
