@@ -59,6 +59,11 @@ CQuelmarkView::~CQuelmarkView() {
   if (IsWindow(m_hWnd)) platform::SubclassWindow(m_hWnd, previous_);
   if (g_pActiveView == this) g_pActiveView = nullptr;
   if (state_.m_pView == this) state_.m_pView = nullptr;
+  // The cutting order names entities of this view's drawing, which goes
+  // with it: a view made later on the same state must not cut them.
+  state_.m_orderedEntities.clear();
+  state_.m_bOrderValid = false;
+  state_.m_bReclassify = true;
   // The editing context (drawing, tools, history, renderers) goes with the
   // members; the kernel's active-context pointer moves on by itself.
 }
