@@ -181,7 +181,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
   if (NoArea(box)) return TRUE;
   Painter painter(*d);
   if (!painter.draws()) return TRUE;
-  painter.StrokeRing(box, false, 0, 0, false);
+  painter.StrokeRing(box, ArcSweep{});
   std::vector<Span> spans;
   auto keep = [&](int y, int x0, int x1) { spans.push_back({y, x0, x1}); };
   if (painter.has_pen()) {
@@ -208,7 +208,7 @@ BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   if (sweep < 0) sweep += kTurn;
   const bool full = sweep == 0;  // equal radials: the whole ellipse
   Painter painter(*d);
-  painter.StrokeRing(box, !full, start, full ? kTurn : sweep, clockwise);
+  painter.StrokeRing(box, ArcSweep{start, full ? kTurn : sweep, !full, clockwise});
   painter.Commit();
   return TRUE;
 }
@@ -229,7 +229,8 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   if (full) sweep = kTurn;
   Painter painter(*d);
   if (!painter.draws()) return TRUE;
-  painter.StrokeRing(box, !full, start, sweep, clockwise);
+  const ArcSweep arc{start, sweep, !full, clockwise};
+  painter.StrokeRing(box, arc);
   // The radials from the centre to where the arc starts and ends.
   const EllipseGeometry e = EllipseOf(box);
   auto on_ring = [&e](double angle) {
@@ -248,13 +249,8 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
     int run = -1;
     for (int x = x0; x <= x1_end; ++x) {
       bool in = x < x1_end;
-      if (in && !full) {
-        double offset = std::fmod(clockwise ? start - std::atan2(e.cy - y, x - e.cx)
-                                            : std::atan2(e.cy - y, x - e.cx) - start,
-                                  kTurn);
-        if (offset < 0) offset += kTurn;
-        in = offset <= sweep + 1e-12 || (x == centre.x && y == centre.y);
-      }
+      if (in && !full)
+        in = arc.Within(std::atan2(e.cy - y, x - e.cx)) || (x == centre.x && y == centre.y);
       if (in && run < 0) run = x;
       if (!in && run >= 0) {
         spans.push_back({y, run, x});

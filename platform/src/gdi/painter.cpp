@@ -4,8 +4,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
-#include <numbers>
+#include <utility>
 
 #include "gdi_objects.h"
 
@@ -30,15 +29,6 @@ std::span<const int> DashRuns(int style) {
     default:
       return {};
   }
-}
-
-bool SamePixel(POINT a, POINT b) {
-  return a.x == b.x && a.y == b.y;
-}
-
-// Within two pixels both ways: neighbours along a ring's pixels.
-bool Near(POINT a, POINT b) {
-  return std::abs(std::int64_t{a.x} - b.x) <= 2 && std::abs(std::int64_t{a.y} - b.y) <= 2;
 }
 
 }  // namespace
@@ -78,12 +68,6 @@ bool Painter::PatternOn(std::int64_t index) const {
   return true;
 }
 
-RECT Painter::StrokeClip() const {
-  // Centres of wide strokes just outside the clip still reach into it.
-  const int grow = width_ > 1 ? width_ : 0;
-  return RECT{clip_.left - grow, clip_.top - grow, clip_.right + grow, clip_.bottom + grow};
-}
-
 void Painter::StrokeLine(POINT a, POINT b) {
   if (!draws() || style_ == PS_NULL) return;
   const std::int64_t n = LinePixelCount(a, b);
@@ -109,51 +93,68 @@ void Painter::StrokePolyline(std::span<const POINT> points, bool closed) {
   if (closed && points.size() > 1) StrokeLine(points.back(), points.front());
 }
 
-void Painter::StrokeRing(const RECT& box, bool partial, double start_angle, double sweep,
-                         bool clockwise) {
-  if (!draws() || style_ == PS_NULL) return;
+namespace {
+
+// Where the run of ring pixels that begins at `begin` ends.
+std::int64_t RunEnd(const std::vector<std::int64_t>& starts, std::int64_t begin,
+                    std::int64_t drawn) {
+  const auto next = std::upper_bound(starts.begin(), starts.end(), begin);
+  return next == starts.end() ? drawn : *next;
+}
+
+// fn(x, y, place) for the outline pixels of the ellipse in `box` within
+// `clip` that the pen draws over `arc`; `place` along the ring from
+// `order`, 0 without one.
+template <class Fn>
+void ForEachRingPixel(const RECT& box, const ArcSweep& arc, const RECT& clip,
+                      const RingOrder* order, Fn&& fn) {
   const EllipseGeometry e = EllipseOf(box);
-  const double cx = e.cx, cy = e.cy;
-  constexpr double kTurn = 2 * std::numbers::pi;
-  struct RingPixel {
-    int x, y;
-    double offset;  // angle travelled from the start, in the drawing direction
-  };
-  std::vector<RingPixel> ring;
-  const bool wide = width_ > 1;
-  // Dashes and a wide pen's path follow the ring in the drawing direction.
-  const bool in_order = wide || !DashRuns(style_).empty();
-  const bool need_angle = partial || in_order;
+  // Runs of pixels within the arc, each placed at once.
   auto take = [&](int y, int x0, int x1) {
-    for (int x = x0; x < x1; ++x) {
-      double offset = 0;
-      if (need_angle) {
-        const double angle = std::atan2(cy - y, x - cx);  // counter-clockwise on screen
-        offset = std::fmod(clockwise ? start_angle - angle : angle - start_angle, kTurn);
-        if (offset < 0) offset += kTurn;
-        if (partial && offset > sweep + 1e-12) continue;
-      }
-      ring.push_back({x, y, offset});
+    if (order == nullptr) {
+      for (int x = x0; x < x1; ++x) fn(x, y, 0);
+      return;
     }
+    order->ForEachPlace(y, x0, x1, [&](int x, std::int64_t place) { fn(x, y, place); });
   };
-  EllipseSpans(box, StrokeClip(), take, [](int, int, int) {});
-  if (in_order)
-    std::stable_sort(ring.begin(), ring.end(),
-                     [](const RingPixel& l, const RingPixel& r) { return l.offset < r.offset; });
-  if (wide) {
-    std::vector<POINT> path;
-    path.reserve(ring.size());
-    for (const RingPixel& p : ring) path.push_back(POINT{p.x, p.y});
-    AddRingCapsules(box, path, !partial);
-    return;
-  }
+  EllipseSpans(
+      box, clip,
+      [&](int y, int x0, int x1) {
+        if (!arc.partial) return take(y, x0, x1);
+        int run = x0;
+        for (int x = x0; x <= x1; ++x) {
+          if (x < x1 && arc.Within(std::atan2(e.cy - y, x - e.cx))) continue;
+          if (run < x) take(y, run, x);
+          run = x + 1;
+        }
+      },
+      [](int, int, int) {});
+}
+
+}  // namespace
+
+void Painter::StrokeRing(const RECT& box, const ArcSweep& arc) {
+  if (!draws() || style_ == PS_NULL) return;
   const std::size_t first = ring_.size();
-  std::int64_t index = phase_;
-  for (const RingPixel& p : ring) {
-    const bool on = PatternOn(index++);
-    if (on || opaque_gaps_) ring_.push_back({p.x, p.y, on});
+  if (width_ == 1 && DashRuns(style_).empty()) {
+    ForEachRingPixel(box, arc, clip_, nullptr, [&](int x, int y, std::int64_t) {
+      ring_.push_back({x, y, true});
+    });
+  } else {
+    // Dashes and a wide pen's path follow the whole ring in the drawing
+    // direction, wherever the clip cuts it.
+    const RingOrder order(box, arc);
+    if (width_ > 1) {
+      AddRingCapsules(box, arc, order);
+      return;
+    }
+    ForEachRingPixel(box, arc, clip_, &order, [&](int x, int y, std::int64_t place) {
+      if (place >= order.size()) return;
+      const bool on = PatternOn(phase_ + place);
+      if (on || opaque_gaps_) ring_.push_back({x, y, on});
+    });
+    phase_ += order.size();
   }
-  phase_ = index;
   Outline run;
   run.first = first;
   run.last = ring_.size();
@@ -161,8 +162,8 @@ void Painter::StrokeRing(const RECT& box, bool partial, double start_angle, doub
   outline_.push_back(run);
 }
 
-void Painter::AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool closed) {
-  if (ring.empty()) return;
+void Painter::AddRingCapsules(const RECT& box, const ArcSweep& arc, const RingOrder& order) {
+  if (order.size() == 0) return;
   // Chords between every k-th pixel stray from the ring where it bends
   // most by k^2 / 8R (R its least radius of curvature): an eighth of a
   // pixel, or a 256th of the pen's width when that is more.
@@ -170,22 +171,45 @@ void Painter::AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool
   const double big = std::max(e.ha, e.hb), small = std::min(e.ha, e.hb);
   const double bend = big > 0 ? small * small / big : 0;
   const double stray = std::max(0.125, width_ / 256.0);
-  const auto k = static_cast<std::size_t>(std::max(1.0, std::floor(std::sqrt(8 * stray * bend))));
-  // The pixels left by the clip come in runs of neighbours; each run is a
-  // path of its own.
-  for (std::size_t i = 0; i < ring.size();) {
-    std::size_t j = i + 1;
-    while (j < ring.size() && Near(ring[j - 1], ring[j])) ++j;
-    POINT from = ring[i];
-    for (std::size_t m = i + k; m < j; m += k) {
-      capsules_.push_back({from, ring[m]});
-      from = ring[m];
-    }
-    if (!SamePixel(from, ring[j - 1]) || j - i == 1) capsules_.push_back({from, ring[j - 1]});
-    i = j;
+  const auto k = static_cast<std::int64_t>(std::max(1.0, std::floor(std::sqrt(8 * stray * bend))));
+  // Each run of neighbouring pixels is a path of its own: chords from the
+  // run's first pixel every k pixels on, the last one to its last pixel.
+  // The chords that reach the clip are those of the ring pixels within
+  // half the pen's width and a pixel and a half of it.
+  const std::vector<std::int64_t>& starts = order.RunStarts();
+  std::vector<std::int64_t> chords;                  // where they start
+  std::vector<std::pair<std::int64_t, POINT>> seen;  // the pixels at their places
+  const RECT reach{clip_.left - width_ - 2, clip_.top - width_ - 2, clip_.right + width_ + 2,
+                   clip_.bottom + width_ + 2};
+  ForEachRingPixel(box, arc, reach, &order, [&](int x, int y, std::int64_t place) {
+    if (place >= order.size()) return;
+    seen.emplace_back(place, POINT{x, y});
+    const std::int64_t begin = *(std::upper_bound(starts.begin(), starts.end(), place) - 1);
+    const std::int64_t end = RunEnd(starts, begin, order.size());
+    const std::int64_t along = place - begin;
+    const std::int64_t last_chord = end - begin == 1 ? 0 : (end - begin - 2) / k;
+    chords.push_back(begin + std::min(along / k, last_chord) * k);
+    if (along > 0 && along % k == 0) chords.push_back(place - k);  // the chord it ends
+  });
+  std::sort(chords.begin(), chords.end());
+  chords.erase(std::unique(chords.begin(), chords.end()), chords.end());
+  // The ends of the chords are mostly pixels already seen.
+  std::sort(seen.begin(), seen.end(),
+            [](const auto& l, const auto& r) { return l.first < r.first; });
+  auto pixel_at = [&](std::int64_t place) {
+    const auto it = std::lower_bound(seen.begin(), seen.end(), place,
+                                     [](const auto& l, std::int64_t p) { return l.first < p; });
+    return it != seen.end() && it->first == place ? it->second : order.PixelAt(place);
+  };
+  for (const std::int64_t from : chords) {
+    const std::int64_t begin = *(std::upper_bound(starts.begin(), starts.end(), from) - 1);
+    const std::int64_t to = std::min(from + k, RunEnd(starts, begin, order.size()) - 1);
+    capsules_.push_back({pixel_at(from), pixel_at(to)});
   }
-  if (closed && ring.size() > 1 && Near(ring.back(), ring.front()))
-    capsules_.push_back({ring.back(), ring.front()});
+  if (!arc.partial && order.size() > 1) {
+    const POINT last = pixel_at(order.size() - 1), first = pixel_at(0);
+    if (NearOnRing(last, first)) capsules_.push_back({last, first});
+  }
 }
 
 template <class Fn>

@@ -15,6 +15,7 @@
 #include "gdi_objects.h"
 #include "outline_mask.h"
 #include "raster.h"
+#include "ring_order.h"
 
 namespace platform::detail {
 
@@ -39,8 +40,8 @@ class Painter {
   // other pen.
   bool DrawPlainLine(POINT a, POINT b);
   void StrokePolyline(std::span<const POINT> points, bool closed);
-  // Ellipse or arc outline pixels; `start_angle` orders them for dash patterns.
-  void StrokeRing(const RECT& box, bool partial, double start_angle, double sweep, bool clockwise);
+  // Ellipse or arc outline pixels, those of `arc` in its direction.
+  void StrokeRing(const RECT& box, const ArcSweep& arc);
   void NewFigure() { phase_ = 0; }
 
   // Fills `fill` (brush, raster operation) except outline pixels, then the outline.
@@ -60,7 +61,6 @@ class Painter {
     bool ring = false;
   };
   bool PatternOn(std::int64_t index) const;
-  RECT StrokeClip() const;
   // fn(x, y, on) for each pixel of a thin pen's outline, in drawing order.
   template <class Fn>
   void ForEachOutlinePixel(Fn&& fn) const;
@@ -68,7 +68,7 @@ class Painter {
   RECT OutlineBox() const;
   // Whether the outline passes many times over the pixels of its box.
   bool PassesOften() const;
-  void AddRingCapsules(const RECT& box, std::span<const POINT> ring, bool closed);
+  void AddRingCapsules(const RECT& box, const ArcSweep& arc, const RingOrder& order);
   std::vector<Span> WideOutline() const;
   void Fill(std::span<const Span> fill, const OutlineMask& outline);
 

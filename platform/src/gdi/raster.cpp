@@ -41,19 +41,6 @@ struct MinorWalk {
   }
 };
 
-// First i in [lo, hi) with pred(i) true, pred monotonic false..true; hi if none.
-template <class Pred>
-std::int64_t FirstTrue(std::int64_t lo, std::int64_t hi, Pred pred) {
-  while (lo < hi) {
-    const std::int64_t mid = lo + (hi - lo) / 2;
-    if (pred(mid))
-      hi = mid;
-    else
-      lo = mid + 1;
-  }
-  return lo;
-}
-
 }  // namespace
 
 std::int64_t LinePixelCount(POINT a, POINT b) {
@@ -199,23 +186,51 @@ EllipseGeometry EllipseOf(const RECT& box) {
   return {(l + r - 1) / 2, (t + b - 1) / 2, (r - l) / 2, (b - t) / 2};
 }
 
+EllipseRows::EllipseRows(const RECT& box)
+    : box_(box), g_(EllipseOf(box)), eps_(1e-9 * std::max(1.0, std::max(g_.ha, g_.hb))) {}
+
+double EllipseRows::HalfWidth(std::int64_t y) const {
+  if (g_.hb <= 0) return g_.ha;
+  const double t = (static_cast<double>(y) - g_.cy) / g_.hb;
+  return g_.ha * std::sqrt(std::max(0.0, 1.0 - t * t));
+}
+
+void EllipseRows::Inside(std::int64_t y, std::int64_t& lo, std::int64_t& hi) const {
+  lo = 1, hi = 0;
+  if (y < box_.top || y >= box_.bottom) return;
+  const double half = HalfWidth(y);
+  lo = static_cast<std::int64_t>(std::ceil(g_.cx - half - eps_));
+  hi = static_cast<std::int64_t>(std::floor(g_.cx + half + eps_));
+}
+
+namespace {
+
+struct Extent {
+  std::int64_t lo = 1, hi = 0;
+};
+
+// Row `at` with the rows above and below it.
+EllipseRows::Row OutlineOf(const Extent& above, const Extent& at, const Extent& below) {
+  EllipseRows::Row r{at.lo, at.hi, 1, 0};
+  if (at.lo > at.hi || above.lo > above.hi || below.lo > below.hi) return r;
+  r.in_lo = std::max({at.lo + 1, above.lo, below.lo});
+  r.in_hi = std::min({at.hi - 1, above.hi, below.hi});
+  return r;
+}
+
+}  // namespace
+
+EllipseRows::Row EllipseRows::Outline(std::int64_t y) const {
+  Extent above, at, below;
+  Inside(y - 1, above.lo, above.hi);
+  Inside(y, at.lo, at.hi);
+  Inside(y + 1, below.lo, below.hi);
+  return OutlineOf(above, at, below);
+}
+
 void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, int)> outline,
                   FunctionRef<void(int, int, int)> interior) {
-  const EllipseGeometry g = EllipseOf(box);
-  const double cx = g.cx, cy = g.cy, ha = g.ha, hb = g.hb;
-  const double eps = 1e-9 * std::max(1.0, std::max(ha, hb));
-  // Inclusive x range of the inside pixels of row y; empty when lo > hi.
-  auto row = [&](std::int64_t y, std::int64_t& lo, std::int64_t& hi) {
-    lo = 1, hi = 0;
-    if (y < box.top || y >= box.bottom) return;
-    double half = ha;
-    if (hb > 0) {
-      const double t = (static_cast<double>(y) - cy) / hb;
-      half = ha * std::sqrt(std::max(0.0, 1.0 - t * t));
-    }
-    lo = static_cast<std::int64_t>(std::ceil(cx - half - eps));
-    hi = static_cast<std::int64_t>(std::floor(cx + half + eps));
-  };
+  const EllipseRows rows(box);
   const std::int64_t y0 = std::max<std::int64_t>(box.top, clip.top);
   const std::int64_t y1 = std::min<std::int64_t>(box.bottom, clip.bottom);
   auto emit = [&](FunctionRef<void(int, int, int)> fn, std::int64_t y, std::int64_t a,
@@ -224,27 +239,27 @@ void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, 
     b = std::min<std::int64_t>(b, clip.right);
     if (a < b) fn(static_cast<int>(y), static_cast<int>(a), static_cast<int>(b));
   };
+  // Each row's extent is worked out once, then serves as the row below
+  // and above its neighbours.
+  Extent above, at, below;
+  if (y0 < y1) {
+    rows.Inside(y0 - 1, above.lo, above.hi);
+    rows.Inside(y0, at.lo, at.hi);
+  }
   for (std::int64_t y = y0; y < y1; ++y) {
-    std::int64_t lo, hi, ulo, uhi, dlo, dhi;
-    row(y, lo, hi);
-    if (lo > hi) continue;
-    row(y - 1, ulo, uhi);
-    row(y + 1, dlo, dhi);
+    rows.Inside(y + 1, below.lo, below.hi);
+    const EllipseRows::Row r = OutlineOf(above, at, below);
+    above = at;
+    at = below;
+    if (r.lo > r.hi) continue;
     // Pixels whose four neighbours are all inside.
-    std::int64_t in_lo = lo + 1, in_hi = hi - 1;
-    if (ulo > uhi || dlo > dhi) {
-      in_lo = 1, in_hi = 0;
-    } else {
-      in_lo = std::max({in_lo, ulo, dlo});
-      in_hi = std::min({in_hi, uhi, dhi});
-    }
-    if (in_lo > in_hi) {
-      emit(outline, y, lo, hi + 1);
+    if (r.in_lo > r.in_hi) {
+      emit(outline, y, r.lo, r.hi + 1);
       continue;
     }
-    emit(outline, y, lo, in_lo);
-    emit(interior, y, in_lo, in_hi + 1);
-    emit(outline, y, in_hi + 1, hi + 1);
+    emit(outline, y, r.lo, r.in_lo);
+    emit(interior, y, r.in_lo, r.in_hi + 1);
+    emit(outline, y, r.in_hi + 1, r.hi + 1);
   }
 }
 

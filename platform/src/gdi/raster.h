@@ -52,6 +52,29 @@ struct EllipseGeometry {
 };
 EllipseGeometry EllipseOf(const RECT& box);
 
+// The rows of the ellipse in `box` (normalised, non-empty): the pixels
+// inside each row, and which of them lie on the outline.
+class EllipseRows {
+ public:
+  explicit EllipseRows(const RECT& box);
+  const EllipseGeometry& geometry() const { return g_; }
+  // Half the row's width about the centre, before it is cut to whole pixels.
+  double HalfWidth(std::int64_t y) const;
+  // Inclusive x range of the inside pixels of row y; empty when lo > hi.
+  void Inside(std::int64_t y, std::int64_t& lo, std::int64_t& hi) const;
+  // Inside [lo, hi] and, within it, the interior [in_lo, in_hi], whose
+  // pixels have all four neighbours inside; either may be empty.
+  struct Row {
+    std::int64_t lo, hi, in_lo, in_hi;
+  };
+  Row Outline(std::int64_t y) const;
+
+ private:
+  RECT box_;
+  EllipseGeometry g_;
+  double eps_;
+};
+
 // Rows of the ellipse in `box` (normalised, non-empty) within clip: outline
 // spans and interior spans, each [x0, x1).
 void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, int)> outline,
@@ -59,6 +82,19 @@ void EllipseSpans(const RECT& box, const RECT& clip, FunctionRef<void(int, int, 
 
 // Points of cubic Bezier segments (1 + 3n control points) as a polyline.
 std::vector<POINT> FlattenBeziers(std::span<const POINT> controls);
+
+// First i in [lo, hi) with pred(i) true, pred monotonic false..true; hi if none.
+template <class Pred>
+std::int64_t FirstTrue(std::int64_t lo, std::int64_t hi, Pred pred) {
+  while (lo < hi) {
+    const std::int64_t mid = lo + (hi - lo) / 2;
+    if (pred(mid))
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return lo;
+}
 
 // Ordered, non-empty rectangle intersection; false when empty.
 bool IntersectRect(const RECT& a, const RECT& b, RECT* out);
