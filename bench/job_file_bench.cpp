@@ -25,6 +25,7 @@
 #include "heap_peak.h"
 #include "platform/files/files.h"
 #include "preset_layer_tables.h"
+#include "wmf_bytes.h"
 
 namespace {
 
@@ -155,42 +156,21 @@ void BM_OpenJobFile(benchmark::State& state) {
 BENCHMARK(BM_OpenJobFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A placeable WMF of a square frame `side_mm` wide at 1,000 units to the
-// inch, filled solid `fills` times over, each fill a record of its own: 250
-// fills make a file of 3.6 KB that takes seconds to draw at a fine step,
-// and stays within the work one play may do there.
+// inch, filled solid `fills` times over, each fill a record of its own: 40
+// fills make a file of under 1 KB that takes half a second to draw at a
+// fine step, and stay within the work a file of its size may ask for there
+// (a few more and the drawing into pixels refuses it).
 std::vector<std::uint8_t> FilledWmf(double side_mm, int fills) {
-  const auto side = static_cast<std::uint16_t>(side_mm / 25.4 * 1000 + 0.5);
-  std::vector<std::uint16_t> w = {0xCDD7, 0x9AC6, 0, 0, 0, side, side, 1000, 0, 0};
-  std::uint16_t sum = 0;
-  for (std::uint16_t v : w) sum ^= v;
-  w.push_back(sum);
-  const std::size_t header_at = w.size();
-  w.insert(w.end(), {1, 9, 0x0300, 0, 0, 1, 7, 0, 0});
-  auto record = [&w](std::uint16_t function, std::vector<std::uint16_t> params) {
-    const auto words = static_cast<std::uint32_t>(3 + params.size());
-    w.insert(w.end(), {static_cast<std::uint16_t>(words), static_cast<std::uint16_t>(words >> 16),
-                       function});
-    w.insert(w.end(), params.begin(), params.end());
-  };
-  record(0x020B, {0, 0});           // window origin
-  record(0x020C, {side, side});     // window extent
-  record(0x02FC, {0, 0xFF, 0, 0});  // a solid red brush
-  record(0x012D, {0});              // selected
-  for (int i = 0; i < fills; ++i) record(0x041B, {side, side, 0, 0});
-  record(0, {});
-  const auto words = static_cast<std::uint32_t>(w.size() - header_at);
-  w[header_at + 3] = static_cast<std::uint16_t>(words);
-  w[header_at + 4] = static_cast<std::uint16_t>(words >> 16);
-  std::vector<std::uint8_t> bytes;
-  for (std::uint16_t v : w) {
-    bytes.push_back(static_cast<std::uint8_t>(v));
-    bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-  }
-  return bytes;
+  const int side = static_cast<int>(side_mm / 25.4 * 1000 + 0.5);
+  WmfBytes wmf(side, side, 1000, 1);
+  wmf.Window(0, 0, side, side);
+  wmf.Brush(0x0000FF);  // red
+  for (int i = 0; i < fills; ++i) wmf.Rectangle(0, 0, side, side);
+  return wmf.Finish();
 }
 
 // A drawing of one metafile picture 409.4 mm square on the bitmap layer, at
-// a step of 0.1 mm: 4094 x 4094 pixels, filled 250 times over. With "saved_before" 0 each save
+// a step of 0.1 mm: 4094 x 4094 pixels, filled 40 times over. With "saved_before" 0 each save
 // finds the picture just loaded and draws it; with 1 the drawing was saved
 // once before, and the save takes the pixels drawn then. "plays" counts the
 // metafile's plays a save made.
@@ -200,7 +180,7 @@ void BM_SaveMetafileDrawing(benchmark::State& state) {
   project.module.m_vBmpLayInfo[kBitmapLayer].STEP = 0.1;
   const fs::path wmf = project.folder / "filled.wmf";
   {
-    const std::vector<std::uint8_t> bytes = FilledWmf(kSide, 250);
+    const std::vector<std::uint8_t> bytes = FilledWmf(kSide, 40);
     std::ofstream(wmf, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "platform/text/text_codec.h"
+
 namespace addins {
 namespace {
 
@@ -51,41 +53,6 @@ std::optional<std::string> FromHex(std::string_view hex) {
   return bytes;
 }
 
-// Whether `text` is well-formed UTF-8: no stray continuation byte, no
-// sequence cut short, overlong or past U+10FFFF, no surrogate.
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    char32_t code = 0;
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      code = lead & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > text.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      code = (code << 6) | (next & 0x3F);
-    }
-    const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
 }  // namespace
 
 bool LooksLikeHandover(std::string_view text) {
@@ -94,7 +61,7 @@ bool LooksLikeHandover(std::string_view text) {
 }
 
 bool IsShownName(std::string_view name) {
-  if (name.empty() || name.size() > kMaxShownName || !IsUtf8(name)) return false;
+  if (name.empty() || name.size() > kMaxShownName || !platform::IsUtf8(name)) return false;
   for (const char c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F || c == '/') return false;
   return true;

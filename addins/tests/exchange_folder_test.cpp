@@ -11,6 +11,7 @@
 #include <string>
 
 #include "addins/exchange_folder.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -21,11 +22,10 @@ using addins::HandoverKind;
 
 class ExchangeFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override { setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1); }
-  void TearDown() override { unsetenv("XDG_RUNTIME_DIR"); }
   fs::path Folder() const { return runtime_ / "quelmark" / "exchange"; }
 
   test_support::ScratchFolder runtime_{"exchange"};
+  test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
 };
 
 TEST_F(ExchangeFolderTest, WritesPrivateWholeFilesUnderNamesOfTheirOwn) {

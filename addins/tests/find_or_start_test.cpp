@@ -16,6 +16,7 @@
 #include "addins/find_or_start.h"
 #include "addins/install_record.h"
 #include "platform/dialogs/message_box.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
@@ -25,15 +26,7 @@ using addins::FindOrStartResult;
 
 class FindOrStartTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    setenv("XDG_RUNTIME_DIR", runtime_.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_ / "config").c_str(), 1);
-    fs::create_directories(home_ / "program");
-  }
-  void TearDown() override {
-    unsetenv("XDG_RUNTIME_DIR");
-    unsetenv("XDG_CONFIG_HOME");
-  }
+  void SetUp() override { fs::create_directories(home_ / "program"); }
   std::string Record() const { return (home_ / "config" / "quelmark" / "install.ini").string(); }
   // A stand-in program that leaves a mark when it runs and never answers.
   fs::path Program(fs::perms perms) {
@@ -54,6 +47,8 @@ class FindOrStartTest : public ::testing::Test {
 
   test_support::ScratchFolder runtime_{"fos-run"};
   test_support::ScratchFolder home_{"fos-home"};
+  test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+  test_support::ScopedEnv config_env_{"XDG_CONFIG_HOME", (home_ / "config").string()};
 };
 
 TEST_F(FindOrStartTest, OnlyAnAbsoluteExecutableNobodyElseMayWriteIsStarted) {

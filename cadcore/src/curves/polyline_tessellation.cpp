@@ -83,28 +83,60 @@ void Dw_Polyline::convert_arc_2_lines(Dw_Pline_Pos const& from, Dw_Pline_Pos con
   }
 }
 
-std::vector<Dw_Pline_Pos> Dw_Polyline::flatten() const {
-  // Each vertex gives its arc, or a copy of itself (followed by vertex 0
-  // after the last vertex of a closed polyline).
-  auto walk = [this](auto&& arc, auto&& straight) {
-    for (unsigned long i = 0; i < count_; ++i) {
-      Dw_Pline_Pos const& v = pline_pos_[i];
-      bool const last = i + 1 == count_;
-      if (std::fabs(v.bulge) >= resabs && (!last || closed_)) {
-        arc(v, pline_pos_[last ? 0 : i + 1]);
-      } else {
-        straight(v);
-        if (last && closed_) straight(pline_pos_[0]);
-      }
+namespace {
+
+// Each vertex gives its arc, or itself (followed by vertex 0 after the last
+// vertex of a closed polyline); either answers whether to go on.
+template <class Arc, class Straight>
+bool walk_vertices(Dw_Pline_Pos const* v, unsigned long n, bool closed, Arc&& arc,
+                   Straight&& straight) {
+  for (unsigned long i = 0; i < n; ++i) {
+    bool const last = i + 1 == n;
+    if (std::fabs(v[i].bulge) >= resabs && (!last || closed)) {
+      if (!arc(v[i], v[last ? 0 : i + 1])) return false;
+    } else if (!straight(v[i]) || (last && closed && !straight(v[0]))) {
+      return false;
     }
-  };
-  size_t total = 0;
-  walk([&](Dw_Pline_Pos const& v, Dw_Pline_Pos const& next) { total += arc_shape(v, next).points; },
-       [&](Dw_Pline_Pos const&) { ++total; });
+  }
+  return true;
+}
+
+}  // namespace
+
+std::size_t Dw_Polyline::flat_count() const {
+  std::size_t total = 0;
+  walk_vertices(
+      pline_pos_.get(), count_, closed_,
+      [&](Dw_Pline_Pos const& v, Dw_Pline_Pos const& next) {
+        total += arc_shape(v, next).points;
+        return true;
+      },
+      [&](Dw_Pline_Pos const&) { return ++total, true; });
+  return total;
+}
+
+bool Dw_Polyline::for_each_flat(std::function<bool(Dw_Pline_Pos const&)> const& take) const {
+  std::vector<Dw_Pline_Pos> arc;
+  return walk_vertices(
+      pline_pos_.get(), count_, closed_,
+      [&](Dw_Pline_Pos const& v, Dw_Pline_Pos const& next) {
+        arc.clear();
+        convert_arc_2_lines(v, next, arc);
+        return std::all_of(arc.begin(), arc.end(), take);
+      },
+      take);
+}
+
+std::vector<Dw_Pline_Pos> Dw_Polyline::flatten() const {
   std::vector<Dw_Pline_Pos> flat;
-  flat.reserve(total);
-  walk([&](Dw_Pline_Pos const& v, Dw_Pline_Pos const& next) { convert_arc_2_lines(v, next, flat); },
-       [&](Dw_Pline_Pos const& v) { flat.push_back(v); });
+  flat.reserve(flat_count());
+  walk_vertices(
+      pline_pos_.get(), count_, closed_,
+      [&](Dw_Pline_Pos const& v, Dw_Pline_Pos const& next) {
+        convert_arc_2_lines(v, next, flat);
+        return true;
+      },
+      [&](Dw_Pline_Pos const& v) { return flat.push_back(v), true; });
   return flat;
 }
 

@@ -11,10 +11,6 @@
 class Shown_Metafile::Pixels : public platform::ScopedSurface {
  public:
   using ScopedSurface::ScopedSurface;
-  void fill(std::uint32_t pixel) {
-    std::fill_n(row(0), static_cast<std::size_t>(width()) * static_cast<std::size_t>(height()),
-                pixel);
-  }
 };
 
 namespace {
@@ -72,7 +68,7 @@ bool Shown_Metafile::play(const Metafile& picture, Box part, long cx, long cy, l
   kept_.reset();
   auto pixels = std::make_unique<Pixels>(part.right - part.left, part.bottom - part.top);
   if (!pixels->ok()) return false;
-  pixels->fill(kUnpainted);
+  pixels->Fill(kUnpainted);
   // The work one play straight onto the surface may do.
   Metafile_Work work;
   work.budget = metafile_play_budget(surface_w, surface_h);

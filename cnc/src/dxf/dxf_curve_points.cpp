@@ -13,13 +13,8 @@
 namespace {
 
 // Points are copied in runs of this many between two polls of the abort
-// flag, and a bulged polyline's arcs in runs of this many.
+// flag.
 constexpr std::size_t kPollEvery = 4096;
-constexpr unsigned long kArcsBetweenPolls = 16;
-// The most points the kernel flattens one bulge arc into: what a bulged
-// polyline's points are reserved for, no more than its caller takes (a
-// guess that is wrong only costs the vector's growth).
-constexpr std::size_t kMostArcPoints = 200;
 // The four-point road's most samples per group, and its samples per unit of
 // control polygon length.
 constexpr int kMostGroupSamples = 200;
@@ -67,37 +62,23 @@ bool Contour(Dw_Geom& g, bool& abort, std::vector<Gk_Pt>& out) {
   return FlattenInPlace(out, abort);
 }
 
-// The kernel's flattening of a bulged polyline, arc by arc: a vertex with a
-// bulge starts an arc to the next vertex (the last one's, of a closed
-// polyline, to the first); any other vertex is itself, and a closed
-// polyline ends at its first again. A file of 11 bytes a vertex could
-// otherwise ask for gigabytes before anything counted them.
-bool BulgedPoints(Dw_Polyline& p, bool& abort, std::size_t most, std::vector<Gk_Pt>& out) {
-  const Dw_Pline_Pos* v = p.pline_pos();
-  const unsigned long n = p.count();
-  std::size_t room = p.closed() ? 1 : 0;
-  for (unsigned long i = 0; i < n; ++i)
-    room = SaturatingAdd(room, std::fabs(v[i].bulge) >= resabs ? kMostArcPoints : 1);
-  out.reserve(std::min(room, SaturatingAdd(most, 1)));
-  std::vector<Dw_Pline_Pos> arc;
-  // One point past `most` is enough for the caller to refuse the curve.
-  auto append = [&](const Gk_Pt& q) {
-    AppendFlat(out, q);
-    return out.size() <= most;
-  };
-  for (unsigned long i = 0; i < n; ++i) {
-    if (i % kArcsBetweenPolls == 0 && AbortRequested(abort)) return false;
-    const bool last = i + 1 == n;
-    if (std::fabs(v[i].bulge) >= resabs && (!last || p.closed())) {
-      arc.clear();
-      p.convert_arc_2_lines(v[i], v[last ? 0 : i + 1], arc);
-      for (const Dw_Pline_Pos& q : arc)
-        if (!append(q.pt)) return true;
-    } else if (!append(v[i].pt) || (last && p.closed() && !append(v[0].pt))) {
-      return true;
+// The kernel's flattening of a bulged polyline, point by point as it is
+// made: a file of 11 bytes a vertex could otherwise ask for gigabytes
+// before anything counted them.
+bool BulgedPoints(const Dw_Polyline& p, bool& abort, std::size_t most, std::vector<Gk_Pt>& out) {
+  out.reserve(std::min(p.flat_count(), SaturatingAdd(most, 1)));
+  bool stopped = false;
+  std::size_t taken = 0;
+  p.for_each_flat([&](const Dw_Pline_Pos& q) {
+    if (taken++ % kPollEvery == 0 && AbortRequested(abort)) {
+      stopped = true;
+      return false;
     }
-  }
-  return true;
+    AppendFlat(out, q.pt);
+    // One point past `most` is enough for the caller to refuse the curve.
+    return out.size() <= most;
+  });
+  return !stopped;
 }
 
 bool PolylinePoints(Dw_Polyline& p, bool& abort, std::size_t most, std::vector<Gk_Pt>& out) {

@@ -65,7 +65,6 @@ bool DxfReader::Read(const std::filesystem::path& path, bool& abort, bool texts)
 bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   DxfRecordingPause paused;
   report_ = ReadReport::Read();
-  cut_short_ = false;
   texts_ = texts;
   size_ = bytes.size();
   built_ = BudgetCounter(DxfMadeBudget(bytes.size()));
@@ -156,7 +155,6 @@ bool DxfReader::ReadPairs(DxfPairScanner& scanner, bool& abort) {
   // in may lack the values that place it), and the person hears that the
   // rest is missing.
   Damaged(scanner, {kDxfTextCutShort, {}, "the file ends before its EOF"});
-  cut_short_ = true;
   return true;
 }
 

@@ -69,7 +69,7 @@ class DxfReader {
   bool ReadBytes(std::string_view bytes, bool& abort, bool texts);
 
   const ReadReport& report() const { return report_; }
-  bool cut_short() const { return cut_short_; }
+  bool cut_short() const { return report_.detail_id == kDxfTextCutShort; }
   // The bytes of the last read, read whole or not.
   std::size_t size() const { return size_; }
 
@@ -199,7 +199,6 @@ class DxfReader {
   std::size_t record_start_ = 0;             // offset of the record being read
   // A record found the file damaged (a count it cannot hold): what.
   bool damaged_ = false;
-  bool cut_short_ = false;  // the file ended before its EOF
   bool limit_ = false;  // ... by a ceiling, not by its content
   // The runs and points of the texts and splines built, and whether they
   // passed what the file may make.

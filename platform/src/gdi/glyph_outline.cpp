@@ -15,6 +15,7 @@
 
 #include "device_context.h"
 #include "font_engine.h"
+#include "font_weight.h"
 #include "gdi_objects.h"
 #include "platform/text/text_codec.h"
 #include "text/utf8.h"
@@ -226,7 +227,7 @@ DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWO
 
   FontEngine& engine = FontEngine::Get();
   std::lock_guard lock(engine.mutex());
-  FT_Face face = engine.Resolve(font.face, font.log.lfWeight >= 600, font.log.lfItalic != 0);
+  FT_Face face = engine.Resolve(font.face, IsBoldWeight(font.log.lfWeight), font.log.lfItalic != 0);
   FontSize fs;
   if (face == nullptr || !MeasureFont(face, font.log, &fs)) return GDI_ERROR;
   const FT_UInt index = FT_Get_Char_Index(face, character);

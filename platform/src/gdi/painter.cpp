@@ -95,6 +95,11 @@ void Painter::StrokePolyline(std::span<const POINT> points, bool closed) {
 
 namespace {
 
+// Where the run of ring pixels that holds `place` begins.
+std::int64_t RunBegin(const std::vector<std::int64_t>& starts, std::int64_t place) {
+  return *(std::upper_bound(starts.begin(), starts.end(), place) - 1);
+}
+
 // Where the run of ring pixels that begins at `begin` ends.
 std::int64_t RunEnd(const std::vector<std::int64_t>& starts, std::int64_t begin,
                     std::int64_t drawn) {
@@ -184,7 +189,7 @@ void Painter::AddRingCapsules(const RECT& box, const ArcSweep& arc, const RingOr
   ForEachRingPixel(box, arc, reach, &order, [&](int x, int y, std::int64_t place) {
     if (place >= order.size()) return;
     seen.emplace_back(place, POINT{x, y});
-    const std::int64_t begin = *(std::upper_bound(starts.begin(), starts.end(), place) - 1);
+    const std::int64_t begin = RunBegin(starts, place);
     const std::int64_t end = RunEnd(starts, begin, order.size());
     const std::int64_t along = place - begin;
     const std::int64_t last_chord = end - begin == 1 ? 0 : (end - begin - 2) / k;
@@ -202,7 +207,7 @@ void Painter::AddRingCapsules(const RECT& box, const ArcSweep& arc, const RingOr
     return it != seen.end() && it->first == place ? it->second : order.PixelAt(place);
   };
   for (const std::int64_t from : chords) {
-    const std::int64_t begin = *(std::upper_bound(starts.begin(), starts.end(), from) - 1);
+    const std::int64_t begin = RunBegin(starts, from);
     const std::int64_t to = std::min(from + k, RunEnd(starts, begin, order.size()) - 1);
     capsules_.push_back({pixel_at(from), pixel_at(to)});
   }

@@ -30,7 +30,7 @@ double ArcSweep::Offset(double angle) const {
 }
 
 RingOrder::RingOrder(const RECT& box, const ArcSweep& arc)
-    : rows_(box), g_(rows_.geometry()), arc_(arc) {
+    : rows_(box), arc_(arc) {
   twice_cx_ = std::int64_t{box.left} + box.right - 1;
   twice_cy_ = std::int64_t{box.top} + box.bottom - 1;
   floor_cx_ = FloorHalf(twice_cx_);
@@ -297,7 +297,8 @@ std::int64_t RingOrder::DirectedFirst(FunctionRef<bool(POINT)> holds) const {
 }
 
 double RingOrder::AngleOf(POINT p) const {
-  return std::atan2(g_.cy - p.y, p.x - g_.cx);
+  const EllipseGeometry& g = rows_.geometry();
+  return std::atan2(g.cy - p.y, p.x - g.cx);
 }
 
 void RingOrder::FindStart() {
@@ -342,7 +343,7 @@ void RingOrder::ForEachPlace(int y, int x0, int x1, FunctionRef<void(int, std::i
     const std::int64_t a = bounds[part], b = bounds[part + 1];
     if (a >= b) continue;
     int step = 1;
-    // Taken round into [0, ring_size()) whatever the index, so that a row
+    // Taken round into the whole ring's places whatever the index, so that a row
     // rounding left out of its quarter still gets a place.
     std::int64_t place = (DirectedIndex(a, y, step) - first_) % total_;
     if (place < 0) place += total_;

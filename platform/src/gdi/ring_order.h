@@ -53,12 +53,11 @@ class RingOrder {
 
   // Pixels the pen draws: the whole ring's, or the arc's.
   std::int64_t size() const { return drawn_; }
-  // Pixels of the whole ring.
-  std::int64_t ring_size() const { return total_; }
   // fn(x, place) for the outline pixels [x0, x1) of row y (which lie on
-  // the outline): where each comes from the start, in [0, ring_size()).
+  // the outline): where each comes from the start, below the whole ring's
+  // pixel count.
   void ForEachPlace(int y, int x0, int x1, FunctionRef<void(int, std::int64_t)> fn) const;
-  // The outline pixel at `place`, in [0, ring_size()).
+  // The outline pixel at `place`, below the whole ring's pixel count.
   POINT PixelAt(std::int64_t place) const;
   // The places, ascending and below size(), where a run of pixels each
   // within two of the one before begins; the first is 0.
@@ -119,7 +118,8 @@ class RingOrder {
   std::int64_t DirectedBegin(int g) const;
   POINT DirectedAt(std::int64_t index) const;
   // The first directed index whose pixel `holds`, `holds` being false and
-  // then true along the drawing direction; ring_size() when none.
+  // then true along the drawing direction; the whole ring's pixel count
+  // when none.
   std::int64_t DirectedFirst(FunctionRef<bool(POINT)> holds) const;
   // The angle of pixel p about the centre, as ArcSweep takes it.
   double AngleOf(POINT p) const;
@@ -128,7 +128,6 @@ class RingOrder {
   void FindRuns();
 
   EllipseRows rows_;
-  EllipseGeometry g_;
   ArcSweep arc_;
   std::int64_t twice_cx_, twice_cy_;  // in whole numbers
   std::int64_t floor_cx_, ceil_cx_;

@@ -16,6 +16,7 @@
 #include "clip_region.h"
 #include "device_context.h"
 #include "font_engine.h"
+#include "font_weight.h"
 #include "gdi_objects.h"
 #include "glyph_cache.h"
 #include "platform/files/font_files.h"
@@ -60,7 +61,7 @@ bool Measure(FT_Face face, const LOGFONT& log, Layout* layout) {
 
 bool LayOut(const FontObject& font, std::u32string_view text, Layout* layout) {
   FontEngine& engine = FontEngine::Get();
-  const bool bold = font.log.lfWeight >= 600, italic = font.log.lfItalic != 0;
+  const bool bold = IsBoldWeight(font.log.lfWeight), italic = font.log.lfItalic != 0;
   FT_Face primary = engine.Resolve(font.face, bold, italic);
   if (primary == nullptr || !Measure(primary, font.log, layout)) return false;
   layout->bold_synthetic = bold && !(primary->style_flags & FT_STYLE_FLAG_BOLD);

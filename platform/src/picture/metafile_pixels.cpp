@@ -33,23 +33,16 @@ bool WithinLimits(long long columns, long long rows) {
 }
 
 // A top-down 32-bit surface in a memory DC, cleared to white for each band.
-class Band {
+class Band : public platform::ScopedSurface {
  public:
-  Band(long columns, long rows) : surface_(columns, rows) {}
-
-  bool ok() const { return surface_.ok(); }
-  HDC dc() const { return surface_.dc(); }
-  void Clear() {
-    std::memset(surface_.row(0), 0xFF,
-                static_cast<std::size_t>(surface_.width()) *
-                    static_cast<std::size_t>(surface_.height()) * 4);
-  }
+  using ScopedSurface::ScopedSurface;
+  void Clear() { Fill(0xFFFFFFFFu); }
   // Row `y` as 1-bit pixels, eight to a byte from the top bit: a bit is set
   // (white, index 1) where the pixel is white, clear where anything was
   // drawn; the bits past the last pixel stay clear.
   void PackRow(long y, BYTE* out) const {
-    const auto* pixel = reinterpret_cast<const std::uint8_t*>(surface_.row(y));
-    const long columns = surface_.width();
+    const auto* pixel = reinterpret_cast<const std::uint8_t*>(row(y));
+    const long columns = width();
     // The top byte is not part of the colour.
     auto white = [&pixel](long x) {
       std::uint32_t v = 0;
@@ -69,8 +62,6 @@ class Band {
     }
   }
 
- private:
-  platform::ScopedSurface surface_;
 };
 
 // The work the bands of a drawing into pixels may do together.

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "gdi/font_weight.h"
 #include "gdi/text_direction.h"
 #include "metafile_work.h"
 #include "platform/gdi/gdi.h"
@@ -92,7 +93,7 @@ bool Metafile_Text_Work::kept() const {
 std::uint64_t Metafile_Text_Work::loads(std::string_view utf8) {
   if (current_ == nullptr) select(font_);
   // The layer resolves a face by its name, weight and slant, once for all.
-  const bool bold = font_.weight >= 600;
+  const bool bold = IsBoldWeight(font_.weight);
   std::uint64_t work =
       loaded_.faces.emplace(font_.face, bold, font_.italic).second ? kFaceLookupWork : 0;
   const double cell = current_->cell > 0 ? current_->cell : cell_guess(font_.height);

@@ -57,13 +57,6 @@ class LeadDialogTest : public ViewTest {
                : "";
   }
   // The program's language files in the program folder, listed.
-  void InstallLanguages() {
-    namespace fs = std::filesystem;
-    fs::create_directories(scratch_.path() / "lng");
-    for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
-      fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
-    EnumLanguages(state_);
-  }
   CLeadDlg* dialog_ = nullptr;
   platform::ScopedValue<LeadSettings> settings_{g_leadSettings, LeadSettings{}};
 };

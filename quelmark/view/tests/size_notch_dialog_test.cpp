@@ -79,11 +79,8 @@ TEST_F(SizeNotchTest, TheCommandShowsOneDialogAtTheTopRightOfTheView) {
 TEST_F(SizeNotchTest, ALanguageChangeReachesTheDialogThroughTheFrame) {
   auto d = Open();
   d->Close();
-  fs::create_directories(scratch_.path() / "lng");
-  for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
-    fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
   const platform::ScopedValue<int> chosen(g_chosen_language, 2052);
-  EnumLanguages(state_);
+  InstallLanguages();
   SelectLanguage(1033);
   SendMessage(frame_->GetSafeHwnd(), WM_USER + 4, 0, 0);
   EXPECT_EQ(platform::WindowText(Dialog()->m_hWnd), "Add size teeth");

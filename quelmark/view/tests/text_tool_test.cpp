@@ -408,10 +408,7 @@ class TextToolInFrameTest : public TextToolTest {
   TextToolInFrameTest() : TextToolTest(true) {}
   void SetUp() override {
     TextToolTest::SetUp();
-    fs::create_directories(scratch_.path() / "lng");
-    for (const auto& e : fs::directory_iterator(view_test::kResources / "lng"))
-      fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
-    EnumLanguages(state_);
+    InstallLanguages();
   }
   void TearDown() override {
     g_language_file.clear();

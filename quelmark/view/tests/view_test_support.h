@@ -102,6 +102,14 @@ class ViewTest : public ::testing::Test {
     return *view_;
   }
 
+  // The shipped language files in the program folder, listed as at a start.
+  void InstallLanguages() {
+    fs::create_directories(scratch_.path() / "lng");
+    for (const auto& e : fs::directory_iterator(kResources / "lng"))
+      fs::copy_file(e.path(), scratch_.path() / "lng" / e.path().filename());
+    EnumLanguages(state_);
+  }
+
   Dw_Operation& Op() { return view_->m_operation; }
   Dw_Drawing& Drawing() { return *view_->m_operation.drawing(); }
   HWND Window() const { return view_->GetSafeHwnd(); }

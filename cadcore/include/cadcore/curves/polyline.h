@@ -3,6 +3,8 @@
 // circular arc (its bulge) and carries a band width at both ends of its
 // segment. Building flattens the arcs into the curve's contour and, when the
 // polyline has width, makes a filled band with mitred joints as its display.
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <vector>
@@ -63,6 +65,13 @@ class Dw_Polyline : public Dw_Geom {
   // widths ramped along the points.
   void convert_arc_2_lines(Dw_Pline_Pos const& from, Dw_Pline_Pos const& to,
                            std::vector<Dw_Pline_Pos>& out) const;
+  // The flattened vertices in order, one at a time to `take`, which answers
+  // whether to go on: each bulge's arc points, or the vertex itself (and
+  // vertex 0 again after the last vertex of a closed polyline). False when
+  // `take` stopped the walk.
+  bool for_each_flat(std::function<bool(Dw_Pline_Pos const&)> const& take) const;
+  // About how many vertices that walk gives: what to reserve for them.
+  std::size_t flat_count() const;
   // Whether the global width or any vertex width is positive.
   bool is_have_width() const;
 

@@ -2,6 +2,7 @@
 // A pen or brush made and selected into a DC for one scope; the previous
 // object is selected back and the new one deleted when the scope ends. And
 // pixels of one's own to draw on for one scope: a memory DC with a surface.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -79,6 +80,12 @@ class ScopedSurface {
   std::uint32_t* row(long y) const {
     return static_cast<std::uint32_t*>(bits_) +
            static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
+  }
+  // Every pixel set to `pixel`.
+  void Fill(std::uint32_t pixel) {
+    std::uint32_t* first = row(0);
+    std::fill(first, first + static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_),
+              pixel);
   }
 
  private:

@@ -15,4 +15,7 @@ std::string CodePageFromUtf8(std::string_view text, int code_page);
 // names one: a program setting, 936 unless set, never the process locale.
 int ProgramCodePage();
 void SetProgramCodePage(int code_page);
+// Whether `text` is well-formed UTF-8: no stray byte, no sequence cut
+// short, overlong, past U+10FFFF or a surrogate.
+bool IsUtf8(std::string_view text);
 }  // namespace platform

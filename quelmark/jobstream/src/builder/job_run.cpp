@@ -2,7 +2,6 @@
 // estimated.
 #include <cmath>
 
-#include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object_list.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/context/cut_extents.h"
@@ -17,12 +16,9 @@ constexpr double kTableSlack = 0.01;  // mm
 // Everything the job cuts lies on the table: the entities with their leads
 // and overcuts and, with array machining, every copy the controller makes.
 bool DrawingOnTable(JobContext& ctx) {
-  Gk_Rect extents;
   Gk_Rect overall;
   Gk_Rect cut;
-  if (ctx.drawing == nullptr || !api_dw_get_entity_list_rect(*ctx.drawing, extents, overall) ||
-      !CutExtents(*ctx.drawing, cut))
-    return true;
+  if (ctx.drawing == nullptr || !CutExtents(*ctx.drawing, cut, &overall)) return true;
   const JobSettings& s = ctx.settings;
   return RectOnTable(ArrayCutExtents(ctx, overall, cut), s.table_width, s.table_height,
                      kTableSlack);

@@ -28,15 +28,19 @@ void AddLeadPaths(Dw_Object* o, Dw_Rect_Union& u, int depth) {
 
 }  // namespace
 
-bool CutExtents(Dw_Object_List& entities, Gk_Rect& out) {
+bool CutExtents(Dw_Object_List& entities, Gk_Rect& out, Gk_Rect* overall) {
   Dw_Rect_Union u;
+  Dw_Rect_Union shown;
   for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
-    u.add(static_cast<Dw_Drawable*>(o)->all_rect());
+    const Gk_Rect& r = static_cast<Dw_Drawable*>(o)->all_rect();
+    u.add(r);
+    shown.add(r);
     AddLeadPaths(o, u, 0);
   }
   if (!u.any()) return false;
   out = u.rect();
+  if (overall != nullptr) *overall = shown.rect();
   return true;
 }
 

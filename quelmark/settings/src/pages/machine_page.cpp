@@ -436,20 +436,24 @@ bool CMachineParamPage::OnApply(bool ask_password, bool send) {
 }
 
 CMachineParamPage::Shown CMachineParamPage::ShownInState() const {
-  return {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos,
-          state_.m_dZLenReal,  state_.m_iControllerOption, state_.m_iZSpeed,
-          state_.m_iZAcc,      state_.m_iMulEnable,  state_.m_dMinDis,
-          state_.m_bRedLaser2};
+  Shown shown;
+  shown.table = {state_.m_dWidthReal, state_.m_dHeightReal, state_.m_iPos};
+  shown.zTravel = state_.m_dZLenReal;
+  shown.zDirection = state_.m_iControllerOption;
+  shown.zSpeed = state_.m_iZSpeed;
+  shown.zAcc = state_.m_iZAcc;
+  shown.dualHead = state_.m_iMulEnable;
+  shown.minDistance = state_.m_dMinDis;
+  shown.redLaser2 = state_.m_bRedLaser2;
+  return shown;
 }
 
 bool CMachineParamPage::TakeBackUnapplied() {
   if (!applied_) return false;
-  const Shown now = ShownInState();
-  const bool table_moved = now.width != applied_->width || now.height != applied_->height ||
-                           now.originCorner != applied_->originCorner;
-  state_.m_dWidthReal = applied_->width;
-  state_.m_dHeightReal = applied_->height;
-  state_.m_iPos = applied_->originCorner;
+  const bool table_moved = ShownInState().table != applied_->table;
+  state_.m_dWidthReal = applied_->table.width;
+  state_.m_dHeightReal = applied_->table.height;
+  state_.m_iPos = applied_->table.originCorner;
   state_.m_dZLenReal = applied_->zTravel;
   state_.m_iControllerOption = applied_->zDirection;
   state_.m_iZSpeed = applied_->zSpeed;

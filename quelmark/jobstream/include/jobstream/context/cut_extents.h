@@ -9,9 +9,10 @@
 class Dw_Object_List;
 
 // The union of the entities' overall rectangles and the cutting paths of
-// the curves with leads among them, inside groups and blocks too. False for
-// a list without drawables.
-bool CutExtents(Dw_Object_List& entities, Gk_Rect& out);
+// the curves with leads among them, inside groups and blocks too; with
+// `overall`, the union of the overall rectangles alone as well. False for a
+// list without drawables.
+bool CutExtents(Dw_Object_List& entities, Gk_Rect& out, Gk_Rect* overall = nullptr);
 
 // Whether the rectangle lies on the table from (0, 0) to (width, height),
 // `slack` mm past its edges allowed. A side that is not a number lies on no

@@ -70,10 +70,14 @@ class CMachineParamPage : public CDialog {
   // What showing a record changes in the program's settings before any
   // apply: the work table the view frames (travel and origin corner), the Z
   // travel, jog sense, speed and acceleration, and the second head.
-  struct Shown {
+  struct WorkTable {
     double width = 0.0;
     double height = 0.0;
     int originCorner = 0;
+    bool operator==(const WorkTable&) const = default;
+  };
+  struct Shown {
+    WorkTable table;
     double zTravel = 0.0;
     int zDirection = 0;
     int zSpeed = 0;
