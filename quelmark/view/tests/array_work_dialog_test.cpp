@@ -294,6 +294,46 @@ TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
   EXPECT_EQ(Op().selection().count(), 1);
 }
 
+// The dialog moves the drawing without an undo step and stores the array
+// its job file keeps: a saved drawing is changed when it was moved or got
+// another array, and left unchanged when the dialog changed neither.
+TEST_F(ArrayWorkTest, AMoveOrANewArrayMarksTheDrawingChanged) {
+  struct Case {
+    const char* what;
+    int corner;            // radio clicked, 0 none
+    const char* columns;   // typed, null none
+    int button;
+    bool changed;
+  } const cases[] = {
+      {"OK moving it to another corner", 1160, nullptr, IDOK, true},
+      {"OK with another array, where it stands", 0, "3", IDOK, true},
+      {"OK leaving all as it was", 0, nullptr, IDOK, false},
+      {"OK on the corner it stands in", 1528, "1", IDOK, false},
+      {"Cancel after moving it and back", 1160, nullptr, IDCANCEL, true},
+      {"Cancel without a move", 0, "4", IDCANCEL, false},
+  };
+  Dw_Lines* part = AddRect(100, 100, 150, 130);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Saved in the top left corner, 1 x 1.
+    CArrayWorkDlg* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+    d->Click(1528);
+    d->Type(kColumns, "1");
+    d->Click(IDOK);
+    document_->SetModifiedFlag(FALSE);
+    const Gk_Rect saved = part->rect();
+
+    Open();
+    if (c.corner != 0) d->Click(c.corner);
+    if (c.columns != nullptr) d->Type(kColumns, c.columns);
+    d->Click(c.button);
+    EXPECT_EQ(document_->IsModified() != FALSE, c.changed);
+    EXPECT_EQ(part->rect().lt().x() != saved.lt().x(), c.button == IDOK && c.corner == 1160);
+  }
+}
+
 TEST_F(ArrayWorkTest, FillSheetMakesTheSpacingPositiveAndCountsTheSheet) {
   AddRect(0, 0, 50, 30);
   CArrayWorkDlg* dialog = Open();
