@@ -239,6 +239,46 @@ TEST_F(ArrayWorkTest, TheJobRepeatsTheCopiesWhereTheViewDrawsThem) {
   }
 }
 
+// The path page's estimate is the one of the array it was made for: once
+// the dialog stores another array the page shows none until Optimize makes
+// the new one, and the array it was made for brings it back.
+TEST_F(ArrayWorkTest, TheEstimateGoesWithTheArrayItWasMadeFor) {
+  AddRect(100, 100, 150, 130, 1);
+  document_->m_fileModule.m_vLayInfo[1].WORKSPEED = 5;
+  view_->RebuildUsedLayers(0);
+  CPathSortPane pane(state_, nullptr);
+  ASSERT_TRUE(pane.Create(CPathSortPane::IDD, nullptr));
+  const auto shown = [&] {
+    pane.ShowEstimate();  // as the pane does at idle time
+    return pane.GetDlgItemText(1462);
+  };
+  const auto store = [&](const char* columns, const char* rows) {
+    CArrayWorkDlg* dialog = Open();
+    auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+    d->Click(1528);
+    d->Type(kColumns, columns);
+    d->Type(kRows, rows);
+    d->Click(IDOK);
+  };
+  store("1", "1");
+  pane.OnOptimize();
+  EXPECT_EQ(shown(), "160.00");
+  store("2", "2");
+  EXPECT_FALSE(view_->CurrentPathEstimate().has_value());
+  EXPECT_EQ(shown(), "");
+  pane.OnOptimize();
+  EXPECT_EQ(shown(), "640.00");
+  store("3", "2");
+  EXPECT_EQ(shown(), "") << "not the four copies' figure";
+  store("2", "2");
+  EXPECT_EQ(shown(), "640.00");
+  // A gap alone changes the array the figure was made for as well.
+  CArrayWorkDlg* dialog = Open();
+  platform::MakeHeadlessDriver(dialog->m_hWnd)->Type(kColSpacing, "7");
+  platform::MakeHeadlessDriver(dialog->m_hWnd)->Click(IDOK);
+  EXPECT_EQ(shown(), "");
+}
+
 // "New" drops the stored grid as well as the shown one: a job of the new
 // drawing is not repeated, and the dialog opens on 1 x 1 again.
 TEST_F(ArrayWorkTest, ANewDocumentForgetsTheStoredGrid) {
