@@ -4,16 +4,24 @@
 // found as soon as it is attached, and again after a disconnect and a
 // connect in the device dialog and after the link is lost; a download fills
 // the download dialog's progress bar block by block and leaves it full under
-// the success box. The pane and the finished download are left as
+// the success box; an array job reaches the controller from the corner the
+// array dialog shows. The pane and the finished download are left as
 // screenshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cadcore/display/draw_render.h"
+#include "cadcore/kernel/drawing.h"
+#include "cadcore/kernel/entity_extents.h"
+#include "cadcore/operation/operation.h"
 #include "controller_sim/udp_controller.h"
 #include "link_test_options.h"
 #include "machine/connect/device_connect_dialog.h"
@@ -34,6 +42,7 @@
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "usbport_testing/fake_usb.h"
+#include "view/arrays/array_work_dialog.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -203,6 +212,83 @@ TEST_P(ControllerLink, TheProgressBarFollowsTheBlocksAndIsFullUnderTheSuccessBox
   Settle();
   EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
 
+  EndProgram(app);
+}
+
+// With the factory table origin, each start corner of the array machining
+// dialog reaches the controller: the stored job starts its 2 x 2 array from
+// the corner the view shows the copies growing from, and the array's
+// lower-left corner is that of the copies the view draws.
+TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  ExpectConnected();
+  ASSERT_EQ(state.m_iPos, 0);
+  platform::ScriptedMessageBoxes boxes;
+  DrawRectangle(*frame_, Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  Dw_Draw_Render& render = *view_->m_operation.cur_draw_render();
+  const int radios[4] = {1528, 1529, 1159, 1160};  // top left, top right, bottom left, bottom right
+  const int want[4] = {3, 1, 2, 0};
+  for (int corner = 0; corner < 4; ++corner) {
+    SCOPED_TRACE(corner);
+    SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
+    Settle();
+    auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
+    ASSERT_NE(array, nullptr);
+    auto a = platform::MakeHeadlessDriver(array->m_hWnd);
+    a->Type(1140, "2");
+    a->Type(1142, "2");
+    a->Type(1144, "5");
+    a->Type(1147, "4");
+    a->Click(radios[corner]);
+    a->Click(IDOK);
+    Settle();
+    // Where the view draws the copies.
+    double cp = 0.0, rp = 0.0;
+    ASSERT_TRUE(render.array_pitches(cp, rp));
+    Gk_Rect drawn;
+    Gk_Rect overall;
+    ASSERT_TRUE(api_dw_get_entity_list_rect(view_->m_operation.drawing()->object_list(), drawn,
+                                            overall));
+    double left = overall.lb().x(), bottom = overall.lb().y();
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const Gk_Vec shift = render.array_copy_shift(i, j, cp, rp);
+        left = std::min(left, overall.lb().x() + shift.x());
+        bottom = std::min(bottom, overall.lb().y() + shift.y());
+      }
+
+    platform::user::Click(panel->GetDlgItem(CMachinePanel::kLoad)->m_hWnd);
+    Settle();
+    CDownloadDlg& download = *panel->DownloadDialog();
+    const std::string name = "arr" + std::to_string(corner);
+    download.SetDlgItemText(CDownloadDlg::kName, name);
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1284), GetLangString(32898)) << "the success box";
+      d.Click(IDOK);
+    });
+    platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_TRUE(boxes.Texts().empty());
+    sim_->Settle();
+    const std::vector<sim::StoredFile> files = sim_->Core().Files();
+    const auto file = std::find_if(files.begin(), files.end(),
+                                   [&](const sim::StoredFile& f) { return f.name == name; });
+    ASSERT_NE(file, files.end());
+    const auto word = [&](std::size_t at) {
+      std::int32_t v = 0;
+      std::memcpy(&v, file->info.data() + at, 4);
+      return v;
+    };
+    EXPECT_EQ(word(176), want[corner]);
+    EXPECT_NEAR(word(44) * 0.001, left, 1e-3);
+    EXPECT_NEAR(word(48) * 0.001, bottom, 1e-3);
+  }
   EndProgram(app);
 }
 

@@ -10,6 +10,7 @@
 #include "job_decoder.h"
 #include "job_fixture.h"
 #include "job_replay.h"
+#include "raster_pictures.h"
 #include "jobstream/builder/job_builder.h"
 #include "platform/base/scoped_value.h"
 
@@ -389,6 +390,87 @@ TEST_F(Builder, BuildAndEstimateForAFile) {
   f.drawing.kill_all();
   EXPECT_EQ(BuildAndEstimateJob(ctx, on, off, seconds), 0);
   EXPECT_EQ(ctx.messages.at(0).text_id, job_text::kNoData);
+}
+
+// Every way a job marks the material makes it a job, built for the
+// controller or simulated: the empty-job refusal is for jobs that mark
+// nothing at all.
+TEST(JobsThatMark, AreNeverRefusedAsEmpty) {
+  using Setup = std::function<void(jobtest::JobFixture&)>;
+  const auto dot_layer = [](jobtest::JobFixture& f) -> LayerInfo& {
+    LayerInfo& l = f.Layer(4);
+    l.mode = kLayerModeDot;
+    l.dSpacLen = 3;
+    l.dHoleTime = 2;
+    return l;
+  };
+  const struct Case {
+    const char* what;
+    Setup setup;
+  } cases[] = {
+      {"a cut", [](jobtest::JobFixture& f) { f.Polyline(jobtest::Square(10, 10, 5), 1); }},
+      {"a single point", [](jobtest::JobFixture& f) { f.Polyline({{30, 40, 0}}, 1); }},
+      {"a small hole drilled",
+       [](jobtest::JobFixture& f) {
+         f.Layer(1).SmallHole = 1;
+         f.Layer(1).HOLEDIA = 5;
+         f.Polyline(jobtest::Square(10, 10, 2), 1);
+       }},
+      {"dots along a path",
+       [&](jobtest::JobFixture& f) {
+         dot_layer(f);
+         f.Polyline({{10, 10, 0}, {20, 10, 0}}, 4);
+       }},
+      {"one dot at the centre",
+       [&](jobtest::JobFixture& f) {
+         dot_layer(f).bHoleCeter = 1;
+         f.Polyline(jobtest::Square(10, 10, 4), 4);
+       }},
+      {"the controller's dotted cutting",
+       [&](jobtest::JobFixture& f) {
+         dot_layer(f).dHolelen = 0.5;
+         f.Polyline({{10, 10, 0}, {20, 10, 0}}, 4);
+       }},
+      {"a fill", [](jobtest::JobFixture& f) { f.FillGroup({jobtest::Square(10, 10, 5)}, 5); }},
+      {"a fill with its outline",
+       [](jobtest::JobFixture& f) { f.FillGroup({jobtest::Square(10, 10, 5)}, 5, true); }},
+      {"a picture",
+       [](jobtest::JobFixture& f) {
+         f.layers.m_vBmpLayInfo[3].STEP = 0.25;
+         jobtest::AddPicture(f, {"##..", "..##"}, 0.5, Gk_Pt(20, 30, 0), 3);
+       }},
+      {"layer 2 by the second laser",
+       [](jobtest::JobFixture& f) {
+         f.ctx.settings.red_laser2 = true;
+         f.ctx.settings.pen_off_x = 5;
+         f.Polyline(jobtest::Square(50, 50, 5), 2);
+       }},
+      {"two mirrored heads",
+       [](jobtest::JobFixture& f) {
+         JobSettings& s = f.ctx.settings;
+         s.mul_enable = 1;
+         s.work_style = 3;
+         s.min_dis = 55;
+         s.mir_dis = 300;
+         f.Polyline(jobtest::Square(100, 10, 5), 1);
+         f.Polyline(jobtest::Square(600, 10, 5), 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool simulating : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (simulating ? ", simulated" : ""));
+      jobtest::JobFixture f;
+      f.ctx.settings.table_width = f.ctx.settings.real_width = 1000;
+      f.ctx.settings.table_height = 800;
+      c.setup(f);
+      f.ctx.simulating = simulating;
+      double on = 0.0, off = 0.0;
+      int seconds = 0;
+      EXPECT_EQ(BuildAndEstimateJob(f.ctx, on, off, seconds), 1);
+      for (const JobMessage& m : f.ctx.messages) EXPECT_NE(m.text_id, job_text::kNoData);
+      EXPECT_FALSE(f.ctx.stream.empty());
+    }
+  }
 }
 
 }  // namespace

@@ -2,15 +2,18 @@
 // two-head smart mode and with continuous cut, the drawing moved into the
 // chosen table corner with the grid shown by the renderer, fill sheet,
 // OK storing the program's machining array, Cancel putting the drawing and
-// the stored grid back, and an empty drawing that nothing happens to.
+// the stored grid back, an empty drawing that nothing happens to, and the
+// job repeating the copies where the view draws them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
 
 #include "cadcore/display/draw_render.h"
 #include "cadcore/operation/operation.h"
+#include "jobstream/builder/job_builder.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
 #include "platform/window/window_backend.h"
@@ -149,6 +152,133 @@ TEST_F(ArrayWorkTest, TheEstimateAndZoomToDrawingCountEveryCopy) {
   EXPECT_GT(wide, 0.8 * (client.right - client.left)) << "fitted, not only shrunk";
 }
 
+// Where the controller puts copy (row i, column j) of the job the record
+// describes, from the drawing: it steps away from the start corner by the
+// pitches, the staggers signed as the record holds them.
+Gk_Vec RecordCopyShift(const _WORK_INFO_V0& info, int i, int j) {
+  const int c = info.startCorner;
+  const double sx = c < 2 ? 1.0 : -1.0;
+  const double sy = c % 2 == 0 ? 1.0 : -1.0;
+  return Gk_Vec(sx * j * info.columnPitchUm * 0.001 + (i % 2 == 1 ? info.rowStaggerUm * 0.001 : 0.0),
+                sy * i * info.rowPitchUm * 0.001 + (j % 2 == 1 ? info.colStaggerUm * 0.001 : 0.0),
+                0.0);
+}
+
+// The job repeats the copies where the view draws them, for every table
+// origin corner and every start corner of the dialog, and before the dialog
+// was ever opened (an array that came with a job file): the record starts
+// from the corner that the origin and the shown corner give, its array
+// spans the copies the renderer draws, and the controller's copies are the
+// renderer's.
+TEST_F(ArrayWorkTest, TheJobRepeatsTheCopiesWhereTheViewDrawsThem) {
+  const int want[4][4] = {{3, 1, 2, 0}, {1, 3, 0, 2}, {2, 0, 3, 1}, {0, 2, 1, 3}};
+  const int radios[4] = {1528, 1529, 1159, 1160};
+  // The table origin turns the machine's axes as the settings do.
+  const bool x_dir[4] = {true, false, true, false};
+  const bool y_dir[4] = {false, false, true, true};
+  state_.m_iVirual = 1;  // the job's table is the dialog's, 600 x 400
+  Dw_Lines* part = AddRect(100, 100, 150, 130, 1);
+  view_->RebuildUsedLayers(0);
+  const auto check_job = [&](int pos, int corner, const char* when) {
+    SCOPED_TRACE(testing::Message() << "POS " << pos << ", corner " << corner << " " << when);
+    boxes_.Clear();
+    view_->StartJob();
+    double on = 0.0, travel = 0.0;
+    int seconds = 0;
+    ASSERT_EQ(BuildAndEstimateJob(view_->m_job, on, travel, seconds), 1);
+    EXPECT_TRUE(boxes_.Texts().empty());
+    const _WORK_INFO_V0& info = state_.m_workInfo;
+    EXPECT_EQ(info.startCorner, want[pos][corner]);
+    double cp = 0.0, rp = 0.0;
+    ASSERT_TRUE(Render().array_pitches(cp, rp));
+    const Gk_Rect& r = part->rect();
+    Gk_Pt low = r.lb(), high = r.rt();
+    for (int i = 0; i < Render().array_rows; ++i) {
+      for (int j = 0; j < Render().array_cols; ++j) {
+        const Gk_Vec drawn = Render().array_copy_shift(i, j, cp, rp);
+        const Gk_Vec cut = RecordCopyShift(info, i, j);
+        EXPECT_NEAR(cut.x(), drawn.x(), 1e-3) << i << ", " << j;
+        EXPECT_NEAR(cut.y(), drawn.y(), 1e-3) << i << ", " << j;
+        low = Gk_Pt(std::min(low.x(), r.lb().x() + drawn.x()), std::min(low.y(), r.lb().y() + drawn.y()), 0);
+        high = Gk_Pt(std::max(high.x(), r.rt().x() + drawn.x()), std::max(high.y(), r.rt().y() + drawn.y()), 0);
+      }
+    }
+    // The record's array is the one the copies fill, and its corner is home.
+    EXPECT_NEAR(info.drawingOriginXUm * 0.001, low.x(), 1e-3);
+    EXPECT_NEAR(info.drawingOriginYUm * 0.001, low.y(), 1e-3);
+    EXPECT_NEAR(info.drawingWidthUm * 0.001, high.x() - low.x(), 1e-3);
+    EXPECT_NEAR(info.drawingHeightUm * 0.001, high.y() - low.y(), 1e-3);
+    EXPECT_NEAR(info.startXUm * 0.001, low.x(), 1e-3);
+    EXPECT_NEAR(info.startYUm * 0.001, low.y(), 1e-3);
+  };
+  // A job file's array, shown by the renderer at the corner it starts with.
+  state_.m_workArray = {2, 2, 4.0f, 5.0f, 7.0f, 3.0f, {}};
+  Render().array_rows = Render().array_cols = 2;
+  Render().array_row_gap = 4;
+  Render().array_col_gap = 5;
+  Render().array_row_shift = 7;
+  Render().array_col_shift = 3;
+  for (int pos = 0; pos < 4; ++pos) {
+    state_.m_iPos = pos;
+    g_x_dir = x_dir[pos];
+    g_y_dir = y_dir[pos];
+    check_job(pos, Render().array_mode, "before the dialog");
+  }
+  for (int pos = 0; pos < 4; ++pos) {
+    state_.m_iPos = pos;
+    g_x_dir = x_dir[pos];
+    g_y_dir = y_dir[pos];
+    for (int corner = 0; corner < 4; ++corner) {
+      CArrayWorkDlg* dialog = Open();
+      ASSERT_NE(dialog, nullptr);
+      auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+      d->Click(radios[corner]);
+      d->Click(IDOK);
+      check_job(pos, corner, "from the dialog");
+    }
+  }
+}
+
+// The path page's estimate is the one of the array it was made for: once
+// the dialog stores another array the page shows none until Optimize makes
+// the new one, and the array it was made for brings it back.
+TEST_F(ArrayWorkTest, TheEstimateGoesWithTheArrayItWasMadeFor) {
+  AddRect(100, 100, 150, 130, 1);
+  document_->m_fileModule.m_vLayInfo[1].WORKSPEED = 5;
+  view_->RebuildUsedLayers(0);
+  CPathSortPane pane(state_, nullptr);
+  ASSERT_TRUE(pane.Create(CPathSortPane::IDD, nullptr));
+  const auto shown = [&] {
+    pane.ShowEstimate();  // as the pane does at idle time
+    return pane.GetDlgItemText(1462);
+  };
+  const auto store = [&](const char* columns, const char* rows) {
+    CArrayWorkDlg* dialog = Open();
+    auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+    d->Click(1528);
+    d->Type(kColumns, columns);
+    d->Type(kRows, rows);
+    d->Click(IDOK);
+  };
+  store("1", "1");
+  pane.OnOptimize();
+  EXPECT_EQ(shown(), "160.00");
+  store("2", "2");
+  EXPECT_FALSE(view_->CurrentPathEstimate().has_value());
+  EXPECT_EQ(shown(), "");
+  pane.OnOptimize();
+  EXPECT_EQ(shown(), "640.00");
+  store("3", "2");
+  EXPECT_EQ(shown(), "") << "not the four copies' figure";
+  store("2", "2");
+  EXPECT_EQ(shown(), "640.00");
+  // A gap alone changes the array the figure was made for as well.
+  CArrayWorkDlg* dialog = Open();
+  platform::MakeHeadlessDriver(dialog->m_hWnd)->Type(kColSpacing, "7");
+  platform::MakeHeadlessDriver(dialog->m_hWnd)->Click(IDOK);
+  EXPECT_EQ(shown(), "");
+}
+
 // "New" drops the stored grid as well as the shown one: a job of the new
 // drawing is not repeated, and the dialog opens on 1 x 1 again.
 TEST_F(ArrayWorkTest, ANewDocumentForgetsTheStoredGrid) {
@@ -202,6 +332,46 @@ TEST_F(ArrayWorkTest, CancelPutsTheDrawingAndTheStoredGridBack) {
   Paint();
   Click(part->points()[1]);
   EXPECT_EQ(Op().selection().count(), 1);
+}
+
+// The dialog moves the drawing without an undo step and stores the array
+// its job file keeps: a saved drawing is changed when it was moved or got
+// another array, and left unchanged when the dialog changed neither.
+TEST_F(ArrayWorkTest, AMoveOrANewArrayMarksTheDrawingChanged) {
+  struct Case {
+    const char* what;
+    int corner;            // radio clicked, 0 none
+    const char* columns;   // typed, null none
+    int button;
+    bool changed;
+  } const cases[] = {
+      {"OK moving it to another corner", 1160, nullptr, IDOK, true},
+      {"OK with another array, where it stands", 0, "3", IDOK, true},
+      {"OK leaving all as it was", 0, nullptr, IDOK, false},
+      {"OK on the corner it stands in", 1528, "1", IDOK, false},
+      {"Cancel after moving it and back", 1160, nullptr, IDCANCEL, true},
+      {"Cancel without a move", 0, "4", IDCANCEL, false},
+  };
+  Dw_Lines* part = AddRect(100, 100, 150, 130);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Saved in the top left corner, 1 x 1.
+    CArrayWorkDlg* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+    d->Click(1528);
+    d->Type(kColumns, "1");
+    d->Click(IDOK);
+    document_->SetModifiedFlag(FALSE);
+    const Gk_Rect saved = part->rect();
+
+    Open();
+    if (c.corner != 0) d->Click(c.corner);
+    if (c.columns != nullptr) d->Type(kColumns, c.columns);
+    d->Click(c.button);
+    EXPECT_EQ(document_->IsModified() != FALSE, c.changed);
+    EXPECT_EQ(part->rect().lt().x() != saved.lt().x(), c.button == IDOK && c.corner == 1160);
+  }
 }
 
 TEST_F(ArrayWorkTest, FillSheetMakesTheSpacingPositiveAndCountsTheSheet) {

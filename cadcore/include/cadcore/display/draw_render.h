@@ -132,6 +132,12 @@ class Dw_Draw_Render {
   double array_row_shift = 0.0;  // x offset of odd rows
   double array_col_shift = 0.0;  // y offset of odd columns
   int array_mode = 3;            // direction of the copies
+  // The pitches of the array preview's cells (the drawing's extents and the
+  // gaps); false while it shows no copies.
+  bool array_pitches(double& column_pitch, double& row_pitch);
+  // Where the drawing moves to in the preview's cell (row, column): where
+  // the person sees each copy the controller is to cut.
+  Gk_Vec array_copy_shift(int row, int column, double column_pitch, double row_pitch) const;
 
  private:
   Dw_System_Setting const& settings() const;
@@ -141,11 +147,6 @@ class Dw_Draw_Render {
   // last filled group selected; the brush selected before is put back.
   void fill_groups(Gk_Void_List& groups, Gk_Tran& t);
   void draw_array_preview();
-  // The pitches of the array preview's cells (the drawing's extents and the
-  // gaps); false while it shows no copies.
-  bool array_pitches(double& column_pitch, double& row_pitch);
-  // Where the drawing moves to in the preview's cell (row, column).
-  Gk_Vec array_copy_shift(int row, int column, double column_pitch, double row_pitch) const;
   void set_entity_colour(Dw_Drawable& e, Gk_Qdc& qdc) const;
   void select_pass(Gk_Tran& t, Gk_Qdc& qdc, bool once);
 

@@ -1,5 +1,6 @@
 // A job built for the controller or a file: checked, ordered, built and
 // estimated.
+#include <algorithm>
 #include <cmath>
 
 #include "cadcore/kernel/object_list.h"
@@ -24,6 +25,15 @@ bool DrawingOnTable(JobContext& ctx) {
                      kTableSlack);
 }
 
+// Whether the job marks the material anywhere: every emitter writes its
+// burns with a laser switched on, except the simulated dotted cutting of a
+// dot layer, which only records the stretches the controller would burn.
+bool MarksMaterial(const JobContext& ctx) {
+  if (ctx.stream.fires_laser()) return true;
+  return ctx.simulating && std::any_of(ctx.sim_points.begin(), ctx.sim_points.end(),
+                                       [](const JobSimPoint& p) { return p.laser == 1; });
+}
+
 }  // namespace
 
 int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel_length,
@@ -39,9 +49,9 @@ int BuildAndEstimateJob(JobContext& ctx, double& laser_on_length, double& travel
     ctx.stream.Clear();
     return 0;
   }
-  // A job that never switches a laser on cuts nothing: whatever it held was
-  // left out (a picture too large for its step, say). It is no job to keep.
-  if (!ctx.stream.fires_laser()) {
+  // A job that marks nothing cuts nothing: whatever it held was left out (a
+  // picture too large for its step, say). It is no job to keep.
+  if (!MarksMaterial(ctx)) {
     ctx.stream.Clear();
     return ctx.Show(job_text::kNoData);
   }

@@ -144,6 +144,10 @@ void CArrayWorkDlg::InitValues() {
 }
 
 void CArrayWorkDlg::MoveDrawing(double dx, double dy) {
+  // No undo step records the move: it marks the drawing changed, Cancel's
+  // move back too (a save while the dialog was open wrote the drawing where
+  // a preview had put it, and the way back is exact only to rounding).
+  if (dx != 0.0 || dy != 0.0) document_.SetModifiedFlag(TRUE);
   Gk_Tran const t = translate_transf(Gk_Vec{dx, dy, 0.0});
   operation_.clear_selectlist(false);
   if (Dw_Drawing* d = operation_.drawing())
@@ -251,7 +255,10 @@ void CArrayWorkDlg::OnOK() {
   RaiseCounts();
   ShowMembers();
   CAppState& state = document_.State();
+  // The array goes into the drawing's job file.
+  ArrayValues const before = state.m_workArray;
   StoreValues(state.m_workArray);
+  if (state.m_workArray != before) document_.SetModifiedFlag(TRUE);
   state.m_workArrayPreview.rows = state.m_workArrayPreview.cols = 1;
   ShowGrid(state.m_workArray);
   ShowWindow(SW_HIDE);

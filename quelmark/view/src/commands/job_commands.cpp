@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "cadcore/display/draw_render.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object_list.h"
@@ -45,6 +46,14 @@ void CQuelmarkView::StartJob() {
   m_job.ordered = &state_.m_orderedEntities;
   Dw_Drawing* drawing = m_operation.drawing();
   m_job.drawing = drawing != nullptr ? &drawing->object_list() : nullptr;
+  // The controller repeats the copies where the view draws them: from the
+  // corner the array dialog set on the renderer or, before the dialog was
+  // ever opened (an array that came with a job file), from the renderer's
+  // own corner, which the view draws as well. The renderer draws any other
+  // value as corner 3.
+  const Dw_Draw_Render* render = m_operation.cur_draw_render();
+  const int corner = render != nullptr ? render->array_mode : 3;
+  m_job.preview_corner = corner >= 0 && corner <= 3 ? corner : 3;
   FillJobSettings(state_, m_job.settings);
   IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
   m_job.press_time = static_cast<std::int16_t>(ini.ReadInt("SEND", "ZTIME", 0));

@@ -60,6 +60,7 @@ struct ArrayValues {
   float rowShift = 0.0f;
   float colShift = 0.0f;
   float more[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+  bool operator==(const ArrayValues&) const = default;
 };
 
 // A tool-bar edit of the main frame (position, size, angle), which the view

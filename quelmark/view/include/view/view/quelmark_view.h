@@ -23,6 +23,7 @@
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/language/job_stream.h"
 #include "platform/window/window.h"
+#include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 #include "speedplan/planner/speedplan.h"
 
@@ -257,9 +258,10 @@ class CQuelmarkView : public CViewInterface {
   // stood then: the whole job (every copy of a machining array). Every path
   // pane shows it, the machine panel's page and the frame's floating one.
   void RecordPathEstimate(const JobEstimateTotals& estimate);
-  // That estimate while the drawing is the one it was made for: none after
-  // New, Open or an import, or once a recorded edit followed it (an undo
-  // back to that state brings it back).
+  // That estimate while the drawing and the machining array are the ones it
+  // was made for: none after New, Open or an import, once a recorded edit
+  // followed it, or once the array dialog stored another array (an undo
+  // back to that state, or the array as it was, brings it back).
   std::optional<JobEstimateTotals> CurrentPathEstimate() const;
   // Where the drawing's history stands (0 without one): it moves with every
   // recorded edit and differs for another drawing.
@@ -385,9 +387,11 @@ class CQuelmarkView : public CViewInterface {
   int follow_hook_ = 0;  // the idle hook that runs FollowSelection
   // The state of the drawing's history FollowDrawingHistory last saw.
   std::uint64_t seen_history_ = 0;
-  // The last path estimate and the history state it was made at.
+  // The last path estimate, and the history state and the machining array
+  // it was made at.
   std::optional<JobEstimateTotals> path_estimate_;
   std::uint64_t path_estimate_history_ = 0;
+  ArrayValues path_estimate_array_;
 };
 
 // The one view while its window exists.
