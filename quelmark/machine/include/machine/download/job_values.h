@@ -5,6 +5,9 @@
 
 class CAppState;
 class CFileModule;
+class Dw_Drawable;
+class Dw_Object_List;
+struct LayerInfo;
 
 inline constexpr int kStartSpeedText = 33133;
 inline constexpr int kStartAccelerationText = 33134;
@@ -33,10 +36,20 @@ struct FeedValues {
 };
 
 FeedValues ComputeFeed(const FeedInputs& in);
+
+// The record of layer `number` among the used layers, from the bitmap table
+// for a picture and the vector table for anything else; null when no used
+// layer carries it.
+const LayerInfo* UsedLayerRecord(const CFileModule& module, int number, bool picture);
+
+// Whether the job of `list` may cut something: a block group, a group (its
+// members have layers of their own), or an entity whose used layer is
+// output. False only when every entity lies on a layer that is not output
+// (or on none in use): the job would cut nothing.
+bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module);
 // Continuous cut feeds only what lies beyond the drawing.
 FeedValues ContinuousCutFeed(const FeedInputs& in);
 
-class Dw_Object_List;
 struct ArrayValues;
 
 inline constexpr int kNoTemplateText = 33062;
