@@ -1,11 +1,10 @@
 #pragma once
 // The values a download checks and computes before it builds a job: the
-// layers' speeds against the machine's start values, and how far the
-// material is fed between jobs.
+// layers' speeds against the machine's start values, how far the material
+// is fed between jobs, and whether the drawing holds anything to cut.
 
 class CAppState;
 class CFileModule;
-class Dw_Drawable;
 class Dw_Object_List;
 struct LayerInfo;
 
@@ -36,6 +35,8 @@ struct FeedValues {
 };
 
 FeedValues ComputeFeed(const FeedInputs& in);
+// Continuous cut feeds only what lies beyond the drawing.
+FeedValues ContinuousCutFeed(const FeedInputs& in);
 
 // The record of layer `number` among the used layers, from the bitmap table
 // for a picture and the vector table for anything else; null when no used
@@ -47,8 +48,6 @@ const LayerInfo* UsedLayerRecord(const CFileModule& module, int number, bool pic
 // output. False only when every entity lies on a layer that is not output
 // (or on none in use): the job would cut nothing.
 bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module);
-// Continuous cut feeds only what lies beyond the drawing.
-FeedValues ContinuousCutFeed(const FeedInputs& in);
 
 struct ArrayValues;
 
