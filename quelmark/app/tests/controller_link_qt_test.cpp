@@ -4,15 +4,18 @@
 // found as soon as it is attached, and again after a disconnect and a
 // connect in the device dialog and after the link is lost; a download fills
 // the download dialog's progress bar block by block and leaves it full under
-// the success box; an array job reaches the controller from the corner the
-// array dialog shows. The pane and the finished download are left as
-// screenshots.
+// the success box, and the dialog goes however that box is left; a drawing
+// with nothing to cut is refused before the controller is asked; the file
+// page follows a reconnection to the controller started afresh; an array job
+// reaches the controller from the corner the array dialog shows. The pane
+// and the finished download are left as screenshots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -23,9 +26,13 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/operation/operation.h"
 #include "controller_sim/udp_controller.h"
+#include "layers/grid/grid_list_ctrl.h"
+#include "layers/pane/layer_list_pane.h"
+#include "layers/pane/layer_pane_install.h"
 #include "link_test_options.h"
 #include "machine/connect/device_connect_dialog.h"
 #include "machine/download/download_dialog.h"
+#include "machine/files/file_list_pane.h"
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/controls/user_input.h"
@@ -64,6 +71,10 @@ class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParam
     options.time_scale = 0.5;
     link_options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(options);
     usb_ = std::make_unique<usbport::fake::ScopedFakeUsb>();
+    ASSERT_NO_FATAL_FAILURE(StartController());
+  }
+  // The simulated controller on its address, holding no job.
+  void StartController() {
     sim::UdpControllerOptions controller;
     controller.address = Loopback(2);
     controller.port = kControllerPort;
@@ -115,6 +126,27 @@ class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParam
     SendMessage(frame_->Window(), WM_COMMAND, 32818, 0);
     Settle();
     EXPECT_EQ(ui.Unused(), 0);
+  }
+
+  // The machine panel's download dialog, shown by its Load button.
+  CDownloadDlg& ShowDownload(CQuelmarkApp& app) {
+    auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+    EXPECT_NE(panel, nullptr);
+    platform::user::Click(panel->GetDlgItem(CMachinePanel::kLoad)->m_hWnd);
+    Settle();
+    return *panel->DownloadDialog();
+  }
+  static bool DownloadEnabled(CDownloadDlg& download) {
+    return download.GetDlgItem(CDownloadDlg::kDownload)->IsWindowEnabled() != 0;
+  }
+  static int Bar(CDownloadDlg& download) {
+    return static_cast<int>(download.SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS));
+  }
+  std::vector<std::string> StoredNames() {
+    sim_->Settle();
+    std::vector<std::string> names;
+    for (const sim::StoredFile& f : sim_->Core().Files()) names.push_back(f.name);
+    return names;
   }
 
   std::unique_ptr<motionlink::ScopedLinkTestOptions> link_options_;
@@ -212,6 +244,129 @@ TEST_P(ControllerLink, TheProgressBarFollowsTheBlocksAndIsFullUnderTheSuccessBox
   Settle();
   EXPECT_EQ(SendMessage(bar, PBM_GETPOS, 0, 0), 0);
 
+  EndProgram(app);
+}
+
+// However the success box is left, the download dialog goes as after OK, and
+// Load brings it back empty and ready for the next job.
+TEST_P(ControllerLink, TheDownloadDialogGoesHoweverTheSuccessBoxIsLeft) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  ExpectConnected();
+  platform::ScriptedMessageBoxes boxes;
+  DrawRectangle(*frame_, Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
+  using Leave = std::function<void(platform::DialogDriver&)>;
+  const std::pair<const char*, Leave> ways[] = {
+      {"esc", [](platform::DialogDriver& d) { d.PressEscape(); }},
+      {"close", [](platform::DialogDriver& d) { d.Close(); }},
+      {"count",
+       [](platform::DialogDriver& d) {
+         platform::SteppedClock clock(GetTickCount());
+         for (int tick = 0; tick < 40 && d.IsOpen(); ++tick) {
+           clock.Advance(100);
+           platform::PumpMessages();
+         }
+       }},
+  };
+  std::vector<std::string> names;
+  for (const auto& [how, leave] : ways) {
+    SCOPED_TRACE(how);
+    CDownloadDlg& download = ShowDownload(app);
+    ASSERT_TRUE(download.IsWindowVisible());
+    EXPECT_TRUE(DownloadEnabled(download));
+    EXPECT_EQ(Bar(download), 0);
+    download.SetDlgItemText(CDownloadDlg::kName, how);
+    names.push_back(how);
+    bool closed = false;
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1284), GetLangString(32898)) << "the success box";
+      leave(d);
+      closed = !d.IsOpen();
+    });
+    platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(download.IsWindowVisible()) << "gone as after OK";
+    EXPECT_EQ(StoredNames(), names);
+  }
+  EXPECT_TRUE(boxes.Texts().empty());
+  EndProgram(app);
+}
+
+// The only layer's output switched off in the layer list: Load and the
+// download button say there is nothing to cut, before the controller is
+// asked about the name, and store nothing; the button stays ready.
+TEST_P(ControllerLink, ADownloadWithNothingToCutSaysSoBeforeAskingTheController) {
+  constexpr std::uint8_t kFileExistCode = 0x17;
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  const std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), state);
+  ASSERT_NE(layers, nullptr);
+  ExpectConnected();
+  platform::ScriptedMessageBoxes boxes;
+  DrawRectangle(*frame_, Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
+  Settle();
+  ASSERT_EQ(layers->m_grid.GetItemCount(), 1);
+  ASSERT_EQ(layers->m_grid.GetRowCheck(0), 1);
+  layers->m_grid.SendMessage(WM_PAINT);
+  const RECT box = layers->m_grid.CheckBoxRect();
+  RECT row{};
+  layers->m_grid.GetRowRect(0, &row);
+  platform::user::ClickListAt(layers->m_grid.m_hWnd, POINT{box.left + 2, row.top + 5},
+                              platform::user::Press::kLeft);
+  Settle();
+  ASSERT_EQ(layers->m_grid.GetRowCheck(0), 0) << "the layer is not output";
+
+  CDownloadDlg& download = ShowDownload(app);
+  download.SetDlgItemText(CDownloadDlg::kName, "none");
+  sim_->Settle();
+  const std::size_t asked = sim_->Core().RequestsWithCode(kFileExistCode);
+  platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+  Settle();
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(32924)});
+  sim_->Settle();
+  EXPECT_EQ(sim_->Core().RequestsWithCode(kFileExistCode), asked);
+  EXPECT_TRUE(StoredNames().empty());
+  EXPECT_TRUE(download.IsWindowVisible());
+  EXPECT_TRUE(DownloadEnabled(download));
+  EXPECT_EQ(Bar(download), 0);
+  EndProgram(app);
+}
+
+// The file page on screen lists the jobs of the controller: reconnected to
+// the controller started afresh without its jobs, it lists none without its
+// tab being chosen again.
+TEST_P(ControllerLink, TheFilePageFollowsAReconnectionToTheControllerStartedAfresh) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  const std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), state);
+  ASSERT_NE(files, nullptr);
+  ExpectConnected();
+  platform::ScriptedMessageBoxes boxes;
+  sim_->Core().PutFile({"old1", {1, 2, 3}, {}});
+  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
+  ASSERT_NE(panel, nullptr);
+  // The file page is the last tab.
+  HWND tab = panel->GetDlgItem(CMachinePanel::kTab)->m_hWnd;
+  platform::user::SelectIndex(tab, static_cast<int>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)) - 1);
+  Settle();
+  ASSERT_TRUE(files->IsWindowVisible());
+  ASSERT_EQ(files->m_list.GetItemCount(), 1);
+  EXPECT_EQ(files->m_list.GetItemText(0, 0), "old1");
+
+  sim_->Stop();
+  ASSERT_NO_FATAL_FAILURE(StartController());
+  InDeviceDialog(CDeviceConnectDlg::kConnect);
+  ExpectConnected();
+  ASSERT_TRUE(files->IsWindowVisible());
+  EXPECT_EQ(files->m_list.GetItemCount(), 0) << "the old controller's job is gone";
+  Shot(app.MainFrame()->GetSafeHwnd(), "file_page_after_reconnection");
+  EXPECT_TRUE(boxes.Texts().empty());
   EndProgram(app);
 }
 

@@ -15,6 +15,7 @@
 #include "lightguide/dialog/light_plate_command.h"
 #include "lightguide/dialog/light_plate_dialog.h"
 #include "lightguide/placement/dot_outline.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
 #include "platform/loop/message_loop.h"
@@ -111,6 +112,62 @@ TEST_F(LightPlateOnQt, TheDesignDialogInChineseAndEnglishImportsItsDots) {
   std::size_t all = 0;
   for (Dw_Object* o = drawing->object_list().get_head(); o != nullptr; o = o->next()) ++all;
   EXPECT_EQ(all, 2 * dots) << "the second import adds its own dots";
+
+  DestroyWindow(app.MainFrame()->GetSafeHwnd());
+  platform::PumpMessages();
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// Values that leave the plate without a dot are refused in the language in
+// use, by the preview as by Import, with the field to put right focused;
+// nothing reaches the drawing.
+TEST_F(LightPlateOnQt, ValuesThatLeaveThePlateWithoutDotsAreRefusedInTheLanguageInUse) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, "quelmark-light-plate-refusal-qt-" + std::to_string(getpid())));
+  InstallLightGuideCommand(*app.MainFrame(), state);
+  Settle();
+  platform::Frame* frame = app.MainFrame()->GetFrame();
+  platform::ScriptedMessageBoxes boxes;
+  struct Refusal {
+    int field;
+    const char* typed;
+    int button;
+    const char* shown;
+  };
+  auto refuse = [&](const std::vector<Refusal>& refusals, const std::string& shot) {
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.typed);
+        const std::string before = d.Text(r.field);
+        d.Type(r.field, r.typed);
+        d.Click(r.button);
+        EXPECT_EQ(boxes.Texts(), std::vector<std::string>(1, r.shown));
+        boxes.Clear();
+        EXPECT_EQ(CWnd::GetFocus(), DialogOf(d)->GetDlgItem(r.field));
+        EXPECT_TRUE(d.IsOpen());
+        if (r.field == refusals.back().field) Shot(d.Dialog(), shot);
+        d.Type(r.field, before);
+      }
+      d.Click(Dlg::kClose);
+    });
+    frame->ChooseMenuCommand(kCommandLightGuidePlate);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+  };
+  refuse({{Dlg::kInitWidth, "-1", Dlg::kPreview, "输入错误 >0"},
+          {Dlg::kStartX, "0", Dlg::kImport, "输入错误 >0"},
+          {Dlg::kPlateWidth, "0.3", Dlg::kPreview, "输入错误 >=0.35"}},
+         "light_plate_refused_chinese");
+  SelectLanguage(1033);
+  SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
+  Settle();
+  refuse({{Dlg::kStartX, "0", Dlg::kPreview, "Input error: >0"},
+          {Dlg::kPlateHeight, "0.1", Dlg::kImport, "Input error: 1~2000000"}},
+         "light_plate_refused_english");
+  EXPECT_EQ(g_pActiveView->m_operation.drawing()->object_list().count(), 0);
 
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();

@@ -139,11 +139,20 @@ TEST(LightPlateDots, NarrowPlatesZeroRowsAndUnusableValues) {
   };
   LightPlateValues dense;
   dense.sy0 = dense.sy1 = 1e-4;  // some 27 million dots
+  // Dots 0.25 and 0.5 wide: a mean of 0.375, exact in binary.
+  LightPlateValues least_wide;
+  least_wide.w0 = 0.25;
+  least_wide.W = 0.375;
+  LightPlateValues below_least = least_wide;
+  below_least.W = std::nextafter(0.375, 0.0);
   using S = LightSource;
   using R = PlacementResult;
   const Case cases[] = {
-      {"narrow plate", narrow, S::kOneSide, R::kDone, 0},
-      {"narrow plate, both sides", narrow, S::kBothSides, R::kDone, 0},
+      {"narrow plate", narrow, S::kOneSide, R::kEmpty, 0},
+      {"narrow plate, both sides", narrow, S::kBothSides, R::kEmpty, 0},
+      {"the least width: one row", least_wide, S::kOneSide, R::kDone, 29},
+      {"just below it: none", below_least, S::kOneSide, R::kEmpty, 0},
+      {"lower than every dot", with(&LightPlateValues::H, 0.15), S::kOneSide, R::kEmpty, 0},
       {"one row", one_row, S::kOneSide, R::kDone, 29},
       {"both sides, one row each way", both_one_row, S::kBothSides, R::kDone, 29 + 99},
       {"Y spacing 0", with(&LightPlateValues::sy0, 0), S::kOneSide, R::kUnusable, 0},
@@ -162,6 +171,20 @@ TEST(LightPlateDots, NarrowPlatesZeroRowsAndUnusableValues) {
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(boxes.size(), c.dots);
   }
+  for (const Case& c : cases) {
+    // Exactly the plates without a row are narrower than the least width.
+    std::vector<DotRow> rows;
+    DotPlacement(c.values, {c.source}).Rows(rows);
+    if (c.result == R::kUnusable || c.result == R::kTooMany) continue;
+    EXPECT_EQ(rows.empty(), c.values.W < LeastPlateWidth(c.values, c.source)) << c.what;
+  }
+  LightPlateValues small;
+  small.W = small.H = 1;  // one row at the plate's left end, where the ellipse is a point
+  PlacementResult in_ellipse{};
+  EXPECT_TRUE(DotPlacement(small, {S::kOneSide, RowArrangement::kVertical, PlateShape::kEllipse})
+                  .Boxes(&in_ellipse)
+                  .empty());
+  EXPECT_EQ(in_ellipse, R::kEmpty);
   EXPECT_EQ(FirstUnusableValue(LightPlateValues{}), -1);
   EXPECT_EQ(FirstUnusableValue(with(&LightPlateValues::W, -2)), static_cast<int>(PlateField::kW));
   EXPECT_EQ(FirstUnusableValue(with(&LightPlateValues::sx0, 0)), static_cast<int>(PlateField::kSx0));
@@ -195,7 +218,12 @@ TEST(LightPlateDots, ARandomSweepOfValuesAlwaysEndsWithinTheLimit) {
         },
         20000);
     ASSERT_LE(count, 20000);
-    if (result == PlacementResult::kUnusable) { ASSERT_EQ(count, 0); }
+    if (result == PlacementResult::kUnusable || result == PlacementResult::kEmpty) {
+      ASSERT_EQ(count, 0);
+    }
+    if (result == PlacementResult::kDone && c.source != LightSource::kLShaped) {
+      ASSERT_GT(count, 0);
+    }
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }

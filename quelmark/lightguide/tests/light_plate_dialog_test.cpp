@@ -19,6 +19,7 @@
 #include "platform/window/window.h"
 #include "platform/window/window_backend.h"
 #include "shell/document/document.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell_test_support.h"
 
@@ -146,36 +147,74 @@ TEST_F(LightPlateDialogTest, ImportMakesTheTypedPatternSelectedOnLayerZero) {
   EXPECT_TRUE(document_->IsModified());
 }
 
+// Values that leave the plate without a dot are refused in the language in
+// use with the field to put right focused, whether the preview shows them
+// (its button, or a choice that redraws it) or Import would make them;
+// nothing is made and the dialog stays.
 TEST_F(LightPlateDialogTest, ValuesThatMakeNoPatternAreRefusedAndTheFieldFocused) {
   struct Case {
-    int field;
-    const char* text;
-    int focused;  // 0: none
+    const char* what;
+    int choice;  // clicked first; 0: none
+    std::vector<std::pair<int, const char*>> typed;
+    int focused;
+    const char* detail;
   };
   const Case cases[] = {
-      {Dlg::kStartY, "0", Dlg::kStartY},
-      {Dlg::kFinalY, "-1", Dlg::kFinalY},
-      {Dlg::kStartX, "0", Dlg::kStartX},
-      {Dlg::kPlateWidth, "0", Dlg::kPlateWidth},
-      {Dlg::kInitHeight, "-0.5", Dlg::kInitHeight},
-      {Dlg::kPlateHeight, "100000", 0},  // far over two million dots
+      {"initial width -1", 0, {{Dlg::kInitWidth, "-1"}}, Dlg::kInitWidth, ">0"},
+      {"X spacing 0", 0, {{Dlg::kStartX, "0"}}, Dlg::kStartX, ">0"},
+      {"final Y spacing -1", 0, {{Dlg::kFinalY, "-1"}}, Dlg::kFinalY, ">0"},
+      {"initial height -0.5", 0, {{Dlg::kInitHeight, "-0.5"}}, Dlg::kInitHeight, ">0"},
+      {"plate width 0", 0, {{Dlg::kPlateWidth, "0"}}, Dlg::kPlateWidth, ">0"},
+      {"narrower than its dots", 0, {{Dlg::kPlateWidth, "0.3"}}, Dlg::kPlateWidth, ">=0.35"},
+      {"both sides, narrower than two dots", Dlg::kBothSides, {{Dlg::kPlateWidth, "0.6"}},
+       Dlg::kPlateWidth, ">=0.7"},
+      {"lower than every dot", 0, {{Dlg::kPlateHeight, "0.1"}}, Dlg::kPlateHeight, "1~2000000"},
+      {"an ellipse too small for a dot", Dlg::kEllipsePlate,
+       {{Dlg::kPlateWidth, "1"}, {Dlg::kPlateHeight, "1"}}, Dlg::kPlateHeight, "1~2000000"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.field);
-    platform::ScriptedMessageBoxes boxes;
-    Dlg dialog(state_, document_.get());
-    const INT_PTR result = Run(dialog, [&](platform::DialogDriver& d) {
-      d.Type(c.field, c.text);
-      d.Click(Dlg::kImport);
-      ASSERT_EQ(boxes.Texts().size(), 1u);
-      EXPECT_THAT(boxes.Texts().front(), testing::HasSubstr("输入错误"));
-      if (c.focused != 0) { EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(c.focused)); }
-      d.Click(Dlg::kClose);
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_TRUE(Entities().empty());
-    EXPECT_FALSE(document_->IsModified());
+  const std::pair<const char*, std::function<void(platform::DialogDriver&)>> triggers[] = {
+      {"the preview button", [](platform::DialogDriver& d) { d.Click(Dlg::kPreview); }},
+      {"another dot shape", [](platform::DialogDriver& d) { d.Select(Dlg::kDotMode, kDotEllipse); }},
+      {"Import", [](platform::DialogDriver& d) { d.Click(Dlg::kImport); }},
+  };
+  const std::string wrong = std::string(GetLangString(32917)) + " ";
+  for (const auto& [how, trigger] : triggers) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " by " + how);
+      platform::ScriptedMessageBoxes boxes;
+      Dlg dialog(state_, document_.get());
+      const INT_PTR result = Run(dialog, [&](platform::DialogDriver& d) {
+        if (c.choice != 0) d.Click(c.choice);
+        ASSERT_TRUE(boxes.Texts().empty());
+        for (const auto& [field, text] : c.typed) d.Type(field, text);
+        trigger(d);
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Texts().front(), wrong + c.detail);
+        EXPECT_EQ(CWnd::GetFocus(), dialog.GetDlgItem(c.focused));
+        EXPECT_TRUE(d.IsOpen());
+        d.Click(Dlg::kClose);
+      });
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(Entities().empty());
+      EXPECT_FALSE(document_->IsModified());
+    }
   }
+}
+
+// Past the dot limit Import refuses; the preview shows the first dots.
+TEST_F(LightPlateDialogTest, APatternOverTheDotLimitIsRefusedByImportOnly) {
+  platform::ScriptedMessageBoxes boxes;
+  Dlg dialog(state_, document_.get());
+  const INT_PTR result = Run(dialog, [&](platform::DialogDriver& d) {
+    d.Type(Dlg::kPlateHeight, "100000");  // far over two million dots
+    d.Click(Dlg::kPreview);
+    EXPECT_TRUE(boxes.Texts().empty());
+    d.Click(Dlg::kImport);
+    EXPECT_THAT(boxes.Texts(), testing::ElementsAre(std::string(GetLangString(32917)) + " 1~2000000"));
+    d.Click(Dlg::kClose);
+  });
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(Entities().empty());
 }
 
 TEST_F(LightPlateDialogTest, TheTenEditsTakeOnlyNumberCharacters) {

@@ -8,7 +8,9 @@
 
 #include "link_test_options.h"
 #include "machine/connect/device_connect_dialog.h"
+#include "machine/files/file_list_pane.h"
 #include "machine_test_support.h"
+#include "platform/controls/user_input.h"
 #include "platform/dialogs/controls.h"
 #include "platform/window/control_messages.h"
 #include "shell/language/language.h"
@@ -107,6 +109,46 @@ TEST_F(DeviceConnectTest, ControllersAreListedAndConnectedOnlyWhenTheyAnswer) {
     EXPECT_FALSE(view_->m_bConnected);
     EXPECT_EQ(boxes_.Texts().size(), 1u);
   });
+}
+
+// The file page on screen lists the jobs of the controller the program is
+// connected to: after each connection made, made again or dropped it shows
+// that controller's jobs, or none, without being shown anew.
+TEST_F(DeviceConnectTest, TheFilePageOnScreenFollowsEveryConnectionChange) {
+  OpenPanel();
+  std::unique_ptr<CFileListPane> page = InstallFileListPane(*frame_, state_);
+  ASSERT_NE(page, nullptr);
+  Panel().BuildHiddenParts();
+  platform::user::SelectIndex(Panel().GetDlgItem(CMachinePanel::kTab)->m_hWnd, 1);
+  ASSERT_TRUE(page->IsWindowVisible());
+  sims_[0]->Core().PutFile({"a1", {1}, {}});
+  sims_[0]->Core().PutFile({"a2", {2}, {}});
+  sims_[1]->Core().PutFile({"b1", {3}, {}});
+  auto rows = [&] {
+    std::vector<std::string> names;
+    for (int i = 0; i < page->m_list.GetItemCount(); ++i) names.push_back(page->m_list.GetItemText(i, 0));
+    return names;
+  };
+  auto pick = [](CListCtrl& list, int host) {
+    for (int row = 0; row < list.GetItemCount(); ++row)
+      if (list.GetItemText(row, 3) == machine_test::LoopbackAddress(host)) Pick(list, row);
+  };
+  Run([&](CDeviceConnectDlg& dialog, CListCtrl& list) {
+    pick(list, 2);
+    ASSERT_TRUE(dialog.OnConnect());
+    EXPECT_THAT(rows(), ElementsAre("a1", "a2"));
+    pick(list, 3);
+    ASSERT_TRUE(dialog.OnConnect());
+    EXPECT_THAT(rows(), ElementsAre("b1"));
+    // The same controller again, a job stored there meanwhile.
+    sims_[1]->Core().PutFile({"b2", {4}, {}});
+    ASSERT_TRUE(dialog.OnConnect());
+    EXPECT_THAT(rows(), ElementsAre("b1", "b2"));
+    dialog.OnDisconnect();
+    EXPECT_THAT(rows(), ElementsAre());
+  });
+  EXPECT_TRUE(boxes_.Texts().empty());
+  page.reset();
 }
 
 TEST(ControllerName, IsCutAtACharacterWithinSixteenBytes) {

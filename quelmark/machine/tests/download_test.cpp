@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "cadcore/curves/circle.h"
@@ -19,6 +20,7 @@
 #include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
 #include "shell/language/language.h"
 
@@ -150,13 +152,48 @@ TEST_F(DownloadTest, ALinkLostMidTransferFailsWithTheButtonBack) {
   EXPECT_TRUE(Download().IsWindowVisible());
 }
 
-TEST_F(DownloadTest, AStoredJobIsASuccessHoweverTheBoxIsLeft) {
+// However the success box is left, the job is stored and the dialog goes as
+// after OK: hidden, and ready for the next job when Load shows it again.
+TEST_F(DownloadTest, HoweverTheSuccessBoxIsLeftTheDialogGoesAsAfterOk) {
+  using Leave = std::function<void(platform::DialogDriver&)>;
+  const std::pair<const char*, Leave> ways[] = {
+      {"OK", [](platform::DialogDriver& d) { d.Click(IDOK); }},
+      {"Enter", [](platform::DialogDriver& d) { d.PressEnter(); }},
+      {"Esc", [](platform::DialogDriver& d) { d.PressEscape(); }},
+      {"its close box", [](platform::DialogDriver& d) { d.Close(); }},
+      {"返回", [](platform::DialogDriver& d) { d.Click(IDCANCEL); }},
+      {"its own count",
+       [](platform::DialogDriver& d) {
+         platform::SteppedClock clock(GetTickCount());
+         for (int tick = 0; tick < 40 && d.IsOpen(); ++tick) {
+           clock.Advance(100);
+           platform::PumpMessages();
+         }
+       }},
+  };
   Ready();
-  Download().ShowWindow(SW_SHOW);
-  ConfirmSuccess(IDCANCEL);  // "返回"
-  EXPECT_TRUE(Download().DownloadJob("back", true));
-  EXPECT_NE(Stored("back"), nullptr);
-  EXPECT_TRUE(Download().IsWindowVisible()) << "left open: only a confirmed box hides it";
+  int job = 0;
+  for (const auto& [how, leave] : ways) {
+    SCOPED_TRACE(how);
+    const std::string name = "job" + std::to_string(++job);
+    Panel().OnLoad();
+    ASSERT_TRUE(Download().IsWindowVisible());
+    ASSERT_TRUE(ButtonEnabled());
+    ASSERT_EQ(Bar(), 0);
+    Download().SetDlgItemText(CDownloadDlg::kName, name);
+    bool closed = false;
+    ui_.Dialog([&](platform::DialogDriver& d) {
+      EXPECT_EQ(d.Text(1284), GetLangString(32898));
+      leave(d);
+      closed = !d.IsOpen();
+    });
+    Download().OnDownload();
+    EXPECT_EQ(ui_.Unused(), 0);
+    EXPECT_TRUE(closed) << "left the way the person did";
+    EXPECT_NE(Stored(name), nullptr);
+    EXPECT_FALSE(Download().IsWindowVisible());
+  }
+  EXPECT_TRUE(boxes_.Texts().empty());
 }
 
 TEST_F(DownloadTest, TheDialogCleansOrRefusesTheNameBeforeAnythingIsSent) {
@@ -368,6 +405,47 @@ Dw_Image* GreyPicture(int layer, bool processed) {
 
 bool StillGrey(Dw_Image& image) {
   return image.image()->GetPixelColor(1, 1, false).rgbRed == 128;
+}
+
+// With the only layer's output switched off the job would cut nothing: the
+// download says so before it asks the controller about the name, stores
+// nothing and leaves the button ready; saving to a file says so before a
+// file is asked for.
+TEST_F(DownloadTest, NothingOnAnOutputLayerIsRefusedBeforeTheControllerIsAsked) {
+  constexpr std::uint8_t kFileExistCode = 0x17;
+  Ready();
+  CFileModule& module = *state_.m_pFileModule;
+  auto output = [&](int on) {
+    for (const UsedLayer& used : module.m_vUsedLay) {
+      ASSERT_NE(used.mode, kLayerModeBitmap);
+      module.m_vLayInfo[static_cast<std::size_t>(used.layer)].output = on;
+    }
+  };
+  output(0);
+  Download().ShowWindow(SW_SHOW);
+  Download().SetDlgItemText(CDownloadDlg::kName, "none");
+  Download().OnDownload();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32924)));
+  EXPECT_EQ(Sent(kFileExistCode), 0u);
+  EXPECT_EQ(Sent(kFileDownCode), 0u);
+  EXPECT_TRUE(Core().Files().empty());
+  EXPECT_TRUE(ButtonEnabled());
+  EXPECT_EQ(Bar(), 0);
+  EXPECT_TRUE(Download().IsWindowVisible());
+
+  boxes_.Clear();
+  Download().OnSaveJobFile();
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32924)));
+  EXPECT_TRUE(ui_.Log().empty()) << "no file was asked for";
+
+  // The layer output again: the name is asked about and the job stored.
+  boxes_.Clear();
+  output(1);
+  ConfirmSuccess(IDOK);
+  Download().OnDownload();
+  EXPECT_TRUE(boxes_.Texts().empty());
+  EXPECT_EQ(Sent(kFileExistCode), 1u);
+  EXPECT_NE(Stored("none"), nullptr);
 }
 
 TEST_F(DownloadTest, UnprocessedPicturesOfAnOutputBitmapLayerAreDitheredEvenInsideBlocks) {

@@ -10,6 +10,7 @@
 #include "lightguide/placement/dot_import.h"
 #include "lightguide/placement/dot_outline.h"
 #include "lightguide/preview/plate_preview.h"
+#include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
@@ -184,6 +185,10 @@ int CLightPlateDlg::DotMode() const {
 }
 
 void CLightPlateDlg::DrawPreview() {
+  ShowPreview(true);
+}
+
+void CLightPlateDlg::ShowPreview(bool say) {
   if (!UpdateData(TRUE)) return;
   CWnd* area = GetDlgItem(kPreviewArea);
   if (area == nullptr || m_memoryDC == nullptr) return;
@@ -193,6 +198,7 @@ void CLightPlateDlg::DrawPreview() {
   if (cw <= 0 || ch <= 0) return;
   const bool same = !m_changed && m_zoom == m_previousZoom && m_bitmap != nullptr &&
                     cw == m_bitmapWidth && ch == m_bitmapHeight;
+  PlacementResult result = PlacementResult::kDone;
   if (!same) {
     HBITMAP picture = MakePreviewBitmap(cw, ch);
     if (picture == nullptr) return;
@@ -202,13 +208,17 @@ void CLightPlateDlg::DrawPreview() {
     m_bitmap = picture;
     m_bitmapWidth = cw;
     m_bitmapHeight = ch;
-    RenderPlatePreview(m_memoryDC, cw, ch, m_values, m_choices, DotMode(), m_zoom);
+    RenderPlatePreview(m_memoryDC, cw, ch, m_values, m_choices, DotMode(), m_zoom, &result);
     ++m_renderCount;
     m_changed = false;
   }
   HDC target = GetDC(area->m_hWnd);
   BitBlt(target, 0, 0, cw, ch, m_memoryDC, 0, 0, SRCCOPY);
   ReleaseDC(area->m_hWnd, target);
+  // A plate the values leave without dots says why, as Import would; a
+  // pattern over the dot limit shows its first dots and is refused only
+  // by Import. A repaint never raises a message.
+  if (say && result != PlacementResult::kTooMany) RefusePattern(result);
 }
 
 void CLightPlateDlg::OnHScroll() {
@@ -237,17 +247,45 @@ void CLightPlateDlg::OnMouseWheel(short delta, POINT screen) {
 void CLightPlateDlg::OnPaint() {
   PAINTSTRUCT paint{};
   BeginPaint(m_hWnd, &paint);
-  DrawPreview();
+  ShowPreview(false);
   EndPaint(m_hWnd, &paint);
 }
 
 void CLightPlateDlg::Refuse(int field, const std::string& detail) {
-  const std::string text = std::string(GetLangString(kTextWrongInput)) + detail;
+  // "输入错误 >0"; the English text already ends in a blank.
+  std::string text = GetLangString(kTextWrongInput);
+  if (!text.empty() && text.back() != ' ') text += ' ';
+  text += detail;
   MessageBox(m_hWnd, text.c_str(), "", MB_OK);
   if (CWnd* edit = field != 0 ? GetDlgItem(field) : nullptr) {
     edit->SetFocus();
     edit->SendMessage(EM_SETSEL, 0, -1);
   }
+}
+
+bool CLightPlateDlg::RefusePattern(PlacementResult result) {
+  const std::string dots = "1~" + std::to_string(kMaxLightPlateDots);
+  switch (result) {
+    case PlacementResult::kDone:
+      return false;
+    case PlacementResult::kUnusable:
+      Refuse(kValueEdits[std::max(0, FirstUnusableValue(m_values))], ">0");
+      return true;
+    case PlacementResult::kEmpty: {
+      // Narrower than its dots the plate has no row; otherwise no dot of
+      // any row fits its height (or its ellipse).
+      const double least = LeastPlateWidth(m_values, m_choices.source);
+      if (m_values.W < least)
+        Refuse(kPlateWidth, ">=" + platform::FormatDouble(least));
+      else
+        Refuse(kPlateHeight, dots);
+      return true;
+    }
+    case PlacementResult::kTooMany:
+      Refuse(0, dots);
+      return true;
+  }
+  return false;
 }
 
 void CLightPlateDlg::AddDotOutline(const Gk_Rect& box) {
@@ -259,17 +297,9 @@ void CLightPlateDlg::OnImport() {
   // What is made is what the edits show now, and values that give no
   // pattern or an endless one are refused before anything changes.
   if (!UpdateData(TRUE)) return;
-  const int unusable = FirstUnusableValue(m_values);
-  if (unusable >= 0) {
-    Refuse(kValueEdits[unusable], " >0");
-    return;
-  }
   PlacementResult result{};
   const std::vector<DotBox> boxes = DotPlacement(m_values, m_choices).Boxes(&result);
-  if (result != PlacementResult::kDone) {
-    Refuse(0, " 0~" + std::to_string(kMaxLightPlateDots));
-    return;
-  }
+  if (RefusePattern(result)) return;
   if (state_.m_pView != nullptr) {
     Dw_Operation& operation = state_.m_pView->Operation();
     operation.clear_selectlist(false);

@@ -10,6 +10,12 @@ double HalfPairs(std::int32_t i) {
   return static_cast<double>(pairs / 2);
 }
 
+// The quotient the row count is cut from: n for one source, m for two. It
+// falls below 0 exactly when the plate is narrower than its least width.
+double RowSteps(const LightPlateValues& v, LightSource source) {
+  return 2 * (v.W - LeastPlateWidth(v, source)) / (v.sx1 + v.sx0);
+}
+
 }  // namespace
 
 int FirstUnusableValue(const LightPlateValues& v) {
@@ -20,13 +26,18 @@ int FirstUnusableValue(const LightPlateValues& v) {
   return -1;
 }
 
+double LeastPlateWidth(const LightPlateValues& v, LightSource source) {
+  const double mean = (v.w0 + v.w1) / 2;
+  return source == LightSource::kBothSides ? 2 * mean : mean;
+}
+
 bool DotPlacement::Rows(std::vector<DotRow>& rows) const {
   rows.clear();
   const LightPlateValues& v = v_;
   if (c_.source == LightSource::kOneSide) {
     // A plate narrower than the mean dot has no rows (a quotient between -1
     // and 0 would truncate to a row count of 0, one row).
-    const double n_quotient = 2 * (v.W - (v.w0 + v.w1) / 2) / (v.sx1 + v.sx0);
+    const double n_quotient = RowSteps(v, c_.source);
     if (!(n_quotient >= 0)) return true;
     const double n_real = std::trunc(n_quotient);
     if (n_real >= kMaxLightPlateDots) return false;
@@ -45,7 +56,7 @@ bool DotPlacement::Rows(std::vector<DotRow>& rows) const {
   }
   if (c_.source != LightSource::kBothSides) return true;  // the L-shaped source places nothing
   // A negative m has no first half, so no start for the second: nothing.
-  const double m_quotient = 4 * (v.W / 2 - (v.w0 + v.w1) / 2) / (v.sx1 + v.sx0);
+  const double m_quotient = RowSteps(v, c_.source);
   if (!(m_quotient >= 0)) return true;
   const double m_real = std::trunc(m_quotient);
   if (m_real >= kMaxLightPlateDots) return false;
@@ -123,6 +134,8 @@ PlacementResult DotPlacement::Run(const std::function<void(const DotBox&)>& yiel
   if (!Rows(rows)) return PlacementResult::kTooMany;
   for (const DotRow& row : rows)
     if (!PlaceRow(row)) return PlacementResult::kTooMany;
+  // A plate too small for its dots would show and make nothing.
+  if (count_ == 0 && c_.source != LightSource::kLShaped) return PlacementResult::kEmpty;
   return PlacementResult::kDone;
 }
 

@@ -65,7 +65,8 @@ void DrawDotShape(HDC dc, int mode, int L, int T, int R, int B) {
 }
 
 long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& v,
-                        const LightPlateChoices& choices, int mode, int zoom) {
+                        const LightPlateChoices& choices, int mode, int zoom,
+                        PlacementResult* result) {
   SetBkColor(dc, RGB(0, 0, 0));
   const RECT all{0, 0, width, height};
   FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
@@ -87,7 +88,7 @@ long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& v
   // Drawn as they are placed; past the dot limit the placement stops, so an
   // oversized pattern shows its first dots only.
   long drawn = 0;
-  DotPlacement(v, choices).Run([&](const DotBox& box) {
+  const PlacementResult placed = DotPlacement(v, choices).Run([&](const DotBox& box) {
     const double L = s * box.x1 + lm, T = s * box.y1 + tm, R = s * box.x2 + lm,
                  B = s * box.y2 + tm;
     // Dots wholly outside the area (a deep zoom) are not drawn.
@@ -95,6 +96,7 @@ long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& v
     DrawDotShape(dc, mode, PreviewPixel(L), PreviewPixel(T), PreviewPixel(R), PreviewPixel(B));
     ++drawn;
   });
+  if (result != nullptr) *result = placed;
   SelectObject(dc, old_pen);
   SelectObject(dc, old_brush);
   DeleteObject(green);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "machine/firmware/upgrade_dialog.h"
+#include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/controls.h"
 #include "platform/dialogs/message_box.h"
@@ -112,6 +113,9 @@ int CDeviceConnectDlg::SelectedRow() const {
 void CDeviceConnectDlg::SetConnected(bool connected) {
   if (Link() != nullptr) Link()->m_isOpen = connected;
   if (state_.m_pView != nullptr) state_.m_pView->SetConnected(connected);
+  // Another controller, the same one started afresh, or none: what the
+  // file page listed may be gone.
+  NoteStoredJobsChanged(StoredJobsChange::kOtherController);
 }
 
 void CDeviceConnectDlg::OnRefresh() {

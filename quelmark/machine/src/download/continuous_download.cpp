@@ -11,8 +11,6 @@
 #include "machine/link/controller_idle.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
-#include "shell/language/language.h"
-#include "shell/report/countdown_dialog.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
@@ -53,10 +51,6 @@ bool CDownloadDlg::SendBuiltJob(const std::string& name) {
   const std::vector<std::uint8_t> file = MakeJobFile(job);
   if (file.empty()) return false;
   if (!SendJobBytes(name, file.data(), static_cast<long>(file.size()))) return false;
-  // Stored: a success whichever way the box is left; only a confirmed box
-  // hides the dialog.
-  if (ShowCountdown(GetLangString(download_road::kDownloadedText), download_road::kSuccessSeconds,
-                    this) == IDOK)
-    ShowWindow(SW_HIDE);
+  ConfirmStored();
   return true;
 }

@@ -39,13 +39,7 @@ constexpr int kPictureProcessedSlot = 10;
 // The bitmap record of the layer an entity is drawn on (its colour number),
 // from the used layers; the first bitmap record when none matches.
 const LayerInfo* BitmapRecordOf(const Dw_Drawable& entity, const CFileModule& module) {
-  const int number = entity.GetColor();
-  for (const UsedLayer& used : module.m_vUsedLay) {
-    if (used.mode != 0 || used.layer < 0) continue;
-    const auto index = static_cast<std::size_t>(used.layer);
-    if (index < module.m_vBmpLayInfo.size() && module.m_vBmpLayInfo[index].layer == number)
-      return &module.m_vBmpLayInfo[index];
-  }
+  if (const LayerInfo* record = UsedLayerRecord(module, entity.GetColor(), true)) return record;
   return module.m_vBmpLayInfo.empty() ? nullptr : &module.m_vBmpLayInfo.front();
 }
 

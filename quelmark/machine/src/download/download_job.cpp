@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/jobfile/job_file.h"
@@ -56,6 +57,7 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   // The controller's parameters decide, among others, the thumbnail size.
   if (ReportControllerResult(state_, link->GetSysPara(state_.m_sysParam)) != 0) return false;
   state_.ApplyControllerParams(state_.m_sysParam, false);
+  if (!MayCut()) return false;
   const long exists = ReportControllerResult(state_, link->FileExist(name));
   if (exists == kJobNameExists) {
     if (interactive) {
@@ -111,11 +113,28 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
     return false;
   }
   if (!SendJobBytes(name, file.data(), static_cast<long>(file.size()))) return false;
-  // Stored: a success, whichever way the confirmation is left.
-  if (interactive && ShowCountdown(JobText(download_road::kDownloadedText),
-                                   download_road::kSuccessSeconds, this) == IDOK)
-    ShowWindow(SW_HIDE);
+  if (interactive) ConfirmStored();
   return true;
+}
+
+bool CDownloadDlg::MayCut() {
+  CQuelmarkView* view = View();
+  Dw_Drawing* drawing = view != nullptr ? view->m_operation.drawing() : nullptr;
+  if (drawing == nullptr || state_.m_pFileModule == nullptr ||
+      DrawingMayCut(drawing->object_list(), *state_.m_pFileModule))
+    return true;
+  // Nothing on an output layer: no job, and no older one kept for it.
+  view->m_job.stream.Clear();
+  ShowMessage(download_road::kNoDataText);
+  return false;
+}
+
+void CDownloadDlg::ConfirmStored() {
+  // However the box is left (OK, Enter, Esc, its close box, "返回" or its
+  // own count), the job is stored: the dialog goes as after OK, and Load
+  // brings it back ready for the next job.
+  ShowCountdown(JobText(download_road::kDownloadedText), download_road::kSuccessSeconds, this);
+  ShowWindow(SW_HIDE);
 }
 
 bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* data, long length) {
@@ -162,6 +181,7 @@ void CDownloadDlg::OnSaveJobFile() {
   info.totalCount = m_count;
   info.intervalTime = m_interval;
   ComputeFeedValues(continuous == 1);
+  if (!MayCut()) return;
   const std::string filter = JobText(kJobFileFilter);
   CFileDialog dialog(FALSE, "CUT", (m_name + ".cut").c_str(),
                      OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter.c_str(), this);

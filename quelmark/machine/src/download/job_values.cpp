@@ -1,5 +1,6 @@
 #include "machine/download/job_values.h"
 
+#include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/kernel/object_list.h"
 #include "cnc/module/file_module.h"
@@ -71,6 +72,28 @@ FeedValues ContinuousCutFeed(const FeedInputs& in) {
   }
   out.code = in.mode == 3 ? 255 : in.order + 1;
   return out;
+}
+
+const LayerInfo* UsedLayerRecord(const CFileModule& module, int number, bool picture) {
+  const std::vector<LayerInfo>& table = picture ? module.m_vBmpLayInfo : module.m_vLayInfo;
+  for (const UsedLayer& used : module.m_vUsedLay) {
+    if ((used.mode == kLayerModeBitmap) != picture || used.layer < 0) continue;
+    const auto index = static_cast<std::size_t>(used.layer);
+    if (index < table.size() && table[index].layer == number) return &table[index];
+  }
+  return nullptr;
+}
+
+bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module) {
+  for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
+    if (!o->is_drawable()) continue;
+    const Dw_Object::Dw_ID id = o->object_id();
+    if (id == Dw_Object::kBlockNew || id == Dw_Object::kGroup) return true;
+    const auto& entity = *static_cast<const Dw_Drawable*>(o);
+    const LayerInfo* record = UsedLayerRecord(module, entity.GetColor(), id == Dw_Object::kImage);
+    if (record != nullptr && record->output == 1) return true;
+  }
+  return false;
 }
 
 namespace {

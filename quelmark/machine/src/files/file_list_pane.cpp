@@ -53,9 +53,18 @@ CFileListPane::CFileListPane(CAppState& state) : state_(state) {
     OnLanguage();
     return 0;
   });
-  // A hidden page asks the controller when it next comes up.
-  watch_ = std::make_unique<StoredJobsWatch>([this] {
-    if (m_hWnd != nullptr && IsWindowVisible()) RefreshKeepingChoice();
+  // A hidden page asks the controller when it next comes up; the rows of a
+  // controller no longer connected go at once, whether it shows or not.
+  watch_ = std::make_unique<StoredJobsWatch>([this](StoredJobsChange change) {
+    if (m_hWnd == nullptr) return;
+    const bool other = change == StoredJobsChange::kOtherController;
+    if (!IsWindowVisible()) {
+      if (other) m_list.DeleteAllItems();
+    } else if (other) {
+      Refresh();
+    } else {
+      RefreshKeepingChoice();
+    }
   });
 }
 

@@ -13,7 +13,7 @@ std::vector<StoredJobsWatch*>& Watches() {
 
 }  // namespace
 
-StoredJobsWatch::StoredJobsWatch(std::function<void()> on_change)
+StoredJobsWatch::StoredJobsWatch(std::function<void(StoredJobsChange)> on_change)
     : on_change_(std::move(on_change)) {
   Watches().push_back(this);
 }
@@ -22,11 +22,11 @@ StoredJobsWatch::~StoredJobsWatch() {
   std::erase(Watches(), this);
 }
 
-void NoteStoredJobsChanged() {
+void NoteStoredJobsChanged(StoredJobsChange change) {
   // A watch may come or go while it is told: each one still there is told
   // once, from a copy of the list.
   const std::vector<StoredJobsWatch*> told = Watches();
   for (StoredJobsWatch* w : told)
     if (std::find(Watches().begin(), Watches().end(), w) != Watches().end() && w->on_change_)
-      w->on_change_();
+      w->on_change_(change);
 }

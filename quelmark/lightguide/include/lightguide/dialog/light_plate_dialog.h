@@ -62,7 +62,9 @@ class CLightPlateDlg : public CDialog {
   void DoDataExchange(CDataExchange* dx) override;
 
   // Reads the edits and shows the pattern: rendered anew when a choice or
-  // the zoom changed, else the last picture copied.
+  // the zoom changed, else the last picture copied. A rendered pattern the
+  // values leave without dots is refused with a message, the field to put
+  // right focused, as Import refuses it.
   void DrawPreview();
   // Generates the dots into the drawing and ends the dialog with OK; values
   // that cannot make a pattern are refused and the dialog stays.
@@ -92,8 +94,13 @@ class CLightPlateDlg : public CDialog {
   void SetArrangement(int v) { m_choices.arrangement = static_cast<RowArrangement>(v); }
   void SetPlate(int v) { m_choices.plate = static_cast<PlateShape>(v); }
   int DotMode() const;
+  // DrawPreview's work; a repaint (`say` false) raises no message.
+  void ShowPreview(bool say);
   // The message of a refusal; the field (one of kValueEdits, or 0) focused.
   void Refuse(int field, const std::string& detail);
+  // Refuses what the values cannot make by the placement's `result`; false
+  // when it made a pattern.
+  bool RefusePattern(PlacementResult result);
   void ReleasePreviewSurface();
 
   CAppState& state_;

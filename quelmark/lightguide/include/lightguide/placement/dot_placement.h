@@ -62,11 +62,17 @@ enum class PlacementResult {
   kDone,        // every box was handed out
   kUnusable,    // a value is zero or less: nothing placed
   kTooMany,     // more than the limit: placing stopped at the limit
+  kEmpty,       // the source lays out rows, but no dot fits on the plate
 };
+
+// The least plate width that has a row of dots at all: the mean of the
+// initial and final dot widths, twice that with a source on both sides.
+double LeastPlateWidth(const LightPlateValues& v, LightSource source);
 
 // Walks the pattern and hands each dot box to `yield`, row by row, inside a
 // row step by step, upward box before downward box. Stops after `limit`
-// boxes, answering kTooMany when there were more.
+// boxes, answering kTooMany when there were more. The L-shaped source
+// places nothing by design and answers kDone.
 class DotPlacement {
  public:
   DotPlacement(const LightPlateValues& values, const LightPlateChoices& choices)

@@ -22,6 +22,8 @@ void DrawDotShape(HDC dc, int mode, int left, int top, int right, int bottom);
 
 // The whole picture into `dc` (a memory DC holding a width x height bitmap).
 // Unusable values draw no dots, a pattern over the dot limit its first
-// dots only. Answers the number of dots drawn.
+// dots only. Answers the number of dots drawn; `result` gets how the
+// placement ended.
 long RenderPlatePreview(HDC dc, int width, int height, const LightPlateValues& values,
-                        const LightPlateChoices& choices, int mode, int zoom);
+                        const LightPlateChoices& choices, int mode, int zoom,
+                        PlacementResult* result = nullptr);

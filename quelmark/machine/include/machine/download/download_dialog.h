@@ -89,6 +89,13 @@ class CDownloadDlg : public CDialog {
   void ShowMessage(int text_id, int focus = 0);
   void Refuse(int text_id, int focus = 0);
   bool SendJobBytes(const std::string& name, const unsigned char* data, long length);
+  // False, after message 32924, when nothing of the drawing lies on an
+  // output layer, so that no controller or file is asked about a job that
+  // would cut nothing.
+  bool MayCut();
+  // The success box over a stored job, then the dialog hidden however the
+  // box was left.
+  void ConfirmStored();
 
   // Continuous cut, with one head or two on one beam: the counts and the
   // feed taken again for it, built by the continuous-cut builder and sent;

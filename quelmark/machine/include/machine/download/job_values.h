@@ -1,10 +1,12 @@
 #pragma once
 // The values a download checks and computes before it builds a job: the
-// layers' speeds against the machine's start values, and how far the
-// material is fed between jobs.
+// layers' speeds against the machine's start values, how far the material
+// is fed between jobs, and whether the drawing holds anything to cut.
 
 class CAppState;
 class CFileModule;
+class Dw_Object_List;
+struct LayerInfo;
 
 inline constexpr int kStartSpeedText = 33133;
 inline constexpr int kStartAccelerationText = 33134;
@@ -36,7 +38,17 @@ FeedValues ComputeFeed(const FeedInputs& in);
 // Continuous cut feeds only what lies beyond the drawing.
 FeedValues ContinuousCutFeed(const FeedInputs& in);
 
-class Dw_Object_List;
+// The record of layer `number` among the used layers, from the bitmap table
+// for a picture and the vector table for anything else; null when no used
+// layer carries it.
+const LayerInfo* UsedLayerRecord(const CFileModule& module, int number, bool picture);
+
+// Whether the job of `list` may cut something: a block group, a group (its
+// members have layers of their own), or an entity whose used layer is
+// output. False only when every entity lies on a layer that is not output
+// (or on none in use): the job would cut nothing.
+bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module);
+
 struct ArrayValues;
 
 inline constexpr int kNoTemplateText = 33062;
