@@ -407,13 +407,25 @@ bool StillGrey(Dw_Image& image) {
   return image.image()->GetPixelColor(1, 1, false).rgbRed == 128;
 }
 
-// With the only layer's output switched off the job would cut nothing: the
-// download says so before it asks the controller about the name, stores
-// nothing and leaves the button ready; saving to a file says so before a
-// file is asked for.
+// With the only layer's output switched off the job would cut nothing (a
+// group on it too, which the job orders by its layer as well): the download
+// says so before it asks the controller about the name, stores nothing and
+// leaves the button ready; saving to a file says so before a file is asked
+// for.
 TEST_F(DownloadTest, NothingOnAnOutputLayerIsRefusedBeforeTheControllerIsAsked) {
   constexpr std::uint8_t kFileExistCode = 0x17;
-  Ready();
+  Connect(43);
+  OpenPanel();
+  AddRect(10, 10, 40, 30);
+  auto* line = new Dw_Lines(2);
+  const Gk_Pt pts[] = {{50, 10, 0}, {70, 25, 0}};
+  line->init(2, pts);
+  line->build_draw();
+  auto* group = new Dw_Group(line);
+  group->SetColor(static_cast<Dw_Drawable*>(Drawing().object_list().get_head())->GetColor(), false);
+  group->build_draw();
+  Drawing().add_object(group);
+  view_->RebuildUsedLayers(0);
   CFileModule& module = *state_.m_pFileModule;
   auto output = [&](int on) {
     for (const UsedLayer& used : module.m_vUsedLay) {

@@ -88,7 +88,9 @@ bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module) {
   for (Dw_Object* o = list.get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     const Dw_Object::Dw_ID id = o->object_id();
-    if (id == Dw_Object::kBlockNew || id == Dw_Object::kGroup) return true;
+    // Block groups are ordered whatever their layer; everything else,
+    // groups too, by the output of the layer it is drawn on.
+    if (id == Dw_Object::kBlockNew) return true;
     const auto& entity = *static_cast<const Dw_Drawable*>(o);
     const LayerInfo* record = UsedLayerRecord(module, entity.GetColor(), id == Dw_Object::kImage);
     if (record != nullptr && record->output == 1) return true;

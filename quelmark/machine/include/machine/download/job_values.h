@@ -43,10 +43,10 @@ FeedValues ContinuousCutFeed(const FeedInputs& in);
 // layer carries it.
 const LayerInfo* UsedLayerRecord(const CFileModule& module, int number, bool picture);
 
-// Whether the job of `list` may cut something: a block group, a group (its
-// members have layers of their own), or an entity whose used layer is
-// output. False only when every entity lies on a layer that is not output
-// (or on none in use): the job would cut nothing.
+// Whether the job of `list` may cut something: a block group, or an entity
+// (a group too) whose used layer is output, as the job's order takes them.
+// False only when every entity lies on a layer that is not output (or on
+// none in use): the job would cut nothing.
 bool DrawingMayCut(const Dw_Object_List& list, const CFileModule& module);
 
 struct ArrayValues;
