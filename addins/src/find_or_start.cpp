@@ -21,6 +21,16 @@ extern char** environ;
 namespace addins {
 namespace {
 
+std::int64_t SteadyMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void SleepMs(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 bool StartProgram(const std::string& program) {
   posix_spawnattr_t attr;
   if (posix_spawnattr_init(&attr) != 0) return false;
@@ -86,15 +96,16 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
       return outcome;
     }
     outcome.started = true;
-    const auto poll = std::chrono::milliseconds(options.poll_ms);
-    std::this_thread::sleep_for(poll);
-    const auto start = std::chrono::steady_clock::now();
+    const std::function<std::int64_t()> now = options.now_ms ? options.now_ms : SteadyMs;
+    const std::function<void(int)> pause = options.pause ? options.pause : SleepMs;
+    pause(options.poll_ms);
+    const std::int64_t start = now();
     while (!instance->Answers()) {
-      if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(options.start_wait_ms)) {
+      if (now() - start > options.start_wait_ms) {
         outcome.result = FindOrStartResult::kNotAnswered;
         return outcome;
       }
-      std::this_thread::sleep_for(poll);
+      pause(options.poll_ms);
     }
   }
   for (const std::string& request : requests) {

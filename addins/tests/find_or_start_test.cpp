@@ -1,17 +1,21 @@
 // Find-or-start without a program answering: which programs are started,
 // which are refused before anything runs, how long a silent start is waited
-// for, and what the launcher's export says about the installation record.
+// for (by the wait's own clock), and what the launcher's export says about
+// the installation record.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "addins/find_or_start.h"
 #include "addins/install_record.h"
@@ -81,14 +85,25 @@ TEST_F(FindOrStartTest, OnlyAnAbsoluteExecutableNobodyElseMayWriteIsStarted) {
 TEST_F(FindOrStartTest, AProgramThatDoesNotAnswerWithinFiveSecondsIsNotUsed) {
   Program(fs::perms::owner_all);
   ASSERT_TRUE(addins::WriteInstallRecord(Record(), (home_ / "program").string() + "/"));
-  const auto begin = std::chrono::steady_clock::now();
-  const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({"x"});
-  const auto waited = std::chrono::steady_clock::now() - begin;
+  // The wait's own clock, which only its pauses move.
+  std::int64_t clock = 0;
+  std::vector<int> pauses;
+  addins::FindOrStartOptions options;
+  options.now_ms = [&clock] { return clock; };
+  options.pause = [&](int ms) {
+    pauses.push_back(ms);
+    clock += ms;
+  };
+  const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({"x"}, options);
   EXPECT_EQ(outcome.result, FindOrStartResult::kNotAnswered);
   EXPECT_TRUE(outcome.started);
-  EXPECT_TRUE(StartedWithin(std::chrono::milliseconds(0)));
-  EXPECT_GE(waited, std::chrono::milliseconds(5000));
-  EXPECT_LT(waited, std::chrono::milliseconds(6500));
+  // A look every 100 ms, the first after one pause, for five seconds from
+  // that look and at most one pause more.
+  EXPECT_EQ(std::count(pauses.begin(), pauses.end(), options.poll_ms),
+            static_cast<std::ptrdiff_t>(pauses.size()));
+  EXPECT_GT(clock - options.poll_ms, options.start_wait_ms);
+  EXPECT_LE(clock - options.poll_ms, options.start_wait_ms + options.poll_ms);
+  EXPECT_TRUE(StartedWithin(std::chrono::seconds(20))) << "the program was started";
 }
 
 TEST_F(FindOrStartTest, LauncherExportTellsOnlyAnUnreadableRecord) {

@@ -28,6 +28,12 @@ struct LinkTestOptions {
   // every pause it makes, on the link's thread: tests add up the time a call
   // allows itself by the link's own clock, whatever the load of the machine.
   std::function<void(int ms)> on_wait;
+  // Called on the link's thread when a receive window (or discovery's window
+  // for answers) ends with nothing taken, before the link looks one last
+  // time: a test waits there until its simulated controllers have answered
+  // what they were sent, so that a reply that comes at once is never lost to
+  // a busy machine, however short the scaled window.
+  std::function<void()> before_window_ends;
 };
 
 void SetLinkTestOptions(const LinkTestOptions& options);
@@ -36,6 +42,7 @@ LinkTestOptions CurrentLinkTestOptions();
 double CurrentTimeScale();
 void AfterNetworkSend();
 void NoteWait(int scaled_ms);
+void BeforeWindowEnds();
 
 // Drops the loopback addresses AddLoopbackSearchAddress added, so that one
 // test's search does not reach into the next.

@@ -54,6 +54,15 @@ void NoteWait(int scaled_ms) {
   if (hook) hook(scaled_ms);
 }
 
+void BeforeWindowEnds() {
+  std::function<void()> hook;
+  {
+    std::lock_guard lock(OptionsMutex());
+    hook = Options().before_window_ends;
+  }
+  if (hook) hook();
+}
+
 int ScaledMs(int ms) {
   if (ms <= 0) return 0;
   double scale = CurrentTimeScale();

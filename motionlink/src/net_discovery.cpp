@@ -129,6 +129,7 @@ bool DiscoverFrom(const in_addr& local_address, const std::vector<sockaddr_in>& 
   // The time the controllers have to answer: a receive window, not a pause.
   if (int window = ScaledMs(kAnswerWaitMs); window > 0)
     std::this_thread::sleep_for(std::chrono::milliseconds(window));
+  BeforeWindowEnds();
   GatherDiscoveryReplies(fd, local_address, options.port, replies, capacity);
   ::close(fd);
   return true;

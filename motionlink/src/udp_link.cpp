@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "link_test_options.h"
 #include "platform/dialogs/message_box.h"
 
 namespace motionlink {
@@ -86,6 +87,7 @@ long UdpLink::Recv(std::uint8_t* buffer, std::size_t length, int timeout_ms) {
   if (fd_ < 0) return -1;
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
   std::uint8_t datagram[kMaxDatagram];
+  bool last_look = false;
   for (;;) {
     sockaddr_in from{};
     socklen_t from_len = sizeof from;
@@ -103,7 +105,12 @@ long UdpLink::Recv(std::uint8_t* buffer, std::size_t length, int timeout_ms) {
       last_error_ = errno;
     }
     int left = RemainingMs(deadline);
-    if (left <= 0) return -1;
+    if (left <= 0) {
+      if (last_look) return -1;
+      last_look = true;
+      BeforeWindowEnds();
+      continue;
+    }
     pollfd pfd{fd_, POLLIN, 0};
     ::poll(&pfd, 1, left);
   }

@@ -152,9 +152,8 @@ TEST_F(MotionBlocks, AControllerThatStaysBusyIsGivenUpOnWithItsStatus) {
   controller_->Core().Faults().Add(FaultRule{0x81, 0, 1000, Fault::kStatus, 4});
   auto data = Pattern(100);
   EXPECT_EQ(Download(data), 4);
-  // 120 busy replies; a reply that came too late to be counted costs a resend.
-  EXPECT_GE(Blocks().size(), 120u);
-  EXPECT_LE(Blocks().size(), 122u);
+  // 120 busy replies, each taken however busy the machine is: no resend.
+  EXPECT_EQ(Blocks().size(), 120u);
 }
 
 TEST_F(MotionBlocks, UploadsSucceedOnlyWithEveryByteAndNeverWritePastTheRecord) {

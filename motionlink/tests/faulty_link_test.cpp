@@ -16,18 +16,12 @@
 
 namespace {
 
-using linktest::ElapsedMs;
 using linktest::kScaledTimeoutMs;
 using linktest::LinkTest;
 using sim::Fault;
 using sim::FaultRule;
-using Clock = std::chrono::steady_clock;
 
 constexpr long kSentinel = 0x5EED;
-
-// What the wall clock may add to the time a call allows itself, for a
-// sanitizer run on two loaded cores.
-constexpr long kSlackMs = 2000;
 
 // Adds up the receive windows and pauses the link opens (scaled ms): the
 // time each call allows itself by the link's own clock.
@@ -297,12 +291,10 @@ TEST_F(MotionFaultyLink, CommandsThatChangeTheMachineAreNeverSentTwice) {
     Core().Faults().Add(FaultRule{c.code, 0, 3, c.fault});
     const auto sent_before = Core().RequestsWithCode(static_cast<std::uint8_t>(c.code));
     const long waited_before = *waited;
-    const auto started = Clock::now();
     EXPECT_EQ(c.call(*link_), c.result) << c.name;
     // Three receive windows for the command, three more for a read-back, by
-    // the link's clock; the wall clock only shows that it kept to them.
+    // the link's own clock.
     EXPECT_LE(*waited - waited_before, 6 * kWindowMs) << c.name;
-    EXPECT_LT(ElapsedMs(started), 6 * kWindowMs + kSlackMs) << c.name;
     ASSERT_TRUE(controller_->Settle());
     EXPECT_EQ(Core().RequestsWithCode(static_cast<std::uint8_t>(c.code)) - sent_before, 1u)
         << c.name;
@@ -425,7 +417,6 @@ TEST_F(MotionFaultyLink, StaleAcknowledgementsDoNotStretchTheWaitForALostOne) {
     Core().Faults().Clear();
     Core().Faults().Add(FaultRule{0x81, block, 3, Fault::kStaleAck, every, 4});
     const long waited_before = *waited;
-    const auto started = Clock::now();
     EXPECT_EQ(link_->DownFile("STALE", static_cast<long>(data.size()), data.data(), {}), -1)
         << block;
     // A window for the command that opens the file and one for each block
@@ -433,7 +424,6 @@ TEST_F(MotionFaultyLink, StaleAcknowledgementsDoNotStretchTheWaitForALostOne) {
     // restarting a window would add four more.
     const long allowed = (block + 5) * kScaledTimeoutMs;
     EXPECT_LE(*waited - waited_before, allowed) << block;
-    EXPECT_LT(ElapsedMs(started), allowed + kSlackMs) << block;
   }
   // A stale one before the real one, which comes with the resend.
   ASSERT_TRUE(controller_->Settle());

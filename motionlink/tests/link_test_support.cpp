@@ -38,6 +38,7 @@ motionlink::LinkTestOptions LinkTest::Options(std::vector<std::string> targets) 
   // Never the real broadcast address: with no target named, a harmless one.
   if (options.broadcast_targets.empty()) options.broadcast_targets = {Address(250)};
   options.time_scale = kFastTime;
+  options.before_window_ends = sim::UdpController::AllAnswered;
   return options;
 }
 
@@ -65,12 +66,6 @@ std::unique_ptr<CMotionMgr> LinkTest::Connect(const sim::UdpController& controll
   return link;
 }
 
-long ElapsedMs(std::chrono::steady_clock::time_point start) {
-  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                               std::chrono::steady_clock::now() - start)
-                               .count());
-}
-
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
   std::vector<std::uint8_t> bytes;
   for (int v : values) bytes.push_back(static_cast<std::uint8_t>(v));
@@ -92,6 +87,7 @@ class SafeLinkEnvironment : public ::testing::Environment {
     options.local_addresses = {linktest::LoopbackPrefix() + "1"};
     options.broadcast_targets = {linktest::LoopbackPrefix() + "250"};
     options.time_scale = linktest::kFastTime;
+    options.before_window_ends = sim::UdpController::AllAnswered;
     options_ = std::make_unique<motionlink::ScopedLinkTestOptions>(options);
     usb_ = std::make_unique<usbport::fake::ScopedFakeUsb>();
   }

@@ -54,9 +54,6 @@ class LinkTest : public ::testing::Test {
   std::unique_ptr<motionlink::ScopedLinkTestOptions> options_;
 };
 
-// Milliseconds since `start`.
-long ElapsedMs(std::chrono::steady_clock::time_point start);
-
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> values);
 
 }  // namespace linktest

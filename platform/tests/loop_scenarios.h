@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,8 +95,9 @@ inline void TurnHoldsTheQueueAndTakesEscape() {
   PostMessage(w, WM_KEYDOWN, 'A', 0);
   PostMessage(w, WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessage(w, WM_USER, 2, 0);
+  platform::SteppedClock clock(1000);
   SetTimer(w, 5, 1, nullptr);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  clock.Advance(5);  // the timer is due, and queued, before the turn
   EXPECT_TRUE(platform::PaintHoldingInput());
   EXPECT_TRUE(got.empty());
   EXPECT_FALSE(platform::PaintHoldingInput());  // the one Esc was taken

@@ -17,6 +17,34 @@ TEST(HeadlessLoopScenarios, TurnHoldsTheQueueAndTakesEscape) {
   loop_scenarios::TurnHoldsTheQueueAndTakesEscape();
 }
 
+// A clock moved on by each look: work run in one call sees time pass with
+// the looks it makes, and timers fall due on it as on a clock stepped from
+// outside; held again, it stands.
+TEST(MessageLoop, AClockMovedOnEachLookCountsTheLooks) {
+  platform::ClearMessageQueue();
+  platform::SteppedClock clock(1000);
+  std::vector<DWORD> fired_at;
+  HWND w = platform::CreateHeadlessWindow(5, 5, [&](HWND, UINT m, WPARAM, LPARAM) {
+    if (m == WM_TIMER) fired_at.push_back(GetTickCount());
+    return LRESULT{0};
+  });
+  SetTimer(w, 1, 100, nullptr);  // due at 1100
+  clock.MoveOnEachLook(10);
+  std::vector<DWORD> seen;
+  for (int i = 0; i < 3; ++i) seen.push_back(GetTickCount());
+  EXPECT_THAT(seen, ElementsAre(1000u, 1010u, 1020u));
+  // The pumps' own looks move the clock until the timer is due.
+  for (int pumps = 0; fired_at.empty() && pumps < 100; ++pumps) platform::PumpMessages();
+  ASSERT_EQ(fired_at.size(), 1u);
+  EXPECT_GT(fired_at[0], 1100u);
+  EXPECT_LT(fired_at[0], 1200u) << "fired at the first look past its time";
+  clock.MoveOnEachLook(0);
+  const DWORD held = GetTickCount();
+  EXPECT_EQ(GetTickCount(), held);
+  KillTimer(w, 1);
+  DestroyWindow(w);
+}
+
 TEST(MessageLoop, PumpsAreBoundedAndLeaveTheQuitForTheLoop) {
   platform::ClearMessageQueue();
   int seen = 0;

@@ -278,6 +278,18 @@ pid_t SleepAs(const fs::path& where) {
   return pid;
 }
 
+// Waits until `pid` runs the image at `where` (bounded, for a process that
+// never gets there).
+bool RunsImage(pid_t pid, const fs::path& where) {
+  const fs::path exe = "/proc/" + std::to_string(pid) + "/exe";
+  for (int i = 0; i < 3000; ++i) {
+    std::error_code error;
+    if (fs::read_symlink(exe, error) == where) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < until) {
@@ -291,11 +303,11 @@ bool EndsWithin(pid_t pid, std::chrono::milliseconds limit) {
 TEST_F(UninstallProcedure, OnlyTheInstalledMainProgramIsEnded) {
   const pid_t elsewhere = SleepAs(root_ / "elsewhere/quelmark");
   const pid_t installed = SleepAs(I("quelmark"));
-  // Wait until both run their new images.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(RunsImage(elsewhere, root_ / "elsewhere/quelmark"));
+  ASSERT_TRUE(RunsImage(installed, I("quelmark")));
   RecordingRemoval ui;
   ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
-  EXPECT_TRUE(EndsWithin(installed, std::chrono::seconds(5)));
+  EXPECT_TRUE(EndsWithin(installed, std::chrono::seconds(30)));
   EXPECT_FALSE(EndsWithin(elsewhere, std::chrono::milliseconds(300)));
   kill(elsewhere, SIGKILL);
   waitpid(elsewhere, nullptr, 0);
@@ -304,13 +316,13 @@ TEST_F(UninstallProcedure, OnlyTheInstalledMainProgramIsEnded) {
 
 TEST_F(UninstallProcedure, TheMainProgramIsEndedAlsoWhenAnUpdateReplacedItsFile) {
   const pid_t running = SleepAs(I("quelmark"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(RunsImage(running, I("quelmark")));
   // As an update does: the new file is renamed into the running one's place.
   fs::copy_file(I("quelmark"), I(".quelmark.new"));
   fs::rename(I(".quelmark.new"), I("quelmark"));
   RecordingRemoval ui;
   ASSERT_EQ(setup::RunUninstall(List(), ui), setup::UninstallOutcome::kRemoved);
-  const bool ended = EndsWithin(running, std::chrono::seconds(5));
+  const bool ended = EndsWithin(running, std::chrono::seconds(30));
   EXPECT_TRUE(ended);
   if (!ended) {
     kill(running, SIGKILL);

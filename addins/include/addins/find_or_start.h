@@ -4,6 +4,8 @@
 // The program started is the one the installation record names (the
 // fallback folder only where a caller gives one and there is no record),
 // checked first and started without a shell.
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,11 @@ struct FindOrStartOptions {
   std::string fallback_folder;            // used only without a record
   int start_wait_ms = 5000;
   int poll_ms = 100;
+  // The clock of that wait: milliseconds now, and a pause between looks.
+  // Unset, the steady clock and a real sleep; tests hand a clock that only
+  // the pauses move, to count the wait instead of taking it.
+  std::function<std::int64_t()> now_ms;
+  std::function<void(int ms)> pause;
 };
 
 enum class FindOrStartResult {

@@ -39,6 +39,7 @@ Timers& TheTimers() {
 
 std::atomic<bool> g_stepped{false};
 std::atomic<DWORD> g_now{0};
+std::atomic<DWORD> g_step_per_look{0};
 std::atomic<HWND> g_capture{nullptr};
 std::atomic<int> g_cursor{IDC_ARROW};
 
@@ -68,16 +69,22 @@ bool QuitIsNext() {
 
 SteppedClock::SteppedClock(DWORD start) {
   g_now = start;
+  g_step_per_look = 0;
   g_stepped = true;
 }
 
 SteppedClock::~SteppedClock() {
   g_stepped = false;
+  g_step_per_look = 0;
 }
 
 void SteppedClock::Advance(DWORD ms) {
   g_now += ms;
   FireDueTimers();
+}
+
+void SteppedClock::MoveOnEachLook(DWORD ms) {
+  g_step_per_look = ms;
 }
 
 bool ClockIsStepped() {
@@ -269,7 +276,7 @@ void ForgetTimers(HWND window) {
 }  // namespace platform::detail
 
 DWORD GetTickCount() {
-  return g_stepped ? g_now.load() : RealTicks();
+  return g_stepped ? g_now.fetch_add(g_step_per_look.load()) : RealTicks();
 }
 
 void PostQuitMessage(int exit_code) {

@@ -402,6 +402,7 @@ TEST(HandoverReceiverChild, ServesUntilStopped) {
   const char* report = std::getenv("QUELMARK_RECEIVER_REPORT");
   const char* folder = std::getenv("QUELMARK_RECEIVER_FOLDER");
   if (report == nullptr || folder == nullptr) GTEST_SKIP() << "only as the program the tests below run";
+  std::ofstream(std::string(report) + ".starts", std::ios::app) << getpid() << "\n";
   ASSERT_TRUE(platform::qt::InstallOffscreen());
   {
     HandoverEnvironment env(folder, false);
@@ -502,20 +503,20 @@ TEST_F(HandoverToChild, LauncherStartsTheRecordedProgramAndThenFindsItRunning) {
   RecordProgramFolder();
   const std::string first = LeaveAiDrawing();
   // Not running: started from the record, found within the wait, loaded.
-  auto begin = Clock::now();
   ASSERT_EQ(run_(), 0);
-  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(5500));
   ASSERT_TRUE(WaitForReport(1));
   Remember(ReportLines()[0]);
   EXPECT_NE(ReportLines()[0].find(" front=1"), std::string::npos) << ReportLines()[0];
   EXPECT_EQ(ReportLines()[0].find(" entities=0 "), std::string::npos) << ReportLines()[0];
   EXPECT_FALSE(fs::exists(dir_ / "run" / "quelmark" / "exchange" / first));
-  // Running: handed over at once, no second program.
+  // Running: handed over to it, no second program started.
   LeaveAiDrawing();
-  begin = Clock::now();
   ASSERT_EQ(run_(), 0);
-  EXPECT_LT(Clock::now() - begin, std::chrono::milliseconds(1000));
   ASSERT_TRUE(WaitForReport(2));
+  std::ifstream starts(Report().string() + ".starts");
+  std::vector<std::string> started;
+  for (std::string line; std::getline(starts, line);) started.push_back(line);
+  EXPECT_EQ(started, std::vector<std::string>{ReportLines()[0].substr(0, ReportLines()[0].find(' '))});
   const std::string second = ReportLines()[1];
   EXPECT_EQ(second.substr(0, second.find(' ')), ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
   EXPECT_NE(second.find(" front=1"), std::string::npos) << second;

@@ -4,7 +4,7 @@
 // buttons follow, stop and a second start end it. A screenshot of the view
 // in mid-animation is left in bin/screenshots.
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <optional>
 
 #include <QApplication>
 #include <QImage>
@@ -49,10 +49,12 @@ TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
     AddRectangle(x0, 100, x0 + 100, 150);
   view->RebuildUsedLayers(0);
   Settle();
-  // Lets the 30 ms timer tick `n` times.
-  const auto ticks = [](int n) {
+  // The animation's 30 ms timer ticks `n` times on the clock the dialog
+  // holds, however long the machine takes to draw each step.
+  std::optional<platform::SteppedClock> clock;
+  const auto ticks = [&clock](int n) {
     for (int i = 0; i < n; ++i) {
-      usleep(35000);
+      clock->Advance(30);
       Settle();
     }
   };
@@ -74,6 +76,7 @@ TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
 
   platform::ScriptedUi ui;
   ui.Dialog([&](platform::DialogDriver& p) {
+    clock.emplace(GetTickCount());
     EXPECT_TRUE(p.Enabled(1380));
     EXPECT_FALSE(p.Enabled(195));
     const fs::path idle = shots_ / "job_simulation_idle.png";
@@ -105,6 +108,7 @@ TEST_F(JobSimulationOnQt, TheStartButtonAnimatesTheJobInTheView) {
     EXPECT_EQ(view->StartSimulation(), 1);
     EXPECT_FALSE(view->IsSimulating());
     EXPECT_TRUE(p.Enabled(1380));
+    clock.reset();
     p.Close();
   });
   platform::Frame& frame = *app.MainFrame()->GetFrame();

@@ -25,6 +25,7 @@
 #include "cadcore/operation/operation.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/frame.h"
+#include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
 #include "program_on_qt.h"
 #include "shell/app/quelmark_app.h"
@@ -39,8 +40,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// `lines` short lines: a million take far longer to read than the bar's
-// delay.
+// `lines` short lines: a million take many of the read's turns.
 void WriteLargeDxf(const fs::path& file, int lines) {
   std::ofstream out(file, std::ios::binary);
   out << "0\nSECTION\n2\nENTITIES\n";
@@ -126,7 +126,13 @@ TEST_F(LongWorkOnQt, EscapeWhenTheBarShowsStopsTheImportAndTheDrawingIsAsItWas) 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(MainWindow(), &escape);
   });
-  Import(Frame(), "large.dxf");
+  {
+    // Each of the read's turns comes a turn's period after the one before:
+    // the bar shows some turns into the read, not after so much real time.
+    platform::SteppedClock clock(GetTickCount());
+    clock.MoveOnEachLook(CLongWork::kTurnEveryMs);
+    Import(Frame(), "large.dxf");
+  }
   Settle();
 
   ASSERT_GE(part_at_escape, 0) << "the bar never showed";
@@ -153,7 +159,13 @@ TEST_F(LongWorkOnQt, ACompletedImportLeavesNoBar) {
   bool shown = false;
   QTimer timer;
   WatchBar(timer, [&](QProgressBar&) { shown = true; });
-  Import(Frame(), "medium.dxf");
+  {
+    // The clock moves a millisecond each time the work looks at it, once an
+    // entity as the import adds them: the bar shows some hundreds in.
+    platform::SteppedClock clock(GetTickCount());
+    clock.MoveOnEachLook(1);
+    Import(Frame(), "medium.dxf");
+  }
   Settle();
   EXPECT_EQ(Entities(), 200'000);
   EXPECT_TRUE(app_->Document()->IsModified());

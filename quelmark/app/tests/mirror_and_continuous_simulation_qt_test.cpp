@@ -91,11 +91,13 @@ class MirrorAndContinuousSimulationOnQt : public app_test::ProgramOnQt {
     return n;
   }
   // Ticks the 30 ms timer until `enough` holds of a fresh screenshot, at most
-  // `limit` times; false when the animation ended first.
+  // `limit` times; false when the animation ended first. The clock is held
+  // meanwhile: one tick a step, however long the machine takes to draw it.
   static bool TickUntil(CQuelmarkView& view, const fs::path& shot,
                         const std::function<bool()>& enough, int limit) {
+    platform::SteppedClock clock(GetTickCount());
     for (int tick = 0; tick < limit && view.IsSimulating(); ++tick) {
-      usleep(35000);
+      clock.Advance(30);
       Settle();
       if (!view.IsSimulating()) return false;
       if (!platform::qt::SaveScreenshot(view.m_hWnd, shot)) return false;

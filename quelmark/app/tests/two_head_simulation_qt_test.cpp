@@ -90,6 +90,9 @@ TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
 
   platform::ScriptedUi ui;
   ui.Dialog([&](platform::DialogDriver& p) {
+    // The animation's 30 ms timer ticks once for each step the clock is
+    // moved, however long the machine takes to draw and shoot it.
+    platform::SteppedClock clock(GetTickCount());
     ASSERT_TRUE(p.Enabled(1380));
     view->m_simulationStep = 40;
     p.Click(1380);
@@ -99,7 +102,7 @@ TEST_F(TwoHeadSimulationOnQt, BothHeadsAreDrawnWithTheirOwnPens) {
     const fs::path shot = shots_ / "two_head_simulation_view.png";
     int head2_burns = 0;
     for (int tick = 0; tick < 200 && view->IsSimulating() && head2_burns == 0; ++tick) {
-      usleep(35000);
+      clock.Advance(30);
       Settle();
       if (tick % 3 != 0) continue;
       ASSERT_TRUE(platform::qt::SaveScreenshot(view->m_hWnd, shot));

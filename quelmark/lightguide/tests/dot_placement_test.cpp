@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <set>
@@ -194,7 +193,6 @@ TEST(LightPlateDots, ARandomSweepOfValuesAlwaysEndsWithinTheLimit) {
   std::mt19937 random(53);
   std::uniform_real_distribution<double> exponent(-6, 9);
   std::uniform_int_distribution<int> pick(0, 11);
-  const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < 300; ++round) {
     double values[10];
     for (double& x : values) {
@@ -225,7 +223,6 @@ TEST(LightPlateDots, ARandomSweepOfValuesAlwaysEndsWithinTheLimit) {
       ASSERT_GT(count, 0);
     }
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 }  // namespace

@@ -4,9 +4,7 @@
 // waited for afterwards even when the download failed.
 #include <gmock/gmock.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "jobstream/jobfile/job_file.h"
 #include "job_decoder.h"
@@ -142,21 +140,17 @@ TEST_F(ContinuousDownloadTest, TheControllerIsWaitedForEvenAfterAFailedDownload)
   Ready();
   state_.m_workInfo.continuousCut = 1;
   Core().SetMachineState(1);
-  // The controller refuses the file, and turns idle a while later.
+  // The controller refuses the file, and turns idle 400 ms into the wait.
   Core().Faults().Add({kContFileDown, 0, 1, sim::Fault::kStatus, 6});
-  const auto start = std::chrono::steady_clock::now();
-  std::thread idle([this] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Core().SetMachineState(0);
-  });
+  wait_clock_.on_pause = [this] {
+    if (wait_clock_.now >= 400) Core().SetMachineState(0);
+  };
   const bool stored = Download().DownloadJob("refused", true);
-  const auto waited = std::chrono::steady_clock::now() - start;
-  idle.join();
   EXPECT_FALSE(stored);
   EXPECT_EQ(Stored("refused"), nullptr);
   EXPECT_EQ(Bar(), 0);
-  EXPECT_GE(waited, std::chrono::milliseconds(400)) << "the poll ran until the machine was idle";
-  EXPECT_LT(waited, std::chrono::seconds(10)) << "and stopped there";
+  EXPECT_EQ(wait_clock_.now, 400) << "the poll ran until the machine was idle, and stopped there";
+  EXPECT_THAT(wait_clock_.pauses, ::testing::Each(100));
   EXPECT_GE(Sent(kContStatus), 2u) << "busy, then idle";
   ASSERT_FALSE(boxes_.Texts().empty()) << "the refusal was reported";
   EXPECT_NE(boxes_.Texts().back(), GetLangString(kContDownloadedText));

@@ -231,12 +231,15 @@ TEST_F(FileListPaneTest, DeletingRetriesWhileTheControllerIsStillDeleting) {
   Core().Faults().Add({kDeleteCode, 1, 2, sim::Fault::kStatus, 36});
   platform::ScriptedMessageBoxes boxes;
   pane_->m_rowPauseMs = 200;
-  const auto start = std::chrono::steady_clock::now();
+  pane_->m_retryPauseMs = 150;
+  pane_->m_pollPauseMs = 7;
+  pane_->m_idlePauseMs = 1000;
   pane_->OnDelete();
-  const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(Core().RequestsWithCode(kDeleteCode), 5u) << "three deletes, the second one twice more";
-  EXPECT_GE(took, std::chrono::milliseconds(600)) << "200 ms after every row";
+  // A pause after every row and before each retry; then the controller,
+  // idle at once, is given its pause before the list is read again.
+  EXPECT_THAT(wait_clock_.pauses, ElementsAre(200, 150, 150, 200, 200, 1000));
   EXPECT_THAT(StoredNames(), ElementsAre("C"));
   EXPECT_THAT(Rows(), ElementsAre("C"));
 

@@ -13,6 +13,7 @@
 #include "controller_sim/udp_controller.h"
 #include "controller_sim/usb_controller.h"
 #include "machine/download/download_dialog.h"
+#include "machine/link/controller_idle.h"
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
@@ -100,6 +101,9 @@ class MachineTest : public view_test::ViewTest {
   std::unique_ptr<CMotionMgr> link_;
   platform::ScriptedUi ui_;
   platform::ScriptedMessageBoxes boxes_;
+  // The program's waits for the controller take no real time: their pauses
+  // are counted, and only the controller's answers end them.
+  controller_wait::CountedClock wait_clock_;
 };
 
 }  // namespace machine_test

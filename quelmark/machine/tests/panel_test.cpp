@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <functional>
-#include <thread>
 
 #include "geomkit/values/axis_flags.h"
 #include "machine/files/file_list_pane.h"
@@ -116,6 +115,7 @@ TEST_F(PanelTest, ATinyOrEmptyStepJogsUntilTheButtonLetsGo) {
   };
   g_x_dir = true;
   link_->m_jogX1 = true;
+  Core().HoldClock();  // the axis travels only as the test moves the clock
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     Step(c.step);
@@ -135,8 +135,8 @@ TEST_F(PanelTest, ATinyOrEmptyStepJogsUntilTheButtonLetsGo) {
     EXPECT_EQ(held.starts, before.starts + 1);
     EXPECT_EQ(Core().MachineState(), 1);
     const std::int32_t pressed_at = Core().AxisPositions()[0];
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    EXPECT_GT(Core().AxisPositions()[0], pressed_at) << "the axis advances";
+    Core().AdvanceClock(std::chrono::milliseconds(40));
+    EXPECT_EQ(Core().AxisPositions()[0], pressed_at + 400) << "the axis advances at 10 mm/s";
     c.end(*this);
     EXPECT_FALSE(Panel().ContinuousJogRunning());
     EXPECT_EQ(Sent(kWorkControl), stops + 1) << "one stop";
@@ -148,9 +148,9 @@ TEST_F(PanelTest, ATinyOrEmptyStepJogsUntilTheButtonLetsGo) {
     EXPECT_EQ(after.starts, before.starts + 1) << "one motion";
     EXPECT_EQ(after.stops, before.stops + 1);
     EXPECT_EQ(Core().MachineState(), 0);
-    const std::int32_t stopped_at = Core().AxisPositions()[0];
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(Core().AxisPositions()[0], stopped_at) << "the axis stands";
+    EXPECT_EQ(Core().AxisPositions()[0], pressed_at + 400) << "stopped where it was";
+    Core().AdvanceClock(std::chrono::milliseconds(20));
+    EXPECT_EQ(Core().AxisPositions()[0], pressed_at + 400) << "the axis stands";
   }
   EXPECT_EQ(Panel().GetDlgItemText(CMachinePanel::kJogStep), "0");
 }

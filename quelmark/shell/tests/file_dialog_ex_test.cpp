@@ -37,10 +37,11 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// A reader that takes `delay` (stopping early when asked) and draws a
-// polyline through `points`; it counts its calls and how many ran at once.
+// A reader that, while `held`, waits until it is asked to stop (or let go)
+// and draws a polyline through `points`; it counts its calls and how many
+// ran at once.
 struct TestReader {
-  std::chrono::milliseconds delay{0};
+  std::atomic<bool> held{false};
   std::vector<Gk_Pt> points{Gk_Pt(0, 0, 0), Gk_Pt(100, 0, 0), Gk_Pt(100, 50, 0)};
   int array_cols = 0;
   double col_gap = 0.0;
@@ -60,9 +61,7 @@ struct TestReader {
         calls.push_back(path.filename().string());
         kinds.push_back(kind);
       }
-      auto const end = std::chrono::steady_clock::now() + delay;
-      while (std::chrono::steady_clock::now() < end &&
-             !std::atomic_ref<bool>(abort).load(std::memory_order_relaxed))
+      while (held && !std::atomic_ref<bool>(abort).load(std::memory_order_relaxed))
         std::this_thread::sleep_for(1ms);
       g_active_operation = module.m_pOperation;
       Dw_Lines* lines = nullptr;
@@ -285,11 +284,13 @@ class FileDialogExTest : public shell_test::ProgramFolderTest {
 };
 
 TEST_F(FileDialogExTest, QuickSelectionsLeaveOneWorkerAndShowTheLastFile) {
-  reader_.delay = 40ms;
+  // No read ends of itself while the selection moves on, however slowly.
+  reader_.held = true;
   for (int i = 0; i < 20; ++i) Touch("part" + std::to_string(i) + ".plt");
   int finished = -1;
   Run([&](platform::FileDialogDriver& d, CFileDialogEx& dialog) {
     for (int i = 0; i < 20; ++i) d.SelectFile("part" + std::to_string(i) + ".plt");
+    reader_.held = false;
     Settle(dialog);
     finished = dialog.Worker()->Finished();
     EXPECT_EQ(dialog.Worker()->MostAtOnce(), 1);

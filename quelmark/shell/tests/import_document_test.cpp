@@ -16,6 +16,7 @@
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "platform/window/window_backend.h"
 #include "shell/language/language.h"
 #include "shell/work/long_work.h"
@@ -87,6 +88,10 @@ class ImportDocumentTest : public shell_test::DocumentTest {
     });
     Actions().Execute(32786);
   }
+
+  // The clock long work reads is held: it moves only as a test makes it,
+  // so what the bar and Esc do never hangs on the machine's speed.
+  platform::SteppedClock clock_;
 };
 
 // A drawing of every kind the default clean-up touches: loose sides that
@@ -263,6 +268,8 @@ TEST_F(ImportDocumentTest, AFileWithNothingToImportSaysSoAndChangesNothing) {
 // is as it was: its entities, its selection, its empty undo history and its
 // unchanged mark; the status bar says the import was cancelled.
 TEST_F(ImportDocumentTest, EscapeStopsALargeImportAndLeavesTheDrawingAsItWas) {
+  // Every turn the read gives comes a turn's period after the one before.
+  clock_.MoveOnEachLook(CLongWork::kTurnEveryMs);
   const struct {
     const char* name;
     std::string bytes;
@@ -286,15 +293,24 @@ TEST_F(ImportDocumentTest, EscapeStopsALargeImportAndLeavesTheDrawingAsItWas) {
 }
 
 // Without Esc the same import runs to its end; the bar it showed is gone.
+// The clock moves a millisecond each time the work looks at it, which it
+// does once an entity it adds: the bar's delay is some hundreds of them.
+// A small import looks a few times only, on the slowest machine too.
 TEST_F(ImportDocumentTest, ALargeImportRunsToItsEndAndTakesItsBarAlong) {
   platform::Frame& frame = *app_->MainFrame()->GetFrame();
   bool shown = false;
+  DWORD shown_at = 0;
   frame.observer = [&](platform::FramePart part, UINT) {
-    shown = shown || (part == platform::FramePart::kProgress && frame.Progress().visible);
+    if (shown || part != platform::FramePart::kProgress || !frame.Progress().visible) return;
+    shown = true;
+    shown_at = GetTickCount();
   };
+  const DWORD start = GetTickCount();
+  clock_.MoveOnEachLook(1);
   Doc().ImportFile(Write("large.plt", LargePlot()));
   EXPECT_EQ(Entities(), 400'000);
   EXPECT_TRUE(shown);
+  EXPECT_GE(shown_at - start, CLongWork::kShowAfterMs) << "not before the bar's delay";
   EXPECT_FALSE(frame.Progress().visible);
 
   // A small one shows nothing at all.
@@ -307,6 +323,7 @@ TEST_F(ImportDocumentTest, ALargeImportRunsToItsEndAndTakesItsBarAlong) {
 // Esc during a large open: the drawing let go for the open is not replaced
 // by half a file, but by an untitled empty one that is not marked changed.
 TEST_F(ImportDocumentTest, EscapeStopsALargeOpenForAnEmptyDrawing) {
+  clock_.MoveOnEachLook(CLongWork::kTurnEveryMs);
   AddStroke(0, 10);
   platform::Frame& frame = *app_->MainFrame()->GetFrame();
   const std::string path = Write("large.dxf", LargeDxf());

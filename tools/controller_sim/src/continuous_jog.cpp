@@ -20,8 +20,7 @@ std::int32_t ClampToAxis(std::int64_t v) {
 std::array<std::int32_t, 4> ControllerCore::AxesNow() const {
   std::array<std::int32_t, 4> now = axes_;
   if (!jog_.running) return now;
-  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(
-      std::chrono::steady_clock::now() - jog_since_);
+  const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(Now() - jog_since_);
   const std::int64_t travel = static_cast<std::int64_t>(jog_speed_) * elapsed.count() / 1000000;
   auto& axis = now[static_cast<std::size_t>(jog_.axis)];
   axis = ClampToAxis(axis + (jog_.direction != 0 ? -travel : travel));
@@ -31,7 +30,7 @@ std::array<std::int32_t, 4> ControllerCore::AxesNow() const {
 void ControllerCore::SettleJog() {
   if (!jog_.running) return;
   axes_ = AxesNow();
-  jog_since_ = std::chrono::steady_clock::now();
+  jog_since_ = Now();
 }
 
 void ControllerCore::StartJog(std::uint8_t axis, std::uint8_t direction) {
@@ -40,7 +39,7 @@ void ControllerCore::StartJog(std::uint8_t axis, std::uint8_t direction) {
   jog_.running = true;
   jog_.axis = axis;
   jog_.direction = direction != 0 ? 1 : 0;
-  jog_since_ = std::chrono::steady_clock::now();
+  jog_since_ = Now();
   ++jog_.starts;
   machine_state_ = 1;
 }
@@ -61,6 +60,20 @@ void ControllerCore::SetJogSpeed(std::int32_t um_per_second) {
   std::lock_guard l(mutex_);
   SettleJog();
   jog_speed_ = um_per_second;
+}
+
+std::chrono::steady_clock::time_point ControllerCore::Now() const {
+  return held_now_ ? *held_now_ : std::chrono::steady_clock::now();
+}
+
+void ControllerCore::HoldClock() {
+  std::lock_guard l(mutex_);
+  if (!held_now_) held_now_ = std::chrono::steady_clock::now();
+}
+
+void ControllerCore::AdvanceClock(std::chrono::microseconds by) {
+  std::lock_guard l(mutex_);
+  if (held_now_) *held_now_ += by;
 }
 
 }  // namespace sim

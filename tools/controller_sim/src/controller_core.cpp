@@ -648,7 +648,7 @@ std::array<std::int32_t, 4> ControllerCore::AxisPositions() const {
 void ControllerCore::SetAxisPositions(const std::array<std::int32_t, 4>& p) {
   std::lock_guard l(mutex_);
   axes_ = p;
-  jog_since_ = std::chrono::steady_clock::now();
+  jog_since_ = Now();
 }
 void ControllerCore::SetWorkValue(std::int32_t v) {
   std::lock_guard l(mutex_);

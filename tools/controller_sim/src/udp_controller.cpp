@@ -41,6 +41,17 @@ int BindUdp(const std::string& address, std::uint16_t port) {
   return fd;
 }
 
+// The controllers of this process that are running, for AllAnswered.
+std::mutex& RunningMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::vector<UdpController*>& Running() {
+  static std::vector<UdpController*> running;
+  return running;
+}
+
 void SendTo(int fd, const std::vector<std::uint8_t>& bytes, const sockaddr_in& to) {
   // Replies only ever go back to loopback senders.
   if (!IsLoopback(to)) return;
@@ -67,10 +78,16 @@ bool UdpController::Start() {
   }
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
+  std::lock_guard lock(RunningMutex());
+  Running().push_back(this);
   return true;
 }
 
 void UdpController::Stop() {
+  {
+    std::lock_guard lock(RunningMutex());
+    std::erase(Running(), this);
+  }
   stop_ = true;
   Wake();
   if (thread_.joinable()) thread_.join();
@@ -94,13 +111,28 @@ bool UdpController::Settle(std::chrono::milliseconds limit) {
   return settle_cv_.wait_for(lock, limit, [&] { return settles_done_ >= ticket; });
 }
 
+bool UdpController::Answered(std::chrono::milliseconds limit) {
+  if (!thread_.joinable()) return false;
+  std::unique_lock lock(settle_mutex_);
+  const std::uint64_t ticket = ++answers_asked_;
+  Wake();
+  return settle_cv_.wait_for(lock, limit, [&] { return answers_done_ >= ticket; });
+}
+
+void UdpController::AllAnswered() {
+  std::lock_guard lock(RunningMutex());
+  for (UdpController* c : Running()) c->Answered();
+}
+
 void UdpController::NoteIdle(bool pending_replies) {
-  if (pending_replies) return;
   std::uint8_t byte;
   if (::recv(socket_, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0) return;  // a request waits
   std::lock_guard lock(settle_mutex_);
-  if (settles_done_ == settles_asked_) return;
-  settles_done_ = settles_asked_;
+  const bool answered = answers_done_ != answers_asked_;
+  const bool settled = !pending_replies && settles_done_ != settles_asked_;
+  if (!answered && !settled) return;
+  answers_done_ = answers_asked_;
+  if (settled) settles_done_ = settles_asked_;
   settle_cv_.notify_all();
 }
 

@@ -57,6 +57,12 @@ class SteppedClock {
   SteppedClock(const SteppedClock&) = delete;
   SteppedClock& operator=(const SteppedClock&) = delete;
   void Advance(DWORD ms);
+  // From now on every reading of the clock moves it on by `ms` after it
+  // answered (0: held again). Work run in one call, which no test can step
+  // from outside, then sees time pass with what it does: long work that
+  // looks at the clock once a part (an entity, a turn) sees `ms` a part,
+  // however fast or slow the machine.
+  void MoveOnEachLook(DWORD ms);
 };
 
 // Whether a SteppedClock holds the clock (then only Advance fires timers).

@@ -1,10 +1,8 @@
 #include "machine/files/file_list_pane.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "machine/files/controller_files.h"
@@ -29,7 +27,7 @@ constexpr std::size_t kPaneNameCharacters = 8;
 constexpr long kStillDeleting = 36;
 
 void PauseMs(int ms) {
-  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (ms > 0) controller_wait::Pause(ms);
 }
 
 }  // namespace

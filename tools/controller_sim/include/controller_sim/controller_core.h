@@ -76,6 +76,11 @@ class ControllerCore {
   void SetAxisPositions(const std::array<std::int32_t, 4>& positions);
   JogState Jog() const;
   void SetJogSpeed(std::int32_t um_per_second);
+  // The clock a continuous jog runs by is the steady clock until a test
+  // holds it; then only AdvanceClock moves it, and the axis travels exactly
+  // the jog speed times the time advanced.
+  void HoldClock();
+  void AdvanceClock(std::chrono::microseconds by);
   void SetWorkValue(std::int32_t value);     // what 0x37 reports from byte 3 on
   void SetWorkReplyKind(std::uint8_t kind);  // 2 (busy query) or 7 (work information)
   std::uint8_t Outputs() const;
@@ -119,6 +124,8 @@ class ControllerCore {
   void StopJog();
   // Adds a running jog's travel so far to its axis and measures on from now.
   void SettleJog();
+  // The steady clock, or the held one; the caller holds the lock.
+  std::chrono::steady_clock::time_point Now() const;
   std::array<std::int32_t, 4> AxesNow() const;
   std::vector<Outgoing> Answer(std::span<const std::uint8_t> request, Transport transport,
                                std::optional<FaultRule> fault);
@@ -145,6 +152,7 @@ class ControllerCore {
   std::array<std::int32_t, 4> axes_{};
   JogState jog_;
   std::chrono::steady_clock::time_point jog_since_;
+  std::optional<std::chrono::steady_clock::time_point> held_now_;
   std::int32_t jog_speed_ = 10000;  // µm/s
   std::int32_t work_value_ = 0;
   std::uint8_t work_kind_ = 2;

@@ -50,6 +50,12 @@ class UdpController {
   // been answered, late replies included, so that nothing of it is still on
   // its way. False when that takes longer than `limit` or it is not running.
   bool Settle(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits until every datagram sent to the controller before the call has
+  // been handled and the replies due at once are sent; late replies may
+  // still be on their way. False as Settle.
+  bool Answered(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Answered, for every controller of this process that is running.
+  static void AllAnswered();
 
  private:
   void Run();
@@ -70,6 +76,8 @@ class UdpController {
   std::condition_variable settle_cv_;
   std::uint64_t settles_asked_ = 0;
   std::uint64_t settles_done_ = 0;
+  std::uint64_t answers_asked_ = 0;
+  std::uint64_t answers_done_ = 0;
 };
 
 // A UDP port on 127.0.0.1 that was free a moment ago, for a test's protocol port.
