@@ -1,9 +1,10 @@
-// The watch of a long read: turns come at poll points, rate-limited, with the
-// part read so far; a watcher can stop the read through its abort flag; a
-// thread without a watcher is not watched, and scopes nest.
+// The watch of a long read: turns come at poll points, rate-limited by the
+// window layer's clock (held here, so that the turns follow the work and not
+// the machine's speed), with the part read so far; a watcher can stop the
+// read through its abort flag; a thread without a watcher is not watched,
+// and scopes nest.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "cnc/base/abort_flag.h"
 #include "cnc/base/read_progress.h"
 #include "dxf_support.h"
+#include "platform/loop/message_loop.h"
 
 namespace {
 
@@ -36,15 +38,24 @@ class Recorder final : public ReadWatcher {
   int stop_after = 1;
 };
 
-// Ticks as a reader's polls would until `ms` have passed.
-void TickFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) TickReadProgress();
+// Ticks as a reader's polls would while `ms` pass on the held clock, a few
+// hundred polls a millisecond.
+void TickFor(platform::SteppedClock& clock, int ms) {
+  for (int i = 0; i < ms; ++i) {
+    for (int poll = 0; poll < 300; ++poll) TickReadProgress();
+    clock.Advance(1);
+  }
 }
 
-using ReadProgressTest = DxfTest;
+class ReadProgressTest : public DxfTest {
+ protected:
+  platform::SteppedClock clock_;
+};
 
 TEST_F(ReadProgressTest, WatcherSeesRisingPartsAndStopsTheReadHalfWay) {
+  // Each look at the clock by the read moves it on: the read sees time pass
+  // with the lines it reads, however fast the machine.
+  clock_.MoveOnEachLook(1);
   const std::string dxf = LargeDxf(400'000);
   const int before = op->drawing()->object_list().count();
   bool abort = false;
@@ -75,15 +86,16 @@ TEST_F(ReadProgressTest, TurnsAreRateLimitedAndOnlyOnTheWatchedThread) {
   EXPECT_TRUE(outer.fractions.empty());
 
   // Another thread reading meanwhile is not watched.
-  std::thread other([] {
-    TickFor(3 * kReadTurnMs);
+  std::thread other([this] {
+    TickFor(clock_, 3 * kReadTurnMs);
   });
   other.join();
   EXPECT_TRUE(outer.fractions.empty());
 
-  TickFor(5 * kReadTurnMs);
-  ASSERT_FALSE(outer.fractions.empty());
-  EXPECT_LE(outer.fractions.size(), 6u);
+  TickFor(clock_, 5 * kReadTurnMs);
+  // Two periods had passed when the other thread ended: a turn then, and one
+  // each period after it.
+  EXPECT_EQ(outer.fractions.size(), 5u);
   EXPECT_LT(outer.fractions.back(), 0.0);  // nothing reported a part yet
 
   // An inner watch takes the turns while it lives, then the outer has them.
@@ -92,13 +104,13 @@ TEST_F(ReadProgressTest, TurnsAreRateLimitedAndOnlyOnTheWatchedThread) {
     Recorder inner;
     ReadWatchScope nested(inner);
     ReportReadProgress(3, 4);
-    TickFor(3 * kReadTurnMs);
+    TickFor(clock_, 3 * kReadTurnMs);
     ASSERT_FALSE(inner.fractions.empty());
     EXPECT_DOUBLE_EQ(inner.fractions.back(), 0.75);
   }
   EXPECT_EQ(outer.fractions.size(), outer_turns);
   ReportReadProgress(10, 4);  // past the end counts as all of it
-  TickFor(3 * kReadTurnMs);
+  TickFor(clock_, 3 * kReadTurnMs);
   ASSERT_GT(outer.fractions.size(), outer_turns);
   EXPECT_DOUBLE_EQ(outer.fractions.back(), 1.0);
 }

@@ -1,6 +1,6 @@
 #include "cnc/base/read_progress.h"
 
-#include <chrono>
+#include "platform/loop/message_loop.h"
 
 namespace read_progress_detail {
 
@@ -10,10 +10,15 @@ namespace {
 // The clock costs more than a poll: it is read every this many ticks.
 constexpr unsigned kTicksPerLook = 64;
 
-std::int64_t Now() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+// The window layer's clock, which a test can hold and step like the bar and
+// the Esc polls that the turns drive.
+std::uint32_t Now() {
+  return GetTickCount();
+}
+
+// Wrapping tick arithmetic: true when `due` is not after `now`.
+bool Reached(std::uint32_t now, std::uint32_t due) {
+  return static_cast<std::int32_t>(now - due) >= 0;
 }
 }  // namespace
 
@@ -23,9 +28,9 @@ void Tick(WatchState& watch) {
     return;
   }
   watch.countdown = kTicksPerLook - 1;
-  const std::int64_t now = Now();
-  if (now < watch.next_turn) return;
-  watch.next_turn = now + std::int64_t{kReadTurnMs} * 1'000'000;
+  const std::uint32_t now = Now();
+  if (!Reached(now, watch.next_turn)) return;
+  watch.next_turn = now + kReadTurnMs;
   watch.watcher->Turn(watch.fraction);
 }
 
@@ -34,7 +39,7 @@ void Tick(WatchState& watch) {
 ReadWatchScope::ReadWatchScope(ReadWatcher& watcher) : previous_(read_progress_detail::t_watch) {
   state_.watcher = &watcher;
   // The first turn waits a full period: a short read never calls out.
-  state_.next_turn = read_progress_detail::Now() + std::int64_t{kReadTurnMs} * 1'000'000;
+  state_.next_turn = read_progress_detail::Now() + kReadTurnMs;
   read_progress_detail::t_watch = &state_;
 }
 

@@ -24,7 +24,7 @@ struct WatchState {
   ReadWatcher* watcher = nullptr;
   double fraction = -1.0;
   unsigned countdown = 0;     // ticks until the clock is looked at again
-  std::int64_t next_turn = 0;  // steady clock, nanoseconds
+  std::uint32_t next_turn = 0;  // the window layer's clock, milliseconds
 };
 // This thread's watch, null without a watcher. The library is linked at
 // start, never loaded later, so the cheap thread-local model holds.
