@@ -279,7 +279,9 @@ TEST_F(DxfMalformedImportTest, AChainOfAHundredThousandBlocksIsRefusedWithoutRun
 TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   // A and B contain each other: B counted inside A stops at A, but placed
   // from the top it reaches A's lines too. Ten lines each; the plan counts
-  // 30 polylines, the references make 40.
+  // 30 polylines, the references make 40. Blocks that reach each other
+  // cannot know their last cell ahead, so every cell copies the blocks'
+  // own 20 runs, which are held beside the copies and count with them.
   const std::string lines = [] {
     std::string out;
     for (int i = 0; i < 10; ++i) out += "0 LINE|11 1|21 " + std::to_string(i) + "|";
@@ -288,13 +290,13 @@ TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   const std::string file = DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
                                    "0 BLOCK|2 A|" + lines + "0 INSERT|2 B|0 ENDBLK|0 BLOCK|2 B|" +
                                        lines + "0 INSERT|2 A|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 35);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 59);
   auto made = Import(file);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_EQ(module.m_report.text_id, kTextTooManyEntities);
-  EXPECT_EQ(module.m_report.limit, 35);
+  EXPECT_EQ(module.m_report.limit, 59);
   EXPECT_TRUE(made.empty());
-  dxf_limits().made.entities = 40;
+  dxf_limits().made.entities = 60;
   made = Import(file);
   EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
   EXPECT_EQ(made.size(), 40u);
