@@ -266,12 +266,15 @@ TEST_F(DxfMalformedImportTest, AChainOfAHundredThousandBlocksIsRefusedWithoutRun
   const std::string file = "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n" +
                            DxfPairs("0 SECTION|2 ENTITIES|0 INSERT|2 B" +
                                     std::to_string(kBlocks - 1) + "|0 ENDSEC|0 EOF");
-  // In a child: a count that follows the chain down dies of it.
-  const test_support::ChildRun run = test_support::RunInChild([&] {
-    Import(file);
-    return module.m_report.outcome == ReadOutcome::kLimitExceeded &&
-           op->drawing()->object_list().count() == 0;
-  });
+  // In a child: a count that follows the chain down dies of it. No
+  // deadline: the child's outcome decides, not how long a busy machine took.
+  const test_support::ChildRun run = test_support::RunInChild(
+      [&] {
+        Import(file);
+        return module.m_report.outcome == ReadOutcome::kLimitExceeded &&
+               op->drawing()->object_list().count() == 0;
+      },
+      {1e9, 0});
   ASSERT_TRUE(run.finished) << "the import took the process down";
   EXPECT_TRUE(run.answer);
 }

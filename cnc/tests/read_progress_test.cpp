@@ -1,9 +1,12 @@
 // The watch of a long read: turns come at poll points, rate-limited, with the
 // part read so far; a watcher can stop the read through its abort flag; a
-// thread without a watcher is not watched, and scopes nest.
+// thread without a watcher is not watched, and scopes nest. The watches run
+// on a clock of the test's own, which moves with the polls, so that what a
+// test sees does not hang on how busy the machine is.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +39,22 @@ class Recorder final : public ReadWatcher {
   int stop_after = 1;
 };
 
-// Ticks as a reader's polls would until `ms` have passed.
+// The test's clock, in nanoseconds. While a read runs, every look at it
+// finds it a little later, as if each stretch of polls took a while.
+std::atomic<std::int64_t> g_now{0};
+std::int64_t Now() {
+  return g_now.load();
+}
+std::int64_t Moving() {
+  return g_now += 500'000;
+}
+
+// Ticks as a reader's polls would while `ms` pass: many polls a millisecond.
 void TickFor(int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) TickReadProgress();
+  for (int i = 0; i < ms; ++i) {
+    g_now += 1'000'000;
+    for (int k = 0; k < 200; ++k) TickReadProgress();
+  }
 }
 
 using ReadProgressTest = DxfTest;
@@ -52,7 +67,7 @@ TEST_F(ReadProgressTest, WatcherSeesRisingPartsAndStopsTheReadHalfWay) {
   recorder.abort = &abort;
   recorder.stop_after = 3;
   {
-    ReadWatchScope watch(recorder);
+    ReadWatchScope watch(recorder, Moving);
     module.ReadDxfBytes(dxf, abort, true, false);
   }
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kAborted);
@@ -69,9 +84,10 @@ TEST_F(ReadProgressTest, WatcherSeesRisingPartsAndStopsTheReadHalfWay) {
 
 TEST_F(ReadProgressTest, TurnsAreRateLimitedAndOnlyOnTheWatchedThread) {
   Recorder outer;
-  ReadWatchScope watch(outer);
-  // A short stretch of polls never calls out: the first turn waits a period.
+  ReadWatchScope watch(outer, Now);
+  // Polls never call out before the first period has passed.
   for (int i = 0; i < 1000; ++i) TickReadProgress();
+  TickFor(kReadTurnMs - 1);
   EXPECT_TRUE(outer.fractions.empty());
 
   // Another thread reading meanwhile is not watched.
@@ -83,14 +99,14 @@ TEST_F(ReadProgressTest, TurnsAreRateLimitedAndOnlyOnTheWatchedThread) {
 
   TickFor(5 * kReadTurnMs);
   ASSERT_FALSE(outer.fractions.empty());
-  EXPECT_LE(outer.fractions.size(), 6u);
+  EXPECT_LE(outer.fractions.size(), 5u);
   EXPECT_LT(outer.fractions.back(), 0.0);  // nothing reported a part yet
 
   // An inner watch takes the turns while it lives, then the outer has them.
   const std::size_t outer_turns = outer.fractions.size();
   {
     Recorder inner;
-    ReadWatchScope nested(inner);
+    ReadWatchScope nested(inner, Now);
     ReportReadProgress(3, 4);
     TickFor(3 * kReadTurnMs);
     ASSERT_FALSE(inner.fractions.empty());

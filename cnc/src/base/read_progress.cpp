@@ -10,10 +10,14 @@ namespace {
 // The clock costs more than a poll: it is read every this many ticks.
 constexpr unsigned kTicksPerLook = 64;
 
-std::int64_t Now() {
+std::int64_t SteadyNow() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+std::int64_t Now(const WatchState& watch) {
+  return watch.clock != nullptr ? watch.clock() : SteadyNow();
 }
 }  // namespace
 
@@ -23,7 +27,7 @@ void Tick(WatchState& watch) {
     return;
   }
   watch.countdown = kTicksPerLook - 1;
-  const std::int64_t now = Now();
+  const std::int64_t now = Now(watch);
   if (now < watch.next_turn) return;
   watch.next_turn = now + std::int64_t{kReadTurnMs} * 1'000'000;
   watch.watcher->Turn(watch.fraction);
@@ -31,10 +35,12 @@ void Tick(WatchState& watch) {
 
 }  // namespace read_progress_detail
 
-ReadWatchScope::ReadWatchScope(ReadWatcher& watcher) : previous_(read_progress_detail::t_watch) {
+ReadWatchScope::ReadWatchScope(ReadWatcher& watcher, ReadClock clock)
+    : previous_(read_progress_detail::t_watch) {
   state_.watcher = &watcher;
+  state_.clock = clock;
   // The first turn waits a full period: a short read never calls out.
-  state_.next_turn = read_progress_detail::Now() + std::int64_t{kReadTurnMs} * 1'000'000;
+  state_.next_turn = read_progress_detail::Now(state_) + std::int64_t{kReadTurnMs} * 1'000'000;
   read_progress_detail::t_watch = &state_;
 }
 

@@ -19,9 +19,14 @@ class ReadWatcher {
 // The shortest time between two turns of a watcher.
 inline constexpr int kReadTurnMs = 20;
 
+// A clock in nanoseconds that the turns are timed by: the steady clock
+// unless the watch is handed another (a test's, which it moves itself).
+using ReadClock = std::int64_t (*)();
+
 namespace read_progress_detail {
 struct WatchState {
   ReadWatcher* watcher = nullptr;
+  ReadClock clock = nullptr;
   double fraction = -1.0;
   unsigned countdown = 0;     // ticks until the clock is looked at again
   std::int64_t next_turn = 0;  // steady clock, nanoseconds
@@ -36,7 +41,7 @@ void Tick(WatchState& watch);
 // back afterwards).
 class ReadWatchScope {
  public:
-  explicit ReadWatchScope(ReadWatcher& watcher);
+  explicit ReadWatchScope(ReadWatcher& watcher, ReadClock clock = nullptr);
   ~ReadWatchScope();
   ReadWatchScope(const ReadWatchScope&) = delete;
   ReadWatchScope& operator=(const ReadWatchScope&) = delete;
