@@ -366,8 +366,10 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // Files under a megabyte that each make one large thing: a polyline
 // whose every vertex starts a long arc (the LWPOLYLINE as 11 bytes a
 // vertex, the POLYLINE as a VERTEX record each), a plate of holes defined
-// as a block and placed once, a line of Chinese characters a kilometre
-// high, and a spline through 80,000 fit points. Each is imported as the
+// as a block and placed once (and the same holes at the top level),
+// multi-line texts of Chinese characters a kilometre high in the big font,
+// refused once they pass what the file may make, and a spline through
+// 80,000 fit points. Each is imported as the
 // document does it: read, then every entity copied into the drawing and
 // the one read deleted. The peak is what the read and that copy hold.
 struct Large {
