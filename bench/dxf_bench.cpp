@@ -24,6 +24,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
@@ -179,14 +180,8 @@ struct Hostile {
   bool texts;
 };
 
-std::string Repeated(const std::string& record, int times) {
-  std::string out;
-  out.reserve(record.size() * static_cast<std::size_t>(times));
-  for (int i = 0; i < times; ++i) out += record;
-  return out;
-}
-
 using dxf_drawings::Compact;
+using dxf_drawings::Repeated;
 
 const Hostile kHostile[] = {
     {"3956 texts of 240 characters",
@@ -367,6 +362,62 @@ void BM_DxfDenseMegabyte(benchmark::State& state) {
   state.counters["point_budget_M"] = static_cast<double>(DxfMadeBudget(bytes.size()).points) / 1e6;
 }
 BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
+
+// Files under a megabyte that each make one large thing: a polyline
+// whose every vertex starts a long arc (the LWPOLYLINE as 11 bytes a
+// vertex, the POLYLINE as a VERTEX record each), a plate of holes defined
+// as a block and placed once (and the same holes at the top level),
+// multi-line texts of Chinese characters a kilometre high in the big font,
+// refused once they pass what the file may make, and a spline through
+// 80,000 fit points. Each is imported as the
+// document does it: read, then every entity copied into the drawing and
+// the one read deleted. The peak is what the read and that copy hold.
+struct Large {
+  const char* name;
+  std::string (*make)();
+  bool texts;
+};
+
+const Large kLarge[] = {
+    {"an LWPOLYLINE of 70300 vertices of bulge 1",
+     [] { return dxf_drawings::BulgedZigzag(70'300); }, false},
+    {"a POLYLINE of 30000 VERTEX records of bulge 1",
+     [] { return dxf_drawings::BulgedVertices(30'000); }, false},
+    {"a block of 17400 holes of 60 mm placed once",
+     [] { return dxf_drawings::BlockOfHoles(17'400); }, false},
+    {"the same 17400 holes at the top level", [] { return dxf_drawings::PlateOfHoles(17'400); },
+     false},
+    {"60 MTEXT records of 5000 Chinese characters 1e6 high",
+     [] { return dxf_drawings::TallChineseText(60, 5'000, 1e6); }, true},
+    {"a SPLINE through 80000 fit points", [] { return dxf_drawings::FitSpline(80'000); }, false},
+};
+
+// What the document does with a read's entities: each copied into the
+// drawing, the one read deleted.
+void CopyAsTheDocumentDoes(Dw_Operation& op) {
+  Dw_Object_List& entities = op.drawing()->object_list();
+  op.clear_selectlist(false);
+  std::vector<Dw_Object*> read;
+  for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) read.push_back(o);
+  for (Dw_Object* e : read) {
+    entities.remove(e);
+    Dw_Object* copy = nullptr;
+    e->copy_to(copy);
+    delete e;
+    if (copy != nullptr) op.drawing()->add_object(copy);
+  }
+}
+
+void BM_DxfLargeEntity(benchmark::State& state) {
+  const Large& l = kLarge[state.range(0)];
+  state.SetLabel(l.name);
+  const std::string bytes = l.make();
+  ImportMeasured(state, bytes, l.texts, [](const CFileModule&, Dw_Operation& op) {
+    CopyAsTheDocumentDoes(op);
+    return true;
+  });
+}
+BENCHMARK(BM_DxfLargeEntity)->Apply(OverTable<std::size(kLarge)>);
 
 // dxflib's parser with a creation interface that keeps nothing.
 void BM_DxflibParseOnly(benchmark::State& state) {

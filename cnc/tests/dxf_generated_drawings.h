@@ -159,6 +159,13 @@ inline std::string ScallopedEdge(int segments) {
   return d.File();
 }
 
+inline std::string Repeated(const std::string& piece, int times) {
+  std::string out;
+  out.reserve(piece.size() * static_cast<std::size_t>(times));
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 // The compact pairs of a file of `entities`, with `blocks` before them.
 inline std::string Compact(const std::string& entities, const std::string& blocks = {}) {
   std::string out;
@@ -173,6 +180,52 @@ inline std::string BulgedZigzag(int vertices) {
   std::string out = "0\nLWPOLYLINE\n90\n" + std::to_string(vertices) + "\n";
   out.reserve(out.size() + 11 * static_cast<std::size_t>(vertices));
   for (int i = 0; i < vertices; ++i) out += i % 2 == 0 ? "10\n0\n42\n1\n" : "10\n99\n42\n1\n";
+  return Compact(out);
+}
+
+// The same arcs as POLYLINE, VERTEX records and SEQEND.
+inline std::string BulgedVertices(int vertices) {
+  std::string out = "0\nPOLYLINE\n";
+  out.reserve(out.size() + 22 * static_cast<std::size_t>(vertices));
+  for (int i = 0; i < vertices; ++i)
+    out += i % 2 == 0 ? "0\nVERTEX\n10\n0\n42\n1\n" : "0\nVERTEX\n10\n99\n42\n1\n";
+  return Compact(out + "0\nSEQEND\n");
+}
+
+// `holes` circles of 60 mm on a 70 mm pitch as a block, placed once.
+inline std::string BlockOfHoles(int holes) {
+  std::string block = "0\nBLOCK\n2\nH\n";
+  for (int i = 0; i < holes; ++i)
+    block += "0\nCIRCLE\n10\n" + std::to_string(70 * (i % 60)) + "\n20\n" +
+             std::to_string(70 * (i / 60)) + "\n40\n30\n";
+  return Compact("0\nINSERT\n2\nH\n", block + "0\nENDBLK\n");
+}
+
+// `records` MTEXT records of `characters` Chinese characters each (in
+// UTF-8, as a drawing of AC1021 or later writes them), `height` high, in
+// the default font with its big font.
+inline std::string TallChineseText(int records, int characters, double height) {
+  std::string text;
+  for (int i = 0; i < characters; ++i) {
+    const unsigned c = 0x4E00 + static_cast<unsigned>(i * 37 % 0x5000);
+    text += static_cast<char>(0xE0 | (c >> 12));
+    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    text += static_cast<char>(0x80 | (c & 0x3F));
+  }
+  char h[32];
+  std::snprintf(h, sizeof h, "%g", height);
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nSTYLE\n2\nStandard\n3\ntxt.shx\n4\ngbcbig.shx\n0\nENDSEC\n" +
+         Compact(Repeated("0\nMTEXT\n40\n" + std::string(h) + "\n1\n" + text + "\n", records));
+}
+
+// A SPLINE of degree 3 through `points` fit points, about 11 bytes each,
+// zigzagging over a square of 10 x 10 units.
+inline std::string FitSpline(int points) {
+  std::string out = "0\nSPLINE\n71\n3\n74\n" + std::to_string(points) + "\n";
+  out.reserve(out.size() + 11 * static_cast<std::size_t>(points));
+  for (int i = 0; i < points; ++i)
+    out += "11\n" + std::to_string(i % 10) + "\n21\n" + std::to_string(i / 10 % 10) + "\n";
   return Compact(out);
 }
 

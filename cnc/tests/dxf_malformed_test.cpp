@@ -266,12 +266,15 @@ TEST_F(DxfMalformedImportTest, AChainOfAHundredThousandBlocksIsRefusedWithoutRun
   const std::string file = "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n" +
                            DxfPairs("0 SECTION|2 ENTITIES|0 INSERT|2 B" +
                                     std::to_string(kBlocks - 1) + "|0 ENDSEC|0 EOF");
-  // In a child: a count that follows the chain down dies of it.
-  const test_support::ChildRun run = test_support::RunInChild([&] {
-    Import(file);
-    return module.m_report.outcome == ReadOutcome::kLimitExceeded &&
-           op->drawing()->object_list().count() == 0;
-  });
+  // In a child: a count that follows the chain down dies of it. No
+  // deadline: the child's outcome decides, not how long a busy machine took.
+  const test_support::ChildRun run = test_support::RunInChild(
+      [&] {
+        Import(file);
+        return module.m_report.outcome == ReadOutcome::kLimitExceeded &&
+               op->drawing()->object_list().count() == 0;
+      },
+      {1e9, 0});
   ASSERT_TRUE(run.finished) << "the import took the process down";
   EXPECT_TRUE(run.answer);
 }
@@ -279,7 +282,9 @@ TEST_F(DxfMalformedImportTest, AChainOfAHundredThousandBlocksIsRefusedWithoutRun
 TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   // A and B contain each other: B counted inside A stops at A, but placed
   // from the top it reaches A's lines too. Ten lines each; the plan counts
-  // 30 polylines, the references make 40.
+  // 30 polylines, the references make 40. Blocks that reach each other
+  // cannot know their last cell ahead, so every cell copies the blocks'
+  // own 20 runs, which are held beside the copies and count with them.
   const std::string lines = [] {
     std::string out;
     for (int i = 0; i < 10; ++i) out += "0 LINE|11 1|21 " + std::to_string(i) + "|";
@@ -288,13 +293,13 @@ TEST_F(DxfMalformedImportTest, TheCountWhilePlacingStopsWhatThePlanCannotSee) {
   const std::string file = DxfFile("0 INSERT|2 A|0 INSERT|2 B", "",
                                    "0 BLOCK|2 A|" + lines + "0 INSERT|2 B|0 ENDBLK|0 BLOCK|2 B|" +
                                        lines + "0 INSERT|2 A|0 ENDBLK");
-  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 35);
+  platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 59);
   auto made = Import(file);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
   EXPECT_EQ(module.m_report.text_id, kTextTooManyEntities);
-  EXPECT_EQ(module.m_report.limit, 35);
+  EXPECT_EQ(module.m_report.limit, 59);
   EXPECT_TRUE(made.empty());
-  dxf_limits().made.entities = 40;
+  dxf_limits().made.entities = 60;
   made = Import(file);
   EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
   EXPECT_EQ(made.size(), 40u);

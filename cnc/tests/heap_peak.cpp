@@ -19,9 +19,11 @@ namespace {
 
 std::atomic<std::size_t> g_held{0};
 std::atomic<std::size_t> g_peak{0};
+std::atomic<std::size_t> g_allocated{0};
 std::size_t g_base = 0;
 
 void Took(std::size_t bytes) {
+  g_allocated.fetch_add(bytes, std::memory_order_relaxed);
   const std::size_t now = g_held.fetch_add(bytes, std::memory_order_relaxed) + bytes;
   std::size_t peak = g_peak.load(std::memory_order_relaxed);
   while (now > peak && !g_peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
@@ -72,6 +74,7 @@ void Start() {
   (void)installed;
   g_base = g_held.load();
   g_peak = g_base;
+  g_allocated = 0;
 }
 
 }  // namespace heap_peak
@@ -114,6 +117,7 @@ namespace heap_peak {
 void Start() {
   g_base = g_held.load();
   g_peak = g_base;
+  g_allocated = 0;
 }
 
 }  // namespace heap_peak
@@ -125,6 +129,10 @@ namespace heap_peak {
 std::size_t Peak() {
   const std::size_t peak = g_peak.load();
   return peak > g_base ? peak - g_base : 0;
+}
+
+std::size_t Allocated() {
+  return g_allocated.load();
 }
 
 std::size_t Held() {

@@ -12,5 +12,8 @@ void Start();
 std::size_t Peak();
 // What is held now beyond what was held at Start (0 when less), in bytes.
 std::size_t Held();
+// Everything allocated since Start, whether given back or not, in bytes:
+// the work of code that makes and drops as it goes.
+std::size_t Allocated();
 
 }  // namespace heap_peak

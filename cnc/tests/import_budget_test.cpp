@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,16 +30,17 @@ namespace {
 
 // What refusing such a file may cost at most: no more than the densest
 // drawing a workshop sends in a file of its size would (a megabyte of
-// circles of the most points holds about 400 MB and takes about 1.5 s of
-// processor time, more while the rest of the suite runs beside it). The
-// time is a watchdog against work that grows past what the file's size
-// allows, which took minutes in the faults it caught; the benchmarks hold
-// the figures. The sanitizers make the same work several times dearer.
-constexpr double kMostSeconds = test_support::kSanitized ? 30.0 : 5.0;
+// circles of the most points holds about 400 MB). The work is counted in
+// what the read allocates, given back or not: the faults these files
+// caught made far more than their size allows and dropped it as they went
+// (minutes of work), and a count holds however busy the machine is, where
+// a clock does not; the benchmarks hold the times.
 constexpr long kMostGrowthKiB = (test_support::kSanitized ? 1200 : 400) * 1024L;
+constexpr std::size_t kMostAllocated = std::size_t{1} << 30;
 // A regression that starts to make what these files ask for runs out of
-// address space instead of taking the machine's memory.
-constexpr test_support::ChildLimits kChild{60.0, 3072};
+// address space instead of taking the machine's memory. The child has no
+// deadline: what decides is what it counted.
+constexpr test_support::ChildLimits kChild{1e9, 3072};
 
 // An Illustrator body: its header, then what follows it.
 const std::string kAiHead = "%!PS-Adobe-3.0\r\n%%Creator: import budget test\r\n%%EndSetup\r\n";
@@ -139,13 +141,16 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
     Dw_Lines* own = Own();
     const test_support::ChildRun run = test_support::RunInChild(
         [&] {
+          heap_peak::Start();
           Read(c.reader, c.bytes);
-          return RefusedLeavingOnly(own, c.text);
+          const std::size_t allocated = heap_peak::Allocated();
+          if (allocated >= kMostAllocated)
+            std::fprintf(stderr, "%s: %zu MB allocated\n", c.what, allocated >> 20);
+          return RefusedLeavingOnly(own, c.text) && allocated < kMostAllocated;
         },
         kChild);
     ASSERT_TRUE(run.finished) << "the child did not report";
     EXPECT_TRUE(run.answer);
-    EXPECT_LT(run.cpu_seconds, kMostSeconds);
     EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB);
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();

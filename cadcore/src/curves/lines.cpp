@@ -21,6 +21,11 @@ void Dw_Lines::init_contour(int n, Gk_Pt const* pts) {
   forget_stored_path();
 }
 
+void Dw_Lines::init_contour(std::vector<Gk_Pt>&& pts) {
+  segment_set().init(std::move(pts));
+  forget_stored_path();
+}
+
 void Dw_Lines::init(int n) {
   segment_set().init(n);
   stored_path() = segment_set();
@@ -35,15 +40,12 @@ void Dw_Lines::init(Gk_Pt_List const& list) {
 
 bool Dw_Lines::copy_to(Dw_Object*& target) {
   if (target == nullptr) {
-    // A copy is of the same kind.
-    target = dynamic_cast<Dw_Mlines const*>(this) != nullptr ? new Dw_Mlines(count())
-                                                             : new Dw_Lines(count());
+    // A copy is of the same kind; its points are copied once, below.
+    target = dynamic_cast<Dw_Mlines const*>(this) != nullptr ? new Dw_Mlines() : new Dw_Lines();
   } else if (dynamic_cast<Dw_Lines*>(target) == nullptr) {
     return false;
   }
-  auto* lines = static_cast<Dw_Lines*>(target);
-  lines->segment_set() = segment_set();
-  lines->own_closed_ = own_closed_;
+  static_cast<Dw_Lines*>(target)->own_closed_ = own_closed_;
   Dw_Geom::copy_to(target);
   return true;
 }

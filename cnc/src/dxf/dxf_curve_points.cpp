@@ -88,6 +88,8 @@ bool PolylinePoints(Dw_Polyline& p, bool& abort, std::size_t most, std::vector<G
   // The kernel turns bulges into arc points; a single vertex keeps the
   // contour it was built with.
   if (bulged) return n < 2 ? Contour(p, abort, out) : BulgedPoints(p, abort, most, out);
+  // Room for all at once: the points are handed over as they are made.
+  out.reserve(static_cast<std::size_t>(n) + 1);
   for (int i = 0; i < n; ++i) {
     if (static_cast<std::size_t>(i) % kPollEvery == 0 && AbortRequested(abort)) return false;
     AppendFlat(out, v[i].pt);

@@ -1,6 +1,7 @@
 // The DXF import: the reader's entities and the expansion of its block
 // references turned into the drawing's cutting polylines and points.
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "cadcore/curves/lines.h"
@@ -111,10 +112,11 @@ DxfImport::Step DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>&
     Place(owned.release(), colour, layer);
   } else if (MakesDxfRuns(id, with_texts_)) {
     if (!DxfShapes(v, with_texts_, abort_, runs_, budget_.points_left())) return Step::kAborted;
-    for (const DxfRun& run : runs_) {
+    for (DxfRun& run : runs_) {
       if (!budget_.Take(1, run.points.size())) return Step::kOverBudget;
+      // The run's points become the polyline's: made once, never copied.
       auto* lines = new Dw_Lines();
-      lines->init_contour(static_cast<int>(run.points.size()), run.points.data());
+      lines->init_contour(std::move(run.points));
       Place(lines, run.colour, layer);
     }
   } else if (id == Dw_Object::kPoint) {
@@ -164,8 +166,11 @@ long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool rea
   }
   DxfImport(module, scope, reader, abort, keep_axes, with_texts).Run();
   g_temp_list.clear();
-  // Imported whole, as far as the file went: a file cut short says so.
+  // Imported whole, as far as the file went: a file cut short says so, and
+  // so does one whose splines were left out.
   if (module.m_report.ok() && reader.cut_short()) module.m_report = reader.report();
+  if (module.m_report.ok() && reader.splines_left_out() > 0)
+    module.m_report = reader.LeftOutReport();
   return 1;
 }
 

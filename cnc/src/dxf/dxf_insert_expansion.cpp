@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <string>
+#include <utility>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/block.h"
@@ -86,8 +87,7 @@ DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const Impor
       with_texts_(with_texts),
       budget_(budget),
       visit_budget_(visits),
-      own_(budget),
-      placed_(budget),
+      held_(budget),
       visits_(VisitBudget(visits)) {}
 
 void DxfInsertExpansion::RefuseTooDeep() {
@@ -108,16 +108,19 @@ void DxfInsertExpansion::RefuseTooMuchPlacing() {
                                  std::to_string(visit_budget_) + " visits");
 }
 
-const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, int level) {
-  static const BlockPlan kNothing;
+DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, int level) {
   auto [it, fresh] = plans_.try_emplace(&block);
   BlockPlan& plan = it->second;
   // A block met again while it is being counted (it contains itself)
   // makes nothing there, as it expands to nothing there.
-  if (!fresh) return plan.counting ? kNothing : plan;
+  if (!fresh) {
+    if (!plan.counting) return plan;
+    cyclic_ = true;
+    return none_;
+  }
   if (level > kDxfMaxInsertDepth) {
     RefuseTooDeep();
-    return kNothing;
+    return none_;
   }
   plan.counting = true;
   plan.visits = kDxfCellVisits;
@@ -132,14 +135,14 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
     std::vector<DxfRun>& runs = plan.runs.emplace_back();
     if (MakesDxfRuns(id, with_texts_)) {
       if (!DxfShapes(static_cast<Dw_Drawable&>(*o), with_texts_, abort_, runs,
-                     own_.points_left())) {
+                     held_.points_left())) {
         aborted_ = true;
         break;
       }
       std::size_t points = 0;
       for (const DxfRun& run : runs) points += run.points.size();
-      if (!own_.Take(runs.size(), points)) {
-        RefuseOverBudget(own_);
+      if (!held_.Take(runs.size(), points)) {
+        RefuseOverBudget(held_);
         break;
       }
       plan.entities = SaturatingAdd(plan.entities, runs.size());
@@ -155,7 +158,29 @@ const DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, 
     }
   }
   plan.counting = false;
+  counted_.push_back(&block);
   return plan;
+}
+
+void DxfInsertExpansion::CountPlacements(const std::vector<Dw_Insert*>& references) {
+  auto placed = [](Dw_Insert* r) { return r != nullptr && r->block() != nullptr && !ScaledAway(*r); };
+  for (Dw_Insert* r : references) {
+    if (!placed(r)) continue;
+    BlockPlan& plan = plans_[r->block()];
+    plan.cells_left = SaturatingAdd(plan.cells_left, Cells(*r));
+  }
+  // Each block is counted after the blocks it places, so walking back
+  // from the last, a block's placements are all known when it is reached.
+  for (auto b = counted_.rbegin(); b != counted_.rend(); ++b) {
+    const std::size_t cells = plans_[*b].cells_left;
+    for (Dw_Object* o = (*b)->object_list().get_head(); o != nullptr; o = o->next()) {
+      if (o->object_id() != Dw_Object::kInsert) continue;
+      auto* nested = static_cast<Dw_Insert*>(o);
+      if (!placed(nested)) continue;
+      BlockPlan& below = plans_[nested->block()];
+      below.cells_left = SaturatingAdd(below.cells_left, SaturatingMultiply(cells, Cells(*nested)));
+    }
+  }
 }
 
 bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
@@ -179,6 +204,7 @@ bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
     RefuseTooMuchPlacing();
   }
   planned_visits_ = visits.entities();
+  if (!exceeded_ && !cyclic_) CountPlacements(references);
   return !exceeded_;
 }
 
@@ -188,15 +214,20 @@ void DxfInsertExpansion::Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
   ExpandAt(insert, enclosing, 1, out);
 }
 
-bool DxfInsertExpansion::PlaceRuns(const std::vector<DxfRun>& runs, const Gk_Tran& x,
+bool DxfInsertExpansion::PlaceRuns(std::vector<DxfRun>& runs, const Gk_Tran& x, bool take,
                                    std::vector<std::unique_ptr<Dw_Drawable>>& out) {
-  for (const DxfRun& run : runs) {
-    if (!placed_.Take(1, run.points.size())) {
-      RefuseOverBudget(placed_);
+  for (DxfRun& run : runs) {
+    // Taken, the points were counted when the run was made.
+    if (!take && !held_.Take(1, run.points.size())) {
+      RefuseOverBudget(held_);
       return false;
     }
+    placed_points_ = SaturatingAdd(placed_points_, run.points.size());
     auto lines = std::make_unique<Dw_Lines>();
-    lines->init_contour(static_cast<int>(run.points.size()), run.points.data());
+    if (take)
+      lines->init_contour(std::move(run.points));
+    else
+      lines->init_contour(static_cast<int>(run.points.size()), run.points.data());
     lines->general().color(run.colour);
     lines->translate(x, 1);
     lines->build_draw();
@@ -215,7 +246,7 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
     return;
   }
   // What the block's own entities make, made once when it was planned.
-  const BlockPlan& plan = Count(*block, depth);
+  BlockPlan& plan = Count(*block, depth);
   if (exceeded_ || aborted_) return;
   // The first cell's transform is the reference's own.
   const Gk_Tran own = DxfInsertTransform(insert);
@@ -233,13 +264,15 @@ void DxfInsertExpansion::ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, i
               ? own
               : CellTransform(insert, column * grid.column_spacing, row * grid.row_spacing);
       const Gk_Tran x = block->tran() * cell * enclosing;
+      // The block's last cell takes its runs.
+      const bool last = plan.cells_left > 0 && --plan.cells_left == 0;
       std::size_t k = 0;
       for (Dw_Object* o = block->object_list().get_head(); o != nullptr; o = o->next(), ++k) {
         if (AbortRequested(abort_)) aborted_ = true;
         if (aborted_ || exceeded_) break;
         if (o->object_id() == Dw_Object::kInsert)
           ExpandAt(static_cast<Dw_Insert&>(*o), x, depth + 1, out);
-        else if (k < plan.runs.size() && !PlaceRuns(plan.runs[k], x, out))
+        else if (k < plan.runs.size() && !PlaceRuns(plan.runs[k], x, last, out))
           break;
       }
       if (aborted_ || exceeded_) break;

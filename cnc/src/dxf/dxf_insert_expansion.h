@@ -20,6 +20,12 @@
 // references, through nested blocks. A count while placing stops what the
 // plan could not foresee (references that reach a block again through
 // others). A reference with x or y factor 0 makes nothing.
+//
+// A block's runs are made once and copied into every cell but the last one
+// it is placed in, which takes them: a block placed once holds its points
+// once, and the budget counts what is held (the runs, then the copies).
+// Where blocks reach each other in a cycle the number of placements is not
+// known ahead, and every cell takes a copy.
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -76,7 +82,7 @@ class DxfInsertExpansion {
   // Why the plan or the expansion was refused.
   const ReadReport& refusal() const { return refusal_; }
   // The points of the polylines made so far.
-  std::size_t points_made() const { return placed_.points(); }
+  std::size_t points_made() const { return placed_points_; }
   // The visits (cells and the references in them at kDxfCellVisits, and
   // the other entities of their blocks) the plan counted, and those
   // placing has made so far.
@@ -93,12 +99,17 @@ class DxfInsertExpansion {
     std::size_t visits = 0;  // a cell of it, and what is placed below it
     int depth = 0;           // deepest chain of references below it
     bool counting = false;
+    std::size_t cells_left = 0;  // placements still to come (when known)
     std::vector<std::vector<DxfRun>> runs;
   };
-  const BlockPlan& Count(Dw_Block& block, int level);
+  BlockPlan& Count(Dw_Block& block, int level);
+  // How often each block will be placed, from the references' cells.
+  void CountPlacements(const std::vector<Dw_Insert*>& references);
   void ExpandAt(Dw_Insert& insert, const Gk_Tran& enclosing, int depth,
                 std::vector<std::unique_ptr<Dw_Drawable>>& out);
-  bool PlaceRuns(const std::vector<DxfRun>& runs, const Gk_Tran& x,
+  // Copies the runs into polylines placed by x, or with `take` hands their
+  // points over.
+  bool PlaceRuns(std::vector<DxfRun>& runs, const Gk_Tran& x, bool take,
                  std::vector<std::unique_ptr<Dw_Drawable>>& out);
   void RefuseTooDeep();
   void RefuseOverBudget(const BudgetCounter& counter);
@@ -111,12 +122,19 @@ class DxfInsertExpansion {
   bool exceeded_ = false;
   bool aborted_ = false;
   ReadReport refusal_;
-  // The runs made for the blocks' own entities, placed polylines and
-  // the visits of placing.
-  BudgetCounter own_;
-  BudgetCounter placed_;
+  // What is held: the runs made for the blocks' own entities and the
+  // copies placed; the points of the polylines placed; the visits of
+  // placing.
+  BudgetCounter held_;
+  std::size_t placed_points_ = 0;
   BudgetCounter visits_;
   std::size_t planned_visits_ = 0;
+  // A block reaches itself through references: placements are not known.
+  bool cyclic_ = false;
+  // The blocks counted, each after every block it places.
+  std::vector<Dw_Block*> counted_;
   std::vector<Dw_Block*> path_;
   std::unordered_map<Dw_Block*, BlockPlan> plans_;
+  // What a block makes where it reaches itself: nothing (never changed).
+  BlockPlan none_;
 };

@@ -1,5 +1,6 @@
 #include "dxf/dxf_shapes.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "cadcore/annotation/mtext.h"
@@ -37,10 +38,12 @@ void TextRuns(Dw_Drawable& text, std::vector<DxfRun>& out) {
     std::unique_ptr<Dw_Lines> l(static_cast<Dw_Lines*>(n->entity()));
     DxfRun run;
     run.colour = l->general().color();
-    for (int i = 0; i < l->count(); ++i) {
-      const Gk_Pt& p = l->points()[i];
-      if (run.points.empty() || !same_point(run.points.back(), p, resabs)) run.points.push_back(p);
-    }
+    // The stroke's own points, without the repeats.
+    run.points = l->pt_set().release();
+    std::vector<Gk_Pt>& p = run.points;
+    p.erase(std::unique(p.begin(), p.end(),
+                        [](const Gk_Pt& a, const Gk_Pt& b) { return same_point(a, b, resabs); }),
+            p.end());
     if (!run.points.empty()) out.push_back(std::move(run));
   }
 }
@@ -55,8 +58,6 @@ bool DxfShapes(Dw_Drawable& entity, bool with_texts, bool& abort, std::vector<Dx
                std::size_t most) {
   const int id = entity.object_id();
   if (IsDxfCurve(id)) {
-    // The first run's points are made where the last call's were: a caller
-    // that passes the same list entity after entity allocates nothing here.
     out.resize(1);
     out[0].colour = entity.general().color();
     if (!DxfCurvePoints(entity, abort, out[0].points, most)) out.clear();

@@ -19,7 +19,7 @@ struct DxfRun {
 
 // Whether the kind makes runs (texts only `with_texts`).
 bool MakesDxfRuns(int object_id, bool with_texts);
-// The runs of an entity (what `out` held is replaced, its buffers reused);
+// The runs of an entity (what `out` held is replaced);
 // false, with `abort` set, when the flag stopped the copy. A kind that makes
 // none leaves `out` empty. A curve stops being made once it holds more than
 // `most` points (see DxfCurvePoints).

@@ -19,6 +19,12 @@ void CWriteCursor::put_f64(double v) {
 
 CArrayBase::~CArrayBase() = default;
 
+int CArrayBase::grown_by(int shortfall) const {
+  // Half the capacity at least: an array appended to item by item copies
+  // each item a few times in all, not once for every few appended.
+  return std::max({growth_, shortfall, capacity_ / 2});
+}
+
 // --- CRealArray -------------------------------------------------------------------
 
 CRealArray::CRealArray(int n, int* status) {
@@ -48,7 +54,7 @@ int CRealArray::make_room(int at, int n) {
   if (n < 0 || at < 0) return kCurveBadArgument;
   const int needed = n + std::max(at, count_);
   if (needed > capacity_) {
-    const int grown = capacity_ + std::max(growth_, needed - capacity_);
+    const int grown = capacity_ + grown_by(needed - capacity_);
     auto* block = new (std::nothrow) double[static_cast<size_t>(grown)]();
     if (block == nullptr) return kCurveNoMemory;
     std::copy_n(items_, count_, block);
@@ -188,7 +194,7 @@ int CPointArray::wrap(int i) const {
 int CPointArray::make_room(int i, int n) {
   if (n < 0 || i < 0 || i > count_) return kCurveBadArgument;
   if (count_ + n > capacity_) {
-    const int grown = capacity_ + std::max(growth_, n);
+    const int grown = capacity_ + grown_by(n);
     const int size = std::max(grown, count_ + n);
     auto* block = new (std::nothrow) CPoint3[static_cast<size_t>(size)]();
     if (block == nullptr) return kCurveNoMemory;

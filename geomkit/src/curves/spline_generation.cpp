@@ -288,6 +288,9 @@ long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tan
   for (int i = 1; i < n && s == kCurveOk; ++i) {
     const double d = vec_distance(point_of(pts[i]), kept.point(-1));
     if (d > fit_tol) {
+      // More points than a knot vector holds are refused as soon as
+      // they are seen, not after all of them have been gathered.
+      if (knots->count() == kMaxKnots) return kCurveKnotLimit;
       t += d;
       s = knots->append(t);
       if (s == kCurveOk) s = kept.append(point_of(pts[i]));
@@ -296,7 +299,6 @@ long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tan
   if (s != kCurveOk) return s;
   const int m = kept.count();
   if (m < 2) return kCurveBadArgument;
-  if (knots->count() > kMaxKnots) return kCurveKnotLimit;
   knots->remove(knots->count() - 1, 1);
   knots->set_length(t);
 

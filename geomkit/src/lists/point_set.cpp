@@ -7,17 +7,6 @@
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"
 
-namespace {
-
-std::unique_ptr<Gk_Pt[]> copy_points(int n, const Gk_Pt* pts) {
-  if (n <= 0) return nullptr;
-  auto out = std::make_unique<Gk_Pt[]>(static_cast<size_t>(n));
-  if (pts != nullptr) std::copy(pts, pts + n, out.get());  // n > 0 here
-  return out;
-}
-
-}  // namespace
-
 Gk_Pt_Set::Gk_Pt_Set(int n) {
   init(n);
 }
@@ -26,12 +15,14 @@ Gk_Pt_Set::Gk_Pt_Set(int n, const Gk_Pt* pts) {
   init(n, pts);
 }
 
-Gk_Pt_Set::Gk_Pt_Set(const Gk_Pt_Set& src) {
-  init(src.count_, src.points_.get());
-}
+Gk_Pt_Set::Gk_Pt_Set(const Gk_Pt_Set& src) : points_(src.points_) {}
 
 Gk_Pt_Set& Gk_Pt_Set::operator=(const Gk_Pt_Set& src) {
-  if (this != &src) init(src.count_, src.points_.get());
+  if (this == &src) return *this;
+  // The old points go before the new ones are made: a set copied over a
+  // large one never holds both.
+  if (points_.capacity() < src.points_.size()) std::vector<Gk_Pt>().swap(points_);
+  points_ = src.points_;
   return *this;
 }
 
@@ -40,24 +31,39 @@ Gk_Pt_Set::~Gk_Pt_Set() = default;
 void Gk_Pt_Set::init(int n) {
   free();
   if (n <= 0) return;
-  points_ = copy_points(n, nullptr);
-  count_ = n;
+  points_.resize(static_cast<std::size_t>(n));
 }
 
 void Gk_Pt_Set::init(int n, const Gk_Pt* pts) {
+  if (n <= 0) {
+    free();
+    return;
+  }
+  if (pts == nullptr) {
+    init(n);
+    return;
+  }
   // pts may point into this set's own array: copy before freeing.
-  auto fresh = copy_points(n, pts);
-  free();
-  if (fresh == nullptr) return;
-  points_ = std::move(fresh);
-  count_ = n;
+  std::vector<Gk_Pt> fresh(pts, pts + n);
+  points_.swap(fresh);
+}
+
+void Gk_Pt_Set::init(std::vector<Gk_Pt>&& pts) {
+  points_ = std::move(pts);
+  pts.clear();
+}
+
+std::vector<Gk_Pt> Gk_Pt_Set::release() {
+  std::vector<Gk_Pt> out;
+  out.swap(points_);
+  return out;
 }
 
 void Gk_Pt_Set::init(const Gk_Pt_List& src) {
   if (src.is_empty()) return;
   std::vector<Gk_Pt> pts;
   for (const Gk_Pt_Node* n = src.head(); n != nullptr; n = n->next()) pts.push_back(n->point());
-  init(static_cast<int>(pts.size()), pts.data());
+  init(std::move(pts));
 }
 
 void Gk_Pt_Set::init(const Gk_Void_List& src) {
@@ -65,40 +71,35 @@ void Gk_Pt_Set::init(const Gk_Void_List& src) {
   std::vector<Gk_Pt> pts;
   for (const Gk_Void_Node* n = src.head(); n != nullptr; n = n->next())
     pts.push_back(*static_cast<const Gk_Pt*>(n->entity()));
-  init(static_cast<int>(pts.size()), pts.data());
+  init(std::move(pts));
 }
 
 void Gk_Pt_Set::free() {
-  points_.reset();
-  count_ = 0;
+  std::vector<Gk_Pt>().swap(points_);
 }
 
 bool Gk_Pt_Set::add_point(const Gk_Pt& p) {
-  auto grown = std::make_unique<Gk_Pt[]>(static_cast<size_t>(count_) + 1);
-  if (count_ > 0) std::copy(points_.get(), points_.get() + count_, grown.get());
-  grown[count_] = p;
-  points_ = std::move(grown);
-  ++count_;
+  points_.push_back(p);
   return true;
 }
 
 int Gk_Pt_Set::find_point(const Gk_Pt& p) const {
-  for (int i = 0; i < count_; ++i) {
-    if (same_point(points_[i], p, resabs)) return i;
+  for (std::size_t i = 0; i < points_.size(); ++i) {
+    if (same_point(points_[i], p, resabs)) return static_cast<int>(i);
   }
   return -1;
 }
 
 Gk_Pt Gk_Pt_Set::start_pos() const {
-  return count_ > 0 ? points_[0] : Gk_Pt();
+  return points_.empty() ? Gk_Pt() : points_.front();
 }
 
 Gk_Pt Gk_Pt_Set::end_pos() const {
-  return count_ > 0 ? points_[count_ - 1] : Gk_Pt();
+  return points_.empty() ? Gk_Pt() : points_.back();
 }
 
 void Gk_Pt_Set::translate(const Gk_Tran& t) {
-  for (int i = 0; i < count_; ++i) points_[i] = points_[i] * t;
+  for (Gk_Pt& p : points_) p = p * t;
 }
 
 // ---------------------------------------------------------------------------

@@ -32,7 +32,7 @@ bool snap_segment(const Gk_Pt& p, const Gk_Pt& a, const Gk_Pt& b, double tol, Gk
 }  // namespace
 
 int Gk_Pt_Set::snap_lines(const Gk_Pt& p, double tol, Gk_Pt& out) const {
-  for (int i = 0; i + 1 < count_; ++i) {
+  for (int i = 0; i + 1 < count(); ++i) {
     if (snap_segment(p, points_[i], points_[i + 1], tol, out)) return i;
   }
   return -1;

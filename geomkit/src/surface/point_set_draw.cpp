@@ -16,22 +16,24 @@ POINT to_screen(const Gk_Pt& p, const Gk_Tran& t) {
 }  // namespace
 
 void Gk_Pt_Set::draw(HDC dc, const Gk_Tran& t) const {
-  if (count_ == 0) return;
-  std::vector<POINT> screen(static_cast<size_t>(count_));
-  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-  ::Polyline(dc, screen.data(), count_);
+  const int n = count();
+  if (n == 0) return;
+  std::vector<POINT> screen(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) screen[i] = to_screen(points_[i], t);
+  ::Polyline(dc, screen.data(), n);
 }
 
 void Gk_Pt_Set::draw(Gk_Qdc& q, const Gk_Tran& t) const {
-  if (count_ == 0) return;
-  std::vector<POINT> screen(static_cast<size_t>(count_));
-  for (int i = 0; i < count_; ++i) screen[i] = to_screen(points_[i], t);
-  if (count_ == 2) {
+  const int n = count();
+  if (n == 0) return;
+  std::vector<POINT> screen(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) screen[i] = to_screen(points_[i], t);
+  if (n == 2) {
     if (screen[0].x != screen[1].x || screen[0].y != screen[1].y)
       q.Line(screen[0].x, screen[0].y, screen[1].x, screen[1].y);
     return;
   }
-  q.Polyline(screen.data(), count_);
+  q.Polyline(screen.data(), n);
 }
 
 void Gk_Pt_Sets::draw(HDC dc, Gk_Tran t, long color) const {

@@ -2,6 +2,8 @@
 // The point-list polyline: its vertices are the curve's contour itself. The
 // entity the importers, the text explosions and the path preparation make
 // most; the start-point and add-point tools edit its vertices.
+#include <vector>
+
 #include "cadcore/curves/geom.h"
 
 class Dw_Lines : public Dw_Geom {
@@ -43,6 +45,9 @@ class Dw_Lines : public Dw_Geom {
   // it is first asked for (edge_New), so that a polyline that may never be
   // cut holds its points once. For a polyline without leads.
   void init_contour(int n, Gk_Pt const* pts);
+  // The same, taking the points themselves: a reader that made a large run
+  // hands it over rather than holding it twice.
+  void init_contour(std::vector<Gk_Pt>&& pts);
 
   bool closed() const { return own_closed_; }
   void closed(bool c) { own_closed_ = c; }

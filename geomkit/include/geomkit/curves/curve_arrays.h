@@ -22,9 +22,13 @@ class CArrayBase {
   virtual ~CArrayBase();
   int count() const { return count_; }
   int capacity() const { return capacity_; }
-  int growth() const { return growth_; }
+  int growth() const { return growth_; }  // the least an array grows by
 
  protected:
+  // How many items a short array grows by: at least `growth`, what is
+  // missing, and half of what it holds.
+  int grown_by(int shortfall) const;
+
   int count_ = 0;
   int capacity_ = 0;
   int growth_ = 10;

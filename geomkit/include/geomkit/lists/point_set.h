@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "geomkit/values/transform.h"
 #include "geomkit/values/vectors.h"
@@ -25,11 +26,20 @@ class Gk_Pt_Set {
   Gk_Pt_Set& operator=(const Gk_Pt_Set& src);
   virtual ~Gk_Pt_Set();
 
-  int count() const { return count_; }
-  Gk_Pt* points() const { return points_.get(); }
+  int count() const { return static_cast<int>(points_.size()); }
+  // Null for an empty set. The points of a const set can be changed
+  // through it, as callers always could.
+  Gk_Pt* points() const {
+    return points_.empty() ? nullptr : const_cast<Gk_Pt*>(points_.data());
+  }
 
   void init(int n);  // n points (0,0,0); no array for n ≤ 0
   void init(int n, const Gk_Pt* pts);
+  // Takes the points themselves, without copying them: a maker that built
+  // a large run hands it over instead of holding it twice.
+  void init(std::vector<Gk_Pt>&& pts);
+  // Gives the points away, leaving the set empty.
+  std::vector<Gk_Pt> release();
   void init(const Gk_Pt_List& src);    // nothing when src is empty
   void init(const Gk_Void_List& src);  // entities are Gk_Pt*; nothing when empty
   void free();
@@ -55,8 +65,7 @@ class Gk_Pt_Set {
   int snap_lines(const Gk_Pt& p, double tol, Gk_Pt& out) const;
 
  private:
-  int count_ = 0;
-  std::unique_ptr<Gk_Pt[]> points_;
+  std::vector<Gk_Pt> points_;
 };
 
 class Gk_Pt_Sets {

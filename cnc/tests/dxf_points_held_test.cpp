@@ -1,0 +1,126 @@
+// What an import holds of the points it makes: each polyline's points are
+// made once and handed over, never held beside a copy of themselves (a
+// file of under a megabyte makes millions of points: a second copy is
+// hundreds of MB). A block placed once holds its points once too, and the
+// document's copy of an imported polyline adds one copy, not two. A spline
+// of fit points costs work in proportion to its points, and one of more
+// points than a curve takes is left out with a word why.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "dxf/dxf_reader.h"
+#include "dxf_generated_drawings.h"
+#include "dxf_support.h"
+#include "geomkit/curves/curve_values.h"
+#include "heap_peak.h"
+
+namespace {
+
+class DxfPointsHeldTest : public DxfTest {
+ protected:
+  // The points of every polyline in the drawing.
+  std::size_t PointsInDrawing() {
+    std::size_t points = 0;
+    for (Dw_Object* o = op->drawing()->object_list().get_head(); o != nullptr; o = o->next())
+      if (auto* lines = dynamic_cast<Dw_Lines*>(o)) points += static_cast<std::size_t>(lines->count());
+    return points;
+  }
+};
+
+// The heap an import takes at its peak, against what the points it made
+// take once. The reader's own records, the file's bytes and the entities'
+// small parts come on top: a quarter of the points is room enough for them
+// and far from a second copy.
+TEST_F(DxfPointsHeldTest, AnImportHoldsEachPolylinesPointsOnce) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t entities;
+  };
+  const Case cases[] = {
+      {"an LWPOLYLINE of 20000 vertices of bulge 1", dxf_drawings::BulgedZigzag(20'000), 1},
+      {"a POLYLINE of 20000 VERTEX records of bulge 1", dxf_drawings::BulgedVertices(20'000), 1},
+      {"a block of 2000 holes placed once", dxf_drawings::BlockOfHoles(2'000), 2'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heap_peak::Start();
+    Import(c.file);
+    const std::size_t peak = heap_peak::Peak();
+    ASSERT_TRUE(module.m_report.ok()) << module.m_report.message;
+    ASSERT_EQ(static_cast<std::size_t>(op->drawing()->object_list().count()), c.entities);
+    const std::size_t bytes = PointsInDrawing() * sizeof(Gk_Pt);
+    ASSERT_GT(bytes, std::size_t{30} << 20) << "too few points to tell one copy from two";
+    EXPECT_LT(peak, bytes + bytes / 4) << "points held " << double(peak) / double(bytes) << " times";
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// The document takes each imported polyline into the drawing as a copy:
+// while both live, the points are held twice, never three times.
+TEST_F(DxfPointsHeldTest, ACopyOfAPolylineHoldsItsPointsOnceMore) {
+  std::vector<Gk_Pt> points(1'000'000);
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = Gk_Pt(double(i), double(i % 7), 0.0);
+  Dw_Lines lines;
+  lines.init_contour(static_cast<int>(points.size()), points.data());
+  const std::size_t bytes = points.size() * sizeof(Gk_Pt);
+  heap_peak::Start();
+  Dw_Object* copy = nullptr;
+  ASSERT_TRUE(lines.copy_to(copy));
+  EXPECT_LT(heap_peak::Peak(), bytes + bytes / 8);
+  auto* made = dynamic_cast<Dw_Lines*>(copy);
+  ASSERT_NE(made, nullptr);
+  ASSERT_EQ(made->count(), lines.count());
+  EXPECT_EQ(made->points()[123'456].x(), 123'456.0);
+  delete copy;
+}
+
+// A spline through fit points: its cost is counted in what the import
+// allocates, which grows with the points (fitting appended them to arrays
+// that grew by four at a time, copying all of them each time). One of no
+// more points than a curve takes is imported; one of more is left out, the
+// rest of the file is imported and the report says how many and why.
+TEST_F(DxfPointsHeldTest, FitSplinesCostTheirPointsAndTheTooLongAreLeftOutWithAWord) {
+  struct Case {
+    int fit_points;
+    bool left_out;
+  };
+  const Case cases[] = {{1'500, false}, {20'000, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fit_points);
+    std::string spline = "0 SPLINE|71 3|74 " + std::to_string(c.fit_points);
+    for (int i = 0; i < c.fit_points; ++i)
+      spline += "|11 " + std::to_string(i) + "|21 " + std::to_string(i % 3);
+    const std::string file = DxfFile(spline + "|0 LINE|10 0|20 -5|11 10|21 -5");
+    heap_peak::Start();
+    const auto added = Import(file);
+    const std::size_t allocated = heap_peak::Allocated();
+    // The file's points held a few times over (the reader's, the spline's,
+    // the fit's own) and the polyline made through them.
+    const std::size_t points = static_cast<std::size_t>(c.fit_points) * sizeof(Gk_Pt);
+    EXPECT_LT(allocated, 64 * points + PointsInDrawing() * sizeof(Gk_Pt) * 4);
+    const ReadReport& r = module.m_report;
+    EXPECT_EQ(r.outcome, ReadOutcome::kRead);
+    if (c.left_out) {
+      ASSERT_EQ(added.size(), 1u);  // the line
+      EXPECT_EQ(Points(added[0]).size(), 2u);
+      EXPECT_EQ(r.detail_id, kDxfTextSplinesLeftOut);
+      EXPECT_EQ(r.detail_args, (std::vector<std::string>{"1", std::to_string(kMaxKnots)}));
+      EXPECT_EQ(r.skipped, 1);
+    } else {
+      ASSERT_EQ(added.size(), 2u);
+      EXPECT_GE(Points(added[0]).size(), static_cast<std::size_t>(c.fit_points));
+      EXPECT_EQ(r.detail_id, 0);
+      EXPECT_EQ(r.skipped, 0);
+    }
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+}  // namespace
