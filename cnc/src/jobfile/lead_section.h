@@ -24,6 +24,7 @@
 
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
+#include "jobfile/table_reach.h"
 
 class Dw_Geom;
 
@@ -33,10 +34,6 @@ inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
-
-// The controller counts its travel in 32-bit micrometres: no table reaches
-// further from its origin than this (mm).
-inline constexpr double kFarthestTablePoint = 2147483.647;
 
 // Whether every coordinate of the point is a number no further out than
 // any table reaches.
