@@ -17,7 +17,9 @@
 //                   cutting path
 //
 // A lead point is a place the head is sent to: a section holding one that
-// is not a number, or lies further out than any table, is damaged.
+// is not a number, or lies further out than any table, is damaged. The
+// entry of a curve record the reader left out (a point of its contour not
+// a number) goes with its curve, unlooked at.
 #include <cstdint>
 #include <utility>
 #include <vector>
