@@ -1,15 +1,19 @@
 // Job files are opened from anywhere a user keeps them, so any bytes must be
 // either refused whole, with the drawing, the module's tables and the colour
 // table as they were, or read into a drawing whose layer tables still hold
-// 46 records each and whose used layers name real layers; a read that only
-// found the leads damaged keeps no lead at all, and a lead read holds only
-// points some table can hold. The program folder (and so "Config.ini",
-// which a real open writes the job settings to) is a folder of this
-// process's own, in memory where the system offers it.
+// 46 records each and whose used layers name real layers. What a read left
+// out it tells of; a read that found the leads damaged keeps no lead at
+// all, and a lead read holds only points some table can hold; every point,
+// place and size read is a number, and the array values are ones a job can
+// use. The program folder (and so "Config.ini", which a real open writes
+// the job settings to) is a folder of this process's own, in memory where
+// the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -19,12 +23,15 @@
 #include <vector>
 
 #include "cadcore/curves/geom.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/entities/image.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
 #include "jobfile/lead_section.h"
+#include "jobfile/table_reach.h"
 #include "platform/files/files.h"
 // The layer tables as the document leaves them, shared with the test suites.
 #include "../tests/preset_layer_tables.h"
@@ -63,6 +70,40 @@ void Check(bool fact) {
   if (!fact) std::abort();
 }
 
+bool Finite(const Gk_Pt& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
+// Every point, place and size of `e` and its members is a number.
+void CheckNumbers(Dw_Drawable& e) {
+  if (auto* image = dynamic_cast<Dw_Image*>(&e)) {
+    Check(Finite(image->center()) && std::isfinite(image->width()) &&
+          std::isfinite(image->height()));
+  } else if (auto* curve = dynamic_cast<Dw_Geom*>(&e)) {
+    const Gk_Pt_Set& c = curve->segment_set();
+    Check(std::all_of(c.points(), c.points() + c.count(), Finite));
+  }
+  if (auto* container = dynamic_cast<Dw_Container*>(&e))
+    for (Gk_Void_Node* n = container->object_list().head(); n != nullptr; n = n->next())
+      CheckNumbers(*static_cast<Dw_Drawable*>(n->entity()));
+}
+
+void CheckCopies(int rows, int columns) {
+  Check(static_cast<long long>(std::max(rows, 1)) * std::max(columns, 1) <= kJobMostArrayCopies);
+}
+
+// The array values are ones a job can use.
+void CheckArrays(const CFileModule& module) {
+  const FileHead& h = module.m_iFileHead;
+  const ArrayLayout& a = module.m_ArrayLayout;
+  CheckCopies(h.iRows, h.iCols);
+  CheckCopies(module.m_iArrayRows, module.m_iArrayCols);
+  for (double v : {h.dRowGap, h.dColGap, h.dRowShift, h.dColShift, a.dCellHeight, a.dCellWidth,
+                   a.dRowGap, a.dColGap, a.dEvenRowGap, a.dEvenColGap, a.dColShift, a.dRowShift,
+                   a.dTableWidth, a.dTableHeight})
+    Check(jobfile::WithinReach(v));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -91,10 +132,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(Colours(module) == colours);
     Check(!order);
   } else {
-    const bool leads_dropped = module.m_report.outcome == ReadOutcome::kDamaged;
-    Check(!leads_dropped || module.m_report.text_id == kTextLeadsDropped);
+    const ReadReport& report = module.m_report;
+    if (report.outcome == ReadOutcome::kDamaged) {
+      Check(report.text_id == kTextLeadsDropped || report.text_id == kTextArrayDropped ||
+            report.text_id == kTextObjectsDropped);
+      Check(report.detail_id != 0);
+    }
+    // The log names every part left out, the person hears of the first.
+    const bool leads_dropped = report.message.find("damaged leads:") != std::string::npos;
+    Check(!leads_dropped || report.outcome == ReadOutcome::kDamaged);
     for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
+    CheckArrays(module);
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
+      if (o->is_drawable()) CheckNumbers(*static_cast<Dw_Drawable*>(o));
       auto* curve = dynamic_cast<Dw_Geom*>(o);
       if (curve == nullptr || curve->GetLineInfo() == 0) continue;
       Check(!leads_dropped);

@@ -1,6 +1,8 @@
 #include "job_file_fixture.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -355,4 +357,49 @@ std::string JobFileTest::ConfigText() const {
   std::ifstream in(ConfigIni(), std::ios::binary);
   if (!in) return "config: none\n";
   return "config:" + std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+namespace {
+
+// A 32-bit count of micrometres, in mm.
+constexpr double kReach = 2147483.647;
+
+bool Finite(const Gk_Pt& p) {
+  return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
+void UnusableIn(Dw_Drawable& e, std::ostringstream& o) {
+  if (auto* image = dynamic_cast<Dw_Image*>(&e)) {
+    if (!Finite(image->center()) || !std::isfinite(image->width()) ||
+        !std::isfinite(image->height()))
+      o << "a picture placed or sized by a value that is not a number\n";
+  } else if (auto* curve = dynamic_cast<Dw_Geom*>(&e)) {
+    const Gk_Pt_Set& c = curve->segment_set();
+    if (!std::all_of(c.points(), c.points() + c.count(), Finite))
+      o << "a curve with a point that is not a number\n";
+  }
+  if (auto* container = dynamic_cast<Dw_Container*>(&e))
+    for (Gk_Void_Node* n = container->object_list().head(); n != nullptr; n = n->next())
+      UnusableIn(*static_cast<Dw_Drawable*>(n->entity()), o);
+}
+
+void UnusableCopies(int rows, int columns, std::ostringstream& o) {
+  if (static_cast<long long>(std::max(rows, 1)) * std::max(columns, 1) > kJobMostArrayCopies)
+    o << "an array of " << rows << " x " << columns << '\n';
+}
+
+}  // namespace
+
+std::string JobFileTest::Unusable() const {
+  std::ostringstream o;
+  for (Dw_Drawable* e : Entities()) UnusableIn(*e, o);
+  const FileHead& h = module.m_iFileHead;
+  const ArrayLayout& a = module.m_ArrayLayout;
+  UnusableCopies(h.iRows, h.iCols, o);
+  UnusableCopies(module.m_iArrayRows, module.m_iArrayCols, o);
+  for (double v : {h.dRowGap, h.dColGap, h.dRowShift, h.dColShift, a.dCellHeight, a.dCellWidth,
+                   a.dRowGap, a.dColGap, a.dEvenRowGap, a.dEvenColGap, a.dColShift, a.dRowShift,
+                   a.dTableWidth, a.dTableHeight})
+    if (!(std::fabs(v) <= kReach)) o << "an array distance of " << v << '\n';
+  return o.str();
 }

@@ -76,6 +76,11 @@ class JobFileTest : public ::testing::Test {
   std::string ModuleText() const;
   std::string ConfigText() const;
   std::string Everything() const { return DrawingText() + ModuleText() + ConfigText(); }
+  // What of the drawing (members too) and the module no job could use: a
+  // point, place or size that is not a finite number, an array distance
+  // further out than a table reaches, counts of more copies than an array
+  // may have. Empty when there is none.
+  std::string Unusable() const;
 
   platform::ScopedValue<int> user_count_{m_iUserCount, 13};
   test_support::ScratchFolder folder_{"jobfile"};

@@ -77,7 +77,14 @@ class HostileReads : public JobFileTest {
     const std::size_t peak = heap_peak::Peak();
     EXPECT_LT(peak, kHeapCeiling) << what;
     if (result == 1) {
-      EXPECT_NE(module.m_report.outcome, ReadOutcome::kDamaged) << what;
+      // Read whole, or with what no job could use left out, and told so.
+      if (module.m_report.outcome == ReadOutcome::kDamaged) {
+        EXPECT_TRUE(module.m_report.text_id == kTextArrayDropped ||
+                    module.m_report.text_id == kTextObjectsDropped)
+            << what << ": " << module.m_report.message;
+        EXPECT_NE(module.m_report.detail_id, 0) << what << ": " << module.m_report.message;
+      }
+      EXPECT_EQ(Unusable(), "") << what;
       Fresh();
     } else {
       EXPECT_TRUE(result == 0 || result == -1) << what;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <sstream>
@@ -267,6 +268,49 @@ TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
     EXPECT_EQ(module.m_report.text_id, kTextLeadsDropped);
     EXPECT_EQ(module.m_report.detail_id, report_text::kLeadPointOffTable) << module.m_report.message;
     EXPECT_EQ(module.m_report.offset, static_cast<std::int64_t>(c.point));
+  }
+}
+
+// A curve whose points are not all numbers is left out when its file is
+// opened, and costs no other curve its leads: saved with a path that is its
+// contour, it carries no lead entry; saved with leads of its own, its entry
+// goes with it. Saved again, the file opens whole.
+TEST_F(JobFileLeadsTest, ACurveLeftOutCostsNoOtherCurveItsLeads) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const bool own_leads : {false, true}) {
+    SCOPED_TRACE(own_leads ? "with leads of its own" : "without leads");
+    NewDrawing();
+    Use(3, kLayerModeCut);
+    AddLeadedSquares();
+    Dw_Lines* broken =
+        AddCurve(3, {Gk_Pt(60, 0, 0), Gk_Pt(nan, 5, 0), Gk_Pt(70, 0, 0), Gk_Pt(60, 0, 0)});
+    broken->obj_tag(4);
+    if (own_leads)
+      broken->SetStartAndEndEdge(ListOf({Gk_Pt(55, 0, 0), Gk_Pt(60, 0, 0)}), Gk_Pt_List());
+    std::map<int, std::string> kept = Leads();
+    kept.erase(4);
+    ASSERT_EQ(kept.size(), 3u);
+    ASSERT_EQ(Save(File("broken.qmk")), 1);
+    const auto bytes = Bytes(File("broken.qmk"));
+    const char kMark[] = "LEAD";
+    const auto mark = std::find_end(bytes.begin(), bytes.end(), kMark, kMark + 4);
+    ASSERT_NE(mark, bytes.end());
+    std::int32_t entries = 0;
+    std::memcpy(&entries, &*(mark + 8), 4);
+    EXPECT_EQ(entries, own_leads ? 4 : 3);
+
+    NewDrawing();
+    ASSERT_EQ(Open(File("broken.qmk")), 1);
+    EXPECT_EQ(Entities().size(), 3u);
+    EXPECT_EQ(Leads(), kept);
+    EXPECT_EQ(module.m_report.text_id, kTextObjectsDropped) << module.m_report.message;
+    EXPECT_EQ(module.m_report.detail_args, std::vector<std::string>{"1"});
+
+    ASSERT_EQ(Save(File("again.qmk")), 1);
+    NewDrawing();
+    ASSERT_EQ(Open(File("again.qmk")), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(Leads(), kept);
   }
 }
 

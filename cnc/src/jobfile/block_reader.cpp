@@ -74,12 +74,14 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
     const std::int32_t layer = in_.I32();
     const std::int32_t size = in_.I32();
     in_.I32();  // stored as -1, never applied
+    const std::uint64_t place_at = in_.offset();
     const double x = in_.F64(), y = in_.F64(), width = in_.F64(), height = in_.F64();
     if (!Check()) return;
     std::unique_ptr<CxImage> image;
     if (size >= 1 && (image = ReadPixels(size)) == nullptr) return;
     const std::int32_t order = with_order ? in_.I32() : -1;
     if (!Check() || image == nullptr) return;  // no pixels, no picture
+    if (!Finite({x, y, width, height}, place_at)) return;
     Dw_Image* picture = MakePicture(std::move(image), x, y, width, height, flag);
     PutOnLayer(*picture, layer, LayerColour(state_, layer));
     if (with_order) SetSlot(*picture, kSlotOrder, order);
@@ -108,7 +110,7 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
     if (!Check() || k <= 0) return;  // a curve without points: nothing more
     if (!ReadPoints(k)) return;
     const std::int32_t order = with_order ? in_.I32() : -1;
-    if (!Check()) return;
+    if (!Check() || !Finite()) return;
     Dw_Geom* curve = k == 1 ? MakePoint(points_[0], kBlockPointStyle, kBlockPointSize)
                             : MakePolyline(points_, flag);
     PutOnLayer(*curve, layer, LayerColour(state_, layer));

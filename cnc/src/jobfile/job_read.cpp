@@ -158,8 +158,7 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   Dw_Drawing& drawing = *module.m_pOperation->drawing();
   std::vector<Dw_Drawable*> entities;
   ReadEnd end{1, true, false};
-  ReportDetail dropped_leads;
-  std::int64_t dropped_leads_at = -1;
+  std::vector<jobfile::JobReader::LeftOut> left_out;
   {
     RecordingPause pause;
     jobfile::JobReader reader(in, *layout, state, stop, keep_colours, module.m_bGroupFill);
@@ -171,8 +170,7 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
       return {-1};
     }
     end.stopped = reader.stopped();
-    dropped_leads = reader.dropped_leads();
-    dropped_leads_at = reader.dropped_leads_offset();
+    left_out = reader.left_out();
     entities = reader.staged().top();
     reader.staged().Release();
   }
@@ -188,11 +186,15 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   g_temp_list.clear();
   end.stopped = !PicturesFirst(drawing.object_list(), old_tail, stop);
   module.m_report = end.stopped ? ReadReport::Aborted() : ReadReport::Read();
-  if (!end.stopped && !dropped_leads.log.empty()) {
-    // Read all the same: the person hears the leads are gone.
-    module.m_report =
-        ReadReport::DamagedAtOffset(dropped_leads_at, "damaged leads: " + dropped_leads.log);
-    module.m_report.Tell(kTextLeadsDropped, dropped_leads.text, dropped_leads.args);
+  if (!end.stopped && !left_out.empty()) {
+    // Read all the same: the person hears of the first thing left out, the
+    // log of every one.
+    std::string log;
+    for (const jobfile::JobReader::LeftOut& l : left_out)
+      log += (log.empty() ? "" : "; ") + l.why.log;
+    const jobfile::JobReader::LeftOut& first = left_out.front();
+    module.m_report = ReadReport::DamagedAtOffset(first.at, log);
+    module.m_report.Tell(first.heading, first.why.text, first.why.args);
   }
   return end;
 }

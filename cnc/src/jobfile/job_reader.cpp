@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "cadcore/entities/group.h"
@@ -77,8 +79,46 @@ bool JobReader::Read() {
   if (!ok()) return false;
   if (stopped_) return true;
   ReadBlockList();
-  if (ok()) ReadLeadSection();
+  if (!ok()) return false;
+  if (objects_left_out_ > 0) {
+    const std::string n = std::to_string(objects_left_out_);
+    left_out_.push_back(
+        {kTextObjectsDropped,
+         {kTextObjectsNotNumbers,
+          {n},
+          "damaged objects: " + n + " with a point, place or size that is not a finite number"},
+         static_cast<std::int64_t>(first_left_out_at_)});
+  }
+  ReadLeadSection();
   return ok();
+}
+
+void JobReader::LeaveOut(std::uint64_t at) {
+  if (objects_left_out_++ == 0) first_left_out_at_ = at;
+}
+
+bool JobReader::Finite() {
+  std::uint64_t at = points_at_;
+  for (const Gk_Pt& p : points_)
+    for (double v : {p.x(), p.y(), p.z()}) {
+      if (!std::isfinite(v)) {
+        LeaveOut(at);
+        return false;
+      }
+      at += 8;
+    }
+  return true;
+}
+
+bool JobReader::Finite(std::initializer_list<double> values, std::uint64_t at) {
+  for (double v : values) {
+    if (!std::isfinite(v)) {
+      LeaveOut(at);
+      return false;
+    }
+    at += 8;
+  }
+  return true;
 }
 
 // ---- layer records and state block --------------------------------------------
@@ -124,7 +164,14 @@ bool JobReader::ReadRecords(std::vector<Section>& sections) {
   for (const Section& s : sections)
     state_.m_vUsedLay.emplace_back(s.layer, s.mode == kLayerModeBitmap ? 0 : 1, true);
   in_.Skip(3);  // "ED" and a zero byte
-  ReadStateBlock(in_, layout_.state, state_);
+  ReportDetail why;
+  std::uint64_t at = 0;
+  if (!ReadStateBlock(in_, layout_.state, state_, why, at)) {
+    // The job would be refused as beyond the table, or worse: the drawing
+    // opens without an array, and the person hears why.
+    DropArrayValues(state_);
+    left_out_.push_back({kTextArrayDropped, std::move(why), static_cast<std::int64_t>(at)});
+  }
   return Check();
 }
 
@@ -201,6 +248,7 @@ bool JobReader::ReadPicture(const Section& s) {
   const std::uint8_t flag = in_.U8();
   const std::int32_t size = in_.I32();
   const std::int32_t slot10 = in_.I32();
+  const std::uint64_t place_at = in_.offset();
   const double x = in_.F64(), y = in_.F64(), width = in_.F64(), height = in_.F64();
   if (!Check()) return false;
   if (size < 1) {
@@ -212,6 +260,7 @@ bool JobReader::ReadPicture(const Section& s) {
   std::unique_ptr<CxImage> image = ReadPixels(size);
   const std::int32_t order = layout_.order_fields ? in_.I32() : -1;
   if (image == nullptr || !Check()) return false;
+  if (!Finite({x, y, width, height}, place_at)) return true;
   Dw_Image* picture = MakePicture(std::move(image), x, y, width, height, flag);
   PutOnLayer(*picture, s.layer, s.colour);
   if (layout_.object_ids) {
@@ -225,6 +274,7 @@ bool JobReader::ReadPicture(const Section& s) {
 
 bool JobReader::ReadPoints(std::int32_t k) {
   if (!Fits(k, 24, report_text::kJobPointsBeyondEnd, "points")) return false;
+  points_at_ = in_.offset();
   points_.resize(static_cast<std::size_t>(k));
   for (Gk_Pt& p : points_) p = in_.Point();
   return Check();
@@ -246,6 +296,11 @@ bool JobReader::ReadCurve(const Section& s) {
   if (!ReadPoints(k)) return false;
   const std::int32_t order = layout_.order_fields ? in_.I32() : -1;
   if (!Check()) return false;
+  if (!Finite()) {
+    // The record keeps its place: the lead section names curves by it.
+    curves_.push_back(nullptr);
+    return true;
+  }
   Dw_Geom* curve = k == 1 ? MakePoint(points_[0], layout_.point_style, layout_.point_size)
                           : MakePolyline(points_, flag);
   PutOnLayer(*curve, s.layer, s.colour);
@@ -267,8 +322,9 @@ void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, 
     if (!Check() || (k > 0 && !ReadPoints(k))) return;
     const std::int32_t order = with_order ? in_.I32() : -1;
     if (!Check()) return;
-    // A member saved without points makes none.
-    if (k > 0) {
+    // A member saved without points makes none, nor one whose points are
+    // not numbers.
+    if (k > 0 && Finite()) {
       Dw_Geom* member = MakePolyline(points_, flag);
       PutOnLayer(*member, layer, colour);
       if (with_order) SetSlot(*member, kSlotOrder, order);

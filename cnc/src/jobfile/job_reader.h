@@ -6,6 +6,7 @@
 // made for it; the first fault stops the read and says where it is.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,11 +43,16 @@ class JobReader {
   bool stopped() const { return stopped_; }
   const ReportDetail& error() const { return error_; }
   std::int64_t error_offset() const { return error_at_; }
-  // Why the leads were dropped, and where: a damaged lead section leaves
-  // the drawing read and every curve without leads. Its log is empty when
-  // none were.
-  const ReportDetail& dropped_leads() const { return dropped_leads_; }
-  std::int64_t dropped_leads_offset() const { return dropped_leads_at_; }
+  // Damage the read went past by leaving something out, in file order:
+  // array values that no job can use (the drawing opens without an array),
+  // objects with a point, place or size that is not a number (each left
+  // out alone), and a damaged lead section (every curve without leads).
+  struct LeftOut {
+    int heading = 0;  // the language text the person is told
+    ReportDetail why;
+    std::int64_t at = -1;  // where in the file the first of it was
+  };
+  const std::vector<LeftOut>& left_out() const { return left_out_; }
   StagedEntities& staged() { return staged_; }
 
  private:
@@ -79,6 +85,13 @@ class JobReader {
   // all of them or, when the section is damaged, none.
   void ReadLeadSection();
   void DropLeads(std::uint64_t at, ReportDetail why);
+  // Whether the object being read can be made: every coordinate of
+  // points_ (read from points_at_ on), or every one of `values` (read from
+  // `at` on), 8 bytes each, is a finite number. When not, it is counted as
+  // left out, the first such value noted, and the answer is false.
+  bool Finite();
+  bool Finite(std::initializer_list<double> values, std::uint64_t at);
+  void LeaveOut(std::uint64_t at);
   Dw_BlockNew* ReadBlock(int depth);
   void ReadBlockMember(Dw_BlockNew& block, int depth);
 
@@ -103,12 +116,15 @@ class JobReader {
   bool body_ended_ = false;
   ReportDetail error_;
   std::int64_t error_at_ = -1;
-  ReportDetail dropped_leads_;
-  std::int64_t dropped_leads_at_ = -1;
+  std::vector<LeftOut> left_out_;
+  std::int64_t objects_left_out_ = 0;
+  std::uint64_t first_left_out_at_ = 0;
   StagedEntities staged_;
-  // What each curve record of the layer sections made, in file order.
+  // What each curve record of the layer sections made, in file order
+  // (null for one left out).
   std::vector<Dw_Geom*> curves_;
   std::vector<Gk_Pt> points_;
+  std::uint64_t points_at_ = 0;
 };
 
 }  // namespace jobfile

@@ -19,10 +19,17 @@ namespace {
 constexpr std::int64_t kEntryHeadBytes = 16;
 constexpr std::int64_t kPointBytes = 24;
 
+// Two coordinates that are not numbers are the same too: a path copied
+// from its contour is no path of its own, whatever the contour holds.
+bool Same(double a, double b) {
+  return a == b || (std::isnan(a) && std::isnan(b));
+}
+
 bool SamePoints(const Gk_Pt_Set& a, const Gk_Pt_Set& b) {
   if (a.count() != b.count()) return false;
   for (int i = 0; i < a.count(); ++i) {
-    if (a[i].x() != b[i].x() || a[i].y() != b[i].y() || a[i].z() != b[i].z()) return false;
+    if (!Same(a[i].x(), b[i].x()) || !Same(a[i].y(), b[i].y()) || !Same(a[i].z(), b[i].z()))
+      return false;
   }
   return true;
 }
@@ -35,8 +42,7 @@ void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
 }  // namespace
 
 bool LeadPointOnSomeTable(const Gk_Pt& p) {
-  return std::fabs(p.x()) <= kFarthestTablePoint && std::fabs(p.y()) <= kFarthestTablePoint &&
-         std::fabs(p.z()) <= kFarthestTablePoint;
+  return WithinReach(p.x()) && WithinReach(p.y()) && WithinReach(p.z());
 }
 
 bool HasLeadPath(Dw_Geom& curve) {
@@ -99,15 +105,18 @@ class SectionFields {
   std::size_t at_ = 0;
 };
 
-// One entry of the section, checked, before any curve takes it.
+// One entry of the section, checked, before any curve takes it; without a
+// curve when its record was left out.
 struct LeadEntry {
   Dw_Geom* curve = nullptr;
   std::vector<Gk_Pt> lead_in, lead_out, path;
 };
 
 // The entries of the section's bytes (after its length), each naming a
-// curve record of `curves` that holds a polyline; false with the reason and
-// the place in the bytes at the first fault.
+// curve record of `curves` that holds a polyline or was left out (null);
+// false with the reason and the place in the bytes at the first fault. The
+// points of a curve left out go with it unlooked at: they cost no other
+// curve its leads.
 bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
                 std::vector<LeadEntry>& entries, ReportDetail& why, std::size_t& where) {
   SectionFields in(bytes);
@@ -123,7 +132,8 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
     where = in.offset();
     std::int32_t index = -1;
     if (!in.I32(index) || index < 0 || static_cast<std::size_t>(index) >= curves.size() ||
-        curves[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint) {
+        (curves[static_cast<std::size_t>(index)] != nullptr &&
+         curves[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint)) {
       const std::string n = std::to_string(index);
       why = {report_text::kLeadCurveRecord,
              {n},
@@ -137,6 +147,7 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
         why = {report_text::kLeadPoints, {}, "lead points the section does not hold"};
         return false;
       }
+      if (e.curve == nullptr) continue;
       const auto off = std::find_if_not(points->begin(), points->end(), LeadPointOnSomeTable);
       if (off != points->end()) {
         where += 4 + static_cast<std::size_t>(kPointBytes * (off - points->begin()));
@@ -158,8 +169,8 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
 }  // namespace
 
 void JobReader::DropLeads(std::uint64_t at, ReportDetail why) {
-  dropped_leads_ = std::move(why);
-  dropped_leads_at_ = static_cast<std::int64_t>(at);
+  why.log = "damaged leads: " + why.log;
+  left_out_.push_back({kTextLeadsDropped, std::move(why), static_cast<std::int64_t>(at)});
 }
 
 void JobReader::ReadLeadSection() {
@@ -191,6 +202,7 @@ void JobReader::ReadLeadSection() {
     return;
   }
   for (LeadEntry& e : entries) {
+    if (e.curve == nullptr) continue;
     Dw_Geom& curve = *e.curve;
     curve.start_edge().init(static_cast<int>(e.lead_in.size()), e.lead_in.data());
     curve.end_edge().init(static_cast<int>(e.lead_out.size()), e.lead_out.data());

@@ -17,13 +17,16 @@
 //                   cutting path
 //
 // A lead point is a place the head is sent to: a section holding one that
-// is not a number, or lies further out than any table, is damaged.
+// is not a number, or lies further out than any table, is damaged. The
+// entry of a curve record the reader left out (a point of its contour not
+// a number) goes with its curve, unlooked at.
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
+#include "jobfile/table_reach.h"
 
 class Dw_Geom;
 
@@ -33,10 +36,6 @@ inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
-
-// The controller counts its travel in 32-bit micrometres: no table reaches
-// further from its origin than this (mm).
-inline constexpr double kFarthestTablePoint = 2147483.647;
 
 // Whether every coordinate of the point is a number no further out than
 // any table reaches.

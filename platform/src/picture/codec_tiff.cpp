@@ -114,7 +114,9 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
       (extra > 0 && !job.take(pixels)) || !job.take(raster_bytes))
     return false;
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(pixels), 0);
-  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 0) != 1) {
+  // Stopped at the first strip or tile that does not read: a file cut
+  // short would otherwise make a picture whose missing part is black.
+  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1) != 1) {
     p.clear_pixels();
     return job.fail("cannot decode the TIFF page");
   }

@@ -18,6 +18,8 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "bare_view.h"
 #include "shell_test_support.h"
 
@@ -158,9 +160,12 @@ TEST_F(OpenDocumentTest, RefusedWhileSimulatingAndAnUnknownTypeReadsNothing) {
   EXPECT_FALSE(Doc().OnOpenDocument(WriteFile("a.dxf", kSquareDxf).c_str()));
   EXPECT_EQ(Entities(), 1);
   view_->simulating = false;
-  boxes.Answer(IDOK);
-  EXPECT_TRUE(Doc().OnOpenDocument(WriteFile("a.txt", kSquareDxf).c_str()));
-  EXPECT_EQ(Entities(), 0);
+  boxes.Clear();
+  // A type no reader takes is told before the drawing goes, and the
+  // drawing stays.
+  EXPECT_FALSE(Doc().OnOpenDocument(WriteFile("a.txt", kSquareDxf).c_str()));
+  EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(FormatText(GetLangString(35486), {"a.txt"})));
+  EXPECT_EQ(Entities(), 1);
 }
 
 TEST_F(OpenDocumentTest, AJobFileBringsItsDrawingAndItsWorkArray) {

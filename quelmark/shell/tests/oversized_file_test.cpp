@@ -74,7 +74,7 @@ TEST_F(OversizedFileTest, TheImportNamesTheFileAndTheLimitAndLeavesTheDrawingAlo
 TEST_F(OversizedFileTest, TheOpenNamesTheFileAndTheLimitAndAddsNothing) {
   const std::string path = Write("grid.dxf", kCircleGrid);
   platform::ScriptedMessageBoxes boxes;
-  EXPECT_TRUE(Doc().OnOpenDocument(path.c_str()));
+  EXPECT_FALSE(Doc().OnOpenDocument(path.c_str())) << "the file did not open";
   EXPECT_THAT(boxes.Texts(), ElementsAre(Refusal("grid.dxf")));
   EXPECT_EQ(Entities(), 0);
   EXPECT_NE(Doc().GetTitle(), "grid.dxf");

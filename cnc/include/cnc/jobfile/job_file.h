@@ -30,6 +30,23 @@ inline constexpr int kJobMaxBlockDepth = 64;
 inline constexpr int kTextMetafileNotSaved = 35241;
 // A file was opened without its leads, whose section was damaged.
 inline constexpr int kTextLeadsDropped = 35242;
+// A file was opened without its array values (1 x 1, no array layout),
+// which were damaged.
+inline constexpr int kTextArrayDropped = 35480;
+// A file was opened without the objects that were damaged.
+inline constexpr int kTextObjectsDropped = 35481;
+// What was damaged (ReadReport::detail_id under those headings): an array
+// gap, stagger or size that is not a number or lies beyond any table; array
+// counts of more copies than an array may have (%1 x %2, the most %3); and
+// how many objects had a point, place or size that is not a number (%1).
+inline constexpr int kTextArrayDistance = 35482;
+inline constexpr int kTextArrayCopies = 35483;
+inline constexpr int kTextObjectsNotNumbers = 35484;
+
+// An array (the array preview's, or the array layout's) repeats a drawing
+// at most this many times, rows times columns; a job file's counts of more
+// are damage. Far more than the parts a workshop lays out on one table.
+inline constexpr long long kJobMostArrayCopies = 1000000;
 
 // The job settings a job file carries (layouts 4 to 9): the download
 // dialog's choices ([FILEDOWN] in "Config.ini") and the Z-axis and job-stream

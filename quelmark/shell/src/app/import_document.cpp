@@ -172,6 +172,42 @@ ImportedEntities TakeImportedOutOfDrawing(Dw_Operation& op) {
   return out;
 }
 
+// What the reader brought, back into the drawing selected, each curve as a
+// copy of its own (recorded) and each picture as it is, showing its
+// vertices as edit mode asks. Answers the new selection's extents, measured
+// while each entity is at hand: the centring would otherwise walk the whole
+// selection again, long out of the cache for a large import, only to
+// measure it.
+Dw_Rect_Union AddImported(Dw_Operation& op, ImportedEntities& imported, CLongWork& work) {
+  const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
+  Dw_Rect_Union extents;  // as the view measures a selection
+  const double count = static_cast<double>(imported.geometry.size());
+  for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
+    if (const std::size_t ahead = i + kLookAhead; ahead < imported.geometry.size())
+      __builtin_prefetch(imported.geometry[ahead]);
+    Dw_Drawable* e = imported.geometry[i];
+    work.Report(static_cast<double>(i) / count);
+    Dw_Object* copy = nullptr;
+    e->copy_to(copy);
+    delete e;
+    if (copy == nullptr) continue;
+    auto* c = static_cast<Dw_Drawable*>(copy);
+    c->build_draw();
+    c->show_key_points(key_points);
+    op.drawing()->add_object(c);
+    if (op.add_entity_to_selection_quickly(c, false)) extents.add_extents(*c);
+  }
+  for (Dw_Drawable* p : imported.pictures) {
+    p->build_draw();
+    p->show_key_points(key_points);
+    // Recorded as made here, so that Undo takes the picture out again.
+    p->create_cmd(nullptr);
+    op.drawing()->add_object(p);
+    if (op.add_entity_to_selection_quickly(p, false)) extents.add_extents(*p);
+  }
+  return extents;
+}
+
 }  // namespace
 
 void CQuelmarkDoc::OnFileImport() {
@@ -183,7 +219,7 @@ void CQuelmarkDoc::OnFileImport() {
   ImportFile(path);
 }
 
-void CQuelmarkDoc::ImportJobFile(const std::string& path) {
+bool CQuelmarkDoc::ImportJobFile(const std::string& path) {
   CViewInterface* view = state_.m_pView;
   Dw_Operation& op = view->Operation();
   Dw_Object_List& entities = op.drawing()->object_list();
@@ -191,13 +227,14 @@ void CQuelmarkDoc::ImportJobFile(const std::string& path) {
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   bool order = false;
   bool abort = false;  // the job file reader's turns come, Esc does not stop it
-  m_fileModule.ReadQmk(path, order, abort, false);
+  const long read = m_fileModule.ReadQmk(path, order, abort, false);
   ShowFileReport(path);
   // The job file reader leaves the selection alone; what it appended after
   // the old tail is what it brought.
   Dw_Object* o = before != nullptr ? before->next() : entities.get_head();
   for (; o != nullptr; o = o->next())
     if (o->is_drawable()) op.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(o), false);
+  return read == 1;
 }
 
 void CQuelmarkDoc::ImportFile(const std::string& path) {
@@ -207,14 +244,15 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   if (op.drawing() == nullptr) return;
   PrepareModule();
   CWaitCursor wait;
-  if (state_.m_pMainFrame != nullptr) {
-    state_.m_pMainFrame->ShowIdleStatus();
-    state_.m_pMainFrame->AddRecentFile(path);
-  }
+  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->ShowIdleStatus();
+  // Only a file that was read joins the recent files.
+  auto remember = [this, &path] {
+    if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
+  };
   const FileRoad road = FileRoadFor(path, FileEntry::kImport);
   if (road == FileRoad::kPicture || road == FileRoad::kMetafile) {
     op.clear_selectlist(false);
-    ImportPictureFile(path);
+    if (ImportPictureFile(path)) remember();
     return;
   }
   const bool drawing_reader = IsDrawingReader(road);
@@ -238,8 +276,10 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
       before.Restore();
       return;
     }
+    // Readers select what they add.
+    if (DrawingReadTook(!op.selection().is_empty())) remember();
   } else if (road == FileRoad::kJobFile) {
-    ImportJobFile(path);
+    if (ImportJobFile(path)) remember();
   }
   if (!op.selection().is_empty()) SetTitle(std::filesystem::path(path).filename().string());
 
@@ -265,36 +305,8 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
     return;
   }
 
-  const std::uint8_t key_points = op.edit_mode() ? 1 : 0;
-  // The new selection's extents, measured while each entity is at hand:
-  // the centring would otherwise walk the whole selection again, long out
-  // of the cache for a large import, only to measure it.
-  Dw_Rect_Union extents;  // as the view measures a selection
   op.rec_cmd_begin("FileLoad");
-  const double count = static_cast<double>(imported.geometry.size());
-  for (std::size_t i = 0; i < imported.geometry.size(); ++i) {
-    if (const std::size_t ahead = i + kLookAhead; ahead < imported.geometry.size())
-      __builtin_prefetch(imported.geometry[ahead]);
-    Dw_Drawable* e = imported.geometry[i];
-    work.Report(static_cast<double>(i) / count);
-    Dw_Object* copy = nullptr;
-    e->copy_to(copy);
-    delete e;
-    if (copy == nullptr) continue;
-    auto* c = static_cast<Dw_Drawable*>(copy);
-    c->build_draw();
-    c->show_key_points(key_points);
-    op.drawing()->add_object(c);
-    if (op.add_entity_to_selection_quickly(c, false)) extents.add_extents(*c);
-  }
-  for (Dw_Drawable* p : imported.pictures) {
-    p->build_draw();
-    p->show_key_points(key_points);
-    // Recorded as made here, so that Undo takes the picture out again.
-    p->create_cmd(nullptr);
-    op.drawing()->add_object(p);
-    if (op.add_entity_to_selection_quickly(p, false)) extents.add_extents(*p);
-  }
+  const Dw_Rect_Union extents = AddImported(op, imported, work);
   if (state_.m_bRotate) view->RotateSelection(90.0);
   if (state_.m_iCenter != 0) {
     // A turned selection is no longer what was measured.

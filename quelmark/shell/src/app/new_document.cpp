@@ -37,6 +37,10 @@ void CQuelmarkDoc::ClearDrawing() {
   // anew (and the table fitted into it again).
   op.create_drawing("no name");
   view->OnTableChanged();
+  // The position edits showed the box of something that went with the
+  // drawing: nothing is selected in the next one.
+  state_.m_selectionBox = Gk_Rect();
+  view->OnSelectionChanged();
 }
 
 BOOL CQuelmarkDoc::OnNewDocument() {

@@ -13,12 +13,15 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "picture_copy.h"
 #include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
 #include "shell/filedialog/file_dialog_ex.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 #include "shell/work/long_work.h"
@@ -27,6 +30,8 @@ namespace {
 
 // The user slot of an entity's place in the cutting order (-1: none).
 constexpr int kOrderSlot = 12;
+// A file of a type the open takes no reader for (%1: its name).
+constexpr int kNotOpenedTypeText = 35486;
 
 // The program's open-file dialog in the open command's mode, previewing
 // with the document's tables; empty when the person cancels.
@@ -103,16 +108,30 @@ void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool brought
   m_pathName.clear();
 }
 
-bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
+bool CQuelmarkDoc::DrawingReadTook(bool brought) const {
+  const ReadOutcome outcome = m_fileModule.m_report.outcome;
+  return outcome == ReadOutcome::kRead || (outcome == ReadOutcome::kDamaged && brought);
+}
+
+void CQuelmarkDoc::RefuseFileType(const std::filesystem::path& file) {
+  CViewInterface* view = state_.m_pView;
+  const std::string text =
+      FormatText(GetLangString(kNotOpenedTypeText), {file.filename().string()});
+  MessageBox(view != nullptr ? view->GetSafeHwnd() : nullptr, text.c_str(), "",
+             MB_OK | MB_ICONWARNING);
+}
+
+bool CQuelmarkDoc::OpenJobFile(const std::string& path, bool& order) {
   m_fileModule.m_bGroupFill = state_.m_iHatchSolid != 0;
   m_fileModule.m_ArrayLayout.vTemplateId.clear();
   m_fileModule.m_ArrayLayout.vTemplateObj.clear();
-  bool order = false;
+  order = false;
+  long read = 0;
   {
     // The job file reader polls no flag of ours: it shows how far it got.
     CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), false);
     bool abort = false;
-    m_fileModule.ReadQmk(path, order, abort, false);
+    read = m_fileModule.ReadQmk(path, order, abort, false);
   }
   ShowFileReport(path);
   if (m_fileModule.m_ArrayLayout.vTemplateObj.empty()) {
@@ -128,7 +147,7 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
   array.rowShift = static_cast<float>(head.dRowShift);
   array.colShift = static_cast<float>(head.dColShift);
   CViewInterface* view = state_.m_pView;
-  if (view == nullptr) return order;
+  if (view == nullptr) return read == 1;
   if (Dw_Draw_Render* render = view->Operation().cur_draw_render()) {
     render->array_rows = array.rows;
     render->array_cols = array.cols;
@@ -138,11 +157,22 @@ bool CQuelmarkDoc::OpenJobFile(const std::string& path) {
     render->array_col_shift = array.colShift;
   }
   view->Invalidate();
-  return order;
+  return read == 1;
 }
 
 BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (RefuseWhileSimulating()) return FALSE;
+  const std::filesystem::path file(path != nullptr ? path : "");
+  const FileRoad road = FileRoadFor(file, FileEntry::kOpen);
+  // What can be known unreadable before the drawing goes is told first,
+  // and the drawing stays: a type no reader of the open takes, and a
+  // picture, which is converted before anything else.
+  if (road == FileRoad::kNone) {
+    RefuseFileType(file);
+    return FALSE;
+  }
+  PrivatePictureCopy picture;
+  if (road == FileRoad::kPicture && !CopyPicture(file.string(), picture)) return FALSE;
   if (!SaveModified()) return FALSE;
   if (state_.m_pMainFrame != nullptr) {
     state_.m_pMainFrame->ShowIdleStatus();
@@ -150,9 +180,8 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   }
   ClearDrawing();
   PrepareModule();
-  const std::filesystem::path file(path != nullptr ? path : "");
-  const FileRoad road = FileRoadFor(file, FileEntry::kOpen);
   bool order = false;
+  bool job_read = false;
   if (IsDrawingReader(road)) {
     CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), true);
     if (!ReadDrawing(work, road, file)) {
@@ -160,9 +189,9 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
       return FALSE;
     }
   } else if (road == FileRoad::kJobFile) {
-    order = OpenJobFile(file.string());
-  } else if (road == FileRoad::kPicture) {
-    ImportConvertedPicture(file.string());
+    job_read = OpenJobFile(file.string(), order);
+  } else {
+    ImportBitmap(picture.File());
   }
   if (order) RestoreOrderFromFile();
   CViewInterface* view = state_.m_pView;
@@ -181,7 +210,10 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (state_.m_iCenter != 0 && road != FileRoad::kJobFile) view->CenterOnTable(true);
   view->ZoomToDrawing();
   SetModifiedFlag(FALSE);
-  return TRUE;
+  // A file that did not open is no drawing to come back to.
+  if (road == FileRoad::kJobFile) return job_read ? TRUE : FALSE;
+  if (road == FileRoad::kPicture) return brought ? TRUE : FALSE;
+  return DrawingReadTook(brought) ? TRUE : FALSE;
 }
 
 void CQuelmarkDoc::OnFileOpen() {
@@ -193,29 +225,42 @@ void CQuelmarkDoc::OnFileOpen() {
   const std::string path = ChooseDrawingToOpen(view->GetSafeHwnd(), state_);
   if (path.empty()) return;
   state_.m_lastFilePath = path;
+  const FileRoad road = FileRoadFor(path, FileEntry::kOpen);
+  // The menu's open takes a picture as it is: only a BMP file opens. What
+  // cannot open is told before the drawing goes.
+  auto readable = [this, &path, road] {
+    if (road == FileRoad::kNone) {
+      RefuseFileType(path);
+      return false;
+    }
+    int bit_count = 0;
+    return road != FileRoad::kPicture || SoundBmpFile(path, bit_count);
+  };
   std::error_code ec;
-  if (!SaveModified() || !std::filesystem::is_regular_file(path, ec)) {
+  if (!std::filesystem::is_regular_file(path, ec) || !readable() || !SaveModified()) {
     state_.m_lastFilePath = last_path;
     return;
   }
   ClearDrawing();
   PrepareModule();
-  if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
-  const FileRoad road = FileRoadFor(path, FileEntry::kOpen);
   Dw_Operation& op = view->Operation();
   bool order = false;
+  bool taken = false;
   if (IsDrawingReader(road)) {
     CLongWork work(ProgressFrame(), GetLangString(work_text::kReading), true);
     if (!ReadDrawing(work, road, path)) {
       AfterCancelledOpen();
       return;
     }
+    taken = DrawingReadTook(!op.selection().is_empty() || !DrawingEmpty(view));
   } else if (road == FileRoad::kJobFile) {
-    order = OpenJobFile(path);
-  } else if (road == FileRoad::kPicture) {
-    // The menu's open takes the file as it is: only a BMP file opens.
+    taken = OpenJobFile(path, order);
+  } else {
     ImportBitmap(path);
+    taken = !DrawingEmpty(view);
   }
+  // A file that did not open is no drawing to come back to.
+  if (taken && state_.m_pMainFrame != nullptr) state_.m_pMainFrame->AddRecentFile(path);
   op.clear_selectlist(false);
   ShowKeyPointsAsEditMode(op, Dw_Object::kGeometry);
   DeleteEmptyCurves(op);

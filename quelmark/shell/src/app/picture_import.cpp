@@ -4,16 +4,14 @@
 // picture types are first converted into a BMP copy in a private temporary
 // folder, which goes again at once.
 // It lives with the application because it reaches the view.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
+#include "picture_copy.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/picture/metafile.h"
 #include "platform/picture/metafile_pixels.h"
@@ -22,6 +20,7 @@
 #include "shell/document/file_readers.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/pictures/image_size_dialog.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
@@ -34,6 +33,10 @@ constexpr int kNoBmpFileText = 35307;
 constexpr int kUnreadableMetafileText = 34890;
 // A metafile whose drawing needs more work than a play may do.
 constexpr int kOverworkedMetafileText = 35400;
+// Any other picture that does not decode (%1: its name).
+constexpr int kUnreadablePictureText = 35485;
+// The converted copy that could not be written (%1: its path).
+constexpr int kCannotWriteText = 35301;
 
 // About the largest a view shows a picture: a full-HD screen.
 constexpr double kShownColumns = 1920;
@@ -61,43 +64,24 @@ void RefuseMetafile(HWND owner, int text_id, const std::string& path) {
 
 }  // namespace
 
-// A folder only this user can enter (mkdtemp makes it 0700), made in the
-// system's temporary folder, holding the one converted copy; removed with
-// its content when the object goes, whatever happened meanwhile.
-class PrivatePictureCopy {
- public:
-  PrivatePictureCopy() {
-    std::error_code ec;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
-    if (ec) return;
-    std::string pattern = (base / "quelmark-picture-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
-  }
-  ~PrivatePictureCopy() {
-    std::error_code ec;
-    if (!folder_.empty()) std::filesystem::remove_all(folder_, ec);
-  }
-  PrivatePictureCopy(const PrivatePictureCopy&) = delete;
-  PrivatePictureCopy& operator=(const PrivatePictureCopy&) = delete;
-
-  bool ok() const { return !folder_.empty(); }
-  std::string File() const { return (folder_ / "picture.bmp").string(); }
-
- private:
-  std::filesystem::path folder_;
-};
+bool CQuelmarkDoc::SoundBmpFile(const std::string& path, int& bit_count) {
+  // The headers are checked against the file's length before the picture
+  // class decodes anything.
+  const BmpHeaderCheck check = CheckBmpFile(path);
+  bit_count = check.bit_count;
+  if (check.bmp && check.sound) return true;
+  CViewInterface* view = state_.m_pView;
+  MessageBox(view != nullptr ? view->GetSafeHwnd() : nullptr, GetLangString(kNoBmpFileText), "",
+             MB_OK);
+  return false;
+}
 
 int CQuelmarkDoc::ImportBitmap(const std::string& path) {
   if (path.empty()) return 0;
   CViewInterface* view = state_.m_pView;
   HWND owner = view != nullptr ? view->GetSafeHwnd() : nullptr;
-  // The headers are checked against the file's length before the picture
-  // class decodes anything.
-  const BmpHeaderCheck check = CheckBmpFile(path);
-  if (!check.bmp || !check.sound) {
-    MessageBox(owner, GetLangString(kNoBmpFileText), "", MB_OK);
-    return 0;
-  }
+  int bit_count = 0;
+  if (!SoundBmpFile(path, bit_count)) return 0;
   if (view == nullptr || view->Operation().drawing() == nullptr) return 1;
   Dw_Operation& op = view->Operation();
   const Gk_Pt origin(0.0, 0.0, 0.0);
@@ -114,7 +98,7 @@ int CQuelmarkDoc::ImportBitmap(const std::string& path) {
   Dw_Image* image = api_dw_create_image(op, path.c_str(), origin, m_pictureWidth,
                                         m_pictureHeight, m_pictureSizeMode);
   if (image == nullptr) return 1;
-  PutPicturesOnBitmapLayer({image}, check.bit_count);
+  PutPicturesOnBitmapLayer({image}, bit_count);
   op.add_entity_to_selection(image, false);
   return 1;
 }
@@ -139,13 +123,28 @@ int CQuelmarkDoc::ImportMetafile(const std::string& path) {
   return 1;
 }
 
+bool CQuelmarkDoc::CopyPicture(const std::string& path, PrivatePictureCopy& copy) {
+  const Conversion made = copy.ok() ? ConvertPicture(path, copy.File()) : Conversion::kNotWritten;
+  if (made == Conversion::kWritten) return true;
+  CViewInterface* view = state_.m_pView;
+  // A damaged picture is named as BMP files and metafiles are; a copy that
+  // could not be written is this program's trouble, not the file's.
+  const std::string text = made == Conversion::kUnreadable
+                               ? FormatText(GetLangString(kUnreadablePictureText),
+                                            {std::filesystem::path(path).filename().string()})
+                               : FormatText(GetLangString(kCannotWriteText), {copy.File()});
+  MessageBox(view != nullptr ? view->GetSafeHwnd() : nullptr, text.c_str(), "",
+             MB_OK | MB_ICONWARNING);
+  return false;
+}
+
 int CQuelmarkDoc::ImportConvertedPicture(const std::string& path) {
   PrivatePictureCopy copy;
-  if (!copy.ok() || !LoadImageAsBmp(path, copy.File())) return 0;
+  if (!CopyPicture(path, copy)) return 0;
   return ImportBitmap(copy.File());
 }
 
-void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
+bool CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   CViewInterface* view = state_.m_pView;
   Dw_Operation& op = view->Operation();
   Dw_Object* const last_before = op.drawing()->object_list().get_tail();
@@ -168,7 +167,8 @@ void CQuelmarkDoc::ImportPictureFile(const std::string& path) {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   // The size question cancelled, or a file that did not decode, brought
   // nothing: the drawing is as it was and says so.
-  if (op.drawing()->object_list().get_tail() == last_before) return;
+  if (op.drawing()->object_list().get_tail() == last_before) return false;
   op.changed(true);
   SetModifiedFlag(TRUE);
+  return true;
 }

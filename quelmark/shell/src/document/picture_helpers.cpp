@@ -31,20 +31,26 @@ bool IsWritableType(const std::string& ext) {
 
 }  // namespace
 
-bool CQuelmarkDoc::LoadImageAsBmp(const std::string& source, const std::string& destination) {
+CQuelmarkDoc::Conversion CQuelmarkDoc::ConvertPicture(const std::string& source,
+                                                      const std::string& destination) {
   std::string ext = LowerExtension(destination);
   if (!IsWritableType(ext)) {
     MessageBox(nullptr, GetLangString(33064), "", MB_OK);
-    return false;
+    return Conversion::kNotWritten;
   }
   if (ext == "jpg") ext = "jpeg";
   // The extensions accepted above are plain ASCII.
   std::wstring const mime = L"image/" + std::wstring(ext.begin(), ext.end());
   CLSID encoder;
-  if (!GetEncoderClsid(mime.c_str(), &encoder)) return false;
+  if (!GetEncoderClsid(mime.c_str(), &encoder)) return Conversion::kNotWritten;
   CxImage picture;
-  if (!picture.Load(source.c_str(), kPictureUnknown)) return false;
-  return SaveImageToFile(picture, destination.c_str(), encoder);
+  if (!picture.Load(source.c_str(), kPictureUnknown)) return Conversion::kUnreadable;
+  return SaveImageToFile(picture, destination.c_str(), encoder) ? Conversion::kWritten
+                                                                : Conversion::kNotWritten;
+}
+
+bool CQuelmarkDoc::LoadImageAsBmp(const std::string& source, const std::string& destination) {
+  return ConvertPicture(source, destination) == Conversion::kWritten;
 }
 
 int CQuelmarkDoc::GetEncoderClsid(const wchar_t* mime_type, CLSID* clsid) {

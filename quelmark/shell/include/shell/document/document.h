@@ -4,6 +4,7 @@
 // with its default, so a first start leaves the file complete) into the two
 // layer tables of its file module and into the program-wide state.
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ class Dw_Operation;
 class CRectArrayDlg;
 class Dw_Image;
 class Dw_Text;
+class PrivatePictureCopy;
 class Gk_Void_List;
 struct CLSID;
 class IniFile;
@@ -186,6 +188,11 @@ class CQuelmarkDoc {
   // gif; any other destination type is refused with text 33064. True when
   // the destination was written; an unreadable source gives false quietly.
   static bool LoadImageAsBmp(const std::string& source, const std::string& destination);
+  // The same, telling apart a source that is no picture its decoders read
+  // (damaged, cut short, or of another kind than its name says) from a
+  // destination refused or not written.
+  enum class Conversion { kWritten, kUnreadable, kNotWritten };
+  static Conversion ConvertPicture(const std::string& source, const std::string& destination);
   // 1 and the class id of the encoder with exactly that MIME type, else 0.
   static int GetEncoderClsid(const wchar_t* mime_type, CLSID* clsid);
   // Grey levels for a picture that is not grey yet (its display rebuilt);
@@ -243,11 +250,21 @@ class CQuelmarkDoc {
   // brought anything, else untitled with no path.
   void NameAfterOpen(const std::filesystem::path& file, bool brought);
   // The job file into the cleared drawing, with its array settings; true
-  // when the file carried the cutting order.
-  bool OpenJobFile(const std::string& path);
+  // when it was read (its reader answered 1), `order` when the file carried
+  // the cutting order.
+  bool OpenJobFile(const std::string& path, bool& order);
+  // Whether the drawing reader that last ran took its file: read whole, or
+  // damaged yet bringing something (`brought`). A file refused, too large
+  // or that could not be opened did not open.
+  bool DrawingReadTook(bool brought) const;
+  // Tells the person the open takes no file of that type.
+  void RefuseFileType(const std::filesystem::path& file);
+  // A BMP file whose headers hold together (its bits per pixel in
+  // `bit_count`); else "no bmp file!" is shown and the answer is false.
+  bool SoundBmpFile(const std::string& path, int& bit_count);
   // The job file's entities added to the drawing and selected (the import
-  // takes the selection as what it brought).
-  void ImportJobFile(const std::string& path);
+  // takes the selection as what it brought); true when it was read.
+  bool ImportJobFile(const std::string& path);
   // The module's report of its last read or write of `file`, when it has
   // something to say.
   void ShowFileReport(const std::filesystem::path& file);
@@ -255,6 +272,9 @@ class CQuelmarkDoc {
   bool SaveTo(const std::string& path);
   // The common steps of LoadHostDxf and LoadHostAi.
   void LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name);
+  // A picture file converted into `copy`; false, the person told (a file
+  // that is no readable picture by its name), when it cannot be.
+  bool CopyPicture(const std::string& path, PrivatePictureCopy& copy);
   // Any picture file converted into a BMP copy in a private temporary
   // folder (removed again before this returns) and taken by ImportBitmap;
   // 0 when it cannot be converted.
@@ -263,8 +283,9 @@ class CQuelmarkDoc {
   // picture insertion, selected and on the bitmap layer; a file that cannot
   // be read is named in a message. 0 then, else 1.
   int ImportMetafile(const std::string& path);
-  // The import's picture road: one undo step "FileLoad".
-  void ImportPictureFile(const std::string& path);
+  // The import's picture road: one undo step "FileLoad". True when it
+  // brought a picture.
+  bool ImportPictureFile(const std::string& path);
   // Pictures grey, on the layer of the bitmap record in use (or a free
   // one), with their bit count in user slot 10.
   void PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures, int bit_count);
