@@ -314,5 +314,58 @@ TEST(MetafilePixels, LettersDrawnInManyBandsAreLoadedOnce) {
   EXPECT_NE(std::count(rows[106].begin(), rows[106].end(), '#'), 0) << "no letters drawn";
 }
 
+// Pies at several angles with a thin, a dotted and a wide pen, and lines
+// of letters in several faces, sizes and directions whose glyphs straddle
+// the bands' edges: drawn in bands of 8 rows, the picture drawn in one.
+TEST(MetafilePixels, PiesAndLettersInBandsAreThePictureDrawnInOne) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr long kColumns = 200, kRows = 100;
+  WmfWriter w(scratch / "pies.wmf", kColumns, kRows, 100);
+  w.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  struct Pie {
+    uint16_t style, width;
+    U_RECT16 box;
+    U_POINT16 start, end;
+  };
+  const Pie pies[] = {
+      {U_PS_SOLID, 1, U_RECT16_set({4, 3}, {64, 61}), {80, 0}, {0, 50}},
+      {U_PS_DOT, 1, U_RECT16_set({70, 10}, {131, 47}), {70, 60}, {131, 11}},
+      {U_PS_SOLID, 4, U_RECT16_set({136, 2}, {196, 97}), {136, 40}, {196, 96}},
+      {U_PS_SOLID, 1, U_RECT16_set({20, 52}, {121, 99}), {121, 53}, {119, 99}},
+  };
+  for (const Pie& p : pies) {
+    w.Pen(p.style, p.width, UColour(0, 0, 0));
+    w.Add(U_WMRPIE_set(p.start, p.end, p.box));
+  }
+  // Lines each a row lower within its band than the one before.
+  const char* const faces[] = {"Liberation Serif", "Liberation Sans", "Liberation Mono"};
+  const int16_t heights[] = {-9, -13, -22, -31};
+  for (int16_t i = 0; i < 8; ++i) {
+    w.Font(heights[i % 4], faces[i % 3]);
+    w.Add(U_WMRTEXTOUT_set({static_cast<int16_t>(3 + 9 * i), static_cast<int16_t>(3 + 13 * i)},
+                           const_cast<char*>("g8Wj@%&Q")));
+  }
+  w.Font(-17, "Liberation Mono", 0, 400, 900);
+  w.Add(U_WMRTEXTOUT_set({190, 90}, const_cast<char*>("Mono")));
+  w.Font(-90, "Liberation Serif");
+  w.Add(U_WMRTEXTOUT_set({40, 30}, const_cast<char*>("gW")));
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  ASSERT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  CxImage whole, banded;
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, whole));
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, banded, kColumns * 8));
+  const std::vector<std::string> want = DrawnOn(whole), got = DrawnOn(banded);
+  int differ = 0, drawn = 0;
+  for (long y = 0; y < kRows; ++y)
+    for (long x = 0; x < kColumns; ++x) {
+      differ += got[y][x] != want[y][x];
+      drawn += want[y][x] == '#';
+    }
+  EXPECT_GT(drawn, 2000);
+  EXPECT_EQ(differ, 0);
+}
+
 }  // namespace metafile_pixels_test
 }  // namespace platform::testing
