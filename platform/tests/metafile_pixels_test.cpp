@@ -286,6 +286,91 @@ TEST(MetafilePixels, ATinyFileOfManyFillsIsRefusedWhereAPlayOfItsSizeMayDrawIt) 
   EXPECT_EQ(drawn.GetWidth(), static_cast<DWORD>(kSide));
 }
 
+// Full-frame fills over a 1000-unit square, without an outline, 14 bytes
+// each, padded with comments (which draw nothing) to `kib` kilobytes.
+Metafile PaddedFills(const std::filesystem::path& file, int fills, int kib) {
+  WmfWriter w(file, 1000, 1000, 1000);
+  w.Pen(U_PS_NULL, 1, UColour(0, 0, 0));
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  for (int i = 0; i < fills; ++i) w.Add(U_WMRRECTANGLE_set(U_RECT16_set({0, 0}, {1000, 1000})));
+  constexpr uint16_t kCommentEscape = 0x000F;
+  const std::vector<char> comment(30000, ' ');
+  for (int k = 0; k < kib * 1024 / 30000; ++k)
+    w.Add(U_WMRESCAPE_set(kCommentEscape, static_cast<uint16_t>(comment.size()), comment.data()));
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  return m;
+}
+
+// Whatever the size and however large the file, a drawing into pixels does
+// no more than about a second of work: at 4,096 x 4,096 a file of 300 KB
+// may ask its 4 bands for more than 120 full-frame fills, but no more than
+// 127 are done, and 240 or 300 fills in a file of 503 KB at the largest
+// size a picture may have are refused as they are counted, not drawn for
+// some forty seconds; a picture refused is left as it was.
+TEST(MetafilePixels, ADrawingIntoPixelsDoesAboutASecondOfWorkAtMost) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  struct Case {
+    const char* what;
+    int fills, kib;
+    long side;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"within the bound", 120, 300, 4096, true},
+      {"past it, within what the file may ask", 140, 300, 4096, false},
+      {"a file of 503 KB at the largest size", 240, 503, 16384, false},
+      {"more fills in that file", 300, 503, 16384, false},
+      {"a few fills at the largest size", 3, 0, 16384, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Metafile m = PaddedFills(scratch / "fills.wmf", c.fills, c.kib);
+    EXPECT_EQ(MetafileDrawsIntoPixels(m, c.side, c.side), c.draws);
+    if (c.draws) continue;  // drawing them takes a second
+    CxImage kept;
+    ASSERT_NE(kept.Create(3, 2, 24), nullptr);
+    EXPECT_FALSE(DrawMetafilePixels(m, c.side, c.side, kept));
+    EXPECT_EQ(kept.GetWidth(), 3u);
+  }
+}
+
+// The save, the engraving and the import ask MetafileDrawsIntoPixels; the
+// drawing itself draws exactly what it admits, in one band or in many:
+// shapes, fills more than a play may do, and letters, whose glyphs are
+// counted as loaded once.
+TEST(MetafilePixels, WhatTheQuestionAdmitsIsDrawnAndNothingElse) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  const Metafile shapes = ColouredShapes(scratch / "shapes.wmf");
+  const Metafile fills = LayeredFills(scratch / "fills.emf");
+  const Metafile few = PaddedFills(scratch / "few.wmf", 40, 0);
+  struct Case {
+    const char* what;
+    const Metafile* picture;
+    long columns, rows;
+  };
+  const Case cases[] = {
+      {"shapes", &shapes, 640, 480},       {"shapes, large", &shapes, 2048, 1024},
+      {"fills", &fills, 640, 480},         {"fills, small", &fills, 64, 48},
+      {"few fills", &few, 700, 700},       {"few fills, larger", &few, 1500, 1500},
+      {"nothing loaded", nullptr, 10, 10}, {"beyond the limits", &shapes, 70000, 1},
+  };
+  const Metafile none;
+  int drawn = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Metafile& m = c.picture != nullptr ? *c.picture : none;
+    for (const long band_pixels : {1L << 22, c.columns * 8}) {
+      CxImage pixels;
+      const bool admitted = MetafileDrawsIntoPixels(m, c.columns, c.rows, band_pixels);
+      EXPECT_EQ(DrawMetafilePixels(m, c.columns, c.rows, pixels, band_pixels), admitted);
+      drawn += admitted;
+    }
+  }
+  EXPECT_GE(drawn, 6);
+}
+
 // Each band plays the whole picture again; what the first looked up and
 // loaded, the faces and the glyphs of its letters, the others find kept.
 // Letters in three faces down a tall picture drawn in 138 bands of 8 rows
