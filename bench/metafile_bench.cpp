@@ -315,27 +315,103 @@ void DrawEach(benchmark::State& state, const std::vector<BYTE>& bytes, long colu
   state.counters["drawn"] = drawn ? 1 : 0;
 }
 
-// Rectangles filling the whole frame without an outline, 14 bytes each,
-// drawn at the engraving step of 0.1 mm: 250 over a frame of 409 mm (4,094
-// x 4,094 pixels), 254 over one of 1,638 mm, the largest a picture may be
-// at that step (16,384 x 16,384); a play at either size may do that much.
-void BM_PixelsOfFullFrameFills(benchmark::State& state) {
-  const int side = static_cast<int>(state.range(1));  // tenths of a millimetre
+// A frame of `side` tenths of a millimetre, a pixel each at the engraving
+// step of 0.1 mm, filled `fills` times over by rectangles without an
+// outline (14 bytes each), then padded with comments to `kib` kilobytes.
+std::vector<BYTE> FullFrameFills(int fills, int side, int kib) {
   WmfBytes wmf(side, side, 254);
   wmf.Pen(0x00000000, 5);
   wmf.Brush(0x000000FF);
-  for (int i = 0; i < state.range(0); ++i) wmf.Rectangle(0, 0, side, side);
-  const std::vector<BYTE> bytes = wmf.Finish();
+  for (int i = 0; i < fills; ++i) wmf.Rectangle(0, 0, side, side);
+  for (const std::size_t want = static_cast<std::size_t>(kib) * 1024;;) {
+    WmfBytes whole = wmf;
+    const std::size_t size = whole.Finish().size();
+    if (size >= want) break;
+    wmf.Comment(std::min<std::size_t>(want - size, 32000));
+  }
+  return wmf.Finish();
+}
+
+// The picture of FullFrameFills for a benchmark's arguments (fills, side,
+// kilobytes), and its pixels at 0.1 mm.
+struct SizedPicture {
+  std::vector<BYTE> bytes;
   Metafile m;
   long long columns = 0, rows = 0;
-  if (!m.Decode(bytes.data(), bytes.size()) ||
-      !MetafilePixelSize(m.GetWidth() / 100.0, m.GetHeight() / 100.0, 0.1, columns, rows))
+};
+SizedPicture FullFrameFillsFor(benchmark::State& state) {
+  SizedPicture p;
+  p.bytes = FullFrameFills(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                           static_cast<int>(state.range(2)));
+  if (!p.m.Decode(p.bytes.data(), p.bytes.size()) ||
+      !MetafilePixelSize(p.m.GetWidth() / 100.0, p.m.GetHeight() / 100.0, 0.1, p.columns, p.rows))
     state.SkipWithError("no picture of that size");
-  DrawEach(state, bytes, static_cast<long>(columns), static_cast<long>(rows));
+  return p;
+}
+
+// Drawn into pixels: 250 fills over a frame of 409 mm (4,094 x 4,094
+// pixels) and 254 over one of 1,638 mm, the largest a picture may be at
+// that step (16,384 x 16,384), both refused as more work than a drawing
+// into pixels may do; 300 of them in a file of 503 KB, refused at that
+// size when counted rather than after drawing for as long as its bytes
+// allowed; 3 in a file of a few hundred bytes, and 7 in one of 100 KB,
+// about the most that size allows, drawn.
+void BM_PixelsOfFullFrameFills(benchmark::State& state) {
+  const SizedPicture p = FullFrameFillsFor(state);
+  DrawEach(state, p.bytes, static_cast<long>(p.columns), static_cast<long>(p.rows));
 }
 BENCHMARK(BM_PixelsOfFullFrameFills)
-    ->Args({250, 4094})
-    ->Args({254, 16384})
+    ->Args({250, 4094, 0})
+    ->Args({254, 16384, 0})
+    ->Args({300, 16384, 503})
+    ->Args({3, 16384, 0})
+    ->Args({7, 16384, 100})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The question the import asks of the same pictures at the same sizes,
+// answered by counting their drawing alone.
+void BM_PixelsQuestionOfFullFrameFills(benchmark::State& state) {
+  const SizedPicture p = FullFrameFillsFor(state);
+  bool drawn = false;
+  for (auto _ : state)
+    drawn = MetafileDrawsIntoPixels(p.m, static_cast<long>(p.columns), static_cast<long>(p.rows));
+  state.counters["file_kib"] = static_cast<double>(p.bytes.size()) / 1024;
+  state.counters["drawn"] = drawn ? 1 : 0;
+}
+BENCHMARK(BM_PixelsQuestionOfFullFrameFills)
+    ->Args({300, 16384, 503})
+    ->Args({7, 16384, 100})
+    ->Unit(benchmark::kMillisecond);
+
+// Figures spread over a frame of 1,638 mm, drawn at 0.1 mm into the
+// largest pixels a picture may have: small filled squares, each its own
+// record, which each of the 64 bands plays again (kind 0); or one polyline
+// with a thin pen from one random point to the next, lines far apart that
+// each band draws its part of (kind 1).
+void BM_PixelsOfScatteredFigures(benchmark::State& state) {
+  constexpr int kSide = 16384, kSquare = 40;
+  WmfBytes wmf(kSide, kSide, 254);
+  wmf.Pen(0x00000000);
+  wmf.Brush(0x00000000);
+  Scatter at;
+  std::vector<std::int16_t> xy;
+  for (int i = 0; i < state.range(1); ++i) {
+    const int x = at.Next(kSide - kSquare), y = at.Next(kSide - kSquare);
+    if (state.range(0) == 0) wmf.Rectangle(x, y, x + kSquare, y + kSquare);
+    xy.push_back(static_cast<std::int16_t>(x));
+    xy.push_back(static_cast<std::int16_t>(y));
+  }
+  if (state.range(0) == 1) wmf.Polyline(xy);
+  DrawEach(state, wmf.Finish(), kSide, kSide);
+}
+BENCHMARK(BM_PixelsOfScatteredFigures)
+    ->Args({0, 10000})
+    ->Args({0, 25000})
+    ->Args({0, 40000})
+    ->Args({1, 4096})
+    ->Args({1, 8192})
+    ->Args({1, 16384})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

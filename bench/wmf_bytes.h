@@ -52,6 +52,19 @@ class WmfBytes {
            {1, static_cast<std::uint16_t>(static_cast<unsigned char>(letter)), Word(y), Word(x)});
     Record(0x01F0, {objects_});
   }
+  // A polyline through the points (x, y pairs).
+  void Polyline(const std::vector<std::int16_t>& xy) {
+    std::vector<std::uint16_t> params = {Word(static_cast<std::uint32_t>(xy.size() / 2))};
+    for (const std::int16_t v : xy) params.push_back(static_cast<std::uint16_t>(v));
+    Record(0x0325, params);
+  }
+  // A comment of `bytes` bytes (rounded up to whole words, at most 65,534),
+  // which draws nothing: what an exporting program keeps in a file for itself.
+  void Comment(std::size_t bytes) {
+    std::vector<std::uint16_t> params = {0x000F, Word(static_cast<std::uint32_t>(bytes))};
+    params.resize(2 + (bytes + 1) / 2, 0x2020);
+    Record(0x0626, params);
+  }
   std::vector<std::uint8_t> Finish() {
     Record(0, {});
     constexpr std::size_t kHeaderAt = 11;  // words of the placeable header

@@ -3,9 +3,11 @@
 // loaded picture must play onto a surface, at an ordinary, a mirrored or a
 // huge destination, within the play's work budget, and leave the surface's
 // DC as it found it; drawn into 1-bit pixels of an odd width in bands of 8
-// rows, it gives a picture of that size or leaves the one it had.
+// rows, it gives a picture of that size, the one drawn in a single band,
+// or leaves the one it had.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/gdi.h"
@@ -69,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CxImage pixels;
   if (DrawMetafilePixels(m, kColumns, kRows, pixels, kColumns * 8)) {
     if (pixels.GetWidth() != kColumns || pixels.GetHeight() != kRows || pixels.GetBpp() != 1)
+      std::abort();
+    // The bands hold the picture drawn in one.
+    CxImage whole;
+    if (DrawMetafilePixels(m, kColumns, kRows, whole) &&
+        (whole.GetSize() != pixels.GetSize() ||
+         std::memcmp(whole.GetDIB(), pixels.GetDIB(), whole.GetSize()) != 0))
       std::abort();
   } else if (pixels.IsValid()) {
     std::abort();

@@ -286,6 +286,91 @@ TEST(MetafilePixels, ATinyFileOfManyFillsIsRefusedWhereAPlayOfItsSizeMayDrawIt) 
   EXPECT_EQ(drawn.GetWidth(), static_cast<DWORD>(kSide));
 }
 
+// Full-frame fills over a 1000-unit square, without an outline, 14 bytes
+// each, padded with comments (which draw nothing) to `kib` kilobytes.
+Metafile PaddedFills(const std::filesystem::path& file, int fills, int kib) {
+  WmfWriter w(file, 1000, 1000, 1000);
+  w.Pen(U_PS_NULL, 1, UColour(0, 0, 0));
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  for (int i = 0; i < fills; ++i) w.Add(U_WMRRECTANGLE_set(U_RECT16_set({0, 0}, {1000, 1000})));
+  constexpr uint16_t kCommentEscape = 0x000F;
+  const std::vector<char> comment(30000, ' ');
+  for (int k = 0; k < kib * 1024 / 30000; ++k)
+    w.Add(U_WMRESCAPE_set(kCommentEscape, static_cast<uint16_t>(comment.size()), comment.data()));
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  return m;
+}
+
+// Whatever the size and however large the file, a drawing into pixels does
+// no more than about a second of work: at 4,096 x 4,096 a file of 300 KB
+// may ask its 4 bands for more than 120 full-frame fills, but no more than
+// 127 are done, and 240 or 300 fills in a file of 503 KB at the largest
+// size a picture may have are refused as they are counted, not drawn for
+// some forty seconds; a picture refused is left as it was.
+TEST(MetafilePixels, ADrawingIntoPixelsDoesAboutASecondOfWorkAtMost) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  struct Case {
+    const char* what;
+    int fills, kib;
+    long side;
+    bool draws;
+  };
+  const Case cases[] = {
+      {"within the bound", 120, 300, 4096, true},
+      {"past it, within what the file may ask", 140, 300, 4096, false},
+      {"a file of 503 KB at the largest size", 240, 503, 16384, false},
+      {"more fills in that file", 300, 503, 16384, false},
+      {"a few fills at the largest size", 3, 0, 16384, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Metafile m = PaddedFills(scratch / "fills.wmf", c.fills, c.kib);
+    EXPECT_EQ(MetafileDrawsIntoPixels(m, c.side, c.side), c.draws);
+    if (c.draws) continue;  // drawing them takes a second
+    CxImage kept;
+    ASSERT_NE(kept.Create(3, 2, 24), nullptr);
+    EXPECT_FALSE(DrawMetafilePixels(m, c.side, c.side, kept));
+    EXPECT_EQ(kept.GetWidth(), 3u);
+  }
+}
+
+// The save, the engraving and the import ask MetafileDrawsIntoPixels; the
+// drawing itself draws exactly what it admits, in one band or in many:
+// shapes, fills more than a play may do, and letters, whose glyphs are
+// counted as loaded once.
+TEST(MetafilePixels, WhatTheQuestionAdmitsIsDrawnAndNothingElse) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  const Metafile shapes = ColouredShapes(scratch / "shapes.wmf");
+  const Metafile fills = LayeredFills(scratch / "fills.emf");
+  const Metafile few = PaddedFills(scratch / "few.wmf", 40, 0);
+  struct Case {
+    const char* what;
+    const Metafile* picture;
+    long columns, rows;
+  };
+  const Case cases[] = {
+      {"shapes", &shapes, 640, 480},       {"shapes, large", &shapes, 2048, 1024},
+      {"fills", &fills, 640, 480},         {"fills, small", &fills, 64, 48},
+      {"few fills", &few, 700, 700},       {"few fills, larger", &few, 1500, 1500},
+      {"nothing loaded", nullptr, 10, 10}, {"beyond the limits", &shapes, 70000, 1},
+  };
+  const Metafile none;
+  int drawn = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Metafile& m = c.picture != nullptr ? *c.picture : none;
+    for (const long band_pixels : {1L << 22, c.columns * 8}) {
+      CxImage pixels;
+      const bool admitted = MetafileDrawsIntoPixels(m, c.columns, c.rows, band_pixels);
+      EXPECT_EQ(DrawMetafilePixels(m, c.columns, c.rows, pixels, band_pixels), admitted);
+      drawn += admitted;
+    }
+  }
+  EXPECT_GE(drawn, 6);
+}
+
 // Each band plays the whole picture again; what the first looked up and
 // loaded, the faces and the glyphs of its letters, the others find kept.
 // Letters in three faces down a tall picture drawn in 138 bands of 8 rows
@@ -312,6 +397,59 @@ TEST(MetafilePixels, LettersDrawnInManyBandsAreLoadedOnce) {
   // The first line's letters hang below its reference point.
   const std::vector<std::string> rows = DrawnOn(whole);
   EXPECT_NE(std::count(rows[106].begin(), rows[106].end(), '#'), 0) << "no letters drawn";
+}
+
+// Pies at several angles with a thin, a dotted and a wide pen, and lines
+// of letters in several faces, sizes and directions whose glyphs straddle
+// the bands' edges: drawn in bands of 8 rows, the picture drawn in one.
+TEST(MetafilePixels, PiesAndLettersInBandsAreThePictureDrawnInOne) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr long kColumns = 200, kRows = 100;
+  WmfWriter w(scratch / "pies.wmf", kColumns, kRows, 100);
+  w.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+  w.Brush(U_BS_SOLID, UColour(0, 0, 255));
+  struct Pie {
+    uint16_t style, width;
+    U_RECT16 box;
+    U_POINT16 start, end;
+  };
+  const Pie pies[] = {
+      {U_PS_SOLID, 1, U_RECT16_set({4, 3}, {64, 61}), {80, 0}, {0, 50}},
+      {U_PS_DOT, 1, U_RECT16_set({70, 10}, {131, 47}), {70, 60}, {131, 11}},
+      {U_PS_SOLID, 4, U_RECT16_set({136, 2}, {196, 97}), {136, 40}, {196, 96}},
+      {U_PS_SOLID, 1, U_RECT16_set({20, 52}, {121, 99}), {121, 53}, {119, 99}},
+  };
+  for (const Pie& p : pies) {
+    w.Pen(p.style, p.width, UColour(0, 0, 0));
+    w.Add(U_WMRPIE_set(p.start, p.end, p.box));
+  }
+  // Lines each a row lower within its band than the one before.
+  const char* const faces[] = {"Liberation Serif", "Liberation Sans", "Liberation Mono"};
+  const int16_t heights[] = {-9, -13, -22, -31};
+  for (int16_t i = 0; i < 8; ++i) {
+    w.Font(heights[i % 4], faces[i % 3]);
+    w.Add(U_WMRTEXTOUT_set({static_cast<int16_t>(3 + 9 * i), static_cast<int16_t>(3 + 13 * i)},
+                           const_cast<char*>("g8Wj@%&Q")));
+  }
+  w.Font(-17, "Liberation Mono", 0, 400, 900);
+  w.Add(U_WMRTEXTOUT_set({190, 90}, const_cast<char*>("Mono")));
+  w.Font(-90, "Liberation Serif");
+  w.Add(U_WMRTEXTOUT_set({40, 30}, const_cast<char*>("gW")));
+  const std::vector<unsigned char> bytes = w.Finish();
+  Metafile m;
+  ASSERT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  CxImage whole, banded;
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, whole));
+  ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, banded, kColumns * 8));
+  const std::vector<std::string> want = DrawnOn(whole), got = DrawnOn(banded);
+  int differ = 0, drawn = 0;
+  for (long y = 0; y < kRows; ++y)
+    for (long x = 0; x < kColumns; ++x) {
+      differ += got[y][x] != want[y][x];
+      drawn += want[y][x] == '#';
+    }
+  EXPECT_GT(drawn, 2000);
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace metafile_pixels_test

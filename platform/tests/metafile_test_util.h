@@ -60,10 +60,11 @@ class WmfWriter {
     Add(wcreatebrushindirect_set(&ih, handles_, U_WLOGBRUSH_set(style, colour, hatch)));
     Add(wselectobject_set(ih, handles_));
   }
-  void Font(int16_t height, const char* face, int16_t width = 0, int16_t weight = 400) {
+  void Font(int16_t height, const char* face, int16_t width = 0, int16_t weight = 400,
+            int16_t escapement = 0) {
     uint32_t ih = 0;
-    U_FONT* font = U_FONT_set(height, width, 0, 0, weight, 0, 0, 0, U_ANSI_CHARSET, 0, 0, 0, 0,
-                              const_cast<char*>(face));
+    U_FONT* font = U_FONT_set(height, width, escapement, escapement, weight, 0, 0, 0,
+                              U_ANSI_CHARSET, 0, 0, 0, 0, const_cast<char*>(face));
     Add(wcreatefontindirect_set(&ih, handles_, font));
     std::free(font);
     Add(wselectobject_set(ih, handles_));

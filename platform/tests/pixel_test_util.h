@@ -97,4 +97,29 @@ class DibSurface {
 using platform::ScopedBrush;
 using platform::ScopedPen;
 
+// A drawing done over a whole width x height surface and again band by
+// band, each band a surface of `band_rows` rows whose origin is moved down
+// to the band's first row: `draw(dc, dy)` draws with everything moved down
+// by dy. The whole surface's rows, and how many of the bands' pixels
+// differ from them.
+struct Banded {
+  std::vector<std::string> whole;
+  int differ = 0;
+};
+template <class Draw>
+Banded DrawnInBands(int width, int height, int band_rows, Draw&& draw) {
+  Banded out;
+  DibSurface whole(width, height, 32);
+  draw(whole.dc(), 0);
+  out.whole = whole.Rows();
+  for (int top = 0; top < height; top += band_rows) {
+    DibSurface band(width, band_rows, 32);
+    draw(band.dc(), -top);
+    const std::vector<std::string> rows = band.Rows();
+    for (int y = 0; y < band_rows && top + y < height; ++y)
+      for (int x = 0; x < width; ++x) out.differ += rows[y][x] != out.whole[top + y][x];
+  }
+  return out;
+}
+
 }  // namespace platform::testing

@@ -109,18 +109,11 @@ std::vector<RingCase> RingCases() {
 }
 
 // Pixels that differ between the case drawn over the whole surface and
-// drawn band by band, each band a surface whose origin is moved down.
+// drawn band by band.
 int BandsDiffer(const RingCase& c) {
-  DibSurface whole(kWidth, kHeight, 32);
-  DrawRing(whole.dc(), c.shape, c.box, c.pen, 0, 0);
-  const Rows want = whole.Rows();
-  int differ = 0;
-  for (int top = 0; top < kHeight; top += kBandRows) {
-    DibSurface band(kWidth, kBandRows, 32);
-    DrawRing(band.dc(), c.shape, c.box, c.pen, 0, -top);
-    differ += Differing(want, band.Rows(), 0, top);
-  }
-  return differ;
+  return DrawnInBands(kWidth, kHeight, kBandRows,
+                      [&c](HDC dc, int dy) { DrawRing(dc, c.shape, c.box, c.pen, 0, dy); })
+      .differ;
 }
 
 TEST(PlatformRingClip, BandsOfEightRowsDrawTheWholeSurfacesPixels) {
@@ -186,6 +179,44 @@ TEST(PlatformRingClip, BandsThroughAHugeRingDrawTheWholeSurfacesPixels) {
       }
     }
   }
+}
+
+// Pies filled and outlined, their radials at many angles, drawn band by
+// band: the radials' ends on the ring and the centre they meet at are the
+// same pixels in every band, so the bands hold the whole pie's pixels. The
+// boxes have a centre on a pixel and one between pixels, and one reaches
+// past the surface.
+TEST(PlatformRingClip, APiesRadialsInBandsAreThoseOfTheWholePie) {
+  const RECT boxes[] = {{12, 5, 189, 96}, {10, 4, 190, 96}, {-37, -21, 241, 130}};
+  const Pen pens[] = {{PS_SOLID, 1}, {PS_DOT, 1}, {PS_DASHDOT, 1}, {PS_SOLID, 3}, {PS_NULL, 1}};
+  // Where the arc starts and how far it turns, in degrees.
+  const int starts[] = {0, 17, 45, 90, 133, 180, 211, 270, 301};
+  const int sweeps[] = {30, 90, 163, 250};
+  for (const RECT& box : boxes)
+    for (const Pen& pen : pens) {
+      int differ = 0, cases = 0;
+      for (const int start : starts)
+        for (const int sweep : sweeps) {
+          const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
+          auto radial = [&](int degrees) {
+            const double a = degrees * std::numbers::pi / 180;
+            return POINT{static_cast<LONG>(std::lround(cx + 1000 * std::cos(a))),
+                         static_cast<LONG>(std::lround(cy - 1000 * std::sin(a)))};
+          };
+          const POINT s = radial(start), e = radial(start + sweep);
+          differ += DrawnInBands(kWidth, kHeight, kBandRows, [&](HDC dc, int dy) {
+                      ScopedPen selected(dc, pen.style, pen.width, kBlack);
+                      ScopedBrush brush(dc, kRed);
+                      SetBkMode(dc, TRANSPARENT);
+                      Pie(dc, box.left, box.top + dy, box.right, box.bottom + dy, s.x, s.y + dy,
+                          e.x, e.y + dy);
+                    }).differ;
+          ++cases;
+        }
+      EXPECT_EQ(differ, 0) << "box " << box.left << "," << box.top << " " << box.right << ","
+                           << box.bottom << " pen style " << pen.style << " width " << pen.width
+                           << ", " << cases << " pies";
+    }
 }
 
 // Dots along an unclipped ring: its pixels taken by their angle about the

@@ -231,13 +231,21 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x
   if (!painter.draws()) return TRUE;
   const ArcSweep arc{start, sweep, !full, clockwise};
   painter.StrokeRing(box, arc);
-  // The radials from the centre to where the arc starts and ends.
+  // The radials from the centre to where the arc starts and ends, each
+  // end rounded from the box's corner: the same pixels wherever the
+  // surface's origin lies, so that bands and scrolled views agree.
   const EllipseGeometry e = EllipseOf(box);
-  auto on_ring = [&e](double angle) {
-    return POINT{static_cast<LONG>(std::lround(e.cx + e.ha * std::cos(angle))),
-                 static_cast<LONG>(std::lround(e.cy - e.hb * std::sin(angle)))};
+  const EllipseGeometry from_corner =
+      EllipseOf(RECT{0, 0, box.right - box.left, box.bottom - box.top});
+  auto pixel = [&box](double x, double y) {
+    return POINT{static_cast<LONG>(box.left + std::floor(x + 0.5)),
+                 static_cast<LONG>(box.top + std::floor(y + 0.5))};
   };
-  const POINT centre{static_cast<LONG>(std::lround(e.cx)), static_cast<LONG>(std::lround(e.cy))};
+  auto on_ring = [&](double angle) {
+    return pixel(from_corner.cx + from_corner.ha * std::cos(angle),
+                 from_corner.cy - from_corner.hb * std::sin(angle));
+  };
+  const POINT centre = pixel(from_corner.cx, from_corner.cy);
   if (!full) {
     const POINT figure[3] = {on_ring(clockwise ? start - sweep : start + sweep), centre,
                              on_ring(start)};

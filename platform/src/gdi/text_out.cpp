@@ -21,8 +21,8 @@
 #include "glyph_cache.h"
 #include "platform/files/font_files.h"
 #include "raster.h"
-#include "text_direction.h"
 #include "text/utf8.h"
+#include "text_direction.h"
 
 namespace platform::detail {
 namespace {
@@ -107,17 +107,24 @@ struct ScreenPoint {
 struct PixelPoint {
   std::int64_t x, y;
 };
+struct Box64 {
+  std::int64_t left, top, right, bottom;
+};
 
 // Screen point of text-space (u along the baseline, w downwards from it).
+// Offsets from the reference point are rounded before the point is added,
+// so that text moved by whole pixels sets the same pixels moved with it.
 struct Frame {
-  double ox, oy;
+  PixelPoint ref;
+  double du, dw;  // the alignment's offset, in text space
   Direction d;
-  ScreenPoint Exact(double u, double w) const {
-    return {ox + u * d.c + w * d.s, oy - u * d.s + w * d.c};
+  ScreenPoint Offset(double u, double w) const {
+    u += du, w += dw;
+    return {u * d.c + w * d.s, -u * d.s + w * d.c};
   }
   PixelPoint At(double u, double w) const {
-    const ScreenPoint p = Exact(u, w);
-    return {RoundHalfAway(p.x), RoundHalfAway(p.y)};
+    const ScreenPoint p = Offset(u, w);
+    return {ref.x + RoundHalfAway(p.x), ref.y + RoundHalfAway(p.y)};
   }
 };
 
@@ -134,21 +141,26 @@ Frame FrameFor(const HDC__& dc, const FontObject& font, const Layout& layout, PO
     dw = -layout.descent;
   else
     dw = layout.ascent;
-  const Direction d = TextDirectionOf(font.log.lfEscapement);
-  return Frame{ref.x + du * d.c + dw * d.s, ref.y - du * d.s + dw * d.c, d};
+  return Frame{{ref.x, ref.y}, du, dw, TextDirectionOf(font.log.lfEscapement)};
 }
 
-// Sets the pixels of a monochrome bitmap placed with its top-left corner at
-// (left, top) on the surface.
-void SetBits(Surface& surface, const ClipMask* clip, const unsigned char* bits, int pitch,
-             std::int64_t left, std::int64_t top, std::int64_t width, std::int64_t rows,
-             std::uint32_t pixel) {
-  for (std::int64_t r = 0; r < rows; ++r) {
-    const unsigned char* row = bits + static_cast<std::size_t>(r) * pitch;
-    const int y = static_cast<int>(top + r);
-    for (std::int64_t c = 0; c < width; ++c) {
-      if (!(row[c >> 3] & (0x80 >> (c & 7)))) continue;
-      const int x = static_cast<int>(left + c);
+// A monochrome bitmap placed with its top-left corner at (left, top) on the
+// surface: sets the pixels of columns [column, column + width) and rows
+// [row, row + rows) of it that are set.
+struct Bits {
+  const unsigned char* bits;
+  int pitch;
+  std::int64_t left, top;
+};
+
+void SetBits(Surface& surface, const ClipMask* clip, const Bits& b, std::int64_t column,
+             std::int64_t row, std::int64_t width, std::int64_t rows, std::uint32_t pixel) {
+  for (std::int64_t r = row; r < row + rows; ++r) {
+    const unsigned char* line = b.bits + static_cast<std::size_t>(r) * b.pitch;
+    const int y = static_cast<int>(b.top + r);
+    for (std::int64_t c = column; c < column + width; ++c) {
+      if (!(line[c >> 3] & (0x80 >> (c & 7)))) continue;
+      const int x = static_cast<int>(b.left + c);
       if (!ClipAllows(clip, x, y)) continue;
       surface.Write(x, y,
                     (pixel & surface.color_bits()) | (surface.Read(x, y) & ~surface.color_bits()));
@@ -156,10 +168,17 @@ void SetBits(Surface& surface, const ClipMask* clip, const unsigned char* bits, 
   }
 }
 
-// Sets every pixel of the glyph whose centre it covers. A glyph wholly on the
-// surface is drawn from its kept rendering; otherwise only the part of the
-// glyph that lies on the surface is rendered, so a glyph far off the surface
-// or far larger than it costs next to nothing.
+// Rows and columns rendered beyond the part of a large glyph on the
+// surface: the renderer treats the pixels on a bitmap's edges apart (a
+// thin stem's missing pixel goes to the inside one), so the part that is
+// kept lies well inside what is rendered.
+constexpr std::int64_t kGlyphMargin = 8;
+
+// Sets every pixel of the glyph whose centre it covers, those of the glyph
+// rendered whole, whatever part of it the surface holds: a kept glyph is
+// copied from its kept rendering; a larger one is rendered over its part
+// on the surface and a margin around it, so that a glyph far off the
+// surface or far larger than it costs next to nothing.
 void DrawGlyph(Surface& surface, const ClipMask* clip, const Glyph& g, const Layout& layout,
                const Frame& frame, double u, std::uint32_t pixel) {
   const double shear = layout.italic_synthetic ? kItalicShear : 0;
@@ -174,37 +193,41 @@ void DrawGlyph(Surface& surface, const ClipMask* clip, const Glyph& g, const Lay
   const RenderedGlyph* glyph = cache.Render(key, &in_slot);
   if (glyph == nullptr) return;
 
-  // The outline's pixel box on the surface (its y axis points up from the pen).
+  // The outline's pixel box (its y axis points up from the pen), and the
+  // part of it on the surface.
   const PixelPoint pen = frame.At(u, 0);
-  const std::int64_t left = std::max<std::int64_t>(pen.x + glyph->left, 0);
-  const std::int64_t right = std::min<std::int64_t>(pen.x + glyph->right, surface.width());
-  const std::int64_t top = std::max<std::int64_t>(pen.y - glyph->top, 0);
-  const std::int64_t bottom = std::min<std::int64_t>(pen.y - glyph->bottom, surface.height());
-  if (left >= right || top >= bottom) return;
-  const bool whole = left == pen.x + glyph->left && right == pen.x + glyph->right &&
-                     top == pen.y - glyph->top && bottom == pen.y - glyph->bottom;
-  if (whole && glyph->Kept()) {
-    SetBits(surface, clip, glyph->bits.data(), glyph->pitch, left, top, right - left, bottom - top,
-            pixel);
+  const Box64 box{pen.x + glyph->left, pen.y - glyph->top, pen.x + glyph->right,
+                  pen.y - glyph->bottom};
+  const Box64 on{std::max<std::int64_t>(box.left, 0), std::max<std::int64_t>(box.top, 0),
+                 std::min<std::int64_t>(box.right, surface.width()),
+                 std::min<std::int64_t>(box.bottom, surface.height())};
+  if (on.left >= on.right || on.top >= on.bottom) return;
+  if (glyph->Kept()) {
+    SetBits(surface, clip, Bits{glyph->bits.data(), glyph->pitch, box.left, box.top},
+            on.left - box.left, on.top - box.top, on.right - on.left, on.bottom - on.top, pixel);
     return;
   }
   if (!in_slot && !cache.Load(key)) return;
 
   // Render that window alone: the outline moves so that the window's
   // bottom-left corner is its origin.
+  const Box64 window{
+      std::max(box.left, on.left - kGlyphMargin), std::max(box.top, on.top - kGlyphMargin),
+      std::min(box.right, on.right + kGlyphMargin), std::min(box.bottom, on.bottom + kGlyphMargin)};
   FT_Outline& outline = g.face->glyph->outline;
   FT_Bitmap bm{};
-  bm.width = static_cast<unsigned>(right - left);
-  bm.rows = static_cast<unsigned>(bottom - top);
+  bm.width = static_cast<unsigned>(window.right - window.left);
+  bm.rows = static_cast<unsigned>(window.bottom - window.top);
   bm.pitch = static_cast<int>((bm.width + 7) / 8);
   bm.pixel_mode = FT_PIXEL_MODE_MONO;
   bm.num_grays = 2;
   std::vector<unsigned char> bits(static_cast<std::size_t>(bm.pitch) * bm.rows, 0);
   bm.buffer = bits.data();
-  FT_Outline_Translate(&outline, static_cast<FT_Pos>((pen.x - left) * 64),
-                       static_cast<FT_Pos>((bottom - pen.y) * 64));
+  FT_Outline_Translate(&outline, static_cast<FT_Pos>((pen.x - window.left) * 64),
+                       static_cast<FT_Pos>((window.bottom - pen.y) * 64));
   if (FT_Outline_Get_Bitmap(FontEngine::Get().library(), &outline, &bm) != 0) return;
-  SetBits(surface, clip, bm.buffer, bm.pitch, left, top, bm.width, bm.rows, pixel);
+  SetBits(surface, clip, Bits{bm.buffer, bm.pitch, window.left, window.top}, on.left - window.left,
+          on.top - window.top, on.right - on.left, on.bottom - on.top, pixel);
 }
 
 // The part of a convex polygon within [-limit, limit] on both axes (one
@@ -243,9 +266,13 @@ void FillCell(Surface& surface, const ClipMask* clip, const Layout& layout, cons
   const double width = static_cast<double>(layout.width);
   // Cut to what integers can hold; a cell that reaches that far is cut well
   // off the surface, so what it covers on the surface stays the same.
+  auto corner = [&frame](double u, double w) {
+    const PixelPoint p = frame.At(u, w);
+    return ScreenPoint{static_cast<double>(p.x), static_cast<double>(p.y)};
+  };
   const std::vector<ScreenPoint> exact =
-      ClipToSquare({frame.Exact(0, -layout.ascent), frame.Exact(width, -layout.ascent),
-                    frame.Exact(width, layout.descent), frame.Exact(0, layout.descent)},
+      ClipToSquare({corner(0, -layout.ascent), corner(width, -layout.ascent),
+                    corner(width, layout.descent), corner(0, layout.descent)},
                    0x1p30);
   std::vector<POINT> cell;
   for (const ScreenPoint& p : exact)

@@ -24,6 +24,10 @@ constexpr std::uint64_t kFileAllowance = std::uint64_t{1} << 30;
 constexpr std::uint64_t kBandWorkPerFileByte = 2048;
 // Past this a file's bytes ask for more than any surface allows.
 constexpr std::uint64_t kMostFileBytes = std::uint64_t{1} << 32;
+// And whatever the size and the file: about a second of drawing, so that
+// with clearing and packing the bands no picture takes more than about two
+// to draw into pixels, and one that would is refused once counted.
+constexpr std::uint64_t kMostPixelsWork = std::uint64_t{1} << 31;
 
 // The sides are checked before their product, which cannot overflow then.
 bool WithinLimits(long long columns, long long rows) {
@@ -61,7 +65,6 @@ class Band : public platform::ScopedSurface {
       out[x / 8] = static_cast<BYTE>(byte);
     }
   }
-
 };
 
 // The work the bands of a drawing into pixels may do together.
@@ -69,7 +72,41 @@ std::uint64_t PixelsBudget(std::size_t file_bytes, long columns, long rows, long
   const auto bands = static_cast<std::uint64_t>((rows + band_rows - 1) / band_rows);
   const std::uint64_t file_share =
       std::min<std::uint64_t>(file_bytes, kMostFileBytes) * kBandWorkPerFileByte * bands;
-  return std::min(metafile_play_budget(columns, rows), kFileAllowance + file_share);
+  return std::min(
+      {metafile_play_budget(columns, rows), kFileAllowance + file_share, kMostPixelsWork});
+}
+
+// Rows of a band: whole repeats of a hatch, at most `band_pixels` pixels
+// but one repeat at least, no more than the picture.
+long BandRows(long columns, long rows, long band_pixels) {
+  // Hatches repeat every 8 device rows from the DC's row 0: bands of whole
+  // repeats draw them as one surface would.
+  constexpr long kHatchRows = 8;
+  return std::min(std::max(band_pixels / columns / kHatchRows, 1L) * kHatchRows, rows);
+}
+
+// The whole picture placed so that row `top` is the band's first.
+Metafile_Placement BandPlacement(const Metafile_Program& program, const Metafile& picture,
+                                 long columns, long rows, long top) {
+  return metafile_placement(program, 0, rows - top, columns, -rows, 0, 0, picture.GetWidth(),
+                            picture.GetHeight());
+}
+
+// Whether the bands' plays stay within their budget, counted band by band
+// as they would be drawn, with nothing drawn: a picture that would stop at
+// its budget is refused at the cost of counting it, however long drawing
+// it would have taken.
+bool BandsFit(const Metafile_Program& program, const Metafile& picture, long columns, long rows,
+              long band_rows) {
+  Band probe(1, 1);  // holds what the steps select, and measures text
+  if (!probe.ok()) return false;
+  Metafile_Work work;
+  work.budget = PixelsBudget(program.file_bytes, columns, rows, band_rows);
+  Metafile_Text_Work::Loaded loaded;
+  for (long top = 0; top < rows && !work.cut_short; top += band_rows)
+    count_metafile(program, probe.dc(), static_cast<int>(columns), static_cast<int>(band_rows),
+                   BandPlacement(program, picture, columns, rows, top), work, &loaded);
+  return !work.cut_short;
 }
 
 }  // namespace
@@ -91,34 +128,33 @@ bool MetafilePixelSize(double width, double height, double pitch, long long& col
   return WithinLimits(columns, rows);
 }
 
-bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
-                        long band_pixels) {
+bool MetafileDrawsIntoPixels(const Metafile& picture, long columns, long rows, long band_pixels) {
   const Metafile_Program* program = Metafile_Access::program(picture);
   if (program == nullptr || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return false;
   if (!WithinLimits(columns, rows)) return false;
+  return BandsFit(*program, picture, columns, rows, BandRows(columns, rows, band_pixels));
+}
+
+bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
+                        long band_pixels) {
+  // Counted first: what would pass the budget is refused before a pixel is drawn.
+  if (!MetafileDrawsIntoPixels(picture, columns, rows, band_pixels)) return false;
+  const Metafile_Program& program = *Metafile_Access::program(picture);
   CxImage made(kPictureBmp);
   if (made.Create(static_cast<DWORD>(columns), static_cast<DWORD>(rows), 1, kPictureBmp) == nullptr)
     return false;
-  // Hatches repeat every 8 device rows from the DC's row 0: bands of whole
-  // repeats draw them as one surface would.
-  constexpr long kHatchRows = 8;
-  const long band_rows =
-      std::min(std::max(band_pixels / columns / kHatchRows, 1L) * kHatchRows, rows);
+  const long band_rows = BandRows(columns, rows, band_pixels);
   Band band(columns, band_rows);
   if (!band.ok()) return false;
-  // The bands together may do what one play over the whole picture may,
-  // and no more than the file may ask for; the faces and glyphs the first
-  // band looks up and loads, the others find kept.
+  // The bands together do what the count found; the faces and glyphs the
+  // first band looks up and loads, the others find kept.
   Metafile_Work work;
-  work.budget = PixelsBudget(program->file_bytes, columns, rows, band_rows);
+  work.budget = PixelsBudget(program.file_bytes, columns, rows, band_rows);
   Metafile_Text_Work::Loaded loaded;
   for (long top = 0; top < rows; top += band_rows) {
     band.Clear();
-    // The whole picture placed so that row `top` is the band's first.
-    play_metafile(*program, band.dc(),
-                  metafile_placement(*program, 0, rows - top, columns, -rows, 0, 0,
-                                     picture.GetWidth(), picture.GetHeight()),
-                  work, &loaded);
+    play_metafile(program, band.dc(), BandPlacement(program, picture, columns, rows, top), work,
+                  &loaded);
     if (work.cut_short) return false;
     const long n = std::min(band_rows, rows - top);
     // The picture class counts rows from the bottom.

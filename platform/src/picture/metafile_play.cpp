@@ -132,13 +132,21 @@ std::vector<Device_Point> flatten(const std::vector<Device_Point>& c) {
   return out;
 }
 
+// Where a play goes: onto the DC's own surface, drawing, or only counting
+// what drawing onto a surface of that size would cost.
+struct Play_Surface {
+  int width = 0, height = 0;
+  bool draws = true;
+};
+
 class Player {
  public:
-  Player(const Metafile_Program& program, HDC dc, const Metafile_Placement& at, Metafile_Work& work,
-         Metafile_Text_Work::Loaded* loaded)
+  Player(const Metafile_Program& program, HDC dc, const Play_Surface& surface,
+         const Metafile_Placement& at, Metafile_Work& work, Metafile_Text_Work::Loaded* loaded)
       : program_(program), dc_(dc), at_(at), work_(work), text_(loaded) {
-    surface_w_ = GetDeviceCaps(dc, HORZRES);
-    surface_h_ = GetDeviceCaps(dc, VERTRES);
+    surface_w_ = surface.width;
+    surface_h_ = surface.height;
+    draws_ = surface.draws;
     surface_ = RECT{0, 0, surface_w_, surface_h_};
     text_color_ = GetTextColor(dc);
     bk_color_ = GetBkColor(dc);
@@ -279,6 +287,7 @@ class Player {
   }
   bool draw_runs(const std::vector<std::vector<POINT>>& runs) {
     if (!charge(polyline_work(runs, stroke_, surface_))) return false;
+    if (!draws_) return true;
     for (const std::vector<POINT>& run : runs)
       Polyline(dc_, run.data(), static_cast<int>(run.size()));
     return true;
@@ -292,6 +301,7 @@ class Player {
       if (shape.size() >= 2) shapes.push_back(std::move(shape));
     }
     if (!charge(polygon_work(shapes, pen, filling(), surface_))) return false;
+    if (!draws_) return true;
     if (shapes.size() == 1) {
       Polygon(dc_, shapes[0].data(), static_cast<int>(shapes[0].size()));
       return true;
@@ -331,7 +341,7 @@ class Player {
     }
     if (!charge(rectangle_work(RECT{a.x, a.y, b.x, b.y}, stroke_, filling(), surface_)))
       return false;
-    Rectangle(dc_, a.x, a.y, b.x, b.y);
+    if (draws_) Rectangle(dc_, a.x, a.y, b.x, b.y);
     return true;
   }
   bool curve(const Metafile_Op& op) {
@@ -340,7 +350,7 @@ class Player {
     if (op.step == Metafile_Step::kEllipse) {
       if (!charge(curve_work(Metafile_Curve::kEllipse, box, stroke_, filling(), surface_)))
         return false;
-      Ellipse(dc_, a.x, a.y, b.x, b.y);
+      if (draws_) Ellipse(dc_, a.x, a.y, b.x, b.y);
       return true;
     }
     const POINT s = pixel_of(point(op, 2)), e = pixel_of(point(op, 3));
@@ -348,6 +358,7 @@ class Player {
     if (!charge(curve_work(arc ? Metafile_Curve::kArc : Metafile_Curve::kPie, box, stroke_,
                            filling(), surface_)))
       return false;
+    if (!draws_) return true;
     if (arc)
       Arc(dc_, a.x, a.y, b.x, b.y, s.x, s.y, e.x, e.y);
     else
@@ -363,7 +374,7 @@ class Player {
     // once they are.
     if (!charge(kMetafileCallWork + text_.loads(text))) return false;
     if (!charge(text_.drawing(dc_, at, text, surface_))) return false;
-    TextOut(dc_, at.x, at.y, text.data(), static_cast<int>(op.text_size));
+    if (draws_) TextOut(dc_, at.x, at.y, text.data(), static_cast<int>(op.text_size));
     return true;
   }
 
@@ -402,7 +413,7 @@ class Player {
       case Metafile_Step::kPixel: {
         if (!charge(kStateWork)) return false;
         const Device_Point p = point(op, 0);
-        if (inside(p)) SetPixel(dc_, to_pixel(p.x), to_pixel(p.y), op.colour);
+        if (draws_ && inside(p)) SetPixel(dc_, to_pixel(p.x), to_pixel(p.y), op.colour);
         return true;
       }
     }
@@ -448,6 +459,7 @@ class Player {
   Metafile_Placement at_;
   Metafile_Work& work_;
   int surface_w_ = 0, surface_h_ = 0;
+  bool draws_ = true;
   RECT surface_{};
   // The pen and brush the steps selected, as the work counts them; the
   // widest a pen draws until the first pen step, whatever the DC came with.
@@ -467,6 +479,14 @@ class Player {
 
 void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
                    Metafile_Work& work, Metafile_Text_Work::Loaded* loaded) {
-  Player player(program, dc, at, work, loaded);
+  const Play_Surface surface{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES), true};
+  Player player(program, dc, surface, at, work, loaded);
+  player.run();
+}
+
+void count_metafile(const Metafile_Program& program, HDC dc, int width, int height,
+                    const Metafile_Placement& at, Metafile_Work& work,
+                    Metafile_Text_Work::Loaded* loaded) {
+  Player player(program, dc, Play_Surface{width, height, false}, at, work, loaded);
   player.run();
 }

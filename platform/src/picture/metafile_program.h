@@ -96,6 +96,14 @@ struct Metafile_Placement {
 };
 void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
                    Metafile_Work& work, Metafile_Text_Work::Loaded* loaded = nullptr);
+// The same play onto a surface of width x height pixels, counted step by
+// step as play_metafile counts it, drawing nothing: `dc` only holds the
+// objects and modes the steps select, and measures text in its font. A
+// count and a play given the same surface, placement and budget spend the
+// same work, so that a play the count found within its budget runs whole.
+void count_metafile(const Metafile_Program& program, HDC dc, int width, int height,
+                    const Metafile_Placement& at, Metafile_Work& work,
+                    Metafile_Text_Work::Loaded* loaded = nullptr);
 
 // Where Metafile::Render places the program's frame for that destination
 // and source rectangle (the source not empty).

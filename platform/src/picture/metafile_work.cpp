@@ -23,6 +23,9 @@ constexpr std::uint64_t kEdgeRowWork = 32;
 // first when the outline passes its pixels often.
 constexpr std::uint64_t kLinePixelWork = 16;
 constexpr std::uint64_t kMarkedPixelWork = 8;
+// A run of marked pixels found and written: where lines lie far apart, as
+// when a large picture is drawn a band at a time, nearly every pixel.
+constexpr std::uint64_t kMarkedRunWork = 16;
 constexpr std::uint64_t kStyledPixelWork = 32;
 // A row a wide pen's segment reaches, and a pixel the pen covers: written
 // a row at a time, or first marked pixel by pixel in the fill's bit mask.
@@ -150,7 +153,8 @@ std::uint64_t outline_work(std::span<const POINT> points, bool closed, const Met
                                     (filling ? kMarkedPenPixelWork : kPenPixelWork);
   const std::uint64_t area = box_area_on(box, s);
   if (pen.styled) return on * kStyledPixelWork + area / 4;
-  if (filling || all > area / 16) return on * kMarkedPixelWork + area / 4;
+  if (filling || all > area / 16)
+    return on * kMarkedPixelWork + std::min(on, area / 2) * kMarkedRunWork + area / 4;
   return on * kLinePixelWork;
 }
 

@@ -7,12 +7,15 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "cadcore/entities/image.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/picture/metafile.h"
+#include "platform/picture/metafile_pixels.h"
 #include "platform/picture/picture.h"
 #include "platform/window/window_backend.h"
 #include "shell/document/bmp_header.h"
@@ -93,6 +96,12 @@ std::string FilledEmf(int fills) {
   return b;
 }
 
+// A refusal's message in a language.
+struct RefusalText {
+  int language;
+  std::string text;
+};
+
 class PictureImportTest : public shell_test::DocumentTest {
  protected:
   void SetUp() override {
@@ -104,6 +113,25 @@ class PictureImportTest : public shell_test::DocumentTest {
   void TearDown() override {
     tmp_.reset();
     DocumentTest::TearDown();
+  }
+  // Imports `path` into a new drawing, `prepare` having run on it, with
+  // the language `language`: refused with `text`, the drawing as it was,
+  // the view never asked to insert the picture.
+  void ExpectRefused(const std::string& path, int language, const std::string& text,
+                     const std::function<void()>& prepare = [] {}) {
+    SCOPED_TRACE(language);
+    SelectLanguage(language);
+    ASSERT_TRUE(Doc().OnNewDocument());
+    prepare();
+    view_->calls.clear();
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(path);
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_FALSE(Op().is_can_undo());
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_THAT(view_->calls,
+                ::testing::Not(::testing::Contains(::testing::StartsWith("insert metafile"))));
   }
   // The size dialog answers with the natural size.
   static void NaturalSize(platform::ScriptedUi& ui) {
@@ -329,11 +357,7 @@ TEST_F(PictureImportTest, AMetafileTooMuchWorkToDrawIsRefusedByName) {
   const std::string layered = Write("pictures/layered.emf", FilledEmf(4000));
   const std::string plain = Write("pictures/plain.emf", FilledEmf(3));
   CopyShippedLanguages();
-  struct Case {
-    int language;
-    std::string text;
-  };
-  const Case cases[] = {
+  const RefusalText cases[] = {
       {1033,
        "This metafile picture was not imported: drawing it takes more work than the view can "
        "spend on a picture (shapes drawn over one another many times, or text or lines far "
@@ -342,20 +366,52 @@ TEST_F(PictureImportTest, AMetafileTooMuchWorkToDrawIsRefusedByName) {
        "此图元文件图片未导入：绘制它所需的工作量超出视图可为一张图片承担的范围（图形层层重叠过多，"
        "或文字、线条远大于图片）。图形中未添加任何内容：\nlayered.emf"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
-    SelectLanguage(c.language);
-    ASSERT_TRUE(Doc().OnNewDocument());
-    view_->calls.clear();
-    platform::ScriptedMessageBoxes boxes;
-    Doc().ImportFile(layered);
-    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(c.text));
-    EXPECT_EQ(Entities(), 0);
-    EXPECT_FALSE(Op().is_can_undo());
-    EXPECT_FALSE(Doc().IsModified());
-    EXPECT_THAT(view_->calls,
-                ::testing::Not(::testing::Contains(::testing::StartsWith("insert metafile"))));
-  }
+  for (const RefusalText& c : cases) ExpectRefused(layered, c.language, c.text);
+  view_->calls.clear();
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(plain);
+  EXPECT_THAT(view_->calls, ::testing::Contains("insert metafile " + plain));
+}
+
+// A metafile the view draws whole but the save and the engraving could not
+// draw into pixels at the step of the bitmap layer it would go on (0.02 mm:
+// 300 fills over 3,200 x 2,400 pixels, in a file of a few kilobytes) is
+// refused at import, by its name in the person's language, and the
+// drawing stays as it was; one they draw comes in. The import asks the
+// pixels what they are asked when the picture is saved or engraved.
+TEST_F(PictureImportTest, AMetafileTheSaveCouldNotDrawIntoPixelsIsRefusedByName) {
+  const std::string layered = Write("pictures/layered.emf", FilledEmf(300));
+  const std::string plain = Write("pictures/plain.emf", FilledEmf(3));
+  constexpr double kStep = 0.02;
+  for (LayerInfo& layer : Doc().m_fileModule.m_vBmpLayInfo) layer.STEP = kStep;
+  // What the save and the engraving do with each at that step.
+  auto drawn = [&](const std::string& path) {
+    Metafile m;
+    long long columns = 0, rows = 0;
+    EXPECT_TRUE(m.Load(path.c_str()));
+    EXPECT_TRUE(MetafilePixelSize(m.GetWidth() * 0.01, m.GetHeight() * 0.01, kStep, columns, rows));
+    EXPECT_EQ(columns, 3200);
+    CxImage pixels;
+    return DrawMetafilePixels(m, static_cast<long>(columns), static_cast<long>(rows), pixels);
+  };
+  ASSERT_FALSE(drawn(layered));
+  ASSERT_TRUE(drawn(plain));
+  CopyShippedLanguages();
+  const RefusalText cases[] = {
+      {1033,
+       "This metafile picture was not imported: drawn into pixels at its layer's scan step "
+       "(STEP), as saving and engraving draw it, it takes more work than a picture may (shapes "
+       "drawn over one another many times, or text or lines far larger than the picture). "
+       "Nothing was added to the drawing:\nlayered.emf"},
+      {2052,
+       "此图元文件图片未导入：按其图层的扫描间距（STEP）绘制成像素（保存和雕刻时即如此绘制）所需的"
+       "工作量超出图片的上限（图形层层重叠过多，或文字、线条远大于图片）。图形中未添加任何内容："
+       "\nlayered.emf"},
+  };
+  for (const RefusalText& c : cases)
+    ExpectRefused(layered, c.language, c.text, [&] {
+      for (LayerInfo& layer : Doc().m_fileModule.m_vBmpLayInfo) layer.STEP = kStep;
+    });
   view_->calls.clear();
   platform::ScriptedMessageBoxes boxes;
   Doc().ImportFile(plain);

@@ -21,14 +21,22 @@ bool MetafilePixelSize(double width, double height, double pitch, long long& col
 // colour, is black (index 0), the rest white (index 1). The play goes a
 // band of rows at a time, at most `band_pixels` pixels (but 8 rows at
 // least), so that beyond the 1-bit result it takes no more memory than one
-// band; the bands share the work budget of one play at that size, but no
-// more than a fixed allowance and a share for each band that grows with
-// the file's bytes, so that a small file cannot ask for the work of
-// hundreds of surfaces however large it is drawn. False, with `out` as it
-// was, for an empty picture, a size of 0 or one beyond picture_limits(),
-// or a play that stops at its budget.
+// band. False, with `out` as it was, for whatever MetafileDrawsIntoPixels
+// refuses, found before anything is drawn.
 bool DrawMetafilePixels(const Metafile& picture, long columns, long rows, CxImage& out,
                         long band_pixels = 1L << 22);
+
+// Whether DrawMetafilePixels draws the picture at that size: a picture
+// with a frame, a size within picture_limits(), and bands whose plays
+// together stay within their work budget: that of one play at that size,
+// but no more than a fixed allowance and a share for each band that grows
+// with the file's bytes, and no more than about a second of drawing
+// whatever the size and the file. The work is counted play by play as the
+// bands would draw, with nothing drawn, and the count stops where the
+// budget runs out; the save, the engraving and the import ask this one
+// question.
+bool MetafileDrawsIntoPixels(const Metafile& picture, long columns, long rows,
+                             long band_pixels = 1L << 22);
 
 // Whether the whole picture plays within the work budget of a surface of
 // `columns` x `rows` pixels (metafile_play_budget), played stretched over

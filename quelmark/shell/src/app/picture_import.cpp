@@ -1,8 +1,9 @@
 // Pictures on the open and import roads: a BMP file becomes a picture entity
 // of the size the person chooses; a metafile one of its own size, unless
-// drawing it would take more work than the view may spend on it; other
-// picture types are first converted into a BMP copy in a private temporary
-// folder, which goes again at once.
+// drawing it would take more work than the view may spend on it, or than
+// the save and the engraving may spend drawing it into pixels at its
+// layer's step; other picture types are first converted into a BMP copy in
+// a private temporary folder, which goes again at once.
 // It lives with the application because it reaches the view.
 #include <algorithm>
 #include <cmath>
@@ -37,23 +38,47 @@ constexpr int kOverworkedMetafileText = 35400;
 constexpr int kUnreadablePictureText = 35485;
 // The converted copy that could not be written (%1: its path).
 constexpr int kCannotWriteText = 35301;
+// A metafile whose drawing into pixels at its layer's step, as the save
+// and the engraving draw it, needs more work than that drawing may do.
+constexpr int kOverworkedPixelsText = 35401;
 
 // About the largest a view shows a picture: a full-HD screen.
 constexpr double kShownColumns = 1920;
 constexpr double kShownRows = 1080;
 
-// Whether the view can draw the whole metafile: it is played once at the
-// size it has fitted into a full-HD screen, with the work a play of that
-// size may do. A file that does not load is left to the import itself to
-// refuse.
-bool MetafileDrawsWhole(const std::string& path) {
+// What a metafile would cost once imported: the view plays it whole at
+// the size it has fitted into a full-HD screen, and the save and the
+// engraving draw it into pixels at its own size (its frame, in
+// millimetres) and its layer's step, each within the work it may do there.
+// The pixels are asked exactly what the save and the engraving ask them,
+// so that what comes in is also saved and engraved. A picture whose pixels
+// at that step would pass the picture limits is left to the engraving to
+// report, which asks for it to be made smaller, as it can be once it is
+// in; a file that does not load is left to the import itself to refuse.
+// The answer is a text to refuse it with, or 0.
+int MetafileRefusal(const std::string& path, double step) {
   Metafile picture;
-  if (!picture.Load(path.c_str())) return true;
+  if (!picture.Load(path.c_str())) return 0;
   const double w = picture.GetWidth(), h = picture.GetHeight();
   const double scale = std::min(kShownColumns / w, kShownRows / h);
   const long columns = std::max(1L, std::lround(w * scale));
   const long rows = std::max(1L, std::lround(h * scale));
-  return MetafilePlaysWhole(picture, columns, rows);
+  if (!MetafilePlaysWhole(picture, columns, rows)) return kOverworkedMetafileText;
+  long long pixel_columns = 0, pixel_rows = 0;
+  if (MetafilePixelSize(w * 0.01, h * 0.01, step, pixel_columns, pixel_rows) &&
+      !MetafileDrawsIntoPixels(picture, static_cast<long>(pixel_columns),
+                               static_cast<long>(pixel_rows)))
+    return kOverworkedPixelsText;
+  return 0;
+}
+
+// The step of the bitmap layer an imported picture goes on (the layer
+// PutPicturesOnBitmapLayer chooses); 0 when there is no such layer.
+double PictureLayerStep(CFileModule& module) {
+  long layer = -1;
+  module.FindSameModeLay(0, layer);
+  if (layer < 0 || static_cast<std::size_t>(layer) >= module.m_vBmpLayInfo.size()) return 0.0;
+  return module.m_vBmpLayInfo[static_cast<std::size_t>(layer)].STEP;
 }
 
 void RefuseMetafile(HWND owner, int text_id, const std::string& path) {
@@ -107,8 +132,8 @@ int CQuelmarkDoc::ImportMetafile(const std::string& path) {
   CViewInterface* view = state_.m_pView;
   Dw_Operation& op = view->Operation();
   op.clear_selectlist(false);
-  if (!MetafileDrawsWhole(path)) {
-    RefuseMetafile(view->GetSafeHwnd(), kOverworkedMetafileText, path);
+  if (const int refusal = MetafileRefusal(path, PictureLayerStep(m_fileModule)); refusal != 0) {
+    RefuseMetafile(view->GetSafeHwnd(), refusal, path);
     return 0;
   }
   Dw_Image* picture = view->InsertWmfPicture(path.c_str(), Gk_Pt(0.0, 0.0, 0.0));
