@@ -54,16 +54,21 @@ long VectorLayer(CFileModule& m, long mode) {
   return 0;
 }
 
-// A layer for pictures: a used bitmap layer, else the lowest layer no entry
-// names, which becomes a bitmap layer (with a colour of its own from slot 9
-// up); -1 when every layer is named.
-long BitmapLayer(CFileModule& m) {
+// The layer pictures would take: a used bitmap layer, else the lowest layer
+// no entry names; -1 when every layer is named.
+long BitmapLayerToBe(const CFileModule& m) {
   for (const UsedLayer& u : m.m_vUsedLay)
     if (u.mode == 0) return u.layer;
-  int free = -1;
-  for (int i = 0; i < kLayerCount && free < 0; ++i)
-    if (!Names(m.m_vUsedLay, i)) free = i;
-  if (free < 0) return -1;
+  for (int i = 0; i < kLayerCount; ++i)
+    if (!Names(m.m_vUsedLay, i)) return i;
+  return -1;
+}
+
+// A layer for pictures: that layer, which a free one becomes, a bitmap layer
+// (with a colour of its own from slot 9 up).
+long BitmapLayer(CFileModule& m) {
+  const long free = BitmapLayerToBe(m);
+  if (free < 0 || Names(m.m_vUsedLay, static_cast<int>(free))) return free;
   if (free < static_cast<int>(m.m_vBmpLayInfo.size()))
     m.m_vBmpLayInfo[static_cast<size_t>(free)].mode = kLayerModeBitmap;
   m.ColourNewLayer(free);
@@ -76,6 +81,12 @@ long BitmapLayer(CFileModule& m) {
 long CFileModule::FindIdleLay(long mode, long& layer) {
   layer = mode != kLayerModeBitmap ? VectorLayer(*this, mode) : BitmapLayer(*this);
   return 1;
+}
+
+long CFileModule::PictureLayerToBe() const {
+  for (const UsedLayer& u : m_vUsedLay)
+    if (u.mode == 0 && RecordMode(m_vBmpLayInfo, u.layer) == kLayerModeBitmap) return u.layer;
+  return BitmapLayerToBe(*this);
 }
 
 long CFileModule::FindSameModeLay(long mode, long& layer) {

@@ -123,10 +123,19 @@ class PictureImportTest : public shell_test::DocumentTest {
     SelectLanguage(language);
     ASSERT_TRUE(Doc().OnNewDocument());
     prepare();
+    // A refused picture takes no layer into use: the layers stay as they were.
+    const auto layers = [this] {
+      std::vector<long> out;
+      for (const UsedLayer& u : Doc().m_fileModule.m_vUsedLay) out.push_back(u.layer * 100 + u.mode);
+      for (const LayerInfo& l : Doc().m_fileModule.m_vBmpLayInfo) out.push_back(l.mode);
+      return out;
+    };
+    const std::vector<long> layers_before = layers();
     view_->calls.clear();
     platform::ScriptedMessageBoxes boxes;
     Doc().ImportFile(path);
     EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(text));
+    EXPECT_EQ(layers(), layers_before);
     EXPECT_EQ(Entities(), 0);
     EXPECT_FALSE(Op().is_can_undo());
     EXPECT_FALSE(Doc().IsModified());

@@ -152,6 +152,11 @@ class CFileModule {
   // A layer in use with that mode (answers 2), else FindIdleLay (answers 1;
   // the caller then rebuilds the used-layer table).
   long FindSameModeLay(long mode, long& layer);
+  // The layer FindSameModeLay would give pictures now, without taking it
+  // into use or changing any record; -1 when every layer is named. A check
+  // made before pictures come in asks this, so that a refusal leaves the
+  // layer table as it was.
+  long PictureLayerToBe() const;
   // A layer from 9 up taken into use while its colour slot is free gets the
   // first colour no slot holds yet, as FindIdleLay colours a new layer.
   void ColourNewLayer(int layer);

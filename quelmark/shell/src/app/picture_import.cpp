@@ -73,10 +73,10 @@ int MetafileRefusal(const std::string& path, double step) {
 }
 
 // The step of the bitmap layer an imported picture goes on (the layer
-// PutPicturesOnBitmapLayer chooses); 0 when there is no such layer.
-double PictureLayerStep(CFileModule& module) {
-  long layer = -1;
-  module.FindSameModeLay(0, layer);
+// PutPicturesOnBitmapLayer chooses, not yet taken into use: a refused
+// picture leaves the layers as they were); 0 when there is no such layer.
+double PictureLayerStep(const CFileModule& module) {
+  const long layer = module.PictureLayerToBe();
   if (layer < 0 || static_cast<std::size_t>(layer) >= module.m_vBmpLayInfo.size()) return 0.0;
   return module.m_vBmpLayInfo[static_cast<std::size_t>(layer)].STEP;
 }
