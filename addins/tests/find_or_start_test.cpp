@@ -20,6 +20,9 @@
 #include "addins/find_or_start.h"
 #include "addins/install_record.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "platform/system/single_instance.h"
+#include "platform/window/window.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
@@ -127,6 +130,34 @@ TEST_F(FindOrStartTest, LauncherExportTellsOnlyAnUnreadableRecord) {
   EXPECT_EQ(run(), -1);
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{"Error Code : 2"});
   dlclose(launcher);
+}
+
+// Two sessions of one user, each with the program on its own display: a
+// send from a display reaches the program on that display only.
+TEST_F(FindOrStartTest, ASendReachesTheProgramOnItsOwnDisplay) {
+  Program(fs::perms::owner_all);
+  ASSERT_TRUE(addins::WriteInstallRecord(Record(), (home_ / "program").string()));
+  test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  HWND window = platform::CreateHeadlessWindow(4, 4, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; });
+  std::unique_ptr<platform::SingleInstance> programs[2];
+  const char* displays[2] = {":5", "remote:11.0"};
+  for (int i = 0; i < 2; ++i) {
+    test_support::ScopedEnv display("DISPLAY", displays[i]);
+    programs[i] = platform::SingleInstance::Claim("quelmark");
+    ASSERT_TRUE(programs[i]->IsFirst()) << displays[i];
+    programs[i]->Listen(window, WM_USER + 100);
+  }
+  for (const char* from : {"remote:11", ":5.0", "remote:11.1"}) {
+    test_support::ScopedEnv display("DISPLAY", from);
+    EXPECT_EQ(addins::FindOrStartMainProgram({std::string("from ") + from}).result,
+              FindOrStartResult::kHandedOver);
+  }
+  EXPECT_EQ(programs[0]->TakeRequests(), std::vector<std::string>{"from :5.0"});
+  EXPECT_EQ(programs[1]->TakeRequests(), (std::vector<std::string>{"from remote:11", "from remote:11.1"}));
+  EXPECT_FALSE(StartedWithin(std::chrono::milliseconds(0)));
+  DestroyWindow(window);
+  platform::ClearMessageQueue();
 }
 
 }  // namespace

@@ -8,7 +8,11 @@
 #include <filesystem>
 
 #include "platform/loop/message_loop.h"
+#include "platform/system/display_key.h"
 #include "platform/system/single_instance.h"
+#include "test_support/fake_instance.h"
+#include "test_support/scoped_env.h"
+#include "test_support/scratch_folder.h"
 
 extern char** environ;
 
@@ -63,6 +67,160 @@ TEST(SingleInstance, ASecondStartHandsOverToTheFirstAndExits) {
   EXPECT_FALSE(std::filesystem::exists(socket));
   EXPECT_TRUE(platform::SingleInstance::Claim(name)->IsFirst());  // free again
   DestroyWindow(w);
+}
+
+// The display a start is keyed by, from the session's environment.
+TEST(DisplayKey, TellsDisplaysApartAsTheWindowSystemDoes) {
+  struct Case {
+    const char* platform;
+    const char* x;
+    const char* wayland;
+    const char* key;
+  };
+  const Case cases[] = {
+      {nullptr, ":0", nullptr, "x:0"},
+      {nullptr, ":0.1", nullptr, "x:0"},  // another screen of the same display
+      {nullptr, "unix:0.0", nullptr, "x:0"},
+      {nullptr, ":1", nullptr, "x:1"},
+      {nullptr, "localhost:10.0", nullptr, "xlocalhost:10"},  // a remote session's
+      {nullptr, "Host/Unix:3", nullptr, "xunix:3"},
+      {"xcb", ":2", "wayland-0", "x:2"},
+      {nullptr, ":2", "wayland-0", "x:2"},  // the session's X display beside Wayland
+      {"wayland", ":2", "wayland-1", "wl:wayland-1"},
+      {"wayland;xcb", ":2", nullptr, "wl:wayland-0"},
+      {nullptr, nullptr, "wayland-1", "wl:wayland-1"},
+      {nullptr, nullptr, "/run/user/7/wl 0", "wl:_run_user_7_wl_0"},
+      {"xcb", nullptr, "wayland-1", "nodisplay"},
+      {"offscreen", ":0", "wayland-0", "offscreen"},
+      {"vnc:size=800x600", nullptr, nullptr, "vnc"},
+      {nullptr, nullptr, nullptr, "nodisplay"},
+      {nullptr, "", "", "nodisplay"},
+  };
+  for (const Case& c : cases) {
+    test_support::ScopedEnv platform("QT_QPA_PLATFORM", c.platform);
+    test_support::ScopedEnv x("DISPLAY", c.x);
+    test_support::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
+    EXPECT_EQ(platform::DisplayKey(), c.key)
+        << (c.platform ? c.platform : "-") << " " << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
+  }
+  // A key too long for a socket's name is a hash of it, the same each time.
+  test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+  test_support::ScopedEnv x("DISPLAY", std::string(200, 'h') + ":1");
+  const std::string key = platform::DisplayKey();
+  EXPECT_EQ(key.size(), 17u) << key;
+  EXPECT_EQ(platform::DisplayKey(), key);
+  test_support::ScopedEnv other("DISPLAY", std::string(200, 'h') + ":2");
+  EXPECT_NE(platform::DisplayKey(), key);
+}
+
+class InstanceStart : public ::testing::Test {
+ protected:
+  // A start's request taken by `instance`, as its window would take it.
+  static std::vector<std::string> Taken(platform::SingleInstance& instance) {
+    for (int i = 0; i < 100; ++i) platform::PumpMessages();
+    return instance.TakeRequests();
+  }
+  HWND Window() {
+    windows_.push_back(platform::CreateHeadlessWindow(4, 4, [](HWND, UINT, WPARAM, LPARAM) { return LRESULT{0}; }));
+    return windows_.back();
+  }
+  void TearDown() override {
+    for (HWND w : windows_) DestroyWindow(w);
+    platform::ClearMessageQueue();
+  }
+
+  test_support::ScratchFolder runtime_{"instance-run"};
+  test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+  test_support::ScopedEnv platform_{"QT_QPA_PLATFORM", nullptr};
+  test_support::ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
+  std::vector<HWND> windows_;
+};
+
+// A start on a second display (another session, a remote desktop) is the
+// first there; a request from a display reaches the program on that display.
+TEST_F(InstanceStart, EachDisplayHasAFirstInstanceOfItsOwn) {
+  std::unique_ptr<platform::SingleInstance> on_0, on_10;
+  {
+    test_support::ScopedEnv display("DISPLAY", ":0");
+    on_0 = platform::SingleInstance::Claim("quelmark");
+    ASSERT_TRUE(on_0->IsFirst());
+    on_0->Listen(Window(), WM_USER + 100);
+  }
+  {
+    test_support::ScopedEnv display("DISPLAY", "localhost:10.0");
+    on_10 = platform::SingleInstance::Claim("quelmark");
+    ASSERT_TRUE(on_10->IsFirst());
+    on_10->Listen(Window(), WM_USER + 100);
+    EXPECT_TRUE(platform::SingleInstance::Find("quelmark")->HandOver("from ten"));
+  }
+  {
+    test_support::ScopedEnv display("DISPLAY", ":0.0");
+    EXPECT_FALSE(platform::SingleInstance::Claim("quelmark")->IsFirst());
+    EXPECT_TRUE(platform::SingleInstance::Find("quelmark")->HandOver("from zero"));
+  }
+  EXPECT_THAT(Taken(*on_0), ElementsAre("from zero"));
+  EXPECT_THAT(Taken(*on_10), ElementsAre("from ten"));
+  EXPECT_NE(on_0->SocketPath(), on_10->SocketPath());
+}
+
+// A start that meets the program on its way out, or a socket that is no
+// instance of ours: it becomes the first once the other is gone, and tells
+// when it never answers, in a counted number of tries.
+TEST_F(InstanceStart, AStartMeetingAnInstanceThatDoesNotTakeItsRequest) {
+  test_support::ScopedEnv display("DISPLAY", ":3");
+  using Delivery = platform::SingleInstance::Delivery;
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  struct Case {
+    const char* what;
+    int requests;  // that it takes before it goes; -1: it stays
+    const char* reply;
+    bool first;
+    Delivery delivery;
+    int taken;
+  };
+  const Case cases[] = {
+      {"exiting: hangs up twice, then gone", 2, "", true, Delivery::kNobody, 2},
+      {"exiting: answers nonsense once, then gone", 1, "no", true, Delivery::kNobody, 1},
+      {"not ours: always hangs up", -1, "", false, Delivery::kDropped, 5},
+      {"not ours: always answers nonsense", -1, "xx", false, Delivery::kDropped, 5},
+  };
+  for (const Case& c : cases) {
+    test_support::FakeInstance fake(path, c.requests, c.reply);
+    ASSERT_TRUE(fake.Listening()) << c.what;
+    platform::SingleInstance::StartOutcome start =
+        platform::SingleInstance::ClaimOrHandOver("quelmark", "open /tmp/a.dxf", 5);
+    EXPECT_EQ(start.instance != nullptr && start.instance->IsFirst(), c.first) << c.what;
+    if (!c.first) {
+      EXPECT_EQ(start.delivery, c.delivery) << c.what;
+    }
+    EXPECT_EQ(fake.Taken(), c.taken) << c.what;
+  }
+  // A socket file nobody listens on (a program that died): first at once.
+  {
+    test_support::FakeInstance dead(path, 0, "");
+    ASSERT_TRUE(std::filesystem::exists(path));
+  }
+  EXPECT_TRUE(platform::SingleInstance::ClaimOrHandOver("quelmark", "x", 1).instance->IsFirst());
+}
+
+// The program at its exit stops listening first: a start from then on is the
+// first itself, and the exit that follows leaves the new socket alone.
+TEST_F(InstanceStart, AnInstanceOnItsWayOutLeavesTheNextStartItsSocket) {
+  test_support::ScopedEnv display("DISPLAY", ":4");
+  auto old = platform::SingleInstance::Claim("quelmark");
+  ASSERT_TRUE(old->IsFirst());
+  old->Listen(Window(), WM_USER + 100);
+  auto running = platform::SingleInstance::ClaimOrHandOver("quelmark", "open", 3);
+  EXPECT_EQ(running.instance, nullptr);
+  EXPECT_EQ(running.delivery, platform::SingleInstance::Delivery::kTaken);
+  EXPECT_THAT(Taken(*old), ElementsAre("open"));
+  old->StopListening();
+  auto next = platform::SingleInstance::ClaimOrHandOver("quelmark", "open", 1);
+  ASSERT_NE(next.instance, nullptr);
+  ASSERT_TRUE(next.instance->IsFirst());
+  old.reset();
+  EXPECT_TRUE(std::filesystem::exists(next.instance->SocketPath()));
+  EXPECT_FALSE(platform::SingleInstance::Claim("quelmark")->IsFirst());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // controller link and the drawing view, then the application's start,
 // message loop and exit.
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -24,7 +25,9 @@
 #include "shell/state/program_folder.h"
 #include "src/program_setup.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int RunProgram(int argc, char** argv) {
   // The view's ruler draws in this face from the first paint; the program's
   // dialogs (the docked panes among them) are laid out in 宋体.
   if (!platform::qt::Install(argc, argv, {"Times New Roman"}, {"宋体"})) {
@@ -70,4 +73,20 @@ int main(int argc, char** argv) {
   settings.reset();
   app.Run();
   return app.ExitInstance();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever escapes the start or the run (a thread or memory the system
+  // refuses, a file that vanished under a read) ends the program with its
+  // reason, not with the abort that would look like a crash.
+  try {
+    return RunProgram(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "quelmark: stopped: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "quelmark: stopped by an unknown error\n");
+  }
+  return 3;
 }

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QWindow>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -442,8 +444,36 @@ QWidget* WidgetOf(HWND window) {
 
 namespace {
 
+QtMessageHandler g_default_messages = nullptr;
+const char* g_program = "";
+
+// Qt ends the process with abort() when its platform cannot start: no
+// display to connect to, one that refuses the connection, a platform
+// plugin that is missing. A program's start then ends with the reason
+// said and exit code 1, as a start without any display does, not with a
+// signal a person would take for a crash.
+void MessageWhileStarting(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_default_messages != nullptr) g_default_messages(type, context, text);
+  if (type != QtFatalMsg) return;
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "%s: the window cannot be shown: Qt could not start on this display (DISPLAY=%s)\n",
+               g_program, display != nullptr ? display : "");
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+// The application object, made once; its platform's fatal failure ends
+// the process as above.
+void MakeApplication(int& argc, char** argv) {
+  g_program = argc > 0 && argv[0] != nullptr ? argv[0] : "";
+  if (const char* slash = std::strrchr(g_program, '/')) g_program = slash + 1;
+  g_default_messages = qInstallMessageHandler(MessageWhileStarting);
+  new QApplication(argc, argv);
+  qInstallMessageHandler(g_default_messages);
+}
+
 bool InstallBackend(int& argc, char** argv) {
-  if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  if (QApplication::instance() == nullptr) MakeApplication(argc, argv);
   if (QGuiApplication::instance() == nullptr) return false;
   // Qt takes the user's locale for the C library too; numbers in settings,
   // edits and files are written and read with a decimal point, so the C

@@ -104,7 +104,10 @@ class ListModel final : public QAbstractTableModel {
     }
   }
   QVariant headerData(int section, Qt::Orientation o, int role) const override {
-    if (o != Qt::Horizontal || role != Qt::DisplayRole) return {};
+    if (o != Qt::Horizontal) return {};
+    // A heading sits as its column's cells do.
+    if (role == Qt::TextAlignmentRole) return static_cast<int>(Alignment(section) | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole) return {};
     char text[256] = {};
     LVCOLUMN col{LVCF_TEXT, 0, 0, text, sizeof(text), 0};
     SendMessage(list_, LVM_GETCOLUMN, static_cast<WPARAM>(section), reinterpret_cast<LPARAM>(&col));

@@ -1,8 +1,10 @@
 // List views: report and icon styles, owner data, label editing, custom
 // colours per cell, the header, selection marks.
 #include <algorithm>
+#include <cstring>
 
 #include "control_state.h"
+#include "platform/gdi/gdi.h"
 
 namespace platform::detail {
 namespace {
@@ -479,6 +481,19 @@ static LRESULT ItemMessage(HWND list, ListViewState& s, UINT message, WPARAM wpa
   }
 }
 
+// `text` measured in the list's font, as the list draws its texts.
+static int ListTextWidth(HWND list, const char* text) {
+  if (text == nullptr || *text == '\0') return 0;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessage(list, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font != nullptr ? SelectObject(dc, font) : nullptr;
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, static_cast<int>(std::strlen(text)), &size);
+  if (old != nullptr) SelectObject(dc, old);
+  DeleteDC(dc);
+  return size.cx;
+}
+
 static LRESULT ColumnMessage(HWND list, ListViewState& s, UINT message, WPARAM wparam,
                              LPARAM lparam) {
   const int index = static_cast<int>(static_cast<INT_PTR>(wparam));
@@ -521,6 +536,8 @@ static LRESULT ColumnMessage(HWND list, ListViewState& s, UINT message, WPARAM w
     }
     case LVM_GETCOLUMNWIDTH:
       return valid ? s.columns[index].width : 0;
+    case LVM_GETSTRINGWIDTH:
+      return ListTextWidth(list, reinterpret_cast<const char*>(lparam));
     case LVM_SETCOLUMNWIDTH: {
       if (!valid) return FALSE;
       int width = static_cast<int>(lparam);

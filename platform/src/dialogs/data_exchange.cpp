@@ -6,14 +6,19 @@
 #include "controls/control_state.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/system/ui_texts.h"
 
 namespace platform {
 
 std::string FormatDouble(double value, int significant) {
-  char buffer[64];
+  char buffer[400];  // the longest fixed form of a double, a denormal's, fits
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general,
                                  significant);
-  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+  if (ec != std::errc()) return "0";
+  double rounded = 0.0;
+  std::from_chars(buffer, end, rounded);
+  const auto fixed = std::to_chars(buffer, buffer + sizeof(buffer), rounded, std::chars_format::fixed);
+  return fixed.ec == std::errc() ? std::string(buffer, fixed.ptr) : std::string("0");
 }
 
 static std::string_view Trim(std::string_view t) {
@@ -47,9 +52,10 @@ std::optional<long long> ParseInteger(std::string_view text) {
 
 namespace {
 
+// The refusal in the language in use, under the program's title as every
+// other box.
 void Complain(CDataExchange* dx, const std::string& text) {
-  MessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, text.c_str(),
-             dx->m_pDlgWnd ? dx->m_pDlgWnd->GetWindowText().c_str() : "",
+  MessageBox(dx->m_pDlgWnd ? dx->m_pDlgWnd->m_hWnd : nullptr, text.c_str(), "",
              MB_OK | MB_ICONEXCLAMATION);
   dx->Fail();
 }
@@ -59,7 +65,7 @@ bool Active(CDataExchange* dx) {
 }
 
 template <class T>
-void IntegerText(CDataExchange* dx, int id, T& value, const char* complaint) {
+void IntegerText(CDataExchange* dx, int id, T& value, int complaint) {
   if (!Active(dx)) return;
   HWND edit = dx->PrepareEditCtrl(id);
   if (!dx->m_bSaveAndValidate) {
@@ -69,7 +75,7 @@ void IntegerText(CDataExchange* dx, int id, T& value, const char* complaint) {
   std::optional<long long> v = platform::ParseInteger(platform::WindowText(edit));
   if (!v || *v < static_cast<long long>(std::numeric_limits<T>::min()) ||
       *v > static_cast<long long>(std::numeric_limits<T>::max()))
-    return Complain(dx, complaint);
+    return Complain(dx, platform::UiText(complaint));
   value = static_cast<T>(*v);
 }
 
@@ -104,15 +110,15 @@ void CDataExchange::Fail() {
 }
 
 void DDX_Text(CDataExchange* dx, int id, int& value) {
-  IntegerText(dx, id, value, "Please enter an integer.");
+  IntegerText(dx, id, value, platform::kUiEnterInteger);
 }
 
 void DDX_Text(CDataExchange* dx, int id, long& value) {
-  IntegerText(dx, id, value, "Please enter an integer.");
+  IntegerText(dx, id, value, platform::kUiEnterInteger);
 }
 
 void DDX_Text(CDataExchange* dx, int id, UINT& value) {
-  IntegerText(dx, id, value, "Please enter a positive integer.");
+  IntegerText(dx, id, value, platform::kUiEnterPositiveInteger);
 }
 
 void DDX_Text(CDataExchange* dx, int id, double& value) {
@@ -123,7 +129,7 @@ void DDX_Text(CDataExchange* dx, int id, double& value) {
     return;
   }
   std::optional<double> v = platform::ParseDouble(platform::WindowText(edit));
-  if (!v) return Complain(dx, "Please enter a number.");
+  if (!v) return Complain(dx, platform::UiText(platform::kUiEnterNumber));
   value = *v;
 }
 
@@ -136,7 +142,7 @@ void DDX_Text(CDataExchange* dx, int id, float& value) {
   }
   std::optional<double> v = platform::ParseDouble(platform::WindowText(edit));
   if (!v || std::fabs(*v) > std::numeric_limits<float>::max())
-    return Complain(dx, "Please enter a number.");
+    return Complain(dx, platform::UiText(platform::kUiEnterNumber));
   value = static_cast<float>(*v);
 }
 
@@ -278,32 +284,29 @@ void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
 
 void DDV_MinMaxInt(CDataExchange* dx, int value, int min, int max) {
   RangeCheck(dx, value, min, max,
-             "Please enter an integer between " + std::to_string(min) + " and " +
-                 std::to_string(max) + ".");
+             platform::UiText(platform::kUiEnterIntegerBetween, {std::to_string(min), std::to_string(max)}));
 }
 
 void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min, UINT max) {
   RangeCheck(dx, value, min, max,
-             "Please enter an integer between " + std::to_string(min) + " and " +
-                 std::to_string(max) + ".");
+             platform::UiText(platform::kUiEnterIntegerBetween, {std::to_string(min), std::to_string(max)}));
 }
 
 void DDV_MinMaxLong(CDataExchange* dx, long value, long min, long max) {
   RangeCheck(dx, value, min, max,
-             "Please enter an integer between " + std::to_string(min) + " and " +
-                 std::to_string(max) + ".");
+             platform::UiText(platform::kUiEnterIntegerBetween, {std::to_string(min), std::to_string(max)}));
 }
 
 void DDV_MinMaxDouble(CDataExchange* dx, const double& value, double min, double max) {
   RangeCheck(dx, value, min, max,
-             "Please enter a number between " + platform::FormatDouble(min) + " and " +
-                 platform::FormatDouble(max) + ".");
+             platform::UiText(platform::kUiEnterNumberBetween,
+                              {platform::FormatDouble(min), platform::FormatDouble(max)}));
 }
 
 void DDV_MinMaxFloat(CDataExchange* dx, const float& value, float min, float max) {
   RangeCheck(dx, value, min, max,
-             "Please enter a number between " + platform::FormatDouble(min, 6) + " and " +
-                 platform::FormatDouble(max, 6) + ".");
+             platform::UiText(platform::kUiEnterNumberBetween,
+                              {platform::FormatDouble(min, 6), platform::FormatDouble(max, 6)}));
 }
 
 void DDV_MaxChars(CDataExchange* dx, const std::string& value, int count) {
@@ -313,5 +316,5 @@ void DDV_MaxChars(CDataExchange* dx, const std::string& value, int count) {
     return;
   }
   if (platform::detail::CharacterCount(value) > count)
-    Complain(dx, "Please enter no more than " + std::to_string(count) + " characters.");
+    Complain(dx, platform::UiText(platform::kUiEnterAtMostCharacters, {std::to_string(count)}));
 }

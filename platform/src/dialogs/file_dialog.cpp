@@ -8,6 +8,7 @@
 #include "controls/control_procs.h"
 #include "dialog_state.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/system/ui_texts.h"
 
 struct ITEMIDLIST {
   std::string path;
@@ -191,19 +192,20 @@ bool FileDialogSession::Accept() {
   HWND box_owner = GetParent(panel);
   if (!(flags & OFN_NOVALIDATE)) {
     if ((flags & OFN_PATHMUSTEXIST) && !std::filesystem::is_directory(path.parent_path(), ec)) {
-      MessageBox(box_owner, (path.string() + "\nThe folder does not exist.").c_str(), title.c_str(),
-                 MB_OK | MB_ICONWARNING);
+      const std::string text = path.string() + "\n" + UiText(kUiFolderMissing);
+      MessageBox(box_owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
       return false;
     }
     if (open && (flags & OFN_FILEMUSTEXIST) && !exists) {
-      MessageBox(box_owner, (path.string() + "\nFile not found. Check the file name.").c_str(),
-                 title.c_str(), MB_OK | MB_ICONWARNING);
+      const std::string text = path.string() + "\n" + UiText(kUiFileMissing);
+      MessageBox(box_owner, text.c_str(), title.c_str(), MB_OK | MB_ICONWARNING);
       return false;
     }
-    if (!open && (flags & OFN_OVERWRITEPROMPT) && exists &&
-        MessageBox(box_owner, (path.string() + " already exists.\nReplace it?").c_str(),
-                   title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
-      return false;
+    if (!open && (flags & OFN_OVERWRITEPROMPT) && exists) {
+      const std::string text = UiText(kUiFileExists, {path.string()}) + "\n" + UiText(kUiReplaceFile);
+      if (MessageBox(box_owner, text.c_str(), title.c_str(), MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
+    }
   }
   chosen_ = path;
   if (Notify(CDN_FILEOK) != 0) return false;  // the panel vetoed

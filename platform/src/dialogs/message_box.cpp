@@ -10,6 +10,7 @@ namespace {
 struct HandlerSlot {
   std::mutex mutex;
   MessageBoxHandler handler;
+  std::string title;
 };
 
 HandlerSlot& Slot() {
@@ -29,6 +30,16 @@ int DefaultHandler(const MessageBoxRequest& request) {
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
   std::lock_guard lock(Slot().mutex);
   return std::exchange(Slot().handler, std::move(handler));
+}
+
+void SetMessageBoxTitle(std::string title) {
+  std::lock_guard lock(Slot().mutex);
+  Slot().title = std::move(title);
+}
+
+std::string MessageBoxTitle() {
+  std::lock_guard lock(Slot().mutex);
+  return Slot().title;
 }
 
 int DefaultMessageBoxAnswer(UINT type) {
@@ -103,6 +114,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   {
     std::lock_guard lock(platform::Slot().mutex);
     handler = platform::Slot().handler;
+    if (!platform::Slot().title.empty()) request.caption = platform::Slot().title;
   }
   // Called outside the lock so a handler may itself raise a box or swap handlers.
   return handler ? handler(request) : platform::DefaultHandler(request);

@@ -1,6 +1,7 @@
 #include "platform/system/single_instance.h"
 
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,12 +10,15 @@
 #include <fcntl.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
+#include "platform/system/display_key.h"
 #include "platform/window/window.h"
 
 namespace platform {
@@ -22,6 +26,8 @@ namespace {
 
 constexpr std::size_t kMaxRequest = 64 * 1024;
 constexpr int kReplyTimeoutMs = 5000;
+// Between two claims of a start that met an instance on its way out.
+constexpr auto kClaimPause = std::chrono::milliseconds(50);
 
 // A folder of this user's only: the runtime folder, else one in /tmp made
 // with mode 0700 and checked to belong to us.
@@ -39,6 +45,13 @@ std::string PrivateFolderOfUser() {
       (st.st_mode & 077) != 0)
     return {};
   return folder;
+}
+
+// The socket of `name` on this display; empty without a private folder or
+// with a name that is no plain file name.
+std::string SocketPathOf(const std::string& folder, const std::string& name) {
+  if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return {};
+  return folder + "/" + name + "." + DisplayKey() + ".sock";
 }
 
 bool Address(const std::string& path, sockaddr_un* out) {
@@ -72,6 +85,28 @@ bool WaitReadable(int fd, int timeout_ms) {
   return poll(&p, 1, timeout_ms) > 0;
 }
 
+// Held on the sockets' folder while a start looks at its socket and binds
+// its own: two starts that both find a socket left by an instance that died
+// would otherwise each remove the other's new one.
+class ClaimLock {
+ public:
+  explicit ClaimLock(const std::string& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ >= 0) {
+      while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+      }
+    }
+  }
+  ~ClaimLock() {
+    if (fd_ >= 0) close(fd_);  // closing releases the lock
+  }
+  ClaimLock(const ClaimLock&) = delete;
+  ClaimLock& operator=(const ClaimLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 std::string PrivateRuntimeFolder() { return PrivateFolderOfUser(); }
@@ -88,65 +123,104 @@ struct SingleInstance::Listener {
 std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
   std::unique_ptr<SingleInstance> self(new SingleInstance);
   const std::string folder = PrivateFolderOfUser();
-  if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return self;
-  self->path_ = folder + "/" + name + ".sock";
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    if (const int fd = Connect(self->path_); fd >= 0) {
-      close(fd);  // someone answers: we are a later start
-      return self;
-    }
-    unlink(self->path_.c_str());  // a socket left by an instance that died
-    sockaddr_un addr{};
-    if (!Address(self->path_, &addr)) return self;
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return self;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(fd, 8) == 0) {
-      self->listening_ = fd;
-      return self;
-    }
-    close(fd);  // another start bound it first: ask it next round
+  self->path_ = SocketPathOf(folder, name);
+  if (self->path_.empty()) return self;
+  const ClaimLock lock(folder);
+  if (const int fd = Connect(self->path_); fd >= 0) {
+    close(fd);  // someone answers: we are a later start
+    return self;
   }
+  unlink(self->path_.c_str());  // a socket left by an instance that died
+  sockaddr_un addr{};
+  if (!Address(self->path_, &addr)) {
+    self->path_.clear();  // no socket can have this name: unguarded
+    return self;
+  }
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return self;
+  struct stat st {};
+  if (bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) == 0 && listen(fd, 8) == 0 &&
+      stat(self->path_.c_str(), &st) == 0) {
+    self->listening_ = fd;
+    self->socket_inode_ = st.st_ino;
+    self->socket_device_ = st.st_dev;
+    return self;
+  }
+  close(fd);
   return self;
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::Find(const std::string& name) {
   std::unique_ptr<SingleInstance> self(new SingleInstance);
-  const std::string folder = PrivateFolderOfUser();
-  if (folder.empty() || name.empty() || name.find('/') != std::string::npos) return self;
-  self->path_ = folder + "/" + name + ".sock";
+  self->path_ = SocketPathOf(PrivateFolderOfUser(), name);
   return self;
 }
 
-SingleInstance::~SingleInstance() {
-  if (listener_) {
-    const char stop = 'x';
-    [[maybe_unused]] auto n = write(listener_->wake[1], &stop, 1);
-    if (listener_->thread.joinable()) listener_->thread.join();
-    close(listener_->wake[0]);
-    close(listener_->wake[1]);
+SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& name,
+                                                             const std::string& request,
+                                                             int attempts) {
+  StartOutcome outcome;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(kClaimPause);
+    std::unique_ptr<SingleInstance> instance = Claim(name);
+    if (instance->IsFirst() || instance->SocketPath().empty()) {
+      outcome.instance = std::move(instance);
+      return outcome;
+    }
+    outcome.delivery = instance->Deliver(request);
+    // Taken: the running one has it. No answer: it lives but is busy, and
+    // a second window of the program beside it is not what was asked for.
+    if (outcome.delivery == Delivery::kTaken || outcome.delivery == Delivery::kNoAnswer) break;
   }
-  if (listening_ >= 0) {
-    close(listening_);
-    unlink(path_.c_str());
-  }
+  return outcome;
 }
 
-bool SingleInstance::HandOver(const std::string& request) {
-  if (IsFirst() || path_.empty() || request.size() > kMaxRequest) return false;
+SingleInstance::~SingleInstance() {
+  StopListening();
+}
+
+void SingleInstance::StopListening() {
+  if (listener_ && listener_->thread.joinable()) {
+    const char stop = 'x';
+    [[maybe_unused]] auto n = write(listener_->wake[1], &stop, 1);
+    listener_->thread.join();
+  }
+  if (listener_ && listener_->wake[0] >= 0) {
+    close(listener_->wake[0]);
+    close(listener_->wake[1]);
+    listener_->wake[0] = listener_->wake[1] = -1;
+  }
+  if (listening_ < 0) return;
+  // The name goes first, and only while it is still our socket: once it is
+  // gone a start binds a socket of its own there, which must stay.
+  struct stat st {};
+  if (stat(path_.c_str(), &st) == 0 && st.st_ino == socket_inode_ && st.st_dev == socket_device_)
+    unlink(path_.c_str());
+  close(listening_);
+  listening_ = -1;
+}
+
+SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {
+  if (IsFirst() || path_.empty() || request.size() > kMaxRequest) return Delivery::kNobody;
   const int fd = Connect(path_);
-  if (fd < 0) return false;
-  bool ok = SameUser(fd);
-  for (std::size_t sent = 0; ok && sent < request.size();) {
-    const ssize_t n = send(fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
-    ok = n > 0;
-    sent += ok ? static_cast<std::size_t>(n) : 0;
+  if (fd < 0) return Delivery::kNobody;
+  bool sent = SameUser(fd);
+  for (std::size_t done = 0; sent && done < request.size();) {
+    const ssize_t n = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
+    sent = n > 0;
+    done += sent ? static_cast<std::size_t>(n) : 0;
   }
   shutdown(fd, SHUT_WR);
-  char reply[2] = {};
-  ok = ok && WaitReadable(fd, kReplyTimeoutMs) && recv(fd, reply, 2, 0) == 2 && reply[0] == 'o' &&
-       reply[1] == 'k';
+  Delivery delivery = Delivery::kDropped;
+  if (sent && !WaitReadable(fd, kReplyTimeoutMs)) {
+    delivery = Delivery::kNoAnswer;
+  } else if (sent) {
+    char reply[2] = {};
+    if (recv(fd, reply, 2, MSG_WAITALL) == 2 && reply[0] == 'o' && reply[1] == 'k')
+      delivery = Delivery::kTaken;
+  }
   close(fd);
-  return ok;
+  return delivery;
 }
 
 bool SingleInstance::Answers() const {
@@ -163,40 +237,45 @@ void SingleInstance::Listen(HWND window, UINT message) {
   listener_->window = window;
   listener_->message = message;
   if (pipe2(listener_->wake, O_CLOEXEC) != 0) {
-    listener_.reset();
+    listener_->wake[0] = listener_->wake[1] = -1;
+    StopListening();  // nobody would take a later start's request
     return;
   }
   Listener* l = listener_.get();
   const int server = listening_;
-  l->thread = std::thread([l, server] {
-    for (;;) {
-      pollfd fds[2] = {{server, POLLIN, 0}, {l->wake[0], POLLIN, 0}};
-      if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
-      if (fds[1].revents) return;
-      if (!(fds[0].revents & POLLIN)) continue;
-      const int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      std::string request;
-      bool ok = SameUser(fd);
-      char buffer[4096];
-      while (ok && WaitReadable(fd, kReplyTimeoutMs)) {
-        const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(n));
-        ok = request.size() <= kMaxRequest;
-      }
-      // An empty request is a later start checking that we are alive.
-      if (ok && !request.empty()) {
-        {
-          std::lock_guard lock(l->mutex);
-          l->requests.push_back(std::move(request));
+  try {
+    l->thread = std::thread([l, server] {
+      for (;;) {
+        pollfd fds[2] = {{server, POLLIN, 0}, {l->wake[0], POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) return;
+        if (fds[1].revents) return;
+        if (!(fds[0].revents & POLLIN)) continue;
+        const int fd = accept4(server, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        std::string request;
+        bool ok = SameUser(fd);
+        char buffer[4096];
+        while (ok && WaitReadable(fd, kReplyTimeoutMs)) {
+          const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+          if (n <= 0) break;
+          request.append(buffer, static_cast<std::size_t>(n));
+          ok = request.size() <= kMaxRequest;
         }
-        [[maybe_unused]] auto sent = send(fd, "ok", 2, MSG_NOSIGNAL);
-        PostMessage(l->window, l->message, 0, 0);
+        // An empty request is a later start checking that we are alive.
+        if (ok && !request.empty()) {
+          {
+            std::lock_guard lock(l->mutex);
+            l->requests.push_back(std::move(request));
+          }
+          [[maybe_unused]] auto sent = send(fd, "ok", 2, MSG_NOSIGNAL);
+          PostMessage(l->window, l->message, 0, 0);
+        }
+        close(fd);
       }
-      close(fd);
-    }
-  });
+    });
+  } catch (const std::system_error&) {
+    StopListening();  // no thread to take requests: later starts take over
+  }
 }
 
 std::vector<std::string> SingleInstance::TakeRequests() {

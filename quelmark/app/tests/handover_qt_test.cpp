@@ -43,6 +43,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
 
@@ -494,6 +495,9 @@ class HandoverToChild : public ::testing::Test {
 
   test_support::ScratchFolder scratch_{"quelmark_handover_child"};
   const fs::path dir_ = scratch_.path();
+  // The launcher and the program it starts share the display, as a sender
+  // started in the program's session does: the program's offscreen one.
+  test_support::ScopedEnv display_{"QT_QPA_PLATFORM", "offscreen"};
   void* launcher_ = nullptr;
   int (*run_)() = nullptr;
   std::vector<pid_t> children_;

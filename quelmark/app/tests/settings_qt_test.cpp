@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
+#include <QTreeView>
 #include <filesystem>
 
 #include "platform/controls/user_input.h"
@@ -34,6 +36,22 @@ class SettingsOnQt : public app_test::ProgramOnQt {
     QApplication::processEvents();
     EXPECT_TRUE(platform::qt::SaveScreenshot(window, shots_ / (name + ".png"))) << name;
   }
+  // Each column of a shown list is as wide as its heading needs on Qt, with
+  // the header's own margins.
+  static void ExpectWholeHeadings(HWND list, const std::string& suffix) {
+    const RECT r = platform::qt::WidgetRect(list);
+    const QRect at(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    QTreeView* view = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+      if (auto* tree = qobject_cast<QTreeView*>(w); tree != nullptr && tree->isVisible() && tree->geometry() == at)
+        view = tree;
+    ASSERT_NE(view, nullptr) << suffix;
+    QHeaderView* header = view->header();
+    ASSERT_GT(header->count(), 0);
+    for (int i = 0; i < header->count(); ++i)
+      EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i))
+          << suffix << ": " << view->model()->headerData(i, Qt::Horizontal).toString().toStdString();
+  }
   // Every settings dialog once, reached through the frame's commands.
   void ShowEverything(CQuelmarkApp& app, const std::string& suffix, const char* machine_text) {
     platform::Frame* frame = app.MainFrame()->GetFrame();
@@ -45,6 +63,9 @@ class SettingsOnQt : public app_test::ProgramOnQt {
       for (int page = 0; page < 4; ++page) {
         sheet->ShowPage(page);
         Shot(d.Dialog(), "settings_sheet_" + std::string(pages[page]) + suffix);
+        if (page != 1) continue;
+        ExpectWholeHeadings(sheet->m_engravePage.m_gapList.m_hWnd, suffix);
+        ExpectWholeHeadings(sheet->m_engravePage.m_circleList.m_hWnd, suffix);
       }
       EXPECT_EQ(sheet->m_itemTexts[2], machine_text);
       // The calculator beside the X pulse equivalent.

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <tuple>
 
 #include "controller_sim/udp_controller.h"
 #include "motionlink/motion_mgr.h"
@@ -257,6 +258,67 @@ TEST_F(MachinePageTest, APulseCountShowsAsAnEquivalentOfSevenDecimals) {
   state_.m_iPulse[0] = 411302;
   OpenPage();
   EXPECT_EQ(Text(page_, 201), "0.0024313");
+}
+
+// A controller's count just beside a round one shows as that round
+// equivalent, as a person typed it, not cut to 0.0049999; the count itself
+// goes back to the controller unchanged (the import test above).
+TEST_F(MachinePageTest, AControllersPulseCountsShowAsTheNearestEquivalent) {
+  OpenPage();
+  struct Case {
+    std::uint32_t pulses;
+    const char* shown;
+  };
+  const Case cases[] = {{200000, "0.005"},    {200001, "0.005"},     {200002, "0.005"},
+                        {199999, "0.005"},    {200004, "0.0049999"}, {411302, "0.0024313"},
+                        {3, "333.3333333"},   {400, "2.5"},          {2147483647, "0.0000005"}};
+  const auto file = dir_ / "record.sys";
+  for (const Case& c : cases) {
+    _SysParamSet record = PlausibleRecord();
+    Put3(record.pulsesPerMetre, c.pulses, c.pulses, c.pulses);
+    record.pulsesPerMetreX2 = c.pulses;
+    const auto bytes = record.ToBytes();
+    settings_test::WriteFile(file, std::string(bytes.begin(), bytes.end()));
+    PickFile(file);
+    page_.OnImport();
+    for (int id : {201, 1005, 1006, 1304}) EXPECT_EQ(Text(page_, id), c.shown) << c.pulses << " in " << id;
+  }
+  // The calculator starts from what the field shows.
+  ui_.Dialog([](platform::DialogDriver& d) {
+    EXPECT_EQ(d.Text(1217), "0.0000005");
+    d.Click(IDCANCEL);
+  });
+  platform::user::Click(Item(page_, 194));
+  EXPECT_EQ(ui_.Unused(), 0);
+}
+
+// A field that holds no number is refused in the language in use, under the
+// program's title as every other box of the program.
+TEST_F(MachinePageTest, ANumberFieldRefusesLettersInTheLanguageInUse) {
+  OpenPage();
+  struct Case {
+    int language;
+    const char* number;
+    const char* integer;
+    const char* title;
+  };
+  for (const Case& c : {Case{2052, "请输入一个数字。", "请输入一个整数。", "激光脱机切割雕刻控制软件"},
+                        Case{1033, "Please enter a number.", "Please enter an integer.",
+                             "Laser Offline Cutting and Engraving Control"}}) {
+    SelectLanguage(c.language);
+    for (auto [id, text, message] : {std::tuple{1005, "abc", c.number}, std::tuple{1235, "7x", c.integer}}) {
+      const std::string before = Text(page_, id);
+      Type(page_, id, text);
+      boxes_.Clear();
+      EXPECT_FALSE(page_.OnApply(false, false));
+      const std::vector<platform::MessageBoxRequest> shown = boxes_.Requests();
+      ASSERT_EQ(shown.size(), 1u) << c.language << " " << id;
+      EXPECT_EQ(shown[0].text, message);
+      EXPECT_EQ(shown[0].caption, c.title);
+      EXPECT_EQ(GetFocus(), Item(page_, id));
+      Type(page_, id, before);
+    }
+  }
 }
 
 TEST_F(MachinePageTest, RangesAreCheckedInTheirOrderWithTheirMessages) {

@@ -382,6 +382,10 @@ class CListCtrl : public CWnd {
   BOOL SetColumnWidth(int index, int width) {
     return static_cast<BOOL>(SendMessage(LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(index), width));
   }
+  // The width of `text` in pixels in the list's font (no margins).
+  int GetStringWidth(const std::string& text) const {
+    return static_cast<int>(SendMessage(LVM_GETSTRINGWIDTH, 0, reinterpret_cast<LPARAM>(text.c_str())));
+  }
   BOOL GetColumn(int index, LVCOLUMN* col) const {
     return static_cast<BOOL>(
         SendMessage(LVM_GETCOLUMN, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(col)));

@@ -221,7 +221,9 @@ class CWaitCursor {
 namespace platform {
 int WaitCursorDepth();
 // Numbers as dialogs show and read them, in the C locale: integers plainly,
-// reals with up to 15 significant digits ("%.15g" in C).
+// reals rounded to 15 significant digits (the binary error of a decimal
+// does not show: 0.1 + 0.2 is 0.3) and written without an exponent, as a
+// person types them (0.0000005, not 5e-07).
 std::string FormatDouble(double value, int significant = 15);
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<long long> ParseInteger(std::string_view text);

@@ -25,6 +25,13 @@ struct MessageBoxRequest {
 
 using MessageBoxHandler = std::function<int(const MessageBoxRequest&)>;
 
+// The one title of a program's message boxes: once set, every box shows it,
+// whatever caption its caller names (a program's boxes then read alike,
+// under the name its main window shows). Empty, the default: each box shows
+// the caption it was given.
+void SetMessageBoxTitle(std::string title);
+std::string MessageBoxTitle();
+
 // Installs `handler` (empty = the default) and returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 

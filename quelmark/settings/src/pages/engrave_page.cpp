@@ -19,6 +19,9 @@ constexpr std::array<int, 6> kLevels{1555, 1556, 1554, 1557, 1558, 1559};
 constexpr double kDiameterOffset = 0.01;
 constexpr NumberPair kFirstGapRow{100.0, 0.1};
 constexpr NumberPair kFirstCircleRow{2.01, 30.0};
+constexpr int kColumnWidths[] = {70, 80};
+// The header's room beside a heading's text: its padding and the divider.
+constexpr int kHeadingMargin = 16;
 
 // What atof reads from a cell's text: the leading number, else 0.
 double LeadingNumber(const char* text) {
@@ -69,11 +72,14 @@ BOOL CEngraveParamPage::Create(CWnd* parent) {
 }
 
 void CEngraveParamPage::SetHeadings() {
+  // A column is as wide as the page lays it out, or wider where its heading
+  // in the language in use needs it: the headings are read in full.
   auto set = [](CEditListCtrl& list, int column, int text) {
     LVCOLUMN col{};
-    col.mask = LVCF_TEXT;
+    col.mask = LVCF_TEXT | LVCF_WIDTH;
     std::string s = GetLangString(text);
     col.pszText = s.data();
+    col.cx = std::max(kColumnWidths[column], list.GetStringWidth(s) + kHeadingMargin);
     list.SetColumn(column, &col);
   };
   set(m_gapList, 0, 32875);
@@ -92,8 +98,8 @@ BOOL CEngraveParamPage::OnInitDialog() {
     list.SetEditOnEnter(true);
     list.SetEditOnF2(true);
     list.SetEditOnDblClick(true);
-    list.InsertColumn(0, "", LVCFMT_CENTER, 70);
-    list.InsertColumn(1, "", LVCFMT_CENTER, 80);
+    list.InsertColumn(0, "", LVCFMT_CENTER, kColumnWidths[0]);
+    list.InsertColumn(1, "", LVCFMT_CENTER, kColumnWidths[1]);
   }
   SetHeadings();
   m_gapTable = state_.m_bmpParams;

@@ -39,7 +39,10 @@ int PulsesFromEquivalent(double equivalent) {
 
 double EquivalentFromPulses(long long pulses) {
   if (pulses <= 0) pulses = kDefaultPulses;
-  return static_cast<double>(static_cast<long long>(1e10 / static_cast<double>(pulses))) * 1e-7;
+  // To the nearest 7th decimal: cut off, a count just above a round one
+  // (200001 pulses per metre, 0.004999975 mm) would show as 0.0049999
+  // beside the 0.005 of its neighbours.
+  return std::round(1e10 / static_cast<double>(pulses)) / 1e7;
 }
 
 namespace {

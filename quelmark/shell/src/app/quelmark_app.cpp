@@ -1,9 +1,11 @@
 #include "shell/app/quelmark_app.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "addins/exchange_folder.h"
@@ -89,6 +91,10 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return out;
 }
 
+// A start that found the program running on its display, but got no answer
+// from it.
+constexpr int kNotAnsweredText = 35480;
+
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
 
@@ -149,11 +155,18 @@ CQuelmarkApp::~CQuelmarkApp() {
 BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std::string& name) {
   ChooseLanguageFile();
 
-  m_instance = platform::SingleInstance::Claim(name);
-  if (m_instance != nullptr && !m_instance->IsFirst()) {
-    m_instance->HandOver(JoinLines(args));
+  // A start without arguments still asks for the running window: an empty
+  // request would only check that the program is there.
+  const std::string request = args.empty() ? std::string("\n") : JoinLines(args);
+  platform::SingleInstance::StartOutcome start =
+      platform::SingleInstance::ClaimOrHandOver(name, request, m_startAttempts);
+  if (start.instance == nullptr) {
+    // Handed over, the running program comes to the front. Else the person
+    // would see nothing at all: said so.
+    if (start.delivery != platform::SingleInstance::Delivery::kTaken) TellNotAnswered();
     return FALSE;
   }
+  m_instance = std::move(start.instance);
   // Registering the program with the system (the switches of the Windows
   // program) has no counterpart here: such a start ends without a window.
   if (HasRegistrationSwitch(args)) return FALSE;
@@ -181,6 +194,9 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
     OpenDocumentFile(drawing);
   HWND window = m_frame->GetSafeHwnd();
   m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
+    // The window goes: a start from now on shows a window of its own
+    // instead of handing its drawing to a program that ends.
+    if (message == WM_DESTROY && m_instance != nullptr) m_instance->StopListening();
     if (message == WM_DROPFILES) {
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return true;
@@ -200,6 +216,12 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return TRUE;
+}
+
+void CQuelmarkApp::TellNotAnswered() {
+  const std::string text = GetLangString(kNotAnsweredText);
+  std::fprintf(stderr, "%s\n", text.c_str());
+  MessageBox(nullptr, text.c_str(), "", MB_OK | MB_ICONWARNING);
 }
 
 void CQuelmarkApp::MapCommands() {
@@ -371,17 +393,23 @@ int CQuelmarkApp::Run() {
 void CQuelmarkApp::StartLinkSearch() {
   m_linkSearch = std::make_unique<LinkSearch>();
   LinkSearch* search = m_linkSearch.get();
-  search->thread = std::thread([search, source = m_linkSource] {
-    const LinkAnswer answer = CAppState::AskLink(source());
-    _SysParamSet params{};
-    const bool params_read = answer.open && answer.link->GetSysPara(params) == 0;
-    std::lock_guard lock(search->mutex);
-    search->answer = answer;
-    search->params_read = params_read;
-    search->params = params;
-    search->answered = true;
-    if (search->window != nullptr) PostMessage(search->window, kLinkFoundMessage, 0, 0);
-  });
+  // Without a thread (the system has none to give) the program starts
+  // unconnected; the device connection dialog still finds a controller.
+  try {
+    search->thread = std::thread([search, source = m_linkSource] {
+      const LinkAnswer answer = CAppState::AskLink(source());
+      _SysParamSet params{};
+      const bool params_read = answer.open && answer.link->GetSysPara(params) == 0;
+      std::lock_guard lock(search->mutex);
+      search->answer = answer;
+      search->params_read = params_read;
+      search->params = params;
+      search->answered = true;
+      if (search->window != nullptr) PostMessage(search->window, kLinkFoundMessage, 0, 0);
+    });
+  } catch (const std::system_error&) {
+    m_linkSearch.reset();
+  }
 }
 
 void CQuelmarkApp::OnLinkFound() {

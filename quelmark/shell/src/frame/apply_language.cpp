@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr const char* kDefaultTitle = "激光脱机切割雕刻控制软件";
-
 // A caption as a tool tip shows it: without its "&" mnemonic (and a "(&X)"
 // after it) and without the shortcut after a tab.
 std::string TooltipText(std::string text) {
@@ -49,7 +47,7 @@ void CMainFrame::OnApplyLanguage() {
 
 void CMainFrame::UpdateFrameTitle() {
   if (m_frame == nullptr) return;
-  const std::string title = ReadLangText("title", kDefaultTitle);
+  const std::string title = ProgramTitle();
   const bool has_document = m_document != nullptr && !m_document->GetTitle().empty();
   m_frame->SetTitle(has_document ? m_document->GetTitle() + " - " + title : title);
 }

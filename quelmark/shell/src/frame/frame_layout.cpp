@@ -166,7 +166,7 @@ int ReferencePointIcon(int select_pos) {
 
 platform::FrameDescription MainFrameDescription(int select_pos) {
   platform::FrameDescription description;
-  description.title = "激光脱机切割雕刻控制软件";
+  description.title = ProgramTitle();
   description.menu_id = kMenuId;
   description.width = 1280;
   description.height = 800;

@@ -6,7 +6,9 @@
 
 #include "platform/files/files.h"
 #include "platform/files/ini_file.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/system/ui_language.h"
+#include "platform/system/ui_texts.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
@@ -63,6 +65,14 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
     {"uk", 1058},    {"pl", 1045},    {"tr", 1055},    {"vi", 1066}, {"nl", 1043},
 };
 
+// What the window toolkit shows itself follows the language of the
+// program's texts: its own texts, and the program's title over every box.
+void ToolkitFollows(unsigned language) {
+  platform::SetUiLanguage(language);
+  platform::SetUiTextSource(&language::ToolkitText);
+  platform::SetMessageBoxTitle(ProgramTitle());
+}
+
 }  // namespace
 
 int UserDefaultLanguage() {
@@ -102,7 +112,7 @@ void ChooseLanguageFile() {
     SaveLanguageChoice(g_chosen_language);
     break;
   }
-  platform::SetUiLanguage(shown);
+  ToolkitFollows(shown);
 }
 
 void SaveLanguageChoice(int identifier) {
@@ -146,7 +156,7 @@ void SelectLanguage(int identifier, std::string /*unused*/) {
   for (const fs::path& file : ListLanguageFiles()) {
     if (FileLanguage(file) != identifier) continue;
     g_language_file = file.string();
-    platform::SetUiLanguage(static_cast<unsigned>(identifier));
+    ToolkitFollows(static_cast<unsigned>(identifier));
     break;
   }
   IniFile(ChoiceFile().c_str()).WriteInt("Main", "Language", identifier);

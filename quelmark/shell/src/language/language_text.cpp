@@ -54,6 +54,17 @@ const char* ReadLangText(const char* key, const char* fallback) {
   return SharedText().c_str();
 }
 
+std::string ProgramTitle() {
+  const std::string* text = ActiveValue("Text", "title");
+  return text != nullptr ? *text : "激光脱机切割雕刻控制软件";
+}
+
+std::string language::ToolkitText(int id) {
+  if (const std::string* text = ActiveValue("String", std::to_string(static_cast<unsigned>(id))))
+    return *text;
+  return platform::FindResourceString(id).value_or("");
+}
+
 int ReadLangValue(std::string& text, const char* key, const char* section) {
   if (key == nullptr || section == nullptr) return 1;
   if (const std::string* value = ActiveValue(section, key)) text = *value;

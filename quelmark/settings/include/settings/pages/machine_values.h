@@ -24,8 +24,8 @@ double TruncateTo7(double value);
 // equivalent; an equivalent that is not above 0 counts as 0.0025, and the
 // count is kept within what the record and the settings file hold.
 int PulsesFromEquivalent(double equivalent);
-// The equivalent of a pulse count, at most 7 decimals; a count that is not
-// above 0 counts as 400.
+// The equivalent of a pulse count, to the nearest of 7 decimals; a count
+// that is not above 0 counts as 400.
 double EquivalentFromPulses(long long pulses);
 
 struct MachineValues {

@@ -39,8 +39,9 @@ class CQuelmarkApp {
 
   // `args` are the command-line arguments after the program name; `name`
   // names the single instance (the executable's base name). FALSE ends the
-  // program at once (a later start handed over, a registration switch, the
-  // window could not be made).
+  // program at once (a later start handed over, or told that the running
+  // program did not answer; a registration switch; the window could not be
+  // made).
   BOOL InitInstance(const std::vector<std::string>& args, const std::string& name = "quelmark");
   int ExitInstance();
   // The message loop until the main window is gone; answers the exit code.
@@ -79,11 +80,17 @@ class CQuelmarkApp {
   // Makes the drawing view (the program gives the view library's); without
   // one the frame's client area stays empty and the view's commands grey.
   std::function<std::unique_ptr<CViewInterface>(CQuelmarkDoc&, CAppState&)> m_viewFactory;
+  // How often a start tries to become the first instance or hand over to
+  // the running one, while that one is on its way out.
+  int m_startAttempts = platform::SingleInstance::kStartAttempts;
 
  private:
   struct LinkSearch;
 
   bool HandleRequests(UINT message);
+  // A start that neither got its own window nor handed its request over:
+  // the running program did not answer. Said on stderr and in a box.
+  void TellNotAnswered();
   // The requests that came while a dialog was open, kept until the last
   // dialog is gone and then handled as if they had just come.
   void DeferRequests(const std::vector<std::string>& requests);

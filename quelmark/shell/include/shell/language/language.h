@@ -55,6 +55,9 @@ void SaveLanguageChoice(int identifier);
 const char* GetLangString(int identifier);
 // The active file's [Text] value of `key` (shared buffer), else `fallback`.
 const char* ReadLangText(const char* key, const char* fallback);
+// The program's title as its main window shows it: the active file's
+// [Text] "title", else the program's own (Chinese) title.
+std::string ProgramTitle();
 // Sets `text` to the active file's value of `section`/`key` when it is not
 // empty; otherwise leaves it. Answers 1.
 int ReadLangValue(std::string& text, const char* key, const char* section);
@@ -97,6 +100,10 @@ class LookupBatch {
   LookupBatch(const LookupBatch&) = delete;
   LookupBatch& operator=(const LookupBatch&) = delete;
 };
+// A text the window toolkit shows itself (platform::UiTextId): the active
+// file's [String] text of `id`, else the program's resource string, else
+// empty (the toolkit's own English).
+std::string ToolkitText(int id);
 // Forgets the files read so far (tests that rewrite files in place).
 void ForgetLanguageFiles();
 // Every readable language file of the language folder, in listing order:

@@ -1,0 +1,155 @@
+// The program's start against what it may find on its display's instance
+// socket: a program on its way out (it hangs up on the request, then goes),
+// a socket left by a program that died, a socket that never takes a request;
+// and a program whose window goes stops taking starts at once. Every start
+// ends with a window or with a message saying why it has none.
+#include <gmock/gmock.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/dialogs/message_box.h"
+#include "platform/system/single_instance.h"
+#include "program_on_qt.h"
+#include "program_setup.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/frame/main_frame.h"
+#include "shell/state/app_state.h"
+#include "test_support/fake_instance.h"
+#include "test_support/scoped_env.h"
+#include "test_support/scratch_folder.h"
+
+namespace start_qt {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+
+class StartOnQt : public app_test::ProgramOnQt {
+ protected:
+  StartOnQt() : ProgramOnQt("start_qt") {}
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramOnQt::SetUp());
+    fs::permissions(runtime_.path(), fs::perms::owner_all, fs::perm_options::replace);
+  }
+  // The socket the program's start looks at.
+  static std::string SocketPath() { return platform::SingleInstance::Find("quelmark")->SocketPath(); }
+  // A start of the program as main() makes it, with `attempts` claims.
+  static BOOL Start(CQuelmarkApp& app, int attempts = platform::SingleInstance::kStartAttempts) {
+    SetUpApplication(app);
+    app.m_linkSource = nullptr;
+    app.m_startAttempts = attempts;
+    return app.InitInstance({}, "quelmark");
+  }
+
+  test_support::ScratchFolder runtime_{"start_qt_run"};
+  test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+  test_support::ScopedEnv display_{"QT_QPA_PLATFORM", "offscreen"};
+};
+
+// Right after the previous program's exit: the start shows its own window.
+TEST_F(StartOnQt, AStartWhileThePreviousProgramExitsGetsItsWindow) {
+  struct Case {
+    const char* what;
+    int requests;  // the fake takes before it goes; 0: a socket nobody listens on
+    const char* reply;
+  };
+  const Case cases[] = {
+      {"it hangs up on the request, then goes", 1, ""},
+      {"it hangs up twice, then goes", 2, ""},
+      {"it answers something else, then goes", 1, "no"},
+      {"it died and left its socket", 0, ""},
+  };
+  for (const Case& c : cases) {
+    platform::ScriptedMessageBoxes boxes;
+    std::unique_ptr<test_support::FakeInstance> previous;
+    if (c.requests > 0) {
+      previous = std::make_unique<test_support::FakeInstance>(SocketPath(), c.requests, c.reply);
+      ASSERT_TRUE(previous->Listening()) << c.what;
+    } else {
+      const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strncpy(addr.sun_path, SocketPath().c_str(), sizeof addr.sun_path - 1);
+      ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+      close(fd);  // the file stays, nobody listens
+    }
+    CAppState state;
+    CQuelmarkApp app(state);
+    ASSERT_TRUE(Start(app)) << c.what;
+    ASSERT_NE(app.MainFrame(), nullptr) << c.what;
+    EXPECT_TRUE(IsWindowVisible(app.MainFrame()->GetSafeHwnd())) << c.what;
+    EXPECT_TRUE(app.Instance()->IsFirst()) << c.what;
+    if (previous) {
+      EXPECT_EQ(previous->Taken(), c.requests) << c.what;
+    }
+    EXPECT_TRUE(boxes.Texts().empty()) << c.what;
+    EndProgram(app);
+  }
+}
+
+// A socket that never takes the request: the start says so, in the language
+// in use and under the program's title, after a counted number of tries.
+TEST_F(StartOnQt, AStartThatIsNeverAnsweredSaysSo) {
+  struct Case {
+    int language;
+    const char* text;
+    const char* title;
+  };
+  const Case cases[] = {
+      {2052, "程序已在此显示器上运行，但没有应答。请稍后再试。", "激光脱机切割雕刻控制软件"},
+      {1033, "The program is already running on this display but does not answer. Please try again later.",
+       "Laser Offline Cutting and Engraving Control"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(dir_ / "lng" / "lngChooseSave.ini") << "[Main]\nLanguage=" << c.language << "\n";
+    test_support::FakeInstance stranger(SocketPath(), -1, "xx");
+    platform::ScriptedMessageBoxes boxes;
+    CAppState state;
+    CQuelmarkApp app(state);
+    EXPECT_FALSE(Start(app, 3));
+    EXPECT_EQ(app.MainFrame(), nullptr);
+    EXPECT_EQ(stranger.Taken(), 3);
+    const std::vector<platform::MessageBoxRequest> shown = boxes.Requests();
+    ASSERT_EQ(shown.size(), 1u) << c.language;
+    EXPECT_EQ(shown[0].text, c.text);
+    EXPECT_EQ(shown[0].caption, c.title);
+    EXPECT_EQ(app.ExitInstance(), 0);
+  }
+}
+
+// The program stops taking starts once its window goes, before the rest of
+// its exit: a start from then on is the first itself.
+TEST_F(StartOnQt, TheProgramsWindowGoingLetsTheNextStartTakeOver) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_TRUE(Start(app));
+  // A later start without arguments hands over and ends: the running
+  // window comes to the front.
+  HWND window = app.MainFrame()->GetSafeHwnd();
+  ShowWindow(window, SW_MINIMIZE);
+  {
+    platform::ScriptedMessageBoxes boxes;
+    CAppState later_state;
+    CQuelmarkApp later(later_state);
+    EXPECT_FALSE(Start(later));
+    EXPECT_EQ(later.MainFrame(), nullptr);
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
+  Settle();
+  EXPECT_FALSE(IsIconic(window));
+  auto finder = platform::SingleInstance::Find("quelmark");
+  EXPECT_TRUE(finder->Answers());
+  DestroyWindow(window);
+  EXPECT_FALSE(finder->Answers());
+  EXPECT_FALSE(fs::exists(SocketPath()));
+  auto next = platform::SingleInstance::ClaimOrHandOver("quelmark", "", 1);
+  ASSERT_NE(next.instance, nullptr);
+  EXPECT_TRUE(next.instance->IsFirst());
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+}  // namespace start_qt
