@@ -93,7 +93,7 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // A start that found the program running on its display, but got no answer
 // from it.
-constexpr int kNotAnsweredText = 35480;
+constexpr int kNotAnsweredText = 35487;
 
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
