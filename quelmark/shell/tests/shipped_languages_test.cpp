@@ -171,6 +171,30 @@ const language::LanguageFile* EnglishFile() {
   return nullptr;
 }
 
+// No key stands twice in a section of a shipped file: the reader keeps one
+// of the two, so one text would show where the other was meant.
+TEST_F(ShippedLanguages, NoKeyStandsTwiceInASection) {
+  for (const char* name : {"Chinese.lng", "English.lng"}) {
+    std::ifstream in(shell_test::kResources / "lng" / name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    std::string section;
+    std::set<std::string> seen;
+    std::vector<std::string> twice;
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty() && line.front() == '[') {
+        section = line;
+        continue;
+      }
+      const std::size_t equals = line.find('=');
+      if (equals == std::string::npos || line.front() == ';') continue;
+      const std::string key = section + " " + line.substr(0, equals);
+      if (!seen.insert(key).second) twice.push_back(key);
+    }
+    EXPECT_THAT(twice, IsEmpty()) << name;
+  }
+}
+
 // No value anywhere in the English file is written in Chinese.
 TEST_F(ShippedLanguages, TheEnglishFileHoldsNoChinese) {
   const language::LanguageFile* english = EnglishFile();
