@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <cstdint>
 #include <map>
 
@@ -119,6 +121,9 @@ TEST(NumberFields, RealsShowAsTyped) {
   };
   for (const Case& c : cases) EXPECT_EQ(platform::FormatDouble(c.value, c.significant), c.shown) << c.shown;
   EXPECT_EQ(*platform::ParseDouble(platform::FormatDouble(5e-7)), 5e-7);
+  // A value kept as a float shows in a double field as it was typed.
+  for (const char* typed : {"0.1", "2.3", "-0.7", "1234.56", "0.000003", "0"})
+    EXPECT_EQ(platform::FormatDouble(platform::WidenAsTyped(std::stof(typed))), typed) << typed;
 }
 
 }  // namespace

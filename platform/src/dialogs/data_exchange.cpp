@@ -21,6 +21,14 @@ std::string FormatDouble(double value, int significant) {
   return fixed.ec == std::errc() ? std::string(buffer, fixed.ptr) : std::string("0");
 }
 
+double WidenAsTyped(float value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof(buffer), value);
+  double widened = value;
+  if (ec == std::errc()) std::from_chars(buffer, end, widened);
+  return widened;
+}
+
 static std::string_view Trim(std::string_view t) {
   while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);

@@ -431,6 +431,26 @@ TEST_F(ArrayWorkTest, WorkedOutSizesShowRoundedAndStayExact) {
   d->Click(IDCANCEL);
 }
 
+// The spacings and staggers OK stored show again as they were typed when the
+// dialog opens next, although the program keeps them as floats.
+TEST_F(ArrayWorkTest, StoredSpacingsShowAgainAsTyped) {
+  AddRect(100, 100, 150, 130);
+  CArrayWorkDlg* dialog = Open();
+  auto d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Type(kColumns, "2");
+  d->Type(kRows, "2");
+  d->Type(kColSpacing, "0.1");
+  d->Type(kRowSpacing, "2.3");
+  d->Type(kRowStagger, "-0.7");
+  d->Click(IDOK);
+  dialog = Open();
+  for (const auto& [edit, typed] : {std::pair{kColSpacing, "0.1"}, std::pair{kRowSpacing, "2.3"},
+                                    std::pair{kRowStagger, "-0.7"}})
+    EXPECT_EQ(dialog->GetDlgItemText(edit), typed) << edit;
+  d = platform::MakeHeadlessDriver(dialog->m_hWnd);
+  d->Click(IDCANCEL);
+}
+
 // The sizes are shown and read with a decimal point under a decimal-comma
 // process locale too: the preview follows "2.5" and shows "102.5".
 TEST_F(ArrayWorkTest, DecimalsUseAPointUnderADecimalCommaLocale) {

@@ -227,4 +227,7 @@ int WaitCursorDepth();
 std::string FormatDouble(double value, int significant = 15);
 std::optional<double> ParseDouble(std::string_view text);
 std::optional<long long> ParseInteger(std::string_view text);
+// A value kept as a float, as a double field shows it: the decimal the
+// float stands for (0.1f is 0.1, where widening it gives 0.100000001490116).
+double WidenAsTyped(float value);
 }  // namespace platform

@@ -126,10 +126,11 @@ void CArrayWorkDlg::InitValues() {
   ArrayValues const& stored = state.m_workArray;
   columns = stored.cols;
   rows = stored.rows;
-  rowSpacing = stored.rowGap;
-  colSpacing = stored.colGap;
-  rowStagger = stored.rowShift;
-  colStagger = stored.colShift;
+  // The stored values are floats: shown as the person typed them.
+  rowSpacing = platform::WidenAsTyped(stored.rowGap);
+  colSpacing = platform::WidenAsTyped(stored.colGap);
+  rowStagger = platform::WidenAsTyped(stored.rowShift);
+  colStagger = platform::WidenAsTyped(stored.colShift);
   tableWidth = state.m_dWidthReal;
   tableHeight = state.m_dHeightReal;
   if (Dw_Draw_Render* render = operation_.cur_draw_render()) startCorner = render->array_mode;
