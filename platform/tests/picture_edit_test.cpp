@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "picture_test_util.h"
@@ -240,6 +241,45 @@ TEST(PictureEdit, GreyLevelsAndDithering) {
   EXPECT_EQ(ColourAt(bw, 0, 2), RGB(0, 0, 0));
   EXPECT_EQ(ColourAt(bw, 1, 1), RGB(255, 255, 255));
   EXPECT_FALSE(bw.Dither(8));
+}
+
+// An error diffusion keeps a grey's share of black, light or dark alike, and
+// sends a lone grey pixel's error on only until it is spent: the shares of a
+// negative error were rounded down, so every grey came out darker than its
+// mirror grey came out light, and one pixel just under half grey on a white
+// ground drew a line of stray dots.
+TEST(PictureEdit, ErrorDiffusionTreatsLightAndDarkAlike) {
+  constexpr long kSide = 120;
+  auto dithered = [](long method, const std::function<COLORREF(long, long)>& colour) {
+    CxImage g;
+    EXPECT_NE(g.Create(kSide, kSide, 24), nullptr);
+    for (long y = 0; y < kSide; ++y)
+      for (long x = 0; x < kSide; ++x) g.SetPixelColor(x, y, colour(x, y));
+    EXPECT_TRUE(g.Dither(method));
+    return g;
+  };
+  auto count = [](CxImage& g, COLORREF c) {
+    int n = 0;
+    for (long y = 0; y < kSide; ++y)
+      for (long x = 0; x < kSide; ++x) n += ColourAt(g, x, y) == c;
+    return n;
+  };
+  for (long method : {0L, 2L, 3L, 4L, 5L, 6L}) {
+    for (int grey : {254, 250, 240, 200, 160}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << " grey " << grey);
+      CxImage light = dithered(method, [grey](long, long) { return RGB(grey, grey, grey); });
+      const int dark_grey = 255 - grey;
+      CxImage dark =
+          dithered(method, [dark_grey](long, long) { return RGB(dark_grey, dark_grey, dark_grey); });
+      const int black = count(light, RGB(0, 0, 0));
+      EXPECT_EQ(black, count(dark, RGB(255, 255, 255)));
+      EXPECT_NEAR(static_cast<double>(black) / (kSide * kSide), (255 - grey) / 255.0, 0.01);
+    }
+    CxImage ground = dithered(method, [](long x, long y) {
+      return x == 60 && y == 40 ? RGB(132, 132, 132) : RGB(255, 255, 255);
+    });
+    EXPECT_EQ(count(ground, RGB(0, 0, 0)), 0) << "method " << method;
+  }
 }
 
 TEST(PictureEdit, LinesCountRowsFromTheTopAndSetBothEnds) {

@@ -95,10 +95,23 @@ void diffuse_taps(std::vector<int>& grey, int w, int h, std::vector<Tap> const& 
       out[x] = on != 0;
       int const err = v - on;
       if (err == 0) continue;
-      for (Tap const& t : fixed) {
+      // Each share is cut toward zero and the last tap takes what is left,
+      // so the whole error goes on whatever its sign. Shifting a negative
+      // share rounded it down: the -1 of a pixel just under white went on
+      // as -1 to every neighbour, never faded, and met its like in black
+      // dots, a stray line of them across a white ground, with every grey a
+      // little darker than it was.
+      int given = 0;
+      for (std::size_t i = 0; i < fixed.size(); ++i) {
+        Tap const& t = fixed[i];
+        int const product = err * t.weight;
+        int const share = i + 1 == fixed.size() ? err - given
+                          : product >= 0        ? product >> 16
+                                                : -(-product >> 16);
+        given += share;
         int const nx = x + t.dx, ny = y + t.dy;
         if (nx < 0 || nx >= w || ny >= h) continue;
-        row[static_cast<std::ptrdiff_t>(t.dy) * w + nx] += (err * t.weight) >> 16;
+        row[static_cast<std::ptrdiff_t>(t.dy) * w + nx] += share;
       }
     }
   }
