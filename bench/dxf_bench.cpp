@@ -369,9 +369,8 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // as a block and placed once (and the same holes at the top level),
 // multi-line texts of Chinese characters a kilometre high in the big font,
 // refused once they pass what the file may make, and a spline through
-// 80,000 fit points. Each is imported as the
-// document does it: read, then every entity copied into the drawing and
-// the one read deleted. The peak is what the read and that copy hold.
+// 80,000 fit points. The document hands the entities read over to the
+// drawing as they are: the peak is what the import holds.
 struct Large {
   const char* name;
   std::string (*make)();
@@ -392,30 +391,11 @@ const Large kLarge[] = {
     {"a SPLINE through 80000 fit points", [] { return dxf_drawings::FitSpline(80'000); }, false},
 };
 
-// What the document does with a read's entities: each copied into the
-// drawing, the one read deleted.
-void CopyAsTheDocumentDoes(Dw_Operation& op) {
-  Dw_Object_List& entities = op.drawing()->object_list();
-  op.clear_selectlist(false);
-  std::vector<Dw_Object*> read;
-  for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) read.push_back(o);
-  for (Dw_Object* e : read) {
-    entities.remove(e);
-    Dw_Object* copy = nullptr;
-    e->copy_to(copy);
-    delete e;
-    if (copy != nullptr) op.drawing()->add_object(copy);
-  }
-}
-
 void BM_DxfLargeEntity(benchmark::State& state) {
   const Large& l = kLarge[state.range(0)];
   state.SetLabel(l.name);
   const std::string bytes = l.make();
-  ImportMeasured(state, bytes, l.texts, [](const CFileModule&, Dw_Operation& op) {
-    CopyAsTheDocumentDoes(op);
-    return true;
-  });
+  ImportMeasured(state, bytes, l.texts, [](const CFileModule&, Dw_Operation&) { return true; });
 }
 BENCHMARK(BM_DxfLargeEntity)->Apply(OverTable<std::size(kLarge)>);
 

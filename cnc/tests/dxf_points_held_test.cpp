@@ -1,10 +1,10 @@
 // What an import holds of the points it makes: each polyline's points are
 // made once and handed over, never held beside a copy of themselves (a
 // file of under a megabyte makes millions of points: a second copy is
-// hundreds of MB). A block placed once holds its points once too, and the
-// document's copy of an imported polyline adds one copy, not two. A spline
-// of fit points costs work in proportion to its points, and one of more
-// points than a curve takes is left out with a word why.
+// hundreds of MB). A block placed once holds its points once too, and a
+// copy of a polyline (the clipboard's, an undo's backup) adds one copy, not
+// two. A spline of fit points costs work in proportion to its points, and
+// one of more points than a curve takes is left out with a word why.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,8 +61,8 @@ TEST_F(DxfPointsHeldTest, AnImportHoldsEachPolylinesPointsOnce) {
   }
 }
 
-// The document takes each imported polyline into the drawing as a copy:
-// while both live, the points are held twice, never three times.
+// While a polyline and its copy both live, the points are held twice, never
+// three times.
 TEST_F(DxfPointsHeldTest, ACopyOfAPolylineHoldsItsPointsOnceMore) {
   std::vector<Gk_Pt> points(1'000'000);
   for (std::size_t i = 0; i < points.size(); ++i) points[i] = Gk_Pt(double(i), double(i % 7), 0.0);
