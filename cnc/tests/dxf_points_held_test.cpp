@@ -12,11 +12,14 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cnc/base/import_budget.h"
+#include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf_generated_drawings.h"
 #include "dxf_support.h"
 #include "geomkit/curves/curve_values.h"
 #include "heap_peak.h"
+#include "platform/base/scoped_value.h"
 
 namespace {
 
@@ -56,6 +59,48 @@ TEST_F(DxfPointsHeldTest, AnImportHoldsEachPolylinesPointsOnce) {
     const std::size_t bytes = PointsInDrawing() * sizeof(Gk_Pt);
     ASSERT_GT(bytes, std::size_t{30} << 20) << "too few points to tell one copy from two";
     EXPECT_LT(peak, bytes + bytes / 4) << "points held " << double(peak) / double(bytes) << " times";
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// Texts are counted at what they hold: a multi-line text holds an object
+// for every Chinese character beside its glyph points (some 35 bytes a
+// point where the allowance reckons a point's 24), and a file of them was
+// refused only once it held half as much again as the allowance. Refused
+// or imported, the heap stays within the allowance's worth of points and a
+// quarter more for the reader's records and the file.
+TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
+  // A file of under a megabyte may make 2,000,000 points' worth here.
+  platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
+                                             ImportBudget{500'000, 2'000'000});
+  const std::size_t allowance = 2'000'000 * sizeof(Gk_Pt);
+  // The big font's glyphs are decoded once for the program (some MB): read
+  // them before the count starts.
+  Import(dxf_drawings::TallChineseText(1, 3'000, 1e6), true, true);
+  op->clear_selectlist(false);
+  op->drawing()->object_list().kill_all();
+  struct Case {
+    int characters;
+    bool refused;
+  };
+  for (const Case c : {Case{3'000, true}, Case{1'500, false}}) {
+    SCOPED_TRACE(c.characters);
+    const std::string file = dxf_drawings::TallChineseText(10, c.characters, 1e6);
+    heap_peak::Start();
+    Import(file, true, true);
+    const std::size_t peak = heap_peak::Peak();
+    const ReadReport& r = module.m_report;
+    if (c.refused) {
+      EXPECT_EQ(r.outcome, ReadOutcome::kLimitExceeded);
+      EXPECT_EQ(r.text_id, kTextTooManyPoints);
+      EXPECT_EQ(op->drawing()->object_list().count(), 0);
+    } else {
+      ASSERT_TRUE(r.ok()) << r.message;
+      ASSERT_GT(PointsInDrawing(), 500'000u) << "the big font's glyphs were not made";
+    }
+    EXPECT_LT(peak, allowance + allowance / 4) << "held " << double(peak) / double(allowance)
+                                               << " times the allowance";
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }

@@ -142,11 +142,18 @@ void Dw_Mtext::set_base_point() {
 }
 
 void Dw_Mtext::build_draw() {
+  build_draw(Run_Watch());
+}
+
+void Dw_Mtext::build_draw(Run_Watch const& watch) {
   Font_File_Memo fonts;
   plain_.clear();
   runs_.clear();
   Gk_Pt const p = position_;
+  watch_ = watch ? &watch : nullptr;
+  stopped_ = false;
   deal_string();
+  watch_ = nullptr;
   if (!runs_.empty()) {
     if (box_height_ < 0) box_height_ = runs_.front()->text_style()->height();
     set_base_point();

@@ -186,7 +186,8 @@ class DxfReader {
   // the file may make: a few bytes of string make many glyph runs, a few
   // spline points thousands of curve points.
   void CountBuilt(std::size_t runs, std::size_t points);
-  void CountGlyphs(Dw_Text& text);
+  // The same for a built text; false once the file has passed its allowance.
+  bool CountGlyphs(const Dw_Text& text);
 
   // Colour and owner of every object made.
   long ResolveColour(const Attributes& a) const;
