@@ -4,9 +4,10 @@
 // hundreds of MB). A block placed once holds its points once too, and a
 // copy of a polyline (the clipboard's, an undo's backup) adds one copy, not
 // two. A spline of fit points costs work in proportion to its points, and
-// one of more points than a curve takes is left out with a word why.
+// one of more points than a curve takes is fitted in pieces.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "dxf/dxf_reader.h"
 #include "dxf_generated_drawings.h"
 #include "dxf_support.h"
-#include "geomkit/curves/curve_values.h"
 #include "heap_peak.h"
 #include "platform/base/scoped_value.h"
 
@@ -99,8 +99,8 @@ TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
       ASSERT_TRUE(r.ok()) << r.message;
       ASSERT_GT(PointsInDrawing(), 500'000u) << "the big font's glyphs were not made";
     }
-    EXPECT_LT(peak, allowance + allowance / 4) << "held " << double(peak) / double(allowance)
-                                               << " times the allowance";
+    EXPECT_LT(peak, allowance + allowance / 4)
+        << "held " << double(peak) / double(allowance) << " times the allowance";
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }
@@ -125,44 +125,44 @@ TEST_F(DxfPointsHeldTest, ACopyOfAPolylineHoldsItsPointsOnceMore) {
   delete copy;
 }
 
+// Whether the run passes through every one of the points, in their order.
+bool PassesThrough(const std::vector<Gk_Pt>& run, const std::vector<Gk_Pt>& points) {
+  std::size_t at = 0;
+  for (const Gk_Pt& p : points) {
+    while (at < run.size() && std::hypot(run[at].x() - p.x(), run[at].y() - p.y()) > 1e-6) ++at;
+    if (at == run.size()) return false;
+  }
+  return true;
+}
+
 // A spline through fit points: its cost is counted in what the import
 // allocates, which grows with the points (fitting appended them to arrays
-// that grew by four at a time, copying all of them each time). One of no
-// more points than a curve takes is imported; one of more is left out, the
-// rest of the file is imported and the report says how many and why.
-TEST_F(DxfPointsHeldTest, FitSplinesCostTheirPointsAndTheTooLongAreLeftOutWithAWord) {
-  struct Case {
-    int fit_points;
-    bool left_out;
-  };
-  const Case cases[] = {{1'500, false}, {20'000, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.fit_points);
-    std::string spline = "0 SPLINE|71 3|74 " + std::to_string(c.fit_points);
-    for (int i = 0; i < c.fit_points; ++i)
+// that grew by four at a time, copying all of them each time). One of more
+// points than a curve takes (1,639 already: the knots that clamp its ends
+// come on top) is fitted in pieces, and passes through every one of them
+// as the one curve does.
+TEST_F(DxfPointsHeldTest, FitSplinesCostTheirPointsAndTheLongAreFittedInPieces) {
+  for (const int fit_points : {1'500, 1'639, 20'000}) {
+    SCOPED_TRACE(fit_points);
+    std::string spline = "0 SPLINE|71 3|74 " + std::to_string(fit_points);
+    std::vector<Gk_Pt> fit;
+    for (int i = 0; i < fit_points; ++i) {
       spline += "|11 " + std::to_string(i) + "|21 " + std::to_string(i % 3);
+      fit.emplace_back(double(i), double(i % 3), 0.0);
+    }
     const std::string file = DxfFile(spline + "|0 LINE|10 0|20 -5|11 10|21 -5");
     heap_peak::Start();
     const auto added = Import(file);
     const std::size_t allocated = heap_peak::Allocated();
     // The file's points held a few times over (the reader's, the spline's,
     // the fit's own) and the polyline made through them.
-    const std::size_t points = static_cast<std::size_t>(c.fit_points) * sizeof(Gk_Pt);
+    const std::size_t points = static_cast<std::size_t>(fit_points) * sizeof(Gk_Pt);
     EXPECT_LT(allocated, 64 * points + PointsInDrawing() * sizeof(Gk_Pt) * 4);
     const ReadReport& r = module.m_report;
-    EXPECT_EQ(r.outcome, ReadOutcome::kRead);
-    if (c.left_out) {
-      ASSERT_EQ(added.size(), 1u);  // the line
-      EXPECT_EQ(Points(added[0]).size(), 2u);
-      EXPECT_EQ(r.detail_id, kDxfTextSplinesLeftOut);
-      EXPECT_EQ(r.detail_args, (std::vector<std::string>{"1", std::to_string(kMaxKnots)}));
-      EXPECT_EQ(r.skipped, 1);
-    } else {
-      ASSERT_EQ(added.size(), 2u);
-      EXPECT_GE(Points(added[0]).size(), static_cast<std::size_t>(c.fit_points));
-      EXPECT_EQ(r.detail_id, 0);
-      EXPECT_EQ(r.skipped, 0);
-    }
+    EXPECT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(r.skipped, 0);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_TRUE(PassesThrough(Points(added[0]), fit));
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }
