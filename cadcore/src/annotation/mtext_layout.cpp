@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotation/font_file_memo.h"
+#include "cadcore/annotation/freetype_text.h"
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/kernel/draw_node.h"
@@ -147,6 +148,7 @@ void Dw_Mtext::build_draw() {
 
 void Dw_Mtext::build_draw(Run_Watch const& watch) {
   Font_File_Memo fonts;
+  Freetype_Glyph_Memo glyphs;
   plain_.clear();
   runs_.clear();
   Gk_Pt const p = position_;

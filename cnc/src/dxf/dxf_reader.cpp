@@ -10,6 +10,7 @@
 #include "cnc/dxf/dxf_palette.h"
 #include "dxf/dxf_insert_ref.h"
 #include "base/report_texts.h"
+#include "cadcore/annotation/freetype_text.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_recording_pause.h"
@@ -64,6 +65,8 @@ bool DxfReader::Read(const std::filesystem::path& path, bool& abort, bool texts)
 
 bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   DxfRecordingPause paused;
+  // The texts of a file repeat their characters from record to record.
+  Freetype_Glyph_Memo glyphs;
   report_ = ReadReport::Read();
   texts_ = texts;
   size_ = bytes.size();
