@@ -36,6 +36,7 @@
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf_generated_drawings.h"
+#include "shell/document/import_cleanup.h"
 #include "test_support/child_run.h"
 
 namespace {
@@ -224,7 +225,7 @@ void OverTable(benchmark::internal::Benchmark* b) {
 // the import ended as the benchmark expects. Reports the file's size and
 // the child's peak, and answers the mean processor time of an import.
 double ImportMeasured(benchmark::State& state, const std::string& bytes, bool texts,
-                      const std::function<bool(const CFileModule&, Dw_Operation&)>& ended) {
+                      const std::function<bool(CFileModule&, Dw_Operation&)>& ended) {
   const int users = m_iUserCount;
   m_iUserCount = 13;
   auto op = std::make_unique<Dw_Operation>();
@@ -367,11 +368,14 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // whose every vertex starts a long arc (the LWPOLYLINE as 11 bytes a
 // vertex, the POLYLINE as a VERTEX record each), a plate of holes defined
 // as a block and placed once (and the same holes at the top level),
-// multi-line texts of Chinese characters a kilometre high in the big font,
-// refused once they pass what the file may make, and a spline through
-// 80,000 fit points. Each is imported as the
-// document does it: read, then every entity copied into the drawing and
-// the one read deleted. The peak is what the read and that copy hold.
+// multi-line texts of Chinese characters a kilometre high in the big font
+// and in a TrueType face, refused once they pass what the file may make,
+// fewer of them, imported, and a spline through 80,000 fit points, fitted
+// in pieces. The document hands the entities read over to the drawing as
+// they are: the peak is what the import holds. The second argument 1 runs
+// the clean-up the document's import runs as shipped (closing, then
+// smoothing, which makes several points of each point of a curve whose
+// points lie more than half a unit apart) on what was imported.
 struct Large {
   const char* name;
   std::string (*make)();
@@ -389,35 +393,47 @@ const Large kLarge[] = {
      false},
     {"60 MTEXT records of 5000 Chinese characters 1e6 high",
      [] { return dxf_drawings::TallChineseText(60, 5'000, 1e6); }, true},
+    {"the same in the TrueType face SimSun",
+     [] { return dxf_drawings::TallChineseText(60, 5'000, 1e6, "SimSun"); }, true},
+    {"60 MTEXT records of 2000 Chinese characters 1e6 high",
+     [] { return dxf_drawings::TallChineseText(60, 2'000, 1e6); }, true},
     {"a SPLINE through 80000 fit points", [] { return dxf_drawings::FitSpline(80'000); }, false},
 };
 
-// What the document does with a read's entities: each copied into the
-// drawing, the one read deleted.
-void CopyAsTheDocumentDoes(Dw_Operation& op) {
+// The clean-up the document's import runs on what a read brought, with the
+// options as shipped: the entities out of the drawing, closed and smoothed,
+// and back.
+void CleanUpAsShipped(CFileModule& module, Dw_Operation& op) {
   Dw_Object_List& entities = op.drawing()->object_list();
   op.clear_selectlist(false);
-  std::vector<Dw_Object*> read;
-  for (Dw_Object* o = entities.get_head(); o != nullptr; o = o->next()) read.push_back(o);
-  for (Dw_Object* e : read) {
-    entities.remove(e);
-    Dw_Object* copy = nullptr;
-    e->copy_to(copy);
-    delete e;
-    if (copy != nullptr) op.drawing()->add_object(copy);
+  g_temp_list.clear();
+  std::vector<Dw_Drawable*> geometry;
+  while (Dw_Object* o = entities.get_head()) {
+    entities.remove(o);
+    geometry.push_back(static_cast<Dw_Drawable*>(o));
   }
+  ImportCleanup steps;
+  steps.close = true;
+  steps.smooth = true;
+  CleanUpImportedGeometry(module, geometry, steps);
+  for (Dw_Drawable* e : geometry) op.drawing()->add_object(e);
 }
 
 void BM_DxfLargeEntity(benchmark::State& state) {
   const Large& l = kLarge[state.range(0)];
-  state.SetLabel(l.name);
+  const bool cleaned = state.range(1) != 0;
+  state.SetLabel(std::string(l.name) + (cleaned ? ", cleaned up as shipped" : ""));
   const std::string bytes = l.make();
-  ImportMeasured(state, bytes, l.texts, [](const CFileModule&, Dw_Operation& op) {
-    CopyAsTheDocumentDoes(op);
+  ImportMeasured(state, bytes, l.texts, [cleaned](CFileModule& module, Dw_Operation& op) {
+    if (cleaned && module.m_report.ok()) CleanUpAsShipped(module, op);
     return true;
   });
 }
-BENCHMARK(BM_DxfLargeEntity)->Apply(OverTable<std::size(kLarge)>);
+BENCHMARK(BM_DxfLargeEntity)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kLarge) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 // dxflib's parser with a creation interface that keeps nothing.
 void BM_DxflibParseOnly(benchmark::State& state) {

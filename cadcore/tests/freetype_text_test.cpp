@@ -195,6 +195,33 @@ TEST_F(FreetypeRun, AMissingFileDrawsWithTheFallbackFace) {
   EXPECT_GT(blank.advance, 0);
 }
 
+// Glyphs kept by a memo make the points loading them makes, bit for bit,
+// the first time (loaded into the memo) and every time after (taken from
+// it), wherever the pen stands: a character repeated, one from the
+// fallback face, one the face does not have.
+TEST_F(FreetypeRun, GlyphsKeptByAMemoMakeThePointsTheyMakeLoaded) {
+  Dw_Text_Style song = style("SIMSUN.TTC");
+  char const* const texts[] = {"\xD6\xD0\xCE\xC4\xD6\xD0", "Ag\xD6\xD0gA", "%%c1\xFF\xFF"};
+  for (char const* text : texts) {
+    SCOPED_TRACE(text);
+    Result loaded;
+    run(text, song, loaded, Gk_Pt(7, -3, 0));
+    ASSERT_TRUE(loaded.made);
+    Freetype_Glyph_Memo memo;
+    for (int pass = 0; pass < 2; ++pass) {
+      Result kept;
+      run(text, song, kept, Gk_Pt(7, -3, 0));
+      std::vector<Gk_Pt> const a = points(loaded), b = points(kept);
+      ASSERT_EQ(a.size(), b.size()) << "pass " << pass;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        ASSERT_EQ(a[i].x(), b[i].x()) << "pass " << pass << " point " << i;
+        ASSERT_EQ(a[i].y(), b[i].y()) << "pass " << pass << " point " << i;
+      }
+      EXPECT_EQ(kept.advance, loaded.advance);
+    }
+  }
+}
+
 TEST_F(FreetypeRun, PlacementAlignmentAndMirrors) {
   Gk_Pt const at(100, 50, 0);
   struct Case {

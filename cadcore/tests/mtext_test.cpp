@@ -141,6 +141,39 @@ TEST_F(Mtext, TextBytesBlanksBreaksAndEscapesMakeTheirOwnRuns) {
   }
 }
 
+// A watched build asks of every run as it is made, breaks and blanks too,
+// and makes no run after the one it answered false to: the text is what
+// was made up to there, placed; without a watch every run is made.
+TEST_F(Mtext, AWatchedBuildStopsAfterTheRunItRefuses) {
+  struct Case {
+    int refuse_at;  // the run the watch answers false to; 0 never
+    std::vector<std::string> runs;
+  };
+  Case const cases[] = {
+      {0, {"A", "\n", "B", " ", "C"}},
+      {1, {"A"}},
+      {2, {"A", "\n"}},
+      {4, {"A", "\n", "B", " "}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.refuse_at);
+    Dw_Mtext m(Gk_Pt(), "A\\PB C");
+    std::vector<std::string> asked;
+    m.build_draw([&](Dw_Text const& run) {
+      asked.emplace_back(run.text());
+      return static_cast<int>(asked.size()) != c.refuse_at;
+    });
+    EXPECT_EQ(asked, c.runs);
+    ASSERT_EQ(m.runs().size(), c.runs.size());
+    EXPECT_NE(m.runs().front()->draw_node(), nullptr) << "the first run is built";
+  }
+  // Built again without a watch, the text is whole.
+  Dw_Mtext whole(Gk_Pt(), "A\\PB C");
+  whole.build_draw([](Dw_Text const&) { return false; });
+  whole.build_draw();
+  EXPECT_EQ(whole.runs().size(), 5u);
+}
+
 TEST_F(Mtext, LinesGoDownByTheirSpacingStyle) {
   auto m = made("A\\PB", Gk_Pt(0, 10, 0));
   ASSERT_EQ(m->runs().size(), 3u);

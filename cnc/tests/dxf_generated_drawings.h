@@ -203,15 +203,18 @@ inline std::string BlockOfHoles(int holes) {
 
 // `records` MTEXT records of `characters` Chinese characters each (in
 // UTF-8, as a drawing of AC1021 or later writes them), `height` high, in
-// the default font with its big font.
-inline std::string TallChineseText(int records, int characters, double height) {
-  std::string text;
+// the default font with its big font, or in the TrueType face that `face`
+// names by a format code.
+inline std::string TallChineseText(int records, int characters, double height,
+                                   const std::string& face = {}) {
+  std::string text = face.empty() ? "" : "{\\f" + face + "|b0|i0|c134|p2;";
   for (int i = 0; i < characters; ++i) {
     const unsigned c = 0x4E00 + static_cast<unsigned>(i * 37 % 0x5000);
     text += static_cast<char>(0xE0 | (c >> 12));
     text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
     text += static_cast<char>(0x80 | (c & 0x3F));
   }
+  if (!face.empty()) text += "}";
   char h[32];
   std::snprintf(h, sizeof h, "%g", height);
   return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"

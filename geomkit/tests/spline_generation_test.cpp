@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "curve_test_util.h"
@@ -282,6 +283,94 @@ TEST(SplineGeneration, GenerateSplineHoldsItsOutputs) {
   EXPECT_EQ(g.fpt(), nullptr);
   EXPECT_EQ(g.m_poly, nullptr);
   EXPECT_EQ(g.generate(), 0);
+}
+
+// Fewer points than one curve takes are one fit: the polyline of
+// gr_splinegen2, point for point.
+TEST(SplineGeneration, AFitInPiecesOfFewPointsIsTheWholeFit) {
+  FitPoints pts;
+  for (int i = 0; i < 200; ++i) pts.push_back({i * 1.5, 20 * std::sin(i * 0.3), 0});
+  const double t0[3] = {1, 0, 0};
+  const double t1[3] = {0, 0, 0};
+  int count = 0;
+  double(*poly)[3] = nullptr;
+  ASSERT_EQ(
+      gr_splinegen2(3, 200, as_rows(pts), 1e-5, const_cast<double*>(t0), const_cast<double*>(t1), 0,
+                    3.0, &count, &poly, nullptr, nullptr, nullptr, nullptr),
+      0);
+  std::unique_ptr<double[][3]> owned(poly);
+  curvetest::Collect pieces;
+  ASSERT_EQ(gr_splinegen_in_pieces(200, as_rows(pts), 1e-5, t0, t1, 3.0, pieces), kCurveOk);
+  ASSERT_EQ(pieces.points.size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    curvetest::expect_point(pieces.points[i], {poly[i][0], poly[i][1], poly[i][2]}, 0.0);
+}
+
+// A sink that refuses a point stops the fit there, its answer the fit's:
+// the import stops a spline that passes what the file may make.
+TEST(SplineGeneration, ASinkThatRefusesStopsAFitInPieces) {
+  struct Refusing : curvetest::Collect {
+    int add_point(const CPoint3& p, double t) override {
+      Collect::add_point(p, t);
+      return points.size() < 100 ? kCurveOk : kCurveNoMemory;
+    }
+  } sink;
+  FitPoints pts;
+  for (int i = 0; i < 3 * kMostFitPoints; ++i) pts.push_back({i * 1.0, (i % 3) * 1.0, 0});
+  EXPECT_EQ(
+      gr_splinegen_in_pieces(3 * kMostFitPoints, as_rows(pts), 1e-5, nullptr, nullptr, 3.0, sink),
+      kCurveNoMemory);
+  EXPECT_EQ(sink.points.size(), 100u);
+}
+
+// How a fit through points round a circle of radius 100 keeps to it, away
+// from its free ends: the farthest it strays and its sharpest turn.
+struct Keeping {
+  double off = 0;
+  double turn = 0;
+};
+
+// Twelve points a turn: a fit's free end bends the curve visibly there.
+::testing::AssertionResult keeps_to_circle(int n, Keeping& k) {
+  FitPoints pts;
+  for (int i = 0; i < n; ++i) {
+    const double a = std::numbers::pi * i / 6;
+    pts.push_back({100 * std::cos(a), 100 * std::sin(a), 0});
+  }
+  curvetest::Collect out;
+  const int s = gr_splinegen_in_pieces(n, as_rows(pts), 1e-5, nullptr, nullptr, 3.0, out);
+  if (s != kCurveOk) return ::testing::AssertionFailure() << "status " << s;
+  // The polyline without the repeats the tessellation makes at a curve's
+  // end (within rounding), and where in it each fit point lies.
+  std::vector<CPoint3> q;
+  for (const CPoint3& c : out.points)
+    if (q.empty() || std::hypot(c.x - q.back().x, c.y - q.back().y) > 1e-9) q.push_back(c);
+  std::vector<std::size_t> on;
+  for (std::size_t i = 0; const auto& f : pts) {
+    while (i < q.size() && std::hypot(q[i].x - f[0], q[i].y - f[1]) > 1e-6) ++i;
+    if (i == q.size()) return ::testing::AssertionFailure() << "misses fit point " << on.size();
+    on.push_back(i);
+  }
+  for (std::size_t i = on[20]; i < on[static_cast<std::size_t>(n) - 20]; ++i) {
+    k.off = std::max(k.off, std::fabs(std::hypot(q[i].x, q[i].y) - 100));
+    const double a = std::atan2(q[i].y - q[i - 1].y, q[i].x - q[i - 1].x);
+    const double b = std::atan2(q[i + 1].y - q[i].y, q[i + 1].x - q[i].x);
+    k.turn = std::max(k.turn, std::fabs(std::remainder(b - a, 2 * std::numbers::pi)));
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Five times as many points as one curve takes: the pieces pass through
+// every one of them and keep to the circle across their joins as one curve
+// does through as many points as it takes (a piece starting without the
+// tangent of the one before, or cut where its free end bends it, strays
+// over a unit and turns sharply there).
+TEST(SplineGeneration, ManyPointsAreFittedInPiecesThatRunOnWithoutAKink) {
+  Keeping one, pieces;
+  ASSERT_TRUE(keeps_to_circle(kMostFitPoints, one));
+  ASSERT_TRUE(keeps_to_circle(5 * kMostFitPoints, pieces));
+  EXPECT_LT(pieces.off, 1.1 * one.off);
+  EXPECT_LT(pieces.turn, 1.1 * one.turn);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "annotation/font_file_memo.h"
+#include "cadcore/annotation/freetype_text.h"
 #include "cadcore/annotation/mtext.h"
 #include "cadcore/annotation/text.h"
 #include "cadcore/kernel/draw_node.h"
@@ -142,11 +143,19 @@ void Dw_Mtext::set_base_point() {
 }
 
 void Dw_Mtext::build_draw() {
+  build_draw(Run_Watch());
+}
+
+void Dw_Mtext::build_draw(Run_Watch const& watch) {
   Font_File_Memo fonts;
+  Freetype_Glyph_Memo glyphs;
   plain_.clear();
   runs_.clear();
   Gk_Pt const p = position_;
+  watch_ = watch ? &watch : nullptr;
+  stopped_ = false;
   deal_string();
+  watch_ = nullptr;
   if (!runs_.empty()) {
     if (box_height_ < 0) box_height_ = runs_.front()->text_style()->height();
     set_base_point();

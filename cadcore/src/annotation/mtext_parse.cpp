@@ -44,11 +44,13 @@ struct Dw_Mtext::Format {
 };
 
 void Dw_Mtext::create_text(std::string const& text, Format const& state) {
+  if (stopped_) return;
   Dw_Record_Pause paused;
   auto run = std::make_unique<Dw_Text>(Gk_Pt(), text.c_str());
   if (text[0] == '\n') {
     run->init_text_style(style_.get());
     runs_.push_back(std::move(run));
+    stopped_ = watch_ != nullptr && !(*watch_)(*runs_.back());
     return;
   }
   run->general().display_color(state.colour);
@@ -73,6 +75,7 @@ void Dw_Mtext::create_text(std::string const& text, Format const& state) {
   s.column_dist(state.width * state.height / 3);
   run->build_draw0();
   runs_.push_back(std::move(run));
+  stopped_ = watch_ != nullptr && !(*watch_)(*runs_.back());
 }
 
 void Dw_Mtext::end_segment(std::string& segment, Format& state) {
@@ -100,7 +103,7 @@ void Dw_Mtext::deal_string() {
   };
   std::string segment;
   std::size_t i = 0;
-  while (i < n) {
+  while (i < n && !stopped_) {
     // The start of a segment: a group opening, then format codes.
     if (s[i] == '{') ++i;
     while (i + 1 < n && s[i] == '\\') {
@@ -152,7 +155,7 @@ void Dw_Mtext::deal_string() {
     }
     // The segment's text.
     bool next_segment = false;
-    while (i < n && !next_segment) {
+    while (i < n && !next_segment && !stopped_) {
       unsigned char const c = static_cast<unsigned char>(s[i]);
       if (c == '}') {
         end_segment(segment, state);

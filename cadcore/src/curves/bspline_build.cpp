@@ -10,12 +10,9 @@
 
 namespace {
 
-// Generator precisions: the tessellation tolerance is 1 / (2 precision²).
+// Generator precision of control points: the tessellation tolerance is
+// 1 / (2 precision²).
 constexpr double kControlPrecision = 10.0;
-constexpr double kFitPrecision = 3.0;
-// Fit points closer than this to the last kept one are dropped; fixed, the
-// entity's own fit tolerance does not apply here.
-constexpr double kFitTolerance = 0.00001;
 
 void set_from_array(Gk_Pt_Set& set, double const (*pts)[3], int n) {
   set.init(n);

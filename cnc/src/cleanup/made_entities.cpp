@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "cadcore/api/make_entities.h"
 #include "cadcore/curves/lines.h"
 #include "cadcore/undo/undo_redo.h"
 #include "geomkit/lists/void_list.h"
@@ -41,8 +40,11 @@ RecordingPause::~RecordingPause() {
 Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots) {
   if (n < 1) return nullptr;
   RecordingPause pause;
-  Dw_Lines* made = nullptr;
-  api_dw_make_lines(made, const_cast<Gk_Pt*>(points), n);
+  // The points alone: the combined path is made from them when a job asks
+  // for it, so that the clean-up's polylines (thousands of points each after
+  // smoothing) hold their points once, not twice.
+  auto* made = new Dw_Lines();
+  made->init_contour(n, points);
   made->general().color(source->general().color());
   made->SetColor(source->GetColor(), false);
   if (slots == Slots::kCopy) {

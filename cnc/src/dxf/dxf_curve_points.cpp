@@ -9,6 +9,7 @@
 #include "cadcore/curves/polyline.h"
 #include "cnc/base/bspline_sample.h"
 #include "cnc/base/import_budget.h"
+#include "geomkit/curves/spline_generation.h"
 
 namespace {
 
@@ -148,9 +149,57 @@ bool FourPointRoad(Dw_Bspline& s, bool& abort, std::vector<Gk_Pt>& out) {
   return true;
 }
 
-bool SplinePoints(Dw_Bspline& s, bool& abort, std::vector<Gk_Pt>& out) {
+// Takes a tessellation's points as they come, in the plane and without
+// repeats, polling the flag and stopping one point past `most`.
+class FlatSink : public CPointSink {
+ public:
+  FlatSink(bool& abort, std::size_t most, std::vector<Gk_Pt>& out)
+      : abort_(abort), most_(most), out_(out) {}
+  int has_points() const override { return out_.empty() ? 0 : 1; }
+  int add_point(const CPoint3& p, double) override {
+    if (taken_++ % kPollEvery == 0 && AbortRequested(abort_)) {
+      stopped_ = true;
+      return kCurveBadArgument;
+    }
+    AppendFlat(out_, Gk_Pt(p.x, p.y, p.z));
+    return out_.size() <= most_ ? kCurveOk : kCurveBadArgument;
+  }
+  bool stopped() const { return stopped_; }
+
+ private:
+  bool& abort_;
+  std::size_t most_;
+  std::vector<Gk_Pt>& out_;
+  std::size_t taken_ = 0;
+  bool stopped_ = false;
+};
+
+// A spline of more fit points than one curve takes, which the kernel could
+// not fit: its fit made in pieces that run on into each other, as the
+// kernel fits them, point by point (see BulgedPoints). False for an abort.
+bool FitInPieces(Dw_Bspline& s, bool& abort, std::size_t most, std::vector<Gk_Pt>& out) {
+  const Gk_Pt_Set& fit = s.fitpts();
+  std::vector<double> rows;
+  rows.reserve(3 * static_cast<std::size_t>(fit.count()));
+  for (int i = 0; i < fit.count(); ++i)
+    rows.insert(rows.end(), {fit[i].x(), fit[i].y(), fit[i].z()});
+  const double start[3] = {s.starttangent().x(), s.starttangent().y(), 0.0};
+  const double end[3] = {s.endtangent().x(), s.endtangent().y(), 0.0};
+  FlatSink sink(abort, most, out);
+  const int status = gr_splinegen_in_pieces(
+      fit.count(), reinterpret_cast<const double(*)[3]>(rows.data()), Dw_Bspline::kFitTolerance,
+      start, end, Dw_Bspline::kFitPrecision, sink);
+  // A fit that failed makes nothing; one stopped past `most` keeps what it
+  // made, for the caller to refuse.
+  if (status != kCurveOk && out.size() <= most) out.clear();
+  return !sink.stopped();
+}
+
+bool SplinePoints(Dw_Bspline& s, bool& abort, std::size_t most, std::vector<Gk_Pt>& out) {
   if (s.built() != 0) {
     if (!CopyRun(s.segment_set().points(), s.segment_set().count(), abort, out)) return false;
+  } else if (s.ctlpts().count() == 0 && s.fitpts().count() > kMostFitPoints) {
+    if (!FitInPieces(s, abort, most, out)) return false;
   } else if (!FourPointRoad(s, abort, out)) {
     return false;
   }
@@ -191,7 +240,7 @@ bool DxfCurvePoints(Dw_Drawable& curve, bool& abort, std::vector<Gk_Pt>& out, st
       ok = PolylinePoints(static_cast<Dw_Polyline&>(curve), abort, most, out);
       break;
     case Dw_Object::kBspline:
-      ok = SplinePoints(static_cast<Dw_Bspline&>(curve), abort, out);
+      ok = SplinePoints(static_cast<Dw_Bspline&>(curve), abort, most, out);
       break;
     case Dw_Object::kArc:
     case Dw_Object::kCircle:

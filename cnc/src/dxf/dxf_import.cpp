@@ -166,11 +166,8 @@ long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool rea
   }
   DxfImport(module, scope, reader, abort, keep_axes, with_texts).Run();
   g_temp_list.clear();
-  // Imported whole, as far as the file went: a file cut short says so, and
-  // so does one whose splines were left out.
+  // Imported whole, as far as the file went: a file cut short says so.
   if (module.m_report.ok() && reader.cut_short()) module.m_report = reader.report();
-  if (module.m_report.ok() && reader.splines_left_out() > 0)
-    module.m_report = reader.LeftOutReport();
   return 1;
 }
 

@@ -10,10 +10,10 @@
 #include "cnc/dxf/dxf_palette.h"
 #include "dxf/dxf_insert_ref.h"
 #include "base/report_texts.h"
+#include "cadcore/annotation/freetype_text.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_recording_pause.h"
-#include "geomkit/curves/curve_values.h"
 
 namespace {
 
@@ -65,12 +65,13 @@ bool DxfReader::Read(const std::filesystem::path& path, bool& abort, bool texts)
 
 bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   DxfRecordingPause paused;
+  // The texts of a file repeat their characters from record to record.
+  Freetype_Glyph_Memo glyphs;
   report_ = ReadReport::Read();
   texts_ = texts;
   size_ = bytes.size();
   built_ = BudgetCounter(DxfMadeBudget(bytes.size()));
   built_passed_ = false;
-  splines_left_out_ = 0;
   DxfPairScanner scanner(bytes);
   scanner_ = &scanner;
   const bool ok = ReadPairs(scanner, abort);
@@ -79,16 +80,6 @@ bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   ResolveInserts();
   layers_.clear();  // every colour has been resolved by now
   return true;
-}
-
-ReadReport DxfReader::LeftOutReport() const {
-  ReadReport r;
-  const std::string n = std::to_string(splines_left_out_);
-  const std::string most = std::to_string(kMaxKnots);
-  r.message = n + " splines were left out: each has more than " + most + " fit points";
-  r.skipped = static_cast<std::int64_t>(splines_left_out_);
-  r.Tell(0, kDxfTextSplinesLeftOut, {n, most});
-  return r;
 }
 
 bool DxfReader::Damaged(const DxfPairScanner& scanner, const Damage& what) {

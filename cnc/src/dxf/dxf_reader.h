@@ -44,9 +44,6 @@ inline constexpr int kDxfTextGroupOutsideSection = 35191;
 inline constexpr int kDxfTextRecordOutsideSection = 35192;
 inline constexpr int kDxfTextCountBeyondFile = 35193;
 inline constexpr int kDxfTextCutShort = 35196;
-// Splines left out for their fit points (%1: how many, %2: the most one
-// curve takes).
-inline constexpr int kDxfTextSplinesLeftOut = 35198;
 // Refusals by a ceiling (%1: the file's name, %2: the ceiling).
 inline constexpr int kDxfTextTooManyRecords = 35194;
 
@@ -72,10 +69,6 @@ class DxfReader {
   bool ReadBytes(std::string_view bytes, bool& abort, bool texts);
 
   const ReadReport& report() const { return report_; }
-  // Splines of fit points alone left out because they have more of them
-  // than one curve takes (kMaxKnots), and what the import then says.
-  std::size_t splines_left_out() const { return splines_left_out_; }
-  ReadReport LeftOutReport() const;
   bool cut_short() const { return report_.detail_id == kDxfTextCutShort; }
   // The bytes of the last read, read whole or not.
   std::size_t size() const { return size_; }
@@ -186,7 +179,8 @@ class DxfReader {
   // the file may make: a few bytes of string make many glyph runs, a few
   // spline points thousands of curve points.
   void CountBuilt(std::size_t runs, std::size_t points);
-  void CountGlyphs(Dw_Text& text);
+  // The same for a built text; false once the file has passed its allowance.
+  bool CountGlyphs(const Dw_Text& text);
 
   // Colour and owner of every object made.
   long ResolveColour(const Attributes& a) const;
@@ -211,7 +205,6 @@ class DxfReader {
   // passed what the file may make.
   BudgetCounter built_{ImportBudget{}};
   bool built_passed_ = false;
-  std::size_t splines_left_out_ = 0;
   Damage damage_;
   std::size_t held_ = 0;
 

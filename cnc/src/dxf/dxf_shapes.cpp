@@ -44,6 +44,9 @@ void TextRuns(Dw_Drawable& text, std::vector<DxfRun>& out) {
     p.erase(std::unique(p.begin(), p.end(),
                         [](const Gk_Pt& a, const Gk_Pt& b) { return same_point(a, b, resabs); }),
             p.end());
+    // Kept as long as the drawing: a stroke is a few points, and hundreds
+    // of thousands of them would carry the room of their repeats.
+    p.shrink_to_fit();
     if (!run.points.empty()) out.push_back(std::move(run));
   }
 }

@@ -7,7 +7,6 @@
 #include "dxf/dxf_pairs.h"
 #include "dxf/dxf_reader.h"
 #include "dxf/dxf_values.h"
-#include "geomkit/curves/curve_values.h"
 
 namespace {
 
@@ -123,13 +122,12 @@ void DxfReader::EndSpline(const Attributes& a) {
     } else {
       // Fit points alone: the kernel's interpolation through them. The
       // points are held, and the polyline through them holds about as
-      // many at least: they count before the fit is worked out.
+      // many at least: they count before the fit is worked out. More of
+      // them than one curve takes stay unbuilt: the import fits them in
+      // pieces, counting their points as they are made.
       CountBuilt(0, fit_.size());
       spline->fitpts().init(static_cast<int>(fit_.size()), fit_.data());
       if (!damaged_) spline->build_draw();
-      // More fit points than one curve takes: left out, and said so.
-      if (!damaged_ && spline->built() == 0 && fit_.size() > static_cast<std::size_t>(kMaxKnots))
-        ++splines_left_out_;
     }
     if (spline->built() != 0) CountBuilt(1, static_cast<std::size_t>(spline->segment_set().count()));
     Add(spline, a, Record::kSpline);

@@ -23,6 +23,20 @@ constexpr int kUpsideDown = 4;
 constexpr long kStyleBackwards = 0x80;
 constexpr long kStyleUpsideDown = 0x40;
 
+constexpr std::size_t PointsOfBytes(std::size_t bytes) {
+  return (bytes + sizeof(Gk_Pt) - 1) / sizeof(Gk_Pt);
+}
+
+// What a built text holds beside its glyphs: the text, its style and its
+// glyph node, and what the heap adds to each of their blocks and to the
+// node's two arrays. A multi-line text holds one for every piece of it, and
+// every Chinese character is a piece of its own: a file of them held some
+// 35 bytes for each glyph point where the allowance reckons 24.
+constexpr std::size_t kHeapBlockBytes = 16;
+constexpr std::size_t kTextObjectPoints =
+    PointsOfBytes(sizeof(Dw_Text) + sizeof(Dw_Text_Style) + sizeof(Dw_Draw_Lines_Sets) +
+                  5 * kHeapBlockBytes);
+
 // A text in the program code page of at most kDxfMaxTextBytes, never cut
 // inside a double-byte character.
 std::string Capped(std::string text) {
@@ -47,9 +61,17 @@ Dw_Text_Style* DxfReader::StyleNamed(std::string_view name) const {
   return nullptr;
 }
 
-void DxfReader::CountGlyphs(Dw_Text& text) {
-  if (const auto* runs = dynamic_cast<const Gk_Pt_Sets*>(text.draw_node()))
-    CountBuilt(runs->ptset_count(), runs->pts_count());
+bool DxfReader::CountGlyphs(const Dw_Text& text) {
+  std::size_t runs = 0;
+  std::size_t points = 0;
+  if (const auto* node = dynamic_cast<const Gk_Pt_Sets*>(text.draw_node())) {
+    runs = node->ptset_count();
+    points = node->pts_count();
+  }
+  // Counted at what the text holds, in points' worth of bytes: the
+  // allowance is reckoned at a point each.
+  CountBuilt(runs, points + kTextObjectPoints + PointsOfBytes(runs * sizeof(unsigned long)));
+  return !built_.exceeded();
 }
 
 void DxfReader::MtextGroup(const DxfPair& pair) {
@@ -109,8 +131,9 @@ void DxfReader::EndMtext(const Attributes& a) {
     m->set_drawdir(static_cast<unsigned char>(groups_.Int(72, 1)));
     m->set_boxwid(groups_.Real(42, 0.0));
     m->general().color(ResolveColour(a));  // the runs take it as they are made
-    m->build_draw();
-    for (const auto& run : m->runs()) CountGlyphs(*run);
+    // Counted run by run as they are made: a record of thousands of
+    // Chinese characters stops where it passes what the file may make.
+    m->build_draw([this](const Dw_Text& run) { return CountGlyphs(run); });
     Add(m, a, Record::kMtext);
   }
   mtext_.clear();

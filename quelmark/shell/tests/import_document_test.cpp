@@ -148,7 +148,7 @@ TEST_F(ImportDocumentTest, TheDefaultCleanUpMakesTheSamePointsBitForBit) {
 }
 
 TEST_F(ImportDocumentTest, TheCentringIsHandedTheExtentsOfWhatTheImportSelected) {
-  // The clean-up replaces entities and the copies enter the drawing one by
+  // The clean-up replaces entities and what is left enters the drawing one by
   // one: the extents handed over must be those of the selection as it is
   // when the centring runs, side for side. A stroke of the drawing lies
   // outside them and must not count.

@@ -4,6 +4,7 @@
 // colours, "\P" line breaks, "{" and "}" groups) turned into runs, single-
 // line texts each with its own font, height, width factor and colour, placed
 // line by line in a frame.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,12 @@ class Dw_Mtext : public Dw_Drawable {
   // Parses the string into runs, places them line by line and turns them
   // by the direction; the extents are the union of the drawn runs'.
   void build_draw() override;
+  // The same, asking `watch` of every run as it is made: once it answers
+  // false no further run is made, and the text is the runs made so far. A
+  // reader counts what a file's texts hold with it before a text of many
+  // thousand glyphs is whole.
+  using Run_Watch = std::function<bool(Dw_Text const&)>;
+  void build_draw(Run_Watch const& watch);
   void draw(HDC dc, Gk_Qdc& qdc, Gk_Tran& t) override;
   // Moves the position; mode 1 moves the runs and extents along.
   void translate(Gk_Tran const& t, short mode) override;
@@ -119,6 +126,9 @@ class Dw_Mtext : public Dw_Drawable {
   bool backwards_ = false;
   std::string string_copy_;
   Gk_Vec direction_{0.0, 0.0, 0.0};
+  // While a build is watched: the watch, and whether it stopped the build.
+  Run_Watch const* watch_ = nullptr;
+  bool stopped_ = false;
 };
 
 // The colour of the index of "\C" (0x00BBGGRR); -1 outside 0..255.

@@ -17,6 +17,13 @@ class Dw_Bspline : public Dw_Geom {
   Dw_Bspline(Gk_Pt_List const& control, Gk_Pt_List const& fit);
   ~Dw_Bspline() override;
 
+  // How fit points are fitted: points closer than the tolerance to the last
+  // kept one are dropped (fixed, the entity's own fit tolerance does not
+  // apply), and the curve is tessellated at the precision (a tolerance of
+  // 1 / (2 precision²)).
+  static constexpr double kFitTolerance = 0.00001;
+  static constexpr double kFitPrecision = 3.0;
+
   Dw_ID object_id() const override { return kBspline; }
   // A null target becomes a new spline. The target takes the degree, the
   // points, the tangents, the knots, the fit tolerance, the flags, the

@@ -155,11 +155,13 @@ class Dw_Object {
 
   Dw_Object* next_ = nullptr;
   Dw_Object* prev_ = nullptr;
+  // The small fields together: an object is made for every stroke of an
+  // imported text, and a byte left between two pointers pads to eight.
   std::uint8_t user_flag_ = 0;
   std::uint8_t show_direction_ = 0;
   std::uint8_t show_key_points_ = 0;
-  std::int32_t obj_tag_ = -1;
   std::uint8_t obj_flag_ = 0;
+  std::int32_t obj_tag_ = -1;
   std::unique_ptr<std::int32_t[]> user_data_;
   int user_count_ = 0;  // slots allocated for this object
   std::int32_t color_index_ = 0;

@@ -36,8 +36,7 @@ struct ReadReport {
   std::int64_t line = 0;
   std::int64_t offset = -1;
   // What a writer left out because its format cannot carry it (a count of
-  // entities or records), or what a reader that read the rest left out; the
-  // person is told of it though the outcome is kRead.
+  // entities or records); readers leave it 0.
   std::int64_t skipped = 0;
   // A read refused for making more than its budget allows: the limit it
   // passed, which the language text text_id shows with the file's name in

@@ -27,6 +27,23 @@ int gr_splinegen2(int degree, int n, double (*pts)[3], double fit_tol, double* s
                   double (**poly)[3], int* ctrl_count, double (**ctrl)[3], int* knot_count,
                   double** knots);
 
+// The most fit points one open fit takes: its knots, with the three copies
+// of the first that clamp it, are no more than kMaxKnots.
+inline constexpr int kMostFitPoints = kMaxKnots - 2;
+
+// The open fit of GetFittingSpline through more points than one curve
+// takes, in consecutive curves of at most kMostFitPoints points: each starts
+// on the point where the one before was cut, with the one before's
+// derivative there, so that the whole runs on without a kink, and each is
+// fitted some points past its cut, so that its free end does not bend what
+// is kept. The tessellation of gr_splinegen2 at `precision` goes to `sink`
+// as it is made, cut by cut (a point where two curves meet once); a sink
+// that answers other than kCurveOk stops the fit with its answer. Answers
+// the library status; fewer points than one curve takes are fitted whole.
+int gr_splinegen_in_pieces(int n, const double (*pts)[3], double fit_tol,
+                           const double* start_tangent, const double* end_tangent, double precision,
+                           CPointSink& sink);
+
 // Inputs and outputs of one gr_splinegen2 call. Copying is refused: the
 // object owns its arrays.
 class Generate_Spline {

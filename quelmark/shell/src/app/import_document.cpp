@@ -187,15 +187,14 @@ Dw_Rect_Union AddImported(Dw_Operation& op, ImportedEntities& imported, CLongWor
       __builtin_prefetch(imported.geometry[ahead]);
     Dw_Drawable* e = imported.geometry[i];
     work.Report(static_cast<double>(i) / count);
-    Dw_Object* copy = nullptr;
-    e->copy_to(copy);
-    delete e;
-    if (copy == nullptr) continue;
-    auto* c = static_cast<Dw_Drawable*>(copy);
-    c->build_draw();
-    c->show_key_points(key_points);
-    op.drawing()->add_object(c);
-    if (op.add_entity_to_selection_quickly(c, false)) extents.add_extents(*c);
+    // The entity itself joins the drawing, recorded as made here so that
+    // Undo takes it out again: a copy would hold a large polyline's points
+    // twice until the one read was deleted.
+    e->create_cmd(nullptr);
+    e->build_draw();
+    e->show_key_points(key_points);
+    op.drawing()->add_object(e);
+    if (op.add_entity_to_selection_quickly(e, false)) extents.add_extents(*e);
   }
   for (Dw_Drawable* p : imported.pictures) {
     p->build_draw();

@@ -59,7 +59,7 @@ class CQuelmarkDoc {
   // What the import does with the file at `path`: the reader by the
   // extension, then, for the geometry it brought, the clean-up of the
   // import options (filter, close, and smoothing after a drawing reader),
-  // the DXF unit, and the copies entering the drawing selected, as one
+  // the DXF unit, and the entities entering the drawing selected, as one
   // undo step "FileLoad". Pictures turn grey on the bitmap layer.
   void ImportFile(const std::string& path);
   // A BMP file as a picture entity: the headers checked against the file's
