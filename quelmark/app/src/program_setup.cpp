@@ -4,6 +4,7 @@
 #include <string_view>
 #include <thread>
 
+#include "machine/link/stored_jobs_watch.h"
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
@@ -42,6 +43,8 @@ void SetUpApplication(CQuelmarkApp& app) {
   state.m_downloadJob = [&state](const std::string& name, bool interactive) {
     return DownloadDrawingAsJob(state, name, interactive);
   };
+  // The file page lists the jobs of the controller the link reaches now.
+  state.m_linkChanged = [] { NoteStoredJobsChanged(StoredJobsChange::kOtherController); };
   app.m_linkSource = [] { return GetMotionMgr(); };
   app.m_viewFactory = [](CQuelmarkDoc& document, CAppState& state) {
     return std::make_unique<CQuelmarkView>(document, state);

@@ -339,7 +339,7 @@ TEST_P(ControllerLink, ADownloadWithNothingToCutSaysSoBeforeAskingTheController)
 
 // The file page on screen lists the jobs of the controller: reconnected to
 // the controller started afresh without its jobs, it lists none without its
-// tab being chosen again.
+// tab being chosen again, and none once the link is found lost.
 TEST_P(ControllerLink, TheFilePageFollowsAReconnectionToTheControllerStartedAfresh) {
   CAppState state;
   CQuelmarkApp app(state);
@@ -367,6 +367,21 @@ TEST_P(ControllerLink, TheFilePageFollowsAReconnectionToTheControllerStartedAfre
   EXPECT_EQ(files->m_list.GetItemCount(), 0) << "the old controller's job is gone";
   Shot(app.MainFrame()->GetSafeHwnd(), "file_page_after_reconnection");
   EXPECT_TRUE(boxes.Texts().empty());
+
+  // A job stored on the new controller is listed; once a command finds the
+  // link lost, the page lists nothing of a controller no longer reached.
+  sim_->Core().PutFile({"new1", {4, 5, 6}, {}});
+  platform::user::SelectIndex(tab, 0);
+  Settle();
+  platform::user::SelectIndex(tab, static_cast<int>(SendMessage(tab, TCM_GETITEMCOUNT, 0, 0)) - 1);
+  Settle();
+  ASSERT_EQ(files->m_list.GetItemCount(), 1);
+  sim_->Stop();
+  platform::user::Click(panel->GetDlgItem(CMachinePanel::kHome)->m_hWnd);
+  Settle();
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(32829)});
+  ASSERT_TRUE(files->IsWindowVisible());
+  EXPECT_EQ(files->m_list.GetItemCount(), 0) << "the lost controller's job is gone";
   EndProgram(app);
 }
 

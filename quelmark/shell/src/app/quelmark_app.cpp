@@ -420,6 +420,7 @@ void CQuelmarkApp::OnLinkFound() {
   if (m_linkSearch->params_read && m_document != nullptr)
     m_document->OnControllerFound(m_linkSearch->params);
   if (m_frame != nullptr) m_frame->ShowConnection();
+  if (state_.m_linkChanged) state_.m_linkChanged();
 }
 
 void CQuelmarkApp::EndLinkSearch() {

@@ -25,9 +25,15 @@ constexpr std::array<int, 74> MakeTable() {
 }
 constexpr std::array<int, 74> kTextIds = MakeTable();
 
+bool LinkOpen(const CAppState& state) {
+  return state.m_pMotion != nullptr && state.m_pMotion->m_isOpen;
+}
+
 void SetConnected(CAppState& state, bool connected) {
+  const bool was = LinkOpen(state);
   if (state.m_pView != nullptr) state.m_pView->SetConnected(connected);
   if (state.m_pMotion != nullptr) state.m_pMotion->m_isOpen = connected;
+  if (LinkOpen(state) != was && state.m_linkChanged) state.m_linkChanged();
 }
 
 // The one answer with a text that is not a refusal or a fault.

@@ -156,6 +156,11 @@ class CAppState {
   // links it). A drawing handed over with the download flag goes through
   // it. False when nothing was downloaded.
   std::function<bool(const std::string& job_name, bool interactive)> m_downloadJob;
+  // Told when the link to the controller is made or lost, however that came
+  // about (the start's search, a result that finds the link gone): what
+  // lists the controller's stored jobs lists them afresh. The machine
+  // panel registers it; the shell never links it.
+  std::function<void()> m_linkChanged;
 
   // ---- import and preview (PREVIEW, CUSTOMER) ----
   std::string m_lastFilePath;
