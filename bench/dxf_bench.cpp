@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -90,7 +90,8 @@ void WriteEntity(Writer& w, int i) {
     default:
       w.Entity("LWPOLYLINE", "AcDbPolyline");
       w.Pair(90, "4"), w.Pair(70, "1"), w.Real(43, 0);
-      for (int k = 0; k < 4; ++k) w.Real(10, x + (k == 1 || k == 2) * 4), w.Real(20, y + (k >= 2) * 4);
+      for (int k = 0; k < 4; ++k)
+        w.Real(10, x + (k == 1 || k == 2) * 4), w.Real(20, y + (k >= 2) * 4);
       break;
   }
 }
@@ -370,8 +371,9 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // as a block and placed once (and the same holes at the top level),
 // multi-line texts of Chinese characters a kilometre high in the big font
 // and in a TrueType face, refused once they pass what the file may make,
-// fewer of them, imported, and a spline through 80,000 fit points, fitted
-// in pieces. The document hands the entities read over to the drawing as
+// fewer of them, imported, a spline through 80,000 fit points, fitted
+// in pieces, and the dense drawings of a megabyte above, for what the
+// clean-up makes of the densest ordinary drawings. The document hands the entities read over to the drawing as
 // they are: the peak is what the import holds. The second argument 1 runs
 // the clean-up the document's import runs as shipped (closing, then
 // smoothing, which makes several points of each point of a curve whose
@@ -398,6 +400,9 @@ const Large kLarge[] = {
     {"60 MTEXT records of 2000 Chinese characters 1e6 high",
      [] { return dxf_drawings::TallChineseText(60, 2'000, 1e6); }, true},
     {"a SPLINE through 80000 fit points", [] { return dxf_drawings::FitSpline(80'000); }, false},
+    {"13900 holes of 60 mm", [] { return dxf_drawings::PlateOfHoles(13'900); }, false},
+    {"9000 cable labels", [] { return dxf_drawings::CableLabels(9'000); }, true},
+    {"an edge of 25000 half circles", [] { return dxf_drawings::ScallopedEdge(25'000); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the
