@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/object.h"
@@ -77,6 +80,54 @@ std::string StitchOutline() {
   return DstHeader("rings", static_cast<int>(records.size() / 3)) + records;
 }
 
+// Shapes whose corners turn by every angle: regular polygons of 3 to 40
+// sides and stars of 5 to 12 points at three sizes, as closed polylines,
+// a saw of fine teeth and a wave whose swing grows along it, as open ones.
+std::string Shapes() {
+  std::ostringstream out;
+  out.precision(10);
+  out << "0\nSECTION\n2\nENTITIES\n";
+  const auto polyline = [&out](const std::vector<std::pair<double, double>>& points, bool closed) {
+    out << "0\nLWPOLYLINE\n8\n0\n90\n" << points.size() << "\n70\n" << (closed ? 1 : 0) << "\n";
+    for (const auto& [x, y] : points) out << "10\n" << x << "\n20\n" << y << "\n";
+  };
+  const double pi = 3.14159265358979;
+  double x = 0.0;
+  for (const double r : {0.4, 3.0, 25.0}) {
+    for (int sides = 3; sides <= 40; ++sides) {
+      std::vector<std::pair<double, double>> p;
+      for (int i = 0; i < sides; ++i)
+        p.emplace_back(x + r * std::cos(2 * pi * i / sides), r * std::sin(2 * pi * i / sides));
+      polyline(p, true);
+      x += 2.5 * r;
+    }
+    for (int tips = 5; tips <= 12; ++tips) {
+      std::vector<std::pair<double, double>> p;
+      for (int i = 0; i < 2 * tips; ++i) {
+        const double rr = i % 2 == 0 ? r : 0.45 * r;
+        p.emplace_back(x + rr * std::cos(pi * i / tips), rr * std::sin(pi * i / tips));
+      }
+      polyline(p, true);
+      x += 2.5 * r;
+    }
+  }
+  // Teeth 0.25 high, their tips closing from 40 to 20 degrees.
+  std::vector<std::pair<double, double>> saw;
+  double at = 0.0;
+  for (int i = 0; i <= 160; ++i) {
+    const double half_width = 0.25 * std::tan((40.0 - 0.125 * i) * pi / 360.0);
+    saw.emplace_back(at, -30.0);
+    saw.emplace_back(at + half_width, -29.75);
+    at += 2 * half_width;
+  }
+  polyline(saw, false);
+  std::vector<std::pair<double, double>> wave;
+  for (int i = 0; i < 600; ++i) wave.emplace_back(0.5 * i, -60.0 + 0.02 * i * std::sin(0.9 * i));
+  polyline(wave, false);
+  out << "0\nENDSEC\n0\nEOF\n";
+  return out.str();
+}
+
 struct Golden {
   const char* name;  // the file's name, which names its reader
   std::string (*bytes)();
@@ -107,6 +158,7 @@ const Golden kGolden[] = {
      0x763234c203cd32e7ull},
     {"graph_zigzag.ai", [] { return Fixture("graph_zigzag_crlf.ai"); }, false, 58, 126,
      0x50116510d5a98693ull},
+    {"shapes.dxf", Shapes, false, 140, 10'864, 0x829429a91fb6323cull},
     {"rings.dst", StitchOutline, false, 2, 640, 0x65b0b4871b31cbe5ull},
     {"nest.dxf", [] { return dxf_drawings::NestOfParts(60, 500); }, false, 29'522, 1'023'272,
      0x9d27b85591c3d289ull},
