@@ -30,6 +30,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/layer_info.h"
+#include "cnc/cleanup/cleanup_budget.h"
 #include "cnc/module/file_module.h"
 #include "dxf/dxf_insert_expansion.h"
 #include "dxf/dxf_insert_ref.h"
@@ -373,11 +374,10 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // and in a TrueType face, refused once they pass what the file may make,
 // fewer of them, imported, a spline through 80,000 fit points, fitted
 // in pieces, and the dense drawings of a megabyte above, for what the
-// clean-up makes of the densest ordinary drawings. The document hands the entities read over to the drawing as
-// they are: the peak is what the import holds. The second argument 1 runs
-// the clean-up the document's import runs as shipped (closing, then
-// smoothing, which makes several points of each point of a curve whose
-// points lie more than half a unit apart) on what was imported.
+// clean-up makes of the densest ordinary drawings. The document hands the entities read over to the
+// drawing as they are: the peak is what the import holds. The second argument 1 runs the clean-up
+// the document's import runs as shipped (closing, then smoothing, which makes several points of
+// each point of a curve whose points lie more than half a unit apart) on what was imported.
 struct Large {
   const char* name;
   std::string (*make)();
@@ -406,9 +406,10 @@ const Large kLarge[] = {
 };
 
 // The clean-up the document's import runs on what a read brought, with the
-// options as shipped: the entities out of the drawing, closed and smoothed,
-// and back.
-void CleanUpAsShipped(CFileModule& module, Dw_Operation& op) {
+// options as shipped and the allowance of a file of `bytes`: the entities
+// out of the drawing, closed and smoothed, and back. False when the
+// clean-up stopped at its allowance.
+bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes) {
   Dw_Object_List& entities = op.drawing()->object_list();
   op.clear_selectlist(false);
   g_temp_list.clear();
@@ -420,8 +421,10 @@ void CleanUpAsShipped(CFileModule& module, Dw_Operation& op) {
   ImportCleanup steps;
   steps.close = true;
   steps.smooth = true;
-  CleanUpImportedGeometry(module, geometry, steps);
+  steps.allowance = cleanup::CleanupAllowanceFor(bytes);
+  const bool whole = CleanUpImportedGeometry(module, geometry, steps);
   for (Dw_Drawable* e : geometry) op.drawing()->add_object(e);
+  return whole;
 }
 
 void BM_DxfLargeEntity(benchmark::State& state) {
@@ -429,8 +432,10 @@ void BM_DxfLargeEntity(benchmark::State& state) {
   const bool cleaned = state.range(1) != 0;
   state.SetLabel(std::string(l.name) + (cleaned ? ", cleaned up as shipped" : ""));
   const std::string bytes = l.make();
-  ImportMeasured(state, bytes, l.texts, [cleaned](CFileModule& module, Dw_Operation& op) {
-    if (cleaned && module.m_report.ok()) CleanUpAsShipped(module, op);
+  // A clean-up that stops at its allowance says so in the run's output.
+  ImportMeasured(state, bytes, l.texts, [cleaned, &bytes](CFileModule& module, Dw_Operation& op) {
+    if (cleaned && module.m_report.ok() && !CleanUpAsShipped(module, op, bytes.size()))
+      std::fputs("the clean-up stopped at its allowance\n", stderr);
     return true;
   });
 }

@@ -66,6 +66,8 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
     if (e == nullptr || !closing_kind(e)) continue;
     Gk_Pt_Set& c = piece_contour(e);
     const int n = c.count();
+    // Past the budget's work the curves not reached take no part.
+    if (!budget_.Work(static_cast<std::size_t>(n))) break;
     if (!finite_points(c.points(), n)) continue;
     char state = Intake::kAsRead;
     if (n >= 1) {
@@ -109,7 +111,7 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
       index.insert(c[0], id, curves[i]->GetColor());
       index.insert(c[c.count() - 1], id, curves[i]->GetColor());
     }
-    for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (std::size_t i = 0; i < curves.size() && !stopped(); ++i) {
       if (in.state[i] == Intake::kGap && absorbed[i] == 0)
         replaced[i] = rescue(i, curves, index, absorbed);
     }
@@ -121,6 +123,12 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
     if (const std::size_t ahead = i + kEntitiesAhead; ahead < curves.size() && left(ahead))
       __builtin_prefetch(curves[ahead]);
     if (!left(i) || absorbed[i] != 0) continue;
+    // Past the budget a piece stays as it is (a chain made for it stays
+    // as made).
+    if (stopped()) {
+      if (replaced[i] != nullptr) keep(replaced[i]);
+      continue;
+    }
     sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
   }
 }
@@ -135,7 +143,7 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
     index.erase(c[c.count() - 1], static_cast<std::int64_t>(i), colour);
   };
   take_out(at);
-  Chain chain = chain_of(piece_contour(start));
+  StartedChain chain(piece_contour(start), budget_);
   const GrowResult grown = grow_by_lowest(
       chain, colour, index, kJoinTol,
       [&curves](std::int64_t id) -> const Gk_Pt_Set& {
@@ -147,11 +155,11 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
         absorbed[i] = 1;
         discard(curves[i]);
       });
+  charge_searches(index);
   if (grown.joined == 0) return nullptr;
   if (grown.closed) chain.push_back(chain.front());
   discard(start);
-  const std::vector<Gk_Pt> points(chain.begin(), chain.end());
-  Dw_Lines* made = make_lines(points, start, Slots::kCopy);
+  Dw_Lines* made = make_lines(chain.points(), start, Slots::kCopy);
   made_temporary(made);
   return made;
 }
@@ -175,6 +183,7 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
     // A there-and-back of two segments: its first segment goes on as an
     // open piece.
     const Gk_Pt first_segment[2] = {c[0], c[1]};
+    budget_.Hold(2 + kEntityPoints);
     Dw_Lines* segment = make_lines(first_segment, 2, e, Slots::kCopy);
     discard(e);
     made_listed(segment);
@@ -208,8 +217,14 @@ void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
 
 void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                              bool close_open, PassOutput& result) {
+  CleanupBudget unlimited;
+  close_contours(module, input, close_open, result, unlimited);
+}
+
+void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                             bool close_open, PassOutput& result, CleanupBudget& budget) {
   const double tol = module.m_dCloseTol;
-  ContourCloser closer(tol, close_open);
+  ContourCloser closer(tol, close_open, &budget);
   std::vector<Dw_Drawable*> open;
   {
     ContourCloser::Intake in;
@@ -229,7 +244,7 @@ void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*
   } else if (open.size() == 1) {
     // The one open piece may be a chain of near-closed pieces made above:
     // left alone it stays, which for a made chain means the new list.
-    if (close_open)
+    if (close_open && !closer.stopped())
       closer.close_single(open.front());
     else
       closer.keep(open.front());

@@ -12,26 +12,22 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
   std::size_t i = 0;
   while (i < open.size()) {
     Dw_Drawable* start = open[i];
-    const Gk_Pt_Set& first = piece_contour(start);
-    Gk_Pt ends[2] = {first[0], first[first.count() - 1]};
-    Chain chain;
+    StartedChain chain(piece_contour(start), budget_);
     int joined = 0;
     bool closed = false;
     std::size_t j = i + 1;
-    while (j < open.size()) {
+    // Once the budget has passed, every piece stays pending as it is.
+    while (j < open.size() && !stopped()) {
       Dw_Drawable* piece = open[j];
       if (piece->GetColor() != start->GetColor()) break;
       const Gk_Pt_Set& c = piece_contour(piece);
+      const Gk_Pt ends[2] = {chain.front(), chain.back()};
       const int state = end_state(ends, c, tol, false);
-      if (state < 0) break;
-      if (joined == 0) chain = chain_of(first);
-      join_piece(chain, c, state);
+      if (state < 0 || !chain.join(c, state)) break;
       discard(piece);
       ++joined;
-      ends[0] = chain.front();
-      ends[1] = chain.back();
       ++j;
-      if (chain_meets_itself(chain, tol)) {
+      if (chain.meets_itself(tol)) {
         chain.push_back(chain.front());
         closed = true;
         break;
@@ -43,8 +39,7 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
       continue;
     }
     discard(start);
-    const std::vector<Gk_Pt> points(chain.begin(), chain.end());
-    Dw_Lines* made = make_lines(points, start, Slots::kCopy);
+    Dw_Lines* made = make_lines(chain.points(), start, Slots::kCopy);
     if (closed) {
       out_.add(made);
     } else {

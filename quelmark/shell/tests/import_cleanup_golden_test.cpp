@@ -4,8 +4,10 @@
 // (holes, cable labels, scalloped edges, a nest of parts). The figures were
 // taken from the clean-up as it was before its angle tests were made cheap
 // and its work was counted; any change in what it decides or computes for
-// these drawings changes a point and so the figure.
-#include <gtest/gtest.h>
+// these drawings changes a point and so the figure. Each of them is
+// within the clean-up's allowance for its size: it is cleaned up whole,
+// without a word.
+#include <gmock/gmock.h>
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "document_fixture.h"
 #include "dst_encoder.h"
 #include "dxf_generated_drawings.h"
+#include "platform/dialogs/message_box.h"
 
 namespace {
 
@@ -202,7 +205,9 @@ TEST_F(ImportCleanupGoldenTest, OrdinaryDrawingsAreCleanedUpAsBefore) {
     state_.m_bRDxfFont = g.texts;
     const std::string bytes = g.bytes();
     ASSERT_FALSE(bytes.empty());
+    platform::ScriptedMessageBoxes boxes;
     Doc().ImportFile(Write(g.name, bytes));
+    EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty()) << "the clean-up went through the whole";
     const DrawingFigure f = Figure();
     EXPECT_EQ(f.entities, g.entities);
     EXPECT_EQ(f.points, g.points);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -18,6 +19,7 @@
 #include "cnc/cleanup/address_set.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
 #include "shell/document/import_cleanup.h"
@@ -32,6 +34,9 @@
 namespace {
 
 constexpr int kNothingImported = 35161;
+// The clean-up stopped at its allowance: the contours it had not reached
+// were imported as the file holds them.
+constexpr int kCleanupStopped = 35162;
 constexpr int kImportCommand = 32786;
 
 // The program's open-file dialog in the import command's mode, with the
@@ -290,7 +295,10 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   steps.close = state_.m_iClose != 0;
   steps.close_tolerance = state_.m_dCloseLen;
   steps.smooth = state_.m_bDstGuanghua && drawing_reader;
-  CleanUpImportedGeometry(m_fileModule, imported.geometry, steps);
+  std::error_code size_error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
+  steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
+  const bool cleaned_whole = CleanUpImportedGeometry(m_fileModule, imported.geometry, steps);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
     // The file held nothing this import reads (only texts while texts are
@@ -321,6 +329,12 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);
+  // Said once the drawing shows what came in.
+  if (!cleaned_whole) {
+    const std::string text = FormatText(GetLangString(kCleanupStopped),
+                                        {std::filesystem::path(path).filename().string()});
+    MessageBox(view->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+  }
 }
 
 void CQuelmarkDoc::PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures,
