@@ -47,18 +47,18 @@ GrowResult grow_by_lowest(StartedChain& chain, int group, NearPointIndex& index,
   }
 }
 
-// The largest |x| or |y| of the first and last points of the contours.
-template <typename Pieces, typename ContourOf>
-double ends_extent(const Pieces& pieces, ContourOf&& contour_of) {
+// The largest |x| or |y| of the first and last points of the pieces.
+inline double ends_extent(const std::vector<Dw_Drawable*>& pieces) {
   double extent = 0.0;
   auto grow = [&extent](double v) {
     v = v < 0 ? -v : v;
     if (v > extent) extent = v;  // a NaN never raises it
   };
-  for (const auto& piece : pieces) {
-    const Gk_Pt_Set* c = contour_of(piece);
-    if (c == nullptr || c->count() < 1) continue;
-    for (const Gk_Pt& p : {(*c)[0], (*c)[c->count() - 1]}) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    prefetch_pieces(pieces, i);
+    const Gk_Pt_Set& c = piece_contour(pieces[i]);
+    if (c.count() < 1) continue;
+    for (const Gk_Pt& p : {c[0], c[c.count() - 1]}) {
       grow(p.x());
       grow(p.y());
     }
@@ -74,13 +74,13 @@ class PendingEnds {
  public:
   PendingEnds(double tol, const std::vector<Dw_Drawable*>& pieces, const ContourCloser& closer)
       : pieces_(pieces),
-        index_(tol, ends_extent(pieces, [](Dw_Drawable* e) { return &piece_contour(e); })),
+        index_(tol, ends_extent(pieces)),
         free_(pieces.size(), 0),
         ends_(pieces.size()) {
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (i + kEntitiesAhead < pieces.size()) closer.prefetch_mark(pieces[i + kEntitiesAhead]);
-      prefetch_entities(pieces, i);
+      prefetch_pieces(pieces, i);
       if (!closer.pending(pieces[i])) continue;
       free_[i] = 1;
       put(i, true);

@@ -11,6 +11,7 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
                                std::vector<Dw_Drawable*>& pending) {
   std::size_t i = 0;
   while (i < open.size()) {
+    prefetch_pieces(open, i);
     Dw_Drawable* start = open[i];
     StartedChain chain(piece_contour(start), budget_);
     int joined = 0;
@@ -53,7 +54,9 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
 std::vector<Dw_Drawable*> usable_pieces(const std::vector<Dw_Drawable*>& pieces) {
   std::vector<Dw_Drawable*> out;
   out.reserve(pieces.size());
-  for (Dw_Drawable* e : pieces) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    prefetch_entities(pieces, i);
+    Dw_Drawable* e = pieces[i];
     const Gk_Pt_Set* c = e != nullptr ? curve_contour(e) : nullptr;
     if (c != nullptr && c->count() >= 1 && finite_points(c->points(), c->count())) out.push_back(e);
   }

@@ -204,7 +204,9 @@ void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending, Grid
     hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n - 1.0));
   };
   std::vector<int> listed;
-  for (Dw_Drawable* e : pieces) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    cleanup::prefetch_pieces(pieces, i);
+    Dw_Drawable* e = pieces[i];
     const Gk_Pt_Set& contour = cleanup::piece_contour(e);
     listed.clear();
     for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) {

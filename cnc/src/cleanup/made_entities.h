@@ -40,6 +40,14 @@ inline constexpr std::size_t kEntitiesAhead = 8;
 inline void prefetch_entities(const std::vector<Dw_Drawable*>& entities, std::size_t i) {
   if (i + kEntitiesAhead < entities.size()) __builtin_prefetch(entities[i + kEntitiesAhead]);
 }
+// The same for a walk over curves that reads each one's points: the points
+// of the curve half as far ahead are asked for too (its object was asked
+// for some steps before).
+inline void prefetch_pieces(const std::vector<Dw_Drawable*>& pieces, std::size_t i) {
+  prefetch_entities(pieces, i);
+  if (const std::size_t half = i + kEntitiesAhead / 2; half < pieces.size())
+    __builtin_prefetch(piece_contour(pieces[half]).points());
+}
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
 

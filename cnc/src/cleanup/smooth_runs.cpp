@@ -43,6 +43,7 @@ bool copy_run(std::span<const Gk_Pt> run, PointBuffer& out) {
 // does not have the room.
 bool control_points(std::span<const Gk_Pt> run, double h, double m,
                     CountedBuffer<dpoint2D>& control) {
+  control.items().clear();
   if (!control.reserve(run.size() + 2)) return false;
   control.push_back(dpoint2D{});
   control.push_back(dpoint2D{run.front().x(), run.front().y()});
@@ -122,12 +123,15 @@ bool smooth_polyline_runs(std::span<const Gk_Pt> in, PointBuffer& out, double a,
                           CleanupBudget& budget) {
   if (in.size() < 2) return copy_run(in, out);
   const TurnBelow corner(120.0 - (a - 0.1) * 30.0);
+  // The runs' control points, in room taken once for all of them.
+  CountedBuffer<dpoint2D> control(budget);
   std::size_t start = 0;  // each run is in[start .. i]
   for (std::size_t i = 1; i < in.size(); ++i) {
     const bool last = i + 1 == in.size();
     if (!last && !corner(in[i - 1], in[i], in[i + 1])) continue;
     const std::span<const Gk_Pt> run = in.subspan(start, i - start + 1);
-    if (!(run.size() > 4 ? smooth_run(run, out, a, budget) : copy_run(run, out))) return false;
+    if (!(run.size() > 4 ? smooth_run(run, out, a, budget, control) : copy_run(run, out)))
+      return false;
     start = i;  // the corner starts the next run
   }
   if (same(in.front(), in.back())) {
@@ -146,6 +150,12 @@ void smooth_polyline_runs(const Points& in, Points& out, double a) {
 }
 
 bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupBudget& budget) {
+  CountedBuffer<dpoint2D> control(budget);
+  return smooth_run(run, out, a, budget, control);
+}
+
+bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupBudget& budget,
+                CountedBuffer<dpoint2D>& control) {
   const std::size_t n = run.size();
   if (!budget.Work(n)) return false;
   double length = 0.0;
@@ -156,7 +166,6 @@ bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupB
   double h = mean;
   if (mean < 0.5) h = length <= 2.5 ? 0.2 * length : 0.5;
   const bool closed = same(run.front(), run.back());
-  CountedBuffer<dpoint2D> control(budget);
   if (!control_points(run, h, std::min(h / 2, a), control)) return false;
 
   const auto c = static_cast<long>(control.size()) - 1;

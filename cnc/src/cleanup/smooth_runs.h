@@ -50,6 +50,9 @@ void smooth_polyline_runs(const Points& in, Points& out, double a);
 // of control points, with at least 2 samples), appended to `out`. False as
 // above.
 bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupBudget& budget);
+// The same with the room for its control points given (and used again).
+bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupBudget& budget,
+                CountedBuffer<dpoint2D>& control);
 void smooth_run(const Points& run, Points& out, double a);
 
 // x and y of the points scaled about the centre of `to` so that their
