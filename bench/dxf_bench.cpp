@@ -373,8 +373,11 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // multi-line texts of Chinese characters a kilometre high in the big font
 // and in a TrueType face, refused once they pass what the file may make,
 // fewer of them, imported, a spline through 80,000 fit points, fitted
-// in pieces, and the dense drawings of a megabyte above, for what the
-// clean-up makes of the densest ordinary drawings. The document hands the entities read over to the
+// in pieces, the dense drawings of a megabyte above, for what the
+// clean-up makes of the densest ordinary drawings, and files whose pieces
+// the clean-up's closing would copy whole (closed where they lie, or
+// chained end to end) or look up by the hundred thousand (strokes placed
+// on a grid). The document hands the entities read over to the
 // drawing as they are: the peak is what the import holds. The second argument 1 runs the clean-up
 // the document's import runs as shipped (closing, then smoothing, which makes several points of
 // each point of a curve whose points lie more than half a unit apart) on what was imported.
@@ -403,6 +406,12 @@ const Large kLarge[] = {
     {"13900 holes of 60 mm", [] { return dxf_drawings::PlateOfHoles(13'900); }, false},
     {"9000 cable labels", [] { return dxf_drawings::CableLabels(9'000); }, true},
     {"an edge of 25000 half circles", [] { return dxf_drawings::ScallopedEdge(25'000); }, false},
+    {"100 LWPOLYLINEs of 701 vertices of bulge 1, each closed",
+     [] { return dxf_drawings::BulgedZigzagPieces(100, 701); }, false},
+    {"45 LWPOLYLINEs of 1000 vertices of bulge 1 end to end",
+     [] { return dxf_drawings::ArcsEndToEnd(45, 1000); }, false},
+    {"a block of 100 strokes placed 70 x 70 times",
+     [] { return dxf_drawings::StrokesPlaced(100, 70, 70); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the

@@ -149,4 +149,29 @@ TEST_F(CleanupBudgetTest, ClosingStopsJoiningAtTheAllowance) {
   }
 }
 
+// A piece whose ends lie within the tolerance is closed where it lies, and
+// its cutting path is then rebuilt, a copy of its points: with the room for
+// that copy it is closed, without it it stays as it was (its last vertex
+// where it was) and the budget has passed.
+TEST_F(CleanupBudgetTest, ClosingInPlaceTakesTheRoomOfTheCuttingPath) {
+  Pts near_closed = arc(1000, 0, 0, 1.999 * std::numbers::pi);
+  const Gk_Pt first = near_closed.front();
+  const Gk_Pt last = near_closed.back();
+  ASSERT_LT(std::hypot(first.x() - last.x(), first.y() - last.y()), 0.2);
+  for (const bool room : {true, false}) {
+    SCOPED_TRACE(room ? "with room" : "without room");
+    Dw_Lines* piece = pool.polyline(near_closed);
+    const std::size_t read = held_by({piece});
+    CleanupBudget budget(CleanupAllowance{read + (room ? 1000 : 999), ~std::size_t{0}});
+    budget.Hold(read);
+    cleanup::PassOutput out;
+    cleanup::close_contours(module, {piece}, false, out, budget);
+    EXPECT_TRUE(out.added.empty());
+    EXPECT_TRUE(out.removed.empty());
+    EXPECT_EQ(budget.passed(), !room);
+    const Pts after = contour_points(piece);
+    EXPECT_TRUE(same_points({after.back()}, {room ? first : last}));
+  }
+}
+
 }  // namespace

@@ -181,8 +181,9 @@ class ContourCloser {
   // Sorts one piece by its ends (the rule for input and rescued pieces).
   void sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open);
   // A piece of four vertices or more whose ends lie within the tolerance,
-  // closed exactly: the last vertex moves onto the first.
-  void close_in_place(Dw_Drawable* e, Gk_Pt_Set& c);
+  // closed exactly: the last vertex moves onto the first. False, with the
+  // piece as it was, when the budget has not the room for its cutting path.
+  bool close_in_place(Dw_Drawable* e, Gk_Pt_Set& c);
 
   double tol_;
   bool close_open_;

@@ -80,8 +80,7 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
       const bool within_tol = near_square(c[0], c[n - 1], tol_);
       if (open_ended(c)) {
         if (within_tol) state = Intake::kGap;
-      } else if (n >= 4 && within_tol) {
-        close_in_place(e, c);
+      } else if (n >= 4 && within_tol && close_in_place(e, c)) {
         state = Intake::kSorted;
       }
     }
@@ -193,24 +192,32 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
   close_in_place(e, c);
 }
 
-void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
+bool ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
   // The cutting path follows the move, which is recorded when a command is
   // open.
   auto* curve = static_cast<Dw_Geom*>(e);
   const bool made_here = temporary(e);
-  if (!made_here) curve->bakup();
   Gk_Pt& last = c.points()[c.count() - 1];
   // A contour closed to the last bit already (every closed polyline a
   // file brings) has no vertex to move, so nothing for its cutting path to
   // follow: rebuilding it would make a large import allocate and copy a
-  // path per part that nothing asked for.
-  if (!made_here && same_bits(last, c[0])) return;
+  // path per part that nothing asked for. The rebuilt path is a copy of the
+  // contour, counted first: without the room the piece stays as it is (a
+  // chain made here as made).
+  const bool moves = made_here || !same_bits(last, c[0]);
+  if (moves && !budget_.Take(static_cast<std::size_t>(c.count()))) {
+    if (made_here) keep(e);
+    return false;
+  }
+  if (!made_here) curve->bakup();
+  if (!moves) return true;
   last = c[0];
   curve->UpEdgeNew();
   if (made_here) {
     curve->build_draw();
     keep(e);
   }
+  return true;
 }
 
 }  // namespace cleanup

@@ -23,22 +23,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// `pieces` open LWPOLYLINEs of `vertices` vertices of bulge 1 each, every
-// one starting where the one before ends: the first pass of closing chains
-// them all into one.
-std::string ArcsEndToEnd(int pieces, int vertices) {
-  std::string out = "0\nSECTION\n2\nENTITIES\n";
-  double x = 0.0;
-  for (int p = 0; p < pieces; ++p) {
-    out += "0\nLWPOLYLINE\n8\n0\n90\n" + std::to_string(vertices) + "\n70\n0\n";
-    for (int v = 0; v < vertices; ++v) {
-      out += "10\n" + std::to_string(x) + "\n20\n0\n42\n" + (v + 1 < vertices ? "1" : "0") + "\n";
-      if (v + 1 < vertices) x += 99.0;
-    }
-  }
-  return out + "0\nENDSEC\n0\nEOF\n";
-}
-
 class ImportCleanupAllowanceTest : public shell_test::DocumentTest {
  protected:
   void SetUp() override {
@@ -99,7 +83,7 @@ TEST_F(ImportCleanupAllowanceTest, BeyondTheAllowanceTheContoursStayAsReadAndThe
   const Case cases[] = {
       {"zigzag.dxf", dxf_drawings::BulgedZigzag(20'000), true},
       {"vertices.dxf", dxf_drawings::BulgedVertices(8'000), true},
-      {"end_to_end.dxf", ArcsEndToEnd(30, 600), false},
+      {"end_to_end.dxf", dxf_drawings::ArcsEndToEnd(30, 600), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
