@@ -19,8 +19,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -30,6 +30,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/base/layer_info.h"
+#include "cnc/cleanup/cleanup_budget.h"
 #include "cnc/module/file_module.h"
 #include "dxf/dxf_insert_expansion.h"
 #include "dxf/dxf_insert_ref.h"
@@ -90,7 +91,8 @@ void WriteEntity(Writer& w, int i) {
     default:
       w.Entity("LWPOLYLINE", "AcDbPolyline");
       w.Pair(90, "4"), w.Pair(70, "1"), w.Real(43, 0);
-      for (int k = 0; k < 4; ++k) w.Real(10, x + (k == 1 || k == 2) * 4), w.Real(20, y + (k >= 2) * 4);
+      for (int k = 0; k < 4; ++k)
+        w.Real(10, x + (k == 1 || k == 2) * 4), w.Real(20, y + (k >= 2) * 4);
       break;
   }
 }
@@ -370,12 +372,15 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // as a block and placed once (and the same holes at the top level),
 // multi-line texts of Chinese characters a kilometre high in the big font
 // and in a TrueType face, refused once they pass what the file may make,
-// fewer of them, imported, and a spline through 80,000 fit points, fitted
-// in pieces. The document hands the entities read over to the drawing as
-// they are: the peak is what the import holds. The second argument 1 runs
-// the clean-up the document's import runs as shipped (closing, then
-// smoothing, which makes several points of each point of a curve whose
-// points lie more than half a unit apart) on what was imported.
+// fewer of them, imported, a spline through 80,000 fit points, fitted
+// in pieces, the dense drawings of a megabyte above, for what the
+// clean-up makes of the densest ordinary drawings, and files whose pieces
+// the clean-up's closing would copy whole (closed where they lie, or
+// chained end to end) or look up by the hundred thousand (strokes placed
+// on a grid). The document hands the entities read over to the
+// drawing as they are: the peak is what the import holds. The second argument 1 runs the clean-up
+// the document's import runs as shipped (closing, then smoothing, which makes several points of
+// each point of a curve whose points lie more than half a unit apart) on what was imported.
 struct Large {
   const char* name;
   std::string (*make)();
@@ -398,12 +403,22 @@ const Large kLarge[] = {
     {"60 MTEXT records of 2000 Chinese characters 1e6 high",
      [] { return dxf_drawings::TallChineseText(60, 2'000, 1e6); }, true},
     {"a SPLINE through 80000 fit points", [] { return dxf_drawings::FitSpline(80'000); }, false},
+    {"13900 holes of 60 mm", [] { return dxf_drawings::PlateOfHoles(13'900); }, false},
+    {"9000 cable labels", [] { return dxf_drawings::CableLabels(9'000); }, true},
+    {"an edge of 25000 half circles", [] { return dxf_drawings::ScallopedEdge(25'000); }, false},
+    {"100 LWPOLYLINEs of 701 vertices of bulge 1, each closed",
+     [] { return dxf_drawings::BulgedZigzagPieces(100, 701); }, false},
+    {"45 LWPOLYLINEs of 1000 vertices of bulge 1 end to end",
+     [] { return dxf_drawings::ArcsEndToEnd(45, 1000); }, false},
+    {"a block of 100 strokes placed 70 x 70 times",
+     [] { return dxf_drawings::StrokesPlaced(100, 70, 70); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the
-// options as shipped: the entities out of the drawing, closed and smoothed,
-// and back.
-void CleanUpAsShipped(CFileModule& module, Dw_Operation& op) {
+// options as shipped and the allowance of a file of `bytes`: the entities
+// out of the drawing, closed and smoothed, and back. False when the
+// clean-up stopped at its allowance.
+bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes) {
   Dw_Object_List& entities = op.drawing()->object_list();
   op.clear_selectlist(false);
   g_temp_list.clear();
@@ -415,8 +430,10 @@ void CleanUpAsShipped(CFileModule& module, Dw_Operation& op) {
   ImportCleanup steps;
   steps.close = true;
   steps.smooth = true;
-  CleanUpImportedGeometry(module, geometry, steps);
+  steps.allowance = cleanup::CleanupAllowanceFor(bytes);
+  const bool whole = CleanUpImportedGeometry(module, geometry, steps);
   for (Dw_Drawable* e : geometry) op.drawing()->add_object(e);
+  return whole;
 }
 
 void BM_DxfLargeEntity(benchmark::State& state) {
@@ -424,8 +441,10 @@ void BM_DxfLargeEntity(benchmark::State& state) {
   const bool cleaned = state.range(1) != 0;
   state.SetLabel(std::string(l.name) + (cleaned ? ", cleaned up as shipped" : ""));
   const std::string bytes = l.make();
-  ImportMeasured(state, bytes, l.texts, [cleaned](CFileModule& module, Dw_Operation& op) {
-    if (cleaned && module.m_report.ok()) CleanUpAsShipped(module, op);
+  // A clean-up that stops at its allowance says so in the run's output.
+  ImportMeasured(state, bytes, l.texts, [cleaned, &bytes](CFileModule& module, Dw_Operation& op) {
+    if (cleaned && module.m_report.ok() && !CleanUpAsShipped(module, op, bytes.size()))
+      std::fputs("the clean-up stopped at its allowance\n", stderr);
     return true;
   });
 }

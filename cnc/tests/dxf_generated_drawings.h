@@ -183,6 +183,44 @@ inline std::string BulgedZigzag(int vertices) {
   return Compact(out);
 }
 
+// `pieces` LWPOLYLINEs of `vertices` vertices each, as BulgedZigzag's: an
+// odd number of vertices ends where it started along x (but for the last
+// bits of its last arc), so contour closing closes each where it lies.
+inline std::string BulgedZigzagPieces(int pieces, int vertices) {
+  std::string one = "0\nLWPOLYLINE\n90\n" + std::to_string(vertices) + "\n";
+  for (int i = 0; i < vertices; ++i) one += i % 2 == 0 ? "10\n0\n42\n1\n" : "10\n99\n42\n1\n";
+  return Compact(Repeated(one, pieces));
+}
+
+// `pieces` LWPOLYLINEs of `vertices` vertices 99 apart along x, every one
+// with bulge 1, each starting where the one before ends: contour closing
+// chains them all into one.
+inline std::string ArcsEndToEnd(int pieces, int vertices) {
+  std::string out;
+  long x = 0;
+  for (int p = 0; p < pieces; ++p) {
+    out += "0\nLWPOLYLINE\n90\n" + std::to_string(vertices) + "\n";
+    for (int v = 0; v < vertices; ++v, x += 99) out += "10\n" + std::to_string(x) + "\n42\n1\n";
+    x -= 99;
+  }
+  return Compact(out);
+}
+
+// A block of `strokes` short lines apart from each other, placed on a grid
+// of `columns` x `rows` cells: every cell makes as many open pieces, none of
+// them meeting another.
+inline std::string StrokesPlaced(int strokes, int columns, int rows) {
+  std::string block = "0\nBLOCK\n2\nS\n";
+  for (int i = 0; i < strokes; ++i) {
+    const std::string x = std::to_string(i % 10);
+    const std::string y = std::to_string(i / 10);
+    block += "0\nLINE\n10\n" + x + "\n20\n" + y + "\n11\n" + x + ".5\n21\n" + y + ".5\n";
+  }
+  return Compact("0\nINSERT\n2\nS\n70\n" + std::to_string(columns) + "\n71\n" +
+                     std::to_string(rows) + "\n44\n11\n45\n11\n",
+                 block + "0\nENDBLK\n");
+}
+
 // The same arcs as POLYLINE, VERTEX records and SEQEND.
 inline std::string BulgedVertices(int vertices) {
   std::string out = "0\nPOLYLINE\n";

@@ -2,6 +2,7 @@
 // seam of a smoothed outline, what it leaves alone, and the sampling of a
 // run's B-spline; pictures of a stitch outline before and after.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -11,8 +12,8 @@
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cleanup/smooth_runs.h"
-#include "cnc/cleanup/entity_passes.h"
 #include "cleanup_support.h"
+#include "cnc/cleanup/entity_passes.h"
 
 namespace {
 
@@ -58,6 +59,41 @@ Pts stitch_outline(int stitches, double cx = 0, double cy = 0) {
   return p;
 }
 
+// The smoothing's limits on the turn at a vertex (30 and 150 degrees when
+// thinning, 119.4 for a corner at the import's coefficient) are asked
+// without the angle; the answer is the angle's, for turns of every size
+// and sense, at every direction and length of the steps (one far longer
+// than the other, coordinates far from the origin), and for steps that
+// have no direction of their own (no length, or a length along z alone).
+TEST_F(Smoothing, TheTurnLimitsAnswerAsTheAngleDoes) {
+  std::vector<std::array<Gk_Pt, 3>> corners;
+  for (int heading = 0; heading < 360; heading += 7) {
+    for (double turn = -179.5; turn <= 180.0; turn += 0.75) {
+      for (const double far : {0.0, 1e7}) {
+        const double h = heading * std::numbers::pi / 180;
+        const double t = h + turn * std::numbers::pi / 180;
+        const Gk_Pt b(far + 3, far - 2, 0);
+        corners.push_back({Gk_Pt(b.x() - 0.4 * std::cos(h), b.y() - 0.4 * std::sin(h), 0), b,
+                           Gk_Pt(b.x() + 250 * std::cos(t), b.y() + 250 * std::sin(t), 0)});
+      }
+    }
+  }
+  const Gk_Pt o = P(1, 1);
+  corners.push_back({o, o, P(2, 1)});
+  corners.push_back({P(0, 1), o, o});
+  corners.push_back({o, Gk_Pt(1, 1, 5), P(0, 1)});
+  corners.push_back({P(0, 0), P(1e-11, 0), P(1, 1)});
+  for (const double limit : {30.0, 119.4, 150.0}) {
+    const cleanup::TurnBelow below(limit);
+    for (const auto& [a, b, c] : corners) {
+      const double angle = cleanup::turn_angle(a, b, c);
+      if (std::fabs(angle - limit) < 1e-9) continue;  // a tie may fall either way
+      EXPECT_EQ(below(a, b, c), angle < limit)
+          << limit << " at " << angle << ": " << describe({a, b, c});
+    }
+  }
+}
+
 TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
   struct Case {
     const char* what;
@@ -68,13 +104,21 @@ TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
   const Case cases[] = {
       {"width plus height below 0.5", {P(0, 0), P(0.3, 0), P(0.3, 0.19)}, true, {}},
       {"collinear vertices go, the ends stay",
-       {P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(9, 9)}, false, {P(0, 0), P(9, 9)}},
+       {P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(9, 9)},
+       false,
+       {P(0, 0), P(9, 9)}},
       {"a collinear run whose last inner vertex is within D of the first vanishes",
-       {P(0, 0), P(0.02, 0.02), P(5, 5)}, true, {}},
+       {P(0, 0), P(0.02, 0.02), P(5, 5)},
+       true,
+       {}},
       {"one beyond D stays", {P(0, 0), P(0.05, 0.05), P(5, 5)}, false, {P(0, 0), P(5, 5)}},
-      {"four corners stay as they are", {P(0, 0), P(5, 0), P(5, 5), P(0, 5)}, false,
+      {"four corners stay as they are",
+       {P(0, 0), P(5, 0), P(5, 5), P(0, 5)},
+       false,
        {P(0, 0), P(5, 0), P(5, 5), P(0, 5)}},
-      {"a short step along an axis goes", {P(0, 0), P(0, 0.002), P(5, 0.002), P(5, 5)}, false,
+      {"a short step along an axis goes",
+       {P(0, 0), P(0, 0.002), P(5, 0.002), P(5, 5)},
+       false,
        {P(0, 0), P(5, 0.002), P(5, 5)}},
   };
   for (const Case& c : cases) {
@@ -189,8 +233,8 @@ TEST_F(Smoothing, ReplacesBlockGroupsByRebuiltCopiesAndLeavesOtherKinds) {
   } free_members{{block, copy}};
   ASSERT_EQ(copy->object_list().size(), 1);
   EXPECT_NE(copy->object_list().first(), member);
-  EXPECT_TRUE(same_points(contour_points(static_cast<Dw_Drawable*>(copy->object_list().first())),
-                          square));
+  EXPECT_TRUE(
+      same_points(contour_points(static_cast<Dw_Drawable*>(copy->object_list().first())), square));
   EXPECT_TRUE(same_points(contour_points(r.added[1]), {P(0, 0), P(5, 0)}));
   EXPECT_TRUE(same_points(contour_points(r.added[2]), {P(0, 2), P(5, 2)}));
   EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{first, block, second}));

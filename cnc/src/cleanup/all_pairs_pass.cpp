@@ -15,26 +15,29 @@ void ContourCloser::all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& 
   PendingEnds ends(tol, pending, *this);
   for (std::size_t d = 0; d < pending.size(); ++d) {
     Dw_Drawable* start = pending[d];
-    if (!this->pending(start)) continue;
+    if (!ends.free(d)) continue;
     // Only later pieces are candidates; the start keeps its own mark.
     ends.index().drop_below(static_cast<std::int64_t>(d) + 1);
-    Chain chain = chain_of(piece_contour(start));
-    const GrowResult grown = grow_by_lowest(
-        chain, start->GetColor(), ends.index(), tol,
-        [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
-        [&](std::int64_t id) {
-          Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
-          ends.take_out(static_cast<std::size_t>(id));
-          clear_pending(piece);
-          discard(piece);
-        });
+    StartedChain chain(piece_contour(start), budget_);
+    const GrowResult grown =
+        stopped() ? GrowResult{}
+                  : grow_by_lowest(
+                        chain, start->GetColor(), ends.index(), tol,
+                        [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
+                        [&](std::int64_t id) {
+                          Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
+                          ends.take_out(static_cast<std::size_t>(id));
+                          clear_pending(piece);
+                          discard(piece);
+                        });
+    charge_searches(ends.index());
     if (grown.joined == 0) {
       unjoined(start);
       continue;
     }
     if (grown.closed) {
       chain.push_back(chain.front());
-    } else if (close_open_) {
+    } else if (close_open_ && !stopped()) {
       const Gk_Pt& a = chain.front();
       const Gk_Pt& b = chain.back();
       if (std::hypot(a.x() - b.x(), a.y() - b.y()) >= kChainCloseTol)
@@ -46,8 +49,8 @@ void ContourCloser::all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& 
 
 }  // namespace cleanup
 
-void CFileModule::PreSelectObj(double tol, std::vector<Dw_Drawable*>& pending,
-                               Gk_Void_List& added, Gk_Void_List& removed, bool close_open) {
+void CFileModule::PreSelectObj(double tol, std::vector<Dw_Drawable*>& pending, Gk_Void_List& added,
+                               Gk_Void_List& removed, bool close_open) {
   cleanup::ContourCloser closer(tol, close_open);
   closer.all_pairs_pass(tol, cleanup::usable_pieces(pending));
   closer.out().finish(added, removed);

@@ -21,10 +21,10 @@ struct GrowResult {
 };
 
 // contour_of(id) gives the piece's contour; on_join(id) is called after the
-// piece was joined. Stops when no piece meets an end, or when the chain's
-// ends meet each other after a join.
+// piece was joined. Stops when no piece meets an end, when the chain's ends
+// meet each other after a join, or when the budget refuses a join.
 template <typename ContourOf, typename OnJoin>
-GrowResult grow_by_lowest(Chain& chain, int group, NearPointIndex& index, double tol,
+GrowResult grow_by_lowest(StartedChain& chain, int group, NearPointIndex& index, double tol,
                           ContourOf&& contour_of, OnJoin&& on_join) {
   GrowResult r;
   for (;;) {
@@ -37,28 +37,28 @@ GrowResult grow_by_lowest(Chain& chain, int group, NearPointIndex& index, double
     const Gk_Pt_Set& piece = contour_of(id);
     const int state = end_state(ends, piece, tol, false);
     if (state < 0) return r;  // cannot happen: the index found an end near
-    join_piece(chain, piece, state);
+    if (!chain.join(piece, state)) return r;
     on_join(id);
     ++r.joined;
-    if (chain_meets_itself(chain, tol)) {
+    if (chain.meets_itself(tol)) {
       r.closed = true;
       return r;
     }
   }
 }
 
-// The largest |x| or |y| of the first and last points of the contours.
-template <typename Pieces, typename ContourOf>
-double ends_extent(const Pieces& pieces, ContourOf&& contour_of) {
+// The largest |x| or |y| of the first and last points of the pieces.
+inline double ends_extent(const std::vector<Dw_Drawable*>& pieces) {
   double extent = 0.0;
   auto grow = [&extent](double v) {
     v = v < 0 ? -v : v;
     if (v > extent) extent = v;  // a NaN never raises it
   };
-  for (const auto& piece : pieces) {
-    const Gk_Pt_Set* c = contour_of(piece);
-    if (c == nullptr || c->count() < 1) continue;
-    for (const Gk_Pt& p : {(*c)[0], (*c)[c->count() - 1]}) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    prefetch_pieces(pieces, i);
+    const Gk_Pt_Set& c = piece_contour(pieces[i]);
+    if (c.count() < 1) continue;
+    for (const Gk_Pt& p : {c[0], c[c.count() - 1]}) {
       grow(p.x());
       grow(p.y());
     }
@@ -66,37 +66,76 @@ double ends_extent(const Pieces& pieces, ContourOf&& contour_of) {
   return extent;
 }
 
-// The ends of the pending pieces by their number in the pending vector.
+// The ends of the pending pieces by their number in the pending vector, and
+// which of them are still free to join (pending when this was made, and
+// not taken out since): a walk over the pieces asks here in their order
+// instead of looking each one's mark up.
 class PendingEnds {
  public:
   PendingEnds(double tol, const std::vector<Dw_Drawable*>& pieces, const ContourCloser& closer)
-      : pieces_(pieces), index_(tol, ends_extent(pieces, [](Dw_Drawable* e) { return &piece_contour(e); })) {
+      : pieces_(pieces),
+        index_(tol, ends_extent(pieces)),
+        free_(pieces.size(), 0),
+        ends_(pieces.size()) {
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (closer.pending(pieces[i])) put(i, true);
+      if (i + kEntitiesAhead < pieces.size()) closer.prefetch_mark(pieces[i + kEntitiesAhead]);
+      prefetch_pieces(pieces, i);
+      if (!closer.pending(pieces[i])) continue;
+      free_[i] = 1;
+      put(i, true);
     }
   }
   NearPointIndex& index() { return index_; }
-  void take_out(std::size_t i) { put(i, false); }
+  bool free(std::size_t i) const { return free_[i] != 0; }
+  // Asks for what a walk in the pieces' order will look at for piece i:
+  // the cells of the queries at its ends, and its points and mark; and for
+  // the piece as many places further on, its object.
+  void prefetch(std::size_t i, const ContourCloser& closer) {
+    if (i + kEntitiesAhead < pieces_.size()) __builtin_prefetch(pieces_[i + kEntitiesAhead]);
+    if (i >= free_.size() || free_[i] == 0) return;
+    const Ends& e = ends_[i];
+    index_.prefetch(Gk_Pt(e.x0, e.y0, 0.0), e.group);
+    index_.prefetch(Gk_Pt(e.x1, e.y1, 0.0), e.group);
+    __builtin_prefetch(piece_contour(pieces_[i]).points());
+    closer.prefetch_mark(pieces_[i]);
+  }
+  void take_out(std::size_t i) {
+    free_[i] = 0;
+    put(i, false);
+  }
   const Gk_Pt_Set& contour(std::int64_t id) const {
     return piece_contour(pieces_[static_cast<std::size_t>(id)]);
   }
 
  private:
   void put(std::size_t i, bool in) {
-    const Gk_Pt_Set& c = piece_contour(pieces_[i]);
-    const int group = pieces_[i]->GetColor();
+    Ends& e = ends_[i];
+    if (in) {
+      const Gk_Pt_Set& c = piece_contour(pieces_[i]);
+      const Gk_Pt first = c[0];
+      const Gk_Pt last = c[c.count() - 1];
+      e = Ends{first.x(), first.y(), last.x(), last.y(), pieces_[i]->GetColor()};
+    }
     const auto id = static_cast<std::int64_t>(i);
-    for (const Gk_Pt& p : {c[0], c[c.count() - 1]}) {
+    for (const Gk_Pt& p : {Gk_Pt(e.x0, e.y0, 0.0), Gk_Pt(e.x1, e.y1, 0.0)}) {
       if (in)
-        index_.insert(p, id, group);
+        index_.insert(p, id, e.group);
       else
-        index_.erase(p, id, group);
+        index_.erase(p, id, e.group);
     }
   }
 
+  // A piece's ends (x and y, all the index reads) as it was put in: a
+  // piece's ends do not move while it is pending.
+  struct Ends {
+    double x0, y0, x1, y1;
+    int group;
+  };
   const std::vector<Dw_Drawable*>& pieces_;
   NearPointIndex index_;
+  std::vector<char> free_;
+  std::vector<Ends> ends_;
 };
 
 }  // namespace cleanup

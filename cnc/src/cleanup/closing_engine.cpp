@@ -55,6 +55,48 @@ bool chain_meets_itself(const Chain& chain, double tol) {
   return !chain.empty() && near_square(chain.front(), chain.back(), tol);
 }
 
+Gk_Pt StartedChain::front() const {
+  return chain_ != nullptr ? chain_->front() : start_[0];
+}
+
+Gk_Pt StartedChain::back() const {
+  return chain_ != nullptr ? chain_->back() : start_[start_.count() - 1];
+}
+
+bool StartedChain::meets_itself(double tol) const {
+  return chain_ != nullptr ? chain_meets_itself(*chain_, tol)
+                           : start_.count() > 0 && near_square(front(), back(), tol);
+}
+
+bool StartedChain::join(const Gk_Pt_Set& piece, int state) {
+  const auto add =
+      static_cast<std::size_t>(piece.count() + (chain_ != nullptr ? 0 : start_.count()));
+  // The finished chain, closed, and its polyline's object.
+  const std::size_t copy = counted_ + add + 1 + kEntityPoints;
+  if (!budget_.Work(add) || !budget_.Take(add + copy)) return false;
+  budget_.Give(copy);
+  counted_ += add;
+  if (chain_ == nullptr) chain_ = std::make_unique<Chain>(chain_of(start_));
+  join_piece(*chain_, piece, state);
+  return true;
+}
+
+void StartedChain::push_back(const Gk_Pt& p) {
+  budget_.Hold(1);
+  ++counted_;
+  chain_->push_back(p);
+}
+
+std::vector<Gk_Pt> StartedChain::points() {
+  // The room was made sure of with the last join.
+  budget_.Hold(chain_->size() + kEntityPoints);
+  return std::vector<Gk_Pt>(chain_->begin(), chain_->end());
+}
+
+void ContourCloser::charge_searches(NearPointIndex& index) {
+  budget_.Work(index.take_looked());
+}
+
 void ContourCloser::discard(Dw_Drawable* e) {
   const std::uint8_t m = mark(e);
   if ((m & (kTemporary | kListed)) == 0) {
@@ -67,11 +109,15 @@ void ContourCloser::discard(Dw_Drawable* e) {
 
 void ContourCloser::keep(Dw_Drawable* e) {
   if ((mark(e) & kTemporary) == 0) return;
-  marks_[e] = (mark(e) & ~kTemporary) | kListed;
+  marks_.set(e, static_cast<std::uint8_t>((mark(e) & ~kTemporary) | kListed));
   out_.add(e);
 }
 
 void ContourCloser::unjoined(Dw_Drawable* start) {
+  if (stopped()) {
+    keep(start);
+    return;
+  }
   const Gk_Pt_Set& c = piece_contour(start);
   const int n = c.count();
   if (n == 2) {
@@ -87,23 +133,25 @@ void ContourCloser::unjoined(Dw_Drawable* start) {
     keep(start);
     return;
   }
-  std::vector<Gk_Pt> closed(c.points(), c.points() + n);
-  closed.push_back(c[0]);
-  out_.add(make_lines(closed, start, Slots::kLeave));
-  discard(start);
+  close_single(start);
 }
 
-void ContourCloser::finish_chain(Dw_Drawable* start, const Chain& chain, Slots slots) {
+void ContourCloser::finish_chain(Dw_Drawable* start, StartedChain& chain, Slots slots) {
   discard(start);
-  const std::vector<Gk_Pt> points(chain.begin(), chain.end());
-  out_.add(make_lines(points, start, slots));
+  out_.add(make_lines(chain.points(), start, slots));
 }
 
 void ContourCloser::close_single(Dw_Drawable* piece) {
   const Gk_Pt_Set& c = piece_contour(piece);
-  std::vector<Gk_Pt> closed(c.points(), c.points() + c.count());
+  const auto n = static_cast<std::size_t>(c.count());
+  // A copy the budget has no room for leaves the piece as it is.
+  if (!budget_.Work(n) || !budget_.Take(n + 1 + kEntityPoints)) {
+    keep(piece);
+    return;
+  }
+  std::vector<Gk_Pt> closed(c.points(), c.points() + n);
   closed.push_back(c[0]);
-  out_.add(make_lines(closed, piece, Slots::kLeave));
+  out_.add(make_lines(std::move(closed), piece, Slots::kLeave));
   discard(piece);
 }
 

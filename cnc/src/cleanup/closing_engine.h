@@ -15,10 +15,12 @@
 // would find first, but find it through an index of the pieces' ends.
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
+#include "cleanup/address_map.h"
 #include "cleanup/made_entities.h"
+#include "cnc/cleanup/cleanup_budget.h"
 #include "geomkit/values/vectors.h"
 
 class Dw_Drawable;
@@ -30,7 +32,7 @@ namespace cleanup {
 class NearPointIndex;
 
 // Tolerances of contour closing besides the module's close tolerance.
-inline constexpr double kJoinTol = 0.001;      // first pass, rescue
+inline constexpr double kJoinTol = 0.001;       // first pass, rescue
 inline constexpr double kChainCloseTol = 0.01;  // grid pass closing, forced close gap
 inline constexpr double kCellLookupTol = 0.01;  // widening of a grid cell for a lookup
 inline constexpr double kCellListMargin = 0.1;  // listing margin beyond the tolerance
@@ -49,6 +51,38 @@ void join_piece(Chain& chain, const Gk_Pt_Set& piece, int state);
 // The chain's first and last vertex are near within tol.
 bool chain_meets_itself(const Chain& chain, double tol);
 
+// A chain that stays its start piece's points until its first join: most
+// pieces join nothing, and a chain of their own would copy each of them.
+// What it holds is counted: a join is refused, and joins nothing, when the
+// budget has not the room for its points and for the copy the chain becomes
+// when it is finished (or has not the work).
+class StartedChain {
+ public:
+  StartedChain(const Gk_Pt_Set& start, CleanupBudget& budget) : start_(start), budget_(budget) {}
+  ~StartedChain() { budget_.Give(counted_); }
+  StartedChain(const StartedChain&) = delete;
+  StartedChain& operator=(const StartedChain&) = delete;
+
+  bool grown() const { return chain_ != nullptr; }
+  Gk_Pt front() const;
+  Gk_Pt back() const;
+  bool meets_itself(double tol) const;
+  // Joins a piece by the state end_state gave (single false); false when
+  // the budget refuses it.
+  bool join(const Gk_Pt_Set& piece, int state);
+  // Closes a grown chain with a copy of `p`.
+  void push_back(const Gk_Pt& p);
+  // The points of a grown chain, in room of their own (for the polyline it
+  // becomes, which holds them from then on).
+  std::vector<Gk_Pt> points();
+
+ private:
+  const Gk_Pt_Set& start_;
+  CleanupBudget& budget_;
+  std::unique_ptr<Chain> chain_;
+  std::size_t counted_ = 0;
+};
+
 // Pieces a pass called on its own can work on: curves with at least one
 // vertex, all of them finite.
 std::vector<Dw_Drawable*> usable_pieces(const std::vector<Dw_Drawable*>& pieces);
@@ -59,19 +93,29 @@ int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells);
 
 class ContourCloser {
  public:
-  ContourCloser(double tol, bool close_open) : tol_(tol), close_open_(close_open) {}
+  // Without a budget, the closer counts against one without limits.
+  ContourCloser(double tol, bool close_open, CleanupBudget* budget = nullptr)
+      : tol_(tol), close_open_(close_open), budget_(budget != nullptr ? *budget : unlimited_) {}
 
   OutputLists& out() { return out_; }
+  CleanupBudget& budget() { return budget_; }
+  // The budget has passed: nothing more is joined, closed or dropped, and
+  // every piece not reached yet stays as it is.
+  bool stopped() const { return budget_.passed(); }
 
   // ---- marks ----
   bool pending(Dw_Drawable* e) const { return (mark(e) & kCleared) == 0; }
-  void clear_pending(Dw_Drawable* e) { marks_[e] |= kCleared; }
+  // For a walk over pieces that asks for the marks of one some steps ahead.
+  void prefetch_mark(Dw_Drawable* e) const { marks_.prefetch(e); }
+  void clear_pending(Dw_Drawable* e) {
+    marks_.set(e, static_cast<std::uint8_t>(mark(e) | kCleared));
+  }
   bool temporary(Dw_Drawable* e) const { return (mark(e) & kTemporary) != 0; }
   // A piece made here that stays out of the lists for now.
-  void made_temporary(Dw_Drawable* e) { marks_[e] = kTemporary; }
+  void made_temporary(Dw_Drawable* e) { marks_.set(e, kTemporary); }
   // A piece made here and put in the new list at once.
   void made_listed(Dw_Drawable* e) {
-    marks_[e] = kListed;
+    marks_.set(e, kListed);
     out_.add(e);
   }
 
@@ -114,8 +158,8 @@ class ContourCloser {
   void all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& pending);
   // From 32,000 on: each pending piece grows backwards, then forwards, by
   // the first piece listed in the grid cell of the chain's start or end.
-  void grid_pass(double tol, const std::vector<Dw_Drawable*>& pending,
-                 const Grid_rect_Nested* grid, int cells);
+  void grid_pass(double tol, const std::vector<Dw_Drawable*>& pending, const Grid_rect_Nested* grid,
+                 int cells);
   // The one open piece left, closed by a copy.
   void close_single(Dw_Drawable* piece);
   // New entities smaller than the tolerance both ways go to the removed list.
@@ -123,28 +167,30 @@ class ContourCloser {
 
  private:
   enum : std::uint8_t { kCleared = 1, kTemporary = 2, kListed = 4 };
-  std::uint8_t mark(Dw_Drawable* e) const {
-    const auto it = marks_.find(e);
-    return it == marks_.end() ? 0 : it->second;
-  }
+  std::uint8_t mark(Dw_Drawable* e) const { return marks_.get(e); }
 
   // A start piece that joined nothing (the rule both joining passes share).
   void unjoined(Dw_Drawable* start);
   // A finished chain of the all-pairs or grid pass becomes a new entity.
-  void finish_chain(Dw_Drawable* start, const Chain& chain, Slots slots);
+  void finish_chain(Dw_Drawable* start, StartedChain& chain, Slots slots);
+  // The index's work since it was last charged, charged to the budget.
+  void charge_searches(NearPointIndex& index);
   // The rescue of one near-closed piece; answers the chain or null.
   Dw_Drawable* rescue(std::size_t at, const std::vector<Dw_Drawable*>& curves,
                       NearPointIndex& index, std::vector<char>& absorbed);
   // Sorts one piece by its ends (the rule for input and rescued pieces).
   void sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open);
   // A piece of four vertices or more whose ends lie within the tolerance,
-  // closed exactly: the last vertex moves onto the first.
-  void close_in_place(Dw_Drawable* e, Gk_Pt_Set& c);
+  // closed exactly: the last vertex moves onto the first. False, with the
+  // piece as it was, when the budget has not the room for its cutting path.
+  bool close_in_place(Dw_Drawable* e, Gk_Pt_Set& c);
 
   double tol_;
   bool close_open_;
+  CleanupBudget unlimited_;
+  CleanupBudget& budget_;
   OutputLists out_;
-  std::unordered_map<Dw_Drawable*, std::uint8_t> marks_;
+  AddressMap<std::uint8_t> marks_;
 };
 
 }  // namespace cleanup

@@ -66,6 +66,8 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
     if (e == nullptr || !closing_kind(e)) continue;
     Gk_Pt_Set& c = piece_contour(e);
     const int n = c.count();
+    // Past the budget's work the curves not reached take no part.
+    if (!budget_.Work(static_cast<std::size_t>(n))) break;
     if (!finite_points(c.points(), n)) continue;
     char state = Intake::kAsRead;
     if (n >= 1) {
@@ -78,8 +80,7 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
       const bool within_tol = near_square(c[0], c[n - 1], tol_);
       if (open_ended(c)) {
         if (within_tol) state = Intake::kGap;
-      } else if (n >= 4 && within_tol) {
-        close_in_place(e, c);
+      } else if (n >= 4 && within_tol && close_in_place(e, c)) {
         state = Intake::kSorted;
       }
     }
@@ -109,7 +110,7 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
       index.insert(c[0], id, curves[i]->GetColor());
       index.insert(c[c.count() - 1], id, curves[i]->GetColor());
     }
-    for (std::size_t i = 0; i < curves.size(); ++i) {
+    for (std::size_t i = 0; i < curves.size() && !stopped(); ++i) {
       if (in.state[i] == Intake::kGap && absorbed[i] == 0)
         replaced[i] = rescue(i, curves, index, absorbed);
     }
@@ -121,6 +122,12 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
     if (const std::size_t ahead = i + kEntitiesAhead; ahead < curves.size() && left(ahead))
       __builtin_prefetch(curves[ahead]);
     if (!left(i) || absorbed[i] != 0) continue;
+    // Past the budget a piece stays as it is (a chain made for it stays
+    // as made).
+    if (stopped()) {
+      if (replaced[i] != nullptr) keep(replaced[i]);
+      continue;
+    }
     sort_piece(replaced[i] != nullptr ? replaced[i] : curves[i], open);
   }
 }
@@ -135,7 +142,7 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
     index.erase(c[c.count() - 1], static_cast<std::int64_t>(i), colour);
   };
   take_out(at);
-  Chain chain = chain_of(piece_contour(start));
+  StartedChain chain(piece_contour(start), budget_);
   const GrowResult grown = grow_by_lowest(
       chain, colour, index, kJoinTol,
       [&curves](std::int64_t id) -> const Gk_Pt_Set& {
@@ -147,11 +154,11 @@ Dw_Drawable* ContourCloser::rescue(std::size_t at, const std::vector<Dw_Drawable
         absorbed[i] = 1;
         discard(curves[i]);
       });
+  charge_searches(index);
   if (grown.joined == 0) return nullptr;
   if (grown.closed) chain.push_back(chain.front());
   discard(start);
-  const std::vector<Gk_Pt> points(chain.begin(), chain.end());
-  Dw_Lines* made = make_lines(points, start, Slots::kCopy);
+  Dw_Lines* made = make_lines(chain.points(), start, Slots::kCopy);
   made_temporary(made);
   return made;
 }
@@ -175,6 +182,7 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
     // A there-and-back of two segments: its first segment goes on as an
     // open piece.
     const Gk_Pt first_segment[2] = {c[0], c[1]};
+    budget_.Hold(2 + kEntityPoints);
     Dw_Lines* segment = make_lines(first_segment, 2, e, Slots::kCopy);
     discard(e);
     made_listed(segment);
@@ -184,32 +192,46 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
   close_in_place(e, c);
 }
 
-void ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
+bool ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
   // The cutting path follows the move, which is recorded when a command is
   // open.
   auto* curve = static_cast<Dw_Geom*>(e);
   const bool made_here = temporary(e);
-  if (!made_here) curve->bakup();
   Gk_Pt& last = c.points()[c.count() - 1];
   // A contour closed to the last bit already (every closed polyline a
   // file brings) has no vertex to move, so nothing for its cutting path to
   // follow: rebuilding it would make a large import allocate and copy a
-  // path per part that nothing asked for.
-  if (!made_here && same_bits(last, c[0])) return;
+  // path per part that nothing asked for. The rebuilt path is a copy of the
+  // contour, counted first: without the room the piece stays as it is (a
+  // chain made here as made).
+  const bool moves = made_here || !same_bits(last, c[0]);
+  if (moves && !budget_.Take(static_cast<std::size_t>(c.count()))) {
+    if (made_here) keep(e);
+    return false;
+  }
+  if (!made_here) curve->bakup();
+  if (!moves) return true;
   last = c[0];
   curve->UpEdgeNew();
   if (made_here) {
     curve->build_draw();
     keep(e);
   }
+  return true;
 }
 
 }  // namespace cleanup
 
 void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                              bool close_open, PassOutput& result) {
+  CleanupBudget unlimited;
+  close_contours(module, input, close_open, result, unlimited);
+}
+
+void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                             bool close_open, PassOutput& result, CleanupBudget& budget) {
   const double tol = module.m_dCloseTol;
-  ContourCloser closer(tol, close_open);
+  ContourCloser closer(tol, close_open, &budget);
   std::vector<Dw_Drawable*> open;
   {
     ContourCloser::Intake in;
@@ -229,7 +251,7 @@ void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*
   } else if (open.size() == 1) {
     // The one open piece may be a chain of near-closed pieces made above:
     // left alone it stays, which for a made chain means the new list.
-    if (close_open)
+    if (close_open && !closer.stopped())
       closer.close_single(open.front());
     else
       closer.keep(open.front());

@@ -11,27 +11,24 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
                                std::vector<Dw_Drawable*>& pending) {
   std::size_t i = 0;
   while (i < open.size()) {
+    prefetch_pieces(open, i);
     Dw_Drawable* start = open[i];
-    const Gk_Pt_Set& first = piece_contour(start);
-    Gk_Pt ends[2] = {first[0], first[first.count() - 1]};
-    Chain chain;
+    StartedChain chain(piece_contour(start), budget_);
     int joined = 0;
     bool closed = false;
     std::size_t j = i + 1;
-    while (j < open.size()) {
+    // Once the budget has passed, every piece stays pending as it is.
+    while (j < open.size() && !stopped()) {
       Dw_Drawable* piece = open[j];
       if (piece->GetColor() != start->GetColor()) break;
       const Gk_Pt_Set& c = piece_contour(piece);
+      const Gk_Pt ends[2] = {chain.front(), chain.back()};
       const int state = end_state(ends, c, tol, false);
-      if (state < 0) break;
-      if (joined == 0) chain = chain_of(first);
-      join_piece(chain, c, state);
+      if (state < 0 || !chain.join(c, state)) break;
       discard(piece);
       ++joined;
-      ends[0] = chain.front();
-      ends[1] = chain.back();
       ++j;
-      if (chain_meets_itself(chain, tol)) {
+      if (chain.meets_itself(tol)) {
         chain.push_back(chain.front());
         closed = true;
         break;
@@ -43,8 +40,7 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
       continue;
     }
     discard(start);
-    const std::vector<Gk_Pt> points(chain.begin(), chain.end());
-    Dw_Lines* made = make_lines(points, start, Slots::kCopy);
+    Dw_Lines* made = make_lines(chain.points(), start, Slots::kCopy);
     if (closed) {
       out_.add(made);
     } else {
@@ -58,7 +54,9 @@ void ContourCloser::first_pass(double tol, const std::vector<Dw_Drawable*>& open
 std::vector<Dw_Drawable*> usable_pieces(const std::vector<Dw_Drawable*>& pieces) {
   std::vector<Dw_Drawable*> out;
   out.reserve(pieces.size());
-  for (Dw_Drawable* e : pieces) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    prefetch_entities(pieces, i);
+    Dw_Drawable* e = pieces[i];
     const Gk_Pt_Set* c = e != nullptr ? curve_contour(e) : nullptr;
     if (c != nullptr && c->count() >= 1 && finite_points(c->points(), c->count())) out.push_back(e);
   }

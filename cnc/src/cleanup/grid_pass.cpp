@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 #include "cadcore/api/entity_list.h"
 #include "cadcore/curves/geom.h"
+#include "cleanup/address_map.h"
 #include "cleanup/chain_growth.h"
 #include "cleanup/closing_engine.h"
 #include "cleanup/near_point_index.h"
@@ -30,19 +30,83 @@ int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells) {
 
 namespace {
 
+// The cells' rectangles widened for a look-up, ready to be tested inline:
+// the pass looks up both ends of every piece, and a call per cell and end
+// cost more than the rest of the pass. A rectangle that is not normalised
+// (never one ObjToNest made) is asked of the rectangle itself. A grid of
+// rows and columns, as ObjToNest makes it (a square number of cells, every
+// cell of a row with the row's y bounds, of a column with the column's x
+// bounds), is looked up by its row and column: the first cell in index
+// order holding a point is in the first row and the first column holding it.
+class CellLookup {
+ public:
+  CellLookup(const Grid_rect_Nested* grid, int cells) : grid_(grid) {
+    bounds_.reserve(static_cast<std::size_t>(cells));
+    for (int i = 0; i < cells; ++i) {
+      const Gk_Rect& r = grid[i].rect;
+      const bool plain = r.lt().x() <= r.rb().x() && r.lt().y() >= r.rb().y();
+      // What pt_in_rect compares with: for a normalised rectangle its
+      // bottom is the right/bottom corner's y and its top the other's.
+      bounds_.push_back(Bounds{plain, r.lt().x() - kCellLookupTol, r.rb().x() + kCellLookupTol,
+                               r.rb().y() - kCellLookupTol, r.lt().y() + kCellLookupTol});
+    }
+    while ((side_ + 1) * (side_ + 1) <= cells) ++side_;
+    regular_ = side_ * side_ == cells && cells > 0;
+    for (int i = 0; regular_ && i < cells; ++i) {
+      const Bounds& b = bounds_[static_cast<std::size_t>(i)];
+      const Bounds& row = bounds_[static_cast<std::size_t>(i - i % side_)];
+      const Bounds& column = bounds_[static_cast<std::size_t>(i % side_)];
+      regular_ = b.plain && b.bottom == row.bottom && b.top == row.top && b.left == column.left &&
+                 b.right == column.right;
+    }
+  }
+
+  // grid_cell_of(p, grid, cells).
+  int cell_of(const Gk_Pt& p) const {
+    if (regular_) {
+      int row = 0;
+      while (row < side_ && !y_in(bounds_[static_cast<std::size_t>(row * side_)], p)) ++row;
+      int column = 0;
+      while (column < side_ && !x_in(bounds_[static_cast<std::size_t>(column)], p)) ++column;
+      return row < side_ && column < side_ ? row * side_ + column : -1;
+    }
+    for (std::size_t i = 0; i < bounds_.size(); ++i) {
+      const Bounds& b = bounds_[i];
+      const bool in =
+          b.plain ? x_in(b, p) && y_in(b, p) : grid_[i].rect.pt_in_rect(p, kCellLookupTol);
+      if (in) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+ private:
+  struct Bounds {
+    bool plain;
+    double left, right, bottom, top;
+  };
+  static bool x_in(const Bounds& b, const Gk_Pt& p) { return b.left <= p.x() && p.x() <= b.right; }
+  static bool y_in(const Bounds& b, const Gk_Pt& p) { return b.bottom <= p.y() && p.y() <= b.top; }
+
+  const Grid_rect_Nested* grid_;
+  std::vector<Bounds> bounds_;
+  int side_ = 0;
+  bool regular_ = false;
+};
+
 // Which pending pieces (by number, ascending) each cell lists.
 std::vector<std::vector<std::int64_t>> cell_listings(const std::vector<Dw_Drawable*>& pending,
                                                      const Grid_rect_Nested* grid, int cells) {
-  std::unordered_map<const Dw_Drawable*, std::int64_t> number;
+  // Numbers from 1, so that 0 reads as not pending.
+  AddressMap<std::int64_t> number;
   number.reserve(pending.size());
   for (std::size_t i = 0; i < pending.size(); ++i)
-    number.emplace(pending[i], static_cast<std::int64_t>(i));
+    if (number.get(pending[i]) == 0) number.set(pending[i], static_cast<std::int64_t>(i) + 1);
   std::vector<std::vector<std::int64_t>> listed(static_cast<std::size_t>(cells));
   for (int c = 0; c < cells; ++c) {
     std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(c)];
+    in_cell.reserve(grid[c].objects.size());
     for (const Dw_Drawable* e : grid[c].objects) {
-      const auto it = number.find(e);
-      if (it != number.end()) in_cell.push_back(it->second);
+      if (const std::int64_t at = number.get(e); at > 0) in_cell.push_back(at - 1);
     }
     std::sort(in_cell.begin(), in_cell.end());
   }
@@ -55,20 +119,21 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
                               const Grid_rect_Nested* grid, int cells) {
   if (grid == nullptr || cells < 1) return;
   const std::vector<std::vector<std::int64_t>> listed = cell_listings(pending, grid, cells);
+  const CellLookup lookup(grid, cells);
   PendingEnds ends(tol, pending, *this);
   for (std::size_t s = 0; s < pending.size(); ++s) {
     Dw_Drawable* start = pending[s];
-    if (!this->pending(start)) continue;
-    clear_pending(start);
+    ends.prefetch(s + kEntitiesAhead, *this);
+    if (!ends.free(s)) continue;
     ends.index().drop_below(static_cast<std::int64_t>(s) + 1);
     const int colour = start->GetColor();
-    Chain chain = chain_of(piece_contour(start));
+    StartedChain chain(piece_contour(start), budget_);
     // One join at the chain's start (backwards) or end; false when the
     // point's cell lists no piece that meets it. A point outside every
     // cell finds nothing: the chain is finished all the same.
     const auto join_at = [&](bool backwards) {
       const Gk_Pt at = backwards ? chain.front() : chain.back();
-      const int cell = grid_cell_of(at, grid, cells);
+      const int cell = lookup.cell_of(at);
       if (cell < 0) return false;
       const std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(cell)];
       const std::int64_t id = ends.index().first(at, colour, [&in_cell](std::int64_t i) {
@@ -77,8 +142,7 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
       if (id < 0) return false;
       const Gk_Pt_Set& c = ends.contour(id);
       const int state = end_state(&at, c, tol, true);
-      if (state < 0) return false;
-      join_piece(chain, c, backwards ? state + 2 : state);
+      if (state < 0 || !chain.join(c, backwards ? state + 2 : state)) return false;
       Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
       ends.take_out(static_cast<std::size_t>(id));
       clear_pending(piece);
@@ -88,24 +152,26 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
     int joined = 0;
     bool closed = false;
     for (bool backwards : {true, false}) {
-      while (!closed && join_at(backwards)) {
+      while (!closed && !stopped() && join_at(backwards)) {
         ++joined;
-        closed = chain_meets_itself(chain, kChainCloseTol);
+        closed = chain.meets_itself(kChainCloseTol);
       }
     }
+    charge_searches(ends.index());
     if (joined == 0) {
       unjoined(start);
       continue;
     }
-    if (closed || chain_meets_itself(chain, tol) || close_open_) chain.push_back(chain.front());
+    if (closed || chain.meets_itself(tol) || (close_open_ && !stopped()))
+      chain.push_back(chain.front());
     finish_chain(start, chain, Slots::kLeave);
   }
 }
 
 }  // namespace cleanup
 
-void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending,
-                            Grid_rect_Nested* grid, int n) {
+void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,
+                            int n) {
   if (grid == nullptr || n < 1) return;
   const int cells = n * n;
   for (int i = 0; i < cells; ++i) grid[i] = Grid_rect_Nested{};
@@ -138,7 +204,9 @@ void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending,
     hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n - 1.0));
   };
   std::vector<int> listed;
-  for (Dw_Drawable* e : pieces) {
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    cleanup::prefetch_pieces(pieces, i);
+    Dw_Drawable* e = pieces[i];
     const Gk_Pt_Set& contour = cleanup::piece_contour(e);
     listed.clear();
     for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) {
@@ -158,9 +226,9 @@ void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending,
   for (int i = 0; i < cells; ++i) grid[i].count = static_cast<int>(grid[i].objects.size());
 }
 
-void CFileModule::PreNestObj(double tol, std::vector<Dw_Drawable*>& pending,
-                             Grid_rect_Nested* grid, Gk_Void_List& added, Gk_Void_List& removed,
-                             int cells, bool close_open) {
+void CFileModule::PreNestObj(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,
+                             Gk_Void_List& added, Gk_Void_List& removed, int cells,
+                             bool close_open) {
   cleanup::ContourCloser closer(tol, close_open);
   closer.grid_pass(tol, cleanup::usable_pieces(pending), grid, cells);
   closer.out().finish(added, removed);

@@ -37,14 +37,11 @@ RecordingPause::~RecordingPause() {
   api_rec_cmd_continue(saved_);
 }
 
-Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots) {
-  if (n < 1) return nullptr;
-  RecordingPause pause;
-  // The points alone: the combined path is made from them when a job asks
-  // for it, so that the clean-up's polylines (thousands of points each after
-  // smoothing) hold their points once, not twice.
-  auto* made = new Dw_Lines();
-  made->init_contour(n, points);
+namespace {
+
+// The source's display colour and colour index (and slots) on a made
+// polyline, which is then built.
+void dress(Dw_Lines* made, Dw_Drawable* source, Slots slots) {
   made->general().color(source->general().color());
   made->SetColor(source->GetColor(), false);
   if (slots == Slots::kCopy) {
@@ -58,7 +55,40 @@ Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slot
     }
   }
   made->build_draw();
+}
+
+}  // namespace
+
+Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots) {
+  if (n < 1) return nullptr;
+  RecordingPause pause;
+  // The points alone: the combined path is made from them when a job asks
+  // for it, so that the clean-up's polylines (thousands of points each after
+  // smoothing) hold their points once, not twice.
+  auto* made = new Dw_Lines();
+  made->init_contour(n, points);
+  dress(made, source, slots);
   return made;
+}
+
+Dw_Lines* make_lines(std::vector<Gk_Pt>&& points, Dw_Drawable* source, Slots slots) {
+  if (points.empty()) return nullptr;
+  RecordingPause pause;
+  auto* made = new Dw_Lines();
+  made->init_contour(std::move(points));
+  dress(made, source, slots);
+  return made;
+}
+
+Dw_Lines* lines_of(CountedBuffer<Gk_Pt>& points, Dw_Drawable* source, Slots slots,
+                   CleanupBudget& budget) {
+  std::vector<Gk_Pt>& items = points.items();
+  if (items.empty()) return nullptr;
+  const bool handed_over = items.capacity() - items.size() <= items.size() / 64;
+  const std::size_t room = kEntityPoints + (handed_over ? 0 : items.size());
+  if (!budget.Take(room)) return nullptr;
+  if (handed_over) return make_lines(points.release(), source, slots);
+  return make_lines(items.data(), static_cast<int>(items.size()), source, slots);
 }
 
 OutputLists::~OutputLists() {

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "cadcore/curves/lines.h"
+#include "cleanup/counted_buffer.h"
+#include "cnc/cleanup/cleanup_budget.h"
 #include "cnc/cleanup/entity_passes.h"
 #include "geomkit/values/vectors.h"
 
@@ -37,6 +39,14 @@ inline Gk_Pt_Set& piece_contour(Dw_Drawable* e) {
 inline constexpr std::size_t kEntitiesAhead = 8;
 inline void prefetch_entities(const std::vector<Dw_Drawable*>& entities, std::size_t i) {
   if (i + kEntitiesAhead < entities.size()) __builtin_prefetch(entities[i + kEntitiesAhead]);
+}
+// The same for a walk over curves that reads each one's points: the points
+// of the curve half as far ahead are asked for too (its object was asked
+// for some steps before).
+inline void prefetch_pieces(const std::vector<Dw_Drawable*>& pieces, std::size_t i) {
+  prefetch_entities(pieces, i);
+  if (const std::size_t half = i + kEntitiesAhead / 2; half < pieces.size())
+    __builtin_prefetch(piece_contour(pieces[half]).points());
 }
 // Every x and y of the points is a finite number.
 bool finite_points(const Gk_Pt* points, int n);
@@ -74,10 +84,18 @@ enum class Slots { kLeave, kCopy };  // kCopy: user-data slots 6, 7 and 8 too
 // A detached polyline of the points with the source's display colour and
 // colour index (and slots), built (build_draw). Null for no points.
 Dw_Lines* make_lines(const Gk_Pt* points, int n, Dw_Drawable* source, Slots slots);
-inline Dw_Lines* make_lines(const std::vector<Gk_Pt>& points, Dw_Drawable* source,
-                            Slots slots) {
+inline Dw_Lines* make_lines(const std::vector<Gk_Pt>& points, Dw_Drawable* source, Slots slots) {
   return make_lines(points.data(), static_cast<int>(points.size()), source, slots);
 }
+// The same, taking the points themselves.
+Dw_Lines* make_lines(std::vector<Gk_Pt>&& points, Dw_Drawable* source, Slots slots);
+// The same of a buffer's points, counted with the polyline's object: they
+// are handed over when their room is about their number, else copied into
+// room of their own (taken from the budget first) so that no polyline
+// keeps a buffer's spare room. Null when there are none or the budget has
+// not the room.
+Dw_Lines* lines_of(CountedBuffer<Gk_Pt>& points, Dw_Drawable* source, Slots slots,
+                   CleanupBudget& budget);
 
 // The entities one call adds to the caller's new and removed lists, kept
 // here until the call ends so that an entity made here can still be taken

@@ -1,6 +1,7 @@
 #include "cleanup/near_point_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <tuple>
@@ -17,6 +18,19 @@ std::uint64_t mix(std::uint64_t v) {
   v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ULL;
   v = (v ^ (v >> 27)) * 0x94D049BB133111EBULL;
   return v ^ (v >> 31);
+}
+
+// std::nextafter towards -inf and +inf, without the call: a query asks for
+// four of them.
+double next_down(double v) {
+  if (v != v || v == -std::numeric_limits<double>::infinity()) return v;
+  if (v == 0.0) return -std::numeric_limits<double>::denorm_min();
+  const auto bits = std::bit_cast<std::uint64_t>(v);
+  return std::bit_cast<double>(v > 0.0 ? bits - 1 : bits + 1);
+}
+
+double next_up(double v) {
+  return -next_down(-v);
 }
 
 }  // namespace
@@ -38,8 +52,8 @@ std::int64_t NearPointIndex::cell_of(double v) const {
 NearPointIndex::Span NearPointIndex::span_of(double v) const {
   // Every q with |q - v| < tol lies in [lo, hi]; one step outwards past the
   // rounded bounds keeps a point just inside the tolerance.
-  const double lo = std::nextafter(v - tol_, -std::numeric_limits<double>::infinity());
-  const double hi = std::nextafter(v + tol_, std::numeric_limits<double>::infinity());
+  const double lo = next_down(v - tol_);
+  const double hi = next_up(v + tol_);
   Span s{cell_of(lo), cell_of(hi)};
   // The side is at least 2 tol, so a span holds at most three cells; more
   // would mean a broken cell side.
@@ -54,9 +68,9 @@ void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
 }
 
 std::size_t NearPointIndex::slot_of(const Key& k) const {
-  const std::uint64_t h = mix(static_cast<std::uint64_t>(k.cx) ^
-                              mix(static_cast<std::uint64_t>(k.cy) ^
-                                  mix(static_cast<std::uint64_t>(k.group))));
+  const std::uint64_t h =
+      mix(static_cast<std::uint64_t>(k.cx) ^
+          mix(static_cast<std::uint64_t>(k.cy) ^ mix(static_cast<std::uint64_t>(k.group))));
   return static_cast<std::size_t>(h) & (table_.size() - 1);
 }
 
@@ -120,6 +134,17 @@ void NearPointIndex::erase(const Gk_Pt& p, std::int64_t id, int group) {
   if (at == last || at->id != id || at->x != p.x() || at->y != p.y()) return;
   at->alive = false;
   skip_erased(*c);
+}
+
+void NearPointIndex::prefetch(const Gk_Pt& p, int group) {
+  if (!active_ || !finite_xy(p)) return;
+  seal();
+  if (table_.empty()) return;
+  const Span sx = span_of(p.x());
+  const Span sy = span_of(p.y());
+  for (std::int64_t cx = sx.lo; cx <= sx.hi; ++cx)
+    for (std::int64_t cy = sy.lo; cy <= sy.hi; ++cy)
+      __builtin_prefetch(&table_[slot_of(Key{cx, cy, group})]);
 }
 
 int NearPointIndex::cells_around(const Gk_Pt& p, int group, Cell** out) {

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
@@ -43,6 +44,9 @@ class NearPointIndex {
 
   // False when no two points can be near (tol is not above 0).
   bool active() const { return active_; }
+  // The entries the queries have looked at since this was last asked:
+  // their work.
+  std::size_t take_looked() { return std::exchange(looked_, 0); }
 
   // Room for n points to come.
   void reserve(std::size_t n) { entries_.reserve(n); }
@@ -55,6 +59,11 @@ class NearPointIndex {
   void drop_below(std::int64_t id) {
     if (id > floor_) floor_ = id;
   }
+
+  // Asks for the cells a query at p would look at, for a walk that will
+  // query there some steps later (the cells of a large index lie far apart
+  // in memory, and a query waits for each in turn).
+  void prefetch(const Gk_Pt& p, int group);
 
   // The lowest id of `group` whose point is near p and for which
   // accept(id) is true; -1 when there is none.
@@ -101,7 +110,8 @@ class NearPointIndex {
   // Entries at a cell's front that are erased or dropped are passed for
   // good (within a cell the ids ascend).
   void skip_erased(Cell& c) {
-    while (c.front < c.end && (!entries_[c.front].alive || entries_[c.front].id < floor_)) ++c.front;
+    while (c.front < c.end && (!entries_[c.front].alive || entries_[c.front].id < floor_))
+      ++c.front;
   }
 
   double tol_;
@@ -112,6 +122,7 @@ class NearPointIndex {
   std::int64_t top_ = -1;  // the highest id held
   std::vector<Entry> entries_;
   std::vector<Cell> table_;  // open addressing, a power of two long
+  std::size_t looked_ = 0;
 };
 
 template <typename Accept>
@@ -137,6 +148,7 @@ std::int64_t NearPointIndex::first(const Gk_Pt& p, int group, Accept&& accept) {
     }
     if (best < 0) return -1;
     const Entry& e = entries_[at[best]++];
+    ++looked_;
     if (near_square(p, Gk_Pt(e.x, e.y, 0.0), tol_) && accept(e.id)) return e.id;
   }
 }

@@ -25,14 +25,20 @@ constexpr double kKeptStep = 0.3;  // a vertex this far from the last kept one s
 constexpr double kSharpLow = 30.0;
 constexpr double kSharpHigh = 150.0;
 
-// The vertices that carry the shape: collinear ones (slopes within 0.001),
-// repeated ones, and short steps along an axis are dropped. `last_inner` is
-// the last inner vertex looked at (the second vertex of a segment).
-Points thinned(const Gk_Pt* p, int n, double a, double size, Gk_Pt& last_inner) {
+// The vertices that carry the shape, into `kept`: collinear ones (slopes
+// within 0.001), repeated ones, and short steps along an axis are dropped.
+// `last_inner` is the last inner vertex looked at (the second vertex of a
+// segment). False when the budget does not have the room or the work.
+bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk_Pt& last_inner,
+             CleanupBudget& budget) {
+  if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
+    return false;
   const double axis_step = a * size / 300.0;
-  Points kept;
-  kept.reserve(static_cast<std::size_t>(n));
-  kept.push_back(p[0]);
+  // 30 < turn < 150: below 150 and not below 30.
+  const TurnBelow below_high(kSharpHigh);
+  const TurnBelow below_low(kSharpLow);
+  std::vector<Gk_Pt>& out = kept.items();
+  out.push_back(p[0]);
   Gk_Pt last = p[0];
   last_inner = p[n - 1];
   for (int i = 1; i <= n - 2; ++i) {
@@ -43,21 +49,22 @@ Points thinned(const Gk_Pt* p, int n, double a, double size, Gk_Pt& last_inner) 
     if (dx1 != 0.0 && dx2 != 0.0) {
       const double s1 = (p[i].y() - last.y()) / dx1;
       const double s2 = (p[i + 1].y() - p[i].y()) / dx2;
-      if (!(std::fabs(s1 - s2) <= kSlopeTol)) {
-        const double angle = turn_angle(last, p[i], p[i + 1]);
+      // The turn, the dearest test, is asked only when the steps leave it open.
+      if (!(std::fabs(s1 - s2) <= kSlopeTol))
         keep = std::fabs(last.x() - p[i].x()) > kKeptStep ||
-               std::fabs(last.y() - p[i].y()) > kKeptStep || (kSharpLow < angle && angle < kSharpHigh);
-      }
+               std::fabs(last.y() - p[i].y()) > kKeptStep ||
+               (below_high(last, p[i], p[i + 1]) && !below_low(last, p[i], p[i + 1]));
     } else if (dx1 != 0.0 || dx2 != 0.0) {
-      keep = std::fabs(last.x() - p[i].x()) > axis_step || std::fabs(last.y() - p[i].y()) > axis_step;
+      keep =
+          std::fabs(last.x() - p[i].x()) > axis_step || std::fabs(last.y() - p[i].y()) > axis_step;
     }
     if (keep) {
-      kept.push_back(p[i]);
+      out.push_back(p[i]);
       last = p[i];
     }
   }
-  kept.push_back(p[n - 1]);
-  return kept;
+  out.push_back(p[n - 1]);
+  return true;
 }
 
 // A closed smoothed outline is smoothed once more across its seam: the two
@@ -65,42 +72,55 @@ Points thinned(const Gk_Pt* p, int n, double a, double size, Gk_Pt& last_inner) 
 // smoothing, and the result replaces the outline's ends, so that it closes
 // without a kink. The outline ends with one or more copies of its first
 // point (the run smoothing and the closing each add one); the points
-// before the seam are the last two before those copies.
-void smooth_seam(Points& w, double a) {
+// before the seam are the last two before those copies. The result is made
+// in room of its own, as large as it is. False as above.
+bool smooth_seam(PointBuffer& outline, double a, CleanupBudget& budget) {
+  const std::vector<Gk_Pt>& w = outline.items();
   const std::size_t c = w.size();
-  if (c <= 5 || !same_point(w.front(), w.back(), resabs)) return;
+  if (c <= 5 || !same_point(w.front(), w.back(), resabs)) return true;
   std::size_t end = c - 1;  // the last point that is not a copy of the first
   while (end > 2 && same_point(w[end], w.front(), resabs)) --end;
-  if (end < 4) return;
+  if (end < 4) return true;
   const Points five{w[2], w[1], w[0], w[end], w[end - 1]};
-  Points seam;
-  smooth_polyline_runs(five, seam, a);
-  if (seam.size() <= 4) return;
-  Points joined;
-  joined.reserve(end - 2 + seam.size() - 1);
-  joined.assign(w.begin() + 2, w.begin() + static_cast<long>(end));
-  for (std::size_t i = seam.size() - 1; i-- > 0;) joined.push_back(seam[i]);
-  w = std::move(joined);
+  PointBuffer seam(budget);
+  if (!smooth_polyline_runs(five, seam, a, budget)) return false;
+  if (seam.size() <= 4) return true;
+  PointBuffer joined(budget);
+  if (!joined.reserve(end - 2 + seam.size() - 1)) return false;
+  std::vector<Gk_Pt>& into = joined.items();
+  into.assign(w.begin() + 2, w.begin() + static_cast<long>(end));
+  for (std::size_t i = seam.size() - 1; i-- > 0;) into.push_back(seam.items()[i]);
+  outline.swap(joined);
+  return true;
 }
 
-// The smoothed replacement of a line or polyline; null when it is dropped.
-Dw_Lines* smoothed(Dw_Drawable* e, double a, double drop) {
+// What smoothing makes of a line or polyline.
+enum class Made { kLines, kDropped, kStopped };
+
+// The smoothed replacement of a line or polyline into `made` (null when it
+// is dropped); kStopped, with nothing made, when the budget ran out.
+Made smoothed(Dw_Drawable* e, double a, double drop, CleanupBudget& budget, Dw_Lines*& made) {
+  made = nullptr;
   const Gk_Rect extents = e->rect();
   const double size = std::fabs(extents.width()) + std::fabs(extents.heigh());
   const Gk_Pt_Set* c = curve_contour(e);
-  if (!(size >= kSmallestSmoothed) || c == nullptr || c->count() < 2) return nullptr;
+  if (!(size >= kSmallestSmoothed) || c == nullptr || c->count() < 2) return Made::kDropped;
   Gk_Pt last_inner;
-  Points kept = thinned(c->points(), c->count(), a, size, last_inner);
+  PointBuffer kept(budget);
+  if (!thinned(c->points(), c->count(), a, size, kept, last_inner, budget)) return Made::kStopped;
   if (kept.size() == 2) {
-    if (near_square(last_inner, kept.front(), drop)) return nullptr;
+    if (near_square(last_inner, kept.items().front(), drop)) return Made::kDropped;
   } else if (kept.size() > 4) {
-    Points w;
-    smooth_polyline_runs(kept, w, a);
-    smooth_seam(w, a);
-    scale_to_extents(w, extents);
-    kept = std::move(w);
+    PointBuffer w(budget);
+    if (!smooth_polyline_runs(kept.items(), w, a, budget)) return Made::kStopped;
+    kept.free();  // before the outline's last copies
+    if (!smooth_seam(w, a, budget)) return Made::kStopped;
+    scale_to_extents(w.items(), extents);
+    made = lines_of(w, e, Slots::kCopy, budget);
+    return made != nullptr ? Made::kLines : Made::kStopped;
   }
-  return make_lines(kept, e, Slots::kCopy);
+  made = lines_of(kept, e, Slots::kCopy, budget);
+  return made != nullptr ? Made::kLines : Made::kStopped;
 }
 
 // A picture or a hatch among the input leaves the whole input alone.
@@ -118,13 +138,17 @@ bool leaves_input_alone(const std::vector<Dw_Drawable*>& input) {
 // What smoothing does to one entity: a line or polyline becomes its
 // smoothed replacement (null when dropped), a block group a rebuilt copy of
 // itself (handing back the copy alone would leave the block twice in the
-// drawing); anything else stays (kStays).
-enum class Smoothed { kStays, kLine, kBlock };
-Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, Dw_Drawable*& made) {
+// drawing); anything else stays (kStays), and so does a line or polyline
+// whose smoothing the budget does not have (kStopped).
+enum class Smoothed { kStays, kLine, kBlock, kStopped };
+Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, CleanupBudget& budget,
+                    Dw_Drawable*& made) {
   made = nullptr;
   const Dw_Object::Dw_ID id = e->object_id();
   if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
-    made = smoothed(e, coefficient, drop);
+    Dw_Lines* lines = nullptr;
+    if (smoothed(e, coefficient, drop, budget, lines) == Made::kStopped) return Smoothed::kStopped;
+    made = lines;
     return Smoothed::kLine;
   }
   if (id != Dw_Object::kBlockNew) return Smoothed::kStays;
@@ -139,6 +163,12 @@ Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, Dw_Drawable
   return Smoothed::kBlock;
 }
 
+// What an entity holds, in points, as the budget counts it.
+std::size_t points_of(Dw_Drawable* e) {
+  const Gk_Pt_Set* c = curve_contour(e);
+  return kEntityPoints + (c != nullptr ? static_cast<std::size_t>(c->count()) : 0);
+}
+
 }  // namespace
 
 }  // namespace cleanup
@@ -147,16 +177,19 @@ void cleanup::smooth_contours(CFileModule& module, const std::vector<Dw_Drawable
                               double coefficient, PassOutput& result) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
   if (leaves_input_alone(input)) return;
+  CleanupBudget unlimited;
   OutputLists out;
   std::vector<Dw_Drawable*> made;
   made.reserve(input.size());
   for (Dw_Drawable* e : input) {
     if (e == nullptr) continue;
     Dw_Drawable* s = nullptr;
-    const Smoothed kind = smooth_one(e, coefficient, module.m_dSmoothDrop, s);
+    const Smoothed kind = smooth_one(e, coefficient, module.m_dSmoothDrop, unlimited, s);
     if (kind == Smoothed::kStays) continue;
-    if (kind == Smoothed::kBlock) out.add(s);
-    else if (s != nullptr) made.push_back(s);
+    if (kind == Smoothed::kBlock)
+      out.add(s);
+    else if (s != nullptr)
+      made.push_back(s);
     out.remove(e);
   }
   // make_lines built them already.
@@ -166,6 +199,12 @@ void cleanup::smooth_contours(CFileModule& module, const std::vector<Dw_Drawable
 
 void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
                                        double coefficient) {
+  CleanupBudget unlimited;
+  smooth_contours_in_place(module, entities, coefficient, unlimited);
+}
+
+void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
+                                       double coefficient, CleanupBudget& budget) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
   if (leaves_input_alone(entities)) return;
   std::vector<Dw_Drawable*> blocks;
@@ -176,16 +215,21 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
     prefetch_entities(entities, i);
     Dw_Drawable* e = entities[i];
     Dw_Drawable* s = nullptr;
-    const Smoothed kind = e != nullptr ? smooth_one(e, coefficient, module.m_dSmoothDrop, s)
-                                       : Smoothed::kStays;
-    if (kind == Smoothed::kStays) {
+    // Past the budget every entity stays as it is.
+    Smoothed kind = Smoothed::kStays;
+    if (e != nullptr && !budget.passed())
+      kind = smooth_one(e, coefficient, module.m_dSmoothDrop, budget, s);
+    if (kind == Smoothed::kStays || kind == Smoothed::kStopped) {
       entities[kept++] = e;
       continue;
     }
     // Freed while it is still in the cache; its replacement owes it nothing.
+    budget.Give(points_of(e));
     delete e;
-    if (kind == Smoothed::kBlock) blocks.push_back(s);
-    else if (s != nullptr) made.push_back(s);
+    if (kind == Smoothed::kBlock)
+      blocks.push_back(s);
+    else if (s != nullptr)
+      made.push_back(s);
   }
   entities.resize(kept);
   // In the list-based pass's order: the kept ones, the blocks, the smoothed.

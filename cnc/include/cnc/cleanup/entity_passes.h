@@ -5,6 +5,8 @@
 // which on a large drawing cost more than some of the passes' own work.
 #include <vector>
 
+#include "cnc/cleanup/cleanup_budget.h"
+
 class CFileModule;
 class Dw_Drawable;
 
@@ -21,6 +23,13 @@ struct PassOutput {
 // CFileModule::CloseAll on `input` (nulls are skipped).
 void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
                     PassOutput& out);
+// The same within a budget: what it joins and makes is counted as it goes
+// (the entities' own points are the caller's to count, and to give back
+// when it frees the ones handed back as removed). Once the budget has
+// passed nothing more is joined, closed or dropped: the pieces not reached
+// stay as they are, and a chain made already is handed back as made.
+void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
+                    PassOutput& out, CleanupBudget& budget);
 // CFileModule::Smooth on `input` (nulls are skipped).
 void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                      double coefficient, PassOutput& out);
@@ -30,5 +39,11 @@ void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input
 // it replaced or dropped is freed, each as soon as it is done with.
 void smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
                               double coefficient);
+// The same within a budget, which counts the entities' points as held
+// already and gives back those of each entity freed. Once the budget has
+// passed, or has not the room or the work for the next entity, that entity
+// and every one after it stay as they are.
+void smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
+                              double coefficient, CleanupBudget& budget);
 
 }  // namespace cleanup

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -18,6 +19,7 @@
 #include "cnc/cleanup/address_set.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/document/file_readers.h"
 #include "shell/document/import_cleanup.h"
@@ -32,6 +34,9 @@
 namespace {
 
 constexpr int kNothingImported = 35161;
+// The clean-up stopped at its allowance: the contours it had not reached
+// were imported as the file holds them.
+constexpr int kCleanupStopped = 35162;
 constexpr int kImportCommand = 32786;
 
 // The program's open-file dialog in the import command's mode, with the
@@ -207,6 +212,28 @@ Dw_Rect_Union AddImported(Dw_Operation& op, ImportedEntities& imported, CLongWor
   return extents;
 }
 
+// The clean-up the import options ask for, within the allowance of a file
+// of the size of the one at `path`; false when it stopped at the allowance.
+bool CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::string& path,
+                       bool drawing_reader, std::vector<Dw_Drawable*>& geometry) {
+  ImportCleanup steps;
+  steps.filter = state.m_bFilterLine;
+  steps.filter_length = state.m_dFilterLen;
+  steps.close = state.m_iClose != 0;
+  steps.close_tolerance = state.m_dCloseLen;
+  steps.smooth = state.m_bDstGuanghua && drawing_reader;
+  std::error_code size_error;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
+  steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
+  return CleanUpImportedGeometry(module, geometry, steps);
+}
+
+void SayCleanupStopped(HWND owner, const std::string& path) {
+  const std::string text =
+      FormatText(GetLangString(kCleanupStopped), {std::filesystem::path(path).filename().string()});
+  MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
+
 }  // namespace
 
 void CQuelmarkDoc::OnFileImport() {
@@ -284,13 +311,8 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
 
   work.Stage(GetLangString(work_text::kCleaningUp));
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
-  ImportCleanup steps;
-  steps.filter = state_.m_bFilterLine;
-  steps.filter_length = state_.m_dFilterLen;
-  steps.close = state_.m_iClose != 0;
-  steps.close_tolerance = state_.m_dCloseLen;
-  steps.smooth = state_.m_bDstGuanghua && drawing_reader;
-  CleanUpImportedGeometry(m_fileModule, imported.geometry, steps);
+  const bool cleaned_whole =
+      CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader, imported.geometry);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
     // The file held nothing this import reads (only texts while texts are
@@ -321,6 +343,8 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   op.changed(true);
   SetModifiedFlag(TRUE);
+  // Said once the drawing shows what came in.
+  if (!cleaned_whole) SayCleanupStopped(view->GetSafeHwnd(), path);
 }
 
 void CQuelmarkDoc::PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures,

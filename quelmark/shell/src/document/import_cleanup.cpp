@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cadcore/api/list_transforms.h"
+#include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cnc/cleanup/address_set.h"
@@ -20,11 +21,20 @@ Gk_Void_List AsVoidList(const std::vector<Dw_Drawable*>& entities) {
   return list;
 }
 
+// What an entity holds, in points, as the clean-up's budget counts it.
+std::size_t PointsOf(const Dw_Drawable* e) {
+  const auto* curve = dynamic_cast<const Dw_Geom*>(e);
+  const std::size_t points =
+      curve != nullptr ? static_cast<std::size_t>(curve->segment_set().count()) : 0;
+  return cleanup::kEntityPoints + points;
+}
+
 // Folds one pass's answer into `geometry`: what it replaced is deleted
-// (taken out of the list first, or made by the pass itself), what it made
-// is appended.
+// (taken out of the list first, or made by the pass itself) and its points
+// given back to the budget, what it made is appended.
 template <class Pass>
-void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, Pass pass) {
+void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, cleanup::CleanupBudget& budget,
+                      Pass pass) {
   cleanup::PassOutput out;
   pass(geometry, out);
   cleanup::AddressSet gone(out.removed.size());
@@ -32,40 +42,52 @@ void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, Pass pass) {
   doomed.reserve(out.removed.size());
   for (Dw_Drawable* e : out.removed)
     if (gone.insert(e)) doomed.push_back(e);
-  if (!gone.empty())
-    std::erase_if(geometry, [&gone](Dw_Drawable* e) { return gone.contains(e); });
+  if (!gone.empty()) std::erase_if(geometry, [&gone](Dw_Drawable* e) { return gone.contains(e); });
   geometry.reserve(geometry.size() + out.added.size());
   for (Dw_Drawable* e : out.added)
     if (e != nullptr && !gone.contains(e)) geometry.push_back(e);
-  for (Dw_Drawable* e : doomed) delete e;
+  for (Dw_Drawable* e : doomed) {
+    budget.Give(PointsOf(e));
+    delete e;
+  }
 }
 
 }  // namespace
 
-void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
                              const ImportCleanup& steps) {
+  cleanup::CleanupBudget budget(steps.allowance);
+  for (const Dw_Drawable* e : geometry) budget.Hold(PointsOf(e));
   module.m_dFilterTol = steps.filter_length;
+  // The filter, off as shipped, is asked by a person for drawings known to
+  // need it; it counts nothing, and what it makes is counted from here on.
   if (steps.filter)
-    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
-                                         cleanup::PassOutput& out) {
-      Gk_Void_List input = AsVoidList(in);
-      Gk_Void_List added;
-      Gk_Void_List removed;
-      module.Clearselect(input, added, removed);
-      for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next())
-        out.added.push_back(static_cast<Dw_Drawable*>(n->entity()));
-      for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
-        out.removed.push_back(static_cast<Dw_Drawable*>(n->entity()));
-    });
+    ApplyCleanupPass(
+        geometry, budget,
+        [&module, &budget](const std::vector<Dw_Drawable*>& in, cleanup::PassOutput& out) {
+          Gk_Void_List input = AsVoidList(in);
+          Gk_Void_List added;
+          Gk_Void_List removed;
+          module.Clearselect(input, added, removed);
+          for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next()) {
+            out.added.push_back(static_cast<Dw_Drawable*>(n->entity()));
+            budget.Hold(PointsOf(out.added.back()));
+          }
+          for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
+            out.removed.push_back(static_cast<Dw_Drawable*>(n->entity()));
+        });
   module.m_dCloseTol = steps.close_tolerance;
   if (steps.close)
-    ApplyCleanupPass(geometry, [&module](const std::vector<Dw_Drawable*>& in,
-                                         cleanup::PassOutput& out) {
-      cleanup::close_contours(module, in, false, out);
-    });
+    ApplyCleanupPass(
+        geometry, budget,
+        [&module, &budget](const std::vector<Dw_Drawable*>& in, cleanup::PassOutput& out) {
+          cleanup::close_contours(module, in, false, out, budget);
+        });
   // Every entity is in `geometry` once and owned here, so the smoothing can
   // free each source as it goes instead of walking them all again after.
-  if (steps.smooth) cleanup::smooth_contours_in_place(module, geometry, kImportSmoothing);
+  if (steps.smooth && !budget.passed())
+    cleanup::smooth_contours_in_place(module, geometry, kImportSmoothing, budget);
+  return !budget.passed();
 }
 
 void ScaleDxfUnits(std::vector<Dw_Drawable*>& geometry, int unit) {

@@ -5,6 +5,8 @@
 // the import adds what is left inside its own undo command.
 #include <vector>
 
+#include "cnc/cleanup/cleanup_budget.h"
+
 class CFileModule;
 class Dw_Drawable;
 
@@ -14,6 +16,9 @@ struct ImportCleanup {
   bool close = false;  // contour closing (open pieces stay open)
   double close_tolerance = 0.2;
   bool smooth = false;  // only after a drawing reader, never for a job file
+  // What closing and smoothing may hold and do (CleanupAllowanceFor the
+  // file's size on the import).
+  cleanup::CleanupAllowance allowance;
 };
 
 // Smoothing coefficient of imported contours.
@@ -22,8 +27,10 @@ inline constexpr double kImportSmoothing = 0.12;
 // Runs the chosen passes in their order (filter, close, smooth) over
 // `geometry`. After each pass the entities it made join the list and the
 // ones it replaced leave it and are deleted, so `geometry` always holds what
-// is to be added.
-void CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+// is to be added. Closing and smoothing count what they hold and do against
+// the allowance as they go; past it they stop, and the contours they had
+// not reached stay as read. False when they stopped so.
+bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
                              const ImportCleanup& steps);
 
 // A DXF drawing's unit: 1 inches and 2 centimetres become millimetres,
