@@ -377,8 +377,12 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // clean-up makes of the densest ordinary drawings, and files whose pieces
 // the clean-up's closing would copy whole (closed where they lie, or
 // chained end to end) or look up by the hundred thousand (strokes placed
-// on a grid). The document hands the entities read over to the
-// drawing as they are: the peak is what the import holds. The second argument 1 runs the clean-up
+// on a grid), and files at both the entities and the points a file may
+// make: half a million polylines of a few points from a block placed on a
+// grid, whose objects hold more than their points, and the same beside
+// texts the reader holds until they are converted. The document hands the
+// entities read over to the drawing as they are: the peak is what the
+// import holds. The second argument 1 runs the clean-up
 // the document's import runs as shipped (closing, then smoothing, which makes several points of
 // each point of a curve whose points lie more than half a unit apart) on what was imported.
 struct Large {
@@ -412,6 +416,16 @@ const Large kLarge[] = {
      [] { return dxf_drawings::ArcsEndToEnd(45, 1000); }, false},
     {"a block of 100 strokes placed 70 x 70 times",
      [] { return dxf_drawings::StrokesPlaced(100, 70, 70); }, false},
+    {"a block of 100 polylines of 28 points placed 100 x 50 times",
+     [] { return dxf_drawings::PolylinesPlaced(100, 28, 100, 50); }, false},
+    {"the same beside 60 MTEXT records of 2000 Chinese characters 1e6 high",
+     [] {
+       using namespace dxf_drawings;
+       return ChineseTextHead() + Compact(Repeated(ChineseMtext(2'000, 1e6), 60) +
+                                              PolylineGrid(100, 50),
+                                          PolylineBlock(100, 28));
+     },
+     true},
 };
 
 // The clean-up the document's import runs on what a read brought, with the

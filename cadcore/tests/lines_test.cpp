@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
+#include "cadcore/curves/circle.h"
 #include "cadcore/curves/line.h"
 #include "curve_support.h"
 #include "test_support.h"
@@ -242,6 +245,68 @@ TEST(DwLines, TranslateMovesEverythingWhateverTheMode) {
   expect_near_xy(l->edge_New()[0], 6, -3, 0.0);
   EXPECT_EQ(l->rect().lt().x(), 1);
   EXPECT_EQ(l->all_rect().rb().y(), -3);
+}
+
+// A polyline that tells how many points its stored combined path holds.
+class PathCounted : public Dw_Lines {
+ public:
+  int stored() { return stored_path().count(); }
+};
+
+// Without leads the combined path is the contour: a polyline whose path is
+// not stored (as the importers make them) keeps it so when its vertices
+// change and the path is rebuilt, and a read copies the contour then, the
+// points the rebuild would have copied. A path stored already (by init, an
+// earlier read) is rebuilt as ever, and so is one with a lead.
+TEST(DwLines, APathNotStoredIsCopiedWhenRead) {
+  XYs const near_closed = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0.01, 0.01}};
+  struct Case {
+    char const* what;
+    bool init;  // stored with the contour
+    XYs lead_in;
+    int stored;  // after the rebuild
+    XYs path;
+  };
+  std::vector<Case> const cases = {
+      {"made from its points alone", false, {}, 0, kSquare},
+      {"made with its path", true, {}, 5, kSquare},
+      {"with a lead-in", false, {{-5, 0}, {0, 0}}, 6, {{-5, 0}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}},
+  };
+  for (Case const& c : cases) {
+    SCOPED_TRACE(c.what);
+    PathCounted l;
+    std::vector<Gk_Pt> const p = pts(near_closed);
+    if (c.init)
+      l.init(static_cast<int>(p.size()), p.data());
+    else
+      l.init_contour(static_cast<int>(p.size()), p.data());
+    if (!c.lead_in.empty()) set_points(l.start_edge(), c.lead_in);
+    // Closed where it lies, as the import's clean-up closes it.
+    l.points()[4] = l.points()[0];
+    EXPECT_TRUE(l.UpEdgeNew());
+    EXPECT_EQ(l.stored(), c.stored);
+    EXPECT_EQ(l.path_made_when_read(), c.stored == 0);
+    EXPECT_EQ(xy(l.edge_New()), c.path);
+    EXPECT_EQ(l.stored(), static_cast<int>(c.path.size()));
+  }
+}
+
+// A contour turned round by hand, its path rebuilt, is cut turned round: a
+// circle's build_draw makes its contour afresh, and the path keeps the
+// turned points; a polyline's keeps its vertices.
+TEST(DwLines, AContourTurnedRoundIsCutSoAfterItsNextBuild) {
+  Dw_Circle circle(Gk_Pt(0, 0, 0), 10);
+  auto polyline = make_lines(kSquare);
+  for (Dw_Geom* g : std::vector<Dw_Geom*>{&circle, polyline.get()}) {
+    SCOPED_TRACE(g == &circle ? "a circle" : "a polyline");
+    g->build_draw();
+    Gk_Pt_Set& contour = g->segment_set();
+    std::reverse(contour.points(), contour.points() + contour.count());
+    XYs const turned = xy(contour);
+    g->UpEdgeNew();
+    g->build_draw();
+    EXPECT_EQ(xy(g->edge_New()), turned);
+  }
 }
 
 TEST(DwLines, NoParametricPart) {

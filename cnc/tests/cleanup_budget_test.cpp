@@ -150,27 +150,45 @@ TEST_F(CleanupBudgetTest, ClosingStopsJoiningAtTheAllowance) {
 }
 
 // A piece whose ends lie within the tolerance is closed where it lies, and
-// its cutting path is then rebuilt, a copy of its points: with the room for
-// that copy it is closed, without it it stays as it was (its last vertex
-// where it was) and the budget has passed.
+// its cutting path, when it has one stored, is then rebuilt, a copy of its
+// points: with the room for that copy it is closed, without it it stays as
+// it was (its last vertex where it was) and the budget has passed. A piece
+// as the import makes it stores no path, and is closed within what it
+// holds: its path is the closed contour when a job reads it.
 TEST_F(CleanupBudgetTest, ClosingInPlaceTakesTheRoomOfTheCuttingPath) {
   Pts near_closed = arc(1000, 0, 0, 1.999 * std::numbers::pi);
   const Gk_Pt first = near_closed.front();
   const Gk_Pt last = near_closed.back();
   ASSERT_LT(std::hypot(first.x() - last.x(), first.y() - last.y()), 0.2);
-  for (const bool room : {true, false}) {
-    SCOPED_TRACE(room ? "with room" : "without room");
+  struct Case {
+    const char* what;
+    bool path_stored;
+    std::size_t room;  // beyond what the piece holds
+    bool closed;
+  };
+  const Case cases[] = {
+      {"a path stored, with room", true, 1000, true},
+      {"a path stored, without room", true, 999, false},
+      {"no path stored, without room", false, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     Dw_Lines* piece = pool.polyline(near_closed);
+    if (!c.path_stored)
+      piece->init_contour(static_cast<int>(near_closed.size()), near_closed.data());
     const std::size_t read = held_by({piece});
-    CleanupBudget budget(CleanupAllowance{read + (room ? 1000 : 999), ~std::size_t{0}});
+    CleanupBudget budget(CleanupAllowance{read + c.room, ~std::size_t{0}});
     budget.Hold(read);
     cleanup::PassOutput out;
     cleanup::close_contours(module, {piece}, false, out, budget);
     EXPECT_TRUE(out.added.empty());
     EXPECT_TRUE(out.removed.empty());
-    EXPECT_EQ(budget.passed(), !room);
+    EXPECT_EQ(budget.passed(), !c.closed);
     const Pts after = contour_points(piece);
-    EXPECT_TRUE(same_points({after.back()}, {room ? first : last}));
+    EXPECT_TRUE(same_points({after.back()}, {c.closed ? first : last}));
+    const Gk_Pt_Set& path = piece->edge_New();
+    ASSERT_EQ(path.count(), 1000);
+    EXPECT_TRUE(same_points({path[999]}, {c.closed ? first : last}));
   }
 }
 

@@ -85,9 +85,9 @@ TEST_F(DxfFileSizeBudgetTest, AWorkshopsDrawingsImportWhole) {
     Clear();
   }
   // A sheet of 30,000 such holes (3.2 MB as drawing programs write it)
-  // may make its points too.
+  // may make its points too, with the polylines' objects.
   const std::size_t sheet = dxf_drawings::PlateOfHoles(30'000).size();
-  EXPECT_GE(DxfMadeBudget(sheet).points, std::size_t{30'000 * 800});
+  EXPECT_GE(DxfMadeBudget(sheet).points, 30'000 * (800 + kEntityPoints));
   EXPECT_GE(DxfMadeBudget(sheet).entities, std::size_t{30'000});
 }
 

@@ -239,12 +239,17 @@ inline std::string BlockOfHoles(int holes) {
   return Compact("0\nINSERT\n2\nH\n", block + "0\nENDBLK\n");
 }
 
-// `records` MTEXT records of `characters` Chinese characters each (in
-// UTF-8, as a drawing of AC1021 or later writes them), `height` high, in
-// the default font with its big font, or in the TrueType face that `face`
-// names by a format code.
-inline std::string TallChineseText(int records, int characters, double height,
-                                   const std::string& face = {}) {
+// The header and tables of a drawing of AC1021 or later, whose default
+// text style uses the default font with its big font for Chinese.
+inline std::string ChineseTextHead() {
+  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
+         "0\nSECTION\n2\nTABLES\n0\nSTYLE\n2\nStandard\n3\ntxt.shx\n4\ngbcbig.shx\n0\nENDSEC\n";
+}
+
+// An MTEXT record of `characters` Chinese characters (in UTF-8, as such a
+// drawing writes them), `height` high, in the default style, or in the
+// TrueType face that `face` names by a format code.
+inline std::string ChineseMtext(int characters, double height, const std::string& face = {}) {
   std::string text = face.empty() ? "" : "{\\f" + face + "|b0|i0|c134|p2;";
   for (int i = 0; i < characters; ++i) {
     const unsigned c = 0x4E00 + static_cast<unsigned>(i * 37 % 0x5000);
@@ -255,9 +260,34 @@ inline std::string TallChineseText(int records, int characters, double height,
   if (!face.empty()) text += "}";
   char h[32];
   std::snprintf(h, sizeof h, "%g", height);
-  return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1021\n0\nENDSEC\n"
-         "0\nSECTION\n2\nTABLES\n0\nSTYLE\n2\nStandard\n3\ntxt.shx\n4\ngbcbig.shx\n0\nENDSEC\n" +
-         Compact(Repeated("0\nMTEXT\n40\n" + std::string(h) + "\n1\n" + text + "\n", records));
+  return "0\nMTEXT\n40\n" + std::string(h) + "\n1\n" + text + "\n";
+}
+
+// `records` such MTEXT records.
+inline std::string TallChineseText(int records, int characters, double height,
+                                   const std::string& face = {}) {
+  return ChineseTextHead() + Compact(Repeated(ChineseMtext(characters, height, face), records));
+}
+
+// A block named L of `polylines` LWPOLYLINEs of `vertices` vertices each,
+// zigzagging a unit a step (as a BLOCKS section holds it), and a reference
+// placing it on a grid of `columns` x `rows` cells 30 units apart: every
+// cell makes that many polylines of that many points.
+inline std::string PolylineBlock(int polylines, int vertices) {
+  std::string block = "0\nBLOCK\n2\nL\n";
+  for (int p = 0; p < polylines; ++p) {
+    block += "0\nLWPOLYLINE\n90\n" + std::to_string(vertices) + "\n";
+    for (int v = 0; v < vertices; ++v)
+      block += "10\n" + std::to_string(v) + "\n20\n" + std::to_string((v + p) % 2) + "\n";
+  }
+  return block + "0\nENDBLK\n";
+}
+inline std::string PolylineGrid(int columns, int rows) {
+  return "0\nINSERT\n2\nL\n70\n" + std::to_string(columns) + "\n71\n" + std::to_string(rows) +
+         "\n44\n30\n45\n30\n";
+}
+inline std::string PolylinesPlaced(int polylines, int vertices, int columns, int rows) {
+  return Compact(PolylineGrid(columns, rows), PolylineBlock(polylines, vertices));
 }
 
 // A SPLINE of degree 3 through `points` fit points, about 11 bytes each,

@@ -9,11 +9,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cadcore/curves/lines.h"
 #include "cnc/base/import_budget.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "dxf/dxf_limits.h"
 #include "dxf/dxf_reader.h"
 #include "dxf_generated_drawings.h"
@@ -67,9 +69,11 @@ TEST_F(DxfPointsHeldTest, AnImportHoldsEachPolylinesPointsOnce) {
 // Texts are counted at what they hold: a multi-line text holds an object
 // for every Chinese character beside its glyph points (some 35 bytes a
 // point where the allowance reckons a point's 24), and a file of them was
-// refused only once it held half as much again as the allowance. Refused
-// or imported, the heap stays within the allowance's worth of points and a
-// quarter more for the reader's records and the file.
+// refused only once it held half as much again as the allowance. What the
+// reader holds of them counts until each is converted: block references
+// placed beside them expanded the whole allowance again on top. Refused
+// or imported, the heap stays within the allowance's worth of points and
+// a quarter more for the reader's records and the file.
 TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
   // A file of under a megabyte may make 2,000,000 points' worth here.
   platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
@@ -80,15 +84,28 @@ TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
   Import(dxf_drawings::TallChineseText(1, 3'000, 1e6), true, true);
   op->clear_selectlist(false);
   op->drawing()->object_list().kill_all();
+  using dxf_drawings::ChineseMtext;
   struct Case {
-    int characters;
+    const char* what;
+    std::string file;
     bool refused;
   };
-  for (const Case c : {Case{3'000, true}, Case{1'500, false}}) {
-    SCOPED_TRACE(c.characters);
-    const std::string file = dxf_drawings::TallChineseText(10, c.characters, 1e6);
+  const Case cases[] = {
+      {"10 records of 3000 characters", dxf_drawings::TallChineseText(10, 3'000, 1e6), true},
+      {"10 records of 1500 characters", dxf_drawings::TallChineseText(10, 1'500, 1e6), false},
+      // The polylines alone, 40,000 of 12 points, make 1,120,000 points'
+      // worth with their objects.
+      {"the same and a block of 100 polylines placed 400 times",
+       dxf_drawings::ChineseTextHead() +
+           dxf_drawings::Compact(dxf_drawings::Repeated(ChineseMtext(1'500, 1e6), 10) +
+                                     dxf_drawings::PolylineGrid(40, 10),
+                                 dxf_drawings::PolylineBlock(100, 12)),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     heap_peak::Start();
-    Import(file, true, true);
+    Import(c.file, true, true);
     const std::size_t peak = heap_peak::Peak();
     const ReadReport& r = module.m_report;
     if (c.refused) {
@@ -104,6 +121,84 @@ TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
     op->clear_selectlist(false);
     op->drawing()->object_list().kill_all();
   }
+}
+
+// Polylines of a few points each hold more in their objects than in their
+// points: a file at both allowances, half a million polylines of 28 points
+// from a block placed on a grid, held 536 MB where its points are 336. The
+// objects count among the points, before a block's polylines are placed,
+// and whatever comes in holds no more than its allowance's worth of points
+// and a quarter more.
+TEST_F(DxfPointsHeldTest, PolylinesAreCountedWithTheirObjects) {
+  // A file of under a megabyte may make 50,000 entities and 1,430,000
+  // points' worth here, a tenth of what it may as shipped.
+  platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
+                                             ImportBudget{50'000, 1'430'000});
+  const std::size_t allowance = 1'430'000 * sizeof(Gk_Pt);
+  using dxf_drawings::PolylinesPlaced;
+  struct Case {
+    const char* what;
+    std::string file;
+    std::size_t entities;  // 0: refused
+  };
+  const Case cases[] = {
+      {"50,000 polylines of 28 points", PolylinesPlaced(100, 28, 50, 10), 0},
+      {"50,000 polylines of 12 points", PolylinesPlaced(100, 12, 50, 10), 50'000},
+      {"25,000 polylines of 40 points", PolylinesPlaced(100, 40, 25, 10), 25'000},
+      {"25,000 polylines of 42 points", PolylinesPlaced(100, 42, 25, 10), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    heap_peak::Start();
+    Import(c.file);
+    const std::size_t peak = heap_peak::Peak();
+    const ReadReport& r = module.m_report;
+    if (c.entities == 0) {
+      EXPECT_EQ(r.outcome, ReadOutcome::kLimitExceeded);
+      EXPECT_EQ(r.text_id, kTextTooManyPoints);
+      EXPECT_EQ(r.limit, 1'430'000);
+    } else {
+      EXPECT_TRUE(r.ok()) << r.message;
+    }
+    EXPECT_EQ(static_cast<std::size_t>(op->drawing()->object_list().count()), c.entities);
+    EXPECT_LT(peak, allowance + allowance / 4)
+        << "held " << double(peak) / double(allowance) << " times the allowance";
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
+}
+
+// The import's clean-up closes a polyline whose ends lie within the
+// tolerance where it lies, its last point moved onto its first. Its cutting
+// path, not stored by the import, is then left to be copied from its points
+// when a job reads it: copied at once, a drawing of such polylines held its
+// points twice. Read, the path is the closed contour.
+TEST_F(DxfPointsHeldTest, APolylineClosedWhereItLiesHoldsItsPointsOnce) {
+  Import(dxf_drawings::BulgedZigzagPieces(20, 701));
+  ASSERT_TRUE(module.m_report.ok()) << module.m_report.message;
+  std::vector<Dw_Drawable*> pieces;
+  for (Dw_Object* o = op->drawing()->object_list().get_head(); o != nullptr; o = o->next())
+    pieces.push_back(static_cast<Dw_Drawable*>(o));
+  ASSERT_EQ(pieces.size(), 20u);
+  const std::size_t bytes = PointsInDrawing() * sizeof(Gk_Pt);
+  ASSERT_GT(bytes, std::size_t{30} << 20) << "too few points to tell a copy";
+  heap_peak::Start();
+  cleanup::PassOutput out;
+  cleanup::close_contours(module, pieces, false, out);
+  EXPECT_LT(heap_peak::Peak(), bytes / 8)
+      << "points copied " << double(heap_peak::Peak()) / double(bytes) << " times";
+  EXPECT_TRUE(out.added.empty());
+  EXPECT_TRUE(out.removed.empty());
+  for (Dw_Drawable* e : pieces) {
+    auto* lines = static_cast<Dw_Lines*>(e);
+    const Gk_Pt_Set& path = lines->edge_New();
+    const int n = path.count();
+    ASSERT_EQ(n, lines->count());
+    EXPECT_EQ(std::memcmp(path.points() + n - 1, path.points(), sizeof(Gk_Pt)), 0) << "not closed";
+    EXPECT_EQ(std::memcmp(path.points(), lines->points(), sizeof(Gk_Pt) * n), 0);
+  }
+  op->clear_selectlist(false);
+  op->drawing()->object_list().kill_all();
 }
 
 // While a polyline and its copy both live, the points are held twice, never

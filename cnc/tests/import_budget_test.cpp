@@ -230,11 +230,12 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
 // read whole. Texts and splines are built as they are read, and the reader
 // counts what they hold.
 TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
-  // One entity and 10 points per 100 bytes, a file of less than 1000 bytes
-  // counted as one of 1000: 10 entities and 100 points.
+  // One entity and 30 points per 100 bytes (a line's two and its object's
+  // kEntityPoints fit 30), a file of less than 1000 bytes counted as one of
+  // 1000: 10 entities and 300 points.
   platform::ScopedValue<std::size_t> least(dxf_limits().least_bytes, 1000);
   platform::ScopedValue<ImportBudget> per_mb(dxf_limits().made_per_mb,
-                                             ImportBudget{10'000, 100'000});
+                                             ImportBudget{10'000, 300'000});
   const std::string padding = DxfPairs(Repeated("999 " + std::string(1000, '.') + "|", 100));
   struct Case {
     const char* what;
@@ -261,7 +262,7 @@ TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
     SCOPED_TRACE(c.what);
     const std::string& file = c.file;
     ASSERT_LT(file.size(), 1000u);
-    const std::size_t limit = c.text == kTextTooManyPoints ? 100 : 10;
+    const std::size_t limit = c.text == kTextTooManyPoints ? 300 : 10;
     DxfReader reader;
     bool abort = false;
     EXPECT_NE(reader.ReadBytes(file, abort, c.reader == Reader::kDxfWithTexts), c.built);
@@ -287,10 +288,13 @@ TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
 // what fits is read whole, one more refuses the read, and what was made
 // before the refusal is given back.
 TEST_F(ImportBudgetTest, WhatFitsIsReadWholeAndOneMoreIsRefused) {
-  platform::ScopedValue<ImportBudget> dxf(dxf_limits().made, ImportBudget{40, 100});
+  // A DXF entity's object counts as kEntityPoints beside its points: 40
+  // lines hold 720.
+  platform::ScopedValue<ImportBudget> dxf(dxf_limits().made, ImportBudget{40, 1000});
   platform::ScopedValue<ImportBudget> ai(illustrator_limits().made, ImportBudget{40, 100});
   auto dxf_lines = [](int n) { return DxfFile(Repeated("0 LINE|11 1|", n)); };
   // A closed polyline of n vertices holds n + 1 points.
+  const int dxf_vertices = static_cast<int>(1000 - 1 - kEntityPoints);
   auto dxf_polyline = [](int n) {
     std::string vertices;
     for (int i = 0; i < n; ++i) vertices += "|10 " + std::to_string(i) + "|20 " + std::to_string(i % 2);
@@ -311,7 +315,8 @@ TEST_F(ImportBudgetTest, WhatFitsIsReadWholeAndOneMoreIsRefused) {
   };
   const Case cases[] = {
       {"DXF lines", Reader::kDxf, dxf_lines(40), dxf_lines(41), kTextTooManyEntities, 40},
-      {"DXF points", Reader::kDxf, dxf_polyline(99), dxf_polyline(100), kTextTooManyPoints, 1},
+      {"DXF points", Reader::kDxf, dxf_polyline(dxf_vertices), dxf_polyline(dxf_vertices + 1),
+       kTextTooManyPoints, 1},
       {"Illustrator paths", Reader::kAi, ai_paths(40), ai_paths(41), kTextTooManyEntities, 40},
       {"Illustrator points", Reader::kAi, ai_path(100), ai_path(101), kTextTooManyPoints, 1},
   };

@@ -126,8 +126,13 @@ double Dw_Geom::contour_real(int key) {
 // ---- lead operations ---------------------------------------------------------
 
 Gk_Pt_Set& Dw_Geom::edge_New() {
-  if (stored_path().count() == 0 && segment_set_.count() > 0) UpEdgeNew();
+  if (stored_path().count() == 0 && segment_set_.count() > 0) rebuild_path();
   return stored_path();
+}
+
+bool Dw_Geom::path_made_when_read() const {
+  return GetLineInfo() == 0 && (lead_paths_ == nullptr || lead_paths_->edge_new.count() == 0) &&
+         contour_is_geometry();
 }
 
 int Dw_Geom::GetLineInfo() const {

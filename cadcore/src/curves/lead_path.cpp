@@ -40,6 +40,14 @@ void append(std::vector<Gk_Pt>& out, Gk_Pt const* pts, int from, int to) {
 }  // namespace
 
 bool Dw_Geom::UpEdgeNew() {
+  // Without leads the path is the contour, copied when a job reads it: a
+  // large drawing's polylines, closed where they lie on import, each held
+  // their points twice.
+  if (path_made_when_read()) return true;
+  return rebuild_path();
+}
+
+bool Dw_Geom::rebuild_path() {
   Gk_Pt_Set& edge_new = stored_path();
   edge_new.free();
   int const n = lead_in().count();

@@ -1,5 +1,6 @@
 #include "cnc/base/import_budget.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -15,6 +16,10 @@ std::size_t SaturatingAdd(std::size_t a, std::size_t b) {
 std::size_t SaturatingMultiply(std::size_t a, std::size_t b) {
   if (a == 0 || b == 0) return 0;
   return a > kBeyond / b ? kBeyond : a * b;
+}
+
+std::size_t PointsWorth(std::size_t entities, std::size_t points) {
+  return SaturatingAdd(points, SaturatingMultiply(entities, kEntityPoints));
 }
 
 bool BudgetCounter::Fits(std::size_t entities, std::size_t points) const {
@@ -34,6 +39,15 @@ bool BudgetCounter::Take(std::size_t entities, std::size_t points) {
   exceeded_ = true;
   points_passed_ = entities_ <= budget_.entities;
   return false;
+}
+
+bool BudgetCounter::TakeObjects(std::size_t entities, std::size_t points) {
+  return Take(entities, PointsWorth(entities, points));
+}
+
+void BudgetCounter::Give(std::size_t entities, std::size_t points) {
+  entities_ -= std::min(entities_, entities);
+  points_ -= std::min(points_, points);
 }
 
 ReadReport BudgetCounter::Refusal(const std::string& what) const {

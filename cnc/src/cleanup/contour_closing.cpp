@@ -201,11 +201,13 @@ bool ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
   // A contour closed to the last bit already (every closed polyline a
   // file brings) has no vertex to move, so nothing for its cutting path to
   // follow: rebuilding it would make a large import allocate and copy a
-  // path per part that nothing asked for. The rebuilt path is a copy of the
-  // contour, counted first: without the room the piece stays as it is (a
-  // chain made here as made).
+  // path per part that nothing asked for. A stored path rebuilt is a copy
+  // of the contour, counted first: without the room the piece stays as it
+  // is (a chain made here as made). A polyline as the import makes it
+  // stores none, and its rebuild copies nothing.
   const bool moves = made_here || !same_bits(last, c[0]);
-  if (moves && !budget_.Take(static_cast<std::size_t>(c.count()))) {
+  const std::size_t copy = curve->path_made_when_read() ? 0 : static_cast<std::size_t>(c.count());
+  if (moves && !budget_.Take(copy)) {
     if (made_here) keep(e);
     return false;
   }

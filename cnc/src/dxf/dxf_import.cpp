@@ -40,7 +40,11 @@ class DxfImport {
         mirror_(!keep_axes && (!g_x_dir || !g_y_dir)),
         axes_(keep_axes ? Gk_Tran() : ReaderAxisTransform(false)),
         made_budget_(DxfMadeBudget(reader.size())),
-        budget_(made_budget_) {}
+        budget_(made_budget_) {
+    // The texts and splines the reader built are held until each is
+    // converted: what the import makes is counted on from them.
+    budget_.Take(reader.built().entities, reader.built().points);
+  }
 
   void Run();
 
@@ -70,7 +74,8 @@ class DxfImport {
 bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
   const std::vector<Dw_Insert*> references(reader_.top_level_inserts().begin(),
                                            reader_.top_level_inserts().end());
-  DxfInsertExpansion expansion(abort_, with_texts_, made_budget_, DxfVisitBudget(reader_.size()));
+  DxfInsertExpansion expansion(abort_, with_texts_, made_budget_, DxfVisitBudget(reader_.size()),
+                               reader_.built());
   if (expansion.Plan(references)) {
     for (Dw_Insert* insert : references) {
       if (AbortRequested(abort_)) break;
@@ -86,7 +91,7 @@ bool DxfImport::Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded) {
     module_.m_report = ReadReport::Aborted();
     return false;
   }
-  if (!budget_.Take(expanded.size(), expansion.points_made())) {
+  if (!budget_.TakeObjects(expanded.size(), expansion.points_made())) {
     module_.m_report = budget_.Refusal("the drawing");
     return false;
   }
@@ -113,14 +118,14 @@ DxfImport::Step DxfImport::Convert(Dw_Drawable& v, std::unique_ptr<Dw_Drawable>&
   } else if (MakesDxfRuns(id, with_texts_)) {
     if (!DxfShapes(v, with_texts_, abort_, runs_, budget_.points_left())) return Step::kAborted;
     for (DxfRun& run : runs_) {
-      if (!budget_.Take(1, run.points.size())) return Step::kOverBudget;
+      if (!budget_.TakeObjects(1, run.points.size())) return Step::kOverBudget;
       // The run's points become the polyline's: made once, never copied.
       auto* lines = new Dw_Lines();
       lines->init_contour(std::move(run.points));
       Place(lines, run.colour, layer);
     }
   } else if (id == Dw_Object::kPoint) {
-    if (!budget_.Take(1, 1)) return Step::kOverBudget;
+    if (!budget_.TakeObjects(1, 1)) return Step::kOverBudget;
     auto* point = new Dw_Point(static_cast<Dw_Point&>(v).point());
     point->point_type(kPointStyle);
     point->size(kPointSize);
@@ -143,7 +148,10 @@ void DxfImport::Run() {
   auto& top = reader_.top_level();
   for (std::size_t i = 0; i < top.size() && step == Step::kDone; ++i) {
     step = Convert(*top[i], top[i]);
-    if (top[i] != nullptr && top[i]->object_id() != Dw_Object::kInsert) top[i].reset();
+    if (top[i] == nullptr || top[i]->object_id() == Dw_Object::kInsert) continue;
+    top[i].reset();
+    const ImportBudget built = reader_.built_at(i);
+    budget_.Give(built.entities, built.points);
   }
   if (step == Step::kOverBudget) {
     module_.m_report = budget_.Refusal("the drawing");

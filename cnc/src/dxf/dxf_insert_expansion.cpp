@@ -82,13 +82,16 @@ Gk_Tran DxfInsertTransform(Dw_Insert& insert) {
 }
 
 DxfInsertExpansion::DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget,
-                                       std::size_t visits)
+                                       std::size_t visits, const ImportBudget& held)
     : abort_(abort),
       with_texts_(with_texts),
       budget_(budget),
+      held_before_(held),
       visit_budget_(visits),
       held_(budget),
-      visits_(VisitBudget(visits)) {}
+      visits_(VisitBudget(visits)) {
+  held_.Take(held.entities, held.points);
+}
 
 void DxfInsertExpansion::RefuseTooDeep() {
   exceeded_ = true;
@@ -141,12 +144,12 @@ DxfInsertExpansion::BlockPlan& DxfInsertExpansion::Count(Dw_Block& block, int le
       }
       std::size_t points = 0;
       for (const DxfRun& run : runs) points += run.points.size();
-      if (!held_.Take(runs.size(), points)) {
+      if (!held_.TakeObjects(runs.size(), points)) {
         RefuseOverBudget(held_);
         break;
       }
       plan.entities = SaturatingAdd(plan.entities, runs.size());
-      plan.points = SaturatingAdd(plan.points, points);
+      plan.points = SaturatingAdd(plan.points, PointsWorth(runs.size(), points));
     } else if (placed) {
       const BlockPlan& below = Count(*nested->block(), level + 1);
       if (aborted_ || exceeded_) break;
@@ -185,6 +188,7 @@ void DxfInsertExpansion::CountPlacements(const std::vector<Dw_Insert*>& referenc
 
 bool DxfInsertExpansion::Plan(const std::vector<Dw_Insert*>& references) {
   BudgetCounter made(budget_);
+  made.Take(held_before_.entities, held_before_.points);
   BudgetCounter visits(VisitBudget(visit_budget_));
   int depth = 0;
   for (Dw_Insert* insert : references) {
@@ -217,8 +221,8 @@ void DxfInsertExpansion::Expand(Dw_Insert& insert, const Gk_Tran& enclosing,
 bool DxfInsertExpansion::PlaceRuns(std::vector<DxfRun>& runs, const Gk_Tran& x, bool take,
                                    std::vector<std::unique_ptr<Dw_Drawable>>& out) {
   for (DxfRun& run : runs) {
-    // Taken, the points were counted when the run was made.
-    if (!take && !held_.Take(1, run.points.size())) {
+    // Taken, the run was counted as a polyline when it was made.
+    if (!take && !held_.TakeObjects(1, run.points.size())) {
       RefuseOverBudget(held_);
       return false;
     }

@@ -59,8 +59,11 @@ class DxfInsertExpansion {
  public:
   // `budget` bounds what the expansion makes and `visits` what placing
   // may cost: what the file may make and spend for its size
-  // (DxfMadeBudget, DxfVisitBudget).
-  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget, std::size_t visits);
+  // (DxfMadeBudget, DxfVisitBudget). `held` is what the import holds of
+  // that budget already (the reader's texts and splines): the expansion
+  // counts on from it.
+  DxfInsertExpansion(bool& abort, bool with_texts, const ImportBudget& budget, std::size_t visits,
+                     const ImportBudget& held = {});
 
   // Plans the expansion of these references; false when it would pass the
   // nesting depth or the budget (refusal() says which) or the abort flag
@@ -94,7 +97,7 @@ class DxfInsertExpansion {
   // entities (one list per entity of the block, in order).
   struct BlockPlan {
     std::size_t entities = 0;
-    std::size_t points = 0;
+    std::size_t points = 0;  // with the polylines' objects (PointsWorth)
     std::size_t own = 0;     // visits of the block's entities, whatever they make
     std::size_t visits = 0;  // a cell of it, and what is placed below it
     int depth = 0;           // deepest chain of references below it
@@ -118,13 +121,14 @@ class DxfInsertExpansion {
   bool& abort_;
   bool with_texts_;
   ImportBudget budget_;
+  ImportBudget held_before_;
   std::size_t visit_budget_;
   bool exceeded_ = false;
   bool aborted_ = false;
   ReadReport refusal_;
-  // What is held: the runs made for the blocks' own entities and the
-  // copies placed; the points of the polylines placed; the visits of
-  // placing.
+  // What is held: what was before, the runs made for the blocks' own
+  // entities (each to be a polyline) and the copies placed; the points of
+  // the polylines placed; the visits of placing.
   BudgetCounter held_;
   std::size_t placed_points_ = 0;
   BudgetCounter visits_;

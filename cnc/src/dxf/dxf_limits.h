@@ -10,19 +10,24 @@
 struct DxfLimits {
   // Entities, blocks, layers and styles one read may hold.
   std::size_t objects = 4'000'000;
-  // What one import may make in all, counted as it is made. The largest
-  // drawing the import is measured with, a million lines, circles, arcs and
-  // polylines in 178 MB, makes a million polylines of 33 million points.
+  // What one import may make in all, counted as it is made: the points it
+  // makes with each entity's own object (kEntityPoints: half a million
+  // polylines of a few points hold more in their objects than in their
+  // points), and the texts and splines the reader built until each is
+  // converted. The largest drawing the import is measured with, a million
+  // lines, circles, arcs and polylines in 178 MB, makes a million
+  // polylines of 33 million points, 49 million with their objects.
   ImportBudget made{4'000'000, 64'000'000};
   // Below that, what a file may make for its size, by what the densest
   // drawings a workshop sends make per byte: a circle of 60 bytes makes 800
-  // points (about 13 a byte), a line of text about 1.4 glyph polylines a
-  // character (a file of cable labels 0.44 a byte). A file of less than
-  // `least_bytes` may make what a file of that size makes: a few bytes of
-  // block references stand for many entities, and a small file's drawing
-  // is small at any density. A megabyte's worth costs about two seconds
-  // and 400 MB at most.
-  ImportBudget made_per_mb{500'000, 14'000'000};
+  // points (about 13 a byte; a plate of 17,400 holes defined as a block
+  // takes 542 KB and makes 14.2 million points with their objects), a line
+  // of text about 1.4 glyph polylines a character (a file of cable labels
+  // 0.44 a byte). A file of less than `least_bytes` may make what a file of
+  // that size makes: a few bytes of block references stand for many
+  // entities, and a small file's drawing is small at any density. A
+  // megabyte's worth costs about two seconds and 400 MB at most.
+  ImportBudget made_per_mb{500'000, 14'300'000};
   std::size_t least_bytes = 1'000'000;
   // Placing block references costs work whether it makes anything or not,
   // counted in visits: one for every entity of a block in every cell

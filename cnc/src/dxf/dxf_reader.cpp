@@ -1,6 +1,7 @@
 #include "cnc/base/abort_flag.h"
 #include "dxf/dxf_reader.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "cadcore/entities/block.h"
@@ -72,6 +73,8 @@ bool DxfReader::ReadBytes(std::string_view bytes, bool& abort, bool texts) {
   size_ = bytes.size();
   built_ = BudgetCounter(DxfMadeBudget(bytes.size()));
   built_passed_ = false;
+  built_added_ = {};
+  top_level_built_.clear();
   DxfPairScanner scanner(bytes);
   scanner_ = &scanner;
   const bool ok = ReadPairs(scanner, abort);
@@ -271,9 +274,23 @@ bool DxfReader::InBlock() const {
 void DxfReader::Add(Dw_Drawable* object, const Attributes& a, Record kind) {
   object->general().color(ResolveColour(a));
   ++made_[static_cast<int>(kind)];
+  // What its record built (a text's glyphs, a spline's curve) was counted
+  // since the object before.
+  const ImportBudget built{built_.entities() - built_added_.entities,
+                           built_.points() - built_added_.points};
+  built_added_ = this->built();
   if (InBlock()) {
     blocks_.back()->object_list().add_tail(object);
   } else {
     top_level_.emplace_back(object);
+    if (built.entities > 0 || built.points > 0)
+      top_level_built_.push_back({top_level_.size() - 1, built});
   }
+}
+
+ImportBudget DxfReader::built_at(std::size_t index) const {
+  const auto at = std::lower_bound(
+      top_level_built_.begin(), top_level_built_.end(), index,
+      [](const TopLevelBuilt& b, std::size_t i) { return b.index < i; });
+  return at != top_level_built_.end() && at->index == index ? at->held : ImportBudget{};
 }

@@ -86,6 +86,13 @@ class DxfReader {
   const std::vector<std::unique_ptr<Dw_Text_Style>>& text_styles() const { return styles_; }
   // Objects made, by record name ("LINE", "LWPOLYLINE", ...).
   std::map<std::string, int, std::less<>> counts() const;
+  // What the texts and splines built as they were read hold, as counted
+  // against what the file may make: all of them, and the entity at
+  // `index` of top_level() (nothing for an entity of another kind). The
+  // import counts them on with what it makes, and lets each go as it
+  // converts it.
+  ImportBudget built() const { return {built_.entities(), built_.points()}; }
+  ImportBudget built_at(std::size_t index) const;
 
  private:
   enum class Record {
@@ -205,6 +212,14 @@ class DxfReader {
   // passed what the file may make.
   BudgetCounter built_{ImportBudget{}};
   bool built_passed_ = false;
+  // What built_ had counted when the last object was added, and what each
+  // top-level text or spline built, by its index in top_level_ (in order).
+  ImportBudget built_added_;
+  struct TopLevelBuilt {
+    std::size_t index = 0;
+    ImportBudget held;
+  };
+  std::vector<TopLevelBuilt> top_level_built_;
   Damage damage_;
   std::size_t held_ = 0;
 

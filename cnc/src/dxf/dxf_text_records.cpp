@@ -23,9 +23,7 @@ constexpr int kUpsideDown = 4;
 constexpr long kStyleBackwards = 0x80;
 constexpr long kStyleUpsideDown = 0x40;
 
-constexpr std::size_t PointsOfBytes(std::size_t bytes) {
-  return (bytes + sizeof(Gk_Pt) - 1) / sizeof(Gk_Pt);
-}
+static_assert(sizeof(Gk_Pt) == 24, "memory is counted in points of 24 bytes");
 
 // What a built text holds beside its glyphs: the text, its style and its
 // glyph node, and what the heap adds to each of their blocks and to the

@@ -62,7 +62,15 @@ class Dw_Geom : public Dw_Drawable {
   bool DeleteStartAndEndEdge(bool lead_in, bool lead_out);
   // Rebuilds the combined path from the leads and the contour; false, with
   // the path left empty, when the lead point does not lie on the contour.
+  // Without leads the path is a copy of the contour; a curve whose path is
+  // made from its contour when read (path_made_when_read) keeps it so.
   bool UpEdgeNew();
+  // The combined path is not stored and UpEdgeNew leaves it so: a curve
+  // without leads whose contour is its own geometry (contour_is_geometry)
+  // and whose path nothing has stored. edge_New copies the contour when it
+  // is read: the points UpEdgeNew would have copied, unless the vertices
+  // were changed since without a rebuild, which the path then follows too.
+  bool path_made_when_read() const;
 
   std::int32_t spare_word() const { return spare_word_; }
   void spare_word(std::int32_t w) { spare_word_ = w; }
@@ -78,6 +86,14 @@ class Dw_Geom : public Dw_Drawable {
   // The length (open: no closing segment) and the area of the contour;
   // other keys get the drawable's answer.
   double contour_real(int key);
+
+  // Whether the contour is the curve's geometry itself (a polyline's
+  // vertices), which build_draw keeps, rather than made anew by it from
+  // other values (a circle's from its centre and radius). A copy of a
+  // contour that build_draw makes keeps the points it had: a contour
+  // turned round by hand, its path rebuilt, is cut turned round even after
+  // the next build_draw made it afresh.
+  virtual bool contour_is_geometry() const { return false; }
 
   // The combined path as stored, without the lazy rebuild of edge_New.
   Gk_Pt_Set& stored_path() { return lead_paths().edge_new; }
@@ -124,6 +140,8 @@ class Dw_Geom : public Dw_Drawable {
     Gk_Pt_Set end_edge;
   };
   LeadPaths& lead_paths();
+  // UpEdgeNew's rebuild, whatever the curve.
+  bool rebuild_path();
 
   Gk_Pt_Set segment_set_;
   std::unique_ptr<LeadPaths> lead_paths_;

@@ -61,6 +61,10 @@ class Dw_Lines : public Dw_Geom {
   // Removes the vertex at p, or inserts p into the segment it lies on.
   void add_or_remove_pt(Gk_Pt const& p, double tolerance);
 
+ protected:
+  // The vertices are the contour.
+  bool contour_is_geometry() const override { return true; }
+
  private:
   bool own_closed_ = false;
 };

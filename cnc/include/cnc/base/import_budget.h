@@ -28,6 +28,21 @@ struct ImportBudget {
 std::size_t SaturatingAdd(std::size_t a, std::size_t b);
 std::size_t SaturatingMultiply(std::size_t a, std::size_t b);
 
+// Memory counted in points (a point is 24 bytes). A polyline's own object
+// with its point set (some 370 bytes), and the import's note of it: what
+// each entity made holds beside its points. Millions of small polylines
+// hold more in their objects than in their points.
+inline constexpr std::size_t kEntityPoints = 16;
+
+// The points that `bytes` bytes of memory hold, rounded up.
+constexpr std::size_t PointsOfBytes(std::size_t bytes) {
+  return (bytes + 23) / 24;
+}
+
+// What `entities` objects made, holding `points` points among them, hold
+// in all, in points.
+std::size_t PointsWorth(std::size_t entities, std::size_t points);
+
 class BudgetCounter {
  public:
   explicit BudgetCounter(const ImportBudget& budget) : budget_(budget) {}
@@ -35,6 +50,11 @@ class BudgetCounter {
   // Counts `entities` more entities holding `points` more points; false,
   // and exceeded() from then on, once that passes the budget.
   bool Take(std::size_t entities, std::size_t points);
+  // The same for entities made as objects of their own (polylines,
+  // points): their objects count among the points (PointsWorth).
+  bool TakeObjects(std::size_t entities, std::size_t points);
+  // What was let go, as Take counted it. A budget passed stays passed.
+  void Give(std::size_t entities, std::size_t points);
   // Whether that much more would still fit; counts nothing.
   bool Fits(std::size_t entities, std::size_t points) const;
   // The points that would still fit, for a maker that counts as it goes.

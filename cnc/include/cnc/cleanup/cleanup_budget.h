@@ -9,6 +9,8 @@
 // either allowance it stops, and what it has not reached stays as read.
 #include <cstddef>
 
+#include "cnc/base/import_budget.h"
+
 namespace cleanup {
 
 struct CleanupAllowance {
@@ -19,8 +21,9 @@ struct CleanupAllowance {
 // Process-wide, so that tests can lower them; whoever changes them puts
 // them back.
 struct CleanupLimits {
-  // A file may make some 14 million points per MB when read (a circle of
-  // 60 bytes makes 800: the densest ordinary drawing, a plate of holes);
+  // A file may make some 14 million points per MB when read, with each
+  // polyline's object counted as kEntityPoints (a circle of 60 bytes makes
+  // 800: the densest ordinary drawing, a plate of holes);
   // smoothing makes 942 points of each such hole. So the clean-up of a file
   // may hold a fifth more than that, per MB of the file and at least what
   // a file of `least_bytes` may hold, never more than `points`: about
@@ -70,14 +73,9 @@ class CleanupBudget {
   bool passed_ = false;
 };
 
-// A polyline's own object with its point set (some 370 bytes) in points:
-// what each entity holds beside its points.
-inline constexpr std::size_t kEntityPoints = 16;
-
-// The points that `bytes` bytes of memory hold (a point is 24 bytes),
-// rounded up.
-inline std::size_t PointsOfBytes(std::size_t bytes) {
-  return (bytes + 23) / 24;
-}
+// What each entity holds beside its points, and bytes in points: counted
+// as the import's reader counts them.
+using ::kEntityPoints;
+using ::PointsOfBytes;
 
 }  // namespace cleanup
