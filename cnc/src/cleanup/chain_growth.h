@@ -76,6 +76,7 @@ class PendingEnds {
       : pieces_(pieces),
         index_(tol, ends_extent(pieces)),
         free_(pieces.size(), 0),
+        alone_(pieces.size(), 0),
         ends_(pieces.size()) {
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -85,9 +86,25 @@ class PendingEnds {
       free_[i] = 1;
       put(i, true);
     }
+    // Most pieces of a large drawing have no later piece beside their
+    // ends: told once for all of them by a sweep over the sorted ends, each
+    // saves the walk the queries of its ends and their probes.
+    std::vector<std::int64_t> highest(pieces.size(), -1);
+    index_.highest_around(highest);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      alone_[i] = free_[i] != 0 && highest[i] <= static_cast<std::int64_t>(i) ? 1 : 0;
   }
   NearPointIndex& index() { return index_; }
   bool free(std::size_t i) const { return free_[i] != 0; }
+  // Piece i, free, has no piece numbered above it with an end in the cells
+  // a query at its own ends looks at: with every piece up to it dropped, a
+  // chain that is still the piece itself (its ends `front` and `back`)
+  // looks at nothing and finds nothing there.
+  bool alone(std::size_t i, const Gk_Pt& front, const Gk_Pt& back) const {
+    if (alone_[i] == 0) return false;
+    const Ends& e = ends_[i];
+    return front.x() == e.x0 && front.y() == e.y0 && back.x() == e.x1 && back.y() == e.y1;
+  }
   // Asks for what a walk in the pieces' order will look at for piece i:
   // the cells of the queries at its ends, and its points and mark; and for
   // the piece as many places further on, its object.
@@ -95,8 +112,10 @@ class PendingEnds {
     if (i + kEntitiesAhead < pieces_.size()) __builtin_prefetch(pieces_[i + kEntitiesAhead]);
     if (i >= free_.size() || free_[i] == 0) return;
     const Ends& e = ends_[i];
-    index_.prefetch(Gk_Pt(e.x0, e.y0, 0.0), e.group);
-    index_.prefetch(Gk_Pt(e.x1, e.y1, 0.0), e.group);
+    if (alone_[i] == 0) {
+      index_.prefetch(Gk_Pt(e.x0, e.y0, 0.0), e.group);
+      index_.prefetch(Gk_Pt(e.x1, e.y1, 0.0), e.group);
+    }
     __builtin_prefetch(piece_contour(pieces_[i]).points());
     closer.prefetch_mark(pieces_[i]);
   }
@@ -135,6 +154,7 @@ class PendingEnds {
   const std::vector<Dw_Drawable*>& pieces_;
   NearPointIndex index_;
   std::vector<char> free_;
+  std::vector<char> alone_;
   std::vector<Ends> ends_;
 };
 

@@ -151,8 +151,9 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
     };
     int joined = 0;
     bool closed = false;
+    const bool alone = ends.alone(s, chain.front(), chain.back());
     for (bool backwards : {true, false}) {
-      while (!closed && !stopped() && join_at(backwards)) {
+      while (!alone && !closed && !stopped() && join_at(backwards)) {
         ++joined;
         closed = chain.meets_itself(kChainCloseTol);
       }
