@@ -80,7 +80,6 @@ class PendingEnds {
         ends_(pieces.size()) {
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (i + kEntitiesAhead < pieces.size()) closer.prefetch_mark(pieces[i + kEntitiesAhead]);
       prefetch_pieces(pieces, i);
       if (!closer.pending(pieces[i])) continue;
       free_[i] = 1;
