@@ -96,7 +96,11 @@ void NearPointIndex::seal() {
   std::size_t slots = 16;
   while (slots < cells + cells / 2) slots *= 2;  // at most two thirds full
   table_.assign(slots, Cell{});
+  // The cells' slots lie anywhere in a large table: each is asked for some
+  // cells before it is filled.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < entries_.size();) {
+    if (i + kAhead < entries_.size()) __builtin_prefetch(&table_[slot_of(entries_[i + kAhead].key)], 1);
     std::size_t j = i + 1;
     while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
     const Key& k = entries_[i].key;
