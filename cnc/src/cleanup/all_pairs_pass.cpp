@@ -22,15 +22,15 @@ void ContourCloser::all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& 
     const GrowResult grown =
         stopped() || ends.alone(d, chain.front(), chain.back())
             ? GrowResult{}
-                  : grow_by_lowest(
-                        chain, start->GetColor(), ends.index(), tol,
-                        [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
-                        [&](std::int64_t id) {
-                          Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
-                          ends.take_out(static_cast<std::size_t>(id));
-                          clear_pending(piece);
-                          discard(piece);
-                        });
+            : grow_by_lowest(
+                  chain, start->GetColor(), ends.index(), tol,
+                  [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
+                  [&](std::int64_t id) {
+                    Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
+                    ends.take_out(static_cast<std::size_t>(id));
+                    clear_pending(piece);
+                    discard(piece);
+                  });
     charge_searches(ends.index());
     if (grown.joined == 0) {
       unjoined(start);

@@ -100,7 +100,8 @@ void NearPointIndex::seal() {
   // cells before it is filled.
   constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < entries_.size();) {
-    if (i + kAhead < entries_.size()) __builtin_prefetch(&table_[slot_of(entries_[i + kAhead].key)], 1);
+    if (i + kAhead < entries_.size())
+      __builtin_prefetch(&table_[slot_of(entries_[i + kAhead].key)], 1);
     std::size_t j = i + 1;
     while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
     const Key& k = entries_[i].key;
@@ -194,8 +195,8 @@ void NearPointIndex::highest_around(std::span<std::int64_t> highest) {
       if (e.id < 0 || static_cast<std::uint64_t>(e.id) >= highest.size()) continue;
       const Span sx = span_of(e.x);
       const Span sy = span_of(e.y);
-      const bool beside = sx.lo >= key.cx - 1 && sx.hi <= key.cx + 1 && sy.lo >= key.cy - 1 &&
-                          sy.hi <= key.cy + 1;
+      const bool beside =
+          sx.lo >= key.cx - 1 && sx.hi <= key.cx + 1 && sy.lo >= key.cy - 1 && sy.hi <= key.cy + 1;
       std::int64_t& h = highest[static_cast<std::size_t>(e.id)];
       h = std::max(h, beside ? top : kUnknown);
     }
