@@ -4,7 +4,9 @@
 // that meets it. Within a cell the pieces are listed in pending order, and
 // the listing margin (T + 0.1) exceeds what a lookup can need (T + 0.01),
 // so that piece is the lowest pending one of the colour meeting the point:
-// the ends index answers it, and the cell only has to list it.
+// the ends index answers it, and the cell only has to list it. Closing
+// itself does not fill the lists: it asks the grid's layout whether the
+// cell would list the piece the index found.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
