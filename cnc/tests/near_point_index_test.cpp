@@ -79,6 +79,51 @@ TEST(NearPointIndex, AnswersTheLowestNearIdAScanFinds) {
   }
 }
 
+// A walk leaves out the queries at a point whose highest id around is
+// dropped: each must find nothing and look at nothing, and the bound must
+// cover every point near it (sparse and crowded points, cell borders, far
+// coordinates, several groups).
+TEST(NearPointIndex, AQueryBelowTheHighestIdAroundFindsAndLooksAtNothing) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    const double tol = seed % 3 == 0 ? 0.05 : 0.2;
+    const double spread = seed % 2 == 0 ? 2.0 : 20.0;
+    const double offset = seed % 5 == 0 ? 1e6 : 0.0;
+    std::uniform_real_distribution<double> coord(-spread, spread);
+    NearPointIndex index(tol, offset + spread);
+    std::vector<Stored> all;
+    for (int i = 0; i < 600; ++i) {
+      Gk_Pt p(offset + coord(rng), coord(rng), 0);
+      // Some on a cell border (cells are 2 tol wide) or just beside it.
+      if (i % 7 == 0)
+        p = Gk_Pt(std::round(p.x() / (2 * tol)) * 2 * tol + (i % 2 == 0 ? 0 : 1e-12), p.y(), 0);
+      all.push_back(Stored{p, i / 2, static_cast<int>(rng() % 2), true});
+      index.insert(p, i / 2, all.back().group);
+    }
+    std::vector<std::int64_t> highest(all.size() / 2 + 5, -1);
+    index.highest_around(highest);
+    for (const Stored& s : all) {
+      const std::int64_t h = highest[static_cast<std::size_t>(s.id)];
+      ASSERT_GE(h, s.id) << "seed " << seed;
+      for (const Stored& o : all) {
+        if (o.group == s.group && cleanup::near_square(s.p, o.p, tol)) {
+          ASSERT_LE(o.id, h) << "seed " << seed << " id " << s.id;
+        }
+      }
+    }
+    for (std::size_t id = 0; id < all.size() / 2; ++id) {
+      if (highest[id] == std::numeric_limits<std::int64_t>::max()) continue;
+      NearPointIndex walk(tol, offset + spread);
+      for (const Stored& s : all) walk.insert(s.p, s.id, s.group);
+      walk.drop_below(highest[id] + 1);
+      for (const Stored& s : {all[2 * id], all[2 * id + 1]}) {
+        EXPECT_EQ(walk.first(s.p, s.group), -1) << "seed " << seed << " id " << id;
+        EXPECT_EQ(walk.take_looked(), 0u) << "seed " << seed << " id " << id;
+      }
+    }
+  }
+}
+
 TEST(NearPointIndex, BothPointsOfAnIdInOneCellAreKept) {
   NearPointIndex index(1.0, 10);
   index.insert(Gk_Pt(0.1, 0.1, 0), 7);

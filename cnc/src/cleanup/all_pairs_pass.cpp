@@ -20,16 +20,17 @@ void ContourCloser::all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& 
     ends.index().drop_below(static_cast<std::int64_t>(d) + 1);
     StartedChain chain(piece_contour(start), budget_);
     const GrowResult grown =
-        stopped() ? GrowResult{}
-                  : grow_by_lowest(
-                        chain, start->GetColor(), ends.index(), tol,
-                        [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
-                        [&](std::int64_t id) {
-                          Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
-                          ends.take_out(static_cast<std::size_t>(id));
-                          clear_pending(piece);
-                          discard(piece);
-                        });
+        stopped() || ends.alone(d, chain.front(), chain.back())
+            ? GrowResult{}
+            : grow_by_lowest(
+                  chain, start->GetColor(), ends.index(), tol,
+                  [&ends](std::int64_t id) -> const Gk_Pt_Set& { return ends.contour(id); },
+                  [&](std::int64_t id) {
+                    Dw_Drawable* piece = pending[static_cast<std::size_t>(id)];
+                    ends.take_out(static_cast<std::size_t>(id));
+                    clear_pending(piece);
+                    discard(piece);
+                  });
     charge_searches(ends.index());
     if (grown.joined == 0) {
       unjoined(start);

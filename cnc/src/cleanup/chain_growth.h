@@ -47,25 +47,6 @@ GrowResult grow_by_lowest(StartedChain& chain, int group, NearPointIndex& index,
   }
 }
 
-// The largest |x| or |y| of the first and last points of the pieces.
-inline double ends_extent(const std::vector<Dw_Drawable*>& pieces) {
-  double extent = 0.0;
-  auto grow = [&extent](double v) {
-    v = v < 0 ? -v : v;
-    if (v > extent) extent = v;  // a NaN never raises it
-  };
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
-    prefetch_pieces(pieces, i);
-    const Gk_Pt_Set& c = piece_contour(pieces[i]);
-    if (c.count() < 1) continue;
-    for (const Gk_Pt& p : {c[0], c[c.count() - 1]}) {
-      grow(p.x());
-      grow(p.y());
-    }
-  }
-  return extent;
-}
-
 // The ends of the pending pieces by their number in the pending vector, and
 // which of them are still free to join (pending when this was made, and
 // not taken out since): a walk over the pieces asks here in their order
@@ -74,20 +55,35 @@ class PendingEnds {
  public:
   PendingEnds(double tol, const std::vector<Dw_Drawable*>& pieces, const ContourCloser& closer)
       : pieces_(pieces),
-        index_(tol, ends_extent(pieces)),
+        ends_(pieces.size()),
+        index_(tol, read_ends(pieces, ends_)),
         free_(pieces.size(), 0),
-        ends_(pieces.size()) {
+        alone_(pieces.size(), 0) {
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-      if (i + kEntitiesAhead < pieces.size()) closer.prefetch_mark(pieces[i + kEntitiesAhead]);
-      prefetch_pieces(pieces, i);
-      if (!closer.pending(pieces[i])) continue;
+      if (!closer.pending(pieces[i]) || !ends_[i].read) continue;
       free_[i] = 1;
       put(i, true);
     }
+    // Most pieces of a large drawing have no later piece beside their
+    // ends: told once for all of them by a sweep over the sorted ends, each
+    // saves the walk the queries of its ends and their probes.
+    std::vector<std::int64_t> highest(pieces.size(), -1);
+    index_.highest_around(highest);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+      alone_[i] = free_[i] != 0 && highest[i] <= static_cast<std::int64_t>(i) ? 1 : 0;
   }
   NearPointIndex& index() { return index_; }
   bool free(std::size_t i) const { return free_[i] != 0; }
+  // Piece i, free, has no piece numbered above it with an end in the cells
+  // a query at its own ends looks at: with every piece up to it dropped, a
+  // chain that is still the piece itself (its ends `front` and `back`)
+  // looks at nothing and finds nothing there.
+  bool alone(std::size_t i, const Gk_Pt& front, const Gk_Pt& back) const {
+    if (alone_[i] == 0) return false;
+    const Ends& e = ends_[i];
+    return front.x() == e.x0 && front.y() == e.y0 && back.x() == e.x1 && back.y() == e.y1;
+  }
   // Asks for what a walk in the pieces' order will look at for piece i:
   // the cells of the queries at its ends, and its points and mark; and for
   // the piece as many places further on, its object.
@@ -95,8 +91,10 @@ class PendingEnds {
     if (i + kEntitiesAhead < pieces_.size()) __builtin_prefetch(pieces_[i + kEntitiesAhead]);
     if (i >= free_.size() || free_[i] == 0) return;
     const Ends& e = ends_[i];
-    index_.prefetch(Gk_Pt(e.x0, e.y0, 0.0), e.group);
-    index_.prefetch(Gk_Pt(e.x1, e.y1, 0.0), e.group);
+    if (alone_[i] == 0) {
+      index_.prefetch(Gk_Pt(e.x0, e.y0, 0.0), e.group);
+      index_.prefetch(Gk_Pt(e.x1, e.y1, 0.0), e.group);
+    }
     __builtin_prefetch(piece_contour(pieces_[i]).points());
     closer.prefetch_mark(pieces_[i]);
   }
@@ -109,14 +107,38 @@ class PendingEnds {
   }
 
  private:
-  void put(std::size_t i, bool in) {
-    Ends& e = ends_[i];
-    if (in) {
-      const Gk_Pt_Set& c = piece_contour(pieces_[i]);
+  // A piece's ends (x and y, all the index reads) and colour as it was
+  // read: a piece's ends do not move while it is pending.
+  struct Ends {
+    double x0, y0, x1, y1;
+    int group;
+    bool read;  // the piece has a vertex
+  };
+  // Reads every piece's ends once, while its points are at hand; answers
+  // the largest |x| or |y| among them, which sizes the index's cells.
+  static double read_ends(const std::vector<Dw_Drawable*>& pieces, std::vector<Ends>& ends) {
+    double extent = 0.0;
+    auto grow = [&extent](double v) {
+      v = v < 0 ? -v : v;
+      if (v > extent) extent = v;  // a NaN never raises it
+    };
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      prefetch_pieces(pieces, i);
+      const Gk_Pt_Set& c = piece_contour(pieces[i]);
+      if (c.count() < 1) continue;
       const Gk_Pt first = c[0];
       const Gk_Pt last = c[c.count() - 1];
-      e = Ends{first.x(), first.y(), last.x(), last.y(), pieces_[i]->GetColor()};
+      ends[i] = Ends{first.x(), first.y(), last.x(), last.y(), pieces[i]->GetColor(), true};
+      for (const Gk_Pt& p : {first, last}) {
+        grow(p.x());
+        grow(p.y());
+      }
     }
+    return extent;
+  }
+
+  void put(std::size_t i, bool in) {
+    const Ends& e = ends_[i];
     const auto id = static_cast<std::int64_t>(i);
     for (const Gk_Pt& p : {Gk_Pt(e.x0, e.y0, 0.0), Gk_Pt(e.x1, e.y1, 0.0)}) {
       if (in)
@@ -126,16 +148,11 @@ class PendingEnds {
     }
   }
 
-  // A piece's ends (x and y, all the index reads) as it was put in: a
-  // piece's ends do not move while it is pending.
-  struct Ends {
-    double x0, y0, x1, y1;
-    int group;
-  };
   const std::vector<Dw_Drawable*>& pieces_;
+  std::vector<Ends> ends_;  // before the index, which its reading sizes
   NearPointIndex index_;
   std::vector<char> free_;
-  std::vector<Ends> ends_;
+  std::vector<char> alone_;
 };
 
 }  // namespace cleanup

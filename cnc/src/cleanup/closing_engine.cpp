@@ -103,7 +103,9 @@ void ContourCloser::discard(Dw_Drawable* e) {
     out_.remove(e);
     return;
   }
-  out_.take_back(e);
+  // Only a listed piece is in the new list: a temporary one never was, and
+  // looking it up there would index the whole list for nothing.
+  if ((m & kListed) != 0) out_.take_back(e);
   out_.free_later(e);
 }
 

@@ -91,6 +91,32 @@ std::vector<Dw_Drawable*> usable_pieces(const std::vector<Dw_Drawable*>& pieces)
 // point; -1 when none does.
 int grid_cell_of(const Gk_Pt& p, const Grid_rect_Nested* grid, int cells);
 
+// The grid of the grid pass over the pieces' extents: its cells'
+// rectangles, and which cells list a piece (those whose rectangle, widened
+// by the tolerance and the listing margin, holds its first or last vertex).
+class NestLayout {
+ public:
+  // Sets the n x n cells' rectangles over the extents of `pieces`, their
+  // lists empty; false, with the cells empty, when the pieces have none.
+  bool lay_out(double tol, const std::vector<Dw_Drawable*>& pieces, Grid_rect_Nested* grid, int n);
+  // Appends the cells that list a piece with a vertex at p.
+  void cells_of(const Gk_Pt& p, std::vector<int>& cells) const;
+  // Whether `cell` is among them.
+  bool lists(int cell, const Gk_Pt& p) const;
+
+  bool laid = false;
+
+ private:
+  void lines_near(double v, double start, double step, int& lo, int& hi) const;
+
+  const Grid_rect_Nested* grid_ = nullptr;
+  int n_ = 0;
+  Gk_Pt corner_;
+  double w_ = 0.0;
+  double h_ = 0.0;
+  double margin_ = 0.0;
+};
+
 class ContourCloser {
  public:
   // Without a budget, the closer counts against one without limits.
@@ -104,10 +130,11 @@ class ContourCloser {
   bool stopped() const { return budget_.passed(); }
 
   // ---- marks ----
-  bool pending(Dw_Drawable* e) const { return (mark(e) & kCleared) == 0; }
+  bool pending(Dw_Drawable* e) const { return !any_cleared_ || (mark(e) & kCleared) == 0; }
   // For a walk over pieces that asks for the marks of one some steps ahead.
   void prefetch_mark(Dw_Drawable* e) const { marks_.prefetch(e); }
   void clear_pending(Dw_Drawable* e) {
+    any_cleared_ = true;
     marks_.set(e, static_cast<std::uint8_t>(mark(e) | kCleared));
   }
   bool temporary(Dw_Drawable* e) const { return (mark(e) & kTemporary) != 0; }
@@ -158,8 +185,13 @@ class ContourCloser {
   void all_pairs_pass(double tol, const std::vector<Dw_Drawable*>& pending);
   // From 32,000 on: each pending piece grows backwards, then forwards, by
   // the first piece listed in the grid cell of the chain's start or end.
+  // With a layout, the cells' lists are not read: a piece is in a cell's
+  // list when the layout lists it there, which is what the lists would
+  // hold for pending pieces that are all distinct and usable (every
+  // vertex finite), as closing's own are; a few pieces are asked, where
+  // listing all of them would cost a large drawing a walk over all.
   void grid_pass(double tol, const std::vector<Dw_Drawable*>& pending, const Grid_rect_Nested* grid,
-                 int cells);
+                 int cells, const NestLayout* layout = nullptr);
   // The one open piece left, closed by a copy.
   void close_single(Dw_Drawable* piece);
   // New entities smaller than the tolerance both ways go to the removed list.
@@ -191,6 +223,9 @@ class ContourCloser {
   CleanupBudget& budget_;
   OutputLists out_;
   AddressMap<std::uint8_t> marks_;
+  // Until a piece is cleared every piece is pending: a pass that starts
+  // by asking for each of a large drawing's pieces need not look it up.
+  bool any_cleared_ = false;
 };
 
 }  // namespace cleanup

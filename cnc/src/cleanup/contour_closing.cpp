@@ -244,9 +244,14 @@ void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*
     std::vector<Dw_Drawable*> pending;
     closer.first_pass(kJoinTol, open, pending);
     if (pending.size() >= kGridRoadPieces) {
+      // The pending pieces are distinct and every vertex of theirs finite
+      // (the intake let no other in), so the grid need not list them.
       std::vector<Grid_rect_Nested> grid(kGridSide * kGridSide);
-      module.ObjToNest(tol, pending, grid.data(), kGridSide);
-      closer.grid_pass(tol, pending, grid.data(), kGridSide * kGridSide);
+      NestLayout layout;
+      if (layout.lay_out(tol, pending, grid.data(), kGridSide))
+        closer.grid_pass(tol, pending, grid.data(), kGridSide * kGridSide, &layout);
+      else
+        closer.grid_pass(tol, pending, grid.data(), kGridSide * kGridSide);
     } else {
       closer.all_pairs_pass(tol, pending);
     }

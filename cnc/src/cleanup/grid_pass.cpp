@@ -4,7 +4,9 @@
 // that meets it. Within a cell the pieces are listed in pending order, and
 // the listing margin (T + 0.1) exceeds what a lookup can need (T + 0.01),
 // so that piece is the lowest pending one of the colour meeting the point:
-// the ends index answers it, and the cell only has to list it.
+// the ends index answers it, and the cell only has to list it. Closing
+// itself does not fill the lists: it asks the grid's layout whether the
+// cell would list the piece the index found.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -116,9 +118,11 @@ std::vector<std::vector<std::int64_t>> cell_listings(const std::vector<Dw_Drawab
 }  // namespace
 
 void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pending,
-                              const Grid_rect_Nested* grid, int cells) {
+                              const Grid_rect_Nested* grid, int cells, const NestLayout* layout) {
   if (grid == nullptr || cells < 1) return;
-  const std::vector<std::vector<std::int64_t>> listed = cell_listings(pending, grid, cells);
+  const bool by_layout = layout != nullptr && layout->laid;
+  const std::vector<std::vector<std::int64_t>> listed =
+      by_layout ? std::vector<std::vector<std::int64_t>>{} : cell_listings(pending, grid, cells);
   const CellLookup lookup(grid, cells);
   PendingEnds ends(tol, pending, *this);
   for (std::size_t s = 0; s < pending.size(); ++s) {
@@ -135,8 +139,12 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
       const Gk_Pt at = backwards ? chain.front() : chain.back();
       const int cell = lookup.cell_of(at);
       if (cell < 0) return false;
-      const std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(cell)];
-      const std::int64_t id = ends.index().first(at, colour, [&in_cell](std::int64_t i) {
+      const std::int64_t id = ends.index().first(at, colour, [&](std::int64_t i) {
+        if (by_layout) {
+          const Gk_Pt_Set& c = ends.contour(i);
+          return layout->lists(cell, c[0]) || layout->lists(cell, c[c.count() - 1]);
+        }
+        const std::vector<std::int64_t>& in_cell = listed[static_cast<std::size_t>(cell)];
         return std::binary_search(in_cell.begin(), in_cell.end(), i);
       });
       if (id < 0) return false;
@@ -151,8 +159,9 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
     };
     int joined = 0;
     bool closed = false;
+    const bool alone = ends.alone(s, chain.front(), chain.back());
     for (bool backwards : {true, false}) {
-      while (!closed && !stopped() && join_at(backwards)) {
+      while (!alone && !closed && !stopped() && join_at(backwards)) {
         ++joined;
         closed = chain.meets_itself(kChainCloseTol);
       }
@@ -170,60 +179,87 @@ void ContourCloser::grid_pass(double tol, const std::vector<Dw_Drawable*>& pendi
 
 }  // namespace cleanup
 
-void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,
-                            int n) {
-  if (grid == nullptr || n < 1) return;
+namespace cleanup {
+
+bool NestLayout::lay_out(double tol, const std::vector<Dw_Drawable*>& pieces,
+                         Grid_rect_Nested* grid, int n) {
+  laid = false;
+  if (grid == nullptr || n < 1) return false;
   const int cells = n * n;
   for (int i = 0; i < cells; ++i) grid[i] = Grid_rect_Nested{};
-  const std::vector<Dw_Drawable*> pieces = cleanup::usable_pieces(pending);
   Gk_Rect extents, all;
-  if (!api_dw_get_entity_list_rect(pieces, extents, all)) return;
-  const Gk_Pt corner = extents.lt();
-  const double w = (extents.rb().x() - corner.x()) / n;
-  const double h = (extents.rb().y() - corner.y()) / n;  // row 0 is the top row
+  if (!api_dw_get_entity_list_rect(pieces, extents, all)) return false;
+  grid_ = grid;
+  n_ = n;
+  corner_ = extents.lt();
+  w_ = (extents.rb().x() - corner_.x()) / n;
+  h_ = (extents.rb().y() - corner_.y()) / n;  // row 0 is the top row
+  margin_ = tol + kCellListMargin;
   for (int r = 0; r < n; ++r) {
     for (int c = 0; c < n; ++c) {
       grid[r * n + c].rect.set_two_points(
-          Gk_Pt(corner.x() + c * w, corner.y() + r * h, 0.0),
-          Gk_Pt(corner.x() + (c + 1) * w, corner.y() + (r + 1) * h, 0.0));
+          Gk_Pt(corner_.x() + c * w_, corner_.y() + r * h_, 0.0),
+          Gk_Pt(corner_.x() + (c + 1) * w_, corner_.y() + (r + 1) * h_, 0.0));
     }
   }
+  laid = true;
+  return true;
+}
+
+void NestLayout::lines_near(double v, double start, double step, int& lo, int& hi) const {
+  if (!(std::fabs(step) > 0.0)) {
+    lo = 0;
+    hi = n_ - 1;
+    return;
+  }
+  const double a = (v - margin_ - start) / step;
+  const double b = (v + margin_ - start) / step;
+  lo = static_cast<int>(std::clamp(std::floor(std::min(a, b)) - 1, 0.0, n_ - 1.0));
+  hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n_ - 1.0));
+}
+
+void NestLayout::cells_of(const Gk_Pt& p, std::vector<int>& cells) const {
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  lines_near(p.x(), corner_.x(), w_, c0, c1);
+  lines_near(p.y(), corner_.y(), h_, r0, r1);
+  for (int r = r0; r <= r1; ++r) {
+    for (int c = c0; c <= c1; ++c) {
+      if (grid_[r * n_ + c].rect.pt_in_rect(p, margin_)) cells.push_back(r * n_ + c);
+    }
+  }
+}
+
+bool NestLayout::lists(int cell, const Gk_Pt& p) const {
+  int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  lines_near(p.x(), corner_.x(), w_, c0, c1);
+  lines_near(p.y(), corner_.y(), h_, r0, r1);
+  const int r = cell / n_;
+  const int c = cell % n_;
+  return r0 <= r && r <= r1 && c0 <= c && c <= c1 && grid_[cell].rect.pt_in_rect(p, margin_);
+}
+
+}  // namespace cleanup
+
+void CFileModule::ObjToNest(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,
+                            int n) {
+  const std::vector<Dw_Drawable*> pieces = cleanup::usable_pieces(pending);
+  cleanup::NestLayout layout;
+  if (!layout.lay_out(tol, pieces, grid, n)) return;
   // A piece is listed in every cell whose rectangle, widened by the margin,
   // holds its first or its last vertex. The rows and columns worth testing
   // follow from the point's position; the test itself is the rectangle's.
-  const double margin = tol + cleanup::kCellListMargin;
-  const auto lines_near = [n](double v, double start, double step, double m, int& lo, int& hi) {
-    if (!(std::fabs(step) > 0.0)) {
-      lo = 0;
-      hi = n - 1;
-      return;
-    }
-    const double a = (v - m - start) / step;
-    const double b = (v + m - start) / step;
-    lo = static_cast<int>(std::clamp(std::floor(std::min(a, b)) - 1, 0.0, n - 1.0));
-    hi = static_cast<int>(std::clamp(std::floor(std::max(a, b)) + 1, 0.0, n - 1.0));
-  };
   std::vector<int> listed;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     cleanup::prefetch_pieces(pieces, i);
     Dw_Drawable* e = pieces[i];
     const Gk_Pt_Set& contour = cleanup::piece_contour(e);
     listed.clear();
-    for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) {
-      int c0 = 0, c1 = 0, r0 = 0, r1 = 0;
-      lines_near(p.x(), corner.x(), w, margin, c0, c1);
-      lines_near(p.y(), corner.y(), h, margin, r0, r1);
-      for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-          if (grid[r * n + c].rect.pt_in_rect(p, margin)) listed.push_back(r * n + c);
-        }
-      }
-    }
+    for (const Gk_Pt& p : {contour[0], contour[contour.count() - 1]}) layout.cells_of(p, listed);
     std::sort(listed.begin(), listed.end());
     listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
     for (int cell : listed) grid[cell].objects.push_back(e);
   }
-  for (int i = 0; i < cells; ++i) grid[i].count = static_cast<int>(grid[i].objects.size());
+  for (int i = 0; i < n * n; ++i) grid[i].count = static_cast<int>(grid[i].objects.size());
 }
 
 void CFileModule::PreNestObj(double tol, std::vector<Dw_Drawable*>& pending, Grid_rect_Nested* grid,

@@ -96,7 +96,12 @@ void NearPointIndex::seal() {
   std::size_t slots = 16;
   while (slots < cells + cells / 2) slots *= 2;  // at most two thirds full
   table_.assign(slots, Cell{});
+  // The cells' slots lie anywhere in a large table: each is asked for some
+  // cells before it is filled.
+  constexpr std::size_t kAhead = 16;
   for (std::size_t i = 0; i < entries_.size();) {
+    if (i + kAhead < entries_.size())
+      __builtin_prefetch(&table_[slot_of(entries_[i + kAhead].key)], 1);
     std::size_t j = i + 1;
     while (j < entries_.size() && entries_[j].key == entries_[i].key) ++j;
     const Key& k = entries_[i].key;
@@ -158,6 +163,44 @@ int NearPointIndex::cells_around(const Gk_Pt& p, int group, Cell** out) {
     }
   }
   return n;
+}
+
+void NearPointIndex::highest_around(std::span<std::int64_t> highest) {
+  if (!active_) return;
+  seal();
+  const std::size_t n = entries_.size();
+  const auto below = [](const Key& a, const Key& b) {
+    return std::tie(a.group, a.cx, a.cy) < std::tie(b.group, b.cx, b.cy);
+  };
+  // Per column beside a cell's own (x - 1, x, x + 1), the first entry not
+  // below the cells looked at there: the entries are sorted by cell (group,
+  // then x, then y), and the first cells looked at ascend with the cell.
+  std::size_t at[3] = {0, 0, 0};
+  constexpr std::int64_t kUnknown = std::numeric_limits<std::int64_t>::max();
+  for (std::size_t begin = 0, end = 0; begin < n; begin = end) {
+    const Key& key = entries_[begin].key;
+    end = begin + 1;
+    while (end < n && entries_[end].key == key) ++end;
+    std::int64_t top = -1;
+    for (int d = 0; d < 3; ++d) {
+      const Key first{key.cx + d - 1, key.cy - 1, key.group};
+      const Key last{key.cx + d - 1, key.cy + 1, key.group};
+      std::size_t& k = at[d];
+      while (k < n && below(entries_[k].key, first)) ++k;
+      for (std::size_t j = k; j < n && !below(last, entries_[j].key); ++j)
+        top = std::max(top, entries_[j].id);
+    }
+    for (std::size_t i = begin; i < end; ++i) {
+      const Entry& e = entries_[i];
+      if (e.id < 0 || static_cast<std::uint64_t>(e.id) >= highest.size()) continue;
+      const Span sx = span_of(e.x);
+      const Span sy = span_of(e.y);
+      const bool beside =
+          sx.lo >= key.cx - 1 && sx.hi <= key.cx + 1 && sy.lo >= key.cy - 1 && sy.hi <= key.cy + 1;
+      std::int64_t& h = highest[static_cast<std::size_t>(e.id)];
+      h = std::max(h, beside ? top : kUnknown);
+    }
+  }
 }
 
 }  // namespace cleanup

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -64,6 +65,16 @@ class NearPointIndex {
   // query there some steps later (the cells of a large index lie far apart
   // in memory, and a query waits for each in turn).
   void prefetch(const Gk_Pt& p, int group);
+
+  // For every point held whose id lies in [0, highest.size()), raises
+  // highest[id] to the highest id held in the cells a query at that very
+  // point would look at (of its group, erased or not), or to the largest
+  // id there is when those cells are not all beside the point's own. A
+  // query at the point with every id up to that dropped looks at nothing
+  // and finds nothing, so a walk that queries the points it holds can
+  // leave such a query out. The cells are found by one sweep over the
+  // points in their sorted order, not by a probe of the table each.
+  void highest_around(std::span<std::int64_t> highest);
 
   // The lowest id of `group` whose point is near p and for which
   // accept(id) is true; -1 when there is none.

@@ -34,9 +34,9 @@ bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk
   if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
     return false;
   const double axis_step = a * size / 300.0;
-  // 30 < turn < 150: below 150 and not below 30.
-  const TurnBelow below_high(kSharpHigh);
-  const TurnBelow below_low(kSharpLow);
+  // 30 < turn < 150: below 150 and not below 30 (made once, not per curve).
+  static const TurnBelow below_high(kSharpHigh);
+  static const TurnBelow below_low(kSharpLow);
   std::vector<Gk_Pt>& out = kept.items();
   out.push_back(p[0]);
   Gk_Pt last = p[0];
