@@ -45,10 +45,6 @@ class DxfFileSizeBudgetTest : public DxfTest {
     }
     return m;
   }
-  void Clear() {
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
-  }
 };
 
 TEST_F(DxfFileSizeBudgetTest, AWorkshopsDrawingsImportWhole) {
@@ -82,7 +78,7 @@ TEST_F(DxfFileSizeBudgetTest, AWorkshopsDrawingsImportWhole) {
     if (c.points > 0) {
       EXPECT_EQ(made.points, c.points);
     }
-    Clear();
+    ClearDrawing();
   }
   // A sheet of 30,000 such holes (3.2 MB as drawing programs write it)
   // may make its points too, with the polylines' objects.

@@ -119,8 +119,7 @@ TEST_F(DxfImportRulesTest, CasesOfTheRules) {
       for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_LT(Distance(got[k], want.points[k]), 1e-9) << "entity " << i << " point " << k;
     }
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -168,8 +167,7 @@ TEST_F(DxfImportRulesTest, ALineOfNoLengthIsOnePoint) {
     ASSERT_EQ(got.size(), l.points.size());
     for (std::size_t k = 0; k < got.size(); ++k)
       EXPECT_LT(Distance(got[k], l.points[k]), 1e-9) << "point " << k;
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -236,8 +234,7 @@ TEST_F(DxfImportRulesTest, CurvesAreTheKernelsContourAndTheirPathFollowsThem) {
         }
       }
     }
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -279,8 +276,7 @@ TEST_F(DxfImportRulesTest, SplinesWithoutKnotsSampleGroupsOfFour) {
     }
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_LT(Distance(got[i], want[i]), 1e-9) << i;
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -329,8 +325,7 @@ TEST_F(DxfImportRulesTest, TextGenerationFlagsMirrorTheGlyphs) {
     }
     EXPECT_EQ(x_max < 100.5, c.left_of_start) << x_min << " " << x_max;
     EXPECT_EQ(y_max < 50.5, c.below_base) << y_min << " " << y_max;
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 

@@ -249,8 +249,7 @@ TEST_F(DxfMalformedImportTest, ReferencesNestedTooDeepRefuseTheImport) {
   EXPECT_TRUE(module.m_report.ok());
   ASSERT_EQ(made.size(), 2u);
   EXPECT_LT(Distance(Points(made[0]).front(), Gk_Pt(63, 0, 0)), 1e-9);
-  op->clear_selectlist(false);
-  op->drawing()->object_list().kill_all();
+  ClearDrawing();
   made = Import(chain(65));
   EXPECT_EQ(result, 1);
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
@@ -360,8 +359,7 @@ TEST_F(DxfMalformedImportTest, GridsScalesAndPlacementsOfReferences) {
     ASSERT_EQ(made.size(), c.starts.size());
     for (std::size_t i = 0; i < made.size(); ++i)
       EXPECT_LT(Distance(Points(made[i]).front(), c.starts[i]), 1e-9) << i;
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -405,8 +403,7 @@ TEST_F(DxfMalformedImportTest, AFileCutShortKeepsWhatItReadAndSaysItIsDamaged) {
   EXPECT_EQ(op->selection().count(), 3);
 
   platform::ScopedValue<std::size_t> ceiling(dxf_limits().made.entities, 2);
-  op->clear_selectlist(false);
-  op->drawing()->object_list().kill_all();
+  ClearDrawing();
   EXPECT_TRUE(Import(cut).empty());
   EXPECT_EQ(module.m_report.outcome, ReadOutcome::kLimitExceeded);
 }

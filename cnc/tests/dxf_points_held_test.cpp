@@ -61,8 +61,7 @@ TEST_F(DxfPointsHeldTest, AnImportHoldsEachPolylinesPointsOnce) {
     const std::size_t bytes = PointsInDrawing() * sizeof(Gk_Pt);
     ASSERT_GT(bytes, std::size_t{30} << 20) << "too few points to tell one copy from two";
     EXPECT_LT(peak, bytes + bytes / 4) << "points held " << double(peak) / double(bytes) << " times";
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -82,8 +81,7 @@ TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
   // The big font's glyphs are decoded once for the program (some MB): read
   // them before the count starts.
   Import(dxf_drawings::TallChineseText(1, 3'000, 1e6), true, true);
-  op->clear_selectlist(false);
-  op->drawing()->object_list().kill_all();
+  ClearDrawing();
   using dxf_drawings::ChineseMtext;
   struct Case {
     const char* what;
@@ -118,8 +116,7 @@ TEST_F(DxfPointsHeldTest, ChineseTextsAreCountedAtWhatTheyHold) {
     }
     EXPECT_LT(peak, allowance + allowance / 4)
         << "held " << double(peak) / double(allowance) << " times the allowance";
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -163,8 +160,7 @@ TEST_F(DxfPointsHeldTest, PolylinesAreCountedWithTheirObjects) {
     EXPECT_EQ(static_cast<std::size_t>(op->drawing()->object_list().count()), c.entities);
     EXPECT_LT(peak, allowance + allowance / 4)
         << "held " << double(peak) / double(allowance) << " times the allowance";
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -197,8 +193,7 @@ TEST_F(DxfPointsHeldTest, APolylineClosedWhereItLiesHoldsItsPointsOnce) {
     EXPECT_EQ(std::memcmp(path.points() + n - 1, path.points(), sizeof(Gk_Pt)), 0) << "not closed";
     EXPECT_EQ(std::memcmp(path.points(), lines->points(), sizeof(Gk_Pt) * n), 0);
   }
-  op->clear_selectlist(false);
-  op->drawing()->object_list().kill_all();
+  ClearDrawing();
 }
 
 // While a polyline and its copy both live, the points are held twice, never
@@ -258,8 +253,7 @@ TEST_F(DxfPointsHeldTest, FitSplinesCostTheirPointsAndTheLongAreFittedInPieces) 
     EXPECT_EQ(r.skipped, 0);
     ASSERT_EQ(added.size(), 2u);
     EXPECT_TRUE(PassesThrough(Points(added[0]), fit));
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 

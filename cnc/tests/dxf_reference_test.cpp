@@ -145,8 +145,7 @@ TEST_F(DxfReferenceTest, ImportedShapesFollowEzdxfsFlattening) {
       used[at] = true;
       EXPECT_EQ(made[at]->GetColor(), module.GetiColor(want.colour)) << "the layer of its colour";
     }
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 

@@ -65,6 +65,11 @@ class DxfTest : public ModuleTest {
     for (int i = 0; i < lines->count(); ++i) out.push_back(lines->points()[i]);
     return out;
   }
+  // Empties the drawing for the next case of a table.
+  void ClearDrawing() {
+    op->clear_selectlist(false);
+    op->drawing()->object_list().kill_all();
+  }
   static double Distance(const Gk_Pt& a, const Gk_Pt& b) {
     return std::hypot(a.x() - b.x(), a.y() - b.y());
   }

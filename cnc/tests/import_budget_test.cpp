@@ -152,8 +152,7 @@ TEST_F(ImportBudgetTest, TinyFilesAskingForHugeDrawingsAreRefusedCheaply) {
     ASSERT_TRUE(run.finished) << "the child did not report";
     EXPECT_TRUE(run.answer);
     EXPECT_LT(run.peak_growth_kib, kMostGrowthKiB);
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -220,8 +219,7 @@ TEST_F(ImportBudgetTest, PlacingCountsEveryEntityVisitedInEveryCell) {
     Read(Reader::kDxf, c.file);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
     EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -279,8 +277,7 @@ TEST_F(ImportBudgetTest, WhatAFileMayMakeGrowsWithItsSize) {
       EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
     else
       EXPECT_GT(op->drawing()->object_list().count(), 1 + 3);
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 
@@ -330,8 +327,7 @@ TEST_F(ImportBudgetTest, WhatFitsIsReadWholeAndOneMoreIsRefused) {
     Read(c.reader, c.fits);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
     EXPECT_EQ(op->drawing()->object_list().count(), 1 + c.made);
-    op->clear_selectlist(false);
-    op->drawing()->object_list().kill_all();
+    ClearDrawing();
   }
 }
 

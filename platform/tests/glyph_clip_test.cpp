@@ -13,7 +13,6 @@
 namespace platform::testing {
 namespace glyph_clip_test {
 
-using Rows = std::vector<std::string>;
 
 constexpr int kWidth = 200, kHeight = 100;
 constexpr int kBandRows = 8;
@@ -95,40 +94,12 @@ TEST(PlatformGlyphClip, TextInBandsOfEightRowsIsTheTextDrawnWhole) {
 // and the same window as a clip region over the whole surface.
 TEST(PlatformGlyphClip, AWindowOverTextHoldsTheWholeSurfacesPixels) {
   const RECT window{37, 23, 151, 71};
-  const int width = window.right - window.left, height = window.bottom - window.top;
   for (const TextCase& c : kCases) {
     SCOPED_TRACE(Describe(c));
-    DibSurface whole(kWidth, kHeight, 32);
-    DrawText(whole.dc(), c, 0, 0);
-    const Rows want = whole.Rows();
-
-    DibSurface moved(width, height, 32);
-    DrawText(moved.dc(), c, -window.left, -window.top);
-    const Rows got = moved.Rows();
-    int differ = 0;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) differ += got[y][x] != want[window.top + y][window.left + x];
-    EXPECT_EQ(differ, 0) << "surface moved";
-
-    DibSurface clipped(kWidth, kHeight, 32);
-    const POINT corners[] = {{window.left, window.top},
-                             {window.right, window.top},
-                             {window.right, window.bottom},
-                             {window.left, window.bottom}};
-    const INT count = 4;
-    HRGN region = CreatePolyPolygonRgn(corners, &count, 1, ALTERNATE);
-    SelectClipRgn(clipped.dc(), region);
-    DeleteObject(region);
-    DrawText(clipped.dc(), c, 0, 0);
-    const Rows in_clip = clipped.Rows();
-    differ = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const bool inside =
-            x >= window.left && x < window.right && y >= window.top && y < window.bottom;
-        differ += in_clip[y][x] != (inside ? want[y][x] : '.');
-      }
-    EXPECT_EQ(differ, 0) << "clip region";
+    const Windowed got = DrawnThroughWindow(
+        kWidth, kHeight, window, [&c](HDC dc, int dx, int dy) { DrawText(dc, c, dx, dy); });
+    EXPECT_EQ(got.moved, 0) << "surface moved";
+    EXPECT_EQ(got.clipped, 0) << "clip region";
   }
 }
 

@@ -35,10 +35,7 @@ Metafile ColouredShapes(const std::filesystem::path& file) {
   w.Brush(U_BS_HATCHED, UColour(0, 160, 0), U_HS_DIAGCROSS);
   w.Add(U_WMRRECTANGLE_set(U_RECT16_set({110, 50}, {190, 95})));
   w.Add(U_WMRELLIPSE_set(U_RECT16_set({20, 60}, {80, 95})));
-  const std::vector<unsigned char> bytes = w.Finish();
-  Metafile m;
-  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
-  return m;
+  return Decoded(w.Finish());
 }
 
 // Row by row from the top: '#' where the surface is not white.
@@ -174,10 +171,7 @@ Metafile LayeredFills(const std::filesystem::path& file) {
   w.Brush(U_BS_SOLID, UColour(0, 0, 255));
   for (int i = 0; i < 6000; ++i)
     w.Add(U_EMRRECTANGLE_set(rectl_set(pointl_set(0, 0), pointl_set(640, 480))));
-  const std::vector<unsigned char> bytes = w.Finish();
-  Metafile m;
-  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
-  return m;
+  return Decoded(w.Finish());
 }
 
 // A picture is drawn whole or not at all: the bands together do what one
@@ -297,10 +291,7 @@ Metafile PaddedFills(const std::filesystem::path& file, int fills, int kib) {
   const std::vector<char> comment(30000, ' ');
   for (int k = 0; k < kib * 1024 / 30000; ++k)
     w.Add(U_WMRESCAPE_set(kCommentEscape, static_cast<uint16_t>(comment.size()), comment.data()));
-  const std::vector<unsigned char> bytes = w.Finish();
-  Metafile m;
-  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
-  return m;
+  return Decoded(w.Finish());
 }
 
 // Whatever the size and however large the file, a drawing into pixels does

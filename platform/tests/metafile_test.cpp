@@ -36,12 +36,6 @@ class LimitsGuard {
   Metafile_Limits saved_;
 };
 
-Metafile Decoded(const std::vector<unsigned char>& bytes) {
-  Metafile m;
-  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
-  return m;
-}
-
 // A copy of the first `size` bytes between unreadable pages, more of them on
 // each side than a 16-bit count reaches: a read before the start or past the
 // end faults even inside the metafile library, which the sanitizers do not

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/picture/metafile.h"
+
 extern "C" {
 #include <uemf.h>
 #include <uemf_utf.h>
@@ -25,6 +27,13 @@ namespace platform::testing {
 inline std::vector<unsigned char> FileBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The metafile of `bytes`, which the test expects to decode.
+inline Metafile Decoded(const std::vector<unsigned char>& bytes) {
+  Metafile m;
+  EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
+  return m;
 }
 
 inline U_COLORREF UColour(unsigned r, unsigned g, unsigned b) {

@@ -122,4 +122,49 @@ Banded DrawnInBands(int width, int height, int band_rows, Draw&& draw) {
   return out;
 }
 
+// A drawing done over a whole width x height surface, then on a surface of
+// the size of `window` whose origin is moved to the window's corner, as a
+// view scrolled there draws it, and again over the whole surface clipped
+// to the window: `draw(dc, dx, dy)` draws with everything moved by dx, dy.
+// How many of the moved surface's pixels differ from the whole one's, and
+// how many of the clipped one's differ inside the window or are drawn
+// outside it.
+struct Windowed {
+  int moved = 0;
+  int clipped = 0;
+};
+template <class Draw>
+Windowed DrawnThroughWindow(int width, int height, const RECT& window, Draw&& draw) {
+  Windowed out;
+  DibSurface whole(width, height, 32);
+  draw(whole.dc(), 0, 0);
+  const std::vector<std::string> want = whole.Rows();
+
+  DibSurface moved(window.right - window.left, window.bottom - window.top, 32);
+  draw(moved.dc(), -window.left, -window.top);
+  const std::vector<std::string> part = moved.Rows();
+  for (std::size_t y = 0; y < part.size(); ++y)
+    for (std::size_t x = 0; x < part[y].size(); ++x)
+      out.moved += part[y][x] != want[window.top + y][window.left + x];
+
+  DibSurface clipped(width, height, 32);
+  const POINT corners[] = {{window.left, window.top},
+                           {window.right, window.top},
+                           {window.right, window.bottom},
+                           {window.left, window.bottom}};
+  const INT count = 4;
+  HRGN region = CreatePolyPolygonRgn(corners, &count, 1, ALTERNATE);
+  SelectClipRgn(clipped.dc(), region);
+  DeleteObject(region);
+  draw(clipped.dc(), 0, 0);
+  const std::vector<std::string> got = clipped.Rows();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const bool inside =
+          x >= window.left && x < window.right && y >= window.top && y < window.bottom;
+      out.clipped += got[y][x] != (inside ? want[y][x] : '.');
+    }
+  return out;
+}
+
 }  // namespace platform::testing

@@ -72,16 +72,6 @@ void DrawRing(HDC dc, Shape shape, const RECT& box, Pen pen, int dx, int dy) {
   SelectObject(dc, old_brush);
 }
 
-// Pixels of `part` (rows [top, top + part rows)) that differ from `whole`,
-// columns [left, left + part width).
-int Differing(const Rows& whole, const Rows& part, int left, int top) {
-  int differ = 0;
-  for (std::size_t y = 0; y < part.size() && top + y < whole.size(); ++y)
-    for (std::size_t x = 0; x < part[y].size(); ++x)
-      differ += part[y][x] != whole[top + y][left + x];
-  return differ;
-}
-
 struct RingCase {
   Shape shape;
   RECT box;
@@ -127,36 +117,14 @@ TEST(PlatformRingClip, BandsOfEightRowsDrawTheWholeSurfacesPixels) {
 // and the same window as a clip region over the whole surface.
 TEST(PlatformRingClip, AWindowInTheMiddleHoldsTheWholeSurfacesPixels) {
   const RECT window{61, 27, 149, 74};
-  const int width = window.right - window.left, height = window.bottom - window.top;
   for (const RingCase& c : RingCases()) {
     SCOPED_TRACE(Describe(c));
-    DibSurface whole(kWidth, kHeight, 32);
-    DrawRing(whole.dc(), c.shape, c.box, c.pen, 0, 0);
-    const Rows want = whole.Rows();
-
-    DibSurface moved(width, height, 32);
-    DrawRing(moved.dc(), c.shape, c.box, c.pen, -window.left, -window.top);
-    EXPECT_EQ(Differing(want, moved.Rows(), window.left, window.top), 0) << "surface moved";
-
-    DibSurface clipped(kWidth, kHeight, 32);
-    const POINT corners[] = {{window.left, window.top},
-                             {window.right, window.top},
-                             {window.right, window.bottom},
-                             {window.left, window.bottom}};
-    const INT count = 4;
-    HRGN region = CreatePolyPolygonRgn(corners, &count, 1, ALTERNATE);
-    SelectClipRgn(clipped.dc(), region);
-    DeleteObject(region);
-    DrawRing(clipped.dc(), c.shape, c.box, c.pen, 0, 0);
-    const Rows got = clipped.Rows();
-    int differ = 0;
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x) {
-        const bool inside =
-            x >= window.left && x < window.right && y >= window.top && y < window.bottom;
-        differ += got[y][x] != (inside ? want[y][x] : '.');
-      }
-    EXPECT_EQ(differ, 0) << "clip region";
+    const Windowed got =
+        DrawnThroughWindow(kWidth, kHeight, window, [&c](HDC dc, int dx, int dy) {
+          DrawRing(dc, c.shape, c.box, c.pen, dx, dy);
+        });
+    EXPECT_EQ(got.moved, 0) << "surface moved";
+    EXPECT_EQ(got.clipped, 0) << "clip region";
   }
 }
 
