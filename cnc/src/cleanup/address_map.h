@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "cnc/cleanup/address_set.h"
+
 namespace cleanup {
 
 template <class V>
@@ -48,19 +50,13 @@ class AddressMap {
     V value{};
   };
 
-  // Fibonacci hashing of the address without its alignment bits, as
-  // AddressSet does.
-  std::size_t home(const void* p) const {
-    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) >> 4;
-    return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
+  std::size_t home(const void* p) const { return AddressHome(p, shift_); }
 
   void rehash(std::size_t capacity) {
     std::vector<Slot> old(capacity);
     old.swap(slots_);
     mask_ = capacity - 1;
-    shift_ = 64;
-    for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+    shift_ = AddressShift(capacity);
     count_ = 0;
     for (const Slot& s : old)
       if (s.key != nullptr) set(s.key, s.value);

@@ -10,6 +10,21 @@
 
 namespace cleanup {
 
+// Where an address's search starts in a table of 2^(64 - shift) slots:
+// Fibonacci hashing of the address without its alignment bits, since
+// entities are allocated in runs and their low bits alone would cluster.
+inline std::size_t AddressHome(const void* p, int shift) {
+  const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) >> 4;
+  return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+// The shift for a table of `capacity` slots, a power of two.
+inline int AddressShift(std::size_t capacity) {
+  int shift = 64;
+  for (std::size_t c = capacity; c > 1; c >>= 1) --shift;
+  return shift;
+}
+
 class AddressSet {
  public:
   AddressSet() = default;
@@ -47,19 +62,13 @@ class AddressSet {
   bool empty() const { return count_ == 0; }
 
  private:
-  // Fibonacci hashing of the address without its alignment bits: entities
-  // are allocated in runs, and their low bits alone would cluster.
-  std::size_t home(const void* p) const {
-    const auto a = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p)) >> 4;
-    return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
+  std::size_t home(const void* p) const { return AddressHome(p, shift_); }
 
   void rehash(std::size_t capacity) {
     std::vector<const void*> old(capacity, nullptr);
     old.swap(slots_);
     mask_ = capacity - 1;
-    shift_ = 64;
-    for (std::size_t c = capacity; c > 1; c >>= 1) --shift_;
+    shift_ = AddressShift(capacity);
     count_ = 0;
     for (const void* p : old)
       if (p != nullptr) insert(p);
