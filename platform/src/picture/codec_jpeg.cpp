@@ -57,10 +57,11 @@ void jpeg_strict_emit(j_common_ptr info, int level) {
   }
 }
 
-// Every block of every component is coded at least once, and a Huffman
-// code is at least one bit long: a progressive DC scan spends one bit on a
-// blank block, a sequential scan two (its DC code and its end of block).
-// So a file of n bytes holds at most 8n blocks; twice that is allowed, for
+// A sound file codes every block of every component at least once, from
+// bits that are there (data that runs out fails above), and a Huffman code
+// is at least one bit long: a progressive DC scan spends one bit on a blank
+// block, a sequential scan two (its DC code and its end of block). So a
+// file of n bytes holds at most 8n blocks; twice that is allowed, for
 // whatever this count may have missed. Arithmetic coding spends far less
 // than a bit on a blank block (a blank page of any size fits in a few
 // hundred bytes), so it has no such bound and keeps the general one.
