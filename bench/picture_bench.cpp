@@ -2,11 +2,14 @@
 // dithering it, and reading it back row by row as the job builders do.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "cadcore/entities/image.h"
 #include "cadcore/operation/operation.h"
 #include "platform/picture/picture.h"
+#include "test_support/child_run.h"
+#include "test_support/damaged_pictures.h"
 
 namespace {
 
@@ -45,6 +48,49 @@ void BM_DecodeJpeg(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * side * side);
 }
 BENCHMARK(BM_DecodeJpeg)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A photograph-like 320 x 240 JPEG of some 62 KB, as it is (0) or its frame
+// header claiming a square of the side given (16384: 805 MB of pixels,
+// which its bytes cannot code). Each decode runs in a forked child, so that its peak
+// memory is its own; the time is the child's processor time.
+void BM_DecodeJpegClaimingSide(benchmark::State& state) {
+  CxImage photo;
+  photo.Create(320, 240, 24);
+  for (unsigned y = 0; y < 240; ++y)
+    for (unsigned x = 0; x < 320; ++x)
+      photo.SetPixelColor(x, y,
+                          RGB(test_support::PhotoSample(x, y, 0), test_support::PhotoSample(x, y, 1),
+                              test_support::PhotoSample(x, y, 2)));
+  std::vector<BYTE> bytes;
+  photo.Encode(kPictureJpg, bytes);
+  auto const side = static_cast<std::uint16_t>(state.range(0));
+  if (side != 0) bytes = test_support::JpegClaimingSize(bytes, side, side);
+  double peak_mb = 0;
+  bool decoded = false;
+  for (auto _ : state) {
+    test_support::ChildRun const run = test_support::RunInChild(
+        [&] {
+          CxImage p(bytes.data(), static_cast<DWORD>(bytes.size()), kPictureJpg);
+          return p.IsValid();
+        },
+        {600.0, 0});
+    if (!run.finished) {
+      state.SkipWithError("the child did not report");
+      return;
+    }
+    state.SetIterationTime(run.cpu_seconds);
+    peak_mb = std::max(peak_mb, static_cast<double>(run.peak_growth_kib) * 1024.0 / 1e6);
+    decoded = run.answer;
+  }
+  state.counters["file_KB"] = static_cast<double>(bytes.size()) / 1e3;
+  state.counters["peak_MB"] = peak_mb;
+  state.counters["decoded"] = decoded ? 1 : 0;
+}
+BENCHMARK(BM_DecodeJpegClaimingSide)
+    ->Arg(0)
+    ->Arg(16384)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_DitherFloydSteinberg(benchmark::State& state) {
   DWORD const side = static_cast<DWORD>(state.range(0));

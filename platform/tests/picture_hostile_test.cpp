@@ -14,6 +14,7 @@
 namespace {
 
 using platform::testing::ColourAt;
+using platform::testing::Decoded;
 
 // Little- and big-endian writing of a file's bytes.
 struct File_Bytes {
@@ -57,10 +58,6 @@ std::vector<BYTE> BitfieldPicture(std::array<std::uint32_t, 3> masks, std::uint3
   for (std::uint32_t m : masks) f.u32(m);
   f.u32(pixel);
   return f.b;
-}
-
-CxImage Decoded(const std::vector<BYTE>& bytes, DWORD type) {
-  return CxImage(bytes.data(), static_cast<DWORD>(bytes.size()), type);
 }
 
 TEST(PictureHostileInput, BitfieldMasksAreCheckedBeforeUse) {

@@ -39,6 +39,11 @@ inline COLORREF BaseColour(int x, int top_row) {
   return RGB(255, 255, 255);
 }
 
+// The picture `bytes` decode to, as the named format.
+inline CxImage Decoded(const std::vector<BYTE>& bytes, DWORD type) {
+  return CxImage(bytes.data(), static_cast<DWORD>(bytes.size()), type);
+}
+
 inline COLORREF ColourAt(const CxImage& p, long x, long y_from_bottom) {
   RGBQUAD const c = p.GetPixelColor(x, y_from_bottom, false);
   return RGB(c.rgbRed, c.rgbGreen, c.rgbBlue);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <jerror.h>
 #include <jpeglib.h>
+
+// After jpeglib.h, whose configuration decides which messages it declares.
+#include <jerror.h>
 
 #include "picture/picture_store.h"
 
@@ -16,6 +18,8 @@ namespace {
 struct Jpeg_Error {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
+  bool scanning = false;  // the headers before the first scan are read
+  bool damaged = false;   // left through a warning of corrupt data
 };
 
 void jpeg_quiet_exit(j_common_ptr info) {
@@ -24,9 +28,52 @@ void jpeg_quiet_exit(j_common_ptr info) {
 }
 void jpeg_quiet_message(j_common_ptr) {}
 
-// A file that ends early is padded by libjpeg with a warning; here it fails.
+// Where a file ends early, or its coded data is corrupt (cut short before
+// a marker, holding bytes no block needed, a code no table has, a restart
+// marker out of its place), libjpeg warns and carries on with blank or
+// misplaced blocks, which a laser would burn as grey. Here each fails.
+// Stray bytes among the headers before the first scan touch no pixel and
+// are let pass, as libjpeg lets them.
+bool jpeg_damage_warning(int code, bool scanning) {
+  switch (code) {
+    case JWRN_EXTRANEOUS_DATA:
+      return scanning;
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void jpeg_strict_emit(j_common_ptr info, int level) {
-  if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) info->err->error_exit(info);
+  auto* e = reinterpret_cast<Jpeg_Error*>(info->err);
+  if (level < 0 && jpeg_damage_warning(e->mgr.msg_code, e->scanning)) {
+    e->damaged = true;
+    e->mgr.error_exit(info);
+  }
+}
+
+// A sound file codes every block of every component at least once, from
+// bits that are there (data that runs out fails above), and a Huffman code
+// is at least one bit long: a progressive DC scan spends one bit on a blank
+// block, a sequential scan two (its DC code and its end of block). So a
+// file of n bytes holds at most 8n blocks; twice that is allowed, for
+// whatever this count may have missed. Arithmetic coding spends far less
+// than a bit on a blank block (a blank page of any size fits in a few
+// hundred bytes), so it has no such bound and keeps the general one.
+constexpr std::uint64_t kBlocksPerByte = 16;
+
+bool bytes_can_code(jpeg_decompress_struct const& d, std::size_t bytes) {
+  if (d.arith_code) return true;
+  std::uint64_t blocks = 0;
+  for (int i = 0; i < d.num_components; ++i)
+    blocks += static_cast<std::uint64_t>(d.comp_info[i].width_in_blocks) *
+              d.comp_info[i].height_in_blocks;
+  return blocks <= kBlocksPerByte * static_cast<std::uint64_t>(bytes);
 }
 
 // Progressive files can ask for any number of scans; a sane encoder writes
@@ -83,13 +130,15 @@ void put_line(jpeg_decompress_struct const& d, Jpeg_Reader& r, int y) {
 
 bool jpeg_decode(jpeg_decompress_struct& d, Jpeg_Error& err, Jpeg_Reader& r) {
   if (setjmp(err.jump)) {
-    if (r.error == nullptr) r.error = "cannot decode the JPEG data";
+    if (r.error == nullptr)
+      r.error = err.damaged ? "corrupt JPEG data" : "cannot decode the JPEG data";
     return false;
   }
   jpeg_create_decompress(&d);
   d.progress = &r.progress;
   jpeg_mem_src(&d, r.data.data(), static_cast<unsigned long>(r.data.size()));
   jpeg_read_header(&d, TRUE);
+  err.scanning = true;
   if (d.jpeg_color_space == JCS_YCCK || d.jpeg_color_space == JCS_CMYK)
     d.out_color_space = JCS_CMYK;
   else if (d.num_components == 1)
@@ -98,6 +147,10 @@ bool jpeg_decode(jpeg_decompress_struct& d, Jpeg_Error& err, Jpeg_Reader& r) {
     d.out_color_space = JCS_RGB;
   if (!Picture_Store::size_allowed(d.image_width, d.image_height)) {
     r.error = "picture size out of range";
+    return false;
+  }
+  if (!bytes_can_code(d, r.data.size())) {
+    r.error = "picture too large for its file";
     return false;
   }
   // The picture and a line are held first; libjpeg's own buffers (whole

@@ -90,6 +90,43 @@ long tiff_dpi(TIFF* tif, ttag_t tag) {
   return 0;
 }
 
+// Whether each strip (or tile) of the current page lies inside the file
+// and has bytes, and, uncompressed, all the bytes of its rows. A page whose
+// height outgrows its strip table gets empty strips from libtiff, which
+// reads an empty uncompressed strip from the start of the file and says
+// nothing: the picture would be made of the file's header.
+bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size) {
+  bool const tiled = TIFFIsTiled(tif) != 0;
+  std::uint32_t const count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+  std::uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
+  std::uint32_t rows_per_strip = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows_per_strip);
+  std::uint32_t const planes =
+      planar == PLANARCONFIG_SEPARATE ? std::max<std::uint16_t>(samples, 1) : 1;
+  std::uint32_t const per_plane = std::max<std::uint32_t>(count / planes, 1);
+  if (count == 0) return false;
+  for (std::uint32_t s = 0; s < count; ++s) {
+    std::uint64_t const offset = TIFFGetStrileOffset(tif, s);
+    std::uint64_t const bytes = TIFFGetStrileByteCount(tif, s);
+    if (bytes == 0 || offset > file_size || bytes > file_size - offset) return false;
+    if (compression != COMPRESSION_NONE) continue;
+    std::uint64_t needed = 0;
+    if (tiled) {
+      needed = TIFFTileSize64(tif);
+    } else {
+      std::uint64_t const first = static_cast<std::uint64_t>(s % per_plane) * rows_per_strip;
+      std::uint64_t const rows =
+          std::min<std::uint64_t>(rows_per_strip, height - std::min<std::uint64_t>(first, height));
+      needed = TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
+    }
+    if (bytes < needed) return false;
+  }
+  return true;
+}
+
 // Reads the current page into `p`; its raster counts against the job only
 // while the page is read.
 bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
@@ -99,6 +136,8 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
   if (!Picture_Store::size_allowed(w, h)) return job.fail("TIFF page size out of range");
   char message[1024] = {};
   if (TIFFRGBAImageOK(tif, message) != 1) return job.fail("unsupported TIFF layout");
+  if (!strips_hold_rows(tif, h, job.data.size()))
+    return job.fail("TIFF strips do not hold the page's rows");
   std::uint16_t extra = 0;
   std::uint16_t* kinds = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);

@@ -78,7 +78,8 @@ struct Picture_Store {
 // What a file may make its decoder hold at once: a small picture whatever
 // the file, and beyond that a share of the file's size generous enough for
 // the best compression the formats reach in practice. Formats whose layout
-// fixes the bytes a picture needs check those bytes exactly, before this.
+// fixes the bytes a picture needs check those bytes exactly, before this;
+// a Huffman-coded JPEG checks the fewest bytes its blocks can be coded in.
 inline constexpr std::uint64_t kDecodeFloorBytes = std::uint64_t{32} << 20;
 inline constexpr std::uint64_t kDecodeBytesPerInputByte = 16384;
 

@@ -32,6 +32,7 @@
 #include "shell/language/text_format.h"
 #include "shell/pictures/image_size_dialog.h"
 #include "shell/state/app_state.h"
+#include "test_support/damaged_pictures.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -66,55 +67,19 @@ std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A photograph-like 64 x 48 JPEG: every pixel a colour of its own.
+// A photograph-like 320 x 240 JPEG of some 62 KB.
 std::vector<std::uint8_t> TestJpeg() {
   CxImage picture;
-  picture.Create(64, 48, 24);
-  for (long y = 0; y < 48; ++y)
-    for (long x = 0; x < 64; ++x) picture.SetPixelColor(x, y, RGB(4 * x, 5 * y, 255 - 3 * x));
+  picture.Create(320, 240, 24);
+  for (unsigned y = 0; y < 240; ++y)
+    for (unsigned x = 0; x < 320; ++x)
+      picture.SetPixelColor(
+          x, y,
+          RGB(test_support::PhotoSample(x, y, 0), test_support::PhotoSample(x, y, 1),
+              test_support::PhotoSample(x, y, 2)));
   std::vector<BYTE> out;
   EXPECT_TRUE(picture.Encode(kPictureJpg, out));
   return out;
-}
-
-// An uncompressed grey TIFF whose directory comes before its pixels, as
-// many scanners write it, in 8 strips of 8 rows of 64 pixels: cut short,
-// its directory still promises every strip.
-std::vector<std::uint8_t> ScannerTiff() {
-  std::vector<std::uint8_t> b;
-  auto u16 = [&b](unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  const std::uint32_t entries = 9, strips = 8, strip_bytes = 8 * 64;
-  const std::uint32_t offsets_at = 8 + 2 + 12 * entries + 4;
-  const std::uint32_t counts_at = offsets_at + 4 * strips;
-  const std::uint32_t pixels_at = counts_at + 4 * strips;
-  b.insert(b.end(), {'I', 'I'});
-  u16(42), u32(8);
-  u16(entries);
-  auto entry = [&](unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
-    u16(tag), u16(type), u32(count), u32(value);
-  };
-  entry(256, 3, 1, 64);               // width
-  entry(257, 3, 1, 64);               // height
-  entry(258, 3, 1, 8);                // bits per sample
-  entry(259, 3, 1, 1);                // no compression
-  entry(262, 3, 1, 1);                // black is zero
-  entry(273, 4, strips, offsets_at);  // strip offsets
-  entry(277, 3, 1, 1);                // one sample per pixel
-  entry(278, 3, 1, 8);                // rows per strip
-  entry(279, 4, strips, counts_at);   // strip byte counts
-  u32(0);
-  for (std::uint32_t s = 0; s < strips; ++s) u32(pixels_at + s * strip_bytes);
-  for (std::uint32_t s = 0; s < strips; ++s) u32(strip_bytes);
-  for (std::uint32_t i = 0; i < strips * strip_bytes; ++i)
-    b.push_back(static_cast<std::uint8_t>(i % 251));
-  return b;
 }
 
 // Bytes that are no picture of any kind.
@@ -147,12 +112,29 @@ class DamagedFiles : public app_test::ProgramOnQt, public ::testing::WithParamIn
     WriteFileBytes(folder_ / "half.jpg",
                    {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 2)});
     WriteFileBytes(folder_ / "noise.jpg", NoPictureBytes());
-    const std::vector<std::uint8_t> tiff = ScannerTiff();
+    WriteFileBytes(folder_ / "huge.jpg", test_support::JpegClaimingSize(jpeg, 16384, 16384));
+    for (const auto& [name, damage] : kJpegDamages)
+      WriteFileBytes(folder_ / name, test_support::DamagedJpeg(jpeg, damage));
+    // A grey scan of 64 rows in 8 strips, its directory before its pixels:
+    // cut short, its directory still promises every strip.
+    const std::vector<std::uint8_t> tiff = test_support::UncompressedTiff({64, 64, 64, 1, 8, 8});
     WriteFileBytes(folder_ / "whole.tiff", tiff);
+    WriteFileBytes(folder_ / "whole.tif", tiff);
     WriteFileBytes(folder_ / "half.tiff",
                    {tiff.begin(), tiff.begin() + static_cast<long>(tiff.size() / 2)});
     WriteFileBytes(folder_ / "noise.tiff", NoPictureBytes());
+    // 300 x 200 pixels, its height field saying 16384.
+    WriteFileBytes(folder_ / "tall.tif",
+                   test_support::UncompressedTiff({300, 200, 16384, 3, 8, 200}));
   }
+
+  static constexpr std::pair<const char*, test_support::JpegDamage> kJpegDamages[] = {
+      {"cut_end.jpg", test_support::JpegDamage::kCutWithEnd},
+      {"marker.jpg", test_support::JpegDamage::kMarkerInScan},
+      {"stray.jpg", test_support::JpegDamage::kStrayMidScan},
+      {"stray_end.jpg", test_support::JpegDamage::kStrayAtEnd},
+      {"bad_code.jpg", test_support::JpegDamage::kBadCode},
+  };
 
   std::string Path(const std::string& name) const { return (folder_ / name).string(); }
   int Entities() const { return view_->m_operation.drawing()->object_list().count(); }
@@ -185,7 +167,10 @@ TEST_P(DamagedFiles, ADamagedPictureIsToldOnImportAndAddsNothing) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   platform::Frame& frame = *app.MainFrame()->GetFrame();
   AddRectangle(0, 0, 50, 50);
-  for (const char* name : {"half.jpg", "noise.jpg", "half.tiff", "noise.tiff"}) {
+  std::vector<std::string> damaged = {"half.jpg",   "noise.jpg", "half.tiff",
+                                      "noise.tiff", "huge.jpg",  "tall.tif"};
+  for (const auto& jpeg : kJpegDamages) damaged.push_back(jpeg.first);
+  for (const std::string& name : damaged) {
     SCOPED_TRACE(name);
     platform::ScriptedMessageBoxes boxes;
     platform::ScriptedUi ui;
@@ -197,7 +182,7 @@ TEST_P(DamagedFiles, ADamagedPictureIsToldOnImportAndAddsNothing) {
     EXPECT_EQ(Entities(), 1);
   }
   // Whole pictures come in at the size asked.
-  for (const char* name : {"photo.jpg", "whole.tiff"}) {
+  for (const char* name : {"photo.jpg", "whole.tiff", "whole.tif"}) {
     SCOPED_TRACE(name);
     platform::ScriptedMessageBoxes boxes;
     platform::ScriptedUi ui;
@@ -209,6 +194,49 @@ TEST_P(DamagedFiles, ADamagedPictureIsToldOnImportAndAddsNothing) {
     EXPECT_TRUE(boxes.Texts().empty());
     EXPECT_EQ(Entities(), before + 1);
   }
+  EndProgram(app);
+}
+
+// A TIFF picture named .tif is offered by the import dialog's picture type
+// and comes in as one named .tiff does, at the size asked.
+TEST_P(DamagedFiles, ATiffNamedTifImportsThroughThePictureType) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  std::vector<std::string> offered;
+  ui.FileDialog([&](platform::FileDialogDriver& d) {
+    d.ChangeFolder(folder_);
+    const std::vector<platform::FileFilter>& types = d.Session().filters;
+    int pictures = -1;
+    for (std::size_t i = 0; i < types.size(); ++i)
+      if (platform::MatchesPatterns("a.jpeg", types[i].patterns) &&
+          platform::MatchesPatterns("a.tiff", types[i].patterns))
+        pictures = static_cast<int>(i);
+    if (pictures < 0) {
+      ADD_FAILURE() << "no picture type";
+      d.Cancel();
+      return;
+    }
+    d.ChangeType(pictures);
+    for (const char* name : {"whole.tif", "good.TIF", "whole.tiff", "plate.dxf"})
+      if (platform::MatchesPatterns(name, types[static_cast<std::size_t>(pictures)].patterns))
+        offered.push_back(name);
+    d.SelectFile("whole.tif");
+    EXPECT_TRUE(d.Accept());
+  });
+  AcceptSize(ui);
+  frame.ChooseMenuCommand(kImportCommand);
+  Settle();
+  EXPECT_EQ(offered, (std::vector<std::string>{"whole.tif", "good.TIF", "whole.tiff"}));
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(ui.Log(), (std::vector<std::string>{"file dialog",
+                                                "dialog " + std::to_string(CImageSizeDlg::IDD)}))
+      << "the size question";
+  ASSERT_EQ(Entities(), 1);
+  EXPECT_EQ(view_->m_operation.drawing()->object_list().get_tail()->object_id(), Dw_Object::kImage);
   EndProgram(app);
 }
 

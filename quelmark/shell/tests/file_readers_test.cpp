@@ -37,6 +37,8 @@ TEST(FileReadersTest, ExtensionsChooseTheirRoadWithCaseIgnored) {
       {"/d/p.jpg", FileRoad::kPicture, FileRoad::kPicture},
       // pictures only the import converts
       {"/d/p.tiff", FileRoad::kNone, FileRoad::kPicture},
+      {"/d/p.tif", FileRoad::kNone, FileRoad::kPicture},
+      {"/d/p.TIF", FileRoad::kNone, FileRoad::kPicture},
       {"/d/p.jng", FileRoad::kNone, FileRoad::kPicture},
       {"/d/p.jif", FileRoad::kNone, FileRoad::kPicture},
       {"/d/p.png", FileRoad::kNone, FileRoad::kNone},

@@ -14,7 +14,7 @@ struct ReaderRow {
   bool import;  // taken by the import road
 };
 
-constexpr std::array<ReaderRow, 14> kReaderRows{{
+constexpr std::array<ReaderRow, 15> kReaderRows{{
     {"plt", FileRoad::kPlt, true, true},
     {"ai", FileRoad::kAi, true, true},
     {"dxf", FileRoad::kDxf, true, true},
@@ -26,6 +26,7 @@ constexpr std::array<ReaderRow, 14> kReaderRows{{
     {"jpeg", FileRoad::kPicture, true, true},
     {"jng", FileRoad::kPicture, false, true},
     {"jif", FileRoad::kPicture, false, true},
+    {"tif", FileRoad::kPicture, false, true},
     {"tiff", FileRoad::kPicture, false, true},
     {"wmf", FileRoad::kMetafile, false, true},
     {"emf", FileRoad::kMetafile, false, true},

@@ -161,8 +161,9 @@ CFileDialogEx::CFileDialogEx(BOOL open, const char* default_ext, const char* fil
     AddFilter(m_szFilter, std::string("DST") + GetLangString(33109), "*.dst");
     AddFilter(m_szFilter, "dxf", "*.dxf");
     AddFilter(m_szFilter, "GERBER", "*.CUT");
-    AddFilter(m_szFilter, std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tiff wmf emf",
-              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tiff;*.wmf;*.emf");
+    AddFilter(m_szFilter,
+              std::string(GetLangString(33110)) + "bmp jpg jpeg png gif tif tiff wmf emf",
+              "*.bmp;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.tiff;*.wmf;*.emf");
   }
   if (!m_szFilter.empty()) {
     m_szFilter += '\0';

@@ -22,7 +22,7 @@ enum class FileRoad {
 
 // Open replaces the drawing; import adds to it. They differ only in the
 // pictures they take: open the bmp/jpg/jpeg family, import also jng, jif
-// and tiff, and the wmf and emf metafiles.
+// and TIFF (named tif or tiff), and the wmf and emf metafiles.
 enum class FileEntry { kOpen, kImport };
 
 // True when the text after the last "." of `path` equals `extension`

@@ -1,0 +1,235 @@
+// Pictures whose data does not hold what their headers promise: a JPEG
+// claiming more pixels than its bytes can code, a JPEG whose scan is cut,
+// holds a marker, stray bytes or a code no table has, and a TIFF whose
+// height outruns its strips. Each is refused with a reason instead of
+// decoding to a picture padded with grey or with bytes from elsewhere in
+// the file; sound files of the same kinds, the most compressible among
+// them, still decode.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "picture_test_util.h"
+#include "test_support/child_run.h"
+#include "test_support/damaged_pictures.h"
+
+namespace {
+
+using platform::testing::ColourAt;
+using platform::testing::Decoded;
+using test_support::DamagedJpeg;
+using test_support::JpegClaimingSize;
+using test_support::JpegDamage;
+using test_support::TiffLayout;
+using test_support::UncompressedTiff;
+
+enum class Coding {
+  kDefault,     // libjpeg's standard tables, as most writers
+  kOptimized,   // tables made for the picture: two bits a blank block
+  kDcOnly,      // progressive, one DC scan of every component: one bit a blank block
+  kArithmetic,  // arithmetic coding
+};
+
+// A JPEG written with libjpeg from `pixel(x, y, component)`; none for a
+// blank (white) picture.
+using Pixel = BYTE (*)(unsigned x, unsigned y, int component);
+
+std::vector<BYTE> WriteJpeg(unsigned width, unsigned height, int components, Coding coding,
+                            Pixel pixel) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr e{};
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = width;
+  c.image_height = height;
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  c.optimize_coding = coding == Coding::kOptimized || coding == Coding::kDcOnly;
+  c.arith_code = coding == Coding::kArithmetic;
+  jpeg_scan_info dc_scan{};
+  if (coding == Coding::kDcOnly) {
+    dc_scan.comps_in_scan = c.num_components;
+    for (int i = 0; i < c.num_components; ++i) dc_scan.component_index[i] = i;
+    c.scan_info = &dc_scan;
+    c.num_scans = 1;
+  }
+  jpeg_start_compress(&c, TRUE);
+  std::vector<BYTE> line(static_cast<std::size_t>(width) * components, 255);
+  while (c.next_scanline < height) {
+    for (unsigned x = 0; pixel != nullptr && x < width; ++x)
+      for (int k = 0; k < components; ++k) line[x * components + k] = pixel(x, c.next_scanline, k);
+    JSAMPROW row = line.data();
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<BYTE> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// A photograph-like colour picture of 62 KB or so, and the same in grey.
+std::vector<BYTE> Photo() {
+  return WriteJpeg(320, 240, 3, Coding::kDefault, test_support::PhotoSample);
+}
+
+std::vector<BYTE> GreyPhoto() {
+  return WriteJpeg(320, 240, 1, Coding::kDefault, test_support::PhotoSample);
+}
+
+TEST(PictureDamagedData, AJpegClaimingMorePixelsThanItsBytesCodeIsRefusedBeforeItsPixels) {
+  const std::vector<BYTE> photo = Photo();
+  ASSERT_GT(photo.size(), 55'000u);
+  ASSERT_LT(photo.size(), 70'000u);
+  const std::vector<BYTE> grey = GreyPhoto();
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+  };
+  const Case cases[] = {
+      {"photo as 16384 x 16384", JpegClaimingSize(photo, 16384, 16384)},
+      {"photo as 16384 x 8192", JpegClaimingSize(photo, 16384, 8192)},
+      {"grey as 16384 x 16384", JpegClaimingSize(grey, 16384, 16384)},
+      {"grey as 8192 x 8192", JpegClaimingSize(grey, 8192, 8192)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    // An address-space cap keeps a decode that spends the memory from
+    // taking the machine with it.
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CxImage p = Decoded(c.bytes, kPictureJpg);
+          return !p.IsValid() && p.GetLastError() == "picture too large for its file";
+        },
+        {60.0, 1024});
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "refused for its size";
+    EXPECT_LT(run.peak_growth_kib, 8 * 1024) << "KiB";
+  }
+}
+
+// A page of white scanned at 600 dpi (A4), coded as tightly as libjpeg can
+// code it, decodes whole.
+TEST(PictureDamagedData, TheMostCompressibleRealJpegsStillDecode) {
+  struct Case {
+    const char* name;
+    int components;
+    Coding coding;
+  };
+  const Case cases[] = {
+      {"grey, optimized tables", 1, Coding::kOptimized},
+      {"grey, one DC scan", 1, Coding::kDcOnly},
+      {"colour, optimized tables", 3, Coding::kOptimized},
+      {"colour, one DC scan", 3, Coding::kDcOnly},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> page = WriteJpeg(4960, 7016, c.components, c.coding, nullptr);
+    CxImage p = Decoded(page, kPictureJpg);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError() << ", " << page.size() << " bytes";
+    EXPECT_EQ(p.GetWidth(), 4960u);
+    EXPECT_EQ(p.GetHeight(), 7016u);
+    EXPECT_EQ(ColourAt(p, 4959, 0), RGB(255, 255, 255));
+  }
+  // An arithmetic-coded page is far smaller still; a grey one fits what any
+  // file may ask for.
+  CxImage arithmetic = Decoded(WriteJpeg(4960, 7016, 1, Coding::kArithmetic, nullptr), kPictureJpg);
+  EXPECT_TRUE(arithmetic.IsValid()) << arithmetic.GetLastError();
+}
+
+// The photographs the damaged files are made from decode, and so do they
+// with stray bytes between two headers before the scan: libjpeg skips
+// those, and they touch no pixel.
+TEST(PictureDamagedData, SoundJpegsAndStrayBytesAmongTheirHeadersDecode) {
+  for (const std::vector<BYTE>& sound : {Photo(), GreyPhoto()}) {
+    std::vector<BYTE> stray = sound;
+    ASSERT_EQ(stray[20], 0xFF) << "the JFIF header ends there";
+    stray.insert(stray.begin() + 20, {0x00, 0x17, 0x00});
+    for (const std::vector<BYTE>& bytes : {sound, stray}) {
+      CxImage p = Decoded(bytes, kPictureJpg);
+      ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+      EXPECT_EQ(p.GetWidth(), 320u);
+    }
+  }
+}
+
+TEST(PictureDamagedData, AJpegWithCorruptDataIsRefusedNotPadded) {
+  for (const std::vector<BYTE>& sound :
+       {Photo(), GreyPhoto(), WriteJpeg(240, 180, 3, Coding::kDcOnly, test_support::PhotoSample)}) {
+    struct Case {
+      const char* name;
+      JpegDamage damage;
+    };
+    const Case cases[] = {
+        {"cut at half, end marker put back", JpegDamage::kCutWithEnd},
+        {"a marker in the scan", JpegDamage::kMarkerInScan},
+        {"stray bytes in the scan", JpegDamage::kStrayMidScan},
+        {"stray bytes before the end marker", JpegDamage::kStrayAtEnd},
+        {"a code no table holds", JpegDamage::kBadCode},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      CxImage p = Decoded(DamagedJpeg(sound, c.damage), kPictureJpg);
+      EXPECT_FALSE(p.IsValid());
+      EXPECT_EQ(p.GetLastError(), "corrupt JPEG data");
+      EXPECT_EQ(p.GetWidth(), 0u);
+    }
+  }
+}
+
+TEST(PictureDamagedData, ATiffWhoseRowsOutrunItsStripsIsRefused) {
+  struct Case {
+    const char* name;
+    TiffLayout layout;
+  };
+  const Case cases[] = {
+      {"RGB", {300, 200, 16384, 3, 8, 200}},
+      {"RGB, 16 bits", {300, 200, 16384, 3, 16, 200}},
+      {"grey", {300, 200, 16384, 1, 8, 200}},
+      {"RGB and alpha", {300, 200, 16384, 4, 8, 200}},
+      {"grey and alpha", {300, 200, 16384, 2, 8, 200}},
+      {"one-row strips", {300, 200, 16384, 3, 8, 1}},
+      {"height 65535", {300, 200, 65535, 3, 8, 200}},
+      {"one row short", {300, 200, 201, 3, 8, 10}},
+      // One strip for the whole page, its byte count that of 200 rows.
+      {"one strip", {300, 200, 16384, 3, 8, 16384}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> bytes = UncompressedTiff(c.layout);
+    CxImage p = Decoded(bytes, kPictureTif);
+    EXPECT_FALSE(p.IsValid());
+    EXPECT_EQ(p.GetLastError(), "TIFF strips do not hold the page's rows");
+  }
+}
+
+TEST(PictureDamagedData, TiffsWhoseStripsHoldTheirRowsDecode) {
+  const TiffLayout layouts[] = {
+      {300, 200, 200, 3, 8, 200}, {300, 200, 200, 3, 16, 7}, {300, 200, 200, 1, 8, 1},
+      {64, 64, 64, 2, 8, 8},      {33, 17, 17, 4, 8, 5},
+  };
+  for (const TiffLayout& t : layouts) {
+    SCOPED_TRACE(testing::Message() << t.samples << " samples of " << t.bits << " bits, "
+                                    << t.rows_per_strip << " rows a strip");
+    CxImage p = Decoded(UncompressedTiff(t), kPictureTif);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+    ASSERT_EQ(p.GetWidth(), t.width);
+    ASSERT_EQ(p.GetHeight(), t.height);
+    // The last pixel of the last row (the bottom row of the picture).
+    const BYTE v = test_support::TiffSample(t.width - 1, t.rows - 1, 0, t.samples);
+    EXPECT_EQ(p.GetPixelColor(static_cast<long>(t.width) - 1, 0, false).rgbRed, v);
+  }
+}
+
+}  // namespace
