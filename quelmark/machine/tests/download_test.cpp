@@ -20,6 +20,7 @@
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
+#include "platform/controls/user_input.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
@@ -408,6 +409,24 @@ TEST_F(DownloadTest, AJobPastTheControllersTravelIsRefusedWhateverTheTable) {
     TearDown();
     SetUp();
   }
+}
+
+// A refused download leaves its dialog open, and the main window, which
+// owns the refusal's box, comes to the front as the box closes: Load brings
+// the dialog in front of it again.
+TEST_F(DownloadTest, LoadBringsTheDialogLeftOpenToTheFront) {
+  Ready();
+  AddRect(10, 10, JobTableWidth() + 10, 30);
+  view_->RebuildUsedLayers(0);
+  Panel().OnLoad();
+  EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);
+  Download().SetDlgItemText(CDownloadDlg::kName, "wide");
+  platform::user::Click(Download().GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+  EXPECT_TRUE(Download().IsWindowVisible());
+  SetForegroundWindow(frame_->GetSafeHwnd());
+  Panel().OnLoad();
+  EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);
 }
 
 // A metafile of 100 x 50 units, scaled to `width` x `height` mm from `corner`.
