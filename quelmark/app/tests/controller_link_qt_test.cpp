@@ -169,8 +169,8 @@ class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParam
     EXPECT_TRUE(render.array_pitches(cp, rp));
     Gk_Rect drawn;
     Gk_Rect overall;
-    EXPECT_TRUE(api_dw_get_entity_list_rect(view_->m_operation.drawing()->object_list(), drawn,
-                                            overall));
+    EXPECT_TRUE(
+        api_dw_get_entity_list_rect(view_->m_operation.drawing()->object_list(), drawn, overall));
     Gk_Rect copies = overall;
     for (int i = 0; i < 2; ++i)
       for (int j = 0; j < 2; ++j) {

@@ -132,11 +132,11 @@ TEST_F(LaserFile, ADrawingLeftWithNothingToCutIsRefused) {
 TEST_F(LaserFile, TheTravelBoundsTheJobOnlyWhileAControllerIsConnected) {
   struct Case {
     const char* what;
-    bool link;       // a link to a controller is there
-    bool open;       // and connected
-    double travel;   // the width it reported; 0: none
-    double right;    // of the part, which starts at (0, 0); 2 x 2 copies,
-    double top;      // 10 mm apart across, 5 mm up
+    bool link;      // a link to a controller is there
+    bool open;      // and connected
+    double travel;  // the width it reported; 0: none
+    double right;   // of the part, which starts at (0, 0); 2 x 2 copies,
+    double top;     // 10 mm apart across, 5 mm up
     bool saved;
   };
   const Case cases[] = {
