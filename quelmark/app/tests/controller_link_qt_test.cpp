@@ -7,8 +7,10 @@
 // the success box, and the dialog goes however that box is left; a drawing
 // with nothing to cut is refused before the controller is asked; the file
 // page follows a reconnection to the controller started afresh; an array job
-// reaches the controller from the corner the array dialog shows. The pane
-// and the finished download are left as screenshots.
+// reaches the controller from the corner the array dialog shows, and one
+// whose copies leave the controller's travel is refused, Load bringing the
+// dialog left open to the front again. The pane, the
+// finished download and the refused array are left as screenshots.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +143,58 @@ class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParam
   }
   static int Bar(CDownloadDlg& download) {
     return static_cast<int>(download.SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS));
+  }
+  // The array machining dialog from the frame's command: 2 x 2 copies
+  // `column_gap` across and `row_gap` up, growing from the corner of radio
+  // `corner`, and OK (a screenshot `shot` just before, when named). What
+  // the copies the view draws cover, and the dialog.
+  Gk_Rect ArrayOfFour(const char* column_gap, const char* row_gap, int corner,
+                      CArrayWorkDlg*& dialog, const std::string& shot = {}) {
+    SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
+    Settle();
+    dialog = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
+    EXPECT_NE(dialog, nullptr);
+    if (dialog == nullptr) return Gk_Rect();
+    auto a = platform::MakeHeadlessDriver(dialog->m_hWnd);
+    a->Type(1140, "2");
+    a->Type(1142, "2");
+    a->Type(1144, column_gap);
+    a->Type(1147, row_gap);
+    a->Click(corner);
+    if (!shot.empty()) Shot(dialog->m_hWnd, shot);
+    a->Click(IDOK);
+    Settle();
+    Dw_Draw_Render& render = *view_->m_operation.cur_draw_render();
+    double cp = 0.0, rp = 0.0;
+    EXPECT_TRUE(render.array_pitches(cp, rp));
+    Gk_Rect drawn;
+    Gk_Rect overall;
+    EXPECT_TRUE(
+        api_dw_get_entity_list_rect(view_->m_operation.drawing()->object_list(), drawn, overall));
+    Gk_Rect copies = overall;
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) {
+        const Gk_Vec shift = render.array_copy_shift(i, j, cp, rp);
+        copies.union_rect(Gk_Rect(overall.lb() + shift, overall.rt() + shift));
+      }
+    return copies;
+  }
+  // The machine panel's Load, the job named `name` and the download button;
+  // `stored`: the success box is expected, and left by OK.
+  void DownloadAs(CQuelmarkApp& app, const std::string& name, bool stored) {
+    CDownloadDlg& download = ShowDownload(app);
+    download.SetDlgItemText(CDownloadDlg::kName, name);
+    platform::ScriptedUi ui;
+    if (stored) {
+      ui.Dialog([&](platform::DialogDriver& d) {
+        EXPECT_EQ(d.Text(1284), GetLangString(32898)) << "the success box";
+        d.Click(IDOK);
+      });
+    }
+    platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_EQ(download.IsWindowVisible() != 0, !stored);
   }
   std::vector<std::string> StoredNames() {
     sim_->Settle();
@@ -397,53 +451,18 @@ TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
   ASSERT_EQ(state.m_iPos, 0);
   platform::ScriptedMessageBoxes boxes;
   DrawRectangle(*frame_, Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
-  auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
-  ASSERT_NE(panel, nullptr);
-  Dw_Draw_Render& render = *view_->m_operation.cur_draw_render();
   const int radios[4] = {1528, 1529, 1159, 1160};  // top left, top right, bottom left, bottom right
   const int want[4] = {3, 1, 2, 0};
   for (int corner = 0; corner < 4; ++corner) {
     SCOPED_TRACE(corner);
-    SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
-    Settle();
-    auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
-    ASSERT_NE(array, nullptr);
-    auto a = platform::MakeHeadlessDriver(array->m_hWnd);
-    a->Type(1140, "2");
-    a->Type(1142, "2");
-    a->Type(1144, "5");
-    a->Type(1147, "4");
-    a->Click(radios[corner]);
-    a->Click(IDOK);
-    Settle();
+    CArrayWorkDlg* array = nullptr;
     // Where the view draws the copies.
-    double cp = 0.0, rp = 0.0;
-    ASSERT_TRUE(render.array_pitches(cp, rp));
-    Gk_Rect drawn;
-    Gk_Rect overall;
-    ASSERT_TRUE(api_dw_get_entity_list_rect(view_->m_operation.drawing()->object_list(), drawn,
-                                            overall));
-    double left = overall.lb().x(), bottom = overall.lb().y();
-    for (int i = 0; i < 2; ++i)
-      for (int j = 0; j < 2; ++j) {
-        const Gk_Vec shift = render.array_copy_shift(i, j, cp, rp);
-        left = std::min(left, overall.lb().x() + shift.x());
-        bottom = std::min(bottom, overall.lb().y() + shift.y());
-      }
+    const Gk_Rect copies = ArrayOfFour("5", "4", radios[corner], array);
+    ASSERT_NE(array, nullptr);
+    const double left = copies.lb().x(), bottom = copies.lb().y();
 
-    platform::user::Click(panel->GetDlgItem(CMachinePanel::kLoad)->m_hWnd);
-    Settle();
-    CDownloadDlg& download = *panel->DownloadDialog();
     const std::string name = "arr" + std::to_string(corner);
-    download.SetDlgItemText(CDownloadDlg::kName, name);
-    platform::ScriptedUi ui;
-    ui.Dialog([&](platform::DialogDriver& d) {
-      EXPECT_EQ(d.Text(1284), GetLangString(32898)) << "the success box";
-      d.Click(IDOK);
-    });
-    platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
-    Settle();
-    EXPECT_EQ(ui.Unused(), 0);
+    DownloadAs(app, name, true);
     EXPECT_TRUE(boxes.Texts().empty());
     sim_->Settle();
     const std::vector<sim::StoredFile> files = sim_->Core().Files();
@@ -459,6 +478,61 @@ TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
     EXPECT_NEAR(word(44) * 0.001, left, 1e-3);
     EXPECT_NEAR(word(48) * 0.001, bottom, 1e-3);
   }
+  EndProgram(app);
+}
+
+// With the factory settings the drawing table (1000 x 800) is larger than
+// the simulated controller's travel (600 x 400), which the array dialog
+// shows beside the grid. A 2 x 2 array inside the travel downloads; once a
+// larger part makes the copies reach x 670 and y 445, still on the drawing
+// table, the download is refused as a job beyond the table and stores
+// nothing.
+TEST_P(ControllerLink, AnArrayJobPastTheControllersTravelIsRefused) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  ExpectConnected();
+  ASSERT_EQ(state.m_iVirual, 0);
+  ASSERT_EQ(state.m_dWidth, 1000.0);
+  ASSERT_EQ(state.m_dHeight, 800.0);
+  ASSERT_EQ(state.m_iPos, 0);
+  platform::ScriptedMessageBoxes boxes;
+  // Copies 10 mm apart across and 5 mm up; with the factory origin corner
+  // the dialog's bottom-right start puts the part at the table's origin and
+  // the copies grow right and up from it.
+  CArrayWorkDlg* array = nullptr;
+  const auto travel_shown = [&] {
+    ASSERT_NE(array, nullptr);
+    EXPECT_EQ(array->GetDlgItemText(1150), "600") << "the travel the controller reports";
+    EXPECT_EQ(array->GetDlgItemText(1152), "400");
+  };
+
+  DrawRectangle(*frame_, Gk_Pt(100, 100, 0), Gk_Pt(390, 290, 0));
+  // A part drawn with the mouse lands within a few millimetres of where it
+  // was aimed.
+  const Gk_Rect inside = ArrayOfFour("10", "5", 1160, array);
+  travel_shown();
+  EXPECT_NEAR(inside.lb().x(), 0.0, 1e-6);
+  EXPECT_NEAR(inside.lb().y(), 0.0, 1e-6);
+  EXPECT_NEAR(inside.rt().x(), 590.0, 3.0);
+  EXPECT_NEAR(inside.rt().y(), 385.0, 3.0);
+  DownloadAs(app, "inside", true);
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(StoredNames(), std::vector<std::string>{"inside"});
+
+  DrawRectangle(*frame_, Gk_Pt(0, 0, 0), Gk_Pt(330, 220, 0));
+  const Gk_Rect beyond = ArrayOfFour("10", "5", 1160, array, "array_past_travel");
+  travel_shown();
+  EXPECT_NEAR(beyond.rt().x(), 670.0, 3.0);
+  EXPECT_NEAR(beyond.rt().y(), 445.0, 3.0);
+  DownloadAs(app, "beyond", false);
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(33063)});
+  EXPECT_EQ(StoredNames(), std::vector<std::string>{"inside"});
+  Shot(app.MainFrame()->GetSafeHwnd(), "array_past_travel_refused");
+  // The main window comes to the front as the refusal's box closes; Load
+  // brings the dialog left open in front of it.
+  SetForegroundWindow(app.MainFrame()->GetSafeHwnd());
+  EXPECT_EQ(GetForegroundWindow(), ShowDownload(app).m_hWnd);
   EndProgram(app);
 }
 

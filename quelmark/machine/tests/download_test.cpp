@@ -1,10 +1,11 @@
 // The download against the simulated controller: the stored job is the
 // assembled job file, the thumbnail follows the controller's panel class,
 // existing names are asked about or overwritten, a lost link is a failure
-// with the button back, and the dialog's checks refuse before anything is
-// written or sent.
+// with the button back, and the dialog's checks, the controller's travel
+// among them, refuse before anything is written or sent.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -19,6 +20,7 @@
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine_test_support.h"
+#include "platform/controls/user_input.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
@@ -63,6 +65,14 @@ class DownloadTest : public machine_test::MachineTest {
   void ConfirmSuccess(int button) {
     ui_.Dialog([button](platform::DialogDriver& d) { d.Click(button); });
   }
+  // The width a job is checked against: the table the drawing is shown on
+  // (the virtual one unless the real one is chosen), within the travel the
+  // simulated controller reports.
+  double JobTableWidth() const {
+    const double shown = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+    return std::min(shown, kTravelWidth);
+  }
+  static constexpr double kTravelWidth = 600.0;
   std::vector<sim::StoredFile> files_;
 };
 
@@ -300,10 +310,7 @@ TEST_F(DownloadTest, TheCountAndTheIntervalTakeDigitsOnly) {
 TEST_F(DownloadTest, ADrawingBeyondTheTableIsRefused) {
   Connect();
   OpenPanel();
-  // The table the job is checked against: the virtual one unless the real
-  // one is chosen.
-  const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
-  AddRect(10, 10, width + 0.02, 30);
+  AddRect(10, 10, JobTableWidth() + 0.02, 30);
   view_->RebuildUsedLayers(0);
   EXPECT_FALSE(Download().DownloadJob("wide", true));
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
@@ -328,7 +335,7 @@ TEST_F(DownloadTest, WhatTheJobCutsBeyondTheTableIsRefused) {
     boxes_.Clear();
     Connect();
     OpenPanel();
-    const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
+    const double width = JobTableWidth();
     // 120 mm wide, 5 mm apart: the third copy ends 70 mm past the table.
     AddRect(width - 300, 100, width - 180, 150);
     state_.m_workArray.cols = c.columns;
@@ -351,6 +358,77 @@ TEST_F(DownloadTest, WhatTheJobCutsBeyondTheTableIsRefused) {
   }
 }
 
+// The drawing table may be larger than the machine: the factory one is
+// 1000 x 800 (VIRUAL 0) and the simulated controller reports a travel of
+// 600 x 400. Whichever table the drawing is shown on, what the job cuts,
+// the controller's copies included, stays within the travel or the job is
+// refused as one beyond the table, before anything is sent.
+TEST_F(DownloadTest, AJobPastTheControllersTravelIsRefusedWhateverTheTable) {
+  struct Case {
+    const char* what;
+    int virtual_flag;  // VIRUAL
+    double right;      // of the part, which starts at (0, 0)
+    double top;
+    int columns;  // 10 mm apart
+    int rows;     // 5 mm apart
+    bool sent;
+  };
+  const Case cases[] = {
+      {"2 x 2 copies reaching x 670 and y 445", 0, 330, 220, 2, 2, false},
+      {"2 x 2 copies reaching x 590 and y 445", 0, 290, 220, 2, 2, false},
+      {"2 x 2 copies reaching x 670 and y 385", 0, 330, 190, 2, 2, false},
+      {"2 x 2 copies reaching x 590 and y 385", 0, 290, 190, 2, 2, true},
+      {"2 x 2 copies reaching x 670 and y 445, VIRUAL 1", 1, 330, 220, 2, 2, false},
+      {"2 x 2 copies reaching x 590 and y 385, VIRUAL 1", 1, 290, 190, 2, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.Clear();
+    Connect();
+    OpenPanel();
+    ASSERT_EQ(state_.m_dWidth, 1000.0);
+    ASSERT_EQ(state_.m_dHeight, 800.0);
+    state_.m_iVirual = c.virtual_flag;
+    AddRect(0, 0, c.right, c.top);
+    state_.m_workArray.cols = c.columns;
+    state_.m_workArray.colGap = 10;
+    state_.m_workArray.rows = c.rows;
+    state_.m_workArray.rowGap = 5;
+    view_->RebuildUsedLayers(0);
+    if (c.sent) ConfirmSuccess(IDOK);
+    EXPECT_EQ(Download().DownloadJob("travel", true), c.sent);
+    EXPECT_EQ(state_.m_dWidthReal, 600.0) << "the travel the controller reported";
+    EXPECT_EQ(state_.m_dHeightReal, 400.0);
+    if (c.sent) {
+      EXPECT_TRUE(boxes_.Texts().empty());
+      EXPECT_NE(Stored("travel"), nullptr);
+    } else {
+      EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+      EXPECT_EQ(Sent(kFileDownCode), 0u);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
+// A refused download leaves its dialog open, and the main window, which
+// owns the refusal's box, comes to the front as the box closes: Load brings
+// the dialog in front of it again.
+TEST_F(DownloadTest, LoadBringsTheDialogLeftOpenToTheFront) {
+  Ready();
+  AddRect(10, 10, JobTableWidth() + 10, 30);
+  view_->RebuildUsedLayers(0);
+  Panel().OnLoad();
+  EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);
+  Download().SetDlgItemText(CDownloadDlg::kName, "wide");
+  platform::user::Click(Download().GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+  EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+  EXPECT_TRUE(Download().IsWindowVisible());
+  SetForegroundWindow(frame_->GetSafeHwnd());
+  Panel().OnLoad();
+  EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);
+}
+
 // A metafile of 100 x 50 units, scaled to `width` x `height` mm from `corner`.
 Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
   auto* image = new Dw_Image();
@@ -369,8 +447,9 @@ Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
 TEST_F(DownloadTest, AJobLeftWithNothingToCutIsRefusedAndNothingIsStored) {
   Ready();
   Drawing().object_list().kill_all();
-  // Half a million pixels a side; room on the table to run up to speed.
-  Drawing().add_object(Metafile(3, Gk_Pt(250, 200, 0), 500, 400));
+  // Half a million pixels across; room within the controller's 600 x 400
+  // travel to run up to speed.
+  Drawing().add_object(Metafile(3, Gk_Pt(50, 50, 0), 500, 300));
   view_->RebuildUsedLayers(0);
   LayerInfo& record = state_.m_pFileModule->m_vBmpLayInfo[3];
   record.output = 1;
@@ -587,8 +666,7 @@ TEST_F(DownloadTest, ATwoHeadLayoutIsCheckedCloserBeforeItIsBuilt) {
   state_.ApplyControllerParams(state_.m_sysParam, false);
   ASSERT_EQ(state_.m_iMulEnable, 1);
   state_.m_iWorkStyle = 1;
-  const double width = state_.m_iVirual != 0 ? state_.m_dWidthReal : state_.m_dWidth;
-  AddRect(10, 10, width + 0.0011, 30);
+  AddRect(10, 10, JobTableWidth() + 0.0011, 30);
   view_->RebuildUsedLayers(0);
   EXPECT_FALSE(Download().DownloadJob("twohead", false));
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));

@@ -1,8 +1,9 @@
 // "Save as Laser File" through the main frame's command: the drawing is
 // built into a controller job and written where the file dialog points; a
 // name the controller cannot hold asks again, and a drawing without entities
-// is refused with a message and writes nothing. A continuous cut is saved
-// with the feed direction the download uses.
+// is refused with a message and writes nothing. A connected controller's
+// travel bounds the saved job. A continuous cut is saved with the feed
+// direction the download uses.
 #include <gmock/gmock.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "cadcore/entities/image.h"
 #include "cnc/module/file_module.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
@@ -38,6 +40,17 @@ class LaserFile : public view_test::ViewTest {
       d.SelectFile(name);
       EXPECT_TRUE(d.Accept());
     });
+  }
+  // The job saved to `file`: written without a message when `saved`, else
+  // refused with text `refusal` and nothing written.
+  void ExpectSaved(CQuelmarkView& view, const std::filesystem::path& file, bool saved,
+                   int refusal) {
+    EXPECT_EQ(view.SaveLaserFile(file), saved);
+    EXPECT_EQ(std::filesystem::exists(file), saved);
+    if (saved)
+      EXPECT_TRUE(boxes_.Texts().empty());
+    else
+      EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(refusal)));
   }
   platform::ScriptedUi ui_;
   platform::ScriptedMessageBoxes boxes_;
@@ -112,6 +125,55 @@ TEST_F(LaserFile, ADrawingLeftWithNothingToCutIsRefused) {
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "nothing.CUT"));
 }
 
+// The program holds a controller's travel of 600 x 400 beside the factory
+// drawing table of 1000 x 800 (VIRUAL 0). While a controller is connected a
+// job is kept within its travel, array copies included; without one the
+// travel is not known and the drawing table alone bounds the saved job.
+TEST_F(LaserFile, TheTravelBoundsTheJobOnlyWhileAControllerIsConnected) {
+  struct Case {
+    const char* what;
+    bool link;      // a link to a controller is there
+    bool open;      // and connected
+    double travel;  // the width it reported; 0: none
+    double right;   // of the part, which starts at (0, 0); 2 x 2 copies,
+    double top;     // 10 mm apart across, 5 mm up
+    bool saved;
+  };
+  const Case cases[] = {
+      {"no controller, copies to x 670 and y 445", false, false, 600, 330, 220, true},
+      {"a link not connected, copies to x 670 and y 445", true, false, 600, 330, 220, true},
+      {"connected, copies to x 670 and y 445", true, true, 600, 330, 220, false},
+      {"connected, copies to x 590 and y 445", true, true, 600, 290, 220, false},
+      {"connected, copies to x 590 and y 385", true, true, 600, 290, 190, true},
+      {"connected without a travel, copies to x 670 and y 445", true, true, 0, 330, 220, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    boxes_.Clear();
+    CQuelmarkView& view = MakeView(true);
+    CAppState& state = view.State();
+    ASSERT_EQ(state.m_iVirual, 0);
+    ASSERT_EQ(state.m_dWidth, 1000.0);
+    ASSERT_EQ(state.m_dHeight, 800.0);
+    state.m_dWidthReal = c.travel;
+    state.m_dHeightReal = 400.0;
+    CMotionMgr link;
+    link.m_isOpen = c.open;
+    state.m_pMotion = c.link ? &link : nullptr;
+    AddRect(0, 0, c.right, c.top);
+    state.m_workArray.cols = state.m_workArray.rows = 2;
+    state.m_workArray.colGap = 10;
+    state.m_workArray.rowGap = 5;
+    view.RebuildUsedLayers(0);
+    const std::filesystem::path file = scratch_.path() / "array.cut";
+    std::filesystem::remove(file);
+    ExpectSaved(view, file, c.saved, 33063);
+    state.m_pMotion = nullptr;
+    TearDown();
+    SetUp();
+  }
+}
+
 // The material runs along the table's width or its height: a drawing
 // longer than the table is refused only across the feed, so whether it is
 // saved shows which way the job feeds.
@@ -135,13 +197,7 @@ TEST_P(ContinuousLaserFile, IsSavedWithTheFeedDirectionOfTheSettings) {
   view.State().m_iLianXu = 1;
   AddRect(10, 10, 10 + c.width, 10 + c.height);
   view.RebuildUsedLayers(0);
-  const std::filesystem::path file = scratch_.path() / "long.cut";
-  EXPECT_EQ(view.SaveLaserFile(file), c.saved);
-  EXPECT_EQ(std::filesystem::exists(file), c.saved);
-  if (c.saved)
-    EXPECT_TRUE(boxes_.Texts().empty());
-  else
-    EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(32852)));
+  ExpectSaved(view, scratch_.path() / "long.cut", c.saved, 32852);
 }
 
 INSTANTIATE_TEST_SUITE_P(Feeds, ContinuousLaserFile,

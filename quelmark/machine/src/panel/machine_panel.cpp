@@ -335,6 +335,9 @@ void CMachinePanel::OnLoad() {
   m_pDownload->Reload();
   if (CWnd* w = m_pDownload->GetDlgItem(CDownloadDlg::kDownload)) w->EnableWindow(TRUE);
   m_pDownload->ShowWindow(SW_SHOW);
+  // A dialog left open stays where it is: after a refused download the main
+  // window, which owns the refusal's box, is in front of it.
+  SetForegroundWindow(m_pDownload->m_hWnd);
 }
 
 void CMachinePanel::OnStart() {

@@ -1,6 +1,7 @@
 // The controller job from the drawing: the job context pointed at what a job
 // reads of the program, the settings taken at job start, and "Save as Laser
 // File", which builds the job, estimates it and writes the job file.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "jobstream/builder/job_builder.h"
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/jobfile/job_file.h"
+#include "motionlink/motion_mgr.h"
 #include "pathprep/options/machine_directions.h"
 #include "pathprep/pathorder/path_order.h"
 #include "platform/dialogs/common_dialogs.h"
@@ -38,6 +40,18 @@ constexpr int kNameTooLongText = 32891;
 constexpr int kJobFileFilterText = 33120;
 constexpr int kLaserFileSavedText = 34972;
 
+// A connected controller's travel bounds the table every job check and
+// plan uses: the table the drawing is shown on (VIRUAL 0) may be larger than
+// the machine, and a job beyond the travel would run past its ends. Without
+// a controller the travel is not known and the shown table stands; a travel
+// not above 1 mm is one the controller did not report.
+void KeepTableWithinTravel(const CAppState& state, JobSettings& s) {
+  if (state.m_pMotion == nullptr || !state.m_pMotion->m_isOpen) return;
+  if (!(state.m_dWidthReal > 1.0) || !(state.m_dHeightReal > 1.0)) return;
+  s.table_width = std::min(s.table_width, state.m_dWidthReal);
+  s.table_height = std::min(s.table_height, state.m_dHeightReal);
+}
+
 }  // namespace
 
 void CQuelmarkView::StartJob() {
@@ -55,6 +69,7 @@ void CQuelmarkView::StartJob() {
   const int corner = render != nullptr ? render->array_mode : 3;
   m_job.preview_corner = corner >= 0 && corner <= 3 ? corner : 3;
   FillJobSettings(state_, m_job.settings);
+  KeepTableWithinTravel(state_, m_job.settings);
   IniFile ini((platform::ProgramFolder() / "Config.ini").string().c_str());
   m_job.press_time = static_cast<std::int16_t>(ini.ReadInt("SEND", "ZTIME", 0));
   // A continuous cut feeds the way the feed settings say, whichever command

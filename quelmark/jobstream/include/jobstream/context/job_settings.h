@@ -48,7 +48,9 @@ struct JobSettings {
   bool scan_line_change = false;  // SCANMODE: two-way fills brake along the line, then change line
 
   // ---- table and display (JIEMIAN, PATH) ----
-  double table_width = 1000.0;  // WIDTH, or WIDTH_REAL when VIRUAL is set
+  // WIDTH, or WIDTH_REAL when VIRUAL is set; the view keeps both within a
+  // connected controller's travel.
+  double table_width = 1000.0;
   double table_height = 800.0;  // HEIGHT, or HEIGHT_REAL
   double real_width = 1000.0;   // WIDTH_REAL: the beam both heads share
   int origin_corner = 0;        // POS
