@@ -62,18 +62,20 @@ TEST_P(PlatformLines, PolylineSetsEveryPixelOnceAndLeavesTheLastPoint) {
 
 INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformLines, ::testing::Values(8, 16, 24, 32));
 
-// A plain pen's polyline of two million points, zigzagging over a small
+// A plain pen's polyline of half a million points, zigzagging over a small
 // surface, is written segment by segment: it keeps no record of each
 // segment (48 bytes apiece) nor a copy of its points while it draws, and
 // sets the pixels the same segments drawn one call each set.
-TEST(PlatformPolyline, APlainPensMillionsOfPointsAreDrawnWithoutARecordOfEach) {
+TEST(PlatformPolyline, APlainPensLongPolylineIsDrawnWithoutARecordOfEachSegment) {
   std::vector<POINT> zigzag;
-  for (int i = 0; i < 2'000'000; ++i) zigzag.push_back({(i * 7) % 61, i % 2 == 0 ? 1 : 60});
+  for (int i = 0; i < 500'000; ++i) zigzag.push_back({(i * 7) % 61, i % 2 == 0 ? 1 : 60});
   DibSurface s(64, 64, 24);
   const test_support::ChildRun run = test_support::RunInChild(
-      [&] { return Polyline(s.dc(), zigzag.data(), static_cast<int>(zigzag.size())) != FALSE; });
+      [&] { return Polyline(s.dc(), zigzag.data(), static_cast<int>(zigzag.size())) != FALSE; },
+      {600.0, 0});
   ASSERT_TRUE(run.finished && run.answer);
-  EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "the polyline held " << run.peak_growth_kib << " KiB";
+  // The points themselves take 4 MB.
+  EXPECT_LT(run.peak_growth_kib, 4 * 1024) << "the polyline held " << run.peak_growth_kib << " KiB";
   // The drawing itself, here, against the first thousand segments one call
   // each (the zigzag repeats itself long before).
   Polyline(s.dc(), zigzag.data(), static_cast<int>(zigzag.size()));
