@@ -1,5 +1,7 @@
 // A finely sampled contour is drawn with the points its size on screen
 // needs, and the paint stays within a pixel of the paint with every point.
+// One of more points than the canvas is given at a time paints exactly
+// what one polyline through them would.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -192,6 +194,38 @@ TEST(CurvePointsOnScreen, AnArcTakesThePointsItsSizeOnScreenNeeds) {
     EXPECT_EQ(args[1], all.front().y);
     EXPECT_EQ(args[2 * n - 2], all.back().x);
     EXPECT_EQ(args[2 * n - 1], all.back().y);
+  }
+}
+
+// A contour that winds through the canvas row by row in steps of a pixel,
+// each point a pixel off the chord of its neighbours, so that every point
+// is drawn and every segment sets a pixel no other sets: of many times the
+// points the canvas is given at a time, selected or not, it paints exactly
+// what one polyline through its points paints. Where one run of points
+// ends and the next begins no segment is lost or added.
+TEST(CurvePointsOnScreen, AContourOfManyPointsPaintsAsOnePolyline) {
+  std::vector<Gk_Pt> winding;
+  for (int row = 0; row < 75; ++row)
+    for (int i = 0; i < 230; ++i) {
+      int const x = row % 2 == 0 ? 5 + i : 234 - i;
+      winding.emplace_back(x + 0.5, 5 + 3 * row + x % 2 + 0.5, 0.0);
+    }
+  Dw_Lines contour;
+  contour.init_contour(std::move(winding));
+  contour.build_draw();
+  Gk_Tran t = view(1.0, Gk_Pt(kSide / 2.0, kSide / 2.0, 0.0));
+  for (int dashed : {0, 1}) {
+    auto paint = [&](std::function<void(Gk_Qdc&)> const& draw) {
+      return painted([&](Gk_Qdc& qdc) {
+        qdc.SetLineStyleDashed(dashed);
+        draw(qdc);
+      });
+    };
+    std::vector<bool> const one_polyline =
+        paint([&](Gk_Qdc& qdc) { contour.segment_set().draw(qdc, t); });
+    ASSERT_GT(std::count(one_polyline.begin(), one_polyline.end(), true), 5000);
+    EXPECT_TRUE(paint([&](Gk_Qdc& qdc) { contour.draw(nullptr, qdc, t); }) == one_polyline)
+        << (dashed != 0 ? "dashed" : "solid");
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pixel_test_util.h"
+#include "test_support/child_run.h"
 
 namespace {
 
@@ -60,6 +61,28 @@ TEST_P(PlatformLines, PolylineSetsEveryPixelOnceAndLeavesTheLastPoint) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PlatformDepths, PlatformLines, ::testing::Values(8, 16, 24, 32));
+
+// A plain pen's polyline of half a million points, zigzagging over a small
+// surface, is written segment by segment: it keeps no record of each
+// segment (48 bytes apiece) nor a copy of its points while it draws, and
+// sets the pixels the same segments drawn one call each set.
+TEST(PlatformPolyline, APlainPensLongPolylineIsDrawnWithoutARecordOfEachSegment) {
+  std::vector<POINT> zigzag;
+  for (int i = 0; i < 500'000; ++i) zigzag.push_back({(i * 7) % 61, i % 2 == 0 ? 1 : 60});
+  DibSurface s(64, 64, 24);
+  const test_support::ChildRun run = test_support::RunInChild(
+      [&] { return Polyline(s.dc(), zigzag.data(), static_cast<int>(zigzag.size())) != FALSE; },
+      {600.0, 0});
+  ASSERT_TRUE(run.finished && run.answer);
+  // The points themselves take 4 MB.
+  EXPECT_LT(run.peak_growth_kib, 4 * 1024) << "the polyline held " << run.peak_growth_kib << " KiB";
+  // The drawing itself, here, against the first thousand segments one call
+  // each (the zigzag repeats itself long before).
+  Polyline(s.dc(), zigzag.data(), static_cast<int>(zigzag.size()));
+  DibSurface each(64, 64, 24);
+  for (std::size_t i = 0; i + 1 < 1000; ++i) Polyline(each.dc(), &zigzag[i], 2);
+  EXPECT_EQ(s.Rows(), each.Rows());
+}
 
 // Clipping must not move a pixel: a line drawn onto a small surface shows
 // exactly the pixels the same line sets on a large one, whatever edge it

@@ -26,6 +26,11 @@ namespace {
 // Farthest the drawn chords may stray from the contour, in pixels.
 constexpr double kChordTolerance = 0.25;
 
+// Device points the canvas draws at a time: a contour of millions of points
+// is drawn run by run, so that the view holds no copy of it beside the
+// drawing.
+constexpr std::size_t kDrawnRun = 4096;
+
 // The device points of one draw, kept between draws (one list per thread: a
 // preview may draw on a worker thread).
 std::vector<POINT>& taken_points() {
@@ -139,6 +144,12 @@ void Dw_Geom::draw_edge(Gk_Pt_Set const& set, Gk_Qdc& qdc, Gk_Tran const& t, int
     if (p.x == last.x && p.y == last.y) continue;
     taken.push_back(p);
     last = p;
+    if (taken.size() < kDrawnRun) continue;
+    // The canvas sets each segment's pixels by their place alone: runs
+    // that share their joint points draw what one polyline would.
+    qdc.Polyline(taken.data(), static_cast<int>(taken.size()));
+    taken.clear();
+    taken.push_back(p);
   }
   taken.push_back(curve_draw::device_point(set[n - 1], t));
   qdc.Polyline(taken.data(), static_cast<int>(taken.size()));

@@ -112,7 +112,7 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
     const std::int32_t order = with_order ? in_.I32() : -1;
     if (!Check() || !Finite()) return;
     Dw_Geom* curve = k == 1 ? MakePoint(points_[0], kBlockPointStyle, kBlockPointSize)
-                            : MakePolyline(points_, flag);
+                            : MakePolyline(std::move(points_), flag);
     PutOnLayer(*curve, layer, LayerColour(state_, layer));
     for (int i = 0; i < 3; ++i) SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
     if (with_order) SetSlot(*curve, kSlotOrder, order);

@@ -1,5 +1,7 @@
 #include "jobfile/entity_makers.h"
 
+#include <utility>
+
 #include "cadcore/curves/lines.h"
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/entities/image.h"
@@ -7,9 +9,9 @@
 
 namespace jobfile {
 
-Dw_Geom* MakePolyline(const std::vector<Gk_Pt>& points, std::uint8_t flag) {
+Dw_Geom* MakePolyline(std::vector<Gk_Pt>&& points, std::uint8_t flag) {
   auto* lines = new Dw_Lines();
-  lines->init(static_cast<int>(points.size()), points.data());
+  lines->init_contour(std::move(points));
   lines->obj_flag(flag);
   lines->general().display_width(flag != 0 ? 2 : 0);
   lines->build_draw();

@@ -15,8 +15,10 @@ class Dw_Object;
 namespace jobfile {
 
 // A polyline through the points (at least one), with the flag byte and the
-// display width it implies (2 when the byte is set, else 0), built.
-Dw_Geom* MakePolyline(const std::vector<Gk_Pt>& points, std::uint8_t flag);
+// display width it implies (2 when the byte is set, else 0), built. It
+// takes the points over: a large curve read from a file is held once, and
+// its cutting path is made from it only when a job asks for it.
+Dw_Geom* MakePolyline(std::vector<Gk_Pt>&& points, std::uint8_t flag);
 // A point entity with its marker style and size, built.
 Dw_Geom* MakePoint(const Gk_Pt& at, unsigned short style, double size);
 // A picture of `image` centred at (x, y), `width` × `height` drawing units,

@@ -302,7 +302,7 @@ bool JobReader::ReadCurve(const Section& s) {
     return true;
   }
   Dw_Geom* curve = k == 1 ? MakePoint(points_[0], layout_.point_style, layout_.point_size)
-                          : MakePolyline(points_, flag);
+                          : MakePolyline(std::move(points_), flag);
   PutOnLayer(*curve, s.layer, s.colour);
   if (layout_.object_ids) SetIdentity(*curve, id, slot0, slot2);
   if (layout_.cell_slots)
@@ -325,7 +325,7 @@ void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, 
     // A member saved without points makes none, nor one whose points are
     // not numbers.
     if (k > 0 && Finite()) {
-      Dw_Geom* member = MakePolyline(points_, flag);
+      Dw_Geom* member = MakePolyline(std::move(points_), flag);
       PutOnLayer(*member, layer, colour);
       if (with_order) SetSlot(*member, kSlotOrder, order);
       group.object_list().add(member);

@@ -47,6 +47,9 @@ bool LeadPointOnSomeTable(const Gk_Pt& p) {
 
 bool HasLeadPath(Dw_Geom& curve) {
   if (curve.object_id() == Dw_Object::kPoint) return false;
+  // A path made from the contour when asked for is no path of its own:
+  // asking would copy every point of it and keep the copy after the save.
+  if (curve.path_made_when_read()) return false;
   return curve.GetLineInfo() != 0 || !SamePoints(curve.edge_New(), curve.segment_set());
 }
 

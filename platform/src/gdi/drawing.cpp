@@ -103,12 +103,13 @@ BOOL Polyline(HDC dc, const POINT* points, int count) {
   HDC__* d = FindDC(dc);
   if (d == nullptr || points == nullptr || count < 2) return FALSE;
   const std::span<const POINT> pts(points, static_cast<std::size_t>(count));
-  Record(*d, "Polyline", Flatten(pts));
+  if (d->log != nullptr) Record(*d, "Polyline", Flatten(pts));
   if (InOpenPath(*d)) {
     AddFigure(*d, pts, false);
     return TRUE;
   }
   Painter painter(*d);
+  if (painter.DrawPlainPolyline(pts)) return TRUE;
   painter.StrokePolyline(pts, false);
   painter.Commit();
   return TRUE;

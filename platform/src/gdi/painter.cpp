@@ -81,10 +81,16 @@ void Painter::StrokeLine(POINT a, POINT b) {
 }
 
 bool Painter::DrawPlainLine(POINT a, POINT b) {
-  if (!draws() || style_ != PS_SOLID || width_ != 1 || !outline_.empty()) return false;
+  if (!Plain()) return false;
   RasterLine(a, b, clip_, [&](int x, int y, std::int64_t) {
     if (ClipAllows(region_, x, y)) surface_->Apply(x, y, pen_pixel_, rop_);
   });
+  return true;
+}
+
+bool Painter::DrawPlainPolyline(std::span<const POINT> points) {
+  if (!Plain()) return false;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) DrawPlainLine(points[i], points[i + 1]);
   return true;
 }
 

@@ -39,6 +39,9 @@ class Painter {
   // Commit, without collecting them first. False (nothing drawn) for any
   // other pen.
   bool DrawPlainLine(POINT a, POINT b);
+  // The same for each segment of an open polyline, so that a polyline of
+  // millions of points is drawn without a record of each segment.
+  bool DrawPlainPolyline(std::span<const POINT> points);
   void StrokePolyline(std::span<const POINT> points, bool closed);
   // Ellipse or arc outline pixels, those of `arc` in its direction.
   void StrokeRing(const RECT& box, const ArcSweep& arc);
@@ -61,6 +64,8 @@ class Painter {
     bool ring = false;
   };
   bool PatternOn(std::int64_t index) const;
+  // A plain pen with nothing collected yet: what it draws can be written at once.
+  bool Plain() const { return draws() && style_ == PS_SOLID && width_ == 1 && outline_.empty(); }
   // fn(x, y, on) for each pixel of a thin pen's outline, in drawing order.
   template <class Fn>
   void ForEachOutlinePixel(Fn&& fn) const;

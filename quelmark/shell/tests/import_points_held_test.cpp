@@ -3,7 +3,8 @@
 // drawing as it is, never beside a copy of itself (a file of under a
 // megabyte makes millions of points, and a second copy of them is hundreds
 // of MB). The undo step of the import takes it out again as it would a
-// copy.
+// copy. The job file saved from it is written and opened again holding the
+// polyline once too.
 #include <gmock/gmock.h>
 
 #include <functional>
@@ -67,6 +68,45 @@ TEST_F(ImportPointsHeldTest, ALargePolylineIsHeldOnceOnEveryRoad) {
   EXPECT_EQ(Entities(), 0);
   Doc().OnEditRedo();
   EXPECT_EQ(Entities(), 1);
+}
+
+// The save writes the points as they are: a polyline without leads has no
+// cutting path of its own, and asking it for one copied every point and
+// kept the copy after the save. The open makes the polyline of the points
+// it read, where it held them in the reader, in the polyline and in a
+// cutting path copied from it, the last two kept.
+TEST_F(ImportPointsHeldTest, ItsJobFileIsSavedAndOpenedHoldingItOnce) {
+  Doc().ImportFile(Write("zigzag.dxf", dxf_drawings::BulgedZigzag(20'000)));
+  ASSERT_EQ(Entities(), 1);
+  const std::size_t points = PointsInDrawing();
+  const std::size_t bytes = points * sizeof(Gk_Pt);
+  ASSERT_GT(bytes, std::size_t{30} << 20) << "too few points to tell one copy from two";
+  const std::string job = (dir_ / "zigzag.qmk").string();
+
+  heap_peak::Start();
+  ASSERT_TRUE(Doc().OnSaveDocument(job.c_str()));
+  EXPECT_LT(heap_peak::Peak(), bytes / 4)
+      << "the save held " << double(heap_peak::Peak()) / double(bytes) << " times the points";
+  EXPECT_LT(heap_peak::Held(), bytes / 100)
+      << "the save kept " << double(heap_peak::Held()) / double(bytes) << " times the points";
+
+  ASSERT_TRUE(Doc().OnNewDocument());
+  heap_peak::Start();
+  ASSERT_TRUE(Doc().OnOpenDocument(job.c_str()));
+  const std::size_t peak = heap_peak::Peak();
+  const std::size_t held = heap_peak::Held();
+  ASSERT_EQ(Entities(), 1);
+  ASSERT_EQ(PointsInDrawing(), points);
+  EXPECT_LT(peak, bytes + bytes / 4) << "points held " << double(peak) / double(bytes) << " times";
+  EXPECT_LT(held, bytes + bytes / 20) << "points kept " << double(held) / double(bytes) << " times";
+  // A job cuts the polyline along the points that were saved.
+  auto& opened = *static_cast<Dw_Lines*>(EntityList().front());
+  const Gk_Pt_Set& path = opened.edge_New();
+  ASSERT_EQ(path.count(), opened.count());
+  int differing = 0;
+  for (int i = 0; i < path.count(); ++i)
+    differing += path[i].x() != opened.points()[i].x() || path[i].y() != opened.points()[i].y();
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace

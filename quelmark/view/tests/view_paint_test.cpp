@@ -1,7 +1,8 @@
 // The view's paint, pixel for pixel against a reviewed picture: the table
 // with rulers and grid, entities, the selection's handles, the travel path,
-// the order numbers and the second head's boundary; and a metafile picture
-// played once for every repaint at the same scale.
+// the order numbers and the second head's boundary; a metafile picture
+// played once for every repaint at the same scale; and a contour of a
+// million points painted without a copy of its points beside the drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 
 #include "cadcore/entities/image.h"
 #include "golden_support.h"
+#include "heap_peak.h"
 #include "view/tools/select_tool.h"
 #include "view_test_support.h"
 
@@ -143,6 +145,45 @@ TEST_F(ViewTest, ARepaintAtTheSameScaleDoesNotPlayAMetafilePictureAgain) {
     Paint();
     EXPECT_EQ(Dw_Image::metafile_plays() - plays, step.plays);
     EXPECT_TRUE(black_shown());
+  }
+}
+
+// Pixels of the 11 x 11 square about `at` other than the one at `away`.
+int PixelsUnlike(HWND window, POINT at, POINT away) {
+  HDC dc = GetDC(window);
+  const COLORREF background = GetPixel(dc, away.x, away.y);
+  int unlike = 0;
+  for (LONG y = at.y - 5; y <= at.y + 5; ++y)
+    for (LONG x = at.x - 5; x <= at.x + 5; ++x) unlike += GetPixel(dc, x, y) != background;
+  ReleaseDC(window, dc);
+  return unlike;
+}
+
+// A zigzag of a million points along the table, each a few pixels away
+// from the one before: every point is drawn, and the paint, selected or
+// not, draws them run by run instead of holding all of them mapped to the
+// screen (a contour read from a file of under a megabyte has millions).
+TEST_F(ViewTest, AContourOfAMillionPointsIsPaintedWithoutACopyOfIt) {
+  MakeView();
+  constexpr int kPoints = 1'000'000;
+  std::vector<Gk_Pt> zigzag;
+  zigzag.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) zigzag.emplace_back(20.0 + i * 1e-4, i % 2 == 0 ? 20.0 : 40.0, 0.0);
+  auto* contour = new Dw_Lines();
+  contour->init_contour(std::move(zigzag));
+  contour->build_draw();
+  Drawing().add_object(contour);
+  const std::size_t mapped = kPoints * sizeof(POINT);
+  Dw_Draw_Render& render = *Op().cur_draw_render();
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected ? "selected" : "not selected");
+    if (selected) Op().add_entity_to_selection(contour, false);
+    render.redraw_all();
+    heap_peak::Start();
+    Paint();
+    EXPECT_LT(heap_peak::Peak(), mapped / 16) << "the paint held " << heap_peak::Peak() << " bytes";
+    EXPECT_LT(heap_peak::Held(), mapped / 16) << "the view kept " << heap_peak::Held() << " bytes";
+    EXPECT_GT(PixelsUnlike(Window(), Pixel(Gk_Pt(70.0, 30.0, 0.0)), Pixel(Gk_Pt(70.0, 60.0, 0.0))), 60) << "not drawn";
   }
 }
 

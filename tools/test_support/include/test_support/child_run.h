@@ -32,6 +32,7 @@ struct ChildRun {
   bool finished = false;        // the work ran to its end and reported
   bool answer = false;          // what the work answered
   long peak_growth_kib = -1;    // the most resident memory beyond the start
+  long held_growth_kib = -1;    // resident memory beyond the start once the work ended
   double cpu_seconds = 0.0;     // processor time of the work
 };
 
@@ -62,13 +63,27 @@ inline double CpuSeconds() {
 
 struct Report {
   long growth = -1;
+  long held = -1;
   double cpu_seconds = 0.0;
   bool answer = false;
 };
 
+// Sets the process's high-water mark of resident memory back to what it
+// holds now; false where the kernel does not let it.
+inline bool ResetPeak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool written = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && written;
+}
+
 }  // namespace child_run_detail
 
-inline ChildRun RunInChild(const std::function<bool()>& work, ChildLimits limits = {}) {
+// `prepare`, when given, runs in the child first, unmeasured: the peak and
+// the time count from what the child holds once it is prepared (a child
+// whose high-water mark cannot be set back does not finish).
+inline ChildRun RunInChild(const std::function<bool()>& work, ChildLimits limits = {},
+                           const std::function<void()>& prepare = {}) {
   using namespace child_run_detail;
   ChildRun run;
   int fds[2];
@@ -86,6 +101,14 @@ inline ChildRun RunInChild(const std::function<bool()>& work, ChildLimits limits
       const rlimit cap{bytes, bytes};
       setrlimit(RLIMIT_AS, &cap);
     }
+    if (prepare) {
+      try {
+        prepare();
+      } catch (...) {
+        _exit(1);
+      }
+      if (!ResetPeak()) _exit(1);
+    }
     Report report;
     const long before = StatusKiB("VmRSS:");
     const double start = CpuSeconds();
@@ -98,6 +121,7 @@ inline ChildRun RunInChild(const std::function<bool()>& work, ChildLimits limits
     }
     report.cpu_seconds = CpuSeconds() - start;
     report.growth = StatusKiB("VmHWM:") - before;
+    report.held = StatusKiB("VmRSS:") - before;
     const ssize_t written = write(fds[1], &report, sizeof report);
     _exit(written == sizeof report ? 0 : 1);
   }
@@ -122,6 +146,7 @@ inline ChildRun RunInChild(const std::function<bool()>& work, ChildLimits limits
   run.finished = true;
   run.answer = report.answer;
   run.peak_growth_kib = report.growth;
+  run.held_growth_kib = report.held;
   run.cpu_seconds = report.cpu_seconds;
   return run;
 }
