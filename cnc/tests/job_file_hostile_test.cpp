@@ -80,7 +80,8 @@ class HostileReads : public JobFileTest {
       // Read whole, or with what no job could use left out, and told so.
       if (module.m_report.outcome == ReadOutcome::kDamaged) {
         EXPECT_TRUE(module.m_report.text_id == kTextArrayDropped ||
-                    module.m_report.text_id == kTextObjectsDropped)
+                    module.m_report.text_id == kTextObjectsDropped ||
+                    module.m_report.text_id == kTextBlocksDropped)
             << what << ": " << module.m_report.message;
         EXPECT_NE(module.m_report.detail_id, 0) << what << ": " << module.m_report.message;
       }

@@ -14,6 +14,7 @@
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
+#include "jobfile/lead_section.h"
 #include "jobfile/state_block.h"
 #include "jobfile/stored_picture.h"
 #include "module/colour_presets.h"
@@ -78,7 +79,7 @@ bool JobReader::Read() {
   }
   if (!ok()) return false;
   if (stopped_) return true;
-  ReadBlockList();
+  ReadBlockList(layout_.lead_section ? FindLeadSection(in_, in_.offset()) : std::nullopt);
   if (!ok()) return false;
   if (objects_left_out_ > 0) {
     const std::string n = std::to_string(objects_left_out_);
@@ -90,6 +91,8 @@ bool JobReader::Read() {
          static_cast<std::int64_t>(first_left_out_at_)});
   }
   ReadLeadSection();
+  std::stable_sort(left_out_.begin(), left_out_.end(),
+                   [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
   return ok();
 }
 
@@ -315,8 +318,10 @@ bool JobReader::ReadCurve(const Section& s) {
 
 void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
                                  bool with_order, bool poll_abort) {
+  const std::uint64_t count_at = in_.offset();
   const std::int32_t count = in_.I32();
-  if (!Check() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
+  if (Check() && count < 0) NegativeCount(count, count_at);
+  if (!ok() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t k = std::max<std::int32_t>(in_.I32(), 0);
     if (!Check() || (k > 0 && !ReadPoints(k))) return;
