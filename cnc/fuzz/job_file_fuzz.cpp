@@ -1,8 +1,9 @@
 // Job files are opened from anywhere a user keeps them, so any bytes must be
 // either refused whole, with the drawing, the module's tables and the colour
 // table as they were, or read into a drawing whose layer tables still hold
-// 46 records each, whose used layers name real layers and whose block
-// groups' members lie on them. What a read left out it tells of; a read
+// 46 records each, whose used layers name real layers, whose block groups'
+// members lie on them and whose entities lie on layers whose records take
+// them, so that a save writes them. What a read left out it tells of; a read
 // that found the leads damaged keeps no lead at all, and a lead read holds
 // only points some table can hold; every point, place and size read is a
 // number, and the array values are ones a job can use. The program folder (and so "Config.ini", which a real open writes
@@ -101,6 +102,20 @@ void CheckMemberLayers(Dw_Drawable& block) {
   }
 }
 
+// A save writes a layer's entities by the layer's record: a picture needs
+// none beyond its bitmap record, a curve a cutting or dotting record, a
+// group an engraving one.
+void CheckCarried(const CFileModule& module, Dw_Drawable& e) {
+  const int layer = e.GetColor();
+  if (e.object_id() == Dw_Object::kBlockNew || e.object_id() == Dw_Object::kImage) return;
+  Check(layer >= 0 && layer < kLayerCount);
+  const int mode = module.m_vLayInfo[static_cast<std::size_t>(layer)].mode;
+  if (e.object_id() == Dw_Object::kGroup)
+    Check(mode == kLayerModeEngrave || mode == kLayerModeCutAfterEngrave);
+  else
+    Check(mode == kLayerModeCut || mode == kLayerModeDot);
+}
+
 void CheckCopies(int rows, int columns) {
   Check(static_cast<long long>(std::max(rows, 1)) * std::max(columns, 1) <= kJobMostArrayCopies);
 }
@@ -159,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
       if (o->is_drawable()) CheckNumbers(*static_cast<Dw_Drawable*>(o));
       if (o->object_id() == Dw_Object::kBlockNew) CheckMemberLayers(*static_cast<Dw_Drawable*>(o));
+      if (o->is_drawable()) CheckCarried(module, *static_cast<Dw_Drawable*>(o));
       auto* curve = dynamic_cast<Dw_Geom*>(o);
       if (curve == nullptr || curve->GetLineInfo() == 0) continue;
       Check(!leads_dropped);

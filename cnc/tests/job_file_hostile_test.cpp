@@ -48,6 +48,7 @@ class HostileReads : public JobFileTest {
     c.points = {Gk_Pt(), Gk_Pt(1, 1, 0)};
     cut.curves = {c, c};
     old_job::Section fill = cut;
+    fill.record.layer = 6;  // a layer's records agree on what it holds
     fill.record.mode = kLayerModeEngrave;
     old_job::Group g;
     g.members = {{{Gk_Pt(), Gk_Pt(0, 1, 0)}, 3}};

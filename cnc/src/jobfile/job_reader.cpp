@@ -205,17 +205,31 @@ bool JobReader::ReadSection(Section& s) {
   } else {
     s.colour = state_.colours[static_cast<std::size_t>(s.layer)];
   }
+  const std::uint64_t count_at = in_.offset();
   const std::int32_t count = in_.I32();
   if (!Check()) return false;
-  const bool pictures = s.mode == kLayerModeBitmap;
-  const bool groups = s.mode == kLayerModeEngrave || s.mode == kLayerModeCutAfterEngrave;
-  const bool curves = s.mode == kLayerModeCut || s.mode == kLayerModeDot;
-  if (!pictures && !groups && !curves) return true;  // only the count
+  const SectionKind kind = SectionOf(s.mode);
+  if (kind == SectionKind::kCountOnly) return true;  // only the count
+  // A save writes the layer's entities by its record, the last the file
+  // holds for the layer: entities that one does not take would be lost.
+  const std::vector<LayerInfo>& table =
+      kind == SectionKind::kPictures ? state_.m_vBmpLayInfo : state_.m_vLayInfo;
+  const int kept = table[static_cast<std::size_t>(s.layer)].mode;
+  if (count > 0 && SectionOf(kept) != kind) {
+    const std::string layer = std::to_string(s.layer), mode = std::to_string(s.mode),
+                      later = std::to_string(kept);
+    Damaged({report_text::kJobLayerRecordsDisagree,
+             {layer, mode, later},
+             "layer " + layer + " has a record of work mode " + mode +
+                 " whose entities its later record of work mode " + later + " does not take"});
+    error_at_ = static_cast<std::int64_t>(count_at);
+    return false;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     bool more = true;
-    if (pictures)
+    if (kind == SectionKind::kPictures)
       more = ReadPicture(s);
-    else if (groups)
+    else if (kind == SectionKind::kGroups)
       ReadGroup(s);
     else
       more = ReadCurve(s);
