@@ -7,7 +7,8 @@
 // the success box, and the dialog goes however that box is left; a drawing
 // with nothing to cut is refused before the controller is asked; the file
 // page follows a reconnection to the controller started afresh; an array job
-// reaches the controller from the corner the array dialog shows. The pane
+// reaches the controller from the corner the array dialog shows, and one
+// whose copies reach past the controller's travel does not. The pane
 // and the finished download are left as screenshots.
 #include <gtest/gtest.h>
 
@@ -459,6 +460,50 @@ TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
     EXPECT_NEAR(word(44) * 0.001, left, 1e-3);
     EXPECT_NEAR(word(48) * 0.001, bottom, 1e-3);
   }
+  EndProgram(app);
+}
+
+// The factory settings lay the drawing out on a 1000 x 800 mm table while
+// the simulated controller travels 600 x 400 mm, as the array dialog shows
+// beside the copies: an array whose copies reach past the travel is refused
+// as a job past the table, and nothing reaches the controller.
+TEST_P(ControllerLink, AnArrayJobPastTheControllersTravelIsRefused) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  ExpectConnected();
+  ASSERT_EQ(state.m_iVirual, 0);
+  ASSERT_GE(state.m_dWidth, 700.0);
+  ASSERT_GE(state.m_dHeight, 500.0);
+  platform::ScriptedMessageBoxes boxes;
+  DrawRectangle(*frame_, Gk_Pt(300, 200, 0), Gk_Pt(330, 220, 0));
+  SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
+  Settle();
+  auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
+  ASSERT_NE(array, nullptr);
+  auto a = platform::MakeHeadlessDriver(array->m_hWnd);
+  EXPECT_EQ(std::stod(a->Text(1150)), 600.0) << "the travel, beside the copies";
+  EXPECT_EQ(std::stod(a->Text(1152)), 400.0);
+  // 2 x 2 copies of the 30 x 20 part, which the dialog moves to the table's
+  // corner, 5 and 405 mm apart: they reach 445 mm up.
+  a->Type(1140, "2");
+  a->Type(1142, "2");
+  a->Type(1144, "5");
+  a->Type(1147, "405");
+  a->Click(1159);
+  a->Click(IDOK);
+  Settle();
+  ASSERT_EQ(state.m_workArray.cols, 2);
+
+  CDownloadDlg& download = ShowDownload(app);
+  download.SetDlgItemText(CDownloadDlg::kName, "past");
+  platform::ScriptedUi ui;
+  platform::user::Click(download.GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
+  Settle();
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(33063)});
+  EXPECT_TRUE(ui.Log().empty()) << "no success box";
+  EXPECT_TRUE(StoredNames().empty());
+  EXPECT_TRUE(DownloadEnabled(download));
   EndProgram(app);
 }
 

@@ -351,6 +351,43 @@ TEST_F(DownloadTest, WhatTheJobCutsBeyondTheTableIsRefused) {
   }
 }
 
+// The drawing may be laid out on a table larger than the machine travels
+// (VIRUAL 0 and the factory 1000 x 800 mm): the travel the controller
+// reports (the simulator's, 600 x 400 mm) refuses a job whose copies reach
+// past it, as a job past the table is refused, and lets one within it go.
+TEST_F(DownloadTest, AJobPastTheControllersTravelIsRefusedWhateverTheTable) {
+  struct Case {
+    int rows, columns;
+    bool refused;
+  };
+  // A 30 x 20 part at (300, 200): 2 x 2 copies 310 and 205 apart reach
+  // x 670 and y 445.
+  for (const Case& c : {Case{2, 2, true}, Case{1, 2, true}, Case{2, 1, true}, Case{1, 1, false}}) {
+    SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.columns));
+    boxes_.Clear();
+    Connect();
+    OpenPanel();
+    state_.m_iVirual = 0;
+    state_.m_dWidth = 1000;
+    state_.m_dHeight = 800;
+    AddRect(300, 200, 330, 220);
+    state_.m_workArray.rows = c.rows;
+    state_.m_workArray.cols = c.columns;
+    state_.m_workArray.colGap = 310;
+    state_.m_workArray.rowGap = 205;
+    view_->RebuildUsedLayers(0);
+    EXPECT_EQ(Download().DownloadJob("travel", true), !c.refused);
+    if (c.refused) {
+      EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(33063)));
+      EXPECT_EQ(Sent(kFileDownCode), 0u);
+    } else {
+      EXPECT_NE(Stored("travel"), nullptr);
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 // A metafile of 100 x 50 units, scaled to `width` x `height` mm from `corner`.
 Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
   auto* image = new Dw_Image();

@@ -14,15 +14,18 @@ namespace {
 
 constexpr double kTableSlack = 0.01;  // mm
 
-// Everything the job cuts lies on the table: the entities with their leads
-// and overcuts and, with array machining, every copy the controller makes.
+// Everything the job cuts lies on the table, and within the controller's
+// travel when it is known: the entities with their leads and overcuts and,
+// with array machining, every copy the controller makes.
 bool DrawingOnTable(JobContext& ctx) {
   Gk_Rect overall;
   Gk_Rect cut;
   if (ctx.drawing == nullptr || !CutExtents(*ctx.drawing, cut, &overall)) return true;
   const JobSettings& s = ctx.settings;
-  return RectOnTable(ArrayCutExtents(ctx, overall, cut), s.table_width, s.table_height,
-                     kTableSlack);
+  const Gk_Rect job = ArrayCutExtents(ctx, overall, cut);
+  if (!RectOnTable(job, s.table_width, s.table_height, kTableSlack)) return false;
+  const bool travel_known = s.travel_width > 0.0 && s.travel_height > 0.0;
+  return !travel_known || RectOnTable(job, s.travel_width, s.travel_height, kTableSlack);
 }
 
 // Whether the job marks the material anywhere: every emitter writes its

@@ -70,6 +70,13 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   }
 
   view->StartJob();
+  // The controller has just said how far it travels: a job past that is
+  // refused as one past the table, whichever table the drawing is laid on.
+  const _SysParamSet& record = state_.m_sysParam;
+  if (record.tableWidthUm > 1000 && record.tableHeightUm > 1000) {
+    view->m_job.settings.travel_width = record.tableWidthUm * 0.001;
+    view->m_job.settings.travel_height = record.tableHeightUm * 0.001;
+  }
   view->m_job.horizontal_feed = m_horizontalFeed;  // how continuous cut feeds the material
   // The record says whether the job is cut continuously: the dialog clears
   // it for a drawing with hatches, groups or pictures, whatever the setting.

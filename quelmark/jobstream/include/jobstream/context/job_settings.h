@@ -51,6 +51,11 @@ struct JobSettings {
   double table_width = 1000.0;  // WIDTH, or WIDTH_REAL when VIRUAL is set
   double table_height = 800.0;  // HEIGHT, or HEIGHT_REAL
   double real_width = 1000.0;   // WIDTH_REAL: the beam both heads share
+  // The travel the controller reported for the job it is about to take, mm
+  // (0 while none is known): what the job cuts lies within it as well as on
+  // the table, whichever table VIRUAL lays the drawing out on.
+  double travel_width = 0.0;
+  double travel_height = 0.0;
   int origin_corner = 0;        // POS
   bool no_lookahead = false;    // BXZD: no look-ahead across entities
   int resolution = 0;           // RESOLUTION: the thumbnail size
