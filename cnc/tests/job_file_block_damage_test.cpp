@@ -18,6 +18,45 @@ namespace {
 // The picture member's bitmap: 8 bits, 4 x 2 pixels.
 constexpr std::int32_t kPictureBytes = 40 + 256 * 4 + 2 * 4;
 
+std::size_t Find(const std::vector<std::uint8_t>& bytes, const std::vector<std::int32_t>& values) {
+  std::vector<std::uint8_t> pattern(values.size() * 4);
+  std::memcpy(pattern.data(), values.data(), pattern.size());
+  const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
+  return at == bytes.end() ? 0 : static_cast<std::size_t>(at - bytes.begin());
+}
+
+void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+  std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// Where the fields of the saved file lie.
+struct Places {
+  std::size_t list = 0;         // the block count
+  std::size_t second = 0;       // the second block group's member count
+  std::size_t picture = 0;      // its picture's byte count
+  std::size_t group = 0;        // its group member's kind
+  std::size_t curve = 0;        // its curve member's kind
+  std::size_t leads = 0;        // the lead section's mark (the end mark without one)
+};
+
+Places PlacesIn(const std::vector<std::uint8_t>& bytes) {
+  Places p;
+  // The picture member: kind 0, flag, layer 5, its byte count and -1.
+  p.picture = Find(bytes, {kPictureBytes, -1});
+  p.second = p.picture - 4 - 1 - 4 - 4;
+  // The first block group: flag, three slots, count 1; its curve member:
+  // kind, flag, layer, three slots, 2 points and the order field.
+  p.list = p.second - 12 - 1 - (4 + 1 + 4 + 12 + 4 + 48 + 4) - (1 + 12 + 4) - 4;
+  p.group = p.picture + 4 + 4 + 32 + static_cast<std::size_t>(kPictureBytes) + 4;
+  // The group: kind, flag, layer, count 2, each member 2 points with its
+  // count and order field.
+  p.curve = p.group + 4 + 1 + 4 + 4 + 2 * (4 + 48 + 4);
+  const char kMark[] = "LEAD";
+  const auto mark = std::search(bytes.begin(), bytes.end(), kMark, kMark + 4);
+  p.leads = mark == bytes.end() ? bytes.size() - 3 : static_cast<std::size_t>(mark - bytes.begin());
+  return p;
+}
+
 class JobFileBlockDamageTest : public JobFileTest {
  protected:
   static Dw_Drawable* Hidden(Dw_Drawable* e) {
@@ -75,6 +114,25 @@ class JobFileBlockDamageTest : public JobFileTest {
     op->drawing()->add_object(second);
   }
 
+  // The drawing saved; the file's bytes and places, and the block groups
+  // it opens with.
+  struct Saved {
+    std::vector<std::uint8_t> bytes;
+    Places at;
+    std::vector<std::string> blocks;
+  };
+  Saved SaveAndOpen() {
+    EXPECT_EQ(Save(File("good.qmk")), 1);
+    Saved saved{Bytes(File("good.qmk")), {}, {}};
+    saved.at = PlacesIn(saved.bytes);
+    EXPECT_GT(saved.at.picture, 0u);
+    NewDrawing();
+    EXPECT_EQ(Open(File("good.qmk")), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    saved.blocks = Blocks();
+    EXPECT_EQ(saved.blocks.size(), 2u);
+    return saved;
+  }
   std::vector<std::string> Blocks() const {
     std::vector<std::string> out;
     for (Dw_Drawable* e : Entities())
@@ -89,58 +147,12 @@ class JobFileBlockDamageTest : public JobFileTest {
   }
 };
 
-std::size_t Find(const std::vector<std::uint8_t>& bytes, const std::vector<std::int32_t>& values) {
-  std::vector<std::uint8_t> pattern(values.size() * 4);
-  std::memcpy(pattern.data(), values.data(), pattern.size());
-  const auto at = std::search(bytes.begin(), bytes.end(), pattern.begin(), pattern.end());
-  return at == bytes.end() ? 0 : static_cast<std::size_t>(at - bytes.begin());
-}
-
-void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
-  std::memcpy(bytes.data() + at, &value, 4);
-}
-
-// Where the fields of the saved file lie.
-struct Places {
-  std::size_t list = 0;         // the block count
-  std::size_t second = 0;       // the second block group's member count
-  std::size_t picture = 0;      // its picture's byte count
-  std::size_t group = 0;        // its group member's kind
-  std::size_t curve = 0;        // its curve member's kind
-  std::size_t leads = 0;        // the lead section's mark (the end mark without one)
-};
-
-Places PlacesIn(const std::vector<std::uint8_t>& bytes) {
-  Places p;
-  // The picture member: kind 0, flag, layer 5, its byte count and -1.
-  p.picture = Find(bytes, {kPictureBytes, -1});
-  p.second = p.picture - 4 - 1 - 4 - 4;
-  // The first block group: flag, three slots, count 1; its curve member:
-  // kind, flag, layer, three slots, 2 points and the order field.
-  p.list = p.second - 12 - 1 - (4 + 1 + 4 + 12 + 4 + 48 + 4) - (1 + 12 + 4) - 4;
-  p.group = p.picture + 4 + 4 + 32 + static_cast<std::size_t>(kPictureBytes) + 4;
-  // The group: kind, flag, layer, count 2, each member 2 points with its
-  // count and order field.
-  p.curve = p.group + 4 + 1 + 4 + 4 + 2 * (4 + 48 + 4);
-  const char kMark[] = "LEAD";
-  const auto mark = std::search(bytes.begin(), bytes.end(), kMark, kMark + 4);
-  p.leads = mark == bytes.end() ? bytes.size() - 3 : static_cast<std::size_t>(mark - bytes.begin());
-  return p;
-}
-
 TEST_F(JobFileBlockDamageTest, ADamagedBlockGroupCostsTheBlockGroupsNotTheLeads) {
   BuildDrawing(true);
   const std::map<int, std::string> leads = Leads();
   ASSERT_EQ(leads.size(), 6u);
-  ASSERT_EQ(Save(File("good.qmk")), 1);
-  const std::vector<std::uint8_t> good = Bytes(File("good.qmk"));
-  const Places at = PlacesIn(good);
-  ASSERT_GT(at.picture, 0u);
-  NewDrawing();
-  ASSERT_EQ(Open(File("good.qmk")), 1);
-  ASSERT_TRUE(module.m_report.ok()) << module.m_report.message;
-  const std::vector<std::string> blocks = Blocks();
-  ASSERT_EQ(blocks.size(), 2u);
+  const auto [good, at, blocks] = SaveAndOpen();
+  ASSERT_FALSE(HasFailure());
   ASSERT_EQ(Leads(), leads);
   // The block count and the member counts are where the file says.
   std::int32_t count = 0;
@@ -217,14 +229,8 @@ TEST_F(JobFileBlockDamageTest, ADamagedBlockGroupCostsTheBlockGroupsNotTheLeads)
 // of step is found out all the same, and the curves stay.
 TEST_F(JobFileBlockDamageTest, WithoutLeadsADamagedBlockGroupIsToldToo) {
   BuildDrawing(false);
-  ASSERT_EQ(Save(File("good.qmk")), 1);
-  const std::vector<std::uint8_t> good = Bytes(File("good.qmk"));
-  const Places at = PlacesIn(good);
-  ASSERT_GT(at.picture, 0u);
-  NewDrawing();
-  ASSERT_EQ(Open(File("good.qmk")), 1);
-  const std::vector<std::string> blocks = Blocks();
-  ASSERT_EQ(blocks.size(), 2u);
+  const auto [good, at, blocks] = SaveAndOpen();
+  ASSERT_FALSE(HasFailure());
   for (const std::int32_t size : {kPictureBytes + 5, kPictureBytes - 5, 1 << 20}) {
     SCOPED_TRACE(size);
     std::vector<std::uint8_t> bytes = good;

@@ -143,6 +143,25 @@ class ControllerLink : public app_test::ProgramOnQt, public ::testing::WithParam
   static int Bar(CDownloadDlg& download) {
     return static_cast<int>(download.SendDlgItemMessage(CDownloadDlg::kProgress, PBM_GETPOS));
   }
+  // An array set in the array machining dialog from the frame's command:
+  // `columns` x `rows` copies, `column_gap` and `row_gap` apart, from the
+  // corner of `corner_radio`; the dialog's driver while it is open.
+  void SetArray(const std::function<void(platform::DialogDriver&)>& look, const char* columns,
+                const char* rows, const char* column_gap, const char* row_gap, int corner_radio) {
+    SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
+    Settle();
+    auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
+    ASSERT_NE(array, nullptr);
+    auto a = platform::MakeHeadlessDriver(array->m_hWnd);
+    look(*a);
+    a->Type(1140, columns);
+    a->Type(1142, rows);
+    a->Type(1144, column_gap);
+    a->Type(1147, row_gap);
+    a->Click(corner_radio);
+    a->Click(IDOK);
+    Settle();
+  }
   std::vector<std::string> StoredNames() {
     sim_->Settle();
     std::vector<std::string> names;
@@ -405,18 +424,7 @@ TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
   const int want[4] = {3, 1, 2, 0};
   for (int corner = 0; corner < 4; ++corner) {
     SCOPED_TRACE(corner);
-    SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
-    Settle();
-    auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
-    ASSERT_NE(array, nullptr);
-    auto a = platform::MakeHeadlessDriver(array->m_hWnd);
-    a->Type(1140, "2");
-    a->Type(1142, "2");
-    a->Type(1144, "5");
-    a->Type(1147, "4");
-    a->Click(radios[corner]);
-    a->Click(IDOK);
-    Settle();
+    ASSERT_NO_FATAL_FAILURE(SetArray([](platform::DialogDriver&) {}, "2", "2", "5", "4", radios[corner]));
     // Where the view draws the copies.
     double cp = 0.0, rp = 0.0;
     ASSERT_TRUE(render.array_pitches(cp, rp));
@@ -477,22 +485,13 @@ TEST_P(ControllerLink, AnArrayJobPastTheControllersTravelIsRefused) {
   ASSERT_GE(state.m_dHeight, 500.0);
   platform::ScriptedMessageBoxes boxes;
   DrawRectangle(*frame_, Gk_Pt(300, 200, 0), Gk_Pt(330, 220, 0));
-  SendMessage(frame_->Window(), WM_COMMAND, 32815, 0);
-  Settle();
-  auto* array = static_cast<CArrayWorkDlg*>(view_->m_pArrayWorkDlg);
-  ASSERT_NE(array, nullptr);
-  auto a = platform::MakeHeadlessDriver(array->m_hWnd);
-  EXPECT_EQ(std::stod(a->Text(1150)), 600.0) << "the travel, beside the copies";
-  EXPECT_EQ(std::stod(a->Text(1152)), 400.0);
   // 2 x 2 copies of the 30 x 20 part, which the dialog moves to the table's
   // corner, 5 and 405 mm apart: they reach 445 mm up.
-  a->Type(1140, "2");
-  a->Type(1142, "2");
-  a->Type(1144, "5");
-  a->Type(1147, "405");
-  a->Click(1159);
-  a->Click(IDOK);
-  Settle();
+  const auto travel_shown = [](platform::DialogDriver& a) {
+    EXPECT_EQ(std::stod(a.Text(1150)), 600.0) << "the travel, beside the copies";
+    EXPECT_EQ(std::stod(a.Text(1152)), 400.0);
+  };
+  ASSERT_NO_FATAL_FAILURE(SetArray(travel_shown, "2", "2", "5", "405", 1159));
   ASSERT_EQ(state.m_workArray.cols, 2);
 
   CDownloadDlg& download = ShowDownload(app);

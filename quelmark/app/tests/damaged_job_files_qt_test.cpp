@@ -79,6 +79,12 @@ class DamagedJobFiles : public app_test::ProgramOnQt {
   DamagedJobFiles() : ProgramOnQt("quelmark_damaged_job_files") {}
 
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // A 50 x 50 rectangle saved through the program as `name`; the file's bytes.
+  std::vector<std::uint8_t> SavedRectangle(CQuelmarkApp& app, const std::string& name) {
+    AddRectangle(0, 0, 50, 50);
+    EXPECT_TRUE(app.Document()->OnSaveDocument(Path(name).c_str()));
+    return ReadFileBytes(Path(name));
+  }
   // The message boxes' texts after opening `path` through the program.
   std::vector<std::string> OpenAndTell(CQuelmarkApp& app, const std::string& path, bool opens) {
     app.OnFileNew();
@@ -156,10 +162,8 @@ TEST_F(DamagedJobFiles, LayerRecordsThatDisagreeAreToldAndRefused) {
   CAppState state;
   CQuelmarkApp app(state);
   ASSERT_NO_FATAL_FAILURE(StartProgram(app));
-  AddRectangle(0, 0, 50, 50);
-  const std::string job = Path("one.qmk");
-  ASSERT_TRUE(app.Document()->OnSaveDocument(job.c_str()));
-  std::vector<std::uint8_t> bytes = ReadFileBytes(job);
+  const std::vector<std::uint8_t> one = SavedRectangle(app, "one.qmk");
+  std::vector<std::uint8_t> bytes = one;
   ASSERT_EQ(I32At(bytes, kRecordsAt - 4), 1) << "one layer record";
   const std::int32_t layer = I32At(bytes, kRecordsAt);
   const std::int32_t mode = I32At(bytes, kRecordsAt + 32);
@@ -172,7 +176,7 @@ TEST_F(DamagedJobFiles, LayerRecordsThatDisagreeAreToldAndRefused) {
   bytes.insert(bytes.end() - 7, section.begin(), section.end());
   bytes.insert(bytes.begin() + kRecordsAt + kRecordBytes, record.begin(), record.end());
   PutI32(bytes, kRecordsAt - 4, 2);
-  ASSERT_EQ(bytes.size(), ReadFileBytes(job).size() + kRecordBytes + 8);
+  ASSERT_EQ(bytes.size(), one.size() + kRecordBytes + 8);
   ASSERT_LT(kRecordsAt + 2 * kRecordBytes + 3 + kStateBlockBytes, bytes.size());
   WriteFileBytes(Path("records.qmk"), bytes);
 
@@ -189,10 +193,8 @@ TEST_F(DamagedJobFiles, ArrayCountsNameTheCountThatMakesTooMany) {
   CAppState state;
   CQuelmarkApp app(state);
   ASSERT_NO_FATAL_FAILURE(StartProgram(app));
-  AddRectangle(0, 0, 50, 50);
+  std::vector<std::uint8_t> bytes = SavedRectangle(app, "array.qmk");
   const std::string job = Path("array.qmk");
-  ASSERT_TRUE(app.Document()->OnSaveDocument(job.c_str()));
-  std::vector<std::uint8_t> bytes = ReadFileBytes(job);
   const auto records = static_cast<std::size_t>(I32At(bytes, kRecordsAt - 4));
   // The array-preview head's row and column counts open the state block.
   const std::size_t head = kRecordsAt + kRecordBytes * records + 3;
