@@ -405,6 +405,11 @@ Dw_Image* Metafile(int layer, Gk_Pt corner, double width, double height) {
 // to cut: that is no job, and the controller is sent none.
 TEST_F(DownloadTest, AJobLeftWithNothingToCutIsRefusedAndNothingIsStored) {
   Ready();
+  // A machine that travels as far as the table is large (1000 x 800 mm).
+  auto travel = Core().SysRecord();
+  for (const auto& [at, um] : {std::pair<std::size_t, std::uint32_t>{64, 1000000}, {68, 800000}})
+    std::memcpy(travel.data() + at, &um, 4);
+  Core().SetSysRecord(travel);
   Drawing().object_list().kill_all();
   // Half a million pixels a side; room on the table to run up to speed.
   Drawing().add_object(Metafile(3, Gk_Pt(250, 200, 0), 500, 400));
