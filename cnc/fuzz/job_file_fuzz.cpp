@@ -6,9 +6,9 @@
 // them, so that a save writes them. What a read left out it tells of; a read
 // that found the leads damaged keeps no lead at all, and a lead read holds
 // only points some table can hold; every point, place and size read is a
-// number, and the array values are ones a job can use. The program folder (and so "Config.ini", which a real open writes
-// the job settings to) is a folder of this process's own, in memory where
-// the system offers it.
+// number, and the array values are ones a job can use. The program folder
+// (and so "Config.ini", which a real open writes the job settings to) is a
+// folder of this process's own, in memory where the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 

@@ -31,12 +31,12 @@ void Put(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
 
 // Where the fields of the saved file lie.
 struct Places {
-  std::size_t list = 0;         // the block count
-  std::size_t second = 0;       // the second block group's member count
-  std::size_t picture = 0;      // its picture's byte count
-  std::size_t group = 0;        // its group member's kind
-  std::size_t curve = 0;        // its curve member's kind
-  std::size_t leads = 0;        // the lead section's mark (the end mark without one)
+  std::size_t list = 0;     // the block count
+  std::size_t second = 0;   // the second block group's member count
+  std::size_t picture = 0;  // its picture's byte count
+  std::size_t group = 0;    // its group member's kind
+  std::size_t curve = 0;    // its curve member's kind
+  std::size_t leads = 0;    // the lead section's mark (the end mark without one)
 };
 
 Places PlacesIn(const std::vector<std::uint8_t>& bytes) {
@@ -97,11 +97,13 @@ class JobFileBlockDamageTest : public JobFileTest {
     module.SetColor_one(5, picture);
     second->object_list().add(Hidden(picture));
     auto* group = new Dw_Group(nullptr, nullptr);
-    for (int i = 0; i < 2; ++i) group->object_list().add(Curve(10, {Gk_Pt(i, 30, 0), Gk_Pt(i, 33, 0)}));
+    for (int i = 0; i < 2; ++i)
+      group->object_list().add(Curve(10, {Gk_Pt(i, 30, 0), Gk_Pt(i, 33, 0)}));
     module.SetColor_one(10, group);
     group->build_draw();
     second->object_list().add(Hidden(group));
-    second->object_list().add(Hidden(Curve(3, {Gk_Pt(4, 40, 0), Gk_Pt(5, 45, 0), Gk_Pt(6, 40, 0)})));
+    second->object_list().add(
+        Hidden(Curve(3, {Gk_Pt(4, 40, 0), Gk_Pt(5, 45, 0), Gk_Pt(6, 40, 0)})));
     auto* point = new Dw_Point(Gk_Pt(1, 50, 0));
     point->build_draw();
     module.SetColor_one(7, point);
@@ -179,8 +181,14 @@ TEST_F(JobFileBlockDamageTest, ADamagedBlockGroupCostsTheBlockGroupsNotTheLeads)
        {{at.group + 9, -2}},
        report_text::kJobNegativeMemberCount,
        1},
-      {"a negative number of block groups", {{at.list, -1}}, report_text::kJobNegativeMemberCount, 0},
-      {"more block groups than the list holds", {{at.list, 3}}, report_text::kJobBlocksIntoLeads, 2},
+      {"a negative number of block groups",
+       {{at.list, -1}},
+       report_text::kJobNegativeMemberCount,
+       0},
+      {"more block groups than the list holds",
+       {{at.list, 3}},
+       report_text::kJobBlocksIntoLeads,
+       2},
       {"a member of kind 7", {{at.group, 7}}, report_text::kJobBlockMemberKind, 1},
       {"a member of kind -1", {{at.group, -1}}, report_text::kJobBlockMemberKind, 1},
       {"a curve member on layer 4000", {{at.curve + 5, 4000}}, report_text::kJobLayerIndex, 1},
@@ -201,7 +209,8 @@ TEST_F(JobFileBlockDamageTest, ADamagedBlockGroupCostsTheBlockGroupsNotTheLeads)
     EXPECT_EQ(Curves(), 6);
     // An open reverses the entities' order: the first block group is last.
     const std::vector<std::string> kept = Blocks();
-    EXPECT_TRUE(kept == std::vector<std::string>(blocks.end() - static_cast<long>(c.kept), blocks.end()))
+    EXPECT_TRUE(kept ==
+                std::vector<std::string>(blocks.end() - static_cast<long>(c.kept), blocks.end()))
         << kept.size() << " block groups";
     EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
     EXPECT_EQ(module.m_report.text_id, kTextBlocksDropped) << module.m_report.message;

@@ -364,7 +364,8 @@ namespace {
 std::string PointsText(const Gk_Pt_Set& set) {
   std::ostringstream o;
   o.precision(17);
-  for (int i = 0; i < set.count(); ++i) o << '(' << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ')';
+  for (int i = 0; i < set.count(); ++i)
+    o << '(' << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ')';
   return o.str();
 }
 

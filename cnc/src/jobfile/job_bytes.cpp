@@ -120,8 +120,8 @@ bool JobInput::ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const {
   if (at > file_size_ || out.size() > file_size_ - at) return false;
   std::size_t done = 0;
   while (done < out.size()) {
-    const ssize_t n = pread(fd_, out.data() + done, out.size() - done,
-                            static_cast<off_t>(at + done));
+    const ssize_t n =
+        pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<std::size_t>(n);

@@ -79,7 +79,8 @@ std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t f
   std::uint64_t stop = end - kHead - 4 + 1;
   std::vector<std::uint8_t> chunk;
   while (stop > from) {
-    const std::uint64_t first = stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
+    const std::uint64_t first =
+        stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
     chunk.resize(static_cast<std::size_t>(stop - first + kHead - 1));
     if (!in.ReadAt(first, chunk)) return std::nullopt;
     for (std::uint64_t at = stop; at-- > first;) {

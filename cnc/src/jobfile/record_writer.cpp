@@ -101,8 +101,8 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
   }
   // A member's layer is stored, and one that names no layer of the table
   // is damage to a reader: such a member goes unsaved, as at the top level.
-  const bool no_layer = kind != StoredAs::kBlock &&
-                        (member.GetColor() < 0 || member.GetColor() >= kLayerCount);
+  const bool no_layer =
+      kind != StoredAs::kBlock && (member.GetColor() < 0 || member.GetColor() >= kLayerCount);
   const bool no_record = no_layer || (kind == StoredAs::kPicture &&
                                       !pictures_.Carries(static_cast<Dw_Image&>(member)));
   if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_record) {

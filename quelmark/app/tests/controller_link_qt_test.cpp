@@ -424,7 +424,8 @@ TEST_P(ControllerLink, AnArrayJobIsRepeatedWhereTheViewShowsItsCopies) {
   const int want[4] = {3, 1, 2, 0};
   for (int corner = 0; corner < 4; ++corner) {
     SCOPED_TRACE(corner);
-    ASSERT_NO_FATAL_FAILURE(SetArray([](platform::DialogDriver&) {}, "2", "2", "5", "4", radios[corner]));
+    ASSERT_NO_FATAL_FAILURE(
+        SetArray([](platform::DialogDriver&) {}, "2", "2", "5", "4", radios[corner]));
     // Where the view draws the copies.
     double cp = 0.0, rp = 0.0;
     ASSERT_TRUE(render.array_pitches(cp, rp));

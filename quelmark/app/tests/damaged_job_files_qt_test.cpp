@@ -55,7 +55,8 @@ std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
 
 void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 }
 
 std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -170,7 +171,8 @@ TEST_F(DamagedJobFiles, LayerRecordsThatDisagreeAreToldAndRefused) {
   // A second record of the same layer, of a work mode that takes no curve,
   // and its section: the colour and no entity, before the block count and
   // the end mark.
-  std::vector<std::uint8_t> record(bytes.begin() + kRecordsAt, bytes.begin() + kRecordsAt + kRecordBytes);
+  std::vector<std::uint8_t> record(bytes.begin() + kRecordsAt,
+                                   bytes.begin() + kRecordsAt + kRecordBytes);
   PutI32(record, 32, 576);
   const std::vector<std::uint8_t> section(8, 0);
   bytes.insert(bytes.end() - 7, section.begin(), section.end());
