@@ -1,13 +1,14 @@
 // Job files are opened from anywhere a user keeps them, so any bytes must be
 // either refused whole, with the drawing, the module's tables and the colour
 // table as they were, or read into a drawing whose layer tables still hold
-// 46 records each and whose used layers name real layers. What a read left
-// out it tells of; a read that found the leads damaged keeps no lead at
-// all, and a lead read holds only points some table can hold; every point,
-// place and size read is a number, and the array values are ones a job can
-// use. The program folder (and so "Config.ini", which a real open writes
-// the job settings to) is a folder of this process's own, in memory where
-// the system offers it.
+// 46 records each, whose used layers name real layers, whose block groups'
+// members lie on them and whose entities lie on layers whose records take
+// them, so that a save writes them. What a read left out it tells of; a read
+// that found the leads damaged keeps no lead at all, and a lead read holds
+// only points some table can hold; every point, place and size read is a
+// number, and the array values are ones a job can use. The program folder
+// (and so "Config.ini", which a real open writes the job settings to) is a
+// folder of this process's own, in memory where the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -88,6 +89,33 @@ void CheckNumbers(Dw_Drawable& e) {
       CheckNumbers(*static_cast<Dw_Drawable*>(n->entity()));
 }
 
+// Every member of a block group, nested ones' too, is on a layer of the
+// table (a block group itself is on none).
+void CheckMemberLayers(Dw_Drawable& block) {
+  for (Gk_Void_Node* n = static_cast<Dw_Container&>(block).object_list().head(); n != nullptr;
+       n = n->next()) {
+    auto& member = *static_cast<Dw_Drawable*>(n->entity());
+    if (member.object_id() == Dw_Object::kBlockNew)
+      CheckMemberLayers(member);
+    else
+      Check(member.GetColor() >= 0 && member.GetColor() < kLayerCount);
+  }
+}
+
+// A save writes a layer's entities by the layer's record: a picture needs
+// none beyond its bitmap record, a curve a cutting or dotting record, a
+// group an engraving one.
+void CheckCarried(const CFileModule& module, Dw_Drawable& e) {
+  const int layer = e.GetColor();
+  if (e.object_id() == Dw_Object::kBlockNew || e.object_id() == Dw_Object::kImage) return;
+  Check(layer >= 0 && layer < kLayerCount);
+  const int mode = module.m_vLayInfo[static_cast<std::size_t>(layer)].mode;
+  if (e.object_id() == Dw_Object::kGroup)
+    Check(mode == kLayerModeEngrave || mode == kLayerModeCutAfterEngrave);
+  else
+    Check(mode == kLayerModeCut || mode == kLayerModeDot);
+}
+
 void CheckCopies(int rows, int columns) {
   Check(static_cast<long long>(std::max(rows, 1)) * std::max(columns, 1) <= kJobMostArrayCopies);
 }
@@ -135,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadReport& report = module.m_report;
     if (report.outcome == ReadOutcome::kDamaged) {
       Check(report.text_id == kTextLeadsDropped || report.text_id == kTextArrayDropped ||
-            report.text_id == kTextObjectsDropped);
+            report.text_id == kTextObjectsDropped || report.text_id == kTextBlocksDropped);
       Check(report.detail_id != 0);
     }
     // The log names every part left out, the person hears of the first.
@@ -145,6 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckArrays(module);
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
       if (o->is_drawable()) CheckNumbers(*static_cast<Dw_Drawable*>(o));
+      if (o->object_id() == Dw_Object::kBlockNew) CheckMemberLayers(*static_cast<Dw_Drawable*>(o));
+      if (o->is_drawable()) CheckCarried(module, *static_cast<Dw_Drawable*>(o));
       auto* curve = dynamic_cast<Dw_Geom*>(o);
       if (curve == nullptr || curve->GetLineInfo() == 0) continue;
       Check(!leads_dropped);

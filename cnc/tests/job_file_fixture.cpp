@@ -60,6 +60,12 @@ Dw_Lines* JobFileTest::Curve(int layer, std::vector<Gk_Pt> points, std::uint8_t 
   return l;
 }
 
+Gk_Pt_List JobFileTest::ListOf(std::initializer_list<Gk_Pt> points) {
+  Gk_Pt_List list;
+  for (const Gk_Pt& p : points) list.add_tail(p);
+  return list;
+}
+
 Dw_Lines* JobFileTest::AddCurve(int layer, std::vector<Gk_Pt> points, std::uint8_t flag) {
   Dw_Lines* l = Curve(layer, std::move(points), flag);
   op->drawing()->add_object(l);
@@ -351,6 +357,37 @@ std::string JobFileTest::ModuleText() const {
   for (int i = 0; i < kLayerCount; ++i) o << ' ' << module.GetColor_Index(i);
   o << "\ngroup fill " << module.m_bGroupFill << '\n';
   return o.str();
+}
+
+namespace {
+
+std::string PointsText(const Gk_Pt_Set& set) {
+  std::ostringstream o;
+  o.precision(17);
+  for (int i = 0; i < set.count(); ++i)
+    o << '(' << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ')';
+  return o.str();
+}
+
+bool SamePoints(const Gk_Pt_Set& a, const Gk_Pt_Set& b) {
+  return std::equal(a.points(), a.points() + a.count(), b.points(), b.points() + b.count(),
+                    [](const Gk_Pt& p, const Gk_Pt& q) {
+                      return p.x() == q.x() && p.y() == q.y() && p.z() == q.z();
+                    });
+}
+
+}  // namespace
+
+std::map<int, std::string> JobFileTest::Leads() const {
+  std::map<int, std::string> out;
+  for (Dw_Drawable* e : Entities()) {
+    auto* g = dynamic_cast<Dw_Geom*>(e);
+    if (g == nullptr || e->object_id() == Dw_Object::kPoint) continue;
+    if (g->GetLineInfo() != 0 || !SamePoints(g->segment_set(), g->edge_New()))
+      out[e->obj_tag()] = "in " + PointsText(g->start_edge()) + " out " +
+                          PointsText(g->end_edge()) + " path " + PointsText(g->edge_New());
+  }
+  return out;
 }
 
 std::string JobFileTest::ConfigText() const {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "cadcore/operation/operation.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
+#include "geomkit/lists/point_list.h"
 #include "platform/base/scoped_value.h"
 #include "test_support/scratch_folder.h"
 
@@ -46,6 +49,8 @@ class JobFileTest : public ::testing::Test {
   Dw_Group* AddGroup(int layer, int members, std::uint8_t flag, bool outline);
   // Not added anywhere: for block groups and groups.
   Dw_Lines* Curve(int layer, std::vector<Gk_Pt> points, std::uint8_t flag = 0);
+  // Points for a lead (SetStartAndEndEdge).
+  static Gk_Pt_List ListOf(std::initializer_list<Gk_Pt> points);
 
   // A drawing with every kind of record: pictures of 1, 4, 8 and 24 bits on
   // bitmap layer 5, curves and a point on cut layer 3 and dot layer 7,
@@ -76,6 +81,9 @@ class JobFileTest : public ::testing::Test {
   std::string ModuleText() const;
   std::string ConfigText() const;
   std::string Everything() const { return DrawingText() + ModuleText() + ConfigText(); }
+  // Lead-in, lead-out and cutting path by tag of every top-level curve that
+  // has a lead or a cutting path of its own.
+  std::map<int, std::string> Leads() const;
   // What of the drawing (members too) and the module no job could use: a
   // point, place or size that is not a finite number, an array distance
   // further out than a table reaches, counts of more copies than an array

@@ -48,6 +48,7 @@ class HostileReads : public JobFileTest {
     c.points = {Gk_Pt(), Gk_Pt(1, 1, 0)};
     cut.curves = {c, c};
     old_job::Section fill = cut;
+    fill.record.layer = 6;  // a layer's records agree on what it holds
     fill.record.mode = kLayerModeEngrave;
     old_job::Group g;
     g.members = {{{Gk_Pt(), Gk_Pt(0, 1, 0)}, 3}};
@@ -80,7 +81,8 @@ class HostileReads : public JobFileTest {
       // Read whole, or with what no job could use left out, and told so.
       if (module.m_report.outcome == ReadOutcome::kDamaged) {
         EXPECT_TRUE(module.m_report.text_id == kTextArrayDropped ||
-                    module.m_report.text_id == kTextObjectsDropped)
+                    module.m_report.text_id == kTextObjectsDropped ||
+                    module.m_report.text_id == kTextBlocksDropped)
             << what << ": " << module.m_report.message;
         EXPECT_NE(module.m_report.detail_id, 0) << what << ": " << module.m_report.message;
       }

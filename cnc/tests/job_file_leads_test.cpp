@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <map>
-#include <sstream>
 
 #include "base/report_texts.h"
 #include "geomkit/lists/point_list.h"
@@ -19,25 +18,6 @@ namespace {
 
 const std::vector<Gk_Pt> kSquare = {Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0), Gk_Pt(10, 10, 0),
                                     Gk_Pt(0, 10, 0), Gk_Pt(0, 0, 0)};
-
-Gk_Pt_List ListOf(std::initializer_list<Gk_Pt> points) {
-  Gk_Pt_List list;
-  for (const Gk_Pt& p : points) list.add_tail(p);
-  return list;
-}
-
-std::string PointsText(const Gk_Pt_Set& set) {
-  std::ostringstream o;
-  o.precision(17);
-  for (int i = 0; i < set.count(); ++i) o << '(' << set[i].x() << ' ' << set[i].y() << ' ' << set[i].z() << ')';
-  return o.str();
-}
-
-// Lead-in, lead-out and combined path of a curve.
-std::string LeadText(Dw_Geom& g) {
-  return "in " + PointsText(g.start_edge()) + " out " + PointsText(g.end_edge()) + " path " +
-         PointsText(g.edge_New());
-}
 
 class JobFileLeadsTest : public JobFileTest {
  protected:
@@ -60,23 +40,6 @@ class JobFileLeadsTest : public JobFileTest {
     overcut->edge_New().init(8, path);
     int tag = 1;
     for (Dw_Lines* l : {both, in_only, overcut}) l->obj_tag(tag++);
-  }
-  // Lead text by tag of every curve that has a lead or a path of its own.
-  std::map<int, std::string> Leads() const {
-    std::map<int, std::string> out;
-    for (Dw_Drawable* e : Entities()) {
-      auto* g = dynamic_cast<Dw_Geom*>(e);
-      if (g == nullptr || e->object_id() == Dw_Object::kPoint) continue;
-      std::vector<Gk_Pt> contour(g->segment_set().points(),
-                                 g->segment_set().points() + g->segment_set().count());
-      std::vector<Gk_Pt> path(g->edge_New().points(), g->edge_New().points() + g->edge_New().count());
-      const bool own_path = !std::equal(contour.begin(), contour.end(), path.begin(), path.end(),
-                                        [](const Gk_Pt& a, const Gk_Pt& b) {
-                                          return a.x() == b.x() && a.y() == b.y() && a.z() == b.z();
-                                        });
-      if (g->GetLineInfo() != 0 || own_path) out[e->obj_tag()] = LeadText(*g);
-    }
-    return out;
   }
   void RemoveLeads() {
     for (Dw_Drawable* e : Entities())

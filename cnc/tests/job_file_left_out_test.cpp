@@ -81,6 +81,21 @@ TEST_F(JobFileLeftOutTest, ArrayValuesNoJobCanUseOpenAsNoArray) {
        {0x7FFFFFFF, 2},
        kTextArrayCopies,
        {"2147483647", "2", "1000000"}},
+      // A count below 1 makes one row or column: the other count is what
+      // makes too many, and the person hears of that one.
+      {"2,000,000,000 x -5 copies",
+       0,
+       {},
+       {2000000000, -5},
+       kTextArrayRows,
+       {"2000000000", "-5", "1000000"}},
+      {"0 x 1,000,001 copies", 0, {}, {0, 1000001}, kTextArrayColumns, {"1000001", "0", "1000000"}},
+      {"a layout of -1 x 2,000,000,000 cells",
+       40,
+       {},
+       {-1, 2000000000},
+       kTextArrayColumns,
+       {"2000000000", "-1", "1000000"}},
   };
   // The saved file with the case's values put into its block, opened.
   auto open_with = [&](const Case& c) {

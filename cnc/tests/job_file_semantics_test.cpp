@@ -8,6 +8,7 @@
 
 #include <fstream>
 
+#include "base/report_texts.h"
 #include "cadcore/undo/undo_redo.h"
 #include "job_file_fixture.h"
 #include "old_job_writer.h"
@@ -187,6 +188,69 @@ TEST_F(JobFileSemanticsTest, WhatNoRecordCarriesIsCountedAndLeftOut) {
   EXPECT_EQ(curves, 3) << "the curve and the group's two members";
   EXPECT_EQ(blocks, 1);
   EXPECT_EQ(Entities().size(), 4u);
+}
+
+// A save writes a layer's entities by the layer's record, the last the
+// file holds for it: entities an earlier record took that the last one does
+// not take would be gone after the next save, so such a file is damaged.
+// Records that agree on what the layer holds, or whose disagreement costs
+// nothing, open as ever, and a save writes what they held.
+TEST_F(JobFileSemanticsTest, LayerRecordsThatDisagreeOnWhatTheLayerHoldsAreDamage) {
+  struct Case {
+    int first, second;  // the work modes of layer 3's two records
+    int holder;         // the section holding an entity (-1 none)
+    bool refused;
+  };
+  const Case cases[] = {
+      {kLayerModeCut, 576, 0, true},
+      {kLayerModeCut, kLayerModeEngrave, 0, true},
+      {kLayerModeEngrave, kLayerModeCut, 0, true},
+      {kLayerModeDot, kLayerModeCutAfterEngrave, 0, true},
+      {kLayerModeCut, kLayerModeCut, 0, false},
+      {kLayerModeCut, kLayerModeDot, 0, false},
+      {kLayerModeCutAfterEngrave, kLayerModeEngrave, 0, false},
+      {576, kLayerModeCut, 1, false},
+      {kLayerModeCut, 576, -1, false},
+      {kLayerModeCut, kLayerModeBitmap, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.first) + " then " + std::to_string(c.second));
+    old_job::Job job;
+    job.sections = {EmptySection(3, c.first), EmptySection(3, c.second)};
+    if (c.holder >= 0) {
+      old_job::Section& s = job.sections[static_cast<std::size_t>(c.holder)];
+      if (s.record.mode == kLayerModeEngrave || s.record.mode == kLayerModeCutAfterEngrave) {
+        old_job::Group g;
+        g.members = {{{Gk_Pt(0, 0, 0), Gk_Pt(0, 1, 0)}, -1}};
+        s.groups = {g};
+      } else {
+        s.curves = {TwoPointCurve(1)};
+      }
+    }
+    const std::vector<std::uint8_t> bytes = old_job::Write(job, 9);
+    WriteBytes(File("records.qmk"), bytes);
+    NewDrawing();
+    const std::string before = Everything();
+    const long read = Open(File("records.qmk"));
+    if (c.refused) {
+      EXPECT_EQ(read, -1);
+      EXPECT_EQ(module.m_report.detail_id, report_text::kJobLayerRecordsDisagree)
+          << module.m_report.message;
+      EXPECT_EQ(module.m_report.detail_args,
+                (std::vector<std::string>{"3", std::to_string(c.first), std::to_string(c.second)}));
+      EXPECT_TRUE(Everything() == before) << "the document changed";
+      continue;
+    }
+    ASSERT_EQ(read, 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    const std::size_t entities = Entities().size();
+    EXPECT_EQ(entities, c.holder >= 0 ? 1u : 0u);
+    ASSERT_EQ(Save(File("again.qmk")), 1);
+    EXPECT_EQ(module.m_report.skipped, 0);
+    NewDrawing();
+    ASSERT_EQ(Open(File("again.qmk")), 1);
+    EXPECT_EQ(Entities().size(), entities);
+  }
 }
 
 // The process may write files of at most `bytes` while it lives.

@@ -49,6 +49,15 @@ inline constexpr int kJobPictureTooShort = 35322;
 inline constexpr int kJobPictureNoHeader = 35323;
 inline constexpr int kJobPictureCompressed = 35324;
 inline constexpr int kJobPictureUndecodable = 35325;
+// A damaged block list: a member of no kind (%1), a negative count (%1),
+// block groups that end before the leads after them, or run on into them.
+inline constexpr int kJobBlockMemberKind = 35491;
+inline constexpr int kJobNegativeMemberCount = 35492;
+inline constexpr int kJobBlocksBeforeLeads = 35493;
+inline constexpr int kJobBlocksIntoLeads = 35494;
+// Two records of layer %1 of which the earlier, of work mode %2, holds
+// entities the later, of work mode %3, does not take.
+inline constexpr int kJobLayerRecordsDisagree = 35497;
 
 // A damaged lead section of a job file.
 inline constexpr int kLeadSectionLength = 35326;

@@ -6,18 +6,21 @@
 #include "jobfile/entity_kinds.h"
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_reader.h"
+#include "jobfile/staged_entities.h"
 
 namespace jobfile {
 namespace {
 
-// Block member kinds; any other number is a nested block group.
+// Block member kinds. Every writer stores a nested block group as 3: any
+// other number is a member read out of step.
 constexpr std::int32_t kBlockPicture = 0;
 constexpr std::int32_t kBlockGroup = 1;
 constexpr std::int32_t kBlockCurve = 2;
+constexpr std::int32_t kBlockNested = 3;
 
-// The colour of a layer in the table being read (black outside it).
+// The colour of a layer in the table being read.
 long LayerColour(const JobFileState& state, std::int32_t layer) {
-  return layer >= 0 && layer < kLayerCount ? state.colours[static_cast<std::size_t>(layer)] : 0;
+  return state.colours[static_cast<std::size_t>(layer)];
 }
 
 void AddHidden(Dw_BlockNew& block, Dw_Drawable* member) {
@@ -27,17 +30,83 @@ void AddHidden(Dw_BlockNew& block, Dw_Drawable* member) {
 
 }  // namespace
 
-void JobReader::ReadBlockList() {
+void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
   // The end mark alone starts no block list.
   if (in_.remaining() <= 3) return;
+  // The list ends where the leads begin: a block group read out of step
+  // meets that end instead of reading on over them.
+  const std::uint64_t end = leads.value_or(in_.size());
+  in_.Limit(end);
+  const std::uint64_t list_at = in_.offset();
+  // What a block group left out takes back with it.
+  struct Mark {
+    std::int64_t objects_left_out;
+    std::uint64_t first_left_out_at;
+    std::size_t templates;
+  };
+  auto mark = [this] {
+    return Mark{objects_left_out_, first_left_out_at_, state_.m_ArrayLayout.vTemplateObj.size()};
+  };
+  auto back_to = [this](const Mark& m) {
+    objects_left_out_ = m.objects_left_out;
+    first_left_out_at_ = m.first_left_out_at;
+    state_.m_ArrayLayout.vTemplateObj.resize(m.templates);
+  };
+  const Mark before_list = mark();
+  std::vector<Dw_BlockNew*> blocks;
   const std::int32_t count = in_.I32();
-  if (!Check()) return;
-  for (std::int32_t i = 0; i < count; ++i) {
+  if (Check() && count < 0) NegativeCount(count, list_at);
+  for (std::int32_t i = 0; i < count && ok(); ++i) {
+    const Mark before = mark();
     Dw_BlockNew* block = ReadBlock(1);
-    if (block == nullptr) return;
+    if (block == nullptr) {
+      back_to(before);
+      break;
+    }
     block->SetColor(-1, false);
-    staged_.Add(block);
+    blocks.push_back(block);
   }
+  if (ok() && leads.has_value() && in_.offset() != end) {
+    // Every block group read well, and bytes are left before the leads:
+    // which of them is wrong, nobody can tell.
+    Damaged({report_text::kJobBlocksBeforeLeads,
+             {},
+             "the block groups end before the leads that follow them"});
+    for (Dw_BlockNew* b : blocks) DeleteDetached(b);
+    blocks.clear();
+    back_to(before_list);
+  }
+  for (Dw_BlockNew* b : blocks) staged_.Add(b);
+  if (ok()) {
+    in_.Seek(in_.offset());  // to the file's end: the leads follow
+    return;
+  }
+  // Block groups nested deeper than any writer nests them were made, not
+  // damaged: such a file is refused whole.
+  if (error_.text == report_text::kJobBlocksTooDeep) return;
+  ReportDetail why = std::move(error_);
+  if (why.text == report_text::kJobRecordCut && leads.has_value())
+    why = {report_text::kJobBlocksIntoLeads, {}, "a block group runs on into the leads after it"};
+  why.log = "damaged block groups: " + why.log;
+  left_out_.push_back({kTextBlocksDropped, std::move(why), error_at_});
+  error_ = {};
+  error_at_ = -1;
+  // The leads, or the end mark, follow.
+  in_.Seek(end);
+}
+
+void JobReader::NegativeCount(std::int32_t count, std::uint64_t at) {
+  const std::string n = std::to_string(count);
+  Damaged({report_text::kJobNegativeMemberCount, {n}, "a negative count of " + n});
+  error_at_ = static_cast<std::int64_t>(at);
+}
+
+bool JobReader::OnTable(std::int32_t layer, std::uint64_t at) {
+  if (layer >= 0 && layer < kLayerCount) return true;
+  const std::string n = std::to_string(layer);
+  Damaged({report_text::kJobLayerIndex, {n}, "a block member on layer " + n + ", outside 0..45"});
+  error_at_ = static_cast<std::int64_t>(at);
+  return false;
 }
 
 Dw_BlockNew* JobReader::ReadBlock(int depth) {
@@ -49,8 +118,10 @@ Dw_BlockNew* JobReader::ReadBlock(int depth) {
   auto* block = new Dw_BlockNew();
   block->obj_flag(in_.U8());
   for (int i = 0; i < 3; ++i) SetSlot(*block, kSlotCellGroup + i, in_.I32());
+  const std::uint64_t count_at = in_.offset();
   const std::int32_t count = in_.I32();
-  if (Check() && Fits(count, 4, report_text::kJobBlockMembersBeyondEnd, "block members")) {
+  if (Check() && count < 0) NegativeCount(count, count_at);
+  if (ok() && Fits(count, 4, report_text::kJobBlockMembersBeyondEnd, "block members")) {
     for (std::int32_t i = 0; i < count && ok(); ++i) ReadBlockMember(*block, depth);
   }
   if (!ok()) {
@@ -66,12 +137,21 @@ Dw_BlockNew* JobReader::ReadBlock(int depth) {
 }
 
 void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
+  const std::uint64_t kind_at = in_.offset();
   const std::int32_t kind = in_.I32();
   if (!Check()) return;
+  if (kind < kBlockPicture || kind > kBlockNested) {
+    const std::string n = std::to_string(kind);
+    Damaged({report_text::kJobBlockMemberKind, {n}, "a block member of kind " + n});
+    error_at_ = static_cast<std::int64_t>(kind_at);
+    return;
+  }
   const bool with_order = layout_.order_fields;
+  const std::uint64_t layer_at = kind_at + 5;  // after the kind and the flag byte
   if (kind == kBlockPicture) {
     const std::uint8_t flag = in_.U8();
     const std::int32_t layer = in_.I32();
+    if (!Check() || !OnTable(layer, layer_at)) return;
     const std::int32_t size = in_.I32();
     in_.I32();  // stored as -1, never applied
     const std::uint64_t place_at = in_.offset();
@@ -89,7 +169,7 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
   } else if (kind == kBlockGroup) {
     const std::uint8_t flag = in_.U8();
     const std::int32_t layer = in_.I32();
-    if (!Check()) return;
+    if (!Check() || !OnTable(layer, layer_at)) return;
     auto* group = new Dw_Group(nullptr, nullptr);
     group->obj_flag(flag);
     ReadGroupMembers(*group, flag, layer, LayerColour(state_, layer), with_order, false);
@@ -104,6 +184,7 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
   } else if (kind == kBlockCurve) {
     const std::uint8_t flag = in_.U8();
     const std::int32_t layer = in_.I32();
+    if (!Check() || !OnTable(layer, layer_at)) return;
     std::array<std::int32_t, 3> cell{};
     for (std::int32_t& v : cell) v = in_.I32();
     const std::int32_t k = in_.I32();

@@ -36,7 +36,7 @@ bool JobOutput::Finish() {
   return !failed_;
 }
 
-JobInput::JobInput(int fd, std::uint64_t size) : fd_(fd), size_(size) {
+JobInput::JobInput(int fd, std::uint64_t size) : fd_(fd), file_size_(size), size_(size) {
   buffer_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size, kBufferBytes)) + 24);
 }
 
@@ -97,6 +97,35 @@ bool JobInput::Skip(std::uint64_t n) {
   if (rest == 0) return true;
   if (lseek(fd_, static_cast<off_t>(rest), SEEK_CUR) < 0) return Fail();
   consumed_ += rest;
+  return true;
+}
+
+void JobInput::Limit(std::uint64_t end) {
+  size_ = std::clamp(end, consumed_, size_);
+  // What the buffer holds beyond the end is not there to read.
+  const std::uint64_t left = size_ - consumed_;
+  if (end_ - pos_ > left) end_ = pos_ + static_cast<std::size_t>(left);
+}
+
+bool JobInput::Seek(std::uint64_t at) {
+  if (at > file_size_ || lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return Fail();
+  consumed_ = at;
+  size_ = file_size_;
+  pos_ = end_ = 0;
+  failed_ = false;
+  return true;
+}
+
+bool JobInput::ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const {
+  if (at > file_size_ || out.size() > file_size_ - at) return false;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    const ssize_t n =
+        pread(fd_, out.data() + done, out.size() - done, static_cast<off_t>(at + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
   return true;
 }
 

@@ -84,9 +84,21 @@ class JobInput {
   JobInput(int fd, std::uint64_t size);
 
   std::uint64_t offset() const { return consumed_; }
+  // Where reads end: the file's end, or the end of the part Limit set.
   std::uint64_t size() const { return size_; }
+  std::uint64_t file_size() const { return file_size_; }
   std::uint64_t remaining() const { return size_ - consumed_; }
   bool failed() const { return failed_; }
+
+  // Reads end at `end`, never later than they did: one past it fails as
+  // one past the file's end does.
+  void Limit(std::uint64_t end);
+  // Reads go on from `at` (within the file) to the file's end, a failed
+  // read forgotten.
+  bool Seek(std::uint64_t at);
+  // out.size() bytes from `at`, wherever reads are; false when the file
+  // does not hold them.
+  bool ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const;
 
   std::uint8_t U8() {
     const std::uint8_t* at = Take(1);
@@ -127,6 +139,7 @@ class JobInput {
   std::size_t ReadRaw(std::uint8_t* into, std::size_t size);
 
   int fd_;
+  std::uint64_t file_size_;
   std::uint64_t size_;
   std::uint64_t consumed_ = 0;
   std::vector<std::uint8_t> buffer_;

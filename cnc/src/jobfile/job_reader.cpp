@@ -14,6 +14,7 @@
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
+#include "jobfile/lead_section.h"
 #include "jobfile/state_block.h"
 #include "jobfile/stored_picture.h"
 #include "module/colour_presets.h"
@@ -78,7 +79,7 @@ bool JobReader::Read() {
   }
   if (!ok()) return false;
   if (stopped_) return true;
-  ReadBlockList();
+  ReadBlockList(layout_.lead_section ? FindLeadSection(in_, in_.offset()) : std::nullopt);
   if (!ok()) return false;
   if (objects_left_out_ > 0) {
     const std::string n = std::to_string(objects_left_out_);
@@ -90,6 +91,8 @@ bool JobReader::Read() {
          static_cast<std::int64_t>(first_left_out_at_)});
   }
   ReadLeadSection();
+  std::stable_sort(left_out_.begin(), left_out_.end(),
+                   [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
   return ok();
 }
 
@@ -202,17 +205,31 @@ bool JobReader::ReadSection(Section& s) {
   } else {
     s.colour = state_.colours[static_cast<std::size_t>(s.layer)];
   }
+  const std::uint64_t count_at = in_.offset();
   const std::int32_t count = in_.I32();
   if (!Check()) return false;
-  const bool pictures = s.mode == kLayerModeBitmap;
-  const bool groups = s.mode == kLayerModeEngrave || s.mode == kLayerModeCutAfterEngrave;
-  const bool curves = s.mode == kLayerModeCut || s.mode == kLayerModeDot;
-  if (!pictures && !groups && !curves) return true;  // only the count
+  const SectionKind kind = SectionOf(s.mode);
+  if (kind == SectionKind::kCountOnly) return true;  // only the count
+  // A save writes the layer's entities by its record, the last the file
+  // holds for the layer: entities that one does not take would be lost.
+  const std::vector<LayerInfo>& table =
+      kind == SectionKind::kPictures ? state_.m_vBmpLayInfo : state_.m_vLayInfo;
+  const int kept = table[static_cast<std::size_t>(s.layer)].mode;
+  if (count > 0 && SectionOf(kept) != kind) {
+    const std::string layer = std::to_string(s.layer), mode = std::to_string(s.mode),
+                      later = std::to_string(kept);
+    Damaged({report_text::kJobLayerRecordsDisagree,
+             {layer, mode, later},
+             "layer " + layer + " has a record of work mode " + mode +
+                 " whose entities its later record of work mode " + later + " does not take"});
+    error_at_ = static_cast<std::int64_t>(count_at);
+    return false;
+  }
   for (std::int32_t i = 0; i < count; ++i) {
     bool more = true;
-    if (pictures)
+    if (kind == SectionKind::kPictures)
       more = ReadPicture(s);
-    else if (groups)
+    else if (kind == SectionKind::kGroups)
       ReadGroup(s);
     else
       more = ReadCurve(s);
@@ -315,8 +332,10 @@ bool JobReader::ReadCurve(const Section& s) {
 
 void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
                                  bool with_order, bool poll_abort) {
+  const std::uint64_t count_at = in_.offset();
   const std::int32_t count = in_.I32();
-  if (!Check() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
+  if (Check() && count < 0) NegativeCount(count, count_at);
+  if (!ok() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t k = std::max<std::int32_t>(in_.I32(), 0);
     if (!Check() || (k > 0 && !ReadPoints(k))) return;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,8 @@ class JobReader {
   // Damage the read went past by leaving something out, in file order:
   // array values that no job can use (the drawing opens without an array),
   // objects with a point, place or size that is not a number (each left
-  // out alone), and a damaged lead section (every curve without leads).
+  // out alone), damaged block groups (each left out with the block groups
+  // after it), and a damaged lead section (every curve without leads).
   struct LeftOut {
     int heading = 0;  // the language text the person is told
     ReportDetail why;
@@ -80,7 +82,15 @@ class JobReader {
   // false: the section ends (a curve without points).
   bool ReadCurve(const Section& s);
   void ReadGroup(const Section& s);
-  void ReadBlockList();
+  // The block list, up to the lead section when `leads` says where it
+  // begins (else to the file's end); a damaged block group is left out
+  // with the rest of the list, and reads go on at the list's end.
+  void ReadBlockList(std::optional<std::uint64_t> leads);
+  // Damage: a count below zero at `at`.
+  void NegativeCount(std::int32_t count, std::uint64_t at);
+  // Whether a block member's layer (read at `at`) is one of the table's;
+  // damage when not.
+  bool OnTable(std::int32_t layer, std::uint64_t at);
   // The leads after the block list (see lead_section.h), onto curves_,
   // all of them or, when the section is damaged, none.
   void ReadLeadSection();

@@ -69,22 +69,8 @@ std::vector<PlannedLayer> PlanLayers(const CFileModule& module, bool& keep_order
   return plan;
 }
 
-enum SectionKind { kPictures, kGroups, kCurves, kCountOnly };
-
-SectionKind SectionOf(int mode) {
-  switch (mode) {
-    case kLayerModeBitmap:
-      return kPictures;
-    case kLayerModeEngrave:
-    case kLayerModeCutAfterEngrave:
-      return kGroups;
-    case kLayerModeCut:
-    case kLayerModeDot:
-      return kCurves;
-    default:
-      return kCountOnly;
-  }
-}
+using jobfile::SectionKind;
+using jobfile::SectionOf;
 
 // Entities of the entity list that no section of the plan carries (block
 // groups go into the block list and are not counted here).
@@ -93,13 +79,13 @@ long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& pla
   for (const PlannedLayer& p : plan) {
     const auto at = static_cast<std::size_t>(p.record.layer);
     switch (SectionOf(p.record.mode)) {
-      case kPictures:
+      case SectionKind::kPictures:
         pictures[at] = true;
         break;
-      case kGroups:
+      case SectionKind::kGroups:
         groups[at] = true;
         break;
-      case kCurves:
+      case SectionKind::kCurves:
         curves[at] = groups[at] = true;  // a group there goes as its member curves
         break;
       default:
@@ -147,20 +133,20 @@ long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput
                   jobfile::RecordWriter& records, jobfile::PictureBytes& pictures) {
   const int layer = p.record.layer;
   out.I32(static_cast<std::int32_t>(module.GetColor_Index(layer)));
-  const SectionKind kind = p.first ? SectionOf(p.record.mode) : kCountOnly;
-  if (kind == kGroups) {
+  const SectionKind kind = p.first ? SectionOf(p.record.mode) : SectionKind::kCountOnly;
+  if (kind == SectionKind::kGroups) {
     HatchLayData data;
     module.GetHatchLayData(layer, data);
     out.I32(static_cast<std::int32_t>(data.groups.size()));
     for (const HatchEntry& g : data.groups) records.Group(g, data.fill);
     return data.skipped;
   }
-  if (kind == kCountOnly) {
+  if (kind == SectionKind::kCountOnly) {
     out.I32(0);
     return 0;
   }
   GeomLayData data;
-  if (kind == kPictures) {
+  if (kind == SectionKind::kPictures) {
     module.GetBmpLayData(layer, data);
     KeepCarriedPictures(data, pictures);
   } else {
@@ -168,7 +154,7 @@ long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput
   }
   out.I32(static_cast<std::int32_t>(data.entities.size()));
   for (Dw_Drawable* e : data.entities) {
-    if (kind == kPictures)
+    if (kind == SectionKind::kPictures)
       records.Picture(*static_cast<Dw_Image*>(e));
     else
       records.Curve(*static_cast<Dw_Geom*>(e));

@@ -7,6 +7,21 @@
 #include "jobfile/job_bytes.h"
 
 namespace jobfile {
+
+SectionKind SectionOf(int mode) {
+  switch (mode) {
+    case kLayerModeBitmap:
+      return SectionKind::kPictures;
+    case kLayerModeEngrave:
+    case kLayerModeCutAfterEngrave:
+      return SectionKind::kGroups;
+    case kLayerModeCut:
+    case kLayerModeDot:
+      return SectionKind::kCurves;
+    default:
+      return SectionKind::kCountOnly;
+  }
+}
 namespace {
 
 // Calls `field(offset, member)` for every stored field, in file order.

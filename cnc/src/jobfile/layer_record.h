@@ -15,6 +15,11 @@ inline constexpr int kRecordModeAt = 32;
 // A stored record must reach past the work mode.
 inline constexpr int kRecordMinBytes = kRecordModeAt + 4;
 
+// What the section of a record holds, by its work mode: a save writes a
+// layer's entities by the layer's record.
+enum class SectionKind { kPictures, kGroups, kCurves, kCountOnly };
+SectionKind SectionOf(int mode);
+
 // The record as the file holds it (264 bytes).
 void EncodeLayerRecord(const LayerInfo& record, std::span<std::uint8_t, 264> out);
 // Every field that lies wholly inside `bytes` (the first bytes of a stored

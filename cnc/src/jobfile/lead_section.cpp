@@ -73,6 +73,32 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
   }
 }
 
+std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t from) {
+  constexpr std::uint64_t kHead = sizeof kLeadMark + 4;  // the mark and the length
+  constexpr std::uint64_t kEndMark = 3;
+  const std::uint64_t end = in.file_size();
+  if (end < kHead + 4 || from > end - kHead - 4) return std::nullopt;
+  // Places a section of at least its entry count may begin, from the last.
+  std::uint64_t stop = end - kHead - 4 + 1;
+  std::vector<std::uint8_t> chunk;
+  while (stop > from) {
+    const std::uint64_t first =
+        stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
+    chunk.resize(static_cast<std::size_t>(stop - first + kHead - 1));
+    if (!in.ReadAt(first, chunk)) return std::nullopt;
+    for (std::uint64_t at = stop; at-- > first;) {
+      const std::uint8_t* p = chunk.data() + (at - first);
+      if (std::memcmp(p, kLeadMark, sizeof kLeadMark) != 0) continue;
+      const auto length = static_cast<std::int32_t>(GetU32(p + sizeof kLeadMark));
+      if (length < 4) continue;
+      const std::uint64_t section_end = at + kHead + static_cast<std::uint64_t>(length);
+      if (section_end <= end && section_end + kEndMark >= end) return at;
+    }
+    stop = first;
+  }
+  return std::nullopt;
+}
+
 namespace {
 
 // The fields of the section's bytes in turn; a read past its end fails.

@@ -16,11 +16,16 @@
 //                   doubles): the lead-in, the lead-out and the combined
 //                   cutting path
 //
+// The section ends where the end mark begins, so a reader finds it from the
+// file's end before it reads the block list, and the block list ends where
+// the section begins: damage in one cannot read over the other.
+//
 // A lead point is a place the head is sent to: a section holding one that
 // is not a number, or lies further out than any table, is damaged. The
 // entry of a curve record the reader left out (a point of its contour not
 // a number) goes with its curve, unlooked at.
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -47,5 +52,10 @@ bool HasLeadPath(Dw_Geom& curve);
 
 // Writes the section for these curves; nothing when there are none.
 void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
+
+// Where the section of the file `in` reads begins: the last mark at or
+// after `from` whose length ends the section where the end mark begins (at
+// most three bytes before the file's end). None when no mark does.
+std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t from);
 
 }  // namespace jobfile

@@ -99,8 +99,12 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
     if (count_only) ++skipped_;
     return false;
   }
-  const bool no_record =
-      kind == StoredAs::kPicture && !pictures_.Carries(static_cast<Dw_Image&>(member));
+  // A member's layer is stored, and one that names no layer of the table
+  // is damage to a reader: such a member goes unsaved, as at the top level.
+  const bool no_layer =
+      kind != StoredAs::kBlock && (member.GetColor() < 0 || member.GetColor() >= kLayerCount);
+  const bool no_record = no_layer || (kind == StoredAs::kPicture &&
+                                      !pictures_.Carries(static_cast<Dw_Image&>(member)));
   if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_record) {
     if (count_only && kind != StoredAs::kEmpty) ++skipped_;
     return false;

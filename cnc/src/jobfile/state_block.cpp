@@ -44,14 +44,21 @@ class BlockValues {
                 "lies beyond any table"});
     return v;
   }
-  // Counts below 1 make one row or column, as the document takes them.
+  // Counts below 1 make one row or column, as the document takes them: the
+  // person hears of the count that makes too many, not of a product with a
+  // count that makes none.
   void Copies(std::uint64_t at, std::int32_t rows, std::int32_t columns) {
     const long long copies = std::max<long long>(rows, 1) * std::max<long long>(columns, 1);
     if (copies <= kJobMostArrayCopies) return;
     const std::string r = std::to_string(rows), c = std::to_string(columns);
-    Note(at, {kTextArrayCopies,
-              {r, c, std::to_string(kJobMostArrayCopies)},
-              "damaged array values: an array of " + r + " x " + c + " copies"});
+    const std::string most = std::to_string(kJobMostArrayCopies);
+    const std::string log = "damaged array values: an array of " + r + " x " + c + " copies";
+    if (columns < 1)
+      Note(at, {kTextArrayRows, {r, c, most}, log});
+    else if (rows < 1)
+      Note(at, {kTextArrayColumns, {c, r, most}, log});
+    else
+      Note(at, {kTextArrayCopies, {r, c, most}, log});
   }
   bool damaged() const { return damaged_; }
   const ReportDetail& why() const { return why_; }

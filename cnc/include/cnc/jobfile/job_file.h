@@ -35,12 +35,19 @@ inline constexpr int kTextLeadsDropped = 35242;
 inline constexpr int kTextArrayDropped = 35480;
 // A file was opened without the objects that were damaged.
 inline constexpr int kTextObjectsDropped = 35481;
+// A file was opened without the block groups from a damaged one on.
+inline constexpr int kTextBlocksDropped = 35490;
 // What was damaged (ReadReport::detail_id under those headings): an array
 // gap, stagger or size that is not a number or lies beyond any table; array
-// counts of more copies than an array may have (%1 x %2, the most %3); and
-// how many objects had a point, place or size that is not a number (%1).
+// counts of more copies than an array may have (%1 x %2, the most %3), or,
+// where one count is below 1 and so makes one column or row, a row count
+// (%1 rows, %2 columns, the most %3) or a column count (%1 columns, %2
+// rows) of more; and how many objects had a point, place or size that is
+// not a number (%1).
 inline constexpr int kTextArrayDistance = 35482;
 inline constexpr int kTextArrayCopies = 35483;
+inline constexpr int kTextArrayRows = 35495;
+inline constexpr int kTextArrayColumns = 35496;
 inline constexpr int kTextObjectsNotNumbers = 35484;
 
 // An array (the array preview's, or the array layout's) repeats a drawing

@@ -1,0 +1,217 @@
+// The program, put together as main() does, on Qt's offscreen platform:
+// job files saved by it and then damaged, opened again as a person opens
+// them. A damaged block group costs the block groups and is told of, while
+// the cutting curves open with their leads; two records of a layer that
+// disagree on what it holds refuse the file and say so; array counts that
+// make too many copies name the count that does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cadcore/curves/lines.h"
+#include "cadcore/entities/group.h"
+#include "cadcore/kernel/drawing.h"
+#include "geomkit/lists/point_list.h"
+#include "platform/dialogs/message_box.h"
+#include "program_on_qt.h"
+#include "shell/app/quelmark_app.h"
+#include "shell/document/document.h"
+#include "shell/language/language.h"
+#include "shell/language/text_format.h"
+#include "shell/state/app_state.h"
+#include "view/view/quelmark_view.h"
+
+// A namespace of its own: the test programs are built in unity batches.
+namespace damaged_job_files {
+
+namespace fs = std::filesystem;
+
+// Language texts of what the open says.
+constexpr int kBlocksDroppedText = 35490;
+constexpr int kNegativeCountText = 35492;
+constexpr int kArrayDroppedText = 35480;
+constexpr int kArrayRowsText = 35495;
+constexpr int kFileDataErrorText = 32933;
+constexpr int kRecordsDisagreeText = 35497;
+
+// Bytes of a block member that is a closed rectangle: kind, flag, layer,
+// three slots, the point count, five points and the order field.
+constexpr std::size_t kRectangleMemberBytes = 4 + 1 + 4 + 12 + 4 + 5 * 24 + 4;
+// Where the layer records begin, and a record's bytes.
+constexpr std::size_t kRecordsAt = 84;
+constexpr std::size_t kRecordBytes = 264;
+constexpr std::size_t kStateBlockBytes = 136;
+
+std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::int32_t v = 0;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+void PutI32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t v) {
+  std::memcpy(bytes.data() + at, &v, 4);
+}
+
+Gk_Pt_List ListOf(std::initializer_list<Gk_Pt> points) {
+  Gk_Pt_List list;
+  for (const Gk_Pt& p : points) list.add_tail(p);
+  return list;
+}
+
+class DamagedJobFiles : public app_test::ProgramOnQt {
+ protected:
+  DamagedJobFiles() : ProgramOnQt("quelmark_damaged_job_files") {}
+
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  // A 50 x 50 rectangle saved through the program as `name`; the file's bytes.
+  std::vector<std::uint8_t> SavedRectangle(CQuelmarkApp& app, const std::string& name) {
+    AddRectangle(0, 0, 50, 50);
+    EXPECT_TRUE(app.Document()->OnSaveDocument(Path(name).c_str()));
+    return ReadFileBytes(Path(name));
+  }
+  // The message boxes' texts after opening `path` through the program.
+  std::vector<std::string> OpenAndTell(CQuelmarkApp& app, const std::string& path, bool opens) {
+    app.OnFileNew();
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_EQ(app.OpenDocumentFile(path), opens);
+    Settle();
+    return boxes.Texts();
+  }
+  // The curves of the drawing that have a lead-in and a lead-out.
+  int LeadedCurves() const {
+    const std::vector<Dw_Lines*> all = Polylines();
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](Dw_Lines* l) { return l->GetLineInfo() == 3; }));
+  }
+  int Blocks() const {
+    int n = 0;
+    for (Dw_Object* o = view_->m_operation.drawing()->object_list().get_head(); o != nullptr;
+         o = o->next())
+      n += o->object_id() == Dw_Object::kBlockNew ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(DamagedJobFiles, ADamagedBlockGroupIsToldAndTheLeadsStay) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  for (int i = 0; i < 3; ++i) {
+    const double x = 100.0 * i;
+    Dw_Lines* part = AddRectangle(x, 0, x + 50, 50);
+    part->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
+                             ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
+  }
+  // Two rectangles grouped as the group command groups them.
+  Dw_Drawing& drawing = *view_->m_operation.drawing();
+  auto* block = new Dw_BlockNew();
+  for (double y : {100.0, 200.0}) {
+    Dw_Lines* member = AddRectangle(0, y, 50, y + 50);
+    drawing.object_list().remove(member);
+    member->flag(Dw_Drawable::kHidden);
+    block->object_list().add(member);
+  }
+  block->build_draw();
+  block->SetColor(-1, false);
+  drawing.add_object(block);
+  const std::string job = Path("parts.qmk");
+  ASSERT_TRUE(app.Document()->OnSaveDocument(job.c_str()));
+
+  // The block group's member count, before its two members and the leads.
+  std::vector<std::uint8_t> bytes = ReadFileBytes(job);
+  const char kMark[] = "LEAD";
+  const auto mark = std::find_end(bytes.begin(), bytes.end(), kMark, kMark + 4);
+  ASSERT_NE(mark, bytes.end());
+  const std::size_t count_at =
+      static_cast<std::size_t>(mark - bytes.begin()) - 2 * kRectangleMemberBytes - 4;
+  ASSERT_EQ(I32At(bytes, count_at), 2);
+  PutI32(bytes, count_at, -2);
+  WriteFileBytes(Path("damaged.qmk"), bytes);
+
+  const std::vector<std::string> told = OpenAndTell(app, Path("damaged.qmk"), true);
+  EXPECT_EQ(told, std::vector<std::string>{std::string(GetLangString(kBlocksDroppedText)) + "\n" +
+                                           FormatText(GetLangString(kNegativeCountText), {"-2"})});
+  EXPECT_EQ(LeadedCurves(), 3);
+  EXPECT_EQ(Blocks(), 0);
+  Shot(app.MainFrame()->GetSafeHwnd(), "damaged_block_group_opened");
+
+  // Saved again, the file opens whole, leads and all.
+  ASSERT_TRUE(app.Document()->OnSaveDocument(Path("again.qmk").c_str()));
+  EXPECT_TRUE(OpenAndTell(app, Path("again.qmk"), true).empty());
+  EXPECT_EQ(LeadedCurves(), 3);
+  EndProgram(app);
+}
+
+TEST_F(DamagedJobFiles, LayerRecordsThatDisagreeAreToldAndRefused) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  const std::vector<std::uint8_t> one = SavedRectangle(app, "one.qmk");
+  std::vector<std::uint8_t> bytes = one;
+  ASSERT_EQ(I32At(bytes, kRecordsAt - 4), 1) << "one layer record";
+  const std::int32_t layer = I32At(bytes, kRecordsAt);
+  const std::int32_t mode = I32At(bytes, kRecordsAt + 32);
+  // A second record of the same layer, of a work mode that takes no curve,
+  // and its section: the colour and no entity, before the block count and
+  // the end mark.
+  std::vector<std::uint8_t> record(bytes.begin() + kRecordsAt,
+                                   bytes.begin() + kRecordsAt + kRecordBytes);
+  PutI32(record, 32, 576);
+  const std::vector<std::uint8_t> section(8, 0);
+  bytes.insert(bytes.end() - 7, section.begin(), section.end());
+  bytes.insert(bytes.begin() + kRecordsAt + kRecordBytes, record.begin(), record.end());
+  PutI32(bytes, kRecordsAt - 4, 2);
+  ASSERT_EQ(bytes.size(), one.size() + kRecordBytes + 8);
+  ASSERT_LT(kRecordsAt + 2 * kRecordBytes + 3 + kStateBlockBytes, bytes.size());
+  WriteFileBytes(Path("records.qmk"), bytes);
+
+  const std::vector<std::string> told = OpenAndTell(app, Path("records.qmk"), false);
+  EXPECT_EQ(told, std::vector<std::string>{
+                      std::string(GetLangString(kFileDataErrorText)) + "\n" +
+                      FormatText(GetLangString(kRecordsDisagreeText),
+                                 {std::to_string(layer), std::to_string(mode), "576"})});
+  EXPECT_TRUE(Polylines().empty());
+  EndProgram(app);
+}
+
+TEST_F(DamagedJobFiles, ArrayCountsNameTheCountThatMakesTooMany) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  std::vector<std::uint8_t> bytes = SavedRectangle(app, "array.qmk");
+  const std::string job = Path("array.qmk");
+  const auto records = static_cast<std::size_t>(I32At(bytes, kRecordsAt - 4));
+  // The array-preview head's row and column counts open the state block.
+  const std::size_t head = kRecordsAt + kRecordBytes * records + 3;
+  PutI32(bytes, head, 2000000000);
+  PutI32(bytes, head + 4, -5);
+  WriteFileBytes(job, bytes);
+
+  const std::vector<std::string> told = OpenAndTell(app, job, true);
+  EXPECT_EQ(told, std::vector<std::string>{
+                      std::string(GetLangString(kArrayDroppedText)) + "\n" +
+                      FormatText(GetLangString(kArrayRowsText), {"2000000000", "-5", "1000000"})});
+  EXPECT_EQ(Polylines().size(), 1u);
+  EXPECT_EQ(state.m_workArray.rows, 1);
+  EXPECT_EQ(state.m_workArray.cols, 1);
+  EndProgram(app);
+}
+
+}  // namespace damaged_job_files
