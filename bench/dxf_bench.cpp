@@ -426,6 +426,14 @@ const Large kLarge[] = {
                                           PolylineBlock(100, 28));
      },
      true},
+    {"20000 half circles, the same LWPOLYLINE each, closing into 10000 contours",
+     [] { return dxf_drawings::HalfCircles(20'000); }, false},
+    {"16000 such half circles", [] { return dxf_drawings::HalfCircles(16'000); }, false},
+    {"29000 such half circles", [] { return dxf_drawings::HalfCircles(29'000); }, false},
+    {"130 LWPOLYLINEs of 701 vertices of bulge 1, each closed",
+     [] { return dxf_drawings::BulgedZigzagPieces(130, 701); }, false},
+    {"20000 LWPOLYLINEs of 3 vertices of bulge 1, each closed",
+     [] { return dxf_drawings::BulgedZigzagPieces(20'000, 3); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the

@@ -192,6 +192,13 @@ inline std::string BulgedZigzagPieces(int pieces, int vertices) {
   return Compact(Repeated(one, pieces));
 }
 
+// `halves` LWPOLYLINEs of one half circle each, all the same record from
+// (0, 0) to (99, 0): contour closing joins them two by two, each pair into
+// a closed contour, and smoothing then makes a curve of every one.
+inline std::string HalfCircles(int halves) {
+  return Compact(Repeated("0\nLWPOLYLINE\n90\n2\n10\n0\n42\n1\n10\n99\n", halves));
+}
+
 // `pieces` LWPOLYLINEs of `vertices` vertices 99 apart along x, every one
 // with bulge 1, each starting where the one before ends: contour closing
 // chains them all into one.
