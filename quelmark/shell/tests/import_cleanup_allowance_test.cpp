@@ -116,6 +116,30 @@ TEST_F(ImportCleanupAllowanceTest, BeyondTheAllowanceTheContoursStayAsReadAndThe
   }
 }
 
+// The reading and the clean-up count against one allowance: what the
+// read held beyond the drawing it brought (the Chinese texts, until each
+// was turned into its glyphs) is the heap's still when the clean-up
+// starts. An allowance of the drawing and that much, but for a point,
+// leaves the clean-up no room: every contour comes in as read, and the
+// import says so. The clean-up used to count from the drawing alone and
+// smoothed glyphs into the room the texts had taken.
+TEST_F(ImportCleanupAllowanceTest, WhatTheReadHeldBesideTheDrawingCountsAgainstTheAllowance) {
+  state_.m_bRDxfFont = true;
+  const std::string path = Write("texts.dxf", dxf_drawings::TallChineseText(2, 200, 1e3));
+  const auto [read_points, read_entities] = AsRead(path);
+  const std::size_t beyond = Doc().m_fileModule.m_report.held_beyond;
+  ASSERT_GT(beyond, std::size_t{1000}) << "the texts, held until converted";
+  const std::size_t drawing = read_points + read_entities * cleanup::kEntityPoints;
+  platform::ScopedValue<std::size_t> lowered(cleanup::cleanup_limits().points_per_mb,
+                                             drawing + beyond - 1);
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(path);
+  EXPECT_EQ(Doc().m_fileModule.m_report.held_beyond, beyond);
+  EXPECT_EQ(PointsInDrawing(), read_points);
+  EXPECT_EQ(Entities(), read_entities);
+  EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr(StoppedText("texts.dxf"))));
+}
+
 // As shipped: the LWPOLYLINE of 70,300 arcs in 773 KB that makes the 14
 // million points a file of a megabyte may make. Its smoothing held 3.8 GB;
 // the clean-up now stops before it holds the smoothing's first copy, and

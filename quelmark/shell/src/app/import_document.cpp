@@ -225,6 +225,7 @@ bool CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::s
   std::error_code size_error;
   const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
   steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
+  steps.read_held_beyond = module.m_report.held_beyond;
   return CleanUpImportedGeometry(module, geometry, steps);
 }
 
