@@ -66,9 +66,10 @@ TEST_F(CleanupBudgetTest, SmoothingStopsAtTheAllowanceAndLeavesTheRestAsTheyAre)
   EXPECT_GE(counting.held(), held_by(unlimited));
   EXPECT_LE(counting.held(), held_by(unlimited) + held_by(unlimited) / 64);
 
-  // Room for the growth of the first two, and the buffers of the third's
-  // smoothing short of what it makes.
-  const std::size_t growth = held_by({unlimited[0], unlimited[1]}) - 2 * (kEntityPoints + 500);
+  // Room for the growth of the first two, the first one's source (freed
+  // with a group of replaced ones, all of them here, when the pass ends),
+  // and the buffers of the third's smoothing short of what it makes.
+  const std::size_t growth = held_by({unlimited[0], unlimited[1]}) - kEntityPoints - 500;
   std::vector<Dw_Drawable*> entities;
   for (const Pts& s : shapes) entities.push_back(detached(s));
   const std::vector<Dw_Drawable*> sources = entities;
