@@ -140,6 +140,33 @@ TEST_F(ImportCleanupAllowanceTest, WhatTheReadHeldBesideTheDrawingCountsAgainstT
   EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr(StoppedText("texts.dxf"))));
 }
 
+// The filter of repeated lines, asked for, counts against the same
+// allowance: 2,000 lines from one origin, each drawn twice, with room for
+// what was read and little more. The filter has not the room for its index
+// of the lines' segments, cuts nothing, and the import says that it
+// filtered only in part; closing and smoothing do not run after it. The
+// filter used to count nothing, whatever it held or did.
+TEST_F(ImportCleanupAllowanceTest, TheFilterOfRepeatedLinesStopsAtTheAllowance) {
+  std::string lines;
+  for (int i = 0; i < 4000; ++i)
+    lines += "0\nLINE\n10\n0\n20\n0\n11\n" + std::to_string(1 + i / 2 % 50) + "\n21\n" +
+             std::to_string(1 + i / 100) + "\n";
+  const std::string path = Write("lines.dxf", dxf_drawings::Compact(lines));
+  const auto [read_points, read_entities] = AsRead(path);
+  ASSERT_EQ(read_entities, 4000);
+  state_.m_bFilterLine = true;
+  const std::size_t drawing = read_points + read_entities * cleanup::kEntityPoints;
+  platform::ScopedValue<std::size_t> lowered(cleanup::cleanup_limits().points_per_mb,
+                                             drawing + drawing / 8);
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(path);
+  EXPECT_EQ(Entities(), read_entities);
+  EXPECT_EQ(PointsInDrawing(), read_points);
+  EXPECT_THAT(boxes.Texts(),
+              ElementsAre(HasSubstr("The repeated lines of \"lines.dxf\" were filtered out only in "
+                                    "part")));
+}
+
 // As shipped: the LWPOLYLINE of 70,300 arcs in 773 KB that makes the 14
 // million points a file of a megabyte may make. Its smoothing held 3.8 GB;
 // the clean-up now stops before it holds the smoothing's first copy, and

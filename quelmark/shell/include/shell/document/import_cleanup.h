@@ -28,15 +28,19 @@ struct ImportCleanup {
 // Smoothing coefficient of imported contours.
 inline constexpr double kImportSmoothing = 0.12;
 
+// How a clean-up ended: over everything it was asked to do, or stopped at
+// the allowance in the filter of repeated lines, or in closing or smoothing.
+enum class CleanupEnd { kWhole, kFilteredInPart, kContoursInPart };
+
 // Runs the chosen passes in their order (filter, close, smooth) over
 // `geometry`. After each pass the entities it made join the list and the
 // ones it replaced leave it and are deleted, so `geometry` always holds what
 // is to be added. The passes count what they hold and do against the
 // allowance as they go, on top of the geometry and of what the read held
-// beyond it; past it they stop, and the contours they had not reached stay
-// as read. False when they stopped so.
-bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
-                             const ImportCleanup& steps);
+// beyond it; past it they stop, and what they had not reached stays as
+// read (no pass after the one that stopped runs).
+CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+                                   const ImportCleanup& steps);
 
 // A DXF drawing's unit: 1 inches and 2 centimetres become millimetres,
 // scaled about the centre of the geometry's extents; 0 and any other value
