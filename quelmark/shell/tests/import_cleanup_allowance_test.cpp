@@ -147,11 +147,7 @@ TEST_F(ImportCleanupAllowanceTest, WhatTheReadHeldBesideTheDrawingCountsAgainstT
 // filtered only in part; closing and smoothing do not run after it. The
 // filter used to count nothing, whatever it held or did.
 TEST_F(ImportCleanupAllowanceTest, TheFilterOfRepeatedLinesStopsAtTheAllowance) {
-  std::string lines;
-  for (int i = 0; i < 4000; ++i)
-    lines += "0\nLINE\n10\n0\n20\n0\n11\n" + std::to_string(1 + i / 2 % 50) + "\n21\n" +
-             std::to_string(1 + i / 100) + "\n";
-  const std::string path = Write("lines.dxf", dxf_drawings::Compact(lines));
+  const std::string path = Write("lines.dxf", dxf_drawings::LinesFromOneOrigin(4000, 2));
   const auto [read_points, read_entities] = AsRead(path);
   ASSERT_EQ(read_entities, 4000);
   state_.m_bFilterLine = true;
