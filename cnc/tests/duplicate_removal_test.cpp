@@ -22,6 +22,16 @@ class DuplicateRemoval : public CleanupTest {
     CleanupTest::SetUp();
     module.m_dFilterTol = 0.2;
   }
+  // The filter within a budget; the pool takes over what it made.
+  long filter(const std::vector<Dw_Drawable*>& in, cleanup::CleanupBudget& budget,
+              cleanup::PassOutput& out) {
+    const long found = cleanup::filter_duplicates(module, in, out, budget);
+    Gk_Void_List added, removed;
+    for (Dw_Drawable* e : out.added) added.add(e);
+    for (Dw_Drawable* e : out.removed) removed.add(e);
+    pool.adopt_made(added, removed);
+    return found;
+  }
   // The new contours, in order.
   static std::vector<Pts> contours(const std::vector<Dw_Drawable*>& list) {
     std::vector<Pts> out;
@@ -377,11 +387,7 @@ TEST_F(DuplicateRemoval, LinesSharingAPointCostTheFilterWhatItFinds) {
     }
     cleanup::CleanupBudget budget;
     cleanup::PassOutput out;
-    const long found = cleanup::filter_duplicates(module, lines, out, budget);
-    Gk_Void_List added, removed;
-    for (Dw_Drawable* e : out.added) added.add(e);
-    for (Dw_Drawable* e : out.removed) removed.add(e);
-    pool.adopt_made(added, removed);
+    const long found = filter(lines, budget, out);
     EXPECT_TRUE(out.added.empty());
     EXPECT_EQ(found, c.repeated ? kLines / 2 : 0);
     EXPECT_EQ(out.removed.size(), c.repeated ? std::size_t{kLines / 2} : 0u);
@@ -403,11 +409,7 @@ TEST_F(DuplicateRemoval, StopsAtTheAllowanceAndLeavesTheRestAsTheyAre) {
   const auto run = [&](const cleanup::CleanupAllowance& allowance) {
     cleanup::CleanupBudget budget(allowance);
     cleanup::PassOutput out;
-    const long found = cleanup::filter_duplicates(module, in, out, budget);
-    Gk_Void_List added, removed;
-    for (Dw_Drawable* e : out.added) added.add(e);
-    for (Dw_Drawable* e : out.removed) removed.add(e);
-    pool.adopt_made(added, removed);
+    const long found = filter(in, budget, out);
     return std::make_tuple(found, out.removed, budget.passed());
   };
   // Unlimited: the later two copies of A-B-C-D go (the later curve loses).
