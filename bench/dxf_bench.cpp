@@ -426,13 +426,20 @@ const Large kLarge[] = {
                                           PolylineBlock(100, 28));
      },
      true},
+    {"20000 half circles, the same LWPOLYLINE each, closing into 10000 contours",
+     [] { return dxf_drawings::HalfCircles(20'000); }, false},
+    {"16000 such half circles", [] { return dxf_drawings::HalfCircles(16'000); }, false},
+    {"29000 such half circles", [] { return dxf_drawings::HalfCircles(29'000); }, false},
+    {"20000 LWPOLYLINEs of 3 vertices of bulge 1, each closed",
+     [] { return dxf_drawings::BulgedZigzagPieces(20'000, 3); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the
 // options as shipped and the allowance of a file of `bytes`: the entities
 // out of the drawing, closed and smoothed, and back. False when the
 // clean-up stopped at its allowance.
-bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes) {
+bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes,
+                      bool filter = false) {
   Dw_Object_List& entities = op.drawing()->object_list();
   op.clear_selectlist(false);
   g_temp_list.clear();
@@ -442,10 +449,12 @@ bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes) 
     geometry.push_back(static_cast<Dw_Drawable*>(o));
   }
   ImportCleanup steps;
+  steps.filter = filter;
   steps.close = true;
   steps.smooth = true;
   steps.allowance = cleanup::CleanupAllowanceFor(bytes);
-  const bool whole = CleanUpImportedGeometry(module, geometry, steps);
+  steps.read_held_beyond = module.m_report.held_beyond;
+  const bool whole = CleanUpImportedGeometry(module, geometry, steps) == CleanupEnd::kWhole;
   for (Dw_Drawable* e : geometry) op.drawing()->add_object(e);
   return whole;
 }
@@ -464,6 +473,27 @@ void BM_DxfLargeEntity(benchmark::State& state) {
 }
 BENCHMARK(BM_DxfLargeEntity)
     ->ArgsProduct({benchmark::CreateDenseRange(0, std::size(kLarge) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+// The filter of repeated lines, off as shipped, asked for on top of the
+// clean-up as shipped: lines drawn from one origin (a file of a megabyte),
+// each once and each twice over, which the filter's searches meet at every
+// line.
+void BM_DxfFilterOfRepeatedLines(benchmark::State& state) {
+  const int copies = static_cast<int>(state.range(0));
+  state.SetLabel("42000 LINEs from one origin" +
+                 std::string(copies > 1 ? ", each drawn twice" : "") +
+                 ", filtered and cleaned up as shipped");
+  const std::string bytes = dxf_drawings::LinesFromOneOrigin(42'000, copies);
+  ImportMeasured(state, bytes, false, [&bytes](CFileModule& module, Dw_Operation& op) {
+    return module.m_report.ok() && CleanUpAsShipped(module, op, bytes.size(), true);
+  });
+}
+BENCHMARK(BM_DxfFilterOfRepeatedLines)
+    ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);

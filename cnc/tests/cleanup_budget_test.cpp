@@ -9,6 +9,7 @@
 #include "cleanup_support.h"
 #include "cnc/cleanup/cleanup_budget.h"
 #include "cnc/cleanup/entity_passes.h"
+#include "test_support/child_run.h"
 
 namespace {
 
@@ -65,9 +66,10 @@ TEST_F(CleanupBudgetTest, SmoothingStopsAtTheAllowanceAndLeavesTheRestAsTheyAre)
   EXPECT_GE(counting.held(), held_by(unlimited));
   EXPECT_LE(counting.held(), held_by(unlimited) + held_by(unlimited) / 64);
 
-  // Room for the growth of the first two, and the buffers of the third's
-  // smoothing short of what it makes.
-  const std::size_t growth = held_by({unlimited[0], unlimited[1]}) - 2 * (kEntityPoints + 500);
+  // Room for the growth of the first two, the first one's source (freed
+  // with a group of replaced ones, all of them here, when the pass ends),
+  // and the buffers of the third's smoothing short of what it makes.
+  const std::size_t growth = held_by({unlimited[0], unlimited[1]}) - kEntityPoints - 500;
   std::vector<Dw_Drawable*> entities;
   for (const Pts& s : shapes) entities.push_back(detached(s));
   const std::vector<Dw_Drawable*> sources = entities;
@@ -90,6 +92,44 @@ TEST_F(CleanupBudgetTest, SmoothingStopsAtTheAllowanceAndLeavesTheRestAsTheyAre)
     SCOPED_TRACE(i);
     EXPECT_TRUE(same_points(contour_points(entities[kArcs - 2 + i]), contour_points(unlimited[i])));
   }
+}
+
+// What the process grows by while smoothing is what the budget counted:
+// closed contours of 400 points made one after the other, each polyline's
+// object beside its points, as closing makes the chains of an import,
+// become outlines of about four times their points. Freed one by one as
+// each outline was made, every source's object was taken again by the
+// next outline's, and the room of its points stayed between live objects,
+// too small for any outline: the process grew by a quarter more than the
+// budget held at its most. Measured by resident memory, in a child of its
+// own (not under the sanitizers, whose heap is another).
+TEST_F(CleanupBudgetTest, TheMemoryASmoothingTakesIsWhatItsBudgetCounted) {
+  if (test_support::kSanitized) GTEST_SKIP() << "the sanitizers' heap keeps what is freed";
+  using test_support::child_run_detail::StatusKiB;
+  constexpr std::size_t kContours = 4000;
+  // There along a half circle of radius 49.5 and back, as two halves of a
+  // bulged polyline joined: 0.78 apart, smoothing makes about four of each.
+  Pts there_and_back = arc(200, 49.5, std::numbers::pi, 0, 49.5);
+  for (int i = 198; i >= 0; --i) there_and_back.push_back(there_and_back[i]);
+  const test_support::ChildRun run = test_support::RunInChild(
+      [&] {
+        const long before = StatusKiB("VmRSS:");
+        std::vector<Dw_Drawable*> contours;
+        contours.reserve(kContours);
+        for (std::size_t i = 0; i < kContours; ++i) contours.push_back(detached(there_and_back));
+        CleanupBudget budget;
+        budget.Hold(held_by(contours));
+        cleanup::smooth_contours_in_place(module, contours, 0.12, budget);
+        const bool smoothed = contours.size() == kContours &&
+                              contour_points(contours[0]).size() > 3 * there_and_back.size();
+        const double grown = static_cast<double>(StatusKiB("VmHWM:") - before) * 1024.0;
+        const double counted = static_cast<double>(budget.peak() * sizeof(Gk_Pt));
+        std::fprintf(stderr, "grown %.0f MB for %.0f MB counted\n", grown / 1e6, counted / 1e6);
+        return smoothed && grown < counted * 1.1;
+      },
+      {600.0, 0});
+  ASSERT_TRUE(run.finished);
+  EXPECT_TRUE(run.answer);
 }
 
 // Open arcs end to end, which the first pass chains into one: a budget

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <tuple>
 
 #include "cadcore/curves/point_entity.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cleanup_support.h"
+#include "cnc/cleanup/cleanup_budget.h"
+#include "cnc/cleanup/entity_passes.h"
 
 namespace {
 
@@ -18,6 +21,16 @@ class DuplicateRemoval : public CleanupTest {
   void SetUp() override {
     CleanupTest::SetUp();
     module.m_dFilterTol = 0.2;
+  }
+  // The filter within a budget; the pool takes over what it made.
+  long filter(const std::vector<Dw_Drawable*>& in, cleanup::CleanupBudget& budget,
+              cleanup::PassOutput& out) {
+    const long found = cleanup::filter_duplicates(module, in, out, budget);
+    Gk_Void_List added, removed;
+    for (Dw_Drawable* e : out.added) added.add(e);
+    for (Dw_Drawable* e : out.removed) removed.add(e);
+    pool.adopt_made(added, removed);
+    return found;
   }
   // The new contours, in order.
   static std::vector<Pts> contours(const std::vector<Dw_Drawable*>& list) {
@@ -341,6 +354,83 @@ TEST_F(DuplicateRemoval, TheIndexedSearchesAnswerWhatTheScansFind) {
       EXPECT_TRUE(same_curve(got.removed[i], in, want.removed[i])) << "removed " << i;
     if (HasFailure()) break;
   }
+}
+
+// The filter's cost is bounded by what it finds: a search from a vertex
+// looks only at segments whose two ends both lie near the segment walked,
+// never at every segment that shares a point with it. 42,000 lines drawn
+// from one origin (a file of under a megabyte) made each search look at
+// every later line there, some 880 million looks. Counted as the budget
+// counts them: each vertex taken in and walked, each look.
+TEST_F(DuplicateRemoval, LinesSharingAPointCostTheFilterWhatItFinds) {
+  constexpr int kLines = 42'000;
+  const Gk_Pt origin = P(0, 0);
+  struct Case {
+    const char* what;
+    Gk_Pt (*end)(int);  // the far end of line i
+    bool repeated;      // every line drawn twice, the second reversed
+  };
+  const Case cases[] = {
+      {"lines from one origin", [](int i) { return P(1 + i % 200, 1 + i / 200); }, false},
+      {"a star through the origin, its halves alike",
+       [](int i) { return i % 2 == 0 ? P(1 + i, 0.5 * i) : P(-i, -0.5 * (i - 1)); }, false},
+      {"lines from one origin, each drawn twice",
+       [](int i) { return P(1 + (i / 2) % 200, 1 + i / 400); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Dw_Drawable*> lines;
+    for (int i = 0; i < kLines; ++i) {
+      const Gk_Pt far = c.end(i);
+      lines.push_back(
+          pool.polyline(c.repeated && i % 2 == 1 ? Pts{far, origin} : Pts{origin, far}));
+    }
+    cleanup::CleanupBudget budget;
+    cleanup::PassOutput out;
+    const long found = filter(lines, budget, out);
+    EXPECT_TRUE(out.added.empty());
+    EXPECT_EQ(found, c.repeated ? kLines / 2 : 0);
+    EXPECT_EQ(out.removed.size(), c.repeated ? std::size_t{kLines / 2} : 0u);
+    EXPECT_LT(budget.work(), std::size_t{10} * 2 * kLines);
+  }
+}
+
+// Within an allowance: without the room for its index the filter cuts
+// nothing, and without the work for every curve it stops where the work
+// runs out; the curves not reached stay as they were, and what it cut
+// before stays cut.
+TEST_F(DuplicateRemoval, StopsAtTheAllowanceAndLeavesTheRestAsTheyAre) {
+  const Gk_Pt A = P(0, 0), B = P(1, 0), C = P(2, 0), D = P(3, 0);
+  std::vector<Dw_Drawable*> in;
+  for (int i = 0; i < 3; ++i) {
+    in.push_back(pool.polyline({A, B, C, D}));
+    in.push_back(pool.polyline({P(10 * i, 5), P(10 * i + 1, 5)}));
+  }
+  const auto run = [&](const cleanup::CleanupAllowance& allowance) {
+    cleanup::CleanupBudget budget(allowance);
+    cleanup::PassOutput out;
+    const long found = filter(in, budget, out);
+    return std::make_tuple(found, out.removed, budget.passed());
+  };
+  // Unlimited: the later two copies of A-B-C-D go (the later curve loses).
+  const auto [all, all_removed, all_passed] = run({~std::size_t{0}, ~std::size_t{0}});
+  EXPECT_EQ(all, 6);
+  EXPECT_EQ(all_removed, (std::vector<Dw_Drawable*>{in[4], in[2]}));
+  EXPECT_FALSE(all_passed);
+  // No room for the index: nothing is cut.
+  const auto [none, none_removed, none_passed] = run({10, ~std::size_t{0}});
+  EXPECT_EQ(none, 0);
+  EXPECT_TRUE(none_removed.empty());
+  EXPECT_TRUE(none_passed);
+  // Work for the index and the first two walks only (the later curves
+  // come first): the vertices of the six curves taken in, the last short
+  // line's two, the last copy's four, a look or two and the three it
+  // follows along an earlier copy. That copy goes; the others stay.
+  const std::size_t intake = 3 * 4 + 3 * 2;
+  const auto [some, some_removed, some_passed] = run({~std::size_t{0}, intake + 2 + 4 + 2 + 3});
+  EXPECT_TRUE(some_passed);
+  EXPECT_EQ(some_removed, (std::vector<Dw_Drawable*>{in[4]}));
+  EXPECT_EQ(some, 3);
 }
 
 }  // namespace

@@ -192,6 +192,27 @@ inline std::string BulgedZigzagPieces(int pieces, int vertices) {
   return Compact(Repeated(one, pieces));
 }
 
+// `halves` LWPOLYLINEs of one half circle each, all the same record from
+// (0, 0) to (99, 0): contour closing joins them two by two, each pair into
+// a closed contour, and smoothing then makes a curve of every one.
+inline std::string HalfCircles(int halves) {
+  return Compact(Repeated("0\nLWPOLYLINE\n90\n2\n10\n0\n42\n1\n10\n99\n", halves));
+}
+
+// `lines` LINEs from the origin (their start left out, as it may be), each
+// drawn `copies` times in a row, to points of a grid 200 wide: about 21
+// bytes a line.
+inline std::string LinesFromOneOrigin(int lines, int copies = 1) {
+  std::string out;
+  out.reserve(21 * static_cast<std::size_t>(lines));
+  for (int i = 0; i < lines; ++i) {
+    const int end = i / copies;
+    out += "0\nLINE\n11\n" + std::to_string(1 + end % 200) + "\n21\n" +
+           std::to_string(1 + end / 200) + "\n";
+  }
+  return Compact(out);
+}
+
 // `pieces` LWPOLYLINEs of `vertices` vertices 99 apart along x, every one
 // with bulge 1, each starting where the one before ends: contour closing
 // chains them all into one.

@@ -35,6 +35,7 @@ bool BudgetCounter::Take(std::size_t entities, std::size_t points) {
   if (exceeded_) return false;
   entities_ = SaturatingAdd(entities_, entities);
   points_ = SaturatingAdd(points_, points);
+  peak_points_ = std::max(peak_points_, points_);
   if (entities_ <= budget_.entities && points_ <= budget_.points) return true;
   exceeded_ = true;
   points_passed_ = entities_ <= budget_.entities;

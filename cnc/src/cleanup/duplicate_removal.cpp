@@ -8,7 +8,8 @@
 
 #include "cadcore/curves/geom.h"
 #include "cleanup/made_entities.h"
-#include "cleanup/near_point_index.h"
+#include "cleanup/near_segment_index.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/void_list.h"
 
@@ -19,7 +20,10 @@ namespace {
 constexpr double kLeastFilterTol = 0.0001;
 constexpr double kSameVertexTol = 1e-6;  // vertex identity in the retrace test
 constexpr double kClosedGap = 0.01;     // ends of a closed candidate
+// A segment's id: its curve's number, its first vertex, and whether it
+// runs backwards from that vertex (0, asked first) or forwards (1).
 constexpr int kVertexBits = 32;
+constexpr int kCurveShift = kVertexBits + 1;
 
 bool same_vertex(const Gk_Pt& a, const Gk_Pt& b) {
   return near_square(a, b, kSameVertexTol);
@@ -82,28 +86,23 @@ struct Candidate {
 
 class OverlapWalker {
  public:
-  OverlapWalker(std::vector<WorkItem> work, double tol, OutputLists& out)
-      : work_(std::move(work)), tol_(tol), out_(out), index_(tol, extent()) {
-    for (const WorkItem& w : work_) {
-      const Gk_Pt_Set& c = piece_contour(w.entity);
-      const bool closed =
-          c.count() > 2 && std::hypot(c[0].x() - c[c.count() - 1].x(),
-                                      c[0].y() - c[c.count() - 1].y()) < kClosedGap;
-      curves_.push_back(Candidate{c.points(), c.count(), closed});
-      compared_.push_back(0);
-    }
-    std::size_t points = 0;
-    for (const Candidate& c : curves_) points += static_cast<std::size_t>(c.n);
-    index_.reserve(points);
-    for (std::size_t i = 0; i < work_.size(); ++i) put(i);
-  }
+  OverlapWalker(std::vector<WorkItem> work, double tol, OutputLists& out, CleanupBudget& budget)
+      : work_(std::move(work)), tol_(tol), out_(out), budget_(budget), index_(tol, extent()) {}
+  ~OverlapWalker() { budget_.Give(held_); }
+  OverlapWalker(const OverlapWalker&) = delete;
+  OverlapWalker& operator=(const OverlapWalker&) = delete;
 
   long run() {
-    for (std::size_t i = 0; i < work_.size(); ++i) {
+    std::size_t i = take_in() ? 0 : work_.size();
+    for (; i < work_.size() && !budget_.passed(); ++i) {
       // Only later curves are compared against.
-      index_.drop_below(static_cast<std::int64_t>(i + 1) << kVertexBits);
+      index_.drop_below(static_cast<std::int64_t>(i + 1) << kCurveShift);
       walk(i);
     }
+    // Past the budget the curves not reached stay as they are, and what
+    // the retrace made of them stands.
+    for (std::size_t j = i; j < work_.size(); ++j)
+      if (work_[j].temporary) out_.add(work_[j].entity);
     return count_;
   }
 
@@ -127,40 +126,79 @@ class OverlapWalker {
     return e;
   }
 
+  // The curves' segments into the index, its room and the curves' notes
+  // counted first (held until the walks end); false, with nothing
+  // indexed, when the budget has not the room or the work.
+  bool take_in() {
+    std::size_t points = 0;
+    for (const WorkItem& w : work_)
+      points += static_cast<std::size_t>(piece_contour(w.entity).count());
+    const std::size_t segments = 2 * points;
+    const std::size_t room =
+        PointsOfBytes(NearSegmentIndex::bytes_for(segments) +
+                      work_.size() * (sizeof(Candidate) + sizeof(char) + sizeof(WorkItem)));
+    if (!budget_.Work(points) || !budget_.Take(room)) return false;
+    held_ = room;
+    curves_.reserve(work_.size());
+    compared_.assign(work_.size(), 0);
+    for (const WorkItem& w : work_) {
+      const Gk_Pt_Set& c = piece_contour(w.entity);
+      const bool closed = c.count() > 2 && std::hypot(c[0].x() - c[c.count() - 1].x(),
+                                                      c[0].y() - c[c.count() - 1].y()) < kClosedGap;
+      curves_.push_back(Candidate{c.points(), c.count(), closed});
+    }
+    index_.reserve(segments);
+    for (std::size_t i = 0; i < work_.size(); ++i) put(i);
+    return true;
+  }
+
+  static std::int64_t segment_id(std::size_t curve, int vertex, bool forwards) {
+    return (static_cast<std::int64_t>(curve) << kCurveShift) |
+           (static_cast<std::int64_t>(vertex) << 1) | (forwards ? 1 : 0);
+  }
+
+  // Each vertex's segments to the vertex before and after it.
   void put(std::size_t i) {
     const Candidate& c = curves_[i];
-    for (int v = 0; v < c.n; ++v) index_.insert(c.p[v], (static_cast<std::int64_t>(i) << kVertexBits) | v);
+    for (int v = 0; v < c.n; ++v) {
+      if (const int back = c.before(v); back >= 0)
+        index_.insert(c.p[v], c.p[back], segment_id(i, v, false));
+      if (const int ahead = c.after(v); ahead >= 0)
+        index_.insert(c.p[v], c.p[ahead], segment_id(i, v, true));
+    }
   }
 
   // The first (candidate, vertex), in work-list and vertex order, that
   // meets p[d] and whose neighbour meets p[d + 1]: backwards first.
   bool find(const Gk_Pt* p, int d, Match& m) {
-    const std::int64_t id = index_.first(p[d], 0, [&](std::int64_t key) {
-      const auto i = static_cast<std::size_t>(key >> kVertexBits);
-      const int v = static_cast<int>(key & ((std::int64_t{1} << kVertexBits) - 1));
+    const std::int64_t id = index_.first(p[d], p[d + 1], [&](std::int64_t key) {
+      const auto i = static_cast<std::size_t>(key >> kCurveShift);
+      const int v = static_cast<int>((key >> 1) & ((std::int64_t{1} << kVertexBits) - 1));
+      const bool forwards = (key & 1) != 0;
       const Candidate& c = curves_[i];
+      if (!near_square(p[d], c.p[v], tol_)) return false;
+      // A candidate looked at has its closed mark set from its ends.
       if (compared_[i] == 0) {
         compared_[i] = 1;
         static_cast<Dw_Geom*>(work_[i].entity)->SetClosed();
       }
-      const int back = c.before(v);
-      if (back >= 0 && near_square(p[d + 1], c.p[back], tol_)) {
-        m = Match{i, back, true};
-        return true;
-      }
-      const int ahead = c.after(v);
-      if (ahead >= 0 && near_square(p[d + 1], c.p[ahead], tol_)) {
-        m = Match{i, ahead, false};
-        return true;
-      }
-      return false;
+      const int next = forwards ? c.after(v) : c.before(v);
+      if (!near_square(p[d + 1], c.p[next], tol_)) return false;
+      m = Match{i, next, !forwards};
+      return true;
     });
+    budget_.Work(index_.take_looked());
     return id >= 0;
   }
 
-  void emit(std::vector<Gk_Pt>& run, Dw_Drawable* source) {
-    if (run.size() >= 2) out_.add(make_lines(run, source, Slots::kCopy));
+  // A piece of w that stays, made now; false when the budget has not the
+  // room for it.
+  bool emit(std::vector<Gk_Pt>& run, Dw_Drawable* source, std::vector<Dw_Drawable*>& pieces) {
+    const std::size_t n = run.size();
+    const bool room = n < 2 || budget_.Take(n + kEntityPoints);
+    if (n >= 2 && room) pieces.push_back(make_lines(run, source, Slots::kCopy));
     run.clear();
+    return room;
   }
 
   void walk(std::size_t i) {
@@ -168,10 +206,19 @@ class OverlapWalker {
     const Candidate& self = curves_[i];
     const Gk_Pt* p = self.p;
     const int n = self.n;
+    // The run in hand never holds more than the curve's points.
+    if (!budget_.Work(static_cast<std::size_t>(n)) || !budget_.Take(static_cast<std::size_t>(n))) {
+      if (w.temporary) out_.add(w.entity);
+      return;
+    }
     std::vector<Gk_Pt> run;
+    run.reserve(static_cast<std::size_t>(n));
+    std::vector<Dw_Drawable*> pieces;
     bool cut = false;
+    bool room = true;
+    long found = 0;
     int d = 0;
-    for (;;) {
+    while (room) {
       run.push_back(p[d]);
       if (d == n - 1) break;
       Match m{};
@@ -182,21 +229,34 @@ class OverlapWalker {
       // The segments d, d + 1 coincide; follow the candidate as far as
       // w's vertices keep meeting its vertices.
       const Candidate& c = curves_[m.curve];
-      ++count_;
+      ++found;
       int k = d + 1;
       for (int at = m.vertex; k + 1 < n;) {
         const int next = m.backwards ? c.before(at) : c.after(at);
         if (next < 0 || !walk_near(p[k + 1], c.p[next], tol_)) break;
-        ++count_;
+        ++found;
         ++k;
         at = next;
       }
-      emit(run, w.entity);
+      if (!budget_.Work(static_cast<std::size_t>(k - d))) room = false;
+      if (!emit(run, w.entity, pieces)) room = false;
       cut = true;
       d = k;  // resume at the last coinciding vertex
     }
+    if (cut && room) room = emit(run, w.entity, pieces);
+    budget_.Give(static_cast<std::size_t>(n));
+    if (!room) {
+      // Past the budget the curve stays whole: the pieces made of it go.
+      for (Dw_Drawable* piece : pieces) {
+        budget_.Give(static_cast<std::size_t>(piece_contour(piece).count()) + kEntityPoints);
+        delete piece;
+      }
+      if (w.temporary) out_.add(w.entity);
+      return;
+    }
+    count_ += found;
+    for (Dw_Drawable* piece : pieces) out_.add(piece);
     if (cut) {
-      emit(run, w.entity);
       if (w.temporary)
         out_.free_later(w.entity);
       else
@@ -209,9 +269,11 @@ class OverlapWalker {
   std::vector<WorkItem> work_;
   double tol_;
   OutputLists& out_;
-  NearPointIndex index_;
+  CleanupBudget& budget_;
+  NearSegmentIndex index_;
   std::vector<Candidate> curves_;
   std::vector<char> compared_;
+  std::size_t held_ = 0;  // the room of the index and the notes
   long count_ = 0;
 };
 
@@ -219,19 +281,23 @@ class OverlapWalker {
 
 }  // namespace cleanup
 
-long CFileModule::Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed) {
-  using namespace cleanup;
-  if (input.is_empty()) return 0;
-  if (!(m_dFilterTol >= kLeastFilterTol)) m_dFilterTol = kLeastFilterTol;
+long cleanup::filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                                PassOutput& result, CleanupBudget& budget) {
+  if (input.empty()) return 0;
+  if (!(module.m_dFilterTol >= kLeastFilterTol)) module.m_dFilterTol = kLeastFilterTol;
   OutputLists out;
   std::vector<WorkItem> work;
-  for (Gk_Void_Node* node = input.head(); node != nullptr; node = node->next()) {
-    auto* e = static_cast<Dw_Drawable*>(node->entity());
+  for (Dw_Drawable* e : input) {
     const Gk_Pt_Set* c = filter_contour(e);
     if (c == nullptr) continue;
     int from = 0;
     int to = 0;
-    if (!retrace_cut(c->points(), c->count(), from, to)) {
+    if (budget.passed() || !retrace_cut(c->points(), c->count(), from, to)) {
+      work.push_back(WorkItem{e, false});
+      continue;
+    }
+    // A retrace the budget has not the room for stays as it is.
+    if (!budget.Take(PointsWorth(1, static_cast<std::size_t>(to - from + 1)))) {
       work.push_back(WorkItem{e, false});
       continue;
     }
@@ -242,7 +308,21 @@ long CFileModule::Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_
   // Each went to the front of the work list: later curves come first, so
   // of two overlapping curves the later one loses the shared stretch.
   std::reverse(work.begin(), work.end());
-  const long cut = OverlapWalker(std::move(work), m_dFilterTol, out).run();
-  out.finish(added, removed);
+  const long cut = OverlapWalker(std::move(work), module.m_dFilterTol, out, budget).run();
+  out.finish(result.added, result.removed);
+  return cut;
+}
+
+long cleanup::filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                                PassOutput& result) {
+  CleanupBudget unlimited;
+  return filter_duplicates(module, input, result, unlimited);
+}
+
+long CFileModule::Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed) {
+  long cut = 0;
+  cleanup::run_on_lists(input, added, removed, [&](const auto& in, cleanup::PassOutput& out) {
+    cut = cleanup::filter_duplicates(*this, in, out);
+  });
   return cut;
 }

@@ -1,65 +1,13 @@
 #include "cleanup/near_point_index.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <limits>
 #include <tuple>
 
 namespace cleanup {
 
-namespace {
-
-// Cell numbers stay within ±2^62, so that a span never overflows.
-constexpr double kCellLimit = 4.6e18;
-
-std::uint64_t mix(std::uint64_t v) {
-  v += 0x9E3779B97F4A7C15ULL;
-  v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  v = (v ^ (v >> 27)) * 0x94D049BB133111EBULL;
-  return v ^ (v >> 31);
-}
-
-// std::nextafter towards -inf and +inf, without the call: a query asks for
-// four of them.
-double next_down(double v) {
-  if (v != v || v == -std::numeric_limits<double>::infinity()) return v;
-  if (v == 0.0) return -std::numeric_limits<double>::denorm_min();
-  const auto bits = std::bit_cast<std::uint64_t>(v);
-  return std::bit_cast<double>(v > 0.0 ? bits - 1 : bits + 1);
-}
-
-double next_up(double v) {
-  return -next_down(-v);
-}
-
-}  // namespace
-
 NearPointIndex::NearPointIndex(double tol, double extent)
-    : tol_(tol), size_(2 * tol), active_(tol > 0.0 && std::isfinite(tol)) {
-  // Cells of twice the tolerance: a query's square of side 2 tol meets two
-  // cells each way (three only where it touches a cell border).
-  // A coordinate of size `extent` divided by the cell side stays below
-  // 1e12, and a rounding error of a coordinate stays far below one cell.
-  if (std::isfinite(extent)) size_ = std::max(size_, std::fabs(extent) * 1e-12);
-}
-
-std::int64_t NearPointIndex::cell_of(double v) const {
-  const double c = std::floor(v / size_);
-  return static_cast<std::int64_t>(std::clamp(c, -kCellLimit, kCellLimit));
-}
-
-NearPointIndex::Span NearPointIndex::span_of(double v) const {
-  // Every q with |q - v| < tol lies in [lo, hi]; one step outwards past the
-  // rounded bounds keeps a point just inside the tolerance.
-  const double lo = next_down(v - tol_);
-  const double hi = next_up(v + tol_);
-  Span s{cell_of(lo), cell_of(hi)};
-  // The side is at least 2 tol, so a span holds at most three cells; more
-  // would mean a broken cell side.
-  if (s.hi - s.lo >= kMaxSpan) s.hi = s.lo + kMaxSpan - 1;
-  return s;
-}
+    : grid_(tol, extent), tol_(tol), active_(grid_.active()) {}
 
 void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
   if (!active_ || !finite_xy(p)) return;
@@ -68,9 +16,9 @@ void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
 }
 
 std::size_t NearPointIndex::slot_of(const Key& k) const {
-  const std::uint64_t h =
-      mix(static_cast<std::uint64_t>(k.cx) ^
-          mix(static_cast<std::uint64_t>(k.cy) ^ mix(static_cast<std::uint64_t>(k.group))));
+  const std::uint64_t h = mix_bits(
+      static_cast<std::uint64_t>(k.cx) ^
+      mix_bits(static_cast<std::uint64_t>(k.cy) ^ mix_bits(static_cast<std::uint64_t>(k.group))));
   return static_cast<std::size_t>(h) & (table_.size() - 1);
 }
 
@@ -145,16 +93,16 @@ void NearPointIndex::prefetch(const Gk_Pt& p, int group) {
   if (!active_ || !finite_xy(p)) return;
   seal();
   if (table_.empty()) return;
-  const Span sx = span_of(p.x());
-  const Span sy = span_of(p.y());
+  const Span sx = grid_.span_of(p.x());
+  const Span sy = grid_.span_of(p.y());
   for (std::int64_t cx = sx.lo; cx <= sx.hi; ++cx)
     for (std::int64_t cy = sy.lo; cy <= sy.hi; ++cy)
       __builtin_prefetch(&table_[slot_of(Key{cx, cy, group})]);
 }
 
 int NearPointIndex::cells_around(const Gk_Pt& p, int group, Cell** out) {
-  const Span sx = span_of(p.x());
-  const Span sy = span_of(p.y());
+  const Span sx = grid_.span_of(p.x());
+  const Span sy = grid_.span_of(p.y());
   int n = 0;
   for (std::int64_t cx = sx.lo; cx <= sx.hi; ++cx) {
     for (std::int64_t cy = sy.lo; cy <= sy.hi; ++cy) {
@@ -193,8 +141,8 @@ void NearPointIndex::highest_around(std::span<std::int64_t> highest) {
     for (std::size_t i = begin; i < end; ++i) {
       const Entry& e = entries_[i];
       if (e.id < 0 || static_cast<std::uint64_t>(e.id) >= highest.size()) continue;
-      const Span sx = span_of(e.x);
-      const Span sy = span_of(e.y);
+      const Span sx = grid_.span_of(e.x);
+      const Span sy = grid_.span_of(e.y);
       const bool beside =
           sx.lo >= key.cx - 1 && sx.hi <= key.cx + 1 && sy.lo >= key.cy - 1 && sy.hi <= key.cy + 1;
       std::int64_t& h = highest[static_cast<std::size_t>(e.id)];

@@ -21,21 +21,10 @@
 #include <utility>
 #include <vector>
 
+#include "cleanup/cell_grid.h"
 #include "geomkit/values/vectors.h"
 
 namespace cleanup {
-
-// |dx| < tol and |dy| < tol.
-inline bool near_square(const Gk_Pt& a, const Gk_Pt& b, double tol) {
-  const double dx = a.x() - b.x();
-  const double dy = a.y() - b.y();
-  return (dx < 0 ? -dx : dx) < tol && (dy < 0 ? -dy : dy) < tol;
-}
-
-// Both coordinates that matter here are finite numbers.
-inline bool finite_xy(const Gk_Pt& p) {
-  return p.x() - p.x() == 0.0 && p.y() - p.y() == 0.0;
-}
 
 class NearPointIndex {
  public:
@@ -102,15 +91,12 @@ class NearPointIndex {
     std::uint32_t front;       // the first entry not erased (end when none)
     bool used;
   };
-  // The cells a query at p looks at, at most kMaxSpan per axis.
-  static constexpr int kMaxSpan = 4;
-  struct Span {
-    std::int64_t lo, hi;
-  };
+  static constexpr int kMaxSpan = CellGrid::kMaxSpan;
+  using Span = CellGrid::Span;
 
-  std::int64_t cell_of(double v) const;
-  Span span_of(double v) const;
-  Key key_of(const Gk_Pt& p, int group) const { return Key{cell_of(p.x()), cell_of(p.y()), group}; }
+  Key key_of(const Gk_Pt& p, int group) const {
+    return Key{grid_.cell_of(p.x()), grid_.cell_of(p.y()), group};
+  }
   // Sorts the entries and builds the cell table when points came in since.
   void seal();
   // Where a cell's probe starts in the table.
@@ -125,8 +111,8 @@ class NearPointIndex {
       ++c.front;
   }
 
+  CellGrid grid_;
   double tol_;
-  double size_;  // cell side
   bool active_;
   bool sealed_ = true;
   std::int64_t floor_ = std::numeric_limits<std::int64_t>::min();

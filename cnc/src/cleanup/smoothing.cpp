@@ -169,6 +169,46 @@ std::size_t points_of(Dw_Drawable* e) {
   return kEntityPoints + (c != nullptr ? static_cast<std::size_t>(c->count()) : 0);
 }
 
+// The entities a smoothing replaced, freed a group at a time and their
+// points given back then. Freed one by one as each replacement is made,
+// every source's object was taken again at once by the next replacement's
+// object, and the room of the source's points was left between live
+// objects: too small for outlines larger than their sources, it stayed
+// unused (20,000 half circles joined two by two left 90 MB so, and
+// peaked at 472 MB for 357 MB held). A group freed together merges
+// objects and points into stretches the next outlines fit in. A group
+// ends at a number of entities larger than the heap keeps aside for reuse
+// by size (a few of each), or at a number of points, so that it never
+// holds more than a few MB.
+class FreedInGroups {
+ public:
+  explicit FreedInGroups(CleanupBudget& budget) : budget_(budget) { group_.reserve(kEntities); }
+  ~FreedInGroups() { free_group(); }
+  FreedInGroups(const FreedInGroups&) = delete;
+  FreedInGroups& operator=(const FreedInGroups&) = delete;
+
+  void add(Dw_Drawable* e) {
+    group_.push_back(e);
+    points_ += points_of(e);
+    if (group_.size() >= kEntities || points_ >= kPoints) free_group();
+  }
+
+ private:
+  static constexpr std::size_t kEntities = 128;
+  static constexpr std::size_t kPoints = 65'536;
+
+  void free_group() {
+    for (Dw_Drawable* e : group_) delete e;
+    group_.clear();
+    budget_.Give(points_);
+    points_ = 0;
+  }
+
+  CleanupBudget& budget_;
+  std::vector<Dw_Drawable*> group_;
+  std::size_t points_ = 0;
+};
+
 }  // namespace
 
 }  // namespace cleanup
@@ -211,6 +251,7 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
   std::vector<Dw_Drawable*> made;
   made.reserve(entities.size());
   std::size_t kept = 0;
+  FreedInGroups replaced(budget);
   for (std::size_t i = 0; i < entities.size(); ++i) {
     prefetch_entities(entities, i);
     Dw_Drawable* e = entities[i];
@@ -223,9 +264,8 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
       entities[kept++] = e;
       continue;
     }
-    // Freed while it is still in the cache; its replacement owes it nothing.
-    budget.Give(points_of(e));
-    delete e;
+    // Its replacement owes it nothing.
+    replaced.add(e);
     if (kind == Smoothed::kBlock)
       blocks.push_back(s);
     else if (s != nullptr)

@@ -47,6 +47,9 @@ class DxfImport {
   }
 
   void Run();
+  // What the import held at its most beyond what it holds now, by its
+  // count: the texts and splines the reader built, converted since.
+  std::size_t held_beyond() const { return budget_.peak_points() - budget_.points(); }
 
  private:
   bool Expand(std::vector<std::unique_ptr<Dw_Drawable>>& expanded);
@@ -172,10 +175,12 @@ long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool rea
     module.m_report = reader.report();
     return 1;
   }
-  DxfImport(module, scope, reader, abort, keep_axes, with_texts).Run();
+  DxfImport import(module, scope, reader, abort, keep_axes, with_texts);
+  import.Run();
   g_temp_list.clear();
   // Imported whole, as far as the file went: a file cut short says so.
   if (module.m_report.ok() && reader.cut_short()) module.m_report = reader.report();
+  module.m_report.held_beyond = import.held_beyond();
   return 1;
 }
 

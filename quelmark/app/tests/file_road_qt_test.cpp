@@ -24,6 +24,8 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
+#include "cnc/cleanup/cleanup_budget.h"
+#include "platform/base/scoped_value.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
@@ -38,6 +40,8 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/frame/recent_files.h"
+#include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
 #include "view/view/quelmark_view.h"
 
@@ -131,6 +135,58 @@ TEST_F(FileRoadOnQt, ImportSaveNewAndOpenThroughTheFileMenu) {
   EXPECT_EQ(ui.Unused(), 0);
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_reopened_job_file.png"));
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// The import option that filters repeated lines, through the file menu: a
+// drawing of ten lines from one origin, each drawn twice, comes in as ten.
+// With an allowance too small for the filter's index (a file of a few
+// hundred bytes gets a megabyte's allowance, so it is lowered here) the
+// lines come in as the file holds them and the person is told why.
+TEST_F(FileRoadOnQt, TheFilterOfRepeatedLinesThroughTheFileMenu) {
+  std::string lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 20; ++i)
+    lines += "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n" + std::to_string(10 + i / 2) + "\n21\n" +
+             std::to_string(5 * (i / 2)) + "\n";
+  std::ofstream(dir_ / "drawings" / "lines.dxf", std::ios::binary)
+      << lines << "0\nENDSEC\n0\nEOF\n";
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  ASSERT_NE(g_pActiveView, nullptr);
+  // Closing would chain the lines at their common origin.
+  state.m_bFilterLine = true;
+  state.m_iClose = 0;
+  state.m_bDstGuanghua = false;
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  platform::ScriptedMessageBoxes boxes({IDOK});
+  platform::ScriptedUi ui;
+
+  Choose(ui, dir_ / "drawings", "lines.dxf");
+  frame.ChooseMenuCommand(32786);
+  Settle();
+  EXPECT_EQ(Entities(), 10) << "each line drawn twice comes in once";
+  EXPECT_TRUE(boxes.Texts().empty());
+  frame.ChooseMenuCommand(57643);
+  Settle();
+  ASSERT_EQ(Entities(), 0);
+
+  {
+    // Room for the 20 lines read (18 points each, as the budget counts a
+    // polyline's object and its points) and a few more points.
+    platform::ScopedValue<std::size_t> lowered(cleanup::cleanup_limits().points_per_mb, 400);
+    Choose(ui, dir_ / "drawings", "lines.dxf");
+    frame.ChooseMenuCommand(32786);
+    Settle();
+  }
+  EXPECT_EQ(Entities(), 20) << "the lines as the file holds them";
+  const std::string said = FormatText(GetLangString(35520), {"lines.dxf"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{said});
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_lines_filtered_in_part.png"));
+  EXPECT_EQ(ui.Unused(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }
 

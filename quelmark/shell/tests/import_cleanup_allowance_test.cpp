@@ -116,6 +116,53 @@ TEST_F(ImportCleanupAllowanceTest, BeyondTheAllowanceTheContoursStayAsReadAndThe
   }
 }
 
+// The reading and the clean-up count against one allowance: what the
+// read held beyond the drawing it brought (the Chinese texts, until each
+// was turned into its glyphs) is the heap's still when the clean-up
+// starts. An allowance of the drawing and that much, but for a point,
+// leaves the clean-up no room: every contour comes in as read, and the
+// import says so. The clean-up used to count from the drawing alone and
+// smoothed glyphs into the room the texts had taken.
+TEST_F(ImportCleanupAllowanceTest, WhatTheReadHeldBesideTheDrawingCountsAgainstTheAllowance) {
+  state_.m_bRDxfFont = true;
+  const std::string path = Write("texts.dxf", dxf_drawings::TallChineseText(2, 200, 1e3));
+  const auto [read_points, read_entities] = AsRead(path);
+  const std::size_t beyond = Doc().m_fileModule.m_report.held_beyond;
+  ASSERT_GT(beyond, std::size_t{1000}) << "the texts, held until converted";
+  const std::size_t drawing = read_points + read_entities * cleanup::kEntityPoints;
+  platform::ScopedValue<std::size_t> lowered(cleanup::cleanup_limits().points_per_mb,
+                                             drawing + beyond - 1);
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(path);
+  EXPECT_EQ(Doc().m_fileModule.m_report.held_beyond, beyond);
+  EXPECT_EQ(PointsInDrawing(), read_points);
+  EXPECT_EQ(Entities(), read_entities);
+  EXPECT_THAT(boxes.Texts(), ElementsAre(HasSubstr(StoppedText("texts.dxf"))));
+}
+
+// The filter of repeated lines, asked for, counts against the same
+// allowance: 2,000 lines from one origin, each drawn twice, with room for
+// what was read and little more. The filter has not the room for its index
+// of the lines' segments, cuts nothing, and the import says that it
+// filtered only in part; closing and smoothing do not run after it. The
+// filter used to count nothing, whatever it held or did.
+TEST_F(ImportCleanupAllowanceTest, TheFilterOfRepeatedLinesStopsAtTheAllowance) {
+  const std::string path = Write("lines.dxf", dxf_drawings::LinesFromOneOrigin(4000, 2));
+  const auto [read_points, read_entities] = AsRead(path);
+  ASSERT_EQ(read_entities, 4000);
+  state_.m_bFilterLine = true;
+  const std::size_t drawing = read_points + read_entities * cleanup::kEntityPoints;
+  platform::ScopedValue<std::size_t> lowered(cleanup::cleanup_limits().points_per_mb,
+                                             drawing + drawing / 8);
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(path);
+  EXPECT_EQ(Entities(), read_entities);
+  EXPECT_EQ(PointsInDrawing(), read_points);
+  EXPECT_THAT(boxes.Texts(),
+              ElementsAre(HasSubstr("The repeated lines of \"lines.dxf\" were filtered out only in "
+                                    "part")));
+}
+
 // As shipped: the LWPOLYLINE of 70,300 arcs in 773 KB that makes the 14
 // million points a file of a megabyte may make. Its smoothing held 3.8 GB;
 // the clean-up now stops before it holds the smoothing's first copy, and

@@ -62,6 +62,8 @@ class BudgetCounter {
   bool exceeded() const { return exceeded_; }
   std::size_t entities() const { return entities_; }
   std::size_t points() const { return points_; }
+  // The most points counted at once.
+  std::size_t peak_points() const { return peak_points_; }
 
   // The refusal of a read that passed the budget: the text and the limit
   // of whichever of the two it passed first, `what` for the log.
@@ -71,6 +73,7 @@ class BudgetCounter {
   ImportBudget budget_;
   std::size_t entities_ = 0;
   std::size_t points_ = 0;
+  std::size_t peak_points_ = 0;
   bool exceeded_ = false;
   bool points_passed_ = false;
 };

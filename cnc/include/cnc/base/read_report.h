@@ -5,6 +5,7 @@
 // may answer 1 ("go on with what was added") and still report a damaged
 // file. Readers never show a message box themselves: they also run on the
 // open-file dialog's preview thread.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -42,6 +43,12 @@ struct ReadReport {
   // passed, which the language text text_id shows with the file's name in
   // place of message (which is for the log).
   std::int64_t limit = 0;
+  // What a read held at its most beyond what it handed over, in points as
+  // its budget counts them (the texts and splines a DXF import holds until
+  // each is converted): room the heap took for the read and keeps in the
+  // read's own pieces, which a clean-up after the read counts as taken.
+  // 0 where a reader counts none.
+  std::size_t held_beyond = 0;
 
   bool ok() const { return outcome == ReadOutcome::kRead; }
 

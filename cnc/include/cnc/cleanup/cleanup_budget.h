@@ -1,12 +1,14 @@
 #pragma once
-// What the import's clean-up (closing, then smoothing) may hold and do for
-// a file of its size. Smoothing makes up to about five points of each point
-// of a curve whose points lie apart, and closing copies every piece it
-// joins, so a small file read within its allowance could be made to hold
-// gigabytes after it. The clean-up counts, before it takes the memory, the
-// points it holds (the geometry's and its own buffers') and its work (the
-// points it reads and makes, and the ends its searches look at); past
-// either allowance it stops, and what it has not reached stays as read.
+// What the import of a file of its size may hold and do, its reading and
+// its clean-up (the filter of repeated lines, closing, then smoothing)
+// against one allowance. Smoothing makes up to about five points of each
+// point of a curve whose points lie apart, and closing copies every piece
+// it joins, so a small file read within its reader's budget could be made
+// to hold gigabytes after it. The clean-up counts, before it takes the
+// memory, the points it holds (the geometry's, what the read held beyond
+// it, and its own buffers') and its work (the points it reads and makes,
+// and the ends and vertices its searches look at); past either allowance
+// it stops, and what it has not reached stays as read.
 #include <cstddef>
 
 #include "cnc/base/import_budget.h"
@@ -24,10 +26,10 @@ struct CleanupLimits {
   // A file may make some 14 million points per MB when read, with each
   // polyline's object counted as kEntityPoints (a circle of 60 bytes makes
   // 800: the densest ordinary drawing, a plate of holes);
-  // smoothing makes 942 points of each such hole. So the clean-up of a file
+  // smoothing makes 942 points of each such hole. So the import of a file
   // may hold a fifth more than that, per MB of the file and at least what
   // a file of `least_bytes` may hold, never more than `points`: about
-  // 400 MB for a file of a megabyte.
+  // 400 MB for a file of a megabyte, the peak of its whole road.
   std::size_t points_per_mb = 17'000'000;
   std::size_t least_bytes = 1'000'000;
   std::size_t points = 77'000'000;

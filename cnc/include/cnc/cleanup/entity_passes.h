@@ -20,6 +20,17 @@ struct PassOutput {
   std::vector<Dw_Drawable*> removed;
 };
 
+// CFileModule::Clearselect on `input` (nulls are skipped): answers the
+// number of coinciding segments cut out.
+long filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                       PassOutput& out);
+// The same within a budget: the index of the curves' segments, the
+// retraced polylines and the pieces it makes are counted before they are
+// taken, and the vertices it walks and its searches' looks as work. Once
+// the budget has passed nothing more is cut: the curves not reached stay
+// as they are (a curve whose pieces had no room stays whole).
+long filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input, PassOutput& out,
+                       CleanupBudget& budget);
 // CFileModule::CloseAll on `input` (nulls are skipped).
 void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
                     PassOutput& out);

@@ -34,9 +34,11 @@
 namespace {
 
 constexpr int kNothingImported = 35161;
-// The clean-up stopped at its allowance: the contours it had not reached
-// were imported as the file holds them.
+// The clean-up stopped at its allowance, in closing or smoothing or in the
+// filter of repeated lines: what it had not reached was imported as the
+// file holds it.
 constexpr int kCleanupStopped = 35162;
+constexpr int kFilterStopped = 35520;
 constexpr int kImportCommand = 32786;
 
 // The program's open-file dialog in the import command's mode, with the
@@ -213,9 +215,9 @@ Dw_Rect_Union AddImported(Dw_Operation& op, ImportedEntities& imported, CLongWor
 }
 
 // The clean-up the import options ask for, within the allowance of a file
-// of the size of the one at `path`; false when it stopped at the allowance.
-bool CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::string& path,
-                       bool drawing_reader, std::vector<Dw_Drawable*>& geometry) {
+// of the size of the one at `path`.
+CleanupEnd CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::string& path,
+                             bool drawing_reader, std::vector<Dw_Drawable*>& geometry) {
   ImportCleanup steps;
   steps.filter = state.m_bFilterLine;
   steps.filter_length = state.m_dFilterLen;
@@ -225,12 +227,14 @@ bool CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::s
   std::error_code size_error;
   const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
   steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
+  steps.read_held_beyond = module.m_report.held_beyond;
   return CleanUpImportedGeometry(module, geometry, steps);
 }
 
-void SayCleanupStopped(HWND owner, const std::string& path) {
+void SayCleanupStopped(HWND owner, const std::string& path, CleanupEnd end) {
+  const int said = end == CleanupEnd::kFilteredInPart ? kFilterStopped : kCleanupStopped;
   const std::string text =
-      FormatText(GetLangString(kCleanupStopped), {std::filesystem::path(path).filename().string()});
+      FormatText(GetLangString(said), {std::filesystem::path(path).filename().string()});
   MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
 }
 
@@ -311,7 +315,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
 
   work.Stage(GetLangString(work_text::kCleaningUp));
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
-  const bool cleaned_whole =
+  const CleanupEnd cleaned =
       CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader, imported.geometry);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
@@ -344,7 +348,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   op.changed(true);
   SetModifiedFlag(TRUE);
   // Said once the drawing shows what came in.
-  if (!cleaned_whole) SayCleanupStopped(view->GetSafeHwnd(), path);
+  if (cleaned != CleanupEnd::kWhole) SayCleanupStopped(view->GetSafeHwnd(), path, cleaned);
 }
 
 void CQuelmarkDoc::PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures,

@@ -54,28 +54,24 @@ void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, cleanup::CleanupBudge
 
 }  // namespace
 
-bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
-                             const ImportCleanup& steps) {
+CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+                                   const ImportCleanup& steps) {
   cleanup::CleanupBudget budget(steps.allowance);
   for (const Dw_Drawable* e : geometry) budget.Hold(PointsOf(e));
+  // The room the read took beyond the geometry is the heap's still, in the
+  // read's own pieces (a text's glyphs, a spline's samples): one allowance
+  // for the whole import, so the clean-up has only what the read left.
+  budget.Hold(steps.read_held_beyond);
   module.m_dFilterTol = steps.filter_length;
   // The filter, off as shipped, is asked by a person for drawings known to
-  // need it; it counts nothing, and what it makes is counted from here on.
+  // need it.
   if (steps.filter)
     ApplyCleanupPass(
         geometry, budget,
         [&module, &budget](const std::vector<Dw_Drawable*>& in, cleanup::PassOutput& out) {
-          Gk_Void_List input = AsVoidList(in);
-          Gk_Void_List added;
-          Gk_Void_List removed;
-          module.Clearselect(input, added, removed);
-          for (Gk_Void_Node* n = added.head(); n != nullptr; n = n->next()) {
-            out.added.push_back(static_cast<Dw_Drawable*>(n->entity()));
-            budget.Hold(PointsOf(out.added.back()));
-          }
-          for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
-            out.removed.push_back(static_cast<Dw_Drawable*>(n->entity()));
+          cleanup::filter_duplicates(module, in, out, budget);
         });
+  if (budget.passed()) return CleanupEnd::kFilteredInPart;
   module.m_dCloseTol = steps.close_tolerance;
   if (steps.close)
     ApplyCleanupPass(
@@ -87,7 +83,7 @@ bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geo
   // free each source as it goes instead of walking them all again after.
   if (steps.smooth && !budget.passed())
     cleanup::smooth_contours_in_place(module, geometry, kImportSmoothing, budget);
-  return !budget.passed();
+  return budget.passed() ? CleanupEnd::kContoursInPart : CleanupEnd::kWhole;
 }
 
 void ScaleDxfUnits(std::vector<Dw_Drawable*>& geometry, int unit) {

@@ -3,6 +3,7 @@
 // drawing: the clean-up passes of the file module and the DXF unit. The
 // entities are in no drawing while this runs, so nothing here is recorded;
 // the import adds what is left inside its own undo command.
+#include <cstddef>
 #include <vector>
 
 #include "cnc/cleanup/cleanup_budget.h"
@@ -16,22 +17,30 @@ struct ImportCleanup {
   bool close = false;  // contour closing (open pieces stay open)
   double close_tolerance = 0.2;
   bool smooth = false;  // only after a drawing reader, never for a job file
-  // What closing and smoothing may hold and do (CleanupAllowanceFor the
-  // file's size on the import).
+  // What the import may hold and do, its reading and the clean-up
+  // together (CleanupAllowanceFor the file's size on the import).
   cleanup::CleanupAllowance allowance;
+  // What the read held at its most beyond the geometry it brought
+  // (ReadReport::held_beyond): counted as taken throughout the clean-up.
+  std::size_t read_held_beyond = 0;
 };
 
 // Smoothing coefficient of imported contours.
 inline constexpr double kImportSmoothing = 0.12;
 
+// How a clean-up ended: over everything it was asked to do, or stopped at
+// the allowance in the filter of repeated lines, or in closing or smoothing.
+enum class CleanupEnd { kWhole, kFilteredInPart, kContoursInPart };
+
 // Runs the chosen passes in their order (filter, close, smooth) over
 // `geometry`. After each pass the entities it made join the list and the
 // ones it replaced leave it and are deleted, so `geometry` always holds what
-// is to be added. Closing and smoothing count what they hold and do against
-// the allowance as they go; past it they stop, and the contours they had
-// not reached stay as read. False when they stopped so.
-bool CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
-                             const ImportCleanup& steps);
+// is to be added. The passes count what they hold and do against the
+// allowance as they go, on top of the geometry and of what the read held
+// beyond it; past it they stop, and what they had not reached stays as
+// read (no pass after the one that stopped runs).
+CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
+                                   const ImportCleanup& steps);
 
 // A DXF drawing's unit: 1 inches and 2 centimetres become millimetres,
 // scaled about the centre of the geometry's extents; 0 and any other value
