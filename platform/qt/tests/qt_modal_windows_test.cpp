@@ -5,20 +5,22 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 #include <functional>
-#include <map>
+#include <optional>
 #include <vector>
 
+#include "modal_question_checks.h"
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/resources/dialog_template.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
 
 namespace {
+
+using modal_question::ClickWithTheMouse;
+using modal_question::ExpectShownInFront;
+using modal_question::ShowsAndHides;
 
 constexpr char kQuestion[] = R"(
 dialog 3701 "问题" 0 0 180 60
@@ -29,25 +31,11 @@ dialog 3701 "问题" 0 0 180 60
 end
 )";
 
-// Every Show and Hide a top-level widget hears, in order.
-class ShowsAndHides final : public QObject {
- public:
-  ShowsAndHides() { qApp->installEventFilter(this); }
-  ~ShowsAndHides() override { qApp->removeEventFilter(this); }
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && widget->isWindow() &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-      seen[widget].push_back(event->type());
-    return false;
-  }
-  std::map<QWidget*, std::vector<QEvent::Type>> seen;
-};
-
 class QtModalWindows : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(platform::qt::InstallOffscreen());
+    events_.emplace();
     std::string error;
     auto parsed = platform::ParseResources(kQuestion, &error);
     ASSERT_TRUE(parsed) << error;
@@ -59,6 +47,7 @@ class QtModalWindows : public ::testing::Test {
     QApplication::processEvents();
   }
   void TearDown() override {
+    events_.reset();
     platform::SetMainWindow(nullptr);
     DestroyWindow(main_);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -68,9 +57,11 @@ class QtModalWindows : public ::testing::Test {
   // Runs the question modally over the main window; `meanwhile` runs once
   // it shows and answers it. Answers what the question ended with.
   INT_PTR Ask(const std::function<void(QWidget* shown)>& meanwhile) {
-    QTimer::singleShot(0, [meanwhile] {
+    QTimer::singleShot(0, [this, meanwhile] {
       QApplication::processEvents();  // what the window system said of the shown window
-      meanwhile(QApplication::activeModalWidget());
+      QWidget* const shown = QApplication::activeModalWidget();
+      meanwhile(shown);
+      events_->seen.erase(shown);  // the next question's widget may take its address
       // A question the person's answer did not end is ended here, failing.
       const std::vector<HWND> open = platform::ModalDialogs();
       if (!open.empty() && !platform::DialogEnded(open.back())) {
@@ -94,60 +85,24 @@ class QtModalWindows : public ::testing::Test {
 
   platform::DialogTemplate question_;
   HWND main_ = nullptr;
+  std::optional<ShowsAndHides> events_;
 };
-
-QPushButton* Button(QWidget* in, const QString& text) {
-  for (QPushButton* b : in->findChildren<QPushButton*>())
-    if (b->text() == text) return b;
-  return nullptr;
-}
-
-// A press and a release on `button`, as the mouse gives them.
-void ClickWithTheMouse(QPushButton* button) {
-  const QPointF middle = QRectF(button->rect()).center();
-  const QPointF global = button->mapToGlobal(middle);
-  QMouseEvent press(QEvent::MouseButtonPress, middle, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(button, &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, middle, global, Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QApplication::sendEvent(button, &release);
-}
-
-// What a person needs of a question on the screen: it is shown and was
-// never withdrawn since (a window manager may lose a window mapped, withdrawn
-// and mapped again at once), a modal dialog kept over the main window, in
-// front with the focus on one of its buttons.
-void ExpectShownInFront(QWidget* shown, QWidget* main, const ShowsAndHides& events) {
-  ASSERT_NE(shown, nullptr) << "no modal window";
-  EXPECT_TRUE(shown->isVisible());
-  const auto seen = events.seen.find(shown);
-  ASSERT_NE(seen, events.seen.end());
-  EXPECT_EQ(seen->second, std::vector<QEvent::Type>{QEvent::Show}) << "shown once, never hidden";
-  EXPECT_EQ(shown->windowType(), Qt::Dialog);
-  EXPECT_EQ(shown->windowModality(), Qt::ApplicationModal);
-  ASSERT_NE(shown->windowHandle(), nullptr);
-  EXPECT_EQ(shown->windowHandle()->transientParent(), main->windowHandle());
-  EXPECT_EQ(QApplication::activeWindow(), shown);
-  EXPECT_NE(qobject_cast<QPushButton*>(shown->focusWidget()), nullptr);
-}
 
 TEST_F(QtModalWindows, AQuestionAfterOneAnsweredWithTheMouseShowsOnceInFrontWithTheFocus) {
   QWidget* main = MainWidget();
   ASSERT_NE(main, nullptr);
-  ShowsAndHides events;
   int asked = 0;
   // The first answered with the mouse, the next with Esc typed to it, the
   // last after its main window was brought up (as a hand-over does).
   EXPECT_EQ(Ask([&](QWidget* shown) {
               ++asked;
-              ExpectShownInFront(shown, main, events);
-              if (QPushButton* cancel = shown ? Button(shown, "取消") : nullptr) ClickWithTheMouse(cancel);
+              ExpectShownInFront(shown, main, *events_);
+              if (shown != nullptr) ClickWithTheMouse(*shown, "取消");
             }),
             IDCANCEL);
   EXPECT_EQ(Ask([&](QWidget* shown) {
               ++asked;
-              ExpectShownInFront(shown, main, events);
+              ExpectShownInFront(shown, main, *events_);
               if (shown == nullptr || shown->focusWidget() == nullptr) return;
               QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
               QApplication::sendEvent(shown->focusWidget(), &escape);
@@ -157,8 +112,8 @@ TEST_F(QtModalWindows, AQuestionAfterOneAnsweredWithTheMouseShowsOnceInFrontWith
               ++asked;
               SetForegroundWindow(main_);
               QApplication::processEvents();
-              ExpectShownInFront(shown, main, events);
-              if (QPushButton* ok = shown ? Button(shown, "确定") : nullptr) ClickWithTheMouse(ok);
+              ExpectShownInFront(shown, main, *events_);
+              if (shown != nullptr) ClickWithTheMouse(*shown, "确定");
             }),
             IDOK);
   EXPECT_EQ(asked, 3);
