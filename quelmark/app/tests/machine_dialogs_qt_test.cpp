@@ -16,6 +16,7 @@
 #include <random>
 
 #include "controller_sim/udp_controller.h"
+#include "geomkit/library/library_utils.h"
 #include "machine/dotmatrix/dot_matrix_dialog.h"
 #include "machine/files/file_info_dialog.h"
 #include "machine/files/file_list_pane.h"
@@ -267,6 +268,8 @@ TEST_F(MachineDialogsOnQt, AnUpgradeFileNotForTheControllerIsSentOnlyAfterOkAndI
   InstallUpgradeCommands(*app.MainFrame(), state);
   platform::Frame* frame = app.MainFrame()->GetFrame();
   platform::qt::UseQtMessageBoxes();
+  // The log of the chosen file goes to the test's own folder.
+  const fs::path log_folder = set_log_folder_override(dir_);
 
   sim::UdpControllerOptions options;
   options.address = "127.0.0.1";
@@ -353,6 +356,7 @@ TEST_F(MachineDialogsOnQt, AnUpgradeFileNotForTheControllerIsSentOnlyAfterOkAndI
   state.m_pMotion = nullptr;
   controller.Stop();
   platform::SetMessageBoxHandler({});
+  set_log_folder_override(log_folder);
   for (QWidget* top : QApplication::topLevelWidgets())
     if (auto* w = qobject_cast<QMainWindow*>(top); w && w->isVisible()) w->close();
   EXPECT_EQ(app.Run(), 0);
