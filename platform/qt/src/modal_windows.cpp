@@ -31,15 +31,18 @@ bool RunsModally(HWND dialog) {
 
 void MakeModalDialog(HWND dialog, QWidget* widget) {
   if (widget->isVisible()) return;  // the window manager has it as it is
-  // A dialog to the window manager, kept over the window it belongs to,
-  // which takes the focus on to it while it is modal.
-  if (widget->windowType() != Qt::Dialog)
+  QWidget* const owner = ShownOwnerWindow(dialog);
+  // A question of a shown window is a dialog to the window manager, kept
+  // over that window, which passes the focus on to it while it is modal. A
+  // modal window of its own (an installer's wizard) stays a plain window.
+  const bool belongs = owner != nullptr && owner != widget;
+  if (belongs && widget->windowType() != Qt::Dialog)
     widget->setWindowFlags((widget->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
   widget->setWindowModality(Qt::ApplicationModal);
-  if (QWidget* const owner = ShownOwnerWindow(dialog); owner != nullptr && owner != widget) {
-    widget->winId();  // the native window, to name the owner's as its parent
-    if (widget->windowHandle() != nullptr) widget->windowHandle()->setTransientParent(owner->windowHandle());
-  }
+  if (!belongs) return;
+  widget->winId();  // the native window, to name the owner's as its parent
+  if (QWindow* const shown = widget->windowHandle())
+    shown->setTransientParent(owner->windowHandle());
 }
 
 void BringForward(QWidget* widget) {

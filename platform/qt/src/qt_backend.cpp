@@ -251,7 +251,8 @@ class QtBackend final : public WindowBackend {
     }
     if (w == nullptr) return;
     if (!w->isVisible() || !w->isModal()) {
-      // Shown before it was run modally: withdrawn once to become modal.
+      // Not shown yet, or shown before it was run modally: then it is
+      // withdrawn once to become modal.
       w->hide();
       MakeModalDialog(dialog, w);
       w->show();

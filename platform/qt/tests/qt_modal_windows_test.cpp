@@ -40,7 +40,7 @@ class QtModalWindows : public ::testing::Test {
     auto parsed = platform::ParseResources(kQuestion, &error);
     ASSERT_TRUE(parsed) << error;
     question_ = parsed->dialogs.front();
-    main_ = CreateWindowEx(0, WC_DIALOG, "main", WS_POPUP | WS_CAPTION, 100, 100, 700, 500,
+    main_ = CreateWindowEx(0, WC_DIALOG, kMainTitle, WS_POPUP | WS_CAPTION, 100, 100, 700, 500,
                            nullptr, nullptr, nullptr, nullptr);
     platform::SetMainWindow(main_);
     ShowWindow(main_, SW_SHOW);
@@ -77,11 +77,13 @@ class QtModalWindows : public ::testing::Test {
           return TRUE;
         });
   }
-  QWidget* MainWidget() const {
+  // The shown main window's widget (another case's may wait for deletion).
+  static QWidget* MainWidget() {
     for (QWidget* w : QApplication::topLevelWidgets())
-      if (w->windowTitle() == "main") return w;
+      if (w->isVisible() && w->windowTitle() == kMainTitle) return w;
     return nullptr;
   }
+  static constexpr char kMainTitle[] = "the window the questions belong to";
 
   platform::DialogTemplate question_;
   HWND main_ = nullptr;
