@@ -43,11 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class MachineDialogsOnQt : public app_test::ProgramOnQt {
- protected:
-  MachineDialogsOnQt() : ProgramOnQt("quelmark_machine_dialogs_qt") {}
-};
-
 // Answers the Qt message boxes as they show, one step each, in order: a
 // step sees the shown box and answers it as a person would.
 class BoxSteps final : public QObject {
@@ -60,11 +55,9 @@ class BoxSteps final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* box = qobject_cast<QMessageBox*>(watched);
     if (box == nullptr || event->type() != QEvent::Show) return false;
-    ++shown;
     if (steps_.empty()) {
       ADD_FAILURE() << "a box nobody expected: " << box->text().toStdString();
-      QMetaObject::invokeMethod(
-          box, [box] { box->reject(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(box, [box] { box->reject(); }, Qt::QueuedConnection);
       return false;
     }
     QMetaObject::invokeMethod(
@@ -73,7 +66,6 @@ class BoxSteps final : public QObject {
     return false;
   }
   std::size_t Left() const { return steps_.size(); }
-  int shown = 0;
 
  private:
   std::deque<Step> steps_;
@@ -83,6 +75,37 @@ void PressEnter(QMessageBox& box) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(box.focusWidget() != nullptr ? box.focusWidget() : &box, &enter);
 }
+
+class MachineDialogsOnQt : public app_test::ProgramOnQt {
+ protected:
+  MachineDialogsOnQt() : ProgramOnQt("quelmark_machine_dialogs_qt") {}
+
+  // The upgrade dialog from its command: `file` chosen with the browse button
+  // and Update pressed, the message boxes meanwhile answered by the steps
+  // `steps` gives for the dialog; every step runs, and the bar is back at 0.
+  using StepsFor = std::function<std::deque<BoxSteps::Step>(platform::DialogDriver&)>;
+  static void UpgradeWith(platform::Frame& frame, const fs::path& file, const StepsFor& steps) {
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      BoxSteps boxes(steps(d));
+      d.Click(194);
+      EXPECT_EQ(d.Text(1216), file.string());
+      d.Click(198);
+      EXPECT_EQ(boxes.Left(), 0u);
+      EXPECT_EQ(d.Progress(1226), 0) << "back to 0 once told";
+      d.Click(IDCANCEL);
+    });
+    ui.FileDialog([&](platform::FileDialogDriver& f) {
+      f.ChangeFolder(file.parent_path());
+      f.SelectFile(file.filename().string());
+      EXPECT_TRUE(f.Accept());
+    });
+    frame.UpdateCommandUi();
+    frame.Actions().Execute(kCommandUpgrade);
+    Settle();
+    EXPECT_EQ(ui.Unused(), 0);
+  }
+};
 
 TEST_F(MachineDialogsOnQt, TheDotMatrixAndUpgradeDialogsOpenFromTheirCommandsInBothLanguages) {
   CAppState state;
@@ -311,9 +334,8 @@ TEST_F(MachineDialogsOnQt, AnUpgradeFileNotForTheControllerIsSentOnlyAfterOkAndI
     SCOPED_TRACE(send ? "sent after OK" : "Enter");
     asked.clear();
     int bar_when_told = -1;
-    std::deque<BoxSteps::Step> steps{question(send)};
-    platform::ScriptedUi ui;
-    ui.Dialog([&](platform::DialogDriver& d) {
+    UpgradeWith(*frame, file, [&](platform::DialogDriver& d) {
+      std::deque<BoxSteps::Step> steps{question(send)};
       if (send) {
         steps.push_back([&asked, &bar_when_told, &d](QMessageBox& box) {
           asked.push_back(box.text().toStdString());
@@ -322,23 +344,8 @@ TEST_F(MachineDialogsOnQt, AnUpgradeFileNotForTheControllerIsSentOnlyAfterOkAndI
           PressEnter(box);
         });
       }
-      BoxSteps boxes(std::move(steps));
-      d.Click(194);
-      EXPECT_EQ(d.Text(1216), file.string());
-      d.Click(198);
-      EXPECT_EQ(boxes.Left(), 0u);
-      EXPECT_EQ(d.Progress(1226), 0) << "back to 0 once told";
-      d.Click(IDCANCEL);
+      return steps;
     });
-    ui.FileDialog([&](platform::FileDialogDriver& f) {
-      f.ChangeFolder(dir_);
-      f.SelectFile(file.filename().string());
-      EXPECT_TRUE(f.Accept());
-    });
-    frame->UpdateCommandUi();
-    frame->Actions().Execute(kCommandUpgrade);
-    Settle();
-    EXPECT_EQ(ui.Unused(), 0);
     const std::vector<std::uint8_t> sent = controller.Core().Firmware();
     std::vector<std::string> expected{GetLangString(firmware_text::kOtherController)};
     if (send) {
