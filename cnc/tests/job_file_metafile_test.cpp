@@ -3,8 +3,9 @@
 // layout knows, with pixels drawn from the metafile at its bitmap layer's
 // STEP, once for every save until the picture or the step changes; one
 // that does not draw at that step (too large, or too much work) is left
-// out, and the save says so. The fixture bars.wmf (written with libuemf) is
-// a 100 x 50 unit frame holding a black and a red rectangle.
+// out, and the save says so, with that reason. The fixture bars.wmf
+// (written with libuemf) is a 100 x 50 unit frame holding a black and a
+// red rectangle.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -176,7 +177,11 @@ TEST_F(JobFileMetafileTest, OneTooLargeToDrawAtTheStepIsLeftOutAndTheSaveSaysSo)
   BarsDrawing(nullptr);
   ASSERT_EQ(Save(File("large.qmk")), 1);
   EXPECT_EQ(module.m_report.skipped, 2) << "the top-level picture and the block's";
-  EXPECT_EQ(module.m_report.text_id, kTextMetafileNotSaved);
+  EXPECT_EQ(module.m_report.detail_id, kTextObjectsNotSaved);
+  EXPECT_EQ(module.m_report.detail_args, std::vector<std::string>{"2"});
+  EXPECT_EQ(module.m_report.lines,
+            (std::vector<ReadReport::Line>{{kTextMetafilesNotSaved, {"2"}}}))
+      << "the pictures' own reason and no other";
   NewDrawing();
   ASSERT_EQ(Open(File("large.qmk")), 1);
   int curves = 0;
@@ -270,7 +275,11 @@ TEST_F(JobFileMetafileTest, OneThatDoesNotDrawIsLeftOutAndTheFileReadsBackWithou
 
   ASSERT_EQ(Save(File("heavy.qmk")), 1);
   EXPECT_EQ(module.m_report.skipped, 2) << "the top-level picture and the block's";
-  EXPECT_EQ(module.m_report.text_id, kTextMetafileNotSaved);
+  EXPECT_EQ(module.m_report.detail_id, kTextObjectsNotSaved);
+  EXPECT_EQ(module.m_report.detail_args, std::vector<std::string>{"2"});
+  EXPECT_EQ(module.m_report.lines,
+            (std::vector<ReadReport::Line>{{kTextMetafilesNotSaved, {"2"}}}))
+      << "the pictures' own reason and no other";
 
   NewDrawing();
   ASSERT_EQ(Open(File("heavy.qmk")), 1);

@@ -174,6 +174,12 @@ TEST_F(JobFileSemanticsTest, WhatNoRecordCarriesIsCountedAndLeftOut) {
   EXPECT_TRUE(module.m_report.ok());
   EXPECT_EQ(module.m_report.skipped, 6);
   EXPECT_FALSE(module.m_report.message.empty());
+  // Each under its own reason: the three on a layer not in use or whose
+  // work does not take them, the three pictures no record carries.
+  EXPECT_EQ(module.m_report.detail_id, kTextObjectsNotSaved);
+  EXPECT_EQ(module.m_report.lines,
+            (std::vector<ReadReport::Line>{{kTextNotOnALayerInUse, {"3"}},
+                                           {kTextNoRecordForTheKind, {"3"}}}));
 
   NewDrawing();
   ASSERT_EQ(Open(File("partial.qmk")), 1);
@@ -250,6 +256,32 @@ TEST_F(JobFileSemanticsTest, LayerRecordsThatDisagreeOnWhatTheLayerHoldsAreDamag
     NewDrawing();
     ASSERT_EQ(Open(File("again.qmk")), 1);
     EXPECT_EQ(Entities().size(), entities);
+  }
+}
+
+// A block group nested deeper than the file keeps is left out of the
+// block that holds it, and the save says so under that reason alone.
+TEST_F(JobFileSemanticsTest, ABlockNestedTooDeepIsLeftOutUnderItsOwnReason) {
+  for (int depth : {kJobMaxBlockDepth, kJobMaxBlockDepth + 1}) {
+    SCOPED_TRACE(depth);
+    NewDrawing();
+    Use(3, kLayerModeCut);
+    auto* outer = new Dw_BlockNew();
+    Dw_BlockNew* inner = outer;
+    for (int d = 1; d < depth; ++d) {
+      auto* next = new Dw_BlockNew();
+      inner->object_list().add(next);
+      inner = next;
+    }
+    inner->object_list().add(Curve(3, {Gk_Pt(), Gk_Pt(0, 1, 0)}));
+    op->drawing()->add_object(outer);
+    ASSERT_EQ(Save(File("nested.qmk")), 1);
+    const bool too_deep = depth > kJobMaxBlockDepth;
+    EXPECT_EQ(module.m_report.skipped, too_deep ? 1 : 0);
+    const std::vector<ReadReport::Line> told =
+        too_deep ? std::vector<ReadReport::Line>{{kTextInBlocksTooDeep, {"1"}}}
+                 : std::vector<ReadReport::Line>{};
+    EXPECT_EQ(module.m_report.lines, told);
   }
 }
 

@@ -30,8 +30,6 @@ inline constexpr int kDstCannotOpen = 35304;
 inline constexpr int kAiFileError = 35305;
 inline constexpr int kAiErrorData = 35306;
 inline constexpr int kBitmapOrFill = 35308;
-// A save that left objects out (%1: how many).
-inline constexpr int kObjectsNotSaved = 35309;
 
 // A damaged job file.
 inline constexpr int kJobHeaderCut = 35311;

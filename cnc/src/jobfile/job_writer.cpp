@@ -14,6 +14,7 @@
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
 #include "jobfile/lead_section.h"
+#include "jobfile/left_out.h"
 #include "jobfile/picture_bytes.h"
 #include "jobfile/record_writer.h"
 #include "jobfile/state_block.h"
@@ -72,9 +73,10 @@ std::vector<PlannedLayer> PlanLayers(const CFileModule& module, bool& keep_order
 using jobfile::SectionKind;
 using jobfile::SectionOf;
 
-// Entities of the entity list that no section of the plan carries (block
-// groups go into the block list and are not counted here).
-long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& plan) {
+// Entities of the entity list that no section of the plan carries, by why
+// (block groups go into the block list and are not counted here).
+void CountUncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& plan,
+                            jobfile::LeftOut& left_out) {
   std::array<bool, kLayerCount> pictures{}, groups{}, curves{};
   for (const PlannedLayer& p : plan) {
     const auto at = static_cast<std::size_t>(p.record.layer);
@@ -92,7 +94,6 @@ long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& pla
         break;
     }
   }
-  long count = 0;
   for (Dw_Object* o = drawing.object_list().get_head(); o != nullptr; o = o->next()) {
     if (!o->is_drawable()) continue;
     const jobfile::StoredAs kind = jobfile::KindOf(static_cast<Dw_Drawable*>(o));
@@ -101,36 +102,39 @@ long UncarriedEntities(Dw_Drawing& drawing, const std::vector<PlannedLayer>& pla
     const auto at = static_cast<std::size_t>(on_table ? layer : 0);
     switch (kind) {
       case jobfile::StoredAs::kPicture:
-        count += on_table && pictures[at] ? 0 : 1;
+        left_out.no_layer += on_table && pictures[at] ? 0 : 1;
         break;
       case jobfile::StoredAs::kGroup:
-        count += on_table && groups[at] ? 0 : 1;
+        left_out.no_layer += on_table && groups[at] ? 0 : 1;
         break;
       case jobfile::StoredAs::kCurve:
-        count += on_table && curves[at] ? 0 : 1;
+        left_out.no_layer += on_table && curves[at] ? 0 : 1;
         break;
       case jobfile::StoredAs::kNothing:
-        ++count;
+        ++left_out.no_record;
         break;
       default:
         break;
     }
   }
-  return count;
 }
 
-// The pictures of a section that have a record to carry; the others are counted.
-void KeepCarriedPictures(GeomLayData& data, jobfile::PictureBytes& pictures) {
+// The pictures of a section that have a record to carry; the others, the
+// metafiles that do not draw at their step, are counted.
+void KeepCarriedPictures(GeomLayData& data, jobfile::PictureBytes& pictures,
+                         jobfile::LeftOut& left_out) {
   const auto none = std::remove_if(data.entities.begin(), data.entities.end(), [&](Dw_Drawable* e) {
     return !pictures.Carries(*static_cast<Dw_Image*>(e));
   });
-  data.skipped += static_cast<long>(data.entities.end() - none);
+  left_out.metafile += static_cast<long>(data.entities.end() - none);
   data.entities.erase(none, data.entities.end());
 }
 
-// One layer section: its colour, then the records its work mode takes.
-long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput& out,
-                  jobfile::RecordWriter& records, jobfile::PictureBytes& pictures) {
+// One layer section: its colour, then the records its work mode takes; a
+// group's members no curve record carries are counted.
+void WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput& out,
+                  jobfile::RecordWriter& records, jobfile::PictureBytes& pictures,
+                  jobfile::LeftOut& left_out) {
   const int layer = p.record.layer;
   out.I32(static_cast<std::int32_t>(module.GetColor_Index(layer)));
   const SectionKind kind = p.first ? SectionOf(p.record.mode) : SectionKind::kCountOnly;
@@ -139,16 +143,17 @@ long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput
     module.GetHatchLayData(layer, data);
     out.I32(static_cast<std::int32_t>(data.groups.size()));
     for (const HatchEntry& g : data.groups) records.Group(g, data.fill);
-    return data.skipped;
+    left_out.no_record += data.skipped;
+    return;
   }
   if (kind == SectionKind::kCountOnly) {
     out.I32(0);
-    return 0;
+    return;
   }
   GeomLayData data;
   if (kind == SectionKind::kPictures) {
     module.GetBmpLayData(layer, data);
-    KeepCarriedPictures(data, pictures);
+    KeepCarriedPictures(data, pictures, left_out);
   } else {
     module.GetGeomLayData(layer, data);
   }
@@ -159,7 +164,7 @@ long WriteSection(CFileModule& module, const PlannedLayer& p, jobfile::JobOutput
     else
       records.Curve(*static_cast<Dw_Geom*>(e));
   }
-  return data.skipped;
+  left_out.no_record += data.skipped;
 }
 
 // The array values and the layer tables of the module, as a job file holds them.
@@ -207,15 +212,16 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
 
   jobfile::PictureBytes pictures(m_vBmpLayInfo);
   jobfile::RecordWriter records(out, keepOrder, pictures);
-  long skipped = UncarriedEntities(*scope.drawing(), plan);
-  for (const PlannedLayer& p : plan) skipped += WriteSection(*this, p, out, records, pictures);
+  jobfile::LeftOut left_out;
+  CountUncarriedEntities(*scope.drawing(), plan, left_out);
+  for (const PlannedLayer& p : plan) WriteSection(*this, p, out, records, pictures, left_out);
 
   std::vector<Dw_BlockNew*> blocks;
   for (Dw_Object* o = scope.drawing()->object_list().get_head(); o != nullptr; o = o->next())
     if (o->object_id() == Dw_Object::kBlockNew) blocks.push_back(static_cast<Dw_BlockNew*>(o));
   out.I32(static_cast<std::int32_t>(blocks.size()));
   for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
-  skipped += records.skipped();
+  left_out += records.left_out();
   jobfile::WriteLeadSection(out, records.leaded());
   out.Bytes("qj0", 3);
 
@@ -226,14 +232,6 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
     return 0;
   }
   m_report = ReadReport::Read();
-  m_report.skipped = skipped;
-  if (skipped > 0) {
-    const std::string n = std::to_string(skipped);
-    m_report.message = n +
-                       " entities were not saved: no layer in use takes them, or the job file "
-                       "has no record for their kind";
-    const bool metafiles = pictures.refused() > 0;
-    m_report.Tell(metafiles ? kTextMetafileNotSaved : 0, report_text::kObjectsNotSaved, {n});
-  }
+  jobfile::TellLeftOut(m_report, left_out);
   return 1;
 }

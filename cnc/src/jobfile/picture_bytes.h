@@ -30,16 +30,14 @@ class PictureBytes {
   // or a metafile picture that draws at its layer's step. A metafile
   // picture is drawn here, before any count that takes its record is
   // written, so that one beyond the picture limits or its work budget is
-  // left out (and counted in refused()) and the file stays whole. The
-  // pixels stay with the entity (Dw_Image::metafile_pixels): the next save
-  // of an unchanged picture does not draw it again.
+  // left out and the file stays whole; asked again, it answers at once.
+  // The pixels stay with the entity (Dw_Image::metafile_pixels): the next
+  // save of an unchanged picture does not draw it again.
   bool Carries(Dw_Image& picture);
   // The byte count of a carried picture's bitmap, and the bitmap written
   // out.
   std::size_t Size(Dw_Image& picture);
   void Write(Dw_Image& picture, JobOutput& out);
-
-  long refused() const { return static_cast<long>(refused_.size()); }
 
  private:
   // The metafile picture's pixels at its layer's step; false beyond the limits.

@@ -96,17 +96,18 @@ void RecordWriter::Group(const HatchEntry& group, std::int32_t fill) {
 bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) {
   const StoredAs kind = KindOf(&member);
   if (kind == StoredAs::kBlock && depth >= kJobMaxBlockDepth) {
-    if (count_only) ++skipped_;
+    if (count_only) ++left_out_.too_deep;
     return false;
   }
   // A member's layer is stored, and one that names no layer of the table
   // is damage to a reader: such a member goes unsaved, as at the top level.
   const bool no_layer =
       kind != StoredAs::kBlock && (member.GetColor() < 0 || member.GetColor() >= kLayerCount);
-  const bool no_record = no_layer || (kind == StoredAs::kPicture &&
-                                      !pictures_.Carries(static_cast<Dw_Image&>(member)));
-  if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_record) {
-    if (count_only && kind != StoredAs::kEmpty) ++skipped_;
+  const bool not_drawn = !no_layer && kind == StoredAs::kPicture &&
+                         !pictures_.Carries(static_cast<Dw_Image&>(member));
+  if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_layer || not_drawn) {
+    if (count_only && kind != StoredAs::kEmpty)
+      ++(not_drawn ? left_out_.metafile : left_out_.no_record);
     return false;
   }
   if (count_only) return true;
@@ -161,7 +162,8 @@ void RecordWriter::Block(Dw_BlockNew& block, int depth) {
     auto* member = static_cast<Dw_Drawable*>(n->entity());
     if (member == nullptr || !BlockMember(*member, depth, true)) continue;
     ++count;
-    if (KindOf(member) == StoredAs::kGroup) MemberCurves(*static_cast<Dw_Group*>(member), skipped_);
+    if (KindOf(member) == StoredAs::kGroup)
+      MemberCurves(*static_cast<Dw_Group*>(member), left_out_.no_record);
   }
   out_.I32(count);
   for (Gk_Void_Node* n = members.head(); n != nullptr; n = n->next())

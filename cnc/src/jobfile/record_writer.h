@@ -9,6 +9,7 @@
 #include "cnc/jobfile/job_file.h"
 #include "jobfile/job_bytes.h"
 #include "jobfile/lead_section.h"
+#include "jobfile/left_out.h"
 #include "jobfile/picture_bytes.h"
 
 class Dw_BlockNew;
@@ -28,9 +29,10 @@ class RecordWriter {
   // One block record and, within the depth the reader takes, its nested ones.
   void Block(Dw_BlockNew& block, int depth);
 
-  // Block members no record carries (a metafile picture that does not
-  // draw at its step among them), and block groups nested too deep.
-  long skipped() const { return skipped_; }
+  // Block members no record carries, by why: of a kind without a record,
+  // metafile pictures that do not draw at their step, block groups nested
+  // too deep.
+  const LeftOut& left_out() const { return left_out_; }
   // The curves of the curve records written with leads or a cutting path of
   // their own, by their record's place among the curve records.
   const std::vector<LeadedCurve>& leaded() const { return leaded_; }
@@ -50,7 +52,7 @@ class RecordWriter {
   JobOutput& out_;
   bool keep_order_;
   PictureBytes& pictures_;
-  long skipped_ = 0;
+  LeftOut left_out_;
   std::int32_t curves_ = 0;  // curve records written so far
   std::vector<LeadedCurve> leaded_;
 };

@@ -131,6 +131,9 @@ void UseQtMessageBoxes() {
                     ShownBoxOwner(request.owner));
     box.setDefaultButton(static_cast<QMessageBox::StandardButton>(style.default_button));
     GiveButtonsRoom(box);
+    // Once shown, the box is in front and has the focus, whatever took it
+    // before (a question answered with the mouse, a window brought up).
+    QMetaObject::invokeMethod(&box, [&box] { detail::BringForward(&box); }, Qt::QueuedConnection);
     return AnswerOf(box.exec());
   });
 }

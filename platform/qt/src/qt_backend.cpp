@@ -230,6 +230,10 @@ class QtBackend final : public WindowBackend {
       w->setWindowTitle(Q(WindowText(window)));
       return;
     }
+    // A dialog the model runs modally is made modal before it shows.
+    if (change == WindowChange::kVisible && w->isWindow() && (WindowStyle(window) & WS_VISIBLE) &&
+        RunsModally(window))
+      MakeModalDialog(window, w);
     Sync(window, w, change);
     if (change == WindowChange::kVisible && IsDialog(window) && DialogEnded(window))
       if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();
@@ -246,9 +250,14 @@ class QtBackend final : public WindowBackend {
       return;
     }
     if (w == nullptr) return;
-    w->hide();
-    w->setWindowModality(Qt::ApplicationModal);
-    w->show();
+    if (!w->isVisible() || !w->isModal()) {
+      // Not shown yet, or shown before it was run modally: then it is
+      // withdrawn once to become modal.
+      w->hide();
+      MakeModalDialog(dialog, w);
+      w->show();
+    }
+    BringForward(w);
     QEventLoop loop;
     loops_[dialog] = &loop;
     if (!DialogEnded(dialog)) loop.exec();
@@ -310,8 +319,11 @@ class QtBackend final : public WindowBackend {
   void BringToFront(HWND window) override {
     QWidget* w = WidgetOf(window);
     if (w == nullptr) return;
-    w->raise();
-    w->activateWindow();
+    // A window a modal question blocks comes up with the question over it,
+    // which keeps the focus, as an owned window stays over its owner.
+    QWidget* const modal = ShownModalWindow();
+    if (modal != nullptr && modal != w->window()) w->window()->raise();
+    BringForward(modal != nullptr ? modal : w);
   }
 
   void MessagePosted() override {

@@ -78,6 +78,19 @@ void SendWheelMessage(HWND window, const QWheelEvent& event);
 // Mouse capture: every mouse event of the program goes to `window` (null:
 // nobody) until it is released or taken away.
 void CaptureMouse(HWND window);
+// Whether `dialog` is a dialog the model runs modally now.
+bool RunsModally(HWND dialog);
+// Makes the not yet shown `widget` of `dialog` what the window manager is
+// to show as a modal dialog: of the dialog type, application modal and
+// transient for the shown window it belongs to. A window whose modality
+// changed must be withdrawn and mapped anew, and a window manager may take
+// up the first map and let the window go at the withdrawal, never showing
+// it again: so a dialog is made modal before it is first shown, never after.
+void MakeModalDialog(HWND dialog, QWidget* widget);
+// Raises the top-level `widget` and asks for the focus for it.
+void BringForward(QWidget* widget);
+// The innermost modal window on the screen; null when none shows.
+QWidget* ShownModalWindow();
 }  // namespace platform::qt::detail
 namespace platform {
 class Frame;

@@ -4,16 +4,21 @@
 // Save / Don't Save / Cancel in the user's language; Cancel keeps the window
 // and the drawing, Save writes the job file through Save As and closes, and a
 // drawing undone back to where it was saved closes without a question. The
-// question is left as a screenshot in both languages.
+// question is left as a screenshot in both languages. On Qt, a question
+// after one answered with the mouse shows in front with the focus.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
+#include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "cadcore/kernel/drawing.h"
+#include "modal_question_checks.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/frame.h"
@@ -147,6 +152,96 @@ TEST_P(UnsavedDrawing, ADrawingBackAtItsSavedStateClosesWithoutAQuestion) {
   EXPECT_FALSE(IsWindow(window)) << "closed at once";
   EXPECT_EQ(ui.Log(), std::vector<std::string>{"file dialog"}) << "never asked";
   EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app.Run(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+using modal_question::ClickWithTheMouse;
+
+class QuestionsOnQt : public app_test::ProgramOnQt {
+ protected:
+  QuestionsOnQt() : ProgramOnQt("quelmark_questions_qt") {}
+  static int Entities() { return g_pActiveView->m_operation.drawing()->object_list().count(); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(ProgramOnQt::SetUp());
+    events_.emplace();  // once Qt is up
+  }
+  void TearDown() override {
+    events_.reset();
+    ProgramOnQt::TearDown();
+  }
+  // Arms `answer` for the next question that runs: once it shows, what a
+  // person sees of it is checked (shown once and never withdrawn since, a
+  // modal dialog kept over the main window, in front with the focus, under
+  // the program's title) and `answer` answers it.
+  void WhenAsked(std::function<void(QWidget& question)> answer) {
+    QTimer::singleShot(0, [this, answer] {
+      QApplication::processEvents();  // what the window system said of it
+      QWidget* question = QApplication::activeModalWidget();
+      ++asked_;
+      if (question == nullptr) {
+        ADD_FAILURE() << "no question shows";
+        return;
+      }
+      modal_question::ExpectShownInFront(question, MainWindow(), *events_);
+      EXPECT_EQ(question->windowTitle().toStdString(), ProgramTitle());
+      answer(*question);
+      events_->seen.erase(question);  // its widget's address may come again
+    });
+  }
+  static void TypeEscape(QWidget& question) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(question.focusWidget() ? question.focusWidget() : &question, &escape);
+  }
+
+  std::optional<modal_question::ShowsAndHides> events_;
+  int asked_ = 0;
+};
+
+// A hand-over's save question answered with the mouse, then the window
+// closed: the exit question shows in front with the focus, in Chinese and
+// in English, whether Esc or the mouse answers it.
+TEST_F(QuestionsOnQt, TheExitQuestionAfterAHandOversAnsweredWithTheMouseShowsInFront) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  CMainFrame& main = *app.MainFrame();
+  const HWND window = main.GetSafeHwnd();
+  DrawRectangle(*main.GetFrame(), Gk_Pt(10, 10, 0), Gk_Pt(60, 40, 0));
+  ASSERT_EQ(Entities(), 1);
+
+  // A circle handed over; the drawing is kept.
+  main.m_hostDrawing =
+      "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n25\n0\nENDSEC\n0\nEOF\n";
+  main.m_hostDrawingName = "disc.dxf";
+  WhenAsked([](QWidget& question) { ClickWithTheMouse(question, "取消"); });
+  PostMessage(window, kHostDxfMessage, 0, 0);
+  Settle();
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(Entities(), 1) << "Cancel keeps the drawing";
+
+  struct Close {
+    int language;
+    std::function<void(QWidget&)> answer;
+    bool ends;
+  };
+  const Close closes[] = {
+      {2052, TypeEscape, false},
+      {1033, [](QWidget& q) { ClickWithTheMouse(q, "Cancel"); }, false},
+      {1033, [](QWidget& q) { ClickWithTheMouse(q, "Don't Save"); }, true},
+  };
+  for (const Close& close : closes) {
+    SCOPED_TRACE(close.language);
+    SelectLanguage(close.language);
+    SendMessage(window, WM_USER + 4, 0, 0);
+    Settle();
+    const int before = asked_;
+    WhenAsked(close.answer);
+    MainWindow()->close();  // the window system's close (Alt+F4)
+    Settle();
+    EXPECT_EQ(asked_, before + 1);
+    EXPECT_EQ(IsWindow(window) == FALSE, close.ends);
+  }
   EXPECT_EQ(app.Run(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -50,19 +50,27 @@ class UpgradeDialogTest : public machine_test::MachineTest {
   fs::path folder_;
 };
 
-TEST_F(UpgradeDialogTest, TheProposedFileReachesTheControllerAndTheBarReturnsToZero) {
+// The end is told, the bar full meanwhile: the controller took the file.
+TEST_F(UpgradeDialogTest, TheProposedFileReachesTheControllerWhichIsToldAndTheBarReturnsToZero) {
   std::string firmware(5000, '\0');
   for (std::size_t i = 0; i < firmware.size(); ++i) firmware[i] = static_cast<char>(i * 7);
   const fs::path file = Put("VR2810V2.upd", firmware);
-  platform::ScriptedMessageBoxes boxes;
+  std::vector<std::pair<std::string, int>> told;  // the text and the bar meanwhile
   Run([&](platform::DialogDriver& d) {
+    const platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+          told.emplace_back(r.text, d.Progress(1226));
+          return IDOK;
+        });
     EXPECT_EQ(d.Text(1216), file.string());
     d.Click(198);
+    platform::SetMessageBoxHandler(previous);
     EXPECT_EQ(d.Progress(1226), 0);
     EXPECT_TRUE(d.IsOpen());
     d.Click(IDCANCEL);
   });
-  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_THAT(told, ::testing::ElementsAre(
+                        std::pair{std::string(GetLangString(firmware_text::kTaken)), 100}));
   const std::vector<std::uint8_t> sent = Core().Firmware();
   EXPECT_EQ(std::string(sent.begin(), sent.end()), firmware);
 }
@@ -119,8 +127,9 @@ TEST_F(UpgradeDialogTest, NothingIsProposedOrSentWithoutAUsableFile) {
       EXPECT_TRUE(f.Accept());
     });
     Command(kCommandUpgrade);
-    EXPECT_THAT(boxes.Texts(),
-                ::testing::ElementsAre(GetLangString(firmware_text::kOtherController)));
+    std::vector<std::string> told{GetLangString(firmware_text::kOtherController)};
+    if (answer == IDOK) told.push_back(GetLangString(firmware_text::kTaken));
+    EXPECT_EQ(boxes.Texts(), told);
     EXPECT_EQ(Sent() > 0, answer == IDOK);
   }
   const std::vector<std::uint8_t> sent = Core().Firmware();

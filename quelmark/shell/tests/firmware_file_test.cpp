@@ -87,11 +87,15 @@ TEST_F(FirmwareFileTest, TheConfirmationRefusesAsksAndLogs) {
     EXPECT_TRUE(ConfirmFirmwareFile(state_, (folder / "VR2810V2.upd").string(), nullptr));
     EXPECT_TRUE(boxes.Texts().empty());
   }
-  for (int answer : {IDCANCEL, IDOK}) {
-    platform::ScriptedMessageBoxes boxes({answer});
+  // Cancel, OK, and Enter, which takes the question's default: Cancel.
+  for (const std::vector<int>& answer :
+       {std::vector{IDCANCEL}, std::vector{IDOK}, std::vector<int>{}}) {
+    platform::ScriptedMessageBoxes boxes(answer);
     EXPECT_EQ(ConfirmFirmwareFile(state_, (folder / "VR4390V2.upd").string(), nullptr),
-              answer == IDOK);
-    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre(GetLangString(firmware_text::kOtherController)));
+              answer == std::vector{IDOK});
+    EXPECT_THAT(boxes.Texts(),
+                ::testing::ElementsAre(GetLangString(firmware_text::kOtherController)));
+    EXPECT_EQ(platform::DefaultMessageBoxAnswer(boxes.Requests().at(0).type), IDCANCEL);
   }
   platform::ScriptedMessageBoxes boxes;
   EXPECT_FALSE(ConfirmFirmwareFile(state_, (folder / "empty.upd").string(), nullptr));

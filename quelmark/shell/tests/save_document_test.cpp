@@ -164,7 +164,7 @@ TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
   CopyShippedLanguages();
   ASSERT_TRUE(Doc().OnOpenDocument(Write("b.dxf", kTwoStrokes).c_str()));
   // The shell's test view rebuilds no used layers: a curve on a layer
-  // outside the table stands for anything the job file has no record for.
+  // outside the table stands for anything no layer in use takes.
   auto* stray = new Dw_Lines();
   const Gk_Pt ends[2] = {Gk_Pt(), Gk_Pt(1, 0, 0)};
   stray->init(2, ends);
@@ -172,10 +172,10 @@ TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
   Op().drawing()->add_object(stray);
   // In the language in use, whichever was in use before.
   const std::pair<int, const char*> told[] = {
-      {2052, "有 1 个对象没有保存：它们不在使用中的图层上，或者加工文件不能保存这类对象。"},
+      {2052, "有 1 个对象没有保存：\n不在使用中的图层上，或所在图层的加工方式不加工它们：1 个"},
       {1033,
-       "Objects not saved: 1 (no layer in use takes them, or the job file has no record "
-       "for their kind)."}};
+       "Objects not saved: 1.\nOn no layer in use, or on a layer whose work mode does not take "
+       "them: 1"}};
   for (const auto& [language, text] : told) {
     SelectLanguage(language);
     platform::ScriptedMessageBoxes boxes;
@@ -184,6 +184,47 @@ TEST_F(SaveDocumentTest, WhatTheJobFileCannotCarryIsReportedAfterTheSave) {
   }
   ASSERT_FALSE(view_->calls.empty());
   EXPECT_EQ(view_->calls.back(), "used layers") << "the table is rebuilt before writing";
+}
+
+// A metafile picture too large to draw at its layer's scan step is told as
+// that, and as nothing else; beside an object no layer in use takes, each
+// is told with its own reason.
+TEST_F(SaveDocumentTest, EachObjectASaveLeavesOutIsToldWithItsOwnReason) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  ASSERT_TRUE(Doc().OnOpenDocument(Write("b.dxf", kTwoStrokes).c_str()));
+  CFileModule& module = Doc().m_fileModule;
+  // 100 mm at a tenth of a micrometre: a million pixels a side.
+  module.m_vBmpLayInfo[5].STEP = 0.0001;
+  module.m_vUsedLay.emplace_back(5, kLayerModeBitmap, true);
+  auto* picture = new Dw_Image();
+  const fs::path bars =
+      fs::path(QUELMARK_RESOURCES).parent_path() / "cnc" / "tests" / "data" / "pictures" / "bars.wmf";
+  ASSERT_TRUE(picture->LoadPictureFile(bars.c_str()));
+  picture->width(100.0);
+  picture->height(50.0);
+  picture->build_draw();
+  module.SetColor_one(5, picture);
+  Op().drawing()->add_object(picture);
+  const std::string metafile =
+      "Pictures from a metafile, too large or too much work to draw at their layer's scan step (STEP): 1";
+  {
+    platform::ScriptedMessageBoxes boxes;
+    EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "picture.qmk").c_str()));
+    EXPECT_THAT(boxes.Texts(), ::testing::ElementsAre("Objects not saved: 1.\n" + metafile));
+  }
+  auto* stray = new Dw_Lines();
+  const Gk_Pt ends[2] = {Gk_Pt(), Gk_Pt(1, 0, 0)};
+  stray->init(2, ends);
+  module.SetColor_one(40, stray);
+  Op().drawing()->add_object(stray);
+  platform::ScriptedMessageBoxes boxes;
+  EXPECT_TRUE(Doc().OnSaveDocument((dir_ / "picture.qmk").c_str()));
+  EXPECT_THAT(boxes.Texts(),
+              ::testing::ElementsAre("Objects not saved: 2.\n" + metafile +
+                                     "\nOn no layer in use, or on a layer whose work mode does "
+                                     "not take them: 1"));
+  EXPECT_TRUE(Doc().IsModified()) << "a file without part of the drawing does not save it";
 }
 
 TEST_F(SaveDocumentTest, TheCuttingOrderGoesAlongOnlyWhereItCanBeUsed) {

@@ -9,17 +9,22 @@
 #include <sstream>
 
 #include "platform/dialogs/dialog_calls.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/resources/dialog_template.h"
 #include "platform/window/window.h"
+#include "platform/window/window_backend.h"
 #include "platform/window/window_tree.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/countdown_dialog.h"
+#include "shell/report/save_question_dialog.h"
 #include "shell_test_support.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr int kChinese = 2052;
@@ -125,6 +130,38 @@ TEST_F(ShippedLanguages, EveryDialogTemplateShowsOnlyTheLanguageInUse) {
   }
   DestroyWindow(parent);
   EXPECT_THAT(left, IsEmpty());
+}
+
+// Every box carries one title, the program's, in each language: the message
+// boxes, and the dialogs that stand in for one (the save question, the box
+// that counts a success down).
+TEST_F(ShippedLanguages, EveryBoxCarriesTheProgramsTitle) {
+  struct Case {
+    int language;
+    std::string title;
+  };
+  const Case cases[] = {{kChinese, "激光脱机切割雕刻控制软件"},
+                        {kEnglish, "Laser Offline Cutting and Engraving Control"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    SelectLanguage(c.language);
+    platform::ScriptedUi ui;
+    std::vector<std::string> titles;
+    const auto title_then = [&titles](int answer) {
+      return [&titles, answer](platform::DialogDriver& d) {
+        titles.push_back(platform::WindowText(d.Dialog()));
+        d.Click(answer);
+      };
+    };
+    ui.Dialog(title_then(IDCANCEL));
+    ui.Dialog(title_then(IDOK));
+    EXPECT_EQ(AskToSaveChanges("plate.dxf"), IDCANCEL);
+    EXPECT_EQ(ShowCountdown("downloaded", 3), IDOK);
+    platform::ScriptedMessageBoxes boxes;
+    MessageBox(nullptr, "refused", "Quelmark", MB_OK);
+    titles.push_back(boxes.Requests().at(0).caption);
+    EXPECT_THAT(titles, ElementsAre(c.title, c.title, c.title)) << "save question, countdown, box";
+  }
 }
 
 // The menu's captions and every bar control's prompt have a text in each

@@ -32,6 +32,15 @@ struct ReadReport {
   // place of message, which keeps the reader's own words for the log.
   int detail_id = 0;
   std::vector<std::string> detail_args;
+  // Further lines under the detail, each a language text with its %1,
+  // %2...: a save that left objects out for more than one reason tells
+  // each reason on a line of its own.
+  struct Line {
+    int text = 0;
+    std::vector<std::string> args;
+    bool operator==(const Line&) const = default;
+  };
+  std::vector<Line> lines;
   // Where a damaged file breaks: the 1-based line of a text format (0 when
   // not known) or the byte offset of a binary one (-1 when not known).
   std::int64_t line = 0;
@@ -58,6 +67,10 @@ struct ReadReport {
     text_id = heading;
     detail_id = detail;
     detail_args = std::move(args);
+    return *this;
+  }
+  ReadReport& AddLine(int text, std::vector<std::string> args) {
+    lines.push_back({text, std::move(args)});
     return *this;
   }
 

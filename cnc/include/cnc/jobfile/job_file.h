@@ -26,8 +26,17 @@ inline constexpr int kJobRecordBytes = 264;
 inline constexpr int kJobMaxBlockDepth = 64;
 
 // Language texts of the reports SaveQmk and ReadQmk leave (ReadReport::text_id).
-// A save left out metafile pictures too large to draw at their layer's STEP.
-inline constexpr int kTextMetafileNotSaved = 35241;
+// A save that left objects out: how many (ReadReport::detail_id, %1), then
+// a line for each reason with its count (ReadReport::lines, %1): metafile
+// pictures too large, or too much work, to draw at their layer's STEP;
+// objects on no layer in use, or on one whose work mode does not take
+// them; objects of a kind no record of the file carries; objects in blocks
+// nested deeper than kJobMaxBlockDepth.
+inline constexpr int kTextObjectsNotSaved = 35560;
+inline constexpr int kTextMetafilesNotSaved = 35561;
+inline constexpr int kTextNotOnALayerInUse = 35562;
+inline constexpr int kTextNoRecordForTheKind = 35563;
+inline constexpr int kTextInBlocksTooDeep = 35564;
 // A file was opened without its leads, whose section was damaged.
 inline constexpr int kTextLeadsDropped = 35242;
 // A file was opened without its array values (1 x 1, no array layout),

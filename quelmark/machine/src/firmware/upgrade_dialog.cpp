@@ -66,9 +66,14 @@ long CUpgradeDlg::OnUpgrade() {
   }
   ReportControllerResult(state_, result);
   // The reporter takes 3 and the high codes for success; from an upgrade
-  // they mean it did not finish.
-  if (result == 3 || result >= 74)
+  // they mean it did not finish. The controller acknowledged every block
+  // only with 0: the person hears that it took the upgrade, with the bar full.
+  if (result == 3 || result >= 74) {
     MessageBox(m_hWnd, GetLangString(firmware_text::kNotFinished), "", MB_OK | MB_ICONWARNING);
+  } else if (result == 0) {
+    SendDlgItemMessage(kUpgradeProgress, PBM_SETPOS, 100, 0);
+    MessageBox(m_hWnd, GetLangString(firmware_text::kTaken), "", MB_OK | MB_ICONINFORMATION);
+  }
   SendDlgItemMessage(kUpgradeProgress, PBM_SETPOS, 0, 0);
   return result;
 }

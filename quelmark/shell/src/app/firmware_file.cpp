@@ -94,8 +94,9 @@ bool ConfirmFirmwareFile(CAppState& state, const std::string& path, HWND owner) 
     case FirmwareFileVerdict::kFine:
       return true;
     case FirmwareFileVerdict::kOtherController:
+      // Sending it is the choice that can harm the controller: Enter keeps it.
       return MessageBox(owner, GetLangString(firmware_text::kOtherController), "",
-                        MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+                        MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK;
     case FirmwareFileVerdict::kUnusable:
       break;
   }

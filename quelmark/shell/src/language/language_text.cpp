@@ -75,6 +75,12 @@ BOOL TranslateDialog(HWND window, int section) {
   return TranslateDialog(window, std::to_string(static_cast<unsigned>(section)).c_str());
 }
 
+BOOL TranslateBox(HWND window, int section) {
+  const BOOL translated = TranslateDialog(window, section);
+  if (IsWindow(window)) SetWindowText(window, ProgramTitle().c_str());
+  return translated;
+}
+
 BOOL TranslateDialog(HWND window, const char* section) {
   const language::LookupBatch batch;  // one check of the file for all the controls
   if (ActiveFile() == nullptr || section == nullptr || !IsWindow(window)) return FALSE;

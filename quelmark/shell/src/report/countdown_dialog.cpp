@@ -19,7 +19,7 @@ void CCountdownDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCountdownDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  TranslateBox(m_hWnd, static_cast<int>(IDD));
   SendDlgItemMessage(kSign, STM_SETICON,
                      reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_INFORMATION)));
   m_nTicks = 1;

@@ -27,7 +27,9 @@ std::string FileReportText(const ReadReport& report, const std::string& file) {
   if (report.limit > 0) return FormatText(text, {file, Grouped(report.limit)});
   // What broke, looked up now: the reader wrote its log in its own words.
   if (report.detail_id != 0) {
-    const std::string detail = FormatText(GetLangString(report.detail_id), report.detail_args);
+    std::string detail = FormatText(GetLangString(report.detail_id), report.detail_args);
+    for (const ReadReport::Line& line : report.lines)
+      detail += "\n" + FormatText(GetLangString(line.text), line.args);
     return text.empty() ? detail : text + "\n" + detail;
   }
   if (!report.message.empty()) text += "\n" + report.message;

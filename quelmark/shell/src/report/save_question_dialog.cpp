@@ -13,7 +13,7 @@ CSaveQuestionDlg::CSaveQuestionDlg(CWnd* parent) : CDialog(IDD, parent) {
 
 BOOL CSaveQuestionDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  TranslateDialog(m_hWnd, static_cast<int>(IDD));
+  TranslateBox(m_hWnd, static_cast<int>(IDD));
   SendDlgItemMessage(kSign, STM_SETICON, reinterpret_cast<WPARAM>(LoadIcon(nullptr, IDI_QUESTION)));
   SetDlgItemText(kQuestion, FormatText(GetLangString(kQuestionText), {m_name}));
   return TRUE;

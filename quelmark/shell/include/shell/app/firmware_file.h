@@ -38,12 +38,15 @@ void LogFirmwareFile(const std::string& path, const FirmwareFileCheck& check);
 
 // The check with the state's controller, the log entry and the person's say:
 // an unusable file is refused with a message, a file for another controller
-// is sent only after OK. True when the upgrade may start.
+// is sent only after OK (Cancel is the question's default). True when the
+// upgrade may start.
 bool ConfirmFirmwareFile(CAppState& state, const std::string& path, HWND owner);
 
-// The language texts of the checks.
+// The language texts of the checks and of the upgrade's end: not finished,
+// or every block taken by the controller.
 namespace firmware_text {
 inline constexpr int kUnusableFile = 33420;
 inline constexpr int kOtherController = 33421;
 inline constexpr int kNotFinished = 33422;
+inline constexpr int kTaken = 35565;
 }  // namespace firmware_text

@@ -69,6 +69,9 @@ int ReadLangValue(std::string& text, const char* key, const char* section);
 // changed, while no language file is active.
 BOOL TranslateDialog(HWND window, int section);
 BOOL TranslateDialog(HWND window, const char* section);
+// TranslateDialog for a dialog that stands in for a message box: it is
+// titled as every message box is, with the program's title.
+BOOL TranslateBox(HWND window, int section);
 
 namespace language {
 
