@@ -6,6 +6,7 @@
 // the two install commands. A screenshot shows a received DXF drawing.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +45,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "test_support/child_wait.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
@@ -166,6 +169,8 @@ class HandoverOnQt : public ::testing::Test {
     // The test's own simulated controller is the link: the program's start-up
     // search for one would replace it whenever its answer arrived.
     app_->m_linkSource = nullptr;
+    // Confirmed to the senders at once; the tests of the settle set it.
+    app_->m_requestSettleMs = settle_ms_;
     ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);
@@ -175,22 +180,45 @@ class HandoverOnQt : public ::testing::Test {
     std::lock_guard lock(log_mutex_);
     return log_.size();
   }
-  // `quelmark-send` (beside this test program) run to its end; its exit code.
-  static int Send(const std::vector<std::string>& args) {
+  // `quelmark-send` (beside this test program) started with `args`, with
+  // its stderr in `errors` when one is named.
+  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {}) {
     std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int rc = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? child : -1;
   }
-  static bool HandOver(const std::string& line) {
-    return platform::SingleInstance::Find("quelmark")->HandOver(line);
+  // Its exit code, the program in this process answering it meanwhile.
+  static int Sent(pid_t child) {
+    return child < 0 ? -1 : test_support::WaitPumping(child, [] { Settle(); });
+  }
+  // `quelmark-send` run to its end; its exit code.
+  static int Send(const std::vector<std::string>& args) { return Sent(StartSend(args)); }
+  // A request handed to the program in this process by a sender beside the
+  // test's loop, which runs until the sender has its answer.
+  static platform::SingleInstance::Delivery Deliver(const std::string& line) {
+    platform::SingleInstance::Delivery delivery{};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      delivery = platform::SingleInstance::Find("quelmark")->Deliver(line);
+      done = true;
+    });
+    while (!done) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sender.join();
+    return delivery;
   }
 
   test_support::ScratchFolder scratch_{"quelmark_handover_qt"};
@@ -199,6 +227,8 @@ class HandoverOnQt : public ::testing::Test {
   fs::path shots_;
   CAppState state_;
   std::unique_ptr<CQuelmarkApp> app_;
+  DWORD settle_ms_ = 0;
+  pid_t sender_ = -1;
   std::mutex log_mutex_;
   std::vector<std::string> log_;
 };
@@ -262,7 +292,9 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
       "QMHANDOVER 1 dxf 0 missing.dxf\n",   "QMHANDOVER 9 dxf 0 plate.dxf\n",
   };
   if (geteuid() == 0) lines.push_back("QMHANDOVER 1 dxf 0 foreign.dxf\n");
-  for (const std::string& line : lines) ASSERT_TRUE(HandOver(line)) << line;
+  // Each is received, and its sender told it was not taken up.
+  for (const std::string& line : lines)
+    ASSERT_EQ(Deliver(line), platform::SingleInstance::Delivery::kRefused) << line;
   ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size(); }));
   EXPECT_EQ(Entities(), 0);
   // An exchange folder others may enter is not read from.
@@ -270,7 +302,8 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
   const std::string name = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
   ASSERT_FALSE(name.empty()) << why;
   fs::permissions(Exchange(), fs::perms::all);
-  ASSERT_TRUE(HandOver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})));
+  ASSERT_EQ(Deliver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})),
+            platform::SingleInstance::Delivery::kRefused);
   ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size() + 1; }));
   EXPECT_EQ(Entities(), 0);
   EXPECT_TRUE(fs::exists(Exchange() / name));
@@ -313,7 +346,7 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
   {
     platform::ScriptedUi ui;
     ui.Dialog([this](platform::DialogDriver& d) {
-      ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}), 0);
+      sender_ = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()});
       EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
       Settle();
       EXPECT_EQ(Entities(), 0) << "loaded under the dialog";
@@ -321,6 +354,7 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
     });
     app_->OnAppAbout();
   }
+  ASSERT_EQ(Sent(sender_), 0);
   ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
   EXPECT_EQ(Selected(), 5);
   EXPECT_TRUE(fs::is_empty(Exchange()));

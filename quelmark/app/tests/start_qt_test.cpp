@@ -8,7 +8,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
@@ -43,6 +46,23 @@ class StartOnQt : public app_test::ProgramOnQt {
     app.m_linkSource = nullptr;
     app.m_startAttempts = attempts;
     return app.InitInstance({}, "quelmark");
+  }
+
+  // A later start's claim, made beside this test's loop, which runs until
+  // the start has its answer.
+  static platform::SingleInstance::StartOutcome LaterStart(const std::string& request, int attempts = 3) {
+    platform::SingleInstance::StartOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+      outcome = platform::SingleInstance::ClaimOrHandOver("quelmark", request, attempts);
+      done = true;
+    });
+    while (!done) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    later.join();
+    return outcome;
   }
 
   test_support::ScratchFolder runtime_{"start_qt_run"};
@@ -128,17 +148,12 @@ TEST_F(StartOnQt, TheProgramsWindowGoingLetsTheNextStartTakeOver) {
   CQuelmarkApp app(state);
   ASSERT_TRUE(Start(app));
   // A later start without arguments hands over and ends: the running
-  // window comes to the front.
+  // window comes to the front. (The later start runs beside this loop: it
+  // waits until the running program tells it the request was taken up.)
   HWND window = app.MainFrame()->GetSafeHwnd();
   ShowWindow(window, SW_MINIMIZE);
-  {
-    platform::ScriptedMessageBoxes boxes;
-    CAppState later_state;
-    CQuelmarkApp later(later_state);
-    EXPECT_FALSE(Start(later));
-    EXPECT_EQ(later.MainFrame(), nullptr);
-    EXPECT_TRUE(boxes.Texts().empty());
-  }
+  app.m_requestSettleMs = 0;
+  EXPECT_EQ(LaterStart("\n").delivery, platform::SingleInstance::Delivery::kTaken);
   Settle();
   EXPECT_FALSE(IsIconic(window));
   auto finder = platform::SingleInstance::Find("quelmark");
