@@ -82,7 +82,15 @@ TEST(DisplayKey, TellsDisplaysApartAsTheWindowSystemDoes) {
       {nullptr, ":0.1", nullptr, "x:0"},  // another screen of the same display
       {nullptr, "unix:0.0", nullptr, "x:0"},
       {nullptr, ":1", nullptr, "x:1"},
-      {nullptr, "localhost:10.0", nullptr, "xlocalhost:10"},  // a remote session's
+      // One X server however this machine is named in front of its number.
+      {nullptr, "localhost:10.0", nullptr, "x:10"},
+      {nullptr, "LocalHost:0", nullptr, "x:0"},
+      {nullptr, "127.0.0.1:0.0", nullptr, "x:0"},
+      {nullptr, "tcp/localhost:0", nullptr, "x:0"},
+      {nullptr, "[::1]:0", nullptr, "x:0"},
+      {nullptr, "::1:0", nullptr, "x:0"},
+      {nullptr, "remote:10.0", nullptr, "xremote:10"},  // another machine's
+      {nullptr, "127.0.0.1.example:0", nullptr, "x127.0.0.1.example:0"},
       {nullptr, "Host/Unix:3", nullptr, "xunix:3"},
       {"xcb", ":2", "wayland-0", "x:2"},
       {nullptr, ":2", "wayland-0", "x:2"},  // the session's X display beside Wayland
@@ -102,6 +110,14 @@ TEST(DisplayKey, TellsDisplaysApartAsTheWindowSystemDoes) {
     test_support::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     EXPECT_EQ(platform::DisplayKey(), c.key)
         << (c.platform ? c.platform : "-") << " " << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
+  }
+  // This machine by its own name.
+  char own[256] = {};
+  ASSERT_EQ(gethostname(own, sizeof own - 1), 0);
+  for (const std::string& display : {std::string(own) + ":3", std::string(own) + ":3.1"}) {
+    test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+    test_support::ScopedEnv x("DISPLAY", display);
+    EXPECT_EQ(platform::DisplayKey(), "x:3") << display;
   }
   // A key too long for a socket's name is a hash of it, the same each time.
   test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
