@@ -23,9 +23,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "addins/exchange_folder.h"
 #include "addins/handover_request.h"
+#include "addins/install_record.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "motionlink/motion_mgr.h"
@@ -360,6 +362,97 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
   EXPECT_TRUE(fs::is_empty(Exchange()));
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// A changed drawing and File > Exit: the question shows, and a drawing is
+// handed over meanwhile. Cancel keeps the program, and the drawing comes
+// after its own question; Don't Save closes the program, whose sender then
+// hears so and starts the next program for it (this test program's
+// receiver below, from the installation record). Nothing stays behind.
+TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNext) {
+  test_support::ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+  const fs::path report = dir_ / "report.txt";
+  test_support::ScopedEnv report_env("QUELMARK_RECEIVER_REPORT", report.c_str());
+  test_support::ScopedEnv folder_env("QUELMARK_RECEIVER_FOLDER", dir_.c_str());
+  test_support::ScopedEnv filter("GTEST_FILTER", "HandoverReceiverChild.*");
+  fs::create_directories(dir_ / "program");
+  fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ / "program" / "quelmark");
+  ASSERT_TRUE(addins::WriteInstallRecord((dir_ / "home" / "quelmark" / "install.ini").string(),
+                                         (dir_ / "program").string()));
+  for (const int answer : {IDCANCEL, IDNO}) {
+    SCOPED_TRACE(answer == IDNO ? "Don't Save" : "Cancel");
+    Start();
+    CMainFrame& frame = *app_->MainFrame();
+    frame.m_hostDrawing = kDisc;
+    SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+    app_->Document()->SetModifiedFlag(TRUE);
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      sender_ = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()});
+      EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+      d.Click(answer);
+    });
+    if (answer == IDCANCEL) ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });  // the drawing's own
+    frame.GetFrame()->ChooseMenuCommand(57665);
+    ASSERT_TRUE(SettleUntil([this] { return sender_ >= 0; }));
+    ASSERT_EQ(Sent(std::exchange(sender_, -1)), 0);
+    EXPECT_EQ(ui.Unused(), 0);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(Entities(), 5);
+      EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
+    } else {
+      EXPECT_FALSE(IsWindow(frame.GetSafeHwnd()));
+      std::ifstream in(report);
+      std::string line;
+      ASSERT_TRUE(std::getline(in, line)) << "no next program took the drawing";
+      EXPECT_NE(line.find(" entities=5 "), std::string::npos) << line;
+      // The next program ends; its socket goes with it.
+      std::ofstream(report.string() + ".stop") << "stop";
+      const auto next = platform::SingleInstance::Find("quelmark");
+      EXPECT_TRUE(SettleUntil([&] { return !next->Answers(); }));
+    }
+    EXPECT_TRUE(fs::is_empty(Exchange()));
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    app_.reset();
+    platform::ClearMessageQueue();
+    std::lock_guard lock(log_mutex_);
+    log_.clear();
+  }
+}
+
+// Two drawings handed over one right after the other while the first one's
+// question shows: only the last stays; the first one's sender hears that it
+// was not taken up, and the program says why.
+TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
+  platform::SteppedClock clock;  // the drawings settle only when the test says so
+  settle_ms_ = CQuelmarkApp::kRequestSettleMs;
+  Start();
+  CMainFrame& frame = *app_->MainFrame();
+  frame.m_hostDrawing = kPlate;
+  SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+  app_->Document()->SetModifiedFlag(TRUE);
+  platform::ScriptedUi ui;
+  ui.Dialog([this](platform::DialogDriver& d) {
+    sender_ = StartSend({"--dxf", (dir_ / "drawings" / "disc.dxf").string()});
+    EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+    d.Click(IDNO);
+  });
+  const fs::path errors = dir_ / "first_sender.txt";
+  const pid_t first = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}, errors);
+  EXPECT_EQ(Sent(first), 1);
+  clock.Advance(CQuelmarkApp::kRequestSettleMs);
+  EXPECT_EQ(Sent(sender_), 0);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(said.find("did not open"), std::string::npos) << said;
+  EXPECT_NE(said.find("plate.dxf"), std::string::npos) << said;
+  std::lock_guard lock(log_mutex_);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[1], "not kept: plate.dxf was replaced at once by disc.dxf");
+  EXPECT_TRUE(fs::is_empty(Exchange()));
 }
 
 TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {
