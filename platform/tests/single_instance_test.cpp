@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <thread>
 #include <fstream>
 
 #include "platform/loop/message_loop.h"
@@ -249,6 +251,76 @@ TEST_F(InstanceStart, AnInstanceOnItsWayOutLeavesTheNextStartItsSocket) {
 }  // namespace
 
 namespace {
+
+// An instance that answers later: its sender hears what became of the
+// request once the instance says so; a reply dropped unanswered, or still
+// queued when the instance stops listening, tells the sender the program
+// closed, and by then the socket is gone, so that a start tries again and
+// becomes the first. A sender that hung up after the "ok" cannot be told.
+TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
+  test_support::ScratchFolder runtime("instance-answers");
+  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
+  test_support::ScopedEnv display("DISPLAY", ":7");
+  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
+  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  using Delivery = platform::SingleInstance::Delivery;
+  using Verdict = platform::SingleInstance::Verdict;
+  // A sender beside the test, which hands the first its answer meanwhile.
+  auto deliver = [](const std::function<void(platform::SingleInstance::Request&)>& answer,
+                    platform::SingleInstance& first) {
+    Delivery delivery = Delivery::kNobody;
+    std::thread sender([&delivery] { delivery = platform::SingleInstance::Find("quelmark")->Deliver("open"); });
+    std::vector<platform::SingleInstance::Request> taken;
+    while (taken.empty()) {
+      taken = first.TakePending();
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(taken[0].text, "open");
+    answer(taken[0]);
+    sender.join();
+    return delivery;
+  };
+  auto first = platform::SingleInstance::Claim("quelmark");
+  ASSERT_TRUE(first->IsFirst());
+  first->Listen(nullptr, 0, true);
+  struct Case {
+    const char* what;
+    std::function<void(platform::SingleInstance::Request&)> answer;
+    Delivery delivery;
+  };
+  const Case cases[] = {
+      {"taken", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kTaken)); }, Delivery::kTaken},
+      {"refused", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused)); }, Delivery::kRefused},
+      {"closing", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kClosing)); }, Delivery::kClosing},
+      {"dropped unanswered", [](auto& r) { platform::SingleInstance::Reply gone = std::move(r.reply); },
+       Delivery::kClosing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deliver(c.answer, *first), c.delivery) << c.what;
+  // Still queued when the instance stops listening: the socket is gone by
+  // the time the sender hears it.
+  int arrived = 0;
+  HWND window = platform::CreateHeadlessWindow(4, 4, [&arrived](HWND, UINT m, WPARAM, LPARAM) {
+    if (m == WM_USER + 100) ++arrived;
+    return LRESULT{0};
+  });
+  auto second = platform::SingleInstance::Claim("quelmark-second");
+  ASSERT_TRUE(second->IsFirst());
+  second->Listen(window, WM_USER + 100, true);
+  const std::string path = second->SocketPath();
+  Delivery delivery = Delivery::kNobody;
+  bool socket_left = true;
+  std::thread sender([&] {
+    delivery = platform::SingleInstance::Find("quelmark-second")->Deliver("open");
+    socket_left = std::filesystem::exists(path);
+  });
+  while (arrived == 0) platform::PumpMessages();
+  second->StopListening();
+  sender.join();
+  EXPECT_EQ(delivery, Delivery::kClosing);
+  EXPECT_FALSE(socket_left);
+  DestroyWindow(window);
+  platform::ClearMessageQueue();
+}
 
 // Starts that meet a socket left by a program that died each look at it and
 // bind their own under a lock on the sockets' folder: without it two starts
