@@ -1,6 +1,8 @@
 // quelmark-send [--dxf [--download]] FILE: copies FILE into the exchange
 // folder and hands it to the running program, starting it when needed.
-// Without --dxf the file is taken as an AI drawing.
+// Without --dxf the file is taken as an AI drawing. It ends once the
+// program has taken the drawing up (0) or did not (1, with the reason):
+// while the program asks a question first, it waits for the answer.
 #include <unistd.h>
 
 #include <climits>
@@ -69,6 +71,8 @@ int main(int argc, char** argv) {
   folder.Remove(request.file);  // nobody will read it
   if (outcome.result == addins::FindOrStartResult::kUnreadableRecord)
     std::fprintf(stderr, "quelmark-send: Error Code : %d\n", outcome.error);
+  else if (outcome.result == addins::FindOrStartResult::kRefused)
+    std::fprintf(stderr, "quelmark-send: the program did not open %s (its messages say why)\n", file);
   else
     std::fprintf(stderr, "quelmark-send: the program could not be found or started\n");
   return 1;

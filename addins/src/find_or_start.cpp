@@ -67,6 +67,41 @@ bool IsSafeProgram(const std::string& path, std::string* why) {
   return true;
 }
 
+namespace {
+
+// The program answering on its socket: found there, or started from
+// `folder` and waited for. False with `outcome` saying why not.
+bool FindOrStart(const platform::SingleInstance& instance, const std::string& folder,
+                 const FindOrStartOptions& options, FindOrStartOutcome& outcome) {
+  if (instance.Answers()) return true;
+  const std::string program = folder + "/" + options.program_name;
+  std::string why;
+  if (!IsSafeProgram(program, &why)) {
+    LogHandover(program + ": " + why);
+    outcome.result = FindOrStartResult::kBadProgram;
+    return false;
+  }
+  if (!StartProgram(program)) {
+    outcome.result = FindOrStartResult::kNotStarted;
+    return false;
+  }
+  outcome.started = true;
+  const std::function<std::int64_t()> now = options.now_ms ? options.now_ms : SteadyMs;
+  const std::function<void(int)> pause = options.pause ? options.pause : SleepMs;
+  pause(options.poll_ms);
+  const std::int64_t start = now();
+  while (!instance.Answers()) {
+    if (now() - start > options.start_wait_ms) {
+      outcome.result = FindOrStartResult::kNotAnswered;
+      return false;
+    }
+    pause(options.poll_ms);
+  }
+  return true;
+}
+
+}  // namespace
+
 FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
                                           const FindOrStartOptions& options) {
   FindOrStartOutcome outcome;
@@ -83,38 +118,24 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
     folder = options.fallback_folder;
   }
   const std::unique_ptr<platform::SingleInstance> instance = platform::SingleInstance::Find(options.instance_name);
-  if (!instance->Answers()) {
-    const std::string program = folder + "/" + options.program_name;
-    std::string why;
-    if (!IsSafeProgram(program, &why)) {
-      LogHandover(program + ": " + why);
-      outcome.result = FindOrStartResult::kBadProgram;
-      return outcome;
+  using Delivery = platform::SingleInstance::Delivery;
+  int closings = 0;
+  for (std::size_t next = 0; next < requests.size();) {
+    if (!FindOrStart(*instance, folder, options, outcome)) return outcome;
+    const Delivery delivery = instance->Deliver(requests[next]);
+    if (delivery == Delivery::kTaken) {
+      ++next;
+      continue;
     }
-    if (!StartProgram(program)) {
-      outcome.result = FindOrStartResult::kNotStarted;
-      return outcome;
-    }
-    outcome.started = true;
-    const std::function<std::int64_t()> now = options.now_ms ? options.now_ms : SteadyMs;
-    const std::function<void(int)> pause = options.pause ? options.pause : SleepMs;
-    pause(options.poll_ms);
-    const std::int64_t start = now();
-    while (!instance->Answers()) {
-      if (now() - start > options.start_wait_ms) {
-        outcome.result = FindOrStartResult::kNotAnswered;
-        return outcome;
-      }
-      pause(options.poll_ms);
-    }
-  }
-  for (const std::string& request : requests) {
-    if (!instance->HandOver(request)) {
-      outcome.result = FindOrStartResult::kNotAnswered;
-      return outcome;
-    }
+    // The program took the request and then went without taking it up: it
+    // has left its socket by then, and the next program is started for it.
+    if (delivery == Delivery::kClosing && ++closings <= options.closing_retries) continue;
+    outcome.result = delivery == Delivery::kRefused ? FindOrStartResult::kRefused : FindOrStartResult::kNotAnswered;
+    outcome.handed_over = next;
+    return outcome;
   }
   outcome.result = FindOrStartResult::kHandedOver;
+  outcome.handed_over = requests.size();
   return outcome;
 }
 

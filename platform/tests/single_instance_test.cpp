@@ -1,11 +1,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <thread>
+#include <fstream>
 
 #include "platform/loop/message_loop.h"
 #include "platform/system/display_key.h"
@@ -82,7 +91,15 @@ TEST(DisplayKey, TellsDisplaysApartAsTheWindowSystemDoes) {
       {nullptr, ":0.1", nullptr, "x:0"},  // another screen of the same display
       {nullptr, "unix:0.0", nullptr, "x:0"},
       {nullptr, ":1", nullptr, "x:1"},
-      {nullptr, "localhost:10.0", nullptr, "xlocalhost:10"},  // a remote session's
+      // One X server however this machine is named in front of its number.
+      {nullptr, "localhost:10.0", nullptr, "x:10"},
+      {nullptr, "LocalHost:0", nullptr, "x:0"},
+      {nullptr, "127.0.0.1:0.0", nullptr, "x:0"},
+      {nullptr, "tcp/localhost:0", nullptr, "x:0"},
+      {nullptr, "[::1]:0", nullptr, "x:0"},
+      {nullptr, "::1:0", nullptr, "x:0"},
+      {nullptr, "remote:10.0", nullptr, "xremote:10"},  // another machine's
+      {nullptr, "127.0.0.1.example:0", nullptr, "x127.0.0.1.example:0"},
       {nullptr, "Host/Unix:3", nullptr, "xunix:3"},
       {"xcb", ":2", "wayland-0", "x:2"},
       {nullptr, ":2", "wayland-0", "x:2"},  // the session's X display beside Wayland
@@ -102,6 +119,14 @@ TEST(DisplayKey, TellsDisplaysApartAsTheWindowSystemDoes) {
     test_support::ScopedEnv wayland("WAYLAND_DISPLAY", c.wayland);
     EXPECT_EQ(platform::DisplayKey(), c.key)
         << (c.platform ? c.platform : "-") << " " << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
+  }
+  // This machine by its own name.
+  char own[256] = {};
+  ASSERT_EQ(gethostname(own, sizeof own - 1), 0);
+  for (const std::string& display : {std::string(own) + ":3", std::string(own) + ":3.1"}) {
+    test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
+    test_support::ScopedEnv x("DISPLAY", display);
+    EXPECT_EQ(platform::DisplayKey(), "x:3") << display;
   }
   // A key too long for a socket's name is a hash of it, the same each time.
   test_support::ScopedEnv platform("QT_QPA_PLATFORM", nullptr);
@@ -221,6 +246,205 @@ TEST_F(InstanceStart, AnInstanceOnItsWayOutLeavesTheNextStartItsSocket) {
   old.reset();
   EXPECT_TRUE(std::filesystem::exists(next.instance->SocketPath()));
   EXPECT_FALSE(platform::SingleInstance::Claim("quelmark")->IsFirst());
+}
+
+}  // namespace
+
+namespace {
+
+// An instance that answers later: its sender hears what became of the
+// request once the instance says so; a reply dropped unanswered, or still
+// queued when the instance stops listening, tells the sender the program
+// closed, and by then the socket is gone, so that a start tries again and
+// becomes the first. A sender that hung up after the "ok" cannot be told.
+TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
+  test_support::ScratchFolder runtime("instance-answers");
+  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
+  test_support::ScopedEnv display("DISPLAY", ":7");
+  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
+  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  using Delivery = platform::SingleInstance::Delivery;
+  using Verdict = platform::SingleInstance::Verdict;
+  // A sender beside the test, which hands the first its answer meanwhile.
+  auto deliver = [](const std::function<void(platform::SingleInstance::Request&)>& answer,
+                    platform::SingleInstance& first) {
+    Delivery delivery = Delivery::kNobody;
+    std::thread sender([&delivery] { delivery = platform::SingleInstance::Find("quelmark")->Deliver("open"); });
+    std::vector<platform::SingleInstance::Request> taken;
+    while (taken.empty()) {
+      taken = first.TakePending();
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(taken[0].text, "open");
+    answer(taken[0]);
+    sender.join();
+    return delivery;
+  };
+  auto first = platform::SingleInstance::Claim("quelmark");
+  ASSERT_TRUE(first->IsFirst());
+  first->Listen(nullptr, 0, true);
+  struct Case {
+    const char* what;
+    std::function<void(platform::SingleInstance::Request&)> answer;
+    Delivery delivery;
+  };
+  const Case cases[] = {
+      {"taken", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kTaken)); }, Delivery::kTaken},
+      {"refused", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused)); }, Delivery::kRefused},
+      {"closing", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kClosing)); }, Delivery::kClosing},
+      {"dropped unanswered", [](auto& r) { platform::SingleInstance::Reply gone = std::move(r.reply); },
+       Delivery::kClosing},
+  };
+  for (const Case& c : cases) EXPECT_EQ(deliver(c.answer, *first), c.delivery) << c.what;
+  // Still queued when the instance stops listening: the socket is gone by
+  // the time the sender hears it.
+  int arrived = 0;
+  HWND window = platform::CreateHeadlessWindow(4, 4, [&arrived](HWND, UINT m, WPARAM, LPARAM) {
+    if (m == WM_USER + 100) ++arrived;
+    return LRESULT{0};
+  });
+  auto second = platform::SingleInstance::Claim("quelmark-second");
+  ASSERT_TRUE(second->IsFirst());
+  second->Listen(window, WM_USER + 100, true);
+  const std::string path = second->SocketPath();
+  Delivery delivery = Delivery::kNobody;
+  bool socket_left = true;
+  std::thread sender([&] {
+    delivery = platform::SingleInstance::Find("quelmark-second")->Deliver("open");
+    socket_left = std::filesystem::exists(path);
+  });
+  while (arrived == 0) platform::PumpMessages();
+  second->StopListening();
+  sender.join();
+  EXPECT_EQ(delivery, Delivery::kClosing);
+  EXPECT_FALSE(socket_left);
+  DestroyWindow(window);
+  platform::ClearMessageQueue();
+}
+
+// Starts that meet a socket left by a program that died each look at it and
+// bind their own under a lock on the sockets' folder: without it two starts
+// can both find the old socket dead, and the later one's unlink takes the
+// earlier one's new socket away, so both run as the first.
+class ClaimLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SingleInstance::Find("quelmark");  // the folder exists
+    path_ = platform::SingleInstance::Find("quelmark")->SocketPath();
+  }
+  // A socket file nobody listens on any more.
+  void LeaveDeadSocket() {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path_.c_str(), sizeof addr.sun_path - 1);
+    unlink(path_.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    close(fd);
+  }
+  // A forked start: claims once `go` closes, writes '1' (first) or '0' to
+  // `said`, and holds its instance until `hold` closes.
+  static pid_t ForkStart(const int (&go)[2], const int (&hold)[2], const int (&said)[2]) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    for (int fd : {go[1], hold[1], said[0]}) close(fd);
+    char byte = 0;
+    while (read(go[0], &byte, 1) > 0) {
+    }
+    auto start = platform::SingleInstance::Claim("quelmark");
+    start->Listen(nullptr, 0);  // takes the other starts' looks
+    const char first = start->IsFirst() ? '1' : '0';
+    if (write(said[1], &first, 1) != 1) _exit(2);
+    while (read(hold[0], &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  // Whether /proc/locks shows `pid` waiting for a lock.
+  static bool WaitsForALock(pid_t pid) {
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+      if (line.find("->") != std::string::npos && line.find(" " + std::to_string(pid) + " ") != std::string::npos)
+        return true;
+    return false;
+  }
+
+  test_support::ScratchFolder runtime_{"claim-lock"};
+  test_support::ScopedEnv runtime_env_{"XDG_RUNTIME_DIR", runtime_.path().string()};
+  test_support::ScopedEnv display_{"DISPLAY", ":6"};
+  test_support::ScopedEnv platform_{"QT_QPA_PLATFORM", nullptr};
+  test_support::ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
+  std::string path_;
+};
+
+// A start meeting a dead socket waits while another start holds the lock,
+// and then finds that one's socket alive instead of removing it.
+TEST_F(ClaimLockTest, AStartWaitsForTheLockAndThenFindsTheOtherStart) {
+  if (!std::filesystem::exists("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a start wait";
+  LeaveDeadSocket();
+  int go[2], hold[2], said[2];
+  ASSERT_EQ(pipe(go), 0);
+  ASSERT_EQ(pipe(hold), 0);
+  ASSERT_EQ(pipe(said), 0);
+  const pid_t child = ForkStart(go, hold, said);
+  ASSERT_GT(child, 0);
+  // This test is the other start: it holds the lock while it claims (taken
+  // after the fork, so that the child shares nothing of it).
+  const int folder = open(runtime_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(flock(folder, LOCK_EX), 0);
+  close(go[1]);
+  // Until it waits for the lock, or has claimed without it.
+  bool waits = false;
+  for (int look = 0; look < 20000 && !waits; ++look) {
+    pollfd p{said[0], POLLIN, 0};
+    if (poll(&p, 1, 0) > 0) break;
+    waits = WaitsForALock(child);
+  }
+  EXPECT_TRUE(waits) << "the start claimed while another start held the lock";
+  // The other start binds its socket, then lets go of the lock.
+  unlink(path_.c_str());
+  const int live = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path_.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(live, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(live, 8), 0);
+  close(folder);
+  char first = 0;
+  ASSERT_EQ(read(said[0], &first, 1), 1);
+  EXPECT_EQ(first, '0') << "the start removed the live socket of the start that held the lock";
+  close(hold[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  for (int fd : {go[0], hold[0], said[0], said[1], live}) close(fd);
+}
+
+// Twelve starts let go at once on a dead socket: one first, round after round.
+TEST_F(ClaimLockTest, OfStartsMeetingADeadSocketAtOnceOneIsFirst) {
+  constexpr int kStarts = 12;
+  for (int round = 0; round < 40; ++round) {
+    LeaveDeadSocket();
+    int go[2], hold[2], said[2];
+    ASSERT_EQ(pipe(go), 0);
+    ASSERT_EQ(pipe(hold), 0);
+    ASSERT_EQ(pipe(said), 0);
+    std::vector<pid_t> starts;
+    for (int i = 0; i < kStarts; ++i) starts.push_back(ForkStart(go, hold, said));
+    close(go[1]);  // all at once
+    int firsts = 0;
+    for (int i = 0; i < kStarts; ++i) {
+      char first = 0;
+      ASSERT_EQ(read(said[0], &first, 1), 1);
+      firsts += first == '1' ? 1 : 0;
+    }
+    close(hold[1]);
+    for (pid_t pid : starts) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+    }
+    for (int fd : {go[0], hold[0], said[0], said[1]}) close(fd);
+    ASSERT_EQ(firsts, 1) << "round " << round;
+  }
 }
 
 }  // namespace

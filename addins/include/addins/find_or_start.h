@@ -4,6 +4,7 @@
 // The program started is the one the installation record names (the
 // fallback folder only where a caller gives one and there is no record),
 // checked first and started without a shell.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,9 @@ struct FindOrStartOptions {
   std::string fallback_folder;            // used only without a record
   int start_wait_ms = 5000;
   int poll_ms = 100;
+  // How often a program that took a request and then closed without taking
+  // it up is followed by the next one started for it.
+  int closing_retries = 3;
   // The clock of that wait: milliseconds now, and a pause between looks.
   // Unset, the steady clock and a real sleep; tests hand a clock that only
   // the pauses move, to count the wait instead of taking it.
@@ -31,20 +35,24 @@ enum class FindOrStartResult {
   kUnreadableRecord,  // the record exists but cannot be read
   kBadProgram,        // not an absolute path to a safe executable
   kNotStarted,        // the start itself failed
-  kNotAnswered,       // no answer within the wait, or a request refused
+  kNotAnswered,       // no answer within the wait, or a request not received
+  kRefused,           // the program received a request and did not take it up
 };
 
 struct FindOrStartOutcome {
   FindOrStartResult result = FindOrStartResult::kNoRecord;
   int error = 0;    // errno of an unreadable record
   bool started = false;
+  std::size_t handed_over = 0;  // the requests taken up, in order
 };
 
 // True for an absolute path to a regular file that may be executed and that
 // neither group nor others can write; the reason otherwise.
 bool IsSafeProgram(const std::string& path, std::string* why);
 
-// Each request is handed over in order once the program answers.
+// Each request is handed over in order once the program answers, each
+// waited on until the program tells whether it took it up. A program that
+// closes before it did is followed by the next one, started for it.
 FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
                                           const FindOrStartOptions& options = {});
 

@@ -1,5 +1,7 @@
 #include "platform/system/display_key.h"
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,18 +30,36 @@ std::string Lower(std::string_view text) {
   return out;
 }
 
-// "[protocol/][host]:number[.screen]" without the screen, the protocol and
-// the host "unix" that only names the local socket.
+// Whether `host` (lower case) names this machine: the X server a program
+// reaches through it is the one it reaches through the local socket.
+bool NamesThisMachine(const std::string& host) {
+  if (host.empty() || host == "localhost" || host == "localhost.localdomain" ||
+      host == "localhost6" || host == "ip6-localhost" || host == "::1" || host == "[::1]")
+    return true;
+  if (host.rfind("127.", 0) == 0 && host.find_first_not_of("0123456789.") == std::string::npos)
+    return true;
+  char own[256] = {};
+  if (gethostname(own, sizeof own - 1) != 0 || own[0] == '\0') return false;
+  const std::string name = Lower(own);
+  return host == name || host == name.substr(0, name.find('.'));
+}
+
+// "[protocol/][host]:number[.screen]" without the screen and the protocol,
+// and without a host that names this machine ("unix", "localhost", its
+// loopback addresses and its own name): one X server, one key.
 std::string XDisplay(std::string_view display) {
   const std::size_t colon = display.rfind(':');
   if (colon == std::string_view::npos) return Lower(display);
   std::string_view host = display.substr(0, colon);
   if (const std::size_t slash = host.find('/'); slash != std::string_view::npos)
     host = host.substr(slash + 1);
-  if (host == "unix") host = {};
+  // "unix" is a word of the display syntax, taken as written; host names
+  // are the same in any case.
+  std::string lower = Lower(host);
+  if (host == "unix" || NamesThisMachine(lower)) lower.clear();
   std::string_view number = display.substr(colon + 1);
   number = number.substr(0, number.find('.'));
-  return "x" + Lower(host) + ":" + std::string(number);
+  return "x" + lower + ":" + std::string(number);
 }
 
 std::string Sanitised(const std::string& key) {

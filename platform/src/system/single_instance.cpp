@@ -85,6 +85,19 @@ bool WaitReadable(int fd, int timeout_ms) {
   return poll(&p, 1, timeout_ms) > 0;
 }
 
+// The byte an instance that answers later sends once it has dealt with the
+// request; an instance that hangs up after its "ok" has taken it.
+SingleInstance::Delivery VerdictAfterOk(int fd) {
+  using Delivery = SingleInstance::Delivery;
+  char verdict = 0;
+  ssize_t n = 0;
+  while ((n = recv(fd, &verdict, 1, 0)) < 0 && errno == EINTR) {
+  }
+  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kRefused)) return Delivery::kRefused;
+  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kClosing)) return Delivery::kClosing;
+  return Delivery::kTaken;
+}
+
 // Held on the sockets' folder while a start looks at its socket and binds
 // its own: two starts that both find a socket left by an instance that died
 // would otherwise each remove the other's new one.
@@ -115,10 +128,34 @@ struct SingleInstance::Listener {
   int wake[2] = {-1, -1};
   std::thread thread;
   std::mutex mutex;
-  std::vector<std::string> requests;
+  std::vector<Request> requests;
   HWND window = nullptr;
   UINT message = 0;
+  bool answer_later = false;
 };
+
+SingleInstance::Reply::Reply(Reply&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+SingleInstance::Reply& SingleInstance::Reply::operator=(Reply&& other) noexcept {
+  if (this != &other) {
+    Give(Verdict::kClosing);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+SingleInstance::Reply::~Reply() {
+  Give(Verdict::kClosing);
+}
+
+bool SingleInstance::Reply::Give(Verdict verdict) {
+  if (fd_ < 0) return false;
+  const char byte = static_cast<char>(verdict);
+  const bool heard = send(fd_, &byte, 1, MSG_NOSIGNAL) == 1;
+  close(fd_);
+  fd_ = -1;
+  return heard;
+}
 
 std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
   std::unique_ptr<SingleInstance> self(new SingleInstance);
@@ -168,9 +205,12 @@ SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& 
       return outcome;
     }
     outcome.delivery = instance->Deliver(request);
-    // Taken: the running one has it. No answer: it lives but is busy, and
-    // a second window of the program beside it is not what was asked for.
-    if (outcome.delivery == Delivery::kTaken || outcome.delivery == Delivery::kNoAnswer) break;
+    // Taken, or refused by the person: the running one is there and has
+    // come to the front. No answer: it lives but is busy, and a second
+    // window of the program beside it is not what was asked for.
+    if (outcome.delivery == Delivery::kTaken || outcome.delivery == Delivery::kNoAnswer ||
+        outcome.delivery == Delivery::kRefused)
+      break;
   }
   return outcome;
 }
@@ -190,14 +230,24 @@ void SingleInstance::StopListening() {
     close(listener_->wake[1]);
     listener_->wake[0] = listener_->wake[1] = -1;
   }
-  if (listening_ < 0) return;
-  // The name goes first, and only while it is still our socket: once it is
-  // gone a start binds a socket of its own there, which must stay.
-  struct stat st {};
-  if (stat(path_.c_str(), &st) == 0 && st.st_ino == socket_inode_ && st.st_dev == socket_device_)
-    unlink(path_.c_str());
-  close(listening_);
-  listening_ = -1;
+  if (listening_ >= 0) {
+    // The name goes first, and only while it is still our socket: once it
+    // is gone a start binds a socket of its own there, which must stay.
+    struct stat st {};
+    if (stat(path_.c_str(), &st) == 0 && st.st_ino == socket_inode_ && st.st_dev == socket_device_)
+      unlink(path_.c_str());
+    close(listening_);
+    listening_ = -1;
+  }
+  // Only now are the senders still waiting let go: one that tries again
+  // finds the socket gone and becomes the first itself.
+  if (listener_) {
+    std::vector<Request> dropped;
+    {
+      std::lock_guard lock(listener_->mutex);
+      dropped = std::exchange(listener_->requests, {});
+    }
+  }
 }
 
 SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {
@@ -217,7 +267,7 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {
   } else if (sent) {
     char reply[2] = {};
     if (recv(fd, reply, 2, MSG_WAITALL) == 2 && reply[0] == 'o' && reply[1] == 'k')
-      delivery = Delivery::kTaken;
+      delivery = VerdictAfterOk(fd);
   }
   close(fd);
   return delivery;
@@ -231,11 +281,12 @@ bool SingleInstance::Answers() const {
   return true;
 }
 
-void SingleInstance::Listen(HWND window, UINT message) {
+void SingleInstance::Listen(HWND window, UINT message, bool answer_later) {
   if (!IsFirst() || listener_) return;
   listener_ = std::make_unique<Listener>();
   listener_->window = window;
   listener_->message = message;
+  listener_->answer_later = answer_later;
   if (pipe2(listener_->wake, O_CLOEXEC) != 0) {
     listener_->wake[0] = listener_->wake[1] = -1;
     StopListening();  // nobody would take a later start's request
@@ -264,11 +315,14 @@ void SingleInstance::Listen(HWND window, UINT message) {
         // An empty request is a later start checking that we are alive.
         if (ok && !request.empty()) {
           {
+            // Queued before the sender hears "ok", and the "ok" sent before
+            // the window can take the request and answer it.
             std::lock_guard lock(l->mutex);
-            l->requests.push_back(std::move(request));
+            l->requests.push_back({std::move(request), Reply(l->answer_later ? fd : -1)});
+            [[maybe_unused]] auto sent = send(fd, "ok", 2, MSG_NOSIGNAL);
           }
-          [[maybe_unused]] auto sent = send(fd, "ok", 2, MSG_NOSIGNAL);
           PostMessage(l->window, l->message, 0, 0);
+          if (l->answer_later) continue;  // the reply keeps the connection
         }
         close(fd);
       }
@@ -279,6 +333,15 @@ void SingleInstance::Listen(HWND window, UINT message) {
 }
 
 std::vector<std::string> SingleInstance::TakeRequests() {
+  std::vector<std::string> texts;
+  for (Request& request : TakePending()) {
+    request.reply.Give(Verdict::kTaken);
+    texts.push_back(std::move(request.text));
+  }
+  return texts;
+}
+
+std::vector<SingleInstance::Request> SingleInstance::TakePending() {
   if (!listener_) return {};
   std::lock_guard lock(listener_->mutex);
   return std::exchange(listener_->requests, {});

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <thread>
 
+#include "test_support/child_wait.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
@@ -323,9 +324,9 @@ TEST_F(FileRoadOnQt, ALaterStartHandsItsDrawingToTheRunningWindow) {
   char* argv[] = {self.data(), filter.data(), nullptr};
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The later start waits until the running program tells it the drawing
+  // was taken up.
+  EXPECT_EQ(test_support::WaitPumping(child, [] { Settle(); }), 0);
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (Entities() == 0 && std::chrono::steady_clock::now() < until) {
     Settle();

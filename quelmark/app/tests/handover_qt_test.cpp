@@ -6,6 +6,7 @@
 // the two install commands. A screenshot shows a received DXF drawing.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QMainWindow>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -21,9 +23,11 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "addins/exchange_folder.h"
 #include "addins/handover_request.h"
+#include "addins/install_record.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "motionlink/motion_mgr.h"
@@ -43,6 +47,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "test_support/child_wait.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
@@ -166,6 +171,8 @@ class HandoverOnQt : public ::testing::Test {
     // The test's own simulated controller is the link: the program's start-up
     // search for one would replace it whenever its answer arrived.
     app_->m_linkSource = nullptr;
+    // Confirmed to the senders at once; the tests of the settle set it.
+    app_->m_requestSettleMs = settle_ms_;
     ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);
@@ -175,22 +182,45 @@ class HandoverOnQt : public ::testing::Test {
     std::lock_guard lock(log_mutex_);
     return log_.size();
   }
-  // `quelmark-send` (beside this test program) run to its end; its exit code.
-  static int Send(const std::vector<std::string>& args) {
+  // `quelmark-send` (beside this test program) started with `args`, with
+  // its stderr in `errors` when one is named.
+  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {}) {
     std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t child = 0;
-    if (posix_spawn(&child, tool.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int rc = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? child : -1;
   }
-  static bool HandOver(const std::string& line) {
-    return platform::SingleInstance::Find("quelmark")->HandOver(line);
+  // Its exit code, the program in this process answering it meanwhile.
+  static int Sent(pid_t child) {
+    return child < 0 ? -1 : test_support::WaitPumping(child, [] { Settle(); });
+  }
+  // `quelmark-send` run to its end; its exit code.
+  static int Send(const std::vector<std::string>& args) { return Sent(StartSend(args)); }
+  // A request handed to the program in this process by a sender beside the
+  // test's loop, which runs until the sender has its answer.
+  static platform::SingleInstance::Delivery Deliver(const std::string& line) {
+    platform::SingleInstance::Delivery delivery{};
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      delivery = platform::SingleInstance::Find("quelmark")->Deliver(line);
+      done = true;
+    });
+    while (!done) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    sender.join();
+    return delivery;
   }
 
   test_support::ScratchFolder scratch_{"quelmark_handover_qt"};
@@ -199,6 +229,8 @@ class HandoverOnQt : public ::testing::Test {
   fs::path shots_;
   CAppState state_;
   std::unique_ptr<CQuelmarkApp> app_;
+  DWORD settle_ms_ = 0;
+  pid_t sender_ = -1;
   std::mutex log_mutex_;
   std::vector<std::string> log_;
 };
@@ -262,7 +294,9 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
       "QMHANDOVER 1 dxf 0 missing.dxf\n",   "QMHANDOVER 9 dxf 0 plate.dxf\n",
   };
   if (geteuid() == 0) lines.push_back("QMHANDOVER 1 dxf 0 foreign.dxf\n");
-  for (const std::string& line : lines) ASSERT_TRUE(HandOver(line)) << line;
+  // Each is received, and its sender told it was not taken up.
+  for (const std::string& line : lines)
+    ASSERT_EQ(Deliver(line), platform::SingleInstance::Delivery::kRefused) << line;
   ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size(); }));
   EXPECT_EQ(Entities(), 0);
   // An exchange folder others may enter is not read from.
@@ -270,7 +304,8 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
   const std::string name = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
   ASSERT_FALSE(name.empty()) << why;
   fs::permissions(Exchange(), fs::perms::all);
-  ASSERT_TRUE(HandOver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})));
+  ASSERT_EQ(Deliver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})),
+            platform::SingleInstance::Delivery::kRefused);
   ASSERT_TRUE(SettleUntil([&] { return LogLines() == lines.size() + 1; }));
   EXPECT_EQ(Entities(), 0);
   EXPECT_TRUE(fs::exists(Exchange() / name));
@@ -313,7 +348,7 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
   {
     platform::ScriptedUi ui;
     ui.Dialog([this](platform::DialogDriver& d) {
-      ASSERT_EQ(Send({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}), 0);
+      sender_ = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()});
       EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
       Settle();
       EXPECT_EQ(Entities(), 0) << "loaded under the dialog";
@@ -321,11 +356,103 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
     });
     app_->OnAppAbout();
   }
+  ASSERT_EQ(Sent(sender_), 0);
   ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
   EXPECT_EQ(Selected(), 5);
   EXPECT_TRUE(fs::is_empty(Exchange()));
   EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// A changed drawing and File > Exit: the question shows, and a drawing is
+// handed over meanwhile. Cancel keeps the program, and the drawing comes
+// after its own question; Don't Save closes the program, whose sender then
+// hears so and starts the next program for it (this test program's
+// receiver below, from the installation record). Nothing stays behind.
+TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNext) {
+  test_support::ScopedEnv display("QT_QPA_PLATFORM", "offscreen");
+  const fs::path report = dir_ / "report.txt";
+  test_support::ScopedEnv report_env("QUELMARK_RECEIVER_REPORT", report.c_str());
+  test_support::ScopedEnv folder_env("QUELMARK_RECEIVER_FOLDER", dir_.c_str());
+  test_support::ScopedEnv filter("GTEST_FILTER", "HandoverReceiverChild.*");
+  fs::create_directories(dir_ / "program");
+  fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ / "program" / "quelmark");
+  ASSERT_TRUE(addins::WriteInstallRecord((dir_ / "home" / "quelmark" / "install.ini").string(),
+                                         (dir_ / "program").string()));
+  for (const int answer : {IDCANCEL, IDNO}) {
+    SCOPED_TRACE(answer == IDNO ? "Don't Save" : "Cancel");
+    Start();
+    CMainFrame& frame = *app_->MainFrame();
+    frame.m_hostDrawing = kDisc;
+    SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+    app_->Document()->SetModifiedFlag(TRUE);
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      sender_ = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()});
+      EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+      d.Click(answer);
+    });
+    if (answer == IDCANCEL) ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });  // the drawing's own
+    frame.GetFrame()->ChooseMenuCommand(57665);
+    ASSERT_TRUE(SettleUntil([this] { return sender_ >= 0; }));
+    ASSERT_EQ(Sent(std::exchange(sender_, -1)), 0);
+    EXPECT_EQ(ui.Unused(), 0);
+    if (answer == IDCANCEL) {
+      EXPECT_EQ(Entities(), 5);
+      EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
+    } else {
+      EXPECT_FALSE(IsWindow(frame.GetSafeHwnd()));
+      std::ifstream in(report);
+      std::string line;
+      ASSERT_TRUE(std::getline(in, line)) << "no next program took the drawing";
+      EXPECT_NE(line.find(" entities=5 "), std::string::npos) << line;
+      // The next program ends; its socket goes with it.
+      std::ofstream(report.string() + ".stop") << "stop";
+      const auto next = platform::SingleInstance::Find("quelmark");
+      EXPECT_TRUE(SettleUntil([&] { return !next->Answers(); }));
+    }
+    EXPECT_TRUE(fs::is_empty(Exchange()));
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    app_.reset();
+    platform::ClearMessageQueue();
+    std::lock_guard lock(log_mutex_);
+    log_.clear();
+  }
+}
+
+// Two drawings handed over one right after the other while the first one's
+// question shows: only the last stays; the first one's sender hears that it
+// was not taken up, and the program says why.
+TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
+  platform::SteppedClock clock;  // the drawings settle only when the test says so
+  settle_ms_ = CQuelmarkApp::kRequestSettleMs;
+  Start();
+  CMainFrame& frame = *app_->MainFrame();
+  frame.m_hostDrawing = kPlate;
+  SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+  app_->Document()->SetModifiedFlag(TRUE);
+  platform::ScriptedUi ui;
+  ui.Dialog([this](platform::DialogDriver& d) {
+    sender_ = StartSend({"--dxf", (dir_ / "drawings" / "disc.dxf").string()});
+    EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+    d.Click(IDNO);
+  });
+  const fs::path errors = dir_ / "first_sender.txt";
+  const pid_t first = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}, errors);
+  EXPECT_EQ(Sent(first), 1);
+  clock.Advance(CQuelmarkApp::kRequestSettleMs);
+  EXPECT_EQ(Sent(sender_), 0);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(said.find("did not open"), std::string::npos) << said;
+  EXPECT_NE(said.find("plate.dxf"), std::string::npos) << said;
+  std::lock_guard lock(log_mutex_);
+  ASSERT_EQ(log_.size(), 2u);
+  EXPECT_EQ(log_[1], "not kept: plate.dxf was replaced at once by disc.dxf");
+  EXPECT_TRUE(fs::is_empty(Exchange()));
 }
 
 TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {

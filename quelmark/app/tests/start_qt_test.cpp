@@ -8,11 +8,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <functional>
+#include <thread>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
+#include "shell/document/document.h"
 #include "platform/system/single_instance.h"
 #include "program_on_qt.h"
 #include "program_setup.h"
@@ -43,6 +49,39 @@ class StartOnQt : public app_test::ProgramOnQt {
     app.m_linkSource = nullptr;
     app.m_startAttempts = attempts;
     return app.InitInstance({}, "quelmark");
+  }
+
+  // A later start's claim, made beside this test's loop, which runs until
+  // the start has its answer; `meanwhile` runs once the running `app` has
+  // taken the request up.
+  static platform::SingleInstance::StartOutcome LaterStart(const std::string& request,
+                                                           CQuelmarkApp* app = nullptr,
+                                                           const std::function<void()>& meanwhile = {}) {
+    int taken = 0;
+    if (app != nullptr) {
+      auto handle = app->MainFrame()->m_messageHook;
+      app->MainFrame()->m_messageHook = [&taken, handle](UINT message, WPARAM w, LPARAM l) {
+        const bool handled = handle(message, w, l);
+        if (message == kInstanceRequestMessage) ++taken;
+        return handled;
+      };
+    }
+    platform::SingleInstance::StartOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread later([&] {
+      outcome = platform::SingleInstance::ClaimOrHandOver("quelmark", request, 3);
+      done = true;
+    });
+    for (bool ran = false; !done;) {
+      Settle();
+      if (!ran && taken > 0 && meanwhile) {
+        ran = true;
+        meanwhile();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    later.join();
+    return outcome;
   }
 
   test_support::ScratchFolder runtime_{"start_qt_run"};
@@ -128,17 +167,12 @@ TEST_F(StartOnQt, TheProgramsWindowGoingLetsTheNextStartTakeOver) {
   CQuelmarkApp app(state);
   ASSERT_TRUE(Start(app));
   // A later start without arguments hands over and ends: the running
-  // window comes to the front.
+  // window comes to the front. (The later start runs beside this loop: it
+  // waits until the running program tells it the request was taken up.)
   HWND window = app.MainFrame()->GetSafeHwnd();
   ShowWindow(window, SW_MINIMIZE);
-  {
-    platform::ScriptedMessageBoxes boxes;
-    CAppState later_state;
-    CQuelmarkApp later(later_state);
-    EXPECT_FALSE(Start(later));
-    EXPECT_EQ(later.MainFrame(), nullptr);
-    EXPECT_TRUE(boxes.Texts().empty());
-  }
+  app.m_requestSettleMs = 0;
+  EXPECT_EQ(LaterStart("\n").delivery, platform::SingleInstance::Delivery::kTaken);
   Settle();
   EXPECT_FALSE(IsIconic(window));
   auto finder = platform::SingleInstance::Find("quelmark");
@@ -150,6 +184,63 @@ TEST_F(StartOnQt, TheProgramsWindowGoingLetsTheNextStartTakeOver) {
   ASSERT_NE(next.instance, nullptr);
   EXPECT_TRUE(next.instance->IsFirst());
   EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A start made right after the running program was asked to close: the
+// close may reach that program's window only after the start's request (on
+// a busy machine the window manager's close comes a second or more after the
+// click). The program does not confirm the request before it has stayed, so
+// the start shows its own window once the program has gone, whichever way
+// it was closed; a close the person cancels keeps the program, and the start
+// ends once the request has settled there.
+TEST_F(StartOnQt, AStartHandedToAProgramThatThenClosesGetsItsOwnWindow) {
+  struct Close {
+    const char* how;
+    std::function<void(CQuelmarkApp&)> run;
+  };
+  const Close closes[] = {
+      {"the file menu's Exit", [](CQuelmarkApp& app) { app.MainFrame()->GetFrame()->ChooseMenuCommand(57665); }},
+      {"a close sent to the window", [](CQuelmarkApp& app) { PostMessage(app.MainFrame()->GetSafeHwnd(), WM_CLOSE, 0, 0); }},
+      {"the window manager's close", [](CQuelmarkApp&) { MainWindow()->close(); }},
+  };
+  struct Case {
+    bool modified;
+    int answer;  // to the exit question
+    bool own_window;
+  };
+  const Case cases[] = {{false, 0, true}, {true, IDNO, true}, {true, IDCANCEL, false}};
+  for (const Close& close : closes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(close.how) + (c.modified ? (c.answer == IDNO ? ", Don't Save" : ", Cancel") : ""));
+      platform::SteppedClock clock;  // the request settles only when the test says so
+      platform::ScriptedMessageBoxes boxes;
+      platform::ScriptedUi ui;
+      if (c.modified) ui.Dialog([&c](platform::DialogDriver& d) { d.Click(c.answer); });
+      CAppState state;
+      CQuelmarkApp app(state);
+      ASSERT_TRUE(Start(app));
+      HWND window = app.MainFrame()->GetSafeHwnd();
+      if (c.modified) app.Document()->SetModifiedFlag(TRUE);
+      const platform::SingleInstance::StartOutcome later = LaterStart("\n", &app, [&] {
+        close.run(app);
+        Settle();
+        if (IsWindow(window)) clock.Advance(CQuelmarkApp::kRequestSettleMs);
+      });
+      EXPECT_EQ(later.instance != nullptr && later.instance->IsFirst(), c.own_window);
+      EXPECT_EQ(IsWindow(window), !c.own_window);
+      if (!c.own_window) {
+        EXPECT_EQ(later.delivery, platform::SingleInstance::Delivery::kTaken);
+      }
+      EXPECT_EQ(ui.Unused(), 0);
+      EXPECT_TRUE(boxes.Texts().empty());
+      if (IsWindow(window)) {
+        EndProgram(app);
+      } else {
+        EXPECT_EQ(app.ExitInstance(), 0);
+      }
+      platform::ClearMessageQueue();
+    }
+  }
 }
 
 }  // namespace start_qt

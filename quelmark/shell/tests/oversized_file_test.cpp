@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -97,13 +98,19 @@ TEST_F(OversizedFileTest, AHandedOverDrawingIsRefusedByItsExchangeFilesName) {
   request.kind = addins::HandoverKind::kDxf;
   request.file = name;
   platform::ScriptedMessageBoxes boxes;
-  const auto sender = platform::SingleInstance::Find(InstanceName());
-  ASSERT_TRUE(sender->HandOver(addins::FormatHandoverRequest(request)));
+  app_->m_requestSettleMs = 0;
+  // The sender waits for the program's answer, which this loop gives.
+  std::atomic<bool> sent{false};
+  std::thread sender([this, &request, &sent] {
+    platform::SingleInstance::Find(InstanceName())->HandOver(addins::FormatHandoverRequest(request));
+    sent = true;
+  });
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (boxes.Texts().empty() && std::chrono::steady_clock::now() < end) {
+  while ((!sent || boxes.Texts().empty()) && std::chrono::steady_clock::now() < end) {
     platform::PumpMessages();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
+  sender.join();
   EXPECT_THAT(boxes.Texts(), ElementsAre(Refusal(name)));
   EXPECT_EQ(Entities(), 0);
   app_.reset();

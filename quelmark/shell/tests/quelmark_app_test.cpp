@@ -8,6 +8,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include "test_support/child_wait.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "geomkit/library/library_globals.h"
@@ -187,9 +188,9 @@ TEST_F(QuelmarkAppTest, ALaterStartBringsTheFirstWindowToTheFrontAndEnds) {
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
   EXPECT_EQ(platform::RunMessageLoop(20000), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The later start waits until the running program tells it the request
+  // was taken up.
+  EXPECT_EQ(test_support::WaitPumping(child, [] { platform::PumpMessages(); }), 0);
   EXPECT_EQ(requests, 1);
   EXPECT_FALSE(IsIconic(window)) << "restored";
   EXPECT_EQ(GetForegroundWindow(), window);

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "test_support/child_wait.h"
 #include "document_fixture.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -147,9 +148,9 @@ TEST_F(RecentFilesTest, ALaterStartHandsItsDrawingToTheRunningProgram) {
   pid_t child = 0;
   ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, env.data()), 0);
   EXPECT_EQ(platform::RunMessageLoop(20000), 0);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  // The later start waits until the running program tells it the request
+  // was taken up.
+  EXPECT_EQ(test_support::WaitPumping(child, [] { platform::PumpMessages(); }), 0);
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(Doc().GetTitle(), "handed.dxf");
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "work" / "handed.dxf").string());

@@ -12,8 +12,10 @@ namespace platform {
 // - QT_QPA_PLATFORM naming a platform without a display of the session
 //   ("offscreen", "minimal", "vnc", ...): that name;
 // - else an X display (DISPLAY, unless the platform asked for is Wayland):
-//   "x" + host + ":" + number, the screen dropped (":0", ":0.1" and
-//   "unix:0" are one display; "localhost:10" is another than ":10");
+//   "x" + host + ":" + number, the screen dropped and a host that names
+//   this machine left out (":0", ":0.1", "unix:0", "localhost:0",
+//   "127.0.0.1:0" and "<own host name>:0" reach one X server; "remote:10"
+//   is another display than ":10");
 // - else a Wayland display (WAYLAND_DISPLAY, "wayland-0" when only the
 //   platform names Wayland): "wl:" + its name;
 // - else "nodisplay".

@@ -25,6 +25,39 @@ class SingleInstance {
     kNobody,    // nothing listens on the socket (any more)
     kDropped,   // it hung up without confirming: it is going, or is not ours
     kNoAnswer,  // it kept the connection but did not answer within the wait
+    kRefused,   // it received the request and then would not take it up
+    kClosing,   // it received the request but ended before taking it up
+  };
+
+  // What an instance that answers later (Listen with `answer_later`) tells
+  // a sender once it has dealt with the request, one byte after the "ok"
+  // that says the request arrived. An instance that does not answer later
+  // hangs up after the "ok", which a sender takes as kTaken.
+  enum class Verdict : char { kTaken = 't', kRefused = 'n', kClosing = 'c' };
+
+  // The way back to the sender of a request taken by an instance that
+  // answers later. A reply dropped unanswered tells the sender kClosing: the
+  // program that took the request is going without having taken it up.
+  class Reply {
+   public:
+    Reply() = default;
+    explicit Reply(int fd) : fd_(fd) {}
+    Reply(Reply&& other) noexcept;
+    Reply& operator=(Reply&& other) noexcept;
+    Reply(const Reply&) = delete;
+    Reply& operator=(const Reply&) = delete;
+    ~Reply();
+    // Tells the sender, once; true when the sender was still there to hear
+    // it (a sender of an older build hangs up after the "ok").
+    bool Give(Verdict verdict);
+    bool Pending() const { return fd_ >= 0; }
+
+   private:
+    int fd_ = -1;
+  };
+  struct Request {
+    std::string text;
+    Reply reply;
   };
 
   // Becomes the first instance of `name` on this display, or finds the
@@ -37,11 +70,12 @@ class SingleInstance {
   static std::unique_ptr<SingleInstance> Find(const std::string& name);
 
   // A program's start: the first instance of `name`, or `request` handed to
-  // the running one. A running instance that hangs up on the request (one
-  // that is exiting) or is gone by then is tried again, `attempts` claims
-  // in all, a short pause apart, so that the start takes over once it has
-  // gone. `instance` is set when this start is to show its window (first,
-  // or unguarded); else `delivery` tells why it is not.
+  // the running one. A running instance that hangs up on the request or
+  // ends without taking it up (one that is exiting), or is gone by then, is
+  // tried again, `attempts` claims in all, a short pause apart, so that the
+  // start takes over once it has gone. `instance` is set when this start is
+  // to show its window (first, or unguarded); else `delivery` tells why it
+  // is not.
   struct StartOutcome {
     std::unique_ptr<SingleInstance> instance;
     Delivery delivery = Delivery::kNobody;
@@ -56,19 +90,26 @@ class SingleInstance {
 
   bool IsFirst() const { return listening_ >= 0; }
   // A later start: gives `request` (at most 64 KiB) to the first instance;
-  // what came of it, waiting a few seconds at most for the answer.
+  // what came of it. The "ok" that the request arrived is waited for a few
+  // seconds at most; an instance that answers later is then waited for as
+  // long as it keeps the request (a dialog of the program may hold it).
   Delivery Deliver(const std::string& request);
   // Deliver, true when the request was taken.
   bool HandOver(const std::string& request) { return Deliver(request) == Delivery::kTaken; }
   // A later start or sender: whether an instance listens on the socket now.
   bool Answers() const;
   // The first instance: each request taken is queued and `message` is posted
-  // to `window` (on the loop's thread the window reads TakeRequests).
-  void Listen(HWND window, UINT message);
+  // to `window` (on the loop's thread the window reads TakeRequests, or
+  // TakePending). With `answer_later` each sender waits until its request's
+  // Reply answers; else it is let go at once.
+  void Listen(HWND window, UINT message, bool answer_later = false);
+  // The requests queued, each answered kTaken.
   std::vector<std::string> TakeRequests();
+  // The requests queued with the way back to their senders.
+  std::vector<Request> TakePending();
   // The first instance at its exit: no request is taken any more and the
-  // socket is gone, so a start from now on becomes the first one itself.
-  // Requests taken before stay for TakeRequests.
+  // socket is gone, so a start from now on becomes the first one itself;
+  // then the senders of requests still queued hear kClosing and try again.
   void StopListening();
   const std::string& SocketPath() const { return path_; }
 

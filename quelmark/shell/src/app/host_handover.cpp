@@ -83,6 +83,7 @@ LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
   // The drawing it replaces is saved or let go first; kept, nothing loads.
   if (!m_document->SaveModified()) return 0;
   m_document->LoadHostDxf(bytes, m_hostDrawingName);
+  m_hostDrawingLoaded = true;
   if (wparam != 0) {
     const CMotionMgr* link = state_.m_pMotion;
     if (link == nullptr || !link->m_isOpen) return 0;
@@ -101,6 +102,7 @@ LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
   m_hostDrawing.clear();
   if (!m_document->SaveModified()) return 0;
   m_document->LoadHostAi(bytes, m_hostDrawingName);
+  m_hostDrawingLoaded = true;
   m_document->SelectAllEntities();
   return 1;
 }
@@ -120,7 +122,7 @@ void CMainFrame::OnEmbedCorelDraw() {
   MessageBox(GetSafeHwnd(), "Cannot Find CorelDraw!", nullptr, MB_OK);
 }
 
-bool CQuelmarkApp::ReceiveHandover(const std::string& text) {
+bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file) {
   std::string why;
   const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
   if (!request) {
@@ -137,16 +139,18 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text) {
   std::string bytes;
   const bool read_whole = ReadWhole(fd, bytes);
   close(fd);
-  // Read once: the file is gone whether or not it loads.
-  folder.Remove(request->file);
   if (!read_whole) {
+    folder.Remove(request->file);
     addins::LogHandover("nothing loaded: " + request->file + " could not be read whole");
     return false;
   }
+  // Read once; the file stays until its sender is answered.
+  file = request->file;
   m_frame->m_hostDrawing = std::move(bytes);
   // Shown by the sender's name for it, when it gave one.
   m_frame->m_hostDrawingName = request->shown.empty() ? request->file : request->shown;
+  m_frame->m_hostDrawingLoaded = false;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
-  return true;
+  return m_frame->m_hostDrawingLoaded;
 }

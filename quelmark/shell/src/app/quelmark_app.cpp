@@ -161,9 +161,11 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   platform::SingleInstance::StartOutcome start =
       platform::SingleInstance::ClaimOrHandOver(name, request, m_startAttempts);
   if (start.instance == nullptr) {
-    // Handed over, the running program comes to the front. Else the person
-    // would see nothing at all: said so.
-    if (start.delivery != platform::SingleInstance::Delivery::kTaken) TellNotAnswered();
+    // Handed over, the running program comes to the front (where the
+    // person may also have kept its drawing instead of ours). Else the
+    // person would see nothing at all: said so.
+    using Delivery = platform::SingleInstance::Delivery;
+    if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kRefused) TellNotAnswered();
     return FALSE;
   }
   m_instance = std::move(start.instance);
@@ -195,8 +197,16 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   HWND window = m_frame->GetSafeHwnd();
   m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
     // The window goes: a start from now on shows a window of its own
-    // instead of handing its drawing to a program that ends.
-    if (message == WM_DESTROY && m_instance != nullptr) m_instance->StopListening();
+    // instead of handing its drawing to a program that ends, and what was
+    // handed over and not yet taken up goes back to its sender.
+    if (message == WM_DESTROY && m_instance != nullptr) {
+      m_instance->StopListening();
+      LetRequestsGo();
+    }
+    if (message == WM_TIMER && wparam == kSettleTimer) {
+      AnswerSettled();
+      return true;
+    }
     if (message == WM_DROPFILES) {
       OnDropFiles(reinterpret_cast<HDROP>(wparam));
       return true;
@@ -205,7 +215,7 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
     OnLinkFound();
     return true;
   };
-  if (m_instance != nullptr) m_instance->Listen(window, kInstanceRequestMessage);
+  if (m_instance != nullptr) m_instance->Listen(window, kInstanceRequestMessage, true);
   if (m_linkSearch != nullptr) {
     std::lock_guard lock(m_linkSearch->mutex);
     m_linkSearch->window = window;
@@ -293,9 +303,10 @@ void CQuelmarkApp::MapDocumentCommands() {
 // restored when it was minimised, with the dialog it runs on top.
 bool CQuelmarkApp::HandleRequests(UINT message) {
   if (message != kInstanceRequestMessage || m_instance == nullptr) return false;
-  std::vector<std::string> requests = std::move(m_deferredRequests);
+  std::vector<platform::SingleInstance::Request> requests = std::move(m_deferredRequests);
   m_deferredRequests.clear();
-  for (std::string& request : m_instance->TakeRequests()) requests.push_back(std::move(request));
+  for (platform::SingleInstance::Request& request : m_instance->TakePending())
+    requests.push_back(std::move(request));
   HWND window = m_frame->GetSafeHwnd();
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
@@ -304,26 +315,27 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
     // The dialog the person works in comes first; a drawing handed over
     // meanwhile is not opened under it, but once the dialog is closed.
     SetForegroundWindow(modal.back());
-    DeferRequests(requests);
+    DeferRequests(std::move(requests));
     return true;
   }
-  for (const std::string& request : requests) {
-    if (addins::LooksLikeHandover(request)) {
-      ReceiveHandover(request);
+  for (platform::SingleInstance::Request& request : requests) {
+    if (addins::LooksLikeHandover(request.text)) {
+      TakeUpHandover(std::move(request));
       continue;
     }
-    if (const std::string drawing = DrawingArgument(SplitLines(request)); !drawing.empty())
+    if (const std::string drawing = DrawingArgument(SplitLines(request.text)); !drawing.empty())
       OpenDocumentFile(drawing);
+    KeepUntilSettled({std::move(request.reply), {}, {}, 0});
   }
   return true;
 }
 
-void CQuelmarkApp::DeferRequests(const std::vector<std::string>& requests) {
-  for (const std::string& request : requests) {
-    if (addins::LooksLikeHandover(request))
+void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> requests) {
+  for (platform::SingleInstance::Request& request : requests) {
+    if (addins::LooksLikeHandover(request.text))
       addins::LogHandover("waits for the open dialog to close: " +
-                          request.substr(0, request.find('\n')));
-    m_deferredRequests.push_back(request);
+                          request.text.substr(0, request.text.find('\n')));
+    m_deferredRequests.push_back(std::move(request));
   }
   if (m_deferredRequests.empty() || m_deferHook != 0) return;
   // Handled through the request message again, not inside the idle call:

@@ -201,7 +201,11 @@ void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
 
 void CMainFrame::OnClose() {
   if (m_frame == nullptr) return;
-  if (m_document != nullptr && !m_document->SaveModified()) return;
+  m_closing = true;
+  const bool let_go = m_document == nullptr || m_document->SaveModified();
+  m_closing = false;
+  if (!let_go) return;
+  m_closing = true;  // from here the window goes
   HWND window = m_frame->Window();
   RemoveProp(window, kInstanceProperty);
   const std::filesystem::path profile = UserProfilePath();

@@ -23,6 +23,9 @@ class CQuelmarkDoc;
 inline constexpr UINT kInstanceRequestMessage = WM_APP + 1;
 // The controller link's answer reaches the main window as this message.
 inline constexpr UINT kLinkFoundMessage = WM_APP + 2;
+// The main window's timer that confirms the requests taken up to their
+// senders once they have settled.
+inline constexpr UINT_PTR kSettleTimer = 0x5E77;
 // The service web page: a setting ("CUSTOMER" "ServiceUrl" of "Config.ini").
 inline constexpr const char* kDefaultServiceUrl = "https://quelmark.example/service";
 
@@ -83,21 +86,53 @@ class CQuelmarkApp {
   // How often a start tries to become the first instance or hand over to
   // the running one, while that one is on its way out.
   int m_startAttempts = platform::SingleInstance::kStartAttempts;
+  // How long a request taken up stays unconfirmed to its later start or
+  // sender (milliseconds of GetTickCount). A close the window system was
+  // asked for before the request came may reach the window only after it,
+  // on a busy machine a second or more later: the window then goes, and
+  // the start shows a window of its own, the sender's drawing opens in the
+  // next program. 0: confirmed at once.
+  DWORD m_requestSettleMs = kRequestSettleMs;
+  static constexpr DWORD kRequestSettleMs = 2000;
 
  private:
   struct LinkSearch;
+  // A request taken up, until its sender hears that it was kept: the
+  // exchange file of a drawing handed over stays until then, so that a
+  // sender told the program closed can hand it to the next one.
+  struct TakenRequest {
+    platform::SingleInstance::Reply reply;
+    std::string exchange_file;  // empty for a start's request
+    std::string shown;          // the drawing's name in the log
+    DWORD due = 0;
+  };
 
   bool HandleRequests(UINT message);
+  // A sender's drawing taken up: refused to its sender when it did not load,
+  // else kept until settled; a drawing still settling that it replaces was
+  // never the person's to see, and its sender hears so.
+  void TakeUpHandover(platform::SingleInstance::Request request);
+  void KeepUntilSettled(TakenRequest taken);
+  // WM_TIMER of the settle: the senders of requests kept long enough, and
+  // not while the window decides whether it closes, hear that they were.
+  void AnswerSettled();
+  // The window goes: every sender still waiting hears that the program
+  // closes (and tries the next one); a drawing whose sender is no longer
+  // there to hear it is said on stderr and its file removed.
+  void LetRequestsGo();
   // A start that neither got its own window nor handed its request over:
   // the running program did not answer. Said on stderr and in a box.
   void TellNotAnswered();
   // The requests that came while a dialog was open, kept until the last
   // dialog is gone and then handled as if they had just come.
-  void DeferRequests(const std::vector<std::string>& requests);
-  // A sender's hand-over request: the named exchange file checked, read
-  // and removed, then loaded through the frame's WM_USER+100/101; a refusal
-  // is logged and loads nothing. True when the request was taken.
-  bool ReceiveHandover(const std::string& request);
+  void DeferRequests(std::vector<platform::SingleInstance::Request> requests);
+  // A sender's hand-over request: the named exchange file checked and read,
+  // then loaded through the frame's WM_USER+100/101; a refusal is logged
+  // and loads nothing. True when the drawing replaced the one shown (a
+  // window request: when it was valid). `file` names the exchange file
+  // read, which the caller removes once the sender is answered; a file that
+  // could not be read whole is removed at once.
+  bool ReceiveHandover(const std::string& request, std::string& file);
   void MapCommands();
   void StartLinkSearch();
   // The answer on the user-interface thread: the link attached, an open
@@ -114,7 +149,8 @@ class CQuelmarkApp {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CViewInterface> m_view;
   std::unique_ptr<LinkSearch> m_linkSearch;
-  std::vector<std::string> m_deferredRequests;
+  std::vector<platform::SingleInstance::Request> m_deferredRequests;
+  std::vector<TakenRequest> m_takenRequests;
   int m_deferHook = 0;  // the idle hook that waits for the dialogs to close
 };
 

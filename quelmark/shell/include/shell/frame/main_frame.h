@@ -67,6 +67,10 @@ class CMainFrame {
   // save that did not happen, keeps the window); then the instance mark
   // goes, the bar layout is saved and the window closes.
   void OnClose();
+  // While WM_CLOSE decides whether the window goes (its question may be
+  // showing): what a later start or a sender handed over just before is
+  // not yet known to be taken up.
+  bool Closing() const { return m_closing; }
   // The caption: the document's name, " - ", the program's title.
   void UpdateFrameTitle();
   // The recent-file list: an opened or saved drawing goes first, in the
@@ -104,6 +108,8 @@ class CMainFrame {
   // of the exchange file they came in.
   std::string m_hostDrawing;
   std::string m_hostDrawingName;
+  // Whether the last WM_USER+100/101 replaced the drawing with m_hostDrawing.
+  bool m_hostDrawingLoaded = false;
 
   // The panel the registered factory made (the bare one without it).
   std::unique_ptr<CMachinePanelBase> m_machinePanelObject;
@@ -124,6 +130,7 @@ class CMainFrame {
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  bool m_closing = false;
   void MapCommands();
   void CreateBarEdits();
   void ApplyMenuTexts();
