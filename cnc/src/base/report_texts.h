@@ -32,6 +32,9 @@ inline constexpr int kAiErrorData = 35306;
 inline constexpr int kBitmapOrFill = 35308;
 // A save that left objects out (%1: how many).
 inline constexpr int kObjectsNotSaved = 35309;
+// A read that left objects out for points, places or sizes that are not
+// finite numbers (%1: how many); the rest of the drawing was read.
+inline constexpr int kObjectsOutOfRange = 35500;
 
 // A damaged job file.
 inline constexpr int kJobHeaderCut = 35311;
