@@ -19,7 +19,7 @@ namespace {
 using scan_test::Loops;
 using scan_test::Points;
 
-struct Piece {
+struct ScanPiece {
   double from, to;  // along the line's direction from a common origin
 };
 
@@ -65,11 +65,11 @@ class Geos {
   }
   // The straight pieces the polygon cuts from the segment, as distances
   // from `origin` along `dir`.
-  std::vector<Piece> pieces(GEOSGeometry const* poly, Gk_Pt const& origin, Gk_Vec const& dir,
+  std::vector<ScanPiece> pieces(GEOSGeometry const* poly, Gk_Pt const& origin, Gk_Vec const& dir,
                             double reach) const {
     Geom line = segment(origin - dir * reach, origin + dir * reach);
     Geom cut = wrap(GEOSIntersection_r(ctx_, poly, line.get()));
-    std::vector<Piece> out;
+    std::vector<ScanPiece> out;
     collect(cut.get(), origin, dir, out);
     return out;
   }
@@ -83,7 +83,7 @@ class Geos {
     return GEOSGeom_createLinearRing_r(ctx_, seq);
   }
   void collect(GEOSGeometry const* g, Gk_Pt const& origin, Gk_Vec const& dir,
-               std::vector<Piece>& out) const {
+               std::vector<ScanPiece>& out) const {
     int const type = GEOSGeomTypeId_r(ctx_, g);
     if (type == GEOS_LINESTRING) {
       GEOSCoordSequence const* seq = GEOSGeom_getCoordSeq_r(ctx_, g);
@@ -167,18 +167,18 @@ bool check_case(Geos const& geos, int seed) {
   double covered = 0.0;
   for (Points const& line : lines) {
     EXPECT_EQ(line.size() % 2, 0u) << "an odd line, seed " << seed;
-    std::vector<Piece> mine;
+    std::vector<ScanPiece> mine;
     for (std::size_t j = 0; j + 1 < line.size(); j += 2) {
       double const a = (line[j] - line[0]) % dir, b = (line[j + 1] - line[0]) % dir;
       EXPECT_LE(a, b + 1e-9) << "crossings out of order, seed " << seed;
       covered += b - a;
       if (b - a >= kGraze) mine.push_back({a, b});
     }
-    std::vector<Piece> theirs;
-    for (Piece const& p : geos.pieces(poly.get(), line[0], dir, 200.0))
+    std::vector<ScanPiece> theirs;
+    for (ScanPiece const& p : geos.pieces(poly.get(), line[0], dir, 200.0))
       if (p.to - p.from >= kGraze) theirs.push_back(p);
     std::sort(theirs.begin(), theirs.end(),
-              [](Piece const& l, Piece const& r) { return l.from < r.from; });
+              [](ScanPiece const& l, ScanPiece const& r) { return l.from < r.from; });
     EXPECT_EQ(mine.size(), theirs.size())
         << "seed " << seed << ", line through (" << line[0].x() << ", " << line[0].y() << ")";
     if (mine.size() != theirs.size()) continue;

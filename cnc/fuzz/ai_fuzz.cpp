@@ -24,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long result = context.module.ReadAIData(bytes, context.abort, size % 2 == 1);
     if (result != 1 && result != -1) std::abort();
     if (!context.WithinBudget(illustrator_limits().made)) std::abort();
+    if (!context.AllFinite()) std::abort();
   }
   // The pieces on their own, on the input as one line and as a raster.
   AiLineKind kind;

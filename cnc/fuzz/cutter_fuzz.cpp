@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        o = o->next())
     if (o->GetColor() != 0) std::abort();
   if (context.module.m_dPltUnit != 40.0) std::abort();  // the HPGL unit is not the cutter's
+  if (!context.AllFinite()) std::abort();
   long position = 0;
   std::string_view record;
   while (position < static_cast<long>(size)) {

@@ -26,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Dw_Object* o = context.operation().drawing()->object_list().get_head(); o != nullptr;
        o = o->next())
     if (o->GetColor() < 0 || o->GetColor() > 29) std::abort();
+  if (!context.AllFinite()) std::abort();
   return 0;
 }

@@ -59,5 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();  // a refused read adds nothing
   }
   if (!context.WithinBudget(DxfMadeBudget(size))) std::abort();
+  if (!context.AllFinite()) std::abort();
   return 0;
 }

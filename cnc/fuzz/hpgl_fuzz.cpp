@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (Dw_Object* o = context.operation().drawing()->object_list().get_head(); o != nullptr;
        o = o->next())
     if (o->GetColor() < 0 || o->GetColor() > kUnknownPenLayer) std::abort();
+  if (!context.AllFinite()) std::abort();
   // The command scanner on its own: every command lies inside the buffer and
   // the position only moves forward.
   long position = 0;

@@ -1,14 +1,15 @@
 #pragma once
 // What every reader target needs: a module with an editing context on an
 // empty drawing, made for one input and dropped with everything the read
-// added, so that one input never sees what another left; and the check
-// that what a read added stays within its budget.
+// added, so that one input never sees what another left; and the checks
+// that what a read added stays within its budget and is all numbers.
 #include <memory>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/finite_values.h"
 #include "cnc/base/import_budget.h"
 #include "cnc/module/file_module.h"
 
@@ -41,6 +42,15 @@ class ReaderFuzzContext {
       if (o->object_id() == Dw_Object::kLines) points += static_cast<Dw_Lines*>(o)->count();
     }
     return entities <= budget.entities && points <= budget.points;
+  }
+
+  // Whether every point, place and size of the drawing's entities is a
+  // finite number: no reader puts anything else into a drawing.
+  bool AllFinite() {
+    for (Dw_Object* o = operation_.drawing()->object_list().get_head(); o != nullptr;
+         o = o->next())
+      if (o->is_drawable() && !EntityFinite(*static_cast<Dw_Drawable*>(o))) return false;
+    return true;
   }
 
   CFileModule module;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "curve_test_util.h"
@@ -102,6 +103,64 @@ TEST(SplineGeneration, ClosedFitWritesTheSeamTangentBack) {
   curvetest::expect_point(a[0], b[0], 1e-12);
   curvetest::expect_point(a[1], {t0[0], t0[1], t0[2]}, 1e-9);
   curvetest::expect_point(b[1], {t0[0], t0[1], t0[2]}, 1e-9);
+}
+
+// The fit through points moved out by a power of two is the fit through
+// them scaled by it, bit for bit: beyond about 1.34e154 the chord lengths
+// squared past the largest double (the fit came out NaN), beyond about
+// 1e305 their sum did (the fit failed). A closed fit's seam tangent,
+// written back, is per unit of length at any scale.
+TEST(SplineGeneration, AFitOfFarPointsIsTheFitScaled) {
+  struct Case {
+    const char* name;
+    FitPoints pts;
+    bool tangents;
+    int closed;
+  };
+  const Case cases[] = {
+      {"open", {{-100, 0, 0}, {-40, 90, 0}, {10, -100, 0}, {60, 80, 0}, {100, 0, 0}}, false, 0},
+      {"tangents", {{-100, -100, 0}, {0, 100, 0}, {100, -100, 0}}, true, 0},
+      {"closed", {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}, {-100, -100, 0}},
+       false, 1},
+  };
+  struct Fit {
+    int count = 0;
+    std::unique_ptr<double[][3]> ctrl;
+    std::unique_ptr<double[][3]> poly;
+    int poly_count = 0;
+    double t0[3] = {1, 0, 0};
+    double t1[3] = {0, 1, 0};
+  };
+  auto fit = [](const Case& c, double scale, Fit& f) {
+    FitPoints pts = c.pts;
+    for (auto& p : pts)
+      for (double& v : p) v *= scale;
+    if (!c.tangents) std::fill_n(f.t0, 3, 0.0), std::fill_n(f.t1, 3, 0.0);
+    double(*ctrl)[3] = nullptr;
+    double(*poly)[3] = nullptr;
+    const int n = static_cast<int>(pts.size());
+    const int s = gr_splinegen2(3, n, as_rows(pts), 1e-9, f.t0, f.t1, c.closed, 0.5,
+                                &f.poly_count, &poly, &f.count, &ctrl, nullptr, nullptr);
+    f.ctrl.reset(ctrl);
+    f.poly.reset(poly);
+    return s;
+  };
+  for (const Case& c : cases) {
+    Fit near;
+    ASSERT_EQ(fit(c, 1.0, near), 0) << c.name;
+    for (double scale : {0x1p530, 0x1p1015}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(std::log10(scale)));
+      Fit far;
+      ASSERT_EQ(fit(c, scale, far), 0);
+      ASSERT_EQ(far.count, near.count);
+      for (int i = 0; i < far.count; ++i)
+        for (int a = 0; a < 3; ++a) EXPECT_EQ(far.ctrl[i][a], near.ctrl[i][a] * scale) << i;
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(far.t0[a], near.t0[a]);
+      ASSERT_GT(far.poly_count, 1);
+      for (int i = 0; i < far.poly_count; ++i)
+        for (int a = 0; a < 3; ++a) ASSERT_TRUE(std::isfinite(far.poly[i][a])) << i;
+    }
+  }
 }
 
 TEST(SplineGeneration, StatusMapping) {
@@ -331,11 +390,13 @@ struct Keeping {
 };
 
 // Twelve points a turn: a fit's free end bends the curve visibly there.
-::testing::AssertionResult keeps_to_circle(int n, Keeping& k) {
+// The circle's radius is 100 times `scale`, and what is measured is
+// measured in its units.
+::testing::AssertionResult keeps_to_circle(int n, Keeping& k, double scale = 1.0) {
   FitPoints pts;
   for (int i = 0; i < n; ++i) {
     const double a = std::numbers::pi * i / 6;
-    pts.push_back({100 * std::cos(a), 100 * std::sin(a), 0});
+    pts.push_back({100 * std::cos(a) * scale, 100 * std::sin(a) * scale, 0});
   }
   curvetest::Collect out;
   const int s = gr_splinegen_in_pieces(n, as_rows(pts), 1e-5, nullptr, nullptr, 3.0, out);
@@ -344,15 +405,15 @@ struct Keeping {
   // end (within rounding), and where in it each fit point lies.
   std::vector<CPoint3> q;
   for (const CPoint3& c : out.points)
-    if (q.empty() || std::hypot(c.x - q.back().x, c.y - q.back().y) > 1e-9) q.push_back(c);
+    if (q.empty() || std::hypot(c.x - q.back().x, c.y - q.back().y) > 1e-9 * scale) q.push_back(c);
   std::vector<std::size_t> on;
   for (std::size_t i = 0; const auto& f : pts) {
-    while (i < q.size() && std::hypot(q[i].x - f[0], q[i].y - f[1]) > 1e-6) ++i;
+    while (i < q.size() && std::hypot(q[i].x - f[0], q[i].y - f[1]) > 1e-6 * scale) ++i;
     if (i == q.size()) return ::testing::AssertionFailure() << "misses fit point " << on.size();
     on.push_back(i);
   }
   for (std::size_t i = on[20]; i < on[static_cast<std::size_t>(n) - 20]; ++i) {
-    k.off = std::max(k.off, std::fabs(std::hypot(q[i].x, q[i].y) - 100));
+    k.off = std::max(k.off, std::fabs(std::hypot(q[i].x, q[i].y) / scale - 100));
     const double a = std::atan2(q[i].y - q[i - 1].y, q[i].x - q[i - 1].x);
     const double b = std::atan2(q[i + 1].y - q[i].y, q[i + 1].x - q[i].x);
     k.turn = std::max(k.turn, std::fabs(std::remainder(b - a, 2 * std::numbers::pi)));
@@ -371,6 +432,17 @@ TEST(SplineGeneration, ManyPointsAreFittedInPiecesThatRunOnWithoutAKink) {
   ASSERT_TRUE(keeps_to_circle(5 * kMostFitPoints, pieces));
   EXPECT_LT(pieces.off, 1.1 * one.off);
   EXPECT_LT(pieces.turn, 1.1 * one.turn);
+}
+
+// The same round a circle so far out that each piece counts its knots in
+// a unit of its own: a piece takes the one before's derivative per unit of
+// length, and keeps to the circle as the pieces of a near one do.
+TEST(SplineGeneration, PiecesOfAFarFitRunOnAsNearOnesDo) {
+  Keeping near, far;
+  ASSERT_TRUE(keeps_to_circle(5 * kMostFitPoints, near));
+  ASSERT_TRUE(keeps_to_circle(5 * kMostFitPoints, far, 0x1p1010));
+  EXPECT_NEAR(far.off, near.off, 1e-9 * near.off);
+  EXPECT_NEAR(far.turn, near.turn, 1e-9 * near.turn);
 }
 
 }  // namespace

@@ -74,6 +74,40 @@ TEST(GkVectors, UnitVectorConstructorsNormaliseButCopiesDoNot) {
   expect_components(copy, 2, 0, 0);
 }
 
+// Components past about 1.34e154 square past the largest double, though
+// the length is finite: a far point or a large size keeps its length and
+// its direction (an overflowing sum made the length infinite and the
+// direction zero). Ordinary vectors keep the plain square root, bit for bit.
+TEST(GkVectors, FarAndLargeVectorsKeepTheirLengthAndDirection) {
+  struct Case {
+    Gk_Vec v;
+    double length;
+    Gk_Vec direction;
+  };
+  const double r3 = 1.0 / std::sqrt(3.0);
+  const Case cases[] = {
+      {{1e160, 0, 0}, 1e160, {1, 0, 0}},
+      {{3e200, 4e200, 0}, 5e200, {0.6, 0.8, 0}},
+      {{0, -3e300, 4e300}, 5e300, {0, -0.6, 0.8}},
+      {{1e308, -1e308, 1e308}, std::sqrt(3.0) * 1e308, {r3, -r3, r3}},
+      {{3, 0, 4}, 5, {0.6, 0, 0.8}},
+      {{1e150, 1e150, 0}, std::sqrt(2.0) * 1e150, {std::sqrt(0.5), std::sqrt(0.5), 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.length);
+    EXPECT_NEAR(c.v.len() / c.length, 1.0, 1e-15);
+    EXPECT_NEAR(length_of(c.v.x(), c.v.y(), c.v.z()) / c.length, 1.0, 1e-15);
+    expect_components(normalise(c.v), c.direction.x(), c.direction.y(), c.direction.z(), 1e-15);
+    const Gk_Uvec u(c.v.x(), c.v.y(), c.v.z());
+    expect_components(u, c.direction.x(), c.direction.y(), c.direction.z(), 1e-15);
+  }
+  for (const Gk_Vec& v : {Gk_Vec(1, 2, 3), Gk_Vec(0.1, -7e-3, 2e5), Gk_Vec(1e150, 3, 1e-150)})
+    EXPECT_EQ(v.len(), std::sqrt(v.len_sq()));
+  // What is not finite stays so.
+  EXPECT_EQ(Gk_Vec(1, HUGE_VAL, 0).len(), HUGE_VAL);
+  EXPECT_TRUE(std::isnan(Gk_Vec(1, std::nan(""), 0).len()));
+}
+
 TEST(GkVectors, NormalisingThresholdIsReadAtEveryUse) {
   expect_components(Gk_Uvec(1e-4, 0, 0), 1, 0, 0);
   ToleranceOverride coarse(resnor, 1e-3);

@@ -30,6 +30,9 @@ inline constexpr int kDstCannotOpen = 35304;
 inline constexpr int kAiFileError = 35305;
 inline constexpr int kAiErrorData = 35306;
 inline constexpr int kBitmapOrFill = 35308;
+// A read that left objects out for points, places or sizes that are not
+// finite numbers (%1: how many); the rest of the drawing was read.
+inline constexpr int kObjectsOutOfRange = 35500;
 
 // A damaged job file.
 inline constexpr int kJobHeaderCut = 35311;

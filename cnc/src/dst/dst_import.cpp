@@ -113,7 +113,7 @@ long CFileModule::ReadDstData(std::string_view bytes, bool& abort, bool preview)
     if (!AbortRequested(abort)) runs.Finish();
   }
   if (AbortRequested(abort)) m_report = ReadReport::Aborted();
-  made.Commit(scope.operation());
+  made.Commit(scope.operation(), m_report);
   if (preview) scope.operation().clear_selectlist(true);
   return 1;
 }

@@ -165,7 +165,7 @@ void DxfImport::Run() {
   const bool aborted = step == Step::kAborted;
   if (aborted) module_.m_report = ReadReport::Aborted();
   scope_.operation().clear_selectlist(true);
-  made_.Commit(scope_.operation(), !aborted);
+  made_.Commit(scope_.operation(), module_.m_report, !aborted);
 }
 
 long Import(CFileModule& module, ReaderScope& scope, DxfReader& reader, bool read, bool& abort,

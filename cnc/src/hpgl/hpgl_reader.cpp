@@ -55,7 +55,7 @@ long CFileModule::ReadPltData(std::string_view bytes, bool& abort, bool preview)
     if (ReadOneRowPltData_new(bytes, command, position) != 0) interpreter.Interpret(command);
   }
   if (AbortRequested(abort)) m_report = ReadReport::Aborted();
-  made.Commit(scope.operation());
+  made.Commit(scope.operation(), m_report);
   if (preview) scope.operation().clear_selectlist(true);
   return 1;
 }

@@ -90,7 +90,7 @@ long CFileModule::ReadAIData(std::string_view file, bool& abort, bool preview) {
     m_report.Tell(report_text::kRasterLeftOut, refused.text);
   }
   made.Append(held);
-  made.Commit(scope.operation());
+  made.Commit(scope.operation(), m_report);
   if (preview) scope.operation().clear_selectlist(true);
   return 1;
 }

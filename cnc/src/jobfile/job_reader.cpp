@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cmath>
 #include <string>
 #include <utility>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
 #include "cnc/base/abort_flag.h"
+#include "cnc/base/finite_values.h"
 #include "jobfile/entity_kinds.h"
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_settings.h"
@@ -101,27 +101,17 @@ void JobReader::LeaveOut(std::uint64_t at) {
 }
 
 bool JobReader::Finite() {
-  std::uint64_t at = points_at_;
-  for (const Gk_Pt& p : points_)
-    for (double v : {p.x(), p.y(), p.z()}) {
-      if (!std::isfinite(v)) {
-        LeaveOut(at);
-        return false;
-      }
-      at += 8;
-    }
-  return true;
+  const std::size_t first = FirstNotFinite(points_);
+  if (first == 3 * points_.size()) return true;
+  LeaveOut(points_at_ + 8 * first);  // eight bytes a coordinate
+  return false;
 }
 
 bool JobReader::Finite(std::initializer_list<double> values, std::uint64_t at) {
-  for (double v : values) {
-    if (!std::isfinite(v)) {
-      LeaveOut(at);
-      return false;
-    }
-    at += 8;
-  }
-  return true;
+  const std::size_t first = FirstNotFinite(values);
+  if (first == values.size()) return true;
+  LeaveOut(at + 8 * first);
+  return false;
 }
 
 // ---- layer records and state block --------------------------------------------

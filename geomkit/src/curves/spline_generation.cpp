@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
 #include <vector>
@@ -79,7 +80,9 @@ bool present(const double* v) {
 
 // The clamped cubic band system of the open fit: m kept points, m + 2
 // control points, end rows by tangent or zero second derivative.
-int solve_open_fit(CKnotVector& knots, const CPointArray& kept, const CPoint3* t0,
+// Knots count in `unit`s of length (see fit_knot_unit): the tangent rows
+// take their lengths back to the drawing's.
+int solve_open_fit(CKnotVector& knots, double unit, const CPointArray& kept, const CPoint3* t0,
                    const CPoint3* t1, CPointArray& ctrl) {
   const int m = kept.count();
   int s = kCurveOk;
@@ -93,7 +96,7 @@ int solve_open_fit(CKnotVector& knots, const CPointArray& kept, const CPoint3* t
   a.element(1, 1) = 1.0;
   if (t0 != nullptr) {
     a.element(1, 0) = -1.0;
-    ctrl.data()[1] = *t0 * ((k(4) - k(3)) * 0.333333333333333);
+    ctrl.data()[1] = *t0 * ((k(4) - k(3)) * unit * 0.333333333333333);
   } else {
     const double h = k(4) - k(3);
     const double H = k(5) - k(3) + h;
@@ -109,7 +112,7 @@ int solve_open_fit(CKnotVector& knots, const CPointArray& kept, const CPoint3* t
   a.element(m, m) = 1.0;
   if (t1 != nullptr) {
     a.element(m, m + 1) = -1.0;
-    ctrl.data()[m] = *t1 * ((k(m + 2) - k(m + 1)) * -0.333333333333333);
+    ctrl.data()[m] = *t1 * ((k(m + 2) - k(m + 1)) * unit * -0.333333333333333);
   } else {
     const double h = k(m + 2) - k(m + 1);
     const double H = k(m + 2) - k(m) + h;
@@ -272,6 +275,17 @@ int gr_splinegen1(int degree, int, int knot_count, double* knots, double, int np
                         out_pts);
 }
 
+double fit_knot_unit(int n, const double (*pts)[3]) {
+  double most = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (double v : pts[i]) most = std::fmax(most, std::fabs(v));  // NaN is passed over
+  // n chords of at most 2·√3 times the largest coordinate each.
+  if (!std::isfinite(most) || most <= std::numeric_limits<double>::max() / 4.0 / n) return 1.0;
+  int exponent = 0;
+  std::frexp(most, &exponent);  // most < 2^exponent, which may itself not be a double
+  return std::ldexp(1.0, exponent - 4);
+}
+
 long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tangent,
                       double* end_tangent, int closed, CNURBS*& curve) {
   curve = nullptr;
@@ -284,10 +298,12 @@ long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tan
   knots->set_knot(0, 0.0);
   CPointArray kept(4);
   s = kept.append(point_of(pts[0]));
+  const double unit = fit_knot_unit(n, pts);
+  const double per_unit = 1.0 / unit;  // a power of two: the scaling is exact
   double t = 0.0;
   for (int i = 1; i < n && s == kCurveOk; ++i) {
-    const double d = vec_distance(point_of(pts[i]), kept.point(-1));
-    if (d > fit_tol) {
+    const double d = vec_distance(point_of(pts[i]) * per_unit, kept.point(-1) * per_unit);
+    if (d > fit_tol * per_unit) {
       // More points than a knot vector holds are refused as soon as
       // they are seen, not after all of them have been gathered.
       if (knots->count() == kMaxKnots) return kCurveKnotLimit;
@@ -315,6 +331,7 @@ long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tan
     s = ring->eval_tangent(ring->start_param(), p, t0);
     delete ring;
     if (s != kCurveOk) return s;
+    t0 = t0 * per_unit;  // per unit of length, as a given tangent is
     t1 = t0;
     has_t0 = has_t1 = true;
     for (double* out : {start_tangent, end_tangent}) {
@@ -329,7 +346,7 @@ long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tan
   if (s != kCurveOk) return s;
   auto ctrl = std::unique_ptr<CPointArray>(new (std::nothrow) CPointArray(4));
   if (!ctrl) return kCurveNoMemory;
-  s = solve_open_fit(*knots, kept, has_t0 ? &t0 : nullptr, has_t1 ? &t1 : nullptr, *ctrl);
+  s = solve_open_fit(*knots, unit, kept, has_t0 ? &t0 : nullptr, has_t1 ? &t1 : nullptr, *ctrl);
   if (s != kCurveOk) return s;
   auto* result = new (std::nothrow) CNURBS(knots.get(), ctrl.get(), s);
   if (result == nullptr) return kCurveNoMemory;

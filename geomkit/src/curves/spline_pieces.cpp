@@ -65,6 +65,8 @@ int gr_splinegen_in_pieces(int n, const double (*pts)[3], double fit_tol,
     CPoint3 p, d;
     s = curve->eval_tangent(at, p, d);
     if (s != kCurveOk) return s;
+    // The next fit takes its tangent per unit of length.
+    d = d / fit_knot_unit(fitted, reinterpret_cast<const double(*)[3]>(rows.data()));
     tangent[0] = d.x;
     tangent[1] = d.y;
     tangent[2] = d.z;

@@ -27,7 +27,7 @@ inline double xy_dist_sq(const Gk_Pt& a, const Gk_Pt& b) {
   return xy_len_sq(a - b);
 }
 inline double xy_dist(const Gk_Pt& a, const Gk_Pt& b) {
-  return std::sqrt(xy_dist_sq(a, b));
+  return length_of(a.x() - b.x(), a.y() - b.y(), 0.0);
 }
 
 // z component of a × b.

@@ -70,8 +70,7 @@ Gk_Tran Gk_Tran::inverse() const {
     // The inverse keeps the normalised-matrix form of a sheared transform:
     // its scale goes into the scaling factor.
     const matrix mi = affine_.inverse();
-    double k = std::sqrt(mi.element(0, 0) * mi.element(0, 0) + mi.element(1, 1) * mi.element(1, 1) +
-                         mi.element(2, 2) * mi.element(2, 2));
+    double k = length_of(mi.element(0, 0), mi.element(1, 1), mi.element(2, 2));
     if (k == 0.0) {
       // A zero diagonal (a scale followed by an axis-permuting rotation)
       // would divide by zero; any non-zero k gives the same mapping, so
@@ -110,7 +109,7 @@ Gk_Tran scale_transf(double s) {
 }
 
 Gk_Tran scale_transf(double sx, double sy, double sz) {
-  const double h = std::sqrt(sx * sx + sy * sy + sz * sz);
+  const double h = length_of(sx, sy, sz);
   const bool reflect = sx * sy * sz < 0.0;
   if (std::fabs(sx - sy) < resmch && std::fabs(sy - sz) < resmch) return scale_transf(sx);
   return Gk_Tran(scaling(sx / h, sy / h, sz / h), Gk_Vec(0.0, 0.0, 0.0), h, false, reflect, true);

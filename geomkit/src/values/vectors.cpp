@@ -20,7 +20,7 @@ Gk_Uvec raw_uvec(double x, double y, double z) {
 }
 
 Gk_Uvec normalised(double x, double y, double z) {
-  const double len = std::sqrt(x * x + y * y + z * z);
+  const double len = length_of(x, y, z);
   if (len < resnor) return raw_uvec(0.0, 0.0, 0.0);
   return raw_uvec(x / len, y / len, z / len);
 }
@@ -62,7 +62,7 @@ Gk_Pt interpolate(double t, const Gk_Pt& a, const Gk_Pt& b) {
 // ---------------------------------------------------------------------------
 
 double Gk_Vec::len() const {
-  return std::sqrt(len_sq());
+  return length_of(c_[0], c_[1], c_[2]);
 }
 
 double Gk_Vec::angle2D() const {

@@ -431,4 +431,30 @@ TEST_F(ImportDocumentTest, UnitOptionsScaleWhatIsRead) {
   }
 }
 
+// The inch option scales a line far out past the largest double: the line
+// is left out, the person told so, and what stays finite joins the drawing.
+TEST_F(ImportDocumentTest, WhatTheUnitScaleCarriesPastTheLargestNumberIsLeftOutAndTold) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  state_.m_iDXF = 1;
+  const char file[] =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
+      "0\nLINE\n8\n0\n10\n-1e307\n20\n0\n11\n1e307\n21\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  platform::ScriptedMessageBoxes boxes;
+  Doc().ImportFile(Write("far.dxf", file));
+  EXPECT_THAT(boxes.Texts(),
+              ::testing::ElementsAre("1 objects of this file were left out: their coordinates or "
+                                     "sizes are too large for the program to work with. The rest "
+                                     "of the drawing was read."));
+  ASSERT_EQ(Entities(), 1);
+  ASSERT_EQ(Op().selection().count(), 1);
+  auto* stroke = static_cast<Dw_Lines*>(Op().selection().first());
+  ASSERT_EQ(stroke->count(), 2);
+  EXPECT_NEAR(stroke->points()[1].x() - stroke->points()[0].x(), 25.4, 1e-9);
+  Doc().OnEditUndo();
+  EXPECT_EQ(Entities(), 0);
+}
+
 }  // namespace

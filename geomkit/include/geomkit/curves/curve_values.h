@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+#include "geomkit/values/vector_length.h"
+
 // Status codes shared by every operation of the curve library.
 enum CurveStatus : int {
   kCurveOk = 0,
@@ -82,7 +84,7 @@ constexpr CPoint3 vec_cross(const CPoint3& a, const CPoint3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 inline double vec_length(const CPoint3& a) {
-  return std::sqrt(vec_dot(a, a));
+  return length_of(a.x, a.y, a.z);
 }
 inline double vec_distance(const CPoint3& a, const CPoint3& b) {
   return vec_length(a - b);

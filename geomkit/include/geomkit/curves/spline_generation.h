@@ -17,8 +17,16 @@ int gr_splinegen1(int degree, int flags, int knot_count, double* knots, double k
                   double (*pts)[3], double* weights, double fit_tol, double precision,
                   int* out_count, double (**out_pts)[3]);
 
-// Cubic interpolation of the fit points with chord-length parameters; the
-// curve (null on failure) belongs to the caller. Answers the library status.
+// The length one knot of a fit through the points counts: 1 (knots are the
+// chord lengths themselves) unless the points lie so far out that the sum
+// of their chord lengths could pass the largest double, and then a power
+// of two a sixteenth of the largest coordinate's, so that the fit is
+// parametrised all the same. A derivative of such a fit's curve is per that length.
+double fit_knot_unit(int n, const double (*pts)[3]);
+
+// Cubic interpolation of the fit points with chord-length parameters,
+// counted in fit_knot_unit; the curve (null on failure) belongs to the
+// caller. Answers the library status.
 long GetFittingSpline(int n, double (*pts)[3], double fit_tol, double* start_tangent,
                       double* end_tangent, int closed, CNURBS*& curve);
 

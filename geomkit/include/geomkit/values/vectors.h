@@ -8,6 +8,8 @@
 #include <numbers>
 #include <type_traits>
 
+#include "geomkit/values/vector_length.h"
+
 class Gk_Vec;
 class Gk_Uvec;
 class matrix;

@@ -16,7 +16,9 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/base/finite_values.h"
 #include "cnc/cleanup/address_set.h"
+#include "cnc/module/detached_entities.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -27,6 +29,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
+#include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 #include "shell/work/long_work.h"
@@ -231,6 +234,27 @@ CleanupEnd CleanUpAsOptioned(CFileModule& module, const CAppState& state, const 
   return CleanUpImportedGeometry(module, geometry, steps);
 }
 
+// Deletes the curves a point of which is not a finite number: the readers
+// leave none, but the units' scale or the clean-up can carry a far point
+// past the largest number. Answers how many went.
+std::size_t LeaveOutNotFinite(std::vector<Dw_Drawable*>& geometry) {
+  std::size_t gone = 0;
+  std::erase_if(geometry, [&gone](Dw_Drawable* e) {
+    if (EntityFinite(*e)) return false;
+    delete e;
+    ++gone;
+    return true;
+  });
+  return gone;
+}
+
+// Says so as a reader says what it left out.
+void SayNotFinite(HWND owner, const std::string& path, std::size_t count) {
+  ReadReport report;
+  ReportNotFinite(report, count);
+  ShowFileReport(owner, report, std::filesystem::path(path).filename().string());
+}
+
 void SayCleanupStopped(HWND owner, const std::string& path, CleanupEnd end) {
   const int said = end == CleanupEnd::kFilteredInPart ? kFilterStopped : kCleanupStopped;
   const std::string text =
@@ -318,6 +342,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   const CleanupEnd cleaned =
       CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader, imported.geometry);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
+  const std::size_t not_finite = LeaveOutNotFinite(imported.geometry);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
     // The file held nothing this import reads (only texts while texts are
     // not read, say): no empty undo step, no changed mark, and a word why
@@ -327,6 +352,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
       state_.m_pMainFrame->ShowStatusText(FormatText(
           GetLangString(kNothingImported), {std::filesystem::path(path).filename().string()}));
     view->Invalidate();
+    if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
     return;
   }
 
@@ -349,6 +375,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   SetModifiedFlag(TRUE);
   // Said once the drawing shows what came in.
   if (cleaned != CleanupEnd::kWhole) SayCleanupStopped(view->GetSafeHwnd(), path, cleaned);
+  if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
 }
 
 void CQuelmarkDoc::PutPicturesOnBitmapLayer(const std::vector<Dw_Drawable*>& pictures,
