@@ -443,5 +443,54 @@ TEST(MetafilePixels, PiesAndLettersInBandsAreThePictureDrawnInOne) {
   EXPECT_EQ(differ, 0);
 }
 
+// The outline of a rectangle in a dashed or dotted pen whose far sides lie
+// well beyond the surface (below, to the right, above, to the left, or
+// every way): its edges on the surface show the dashes of the whole
+// rectangle drawn straight onto a surface, whether the picture is drawn in
+// one band or in bands of 8 rows. A corner beyond any surface the layer
+// draws on draws the same in one band or in many.
+TEST(MetafilePixels, DashesOfARectangleReachingFarOffTheSurfaceAreThoseOfTheWholeOne) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr int kColumns = 37, kRows = 29;
+  struct Case {
+    const char* what;
+    RECT box;
+    bool drawn_straight;  // within what the layer draws in one call
+  };
+  const Case cases[] = {
+      {"on the surface", {4, 3, 33, 26}, true},
+      {"far below", {4, 3, 33, 2610}, true},
+      {"far right", {4, 3, 3001, 25}, true},
+      {"far above", {5, -2222, 30, 20}, true},
+      {"far left", {-4321, 6, 31, 22}, true},
+      {"far every way but up", {-1999, 2, 2345, 3001}, true},
+      {"far every way but down", {-1999, -3001, 2345, 27}, true},
+      {"beyond any surface", {-2000000000, 3, 33, 2000000000}, false},
+  };
+  for (const Case& c : cases) {
+    for (const int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+      SCOPED_TRACE(std::string(c.what) + ", style " + std::to_string(style));
+      EmfWriter w(scratch / "dashed.emf", kColumns, kRows);
+      w.Add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+      w.Pen(static_cast<uint32_t>(style), 1, UColour(0, 0, 0));
+      w.Brush(U_BS_NULL, UColour(0, 0, 0));
+      w.Add(U_EMRRECTANGLE_set(
+          rectl_set(pointl_set(c.box.left, c.box.top), pointl_set(c.box.right, c.box.bottom))));
+      const Metafile m = Decoded(w.Finish());
+      CxImage whole, banded;
+      ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, whole));
+      ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, banded, kColumns * 8));
+      EXPECT_EQ(DrawnOn(banded), DrawnOn(whole));
+      if (!c.drawn_straight) continue;
+      DibSurface straight(kColumns, kRows, 32);
+      const ScopedPen pen(straight.dc(), style, 1, kBlack);
+      SelectObject(straight.dc(), GetStockObject(NULL_BRUSH));
+      SetBkMode(straight.dc(), TRANSPARENT);
+      Rectangle(straight.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom);
+      EXPECT_EQ(DrawnOn(whole), DrawnOn(straight, kColumns, kRows));
+    }
+  }
+}
+
 }  // namespace metafile_pixels_test
 }  // namespace platform::testing

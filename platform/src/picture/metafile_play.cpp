@@ -18,6 +18,8 @@ namespace {
 constexpr double kFar = 0x1p30;
 // Rectangles need a margin beyond the surface for the widest pen.
 constexpr long kRectangleMargin = 1100;
+// The layer's dash and dot patterns all repeat within this many pixels.
+constexpr double kDashRepeat = 24;
 constexpr double kMaxFontPixels = 0x1p18;
 constexpr int kMaxBezierSteps = 64;
 // The layer draws wider pens at this width.
@@ -35,6 +37,22 @@ LONG to_pixel(double v) {
 
 POINT pixel_of(Device_Point p) {
   return POINT{to_pixel(p.x), to_pixel(p.y)};
+}
+
+// The pixel of `v` along a side of the surface `length` pixels long; one
+// beyond the margin on either end is moved in by whole repeats of the
+// dashes to within a repeat of the margin. A rectangle's far edges so come
+// near while its edges on the surface keep their dashes where those of
+// the whole rectangle fall, whatever the surface's size and place (a band
+// of a larger picture, a window).
+LONG pulled_in(double v, long length) {
+  // Taken whole before the margin: a corner cut to the square first would
+  // land on another pixel for every surface.
+  const double p = std::floor(std::clamp(v, -0x1p62, 0x1p62) + 0.5);
+  const double lo = -kRectangleMargin, hi = double(length) + kRectangleMargin;
+  if (p < lo) return static_cast<LONG>(lo - std::fmod(lo - p, kDashRepeat));
+  if (p > hi) return static_cast<LONG>(hi + std::fmod(p - hi, kDashRepeat));
+  return static_cast<LONG>(p);
 }
 
 bool inside(Device_Point p) {
@@ -330,14 +348,13 @@ class Player {
     return draw_runs(runs);
   }
   bool rectangle(const Metafile_Op& op) {
-    POINT a = pixel_of(point(op, 0)), b = pixel_of(point(op, 1));
+    const Device_Point from = point(op, 0), to = point(op, 1);
+    POINT a = pixel_of(from), b = pixel_of(to);
     // Rows beyond the surface cost without showing: the edges go just
     // outside it, where even the widest outline stays off the surface.
     if (surface_w_ > 0 && surface_h_ > 0) {
-      for (POINT* p : {&a, &b}) {
-        p->x = std::clamp<LONG>(p->x, -kRectangleMargin, surface_w_ + kRectangleMargin);
-        p->y = std::clamp<LONG>(p->y, -kRectangleMargin, surface_h_ + kRectangleMargin);
-      }
+      a = POINT{pulled_in(from.x, surface_w_), pulled_in(from.y, surface_h_)};
+      b = POINT{pulled_in(to.x, surface_w_), pulled_in(to.y, surface_h_)};
     }
     if (!charge(rectangle_work(RECT{a.x, a.y, b.x, b.y}, stroke_, filling(), surface_)))
       return false;
