@@ -492,5 +492,62 @@ TEST(MetafilePixels, DashesOfARectangleReachingFarOffTheSurfaceAreThoseOfTheWhol
   }
 }
 
+// A picture drawn into pixels in bands places, cuts and rounds its figures
+// as the whole drawing does: a corner that falls half way between rows
+// (6.4999999999999991 rows down), which rounded after a band's rows were
+// taken off lands a row lower in some bands; and figures that start far
+// beyond any surface, whose dashes run from where the whole drawing cuts
+// them.
+TEST(MetafilePixels, FiguresInBandsAreCutAndRoundedAsInTheWholeDrawing) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  struct Case {
+    const char* what;
+    int width, height;  // frame units
+    long columns, rows;
+    void (*draw)(EmfWriter& w, int width, int height);
+  };
+  const Case cases[] = {
+      {"corners half way between rows", 161, 168, 31, 28,
+       [](EmfWriter& w, int width, int height) {
+         const U_POINTL corners[] = {pointl_set(117, 39), pointl_set(174, 209), pointl_set(82, 181),
+                                     pointl_set(40, 129)};
+         w.Add(
+             U_EMRPOLYGON_set(rectl_set(pointl_set(0, 0), pointl_set(width, height)), 4, corners));
+       }},
+      {"a dashed line from far below", 37, 29, 37, 29,
+       [](EmfWriter& w, int, int) {
+         w.Pen(U_PS_DASH, 1, UColour(0, 0, 0));
+         const U_POINTL line[] = {pointl_set(20, 2000000000), pointl_set(20, 5), pointl_set(35, 5)};
+         w.Add(U_EMRPOLYLINE_set(rectl_set(pointl_set(0, 0), pointl_set(37, 29)), 3, line));
+       }},
+      {"a dashed triangle from far below", 37, 29, 37, 29,
+       [](EmfWriter& w, int, int) {
+         w.Pen(U_PS_DASHDOT, 1, UColour(0, 0, 0));
+         w.Brush(U_BS_NULL, UColour(0, 0, 0));
+         const U_POINTL triangle[] = {pointl_set(3, 2000000000), pointl_set(5, 3),
+                                      pointl_set(33, 26)};
+         w.Add(U_EMRPOLYGON_set(rectl_set(pointl_set(0, 0), pointl_set(37, 29)), 3, triangle));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfWriter w(scratch / "bands.emf", c.width, c.height);
+    c.draw(w, c.width, c.height);
+    const Metafile m = Decoded(w.Finish());
+    CxImage whole;
+    ASSERT_TRUE(DrawMetafilePixels(m, c.columns, c.rows, whole));
+    const std::vector<std::string> want = DrawnOn(whole);
+    int drawn = 0;
+    for (const std::string& row : want)
+      drawn += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_GT(drawn, 8);
+    for (const long band_rows : {8L, 16L}) {
+      CxImage banded;
+      ASSERT_TRUE(DrawMetafilePixels(m, c.columns, c.rows, banded, c.columns * band_rows));
+      EXPECT_EQ(DrawnOn(banded), want) << "bands of " << band_rows << " rows";
+    }
+  }
+}
+
 }  // namespace metafile_pixels_test
 }  // namespace platform::testing

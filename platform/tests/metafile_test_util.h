@@ -118,10 +118,11 @@ class EmfWriter {
     Add(createbrushindirect_set(&ih, handles_, logbrush_set(style, colour, hatch)));
     Add(selectobject_set(ih, handles_));
   }
-  void Font(int32_t height, const char* face) {
+  void Font(int32_t height, const char* face, int32_t escapement = 0) {
     uint32_t ih = 0;
     uint16_t* name = U_Utf8ToUtf16le(face, 0, nullptr);
-    U_LOGFONT lf = logfont_set(height, 0, 0, 0, 400, 0, 0, 0, U_DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    U_LOGFONT lf = logfont_set(height, 0, escapement, escapement, 400, 0, 0, 0, U_DEFAULT_CHARSET,
+                               0, 0, 0, 0, name);
     std::free(name);
     Add(extcreatefontindirectw_set(&ih, handles_, reinterpret_cast<const char*>(&lf), nullptr));
     Add(selectobject_set(ih, handles_));
