@@ -54,10 +54,15 @@ class RandomPicture {
         return Between(-side / 4, side + side / 4);
     }
   }
-  U_POINTL Point() { return pointl_set(Coordinate(width_), Coordinate(height_)); }
+  // Each choice in turn: the order of a call's arguments is the
+  // compiler's.
+  U_POINTL Point() {
+    const std::int32_t x = Coordinate(width_);
+    return pointl_set(x, Coordinate(height_));
+  }
   U_RECTL Box() {
-    const U_POINTL a = Point(), b = Point();
-    return rectl_set(a, b);
+    const U_POINTL a = Point();
+    return rectl_set(a, Point());
   }
   std::vector<U_POINTL> Points(int lo, int hi) {
     std::vector<U_POINTL> points(static_cast<std::size_t>(lo + Pick(hi - lo + 1)));
@@ -70,119 +75,162 @@ class RandomPicture {
         return UColour(255, 255, 255);
       case 1:
         return UColour(0, 0, 0);
-      default:
-        return UColour(Pick(256), Pick(256), Pick(256));
+      default: {
+        const int r = Pick(256), g = Pick(256);
+        return UColour(r, g, Pick(256));
+      }
     }
   }
+  U_RECTL Frame() const { return rectl_set(pointl_set(0, 0), pointl_set(width_, height_)); }
 
   void Record(EmfWriter& w) {
-    const U_RECTL any = rectl_set(pointl_set(0, 0), pointl_set(width_, height_));
-    const int kind = Pick(22);
+    const int kind = Pick(10);
     said_ += "\n" + std::to_string(kind) + ':';
     switch (kind) {
       case 0:
-      case 1: {
-        static const uint32_t kStyles[] = {U_PS_SOLID,      U_PS_DASH,       U_PS_DOT,
-                                           U_PS_DASHDOT,    U_PS_DASHDOTDOT, U_PS_NULL,
-                                           U_PS_INSIDEFRAME};
-        static const int32_t kWidths[] = {0, 1, 1, 2, 3, 4, 7, 16};
-        const int32_t width = Pick(10) == 0 ? Between(0, width_) : kWidths[Pick(8)];
-        w.Pen(kStyles[Pick(7)], width, Colour());
-        return;
-      }
+        return Pen(w);
+      case 1:
+        return Brush(w);
       case 2:
+        return Mode(w);
       case 3:
-        switch (Pick(3)) {
-          case 0:
-            return w.Brush(U_BS_SOLID, Colour());
-          case 1:
-            return w.Brush(U_BS_HATCHED, Colour(), Pick(6));
-          default:
-            return w.Brush(U_BS_NULL, Colour());
-        }
       case 4:
-        switch (Pick(5)) {
-          case 0:
-            return w.Add(U_EMRSETBKMODE_set(Pick(2) == 0 ? U_TRANSPARENT : U_OPAQUE));
-          case 1:
-            return w.Add(U_EMRSETBKCOLOR_set(Colour()));
-          case 2:
-            return w.Add(U_EMRSETROP2_set(static_cast<uint32_t>(1 + Pick(16))));
-          case 3:
-            return w.Add(U_EMRSETPOLYFILLMODE_set(static_cast<uint32_t>(1 + Pick(2))));
-          default:
-            return w.Add(U_EMRSETARCDIRECTION_set(static_cast<uint32_t>(1 + Pick(2))));
-        }
+        return Figure(w);
       case 5:
       case 6:
-        return w.Add(U_EMRRECTANGLE_set(Box()));
+        return Lines(w);
       case 7:
-        return w.Add(U_EMRELLIPSE_set(Box()));
+        return Text(w);
       case 8:
-        return w.Add(U_EMRARC_set(Box(), Point(), Point()));
-      case 9:
-        return w.Add(U_EMRPIE_set(Box(), Point(), Point()));
-      case 10:
-        return w.Add(U_EMRCHORD_set(Box(), Point(), Point()));
-      case 11:
-        return w.Add(U_EMRROUNDRECT_set(Box(), sizel_set(Between(0, width_), Between(0, height_))));
-      case 12:
-      case 13: {
-        const std::vector<U_POINTL> p = Points(2, 7);
-        return w.Add(U_EMRPOLYGON_set(any, static_cast<uint32_t>(p.size()), p.data()));
+        return Path(w);
+      default: {
+        const U_POINTL at = Point();
+        return w.Add(U_EMRSETPIXELV_set(at, Colour()));
       }
-      case 14:
-      case 15: {
-        const std::vector<U_POINTL> p = Points(2, 7);
-        return w.Add(U_EMRPOLYLINE_set(any, static_cast<uint32_t>(p.size()), p.data()));
+    }
+  }
+  void Pen(EmfWriter& w) {
+    static const uint32_t kStyles[] = {U_PS_SOLID,      U_PS_DASH, U_PS_DOT,        U_PS_DASHDOT,
+                                       U_PS_DASHDOTDOT, U_PS_NULL, U_PS_INSIDEFRAME};
+    static const int32_t kWidths[] = {0, 1, 1, 2, 3, 4, 7, 16};
+    const uint32_t style = kStyles[Pick(7)];
+    const int32_t width = Pick(10) == 0 ? Between(0, width_) : kWidths[Pick(8)];
+    w.Pen(style, width, Colour());
+  }
+  void Brush(EmfWriter& w) {
+    switch (Pick(3)) {
+      case 0:
+        return w.Brush(U_BS_SOLID, Colour());
+      case 1: {
+        const int hatch = Pick(6);
+        return w.Brush(U_BS_HATCHED, Colour(), hatch);
       }
-      case 16: {
+      default:
+        return w.Brush(U_BS_NULL, Colour());
+    }
+  }
+  void Mode(EmfWriter& w) {
+    switch (Pick(5)) {
+      case 0:
+        return w.Add(U_EMRSETBKMODE_set(Pick(2) == 0 ? U_TRANSPARENT : U_OPAQUE));
+      case 1:
+        return w.Add(U_EMRSETBKCOLOR_set(Colour()));
+      case 2:
+        return w.Add(U_EMRSETROP2_set(static_cast<uint32_t>(1 + Pick(16))));
+      case 3:
+        return w.Add(U_EMRSETPOLYFILLMODE_set(static_cast<uint32_t>(1 + Pick(2))));
+      default:
+        return w.Add(U_EMRSETARCDIRECTION_set(static_cast<uint32_t>(1 + Pick(2))));
+    }
+  }
+  // The figures of a box, rectangles most.
+  void Figure(EmfWriter& w) {
+    const int kind = Pick(8);
+    const U_RECTL box = Box();
+    switch (kind) {
+      case 0:
+      case 1:
+      case 2: {
+        const U_POINTL start = Point(), end = Point();
+        if (kind == 0) return w.Add(U_EMRARC_set(box, start, end));
+        if (kind == 1) return w.Add(U_EMRPIE_set(box, start, end));
+        return w.Add(U_EMRCHORD_set(box, start, end));
+      }
+      case 3: {
+        const std::int32_t cx = Between(0, width_);
+        return w.Add(U_EMRROUNDRECT_set(box, sizel_set(cx, Between(0, height_))));
+      }
+      case 4:
+        return w.Add(U_EMRELLIPSE_set(box));
+      default:
+        return w.Add(U_EMRRECTANGLE_set(box));
+    }
+  }
+  void Lines(EmfWriter& w) {
+    switch (Pick(6)) {
+      case 0:
+      case 1: {
+        const std::vector<U_POINTL> p = Points(2, 7);
+        return w.Add(U_EMRPOLYGON_set(Frame(), static_cast<uint32_t>(p.size()), p.data()));
+      }
+      case 2: {
+        const std::vector<U_POINTL> p = Points(2, 7);
+        return w.Add(U_EMRPOLYLINE_set(Frame(), static_cast<uint32_t>(p.size()), p.data()));
+      }
+      case 3: {
         const std::vector<U_POINTL> p = Points(5, 9);
-        const uint32_t counts[2] = {2 + static_cast<uint32_t>(Pick(3)), 0};
-        const uint32_t both[2] = {counts[0], static_cast<uint32_t>(p.size()) - counts[0]};
-        return w.Add(U_EMRPOLYPOLYGON_set(any, 2, both, static_cast<uint32_t>(p.size()), p.data()));
+        const auto first = static_cast<uint32_t>(2 + Pick(3));
+        const uint32_t counts[2] = {first, static_cast<uint32_t>(p.size()) - first};
+        return w.Add(
+            U_EMRPOLYPOLYGON_set(Frame(), 2, counts, static_cast<uint32_t>(p.size()), p.data()));
       }
-      case 17: {
+      case 4: {
         std::vector<U_POINTL> p = Points(4, 4);
         if (Pick(2) == 0)
           for (int k = 0; k < 3; ++k) p.push_back(Point());
-        return w.Add(U_EMRPOLYBEZIER_set(any, static_cast<uint32_t>(p.size()), p.data()));
+        return w.Add(U_EMRPOLYBEZIER_set(Frame(), static_cast<uint32_t>(p.size()), p.data()));
       }
-      case 18:
+      default:
         w.Add(U_EMRMOVETOEX_set(Point()));
         return w.Add(U_EMRLINETO_set(Point()));
-      case 19:
-        return w.Add(U_EMRSETPIXELV_set(Point(), Colour()));
-      case 20: {
-        static const char* const kFaces[] = {"Liberation Sans", "Liberation Serif",
-                                             "Liberation Mono"};
-        static const int32_t kTurns[] = {0, 0, 900, 450, 2700, 1800, 300};
-        w.Font(-Between(1, height_ / 2 + 2), kFaces[Pick(3)], kTurns[Pick(7)]);
-        w.Add(U_EMRSETTEXTCOLOR_set(Colour()));
-        static const uint32_t kAligns[] = {U_TA_TOP, U_TA_BASELINE, U_TA_BOTTOM | U_TA_RIGHT,
-                                           U_TA_CENTER};
-        w.Add(U_EMRSETTEXTALIGN_set(kAligns[Pick(4)]));
-        const U_POINTL at =
-            Pick(3) == 0 ? Point() : pointl_set(Between(-4, width_), Between(-4, height_ + 4));
-        return w.Text(at.x, at.y, Pick(2) == 0 ? "gW8|j" : "Aq_");
-      }
-      default: {
-        // A path of a few figures, filled, stroked or both.
-        w.Add(U_EMRBEGINPATH_set());
-        for (int f = 0, n = 1 + Pick(2); f < n; ++f) {
-          const std::vector<U_POINTL> p = Points(3, 5);
-          w.Add(U_EMRPOLYGON_set(any, static_cast<uint32_t>(p.size()), p.data()));
-        }
-        w.Add(U_EMRENDPATH_set());
-        switch (Pick(3)) {
-          case 0:
-            return w.Add(U_EMRFILLPATH_set(any));
-          case 1:
-            return w.Add(U_EMRSTROKEPATH_set(any));
-          default:
-            return w.Add(U_EMRSTROKEANDFILLPATH_set(any));
-        }
-      }
+    }
+  }
+  // Letters in several faces, sizes, directions and alignments, mostly
+  // about the frame.
+  void Text(EmfWriter& w) {
+    static const char* const kFaces[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+    static const int32_t kTurns[] = {0, 0, 900, 450, 2700, 1800, 300};
+    static const uint32_t kAligns[] = {U_TA_TOP, U_TA_BASELINE, U_TA_BOTTOM | U_TA_RIGHT,
+                                       U_TA_CENTER};
+    const int32_t height = -Between(1, height_ / 2 + 2);
+    const char* face = kFaces[Pick(3)];
+    w.Font(height, face, kTurns[Pick(7)]);
+    w.Add(U_EMRSETTEXTCOLOR_set(Colour()));
+    w.Add(U_EMRSETTEXTALIGN_set(kAligns[Pick(4)]));
+    U_POINTL at{};
+    if (Pick(3) == 0) {
+      at = Point();
+    } else {
+      at.x = Between(-4, width_);
+      at.y = Between(-4, height_ + 4);
+    }
+    w.Text(at.x, at.y, Pick(2) == 0 ? "gW8|j" : "Aq_");
+  }
+  // A path of a few figures, filled, stroked or both.
+  void Path(EmfWriter& w) {
+    w.Add(U_EMRBEGINPATH_set());
+    for (int f = 0, n = 1 + Pick(2); f < n; ++f) {
+      const std::vector<U_POINTL> p = Points(3, 5);
+      w.Add(U_EMRPOLYGON_set(Frame(), static_cast<uint32_t>(p.size()), p.data()));
+    }
+    w.Add(U_EMRENDPATH_set());
+    switch (Pick(3)) {
+      case 0:
+        return w.Add(U_EMRFILLPATH_set(Frame()));
+      case 1:
+        return w.Add(U_EMRSTROKEPATH_set(Frame()));
+      default:
+        return w.Add(U_EMRSTROKEANDFILLPATH_set(Frame()));
     }
   }
 
@@ -191,15 +239,10 @@ class RandomPicture {
   std::string said_;
 };
 
-std::vector<BYTE> DibOf(const CxImage& p) {
-  const auto* d = static_cast<const BYTE*>(p.GetDIB());
-  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
-}
-
 // Pictures at odd sizes, drawn in bands of 8 and of 16 rows.
 TEST(MetafileBands, RandomPicturesDrawnInBandsAreThoseDrawnInOne) {
   test_support::ScratchFolder scratch("metafile_bands");
-  constexpr int kPictures = 400;
+  constexpr int kPictures = 800;
   int compared = 0;
   for (int seed = 0; seed < kPictures; ++seed) {
     std::mt19937 sizes(static_cast<std::uint32_t>(seed) * 7919u + 1);

@@ -62,11 +62,6 @@ std::vector<std::string> DrawnOn(const CxImage& picture) {
   return rows;
 }
 
-std::vector<BYTE> DibOf(const CxImage& p) {
-  const auto* d = static_cast<const BYTE*>(p.GetDIB());
-  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
-}
-
 class PictureLimitsGuard {
  public:
   PictureLimitsGuard() : saved_(picture_limits()) {}

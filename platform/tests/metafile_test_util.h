@@ -1,8 +1,9 @@
 #pragma once
 // Metafiles made in the tests with libuemf's writer (a different program
 // from the reader under test): a WMF with its placeable header, or an EMF,
-// built record by record and read back as bytes; and where a record of a
-// kind sits in them, for tests that damage it.
+// built record by record and read back as bytes; where a record of a kind
+// sits in them, for tests that damage it; and the bytes of a picture drawn
+// from them, to compare drawings byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/picture/metafile.h"
+#include "platform/picture/picture.h"
 
 extern "C" {
 #include <uemf.h>
@@ -34,6 +36,12 @@ inline Metafile Decoded(const std::vector<unsigned char>& bytes) {
   Metafile m;
   EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
   return m;
+}
+
+// The bytes of a picture's DIB, none without one.
+inline std::vector<BYTE> DibOf(const CxImage& p) {
+  const auto* d = static_cast<const BYTE*>(p.GetDIB());
+  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
 }
 
 inline U_COLORREF UColour(unsigned r, unsigned g, unsigned b) {
