@@ -62,11 +62,6 @@ std::vector<std::string> DrawnOn(const CxImage& picture) {
   return rows;
 }
 
-std::vector<BYTE> DibOf(const CxImage& p) {
-  const auto* d = static_cast<const BYTE*>(p.GetDIB());
-  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
-}
-
 class PictureLimitsGuard {
  public:
   PictureLimitsGuard() : saved_(picture_limits()) {}
@@ -441,6 +436,112 @@ TEST(MetafilePixels, PiesAndLettersInBandsAreThePictureDrawnInOne) {
     }
   EXPECT_GT(drawn, 2000);
   EXPECT_EQ(differ, 0);
+}
+
+// The outline of a rectangle in a dashed or dotted pen whose far sides lie
+// well beyond the surface (below, to the right, above, to the left, or
+// every way): its edges on the surface show the dashes of the whole
+// rectangle drawn straight onto a surface, whether the picture is drawn in
+// one band or in bands of 8 rows. A corner beyond any surface the layer
+// draws on draws the same in one band or in many.
+TEST(MetafilePixels, DashesOfARectangleReachingFarOffTheSurfaceAreThoseOfTheWholeOne) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  constexpr int kColumns = 37, kRows = 29;
+  struct Case {
+    const char* what;
+    RECT box;
+    bool drawn_straight;  // within what the layer draws in one call
+  };
+  const Case cases[] = {
+      {"on the surface", {4, 3, 33, 26}, true},
+      {"far below", {4, 3, 33, 2610}, true},
+      {"far right", {4, 3, 3001, 25}, true},
+      {"far above", {5, -2222, 30, 20}, true},
+      {"far left", {-4321, 6, 31, 22}, true},
+      {"far every way but up", {-1999, 2, 2345, 3001}, true},
+      {"far every way but down", {-1999, -3001, 2345, 27}, true},
+      {"beyond any surface", {-2000000000, 3, 33, 2000000000}, false},
+  };
+  for (const Case& c : cases) {
+    for (const int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+      SCOPED_TRACE(std::string(c.what) + ", style " + std::to_string(style));
+      EmfWriter w(scratch / "dashed.emf", kColumns, kRows);
+      w.Add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+      w.Pen(static_cast<uint32_t>(style), 1, UColour(0, 0, 0));
+      w.Brush(U_BS_NULL, UColour(0, 0, 0));
+      w.Add(U_EMRRECTANGLE_set(
+          rectl_set(pointl_set(c.box.left, c.box.top), pointl_set(c.box.right, c.box.bottom))));
+      const Metafile m = Decoded(w.Finish());
+      CxImage whole, banded;
+      ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, whole));
+      ASSERT_TRUE(DrawMetafilePixels(m, kColumns, kRows, banded, kColumns * 8));
+      EXPECT_EQ(DrawnOn(banded), DrawnOn(whole));
+      if (!c.drawn_straight) continue;
+      DibSurface straight(kColumns, kRows, 32);
+      const ScopedPen pen(straight.dc(), style, 1, kBlack);
+      SelectObject(straight.dc(), GetStockObject(NULL_BRUSH));
+      SetBkMode(straight.dc(), TRANSPARENT);
+      Rectangle(straight.dc(), c.box.left, c.box.top, c.box.right, c.box.bottom);
+      EXPECT_EQ(DrawnOn(whole), DrawnOn(straight, kColumns, kRows));
+    }
+  }
+}
+
+// A picture drawn into pixels in bands places, cuts and rounds its figures
+// as the whole drawing does: a corner that falls half way between rows
+// (6.4999999999999991 rows down), which rounded after a band's rows were
+// taken off lands a row lower in some bands; and figures that start far
+// beyond any surface, whose dashes run from where the whole drawing cuts
+// them.
+TEST(MetafilePixels, FiguresInBandsAreCutAndRoundedAsInTheWholeDrawing) {
+  test_support::ScratchFolder scratch("metafile_pixels");
+  struct Case {
+    const char* what;
+    int width, height;  // frame units
+    long columns, rows;
+    void (*draw)(EmfWriter& w, int width, int height);
+  };
+  const Case cases[] = {
+      {"corners half way between rows", 161, 168, 31, 28,
+       [](EmfWriter& w, int width, int height) {
+         const U_POINTL corners[] = {pointl_set(117, 39), pointl_set(174, 209), pointl_set(82, 181),
+                                     pointl_set(40, 129)};
+         w.Add(
+             U_EMRPOLYGON_set(rectl_set(pointl_set(0, 0), pointl_set(width, height)), 4, corners));
+       }},
+      {"a dashed line from far below", 37, 29, 37, 29,
+       [](EmfWriter& w, int, int) {
+         w.Pen(U_PS_DASH, 1, UColour(0, 0, 0));
+         const U_POINTL line[] = {pointl_set(20, 2000000000), pointl_set(20, 5), pointl_set(35, 5)};
+         w.Add(U_EMRPOLYLINE_set(rectl_set(pointl_set(0, 0), pointl_set(37, 29)), 3, line));
+       }},
+      {"a dashed triangle from far below", 37, 29, 37, 29,
+       [](EmfWriter& w, int, int) {
+         w.Pen(U_PS_DASHDOT, 1, UColour(0, 0, 0));
+         w.Brush(U_BS_NULL, UColour(0, 0, 0));
+         const U_POINTL triangle[] = {pointl_set(3, 2000000000), pointl_set(5, 3),
+                                      pointl_set(33, 26)};
+         w.Add(U_EMRPOLYGON_set(rectl_set(pointl_set(0, 0), pointl_set(37, 29)), 3, triangle));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmfWriter w(scratch / "bands.emf", c.width, c.height);
+    c.draw(w, c.width, c.height);
+    const Metafile m = Decoded(w.Finish());
+    CxImage whole;
+    ASSERT_TRUE(DrawMetafilePixels(m, c.columns, c.rows, whole));
+    const std::vector<std::string> want = DrawnOn(whole);
+    int drawn = 0;
+    for (const std::string& row : want)
+      drawn += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    EXPECT_GT(drawn, 8);
+    for (const long band_rows : {8L, 16L}) {
+      CxImage banded;
+      ASSERT_TRUE(DrawMetafilePixels(m, c.columns, c.rows, banded, c.columns * band_rows));
+      EXPECT_EQ(DrawnOn(banded), want) << "bands of " << band_rows << " rows";
+    }
+  }
 }
 
 }  // namespace metafile_pixels_test

@@ -1,8 +1,9 @@
 #pragma once
 // Metafiles made in the tests with libuemf's writer (a different program
 // from the reader under test): a WMF with its placeable header, or an EMF,
-// built record by record and read back as bytes; and where a record of a
-// kind sits in them, for tests that damage it.
+// built record by record and read back as bytes; where a record of a kind
+// sits in them, for tests that damage it; and the bytes of a picture drawn
+// from them, to compare drawings byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/picture/metafile.h"
+#include "platform/picture/picture.h"
 
 extern "C" {
 #include <uemf.h>
@@ -34,6 +36,12 @@ inline Metafile Decoded(const std::vector<unsigned char>& bytes) {
   Metafile m;
   EXPECT_TRUE(m.Decode(bytes.data(), bytes.size())) << m.GetLastError();
   return m;
+}
+
+// The bytes of a picture's DIB, none without one.
+inline std::vector<BYTE> DibOf(const CxImage& p) {
+  const auto* d = static_cast<const BYTE*>(p.GetDIB());
+  return d == nullptr ? std::vector<BYTE>{} : std::vector<BYTE>(d, d + p.GetSize());
 }
 
 inline U_COLORREF UColour(unsigned r, unsigned g, unsigned b) {
@@ -118,10 +126,11 @@ class EmfWriter {
     Add(createbrushindirect_set(&ih, handles_, logbrush_set(style, colour, hatch)));
     Add(selectobject_set(ih, handles_));
   }
-  void Font(int32_t height, const char* face) {
+  void Font(int32_t height, const char* face, int32_t escapement = 0) {
     uint32_t ih = 0;
     uint16_t* name = U_Utf8ToUtf16le(face, 0, nullptr);
-    U_LOGFONT lf = logfont_set(height, 0, 0, 0, 400, 0, 0, 0, U_DEFAULT_CHARSET, 0, 0, 0, 0, name);
+    U_LOGFONT lf = logfont_set(height, 0, escapement, escapement, 400, 0, 0, 0, U_DEFAULT_CHARSET,
+                               0, 0, 0, 0, name);
     std::free(name);
     Add(extcreatefontindirectw_set(&ih, handles_, reinterpret_cast<const char*>(&lf), nullptr));
     Add(selectobject_set(ih, handles_));

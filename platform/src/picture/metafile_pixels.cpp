@@ -88,8 +88,10 @@ long BandRows(long columns, long rows, long band_pixels) {
 // The whole picture placed so that row `top` is the band's first.
 Metafile_Placement BandPlacement(const Metafile_Program& program, const Metafile& picture,
                                  long columns, long rows, long top) {
-  return metafile_placement(program, 0, rows - top, columns, -rows, 0, 0, picture.GetWidth(),
-                            picture.GetHeight());
+  Metafile_Placement at = metafile_placement(program, 0, rows, columns, -rows, 0, 0,
+                                             picture.GetWidth(), picture.GetHeight());
+  at.first_row = top;
+  return at;
 }
 
 // Whether the bands' plays stay within their budget, counted band by band

@@ -1,7 +1,9 @@
 // Drawing a metafile's steps onto a device context through the layer's own
 // GDI calls. Frame coordinates become device pixels here; figures are cut
 // to a square far beyond any surface before they become integers, so that
-// a picture drawn at a huge zoom still draws its visible part exactly.
+// a picture drawn at a huge zoom still draws its visible part exactly. A
+// band of a larger drawing is placed, cut and rounded as the whole drawing
+// is, and only then moved to its rows.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,6 +20,8 @@ namespace {
 constexpr double kFar = 0x1p30;
 // Rectangles need a margin beyond the surface for the widest pen.
 constexpr long kRectangleMargin = 1100;
+// The layer's dash and dot patterns all repeat within this many pixels.
+constexpr double kDashRepeat = 24;
 constexpr double kMaxFontPixels = 0x1p18;
 constexpr int kMaxBezierSteps = 64;
 // The layer draws wider pens at this width.
@@ -33,8 +37,30 @@ LONG to_pixel(double v) {
   return static_cast<LONG>(std::floor(std::clamp(v, -kFar, kFar) + 0.5));
 }
 
-POINT pixel_of(Device_Point p) {
-  return POINT{to_pixel(p.x), to_pixel(p.y)};
+// The pixels of the surface: those of the whole drawing, the rows above
+// the surface's first taken off once rounded.
+struct Pixel_Grid {
+  long first_row = 0;
+  POINT operator()(Device_Point p) const {
+    return POINT{to_pixel(p.x), static_cast<LONG>(to_pixel(p.y) - first_row)};
+  }
+};
+
+// The pixel of `v` along a side of the surface `length` pixels long, which
+// starts `first` pixels into the drawing; one beyond the margin on either
+// end is moved in by whole repeats of the dashes to within a repeat of the
+// margin. A rectangle's far edges so come near while its edges on the
+// surface keep their dashes where those of the whole rectangle fall,
+// whatever the surface's size and place (a band of a larger picture, a
+// window).
+LONG pulled_in(double v, long first, long length) {
+  // Taken where it lies, not cut to the square first: the dashes are those
+  // of the rectangle as far as it reaches.
+  const double p = std::floor(std::clamp(v, -0x1p62, 0x1p62) + 0.5) - double(first);
+  const double lo = -kRectangleMargin, hi = double(length) + kRectangleMargin;
+  if (p < lo) return static_cast<LONG>(lo - std::fmod(lo - p, kDashRepeat));
+  if (p > hi) return static_cast<LONG>(hi + std::fmod(p - hi, kDashRepeat));
+  return static_cast<LONG>(p);
 }
 
 bool inside(Device_Point p) {
@@ -72,7 +98,8 @@ std::vector<Device_Point> clip_closed(std::vector<Device_Point> figure) {
 }
 
 // The runs of an open figure within the square (Liang-Barsky per segment).
-std::vector<std::vector<POINT>> clip_open(const std::vector<Device_Point>& figure) {
+std::vector<std::vector<POINT>> clip_open(const std::vector<Device_Point>& figure,
+                                          const Pixel_Grid& pixel_of) {
   std::vector<std::vector<POINT>> runs;
   bool joined = false;
   for (std::size_t i = 0; i + 1 < figure.size(); ++i) {
@@ -143,7 +170,7 @@ class Player {
  public:
   Player(const Metafile_Program& program, HDC dc, const Play_Surface& surface,
          const Metafile_Placement& at, Metafile_Work& work, Metafile_Text_Work::Loaded* loaded)
-      : program_(program), dc_(dc), at_(at), work_(work), text_(loaded) {
+      : program_(program), dc_(dc), at_(at), pixel_of_{at.first_row}, work_(work), text_(loaded) {
     surface_w_ = surface.width;
     surface_h_ = surface.height;
     draws_ = surface.draws;
@@ -280,7 +307,7 @@ class Player {
     std::vector<std::vector<POINT>> runs;
     for (auto& [points, closed] : figures(op)) {
       if (closed && !points.empty()) points.push_back(points.front());
-      for (std::vector<POINT>& run : clip_open(points))
+      for (std::vector<POINT>& run : clip_open(points, pixel_of_))
         if (run.size() >= 2) runs.push_back(std::move(run));
     }
     return draw_runs(runs);
@@ -297,7 +324,7 @@ class Player {
     for (auto& figure : figures(op)) {
       std::vector<POINT> shape;
       for (const Device_Point& p : clip_closed(std::move(figure.first)))
-        shape.push_back(pixel_of(p));
+        shape.push_back(pixel_of_(p));
       if (shape.size() >= 2) shapes.push_back(std::move(shape));
     }
     if (!charge(polygon_work(shapes, pen, filling(), surface_))) return false;
@@ -325,19 +352,19 @@ class Player {
     std::vector<Device_Point> controls;
     for (std::uint32_t i = 0; i < op.count; ++i) controls.push_back(point(op, i));
     std::vector<std::vector<POINT>> runs;
-    for (std::vector<POINT>& run : clip_open(flatten(controls)))
+    for (std::vector<POINT>& run : clip_open(flatten(controls), pixel_of_))
       if (run.size() >= 2) runs.push_back(std::move(run));
     return draw_runs(runs);
   }
   bool rectangle(const Metafile_Op& op) {
-    POINT a = pixel_of(point(op, 0)), b = pixel_of(point(op, 1));
+    const Device_Point from = point(op, 0), to = point(op, 1);
+    POINT a = pixel_of_(from), b = pixel_of_(to);
     // Rows beyond the surface cost without showing: the edges go just
     // outside it, where even the widest outline stays off the surface.
     if (surface_w_ > 0 && surface_h_ > 0) {
-      for (POINT* p : {&a, &b}) {
-        p->x = std::clamp<LONG>(p->x, -kRectangleMargin, surface_w_ + kRectangleMargin);
-        p->y = std::clamp<LONG>(p->y, -kRectangleMargin, surface_h_ + kRectangleMargin);
-      }
+      const long row = at_.first_row;
+      a = POINT{pulled_in(from.x, 0, surface_w_), pulled_in(from.y, row, surface_h_)};
+      b = POINT{pulled_in(to.x, 0, surface_w_), pulled_in(to.y, row, surface_h_)};
     }
     if (!charge(rectangle_work(RECT{a.x, a.y, b.x, b.y}, stroke_, filling(), surface_)))
       return false;
@@ -345,7 +372,7 @@ class Player {
     return true;
   }
   bool curve(const Metafile_Op& op) {
-    const POINT a = pixel_of(point(op, 0)), b = pixel_of(point(op, 1));
+    const POINT a = pixel_of_(point(op, 0)), b = pixel_of_(point(op, 1));
     const RECT box{a.x, a.y, b.x, b.y};
     if (op.step == Metafile_Step::kEllipse) {
       if (!charge(curve_work(Metafile_Curve::kEllipse, box, stroke_, filling(), surface_)))
@@ -353,7 +380,7 @@ class Player {
       if (draws_) Ellipse(dc_, a.x, a.y, b.x, b.y);
       return true;
     }
-    const POINT s = pixel_of(point(op, 2)), e = pixel_of(point(op, 3));
+    const POINT s = pixel_of_(point(op, 2)), e = pixel_of_(point(op, 3));
     const bool arc = op.step == Metafile_Step::kArc;
     if (!charge(curve_work(arc ? Metafile_Curve::kArc : Metafile_Curve::kPie, box, stroke_,
                            filling(), surface_)))
@@ -369,7 +396,7 @@ class Player {
     const Device_Point p = point(op, 0);
     if (!inside(p)) return charge(kMetafileCallWork);
     const std::string_view text = program_.text_of(op);
-    const POINT at{to_pixel(p.x), to_pixel(p.y)};
+    const POINT at = pixel_of_(p);
     // Loading the glyphs is counted before they are measured, the rest
     // once they are.
     if (!charge(kMetafileCallWork + text_.loads(text))) return false;
@@ -413,7 +440,9 @@ class Player {
       case Metafile_Step::kPixel: {
         if (!charge(kStateWork)) return false;
         const Device_Point p = point(op, 0);
-        if (draws_ && inside(p)) SetPixel(dc_, to_pixel(p.x), to_pixel(p.y), op.colour);
+        if (!draws_ || !inside(p)) return true;
+        const POINT at = pixel_of_(p);
+        SetPixel(dc_, at.x, at.y, op.colour);
         return true;
       }
     }
@@ -457,6 +486,7 @@ class Player {
   const Metafile_Program& program_;
   HDC dc_;
   Metafile_Placement at_;
+  Pixel_Grid pixel_of_;
   Metafile_Work& work_;
   int surface_w_ = 0, surface_h_ = 0;
   bool draws_ = true;

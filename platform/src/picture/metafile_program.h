@@ -93,6 +93,11 @@ struct Metafile_Placement {
   double y0 = 0;
   double sx = 1;
   double sy = 1;
+  // The surface shows the drawing from this row of it down, as a band of
+  // a larger picture does: the figures are placed, cut and rounded to
+  // pixels as for the whole drawing, then moved up by these whole rows, so
+  // that each band holds the pixels of the whole drawing.
+  long first_row = 0;
 };
 void play_metafile(const Metafile_Program& program, HDC dc, const Metafile_Placement& at,
                    Metafile_Work& work, Metafile_Text_Work::Loaded* loaded = nullptr);
