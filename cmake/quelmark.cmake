@@ -59,9 +59,10 @@ endfunction()
 # (<folder>/include) and private (<folder>/src), compiled alone in a
 # translation unit of its own, so that a header leaning on what an earlier
 # include or a unity batch happened to bring fails the build. Built with the
-# tests; the sanitizer build leaves it to the release build.
+# tests; the sanitizer build leaves it to the release build, and
+# QUELMARK_HEADER_CHECK=OFF leaves it out (see scripts/test.sh).
 function(quelmark_header_check name folder)
-  if(NOT QUELMARK_BUILD_TESTS OR QUELMARK_SANITIZE)
+  if(NOT QUELMARK_BUILD_TESTS OR NOT QUELMARK_HEADER_CHECK OR QUELMARK_SANITIZE)
     return()
   endif()
   set(units)
@@ -104,10 +105,13 @@ function(quelmark_tests name)
   target_compile_options(${name}_tests PRIVATE -include test_support/build_paths.h)
   quelmark_test_path(${name}_tests QUELMARK_TEST_DATA ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   if(QUELMARK_SANITIZE)
-    # The checks run in the libraries, which stay at -O1; the test programs'
-    # own code is thin, and optimising it under the sanitizers nearly doubles
-    # their compile time.
-    target_compile_options(${name}_tests PRIVATE -O0)
+    # The checks run in the libraries, which stay at -O1 with both
+    # sanitizers; the test programs' own code is thin, and optimising it
+    # under the sanitizers nearly doubles their compile time. It keeps the
+    # address checks (a fixture's buffer overrun still stops the run); the
+    # arithmetic checks, which cost a third of its compile at -O0, stay with
+    # the libraries, where the arithmetic is.
+    target_compile_options(${name}_tests PRIVATE -O0 -fno-sanitize=undefined)
   else()
     # The release suite checks the libraries as they ship, at -O2; the test
     # programs' own code (case tables, expectations, fakes) gains little

@@ -21,12 +21,18 @@ fi
 # the tests share one build and one compiler cache.
 extra+=(-DQUELMARK_WERROR=ON)
 
-# CI runs the suites only; benchmarks build in every developer build.
+jobs=$(nproc)
+# CI runs the suites only; benchmarks build in every developer build. Every
+# header compiled alone is two fifths of the release build's compile: a CI
+# machine of fewer than four cores leaves it to the developer builds, which
+# always compile it, so that the whole CI run stays within its time there.
+header_check=ON
 if [[ "${CI:-}" == "true" ]]; then
   extra+=(-DQUELMARK_BUILD_BENCH=OFF)
+  ((jobs >= 4)) || header_check=OFF
 fi
+extra+=(-DQUELMARK_HEADER_CHECK=$header_check)
 
-jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja "${extra[@]}"
 cmake --build "$build" -j "$jobs"
 cd "$build"

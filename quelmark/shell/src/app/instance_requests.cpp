@@ -44,8 +44,8 @@ std::pair<std::string, std::string> HandedOverFile(const std::string& text) {
 void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
   std::string file;
   if (!ReceiveHandover(request.text, file)) {
-    request.reply.Give(Verdict::kRefused);
     RemoveExchangeFile(file);
+    request.reply.Give(Verdict::kRefused);
     return;
   }
   const std::string shown = HandedOverFile(request.text).second;
@@ -55,8 +55,8 @@ void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
     std::erase_if(m_takenRequests, [&shown](TakenRequest& earlier) {
       if (earlier.exchange_file.empty()) return false;
       addins::LogHandover("not kept: " + earlier.shown + " was replaced at once by " + shown);
-      earlier.reply.Give(Verdict::kRefused);
       RemoveExchangeFile(earlier.exchange_file);
+      earlier.reply.Give(Verdict::kRefused);
       return true;
     });
   }
@@ -77,8 +77,10 @@ void CQuelmarkApp::AnswerSettled() {
   if (!m_frame->Closing()) {
     std::erase_if(m_takenRequests, [now](TakenRequest& taken) {
       if (!Reached(now, taken.due)) return false;
-      taken.reply.Give(Verdict::kTaken);
+      // The copy goes first: a sender told its drawing was taken may look
+      // at the exchange folder at once and finds nothing of it left.
       RemoveExchangeFile(taken.exchange_file);
+      taken.reply.Give(Verdict::kTaken);
       return true;
     });
   }
