@@ -270,6 +270,8 @@ TEST_F(JobFileBlockDamageTest, ABlockMemberOnNoLayerIsNotSaved) {
     op->drawing()->add_object(block);
     ASSERT_EQ(Save(File("stray.qmk")), 1);
     EXPECT_EQ(module.m_report.skipped, 1);
+    EXPECT_NE(module.m_report.message.find("1 on no layer in use"), std::string::npos)
+        << module.m_report.message;
     NewDrawing();
     ASSERT_EQ(Open(File("stray.qmk")), 1);
     EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;

@@ -107,7 +107,7 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
                          !pictures_.Carries(static_cast<Dw_Image&>(member));
   if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_layer || not_drawn) {
     if (count_only && kind != StoredAs::kEmpty)
-      ++(not_drawn ? left_out_.metafile : left_out_.no_record);
+      ++(not_drawn ? left_out_.metafile : no_layer ? left_out_.no_layer : left_out_.no_record);
     return false;
   }
   if (count_only) return true;
