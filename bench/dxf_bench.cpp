@@ -453,7 +453,6 @@ bool CleanUpAsShipped(CFileModule& module, Dw_Operation& op, std::size_t bytes,
   steps.close = true;
   steps.smooth = true;
   steps.allowance = cleanup::CleanupAllowanceFor(bytes);
-  steps.read_held_beyond = module.m_report.held_beyond;
   const bool whole = CleanUpImportedGeometry(module, geometry, steps) == CleanupEnd::kWhole;
   for (Dw_Drawable* e : geometry) op.drawing()->add_object(e);
   return whole;

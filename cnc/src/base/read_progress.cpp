@@ -16,10 +16,6 @@ std::uint32_t Now() {
   return GetTickCount();
 }
 
-// Wrapping tick arithmetic: true when `due` is not after `now`.
-bool Reached(std::uint32_t now, std::uint32_t due) {
-  return static_cast<std::int32_t>(now - due) >= 0;
-}
 }  // namespace
 
 void Tick(WatchState& watch) {
@@ -29,7 +25,7 @@ void Tick(WatchState& watch) {
   }
   watch.countdown = kTicksPerLook - 1;
   const std::uint32_t now = Now();
-  if (!Reached(now, watch.next_turn)) return;
+  if (!platform::TicksReached(now, watch.next_turn)) return;
   watch.next_turn = now + kReadTurnMs;
   watch.watcher->Turn(watch.fraction);
 }

@@ -3,6 +3,7 @@
 // of at least twice the tolerance, so that the points near a given one
 // (|dx| < tol and |dy| < tol) lie in the two or three cells around it each
 // way, and never in any other.
+#include <cstddef>
 #include <cstdint>
 
 #include "geomkit/values/vectors.h"
@@ -23,6 +24,14 @@ inline bool finite_xy(const Gk_Pt& p) {
 
 // A 64-bit mix of the bits of v, for hashing cell numbers.
 std::uint64_t mix_bits(std::uint64_t v);
+
+// Slots of an open-addressing table of `n` keys: a power of two, at most two
+// thirds of them in use.
+inline std::size_t slots_for(std::size_t n) {
+  std::size_t slots = 16;
+  while (slots < n + n / 2) slots *= 2;
+  return slots;
+}
 
 class CellGrid {
  public:

@@ -7,10 +7,10 @@
 namespace cleanup {
 
 NearPointIndex::NearPointIndex(double tol, double extent)
-    : grid_(tol, extent), tol_(tol), active_(grid_.active()) {}
+    : grid_(tol, extent) {}
 
 void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
-  if (!active_ || !finite_xy(p)) return;
+  if (!grid_.active() || !finite_xy(p)) return;
   entries_.push_back(Entry{key_of(p, group), id, p.x(), p.y(), true});
   sealed_ = false;
 }
@@ -41,8 +41,7 @@ void NearPointIndex::seal() {
   for (const Entry& e : entries_) top_ = std::max(top_, e.id);
   for (std::size_t i = 0; i < entries_.size(); ++i)
     cells += i == 0 || !(entries_[i].key == entries_[i - 1].key) ? 1 : 0;
-  std::size_t slots = 16;
-  while (slots < cells + cells / 2) slots *= 2;  // at most two thirds full
+  const std::size_t slots = slots_for(cells);
   table_.assign(slots, Cell{});
   // The cells' slots lie anywhere in a large table: each is asked for some
   // cells before it is filled.
@@ -74,7 +73,7 @@ NearPointIndex::Cell* NearPointIndex::find(const Key& k) {
 }
 
 void NearPointIndex::erase(const Gk_Pt& p, std::int64_t id, int group) {
-  if (!active_ || !finite_xy(p)) return;
+  if (!grid_.active() || !finite_xy(p)) return;
   seal();
   Cell* c = find(key_of(p, group));
   if (c == nullptr) return;
@@ -90,7 +89,7 @@ void NearPointIndex::erase(const Gk_Pt& p, std::int64_t id, int group) {
 }
 
 void NearPointIndex::prefetch(const Gk_Pt& p, int group) {
-  if (!active_ || !finite_xy(p)) return;
+  if (!grid_.active() || !finite_xy(p)) return;
   seal();
   if (table_.empty()) return;
   const Span sx = grid_.span_of(p.x());
@@ -114,7 +113,7 @@ int NearPointIndex::cells_around(const Gk_Pt& p, int group, Cell** out) {
 }
 
 void NearPointIndex::highest_around(std::span<std::int64_t> highest) {
-  if (!active_) return;
+  if (!grid_.active()) return;
   seal();
   const std::size_t n = entries_.size();
   const auto below = [](const Key& a, const Key& b) {

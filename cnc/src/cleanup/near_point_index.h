@@ -33,7 +33,7 @@ class NearPointIndex {
   NearPointIndex(double tol, double extent);
 
   // False when no two points can be near (tol is not above 0).
-  bool active() const { return active_; }
+  bool active() const { return grid_.active(); }
   // The entries the queries have looked at since this was last asked:
   // their work.
   std::size_t take_looked() { return std::exchange(looked_, 0); }
@@ -112,8 +112,6 @@ class NearPointIndex {
   }
 
   CellGrid grid_;
-  double tol_;
-  bool active_;
   bool sealed_ = true;
   std::int64_t floor_ = std::numeric_limits<std::int64_t>::min();
   std::int64_t top_ = -1;  // the highest id held
@@ -124,7 +122,7 @@ class NearPointIndex {
 
 template <typename Accept>
 std::int64_t NearPointIndex::first(const Gk_Pt& p, int group, Accept&& accept) {
-  if (!active_ || !finite_xy(p)) return -1;
+  if (!grid_.active() || !finite_xy(p)) return -1;
   seal();
   if (top_ < floor_) return -1;
   Cell* cells[kMaxSpan * kMaxSpan];
@@ -146,7 +144,7 @@ std::int64_t NearPointIndex::first(const Gk_Pt& p, int group, Accept&& accept) {
     if (best < 0) return -1;
     const Entry& e = entries_[at[best]++];
     ++looked_;
-    if (near_square(p, Gk_Pt(e.x, e.y, 0.0), tol_) && accept(e.id)) return e.id;
+    if (near_square(p, Gk_Pt(e.x, e.y, 0.0), grid_.tol()) && accept(e.id)) return e.id;
   }
 }
 

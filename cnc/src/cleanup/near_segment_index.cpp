@@ -5,17 +5,6 @@
 
 namespace cleanup {
 
-namespace {
-
-// At most two thirds of the table's slots in use.
-std::size_t slots_for(std::size_t runs) {
-  std::size_t slots = 16;
-  while (slots < runs + runs / 2) slots *= 2;
-  return slots;
-}
-
-}  // namespace
-
 std::size_t NearSegmentIndex::bytes_for(std::size_t n) {
   return n * sizeof(Entry) + slots_for(n) * sizeof(Slot);
 }

@@ -37,7 +37,6 @@ void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
   // meets that end instead of reading on over them.
   const std::uint64_t end = leads.value_or(in_.size());
   in_.Limit(end);
-  const std::uint64_t list_at = in_.offset();
   // What a block group left out takes back with it.
   struct Mark {
     std::int64_t objects_left_out;
@@ -54,8 +53,7 @@ void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
   };
   const Mark before_list = mark();
   std::vector<Dw_BlockNew*> blocks;
-  const std::int32_t count = in_.I32();
-  if (Check() && count < 0) NegativeCount(count, list_at);
+  const std::int32_t count = ReadCount();
   for (std::int32_t i = 0; i < count && ok(); ++i) {
     const Mark before = mark();
     Dw_BlockNew* block = ReadBlock(1);
@@ -101,6 +99,13 @@ void JobReader::NegativeCount(std::int32_t count, std::uint64_t at) {
   error_at_ = static_cast<std::int64_t>(at);
 }
 
+std::int32_t JobReader::ReadCount() {
+  const std::uint64_t at = in_.offset();
+  const std::int32_t count = in_.I32();
+  if (Check() && count < 0) NegativeCount(count, at);
+  return count;
+}
+
 bool JobReader::OnTable(std::int32_t layer, std::uint64_t at) {
   if (layer >= 0 && layer < kLayerCount) return true;
   const std::string n = std::to_string(layer);
@@ -118,9 +123,7 @@ Dw_BlockNew* JobReader::ReadBlock(int depth) {
   auto* block = new Dw_BlockNew();
   block->obj_flag(in_.U8());
   for (int i = 0; i < 3; ++i) SetSlot(*block, kSlotCellGroup + i, in_.I32());
-  const std::uint64_t count_at = in_.offset();
-  const std::int32_t count = in_.I32();
-  if (Check() && count < 0) NegativeCount(count, count_at);
+  const std::int32_t count = ReadCount();
   if (ok() && Fits(count, 4, report_text::kJobBlockMembersBeyondEnd, "block members")) {
     for (std::int32_t i = 0; i < count && ok(); ++i) ReadBlockMember(*block, depth);
   }

@@ -322,9 +322,7 @@ bool JobReader::ReadCurve(const Section& s) {
 
 void JobReader::ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
                                  bool with_order, bool poll_abort) {
-  const std::uint64_t count_at = in_.offset();
-  const std::int32_t count = in_.I32();
-  if (Check() && count < 0) NegativeCount(count, count_at);
+  const std::int32_t count = ReadCount();
   if (!ok() || !Fits(count, 4, report_text::kJobGroupMembersBeyondEnd, "group members")) return;
   for (std::int32_t i = 0; i < count; ++i) {
     const std::int32_t k = std::max<std::int32_t>(in_.I32(), 0);

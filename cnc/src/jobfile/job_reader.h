@@ -88,6 +88,8 @@ class JobReader {
   void ReadBlockList(std::optional<std::uint64_t> leads);
   // Damage: a count below zero at `at`.
   void NegativeCount(std::int32_t count, std::uint64_t at);
+  // A member or block count, damage when below zero.
+  std::int32_t ReadCount();
   // Whether a block member's layer (read at `at`) is one of the table's;
   // damage when not.
   bool OnTable(std::int32_t layer, std::uint64_t at);

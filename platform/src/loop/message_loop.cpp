@@ -49,11 +49,6 @@ DWORD RealTicks() {
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// Wrapping tick arithmetic: true when `due` is not after `now`.
-bool Reached(DWORD now, DWORD due) {
-  return static_cast<std::int32_t>(now - due) >= 0;
-}
-
 bool QueuedTimer(HWND window, UINT_PTR id) {
   for (const MSG& m : PendingMessages())
     if (m.message == WM_TIMER && m.hwnd == window && m.wParam == id) return true;
@@ -97,7 +92,7 @@ int FireDueTimers() {
   {
     std::lock_guard lock(TheTimers().mutex);
     for (Timer& t : TheTimers().list) {
-      if (!Reached(now, t.due)) continue;
+      if (!platform::TicksReached(now, t.due)) continue;
       due.push_back(t);
       t.due = now + std::max<UINT>(1, t.elapse);
     }
@@ -120,7 +115,7 @@ DWORD NextTimerDue() {
   DWORD best = INFINITE;
   std::lock_guard lock(TheTimers().mutex);
   for (const Timer& t : TheTimers().list)
-    best = std::min<DWORD>(best, Reached(now, t.due) ? 0 : t.due - now);
+    best = std::min<DWORD>(best, platform::TicksReached(now, t.due) ? 0 : t.due - now);
   return best;
 }
 

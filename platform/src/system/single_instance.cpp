@@ -240,14 +240,9 @@ void SingleInstance::StopListening() {
     listening_ = -1;
   }
   // Only now are the senders still waiting let go: one that tries again
-  // finds the socket gone and becomes the first itself.
-  if (listener_) {
-    std::vector<Request> dropped;
-    {
-      std::lock_guard lock(listener_->mutex);
-      dropped = std::exchange(listener_->requests, {});
-    }
-  }
+  // finds the socket gone and becomes the first itself. Each dropped request
+  // tells its sender kClosing as it goes, outside the lock.
+  TakePending();
 }
 
 SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {

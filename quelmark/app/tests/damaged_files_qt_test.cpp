@@ -33,6 +33,7 @@
 #include "shell/pictures/image_size_dialog.h"
 #include "shell/state/app_state.h"
 #include "test_support/damaged_pictures.h"
+#include "test_support/file_bytes.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -56,16 +57,8 @@ constexpr char kPlateWithHole[] =
     "10\n80\n20\n70\n"
     "0\nENDSEC\n0\nEOF\n";
 
-void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
-
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
 
 // A photograph-like 320 x 240 JPEG of some 62 KB.
 std::vector<std::uint8_t> TestJpeg() {

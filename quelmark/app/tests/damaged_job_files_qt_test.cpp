@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
+#include "test_support/file_bytes.h"
 #include "view/view/quelmark_view.h"
 
 // A namespace of its own: the test programs are built in unity batches.
@@ -48,16 +48,8 @@ constexpr std::size_t kRecordsAt = 84;
 constexpr std::size_t kRecordBytes = 264;
 constexpr std::size_t kStateBlockBytes = 136;
 
-std::vector<std::uint8_t> ReadFileBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(bytes.data()),
-             static_cast<std::streamsize>(bytes.size()));
-}
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
 
 std::int32_t I32At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   std::int32_t v = 0;

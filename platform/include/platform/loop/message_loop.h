@@ -48,6 +48,12 @@ HCURSOR GetCursor();
 
 namespace platform {
 
+// Wrapping tick arithmetic: true when `due` is not after `now`, also across
+// the clock's wrap every 49.7 days.
+inline bool TicksReached(DWORD now, DWORD due) {
+  return static_cast<std::int32_t>(now - due) >= 0;
+}
+
 // Holds the layer's clock at `start` for its lifetime; Advance moves it and
 // queues the timers that fell due, once each, in the order they fell due.
 class SteppedClock {

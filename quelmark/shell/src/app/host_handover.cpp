@@ -122,7 +122,7 @@ void CMainFrame::OnEmbedCorelDraw() {
   MessageBox(GetSafeHwnd(), "Cannot Find CorelDraw!", nullptr, MB_OK);
 }
 
-bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file) {
+bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, std::string& shown) {
   std::string why;
   const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
   if (!request) {
@@ -136,19 +136,19 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file) {
     addins::LogHandover("nothing loaded: " + (folder.Valid() ? why : folder.Why()));
     return false;
   }
+  // Read once; the file stays until its sender is answered.
+  file = request->file;
+  // Shown by the sender's name for it, when it gave one.
+  shown = request->shown.empty() ? request->file : request->shown;
   std::string bytes;
   const bool read_whole = ReadWhole(fd, bytes);
   close(fd);
   if (!read_whole) {
-    folder.Remove(request->file);
     addins::LogHandover("nothing loaded: " + request->file + " could not be read whole");
     return false;
   }
-  // Read once; the file stays until its sender is answered.
-  file = request->file;
   m_frame->m_hostDrawing = std::move(bytes);
-  // Shown by the sender's name for it, when it gave one.
-  m_frame->m_hostDrawingName = request->shown.empty() ? request->file : request->shown;
+  m_frame->m_hostDrawingName = shown;
   m_frame->m_hostDrawingLoaded = false;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);

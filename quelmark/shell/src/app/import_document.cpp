@@ -230,7 +230,6 @@ CleanupEnd CleanUpAsOptioned(CFileModule& module, const CAppState& state, const 
   std::error_code size_error;
   const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
   steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
-  steps.read_held_beyond = module.m_report.held_beyond;
   return CleanUpImportedGeometry(module, geometry, steps);
 }
 

@@ -18,11 +18,6 @@ namespace {
 
 using Verdict = platform::SingleInstance::Verdict;
 
-// Wrapping tick arithmetic: true when `due` is not after `now`.
-bool Reached(DWORD now, DWORD due) {
-  return static_cast<std::int32_t>(now - due) >= 0;
-}
-
 void RemoveExchangeFile(const std::string& name) {
   if (name.empty()) return;
   const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(false);
@@ -43,12 +38,12 @@ std::pair<std::string, std::string> HandedOverFile(const std::string& text) {
 
 void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
   std::string file;
-  if (!ReceiveHandover(request.text, file)) {
+  std::string shown;
+  if (!ReceiveHandover(request.text, file, shown)) {
     RemoveExchangeFile(file);
     request.reply.Give(Verdict::kRefused);
     return;
   }
-  const std::string shown = HandedOverFile(request.text).second;
   if (!file.empty()) {
     // Drawings handed over one right after the other: only the last stays
     // long enough to be the person's; the ones it replaced are refused.
@@ -76,7 +71,7 @@ void CQuelmarkApp::AnswerSettled() {
   // window may still go, nobody hears that it stays.
   if (!m_frame->Closing()) {
     std::erase_if(m_takenRequests, [now](TakenRequest& taken) {
-      if (!Reached(now, taken.due)) return false;
+      if (!platform::TicksReached(now, taken.due)) return false;
       // The copy goes first: a sender told its drawing was taken may look
       // at the exchange folder at once and finds nothing of it left.
       RemoveExchangeFile(taken.exchange_file);
@@ -90,7 +85,7 @@ void CQuelmarkApp::AnswerSettled() {
     return;
   }
   const DWORD next = m_takenRequests.front().due - now;
-  SetTimer(window, kSettleTimer, Reached(now, m_takenRequests.front().due) ? 100 : next, nullptr);
+  SetTimer(window, kSettleTimer, platform::TicksReached(now, m_takenRequests.front().due) ? 100 : next, nullptr);
 }
 
 void CQuelmarkApp::LetRequestsGo() {

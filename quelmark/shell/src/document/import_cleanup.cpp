@@ -58,10 +58,11 @@ CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*
                                    const ImportCleanup& steps) {
   cleanup::CleanupBudget budget(steps.allowance);
   for (const Dw_Drawable* e : geometry) budget.Hold(PointsOf(e));
-  // The room the read took beyond the geometry is the heap's still, in the
-  // read's own pieces (a text's glyphs, a spline's samples): one allowance
-  // for the whole import, so the clean-up has only what the read left.
-  budget.Hold(steps.read_held_beyond);
+  // The room the read took beyond the geometry (the module's report of it)
+  // is the heap's still, in the read's own pieces (a text's glyphs, a
+  // spline's samples): one allowance for the whole import, so the clean-up
+  // has only what the read left.
+  budget.Hold(module.m_report.held_beyond);
   module.m_dFilterTol = steps.filter_length;
   // The filter, off as shipped, is asked by a person for drawings known to
   // need it.

@@ -202,10 +202,10 @@ void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
 void CMainFrame::OnClose() {
   if (m_frame == nullptr) return;
   m_closing = true;
-  const bool let_go = m_document == nullptr || m_document->SaveModified();
-  m_closing = false;
-  if (!let_go) return;
-  m_closing = true;  // from here the window goes
+  if (m_document != nullptr && !m_document->SaveModified()) {
+    m_closing = false;  // the person kept the window
+    return;
+  }
   HWND window = m_frame->Window();
   RemoveProp(window, kInstanceProperty);
   const std::filesystem::path profile = UserProfilePath();

@@ -130,9 +130,9 @@ class CQuelmarkApp {
   // then loaded through the frame's WM_USER+100/101; a refusal is logged
   // and loads nothing. True when the drawing replaced the one shown (a
   // window request: when it was valid). `file` names the exchange file
-  // read, which the caller removes once the sender is answered; a file that
-  // could not be read whole is removed at once.
-  bool ReceiveHandover(const std::string& request, std::string& file);
+  // opened, which the caller removes before the sender is answered, and
+  // `shown` the name the drawing is shown by.
+  bool ReceiveHandover(const std::string& request, std::string& file, std::string& shown);
   void MapCommands();
   void StartLinkSearch();
   // The answer on the user-interface thread: the link attached, an open

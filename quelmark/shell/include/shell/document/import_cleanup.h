@@ -20,9 +20,6 @@ struct ImportCleanup {
   // What the import may hold and do, its reading and the clean-up
   // together (CleanupAllowanceFor the file's size on the import).
   cleanup::CleanupAllowance allowance;
-  // What the read held at its most beyond the geometry it brought
-  // (ReadReport::held_beyond): counted as taken throughout the clean-up.
-  std::size_t read_held_beyond = 0;
 };
 
 // Smoothing coefficient of imported contours.
