@@ -2,6 +2,7 @@
 // controller: what is stored, what is refused and when it asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,49 @@ TEST_F(DotMatrixDialogTest, RefusalsKeepTheDialogOpenAndSendNothing) {
     EXPECT_EQ(boxes.Texts()[0], GetLangString(c.text)) << c.value;
     EXPECT_TRUE(Core().Files().empty()) << c.value;
     EXPECT_TRUE(view_->m_job.stream.empty()) << c.value;
+  }
+}
+
+// The grid is checked against the travel the controller reports as OK is
+// pressed, as a download is: the fixture's 1000 x 800 stands for a travel
+// read when the link was opened, and the simulated controller reports
+// 600 x 400. Five rows and five columns by default.
+TEST_F(DotMatrixDialogTest, TheGridIsCheckedAgainstTheTravelReadAtOk) {
+  struct Case {
+    const char* name;
+    int edit;
+    const char* spacing;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"dot1", 1466, "150", true},
+      {"dot2", 1466, "150.01", false},
+      {"dot3", 1465, "100", true},
+      {"dot4", 1465, "100.01", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spacing);
+    state_.m_dWidthReal = 1000.0;
+    state_.m_dHeightReal = 800.0;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Type(1269, c.name);
+      d.Type(c.edit, c.spacing);
+      d.Click(IDOK);
+      if (d.IsOpen()) d.Click(IDCANCEL);
+    });
+    if (c.stored) ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+    Command(kCommandDotMatrix);
+    EXPECT_EQ(state_.m_dWidthReal, 600.0);
+    const std::vector<sim::StoredFile> files = Core().Files();
+    const bool stored = std::any_of(files.begin(), files.end(),
+                                    [&](const sim::StoredFile& f) { return f.name == c.name; });
+    EXPECT_EQ(stored, c.stored);
+    if (c.stored)
+      EXPECT_TRUE(boxes.Texts().empty());
+    else
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(dot_text::kOutsideTable)});
   }
 }
 

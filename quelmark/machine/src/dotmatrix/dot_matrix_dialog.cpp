@@ -7,6 +7,7 @@
 #include "jobstream/estimate/job_estimate.h"
 #include "jobstream/jobfile/job_file.h"
 #include "machine/link/controller_idle.h"
+#include "machine/link/controller_params.h"
 #include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
@@ -119,6 +120,10 @@ void CDotMatrixDlg::WaitUntilIdle() {
 
 void CDotMatrixDlg::OnOK() {
   if (!UpdateData(TRUE)) return;
+  // The grid is checked against the travel the controller reports now, as a
+  // download is: the job starts only once it is read.
+  if (!ReadControllerParams(state_)) return;
+  if (m_startJob) m_startJob();
   if (!CheckInput()) return;
   if (!BuildDotStream(job_, m_grid)) {
     Refuse(dot_text::kBadInput);
@@ -155,8 +160,9 @@ void InstallDotMatrixCommand(CMainFrame& frame, CAppState& state) {
   CMainFrame* owner = &frame;
   window->Actions().OnCommand(kCommandDotMatrix, [owner, &state] {
     if (g_pActiveView == nullptr) return;
-    g_pActiveView->StartJob();
-    CDotMatrixDlg dialog(state, g_pActiveView->m_job, CWnd::FromHandle(owner->GetSafeHwnd()));
+    CQuelmarkView* view = g_pActiveView;
+    CDotMatrixDlg dialog(state, view->m_job, CWnd::FromHandle(owner->GetSafeHwnd()));
+    dialog.m_startJob = [view] { view->StartJob(); };
     dialog.DoModal();
   });
   window->Actions().OnUpdate(kCommandDotMatrix,

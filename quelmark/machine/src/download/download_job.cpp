@@ -17,6 +17,7 @@
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine/link/controller_idle.h"
+#include "machine/link/controller_params.h"
 #include "machine/link/stored_jobs_watch.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/common_dialogs.h"
@@ -50,13 +51,9 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   CMotionMgr* link = state_.m_pMotion;
   CQuelmarkView* view = View();
   if (view == nullptr) return false;
-  if (link == nullptr) {
-    ReportControllerResult(state_, -1);
-    return false;
-  }
-  // The controller's parameters decide, among others, the thumbnail size.
-  if (ReportControllerResult(state_, link->GetSysPara(state_.m_sysParam)) != 0) return false;
-  state_.ApplyControllerParams(state_.m_sysParam, false);
+  // The controller's parameters decide, among others, the thumbnail size and
+  // the travel the job must keep within.
+  if (!ReadControllerParams(state_)) return false;
   if (!MayCut()) return false;
   const long exists = ReportControllerResult(state_, link->FileExist(name));
   if (exists == kJobNameExists) {

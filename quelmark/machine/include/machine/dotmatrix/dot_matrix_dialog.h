@@ -1,6 +1,7 @@
 #pragma once
 // The dot-matrix dialog (command 32899): a grid of laser dots made into a
 // job without any drawing and stored in the controller under a name.
+#include <functional>
 #include <string>
 
 #include "machine/dotmatrix/dot_job.h"
@@ -13,8 +14,9 @@ class JobContext;
 class CDotMatrixDlg : public CDialog {
  public:
   static constexpr UINT IDD = 253;
-  // The job is built in `job` (the view's), its record and settings as the
-  // view's StartJob left them; `state` gives the link and the table.
+  // The job is built in `job` (the view's), its record and settings as
+  // m_startJob leaves them once OK has read the controller's parameters;
+  // `state` gives the link and the table.
   CDotMatrixDlg(CAppState& state, JobContext& job, CWnd* parent = nullptr);
 
   BOOL OnInitDialog() override;
@@ -29,6 +31,9 @@ class CDotMatrixDlg : public CDialog {
 
   std::string m_name = "Cutpoint";
   DotGrid m_grid;
+  // Starts the job afresh (the view's StartJob), which bounds its table by
+  // the travel just read.
+  std::function<void()> m_startJob;
   // The status poll after a download: every 100 ms until idle or this long.
   int m_statusWaitMs = 15001;
 
