@@ -624,6 +624,66 @@ TEST_F(DownloadTest, ALaserFileFromDiskIsSentUnchangedOnlyWhenWhole) {
   EXPECT_EQ(renamed->data, job);
 }
 
+// A laser file saved while no controller was connected is bounded by the
+// drawing table alone (1000 x 800 by default); the simulated controller
+// reports a travel of 600 x 400. A file whose cuts, the controller's copies
+// included, leave the travel is refused as a download is, and nothing of it
+// is stored; one within is stored as it is on disk.
+TEST_F(DownloadTest, ALaserFileSavedWithoutAControllerIsSentOnlyWithinTheTravel) {
+  struct Case {
+    const char* what;
+    const char* name;
+    double left, bottom, right, top;
+    int columns;  // 10 mm apart
+    bool sent;
+  };
+  const Case cases[] = {
+      {"reaching 900 x 720", "far1", 0, 0, 900, 720, 1, false},
+      {"150 wide reaching x 650", "far2", 500, 100, 650, 200, 1, false},
+      {"150 high reaching y 450", "far3", 100, 300, 200, 450, 1, false},
+      {"3 copies of 250 reaching x 770", "far4", 0, 0, 250, 100, 3, false},
+      {"inside", "near1", 10, 10, 200, 150, 1, true},
+      {"2 copies of 250 reaching x 510", "near2", 0, 0, 250, 100, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OpenPanel();
+    ASSERT_EQ(state_.m_pMotion, nullptr);
+    ASSERT_EQ(state_.m_dWidth, 1000.0);
+    ASSERT_EQ(state_.m_dHeight, 800.0);
+    AddRect(c.left, c.bottom, c.right, c.top);
+    state_.m_workArray.cols = c.columns;
+    state_.m_workArray.colGap = 10;
+    view_->RebuildUsedLayers(0);
+    const std::filesystem::path file = scratch_.path() / (std::string(c.name) + ".cut");
+    ASSERT_TRUE(view_->SaveLaserFile(file));
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<std::uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
+    Connect();
+    boxes_.Clear();
+    ui_.FileDialog([file](platform::FileDialogDriver& d) {
+      d.ChangeFolder(file.parent_path());
+      d.SelectFile(file.filename().string());
+      EXPECT_TRUE(d.Accept());
+    });
+    Download().OnSendJobFile();
+    EXPECT_EQ(state_.m_dWidthReal, 600.0) << "the travel the controller reported";
+    if (c.sent) {
+      EXPECT_TRUE(boxes_.Texts().empty());
+      const sim::StoredFile* stored = Stored(c.name);
+      ASSERT_NE(stored, nullptr);
+      EXPECT_EQ(stored->data, saved);
+    } else {
+      EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+      EXPECT_EQ(Sent(kFileDownCode), 0u);
+      EXPECT_EQ(Sent(kBlockCode), 0u);
+      EXPECT_TRUE(Core().Files().empty());
+    }
+    TearDown();
+    SetUp();
+  }
+}
+
 TEST_F(DownloadTest, TheSavePathRefusesSlashesAsTheDownloadDoes) {
   Ready();
   for (const char* name : {"a/b", "a\\b"}) {

@@ -2,11 +2,14 @@
 // sent: both see only bytes and text from outside.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
+#include "motionlink/controller_records.h"
 
 namespace {
 
@@ -101,6 +104,93 @@ TEST(JobFileCheck, OnlyAHeadThatDescribesTheFileIsAccepted) {
   shorter.pop_back();
   EXPECT_FALSE(JobFileIsWhole(shorter)) << "the stream cut short";
   EXPECT_FALSE(JobFileIsWhole(std::vector<std::uint8_t>(291, 0))) << "a head of zeros";
+}
+
+// The record of a job within a 600 x 400 mm travel, read back out of a
+// whole file: the drawing, its frame and its copies are where the record
+// says, and each either stays within the travel (0.01 mm given) or not.
+TEST(JobFileCheck, WhatTheRecordCutsMustStayWithinTheTravel) {
+  struct Case {
+    const char* what;
+    std::function<void(_WORK_INFO_V0&)> change;
+    bool within;
+  };
+  const auto mm = [](double v) { return static_cast<std::int32_t>(v * 1000.0); };
+  const Case cases[] = {
+      {"inside", [](_WORK_INFO_V0&) {}, true},
+      {"the whole travel, 0.01 mm over",
+       [&](_WORK_INFO_V0& r) {
+         r.drawingOriginXUm = r.frameOriginXUm = r.drawingOriginYUm = r.frameOriginYUm = 0;
+         r.drawingWidthUm = r.frameWidthUm = mm(600.01);
+         r.drawingHeightUm = r.frameHeightUm = mm(400.01);
+       },
+       true},
+      {"past in x by its place, not its size",
+       [&](_WORK_INFO_V0& r) { r.drawingOriginXUm = r.frameOriginXUm = mm(450.02); }, false},
+      {"past in y by its place, not its size",
+       [&](_WORK_INFO_V0& r) { r.drawingOriginYUm = r.frameOriginYUm = mm(300.02); }, false},
+      {"wider than the travel", [&](_WORK_INFO_V0& r) { r.frameWidthUm = mm(900); }, false},
+      {"below the travel's start",
+       [&](_WORK_INFO_V0& r) { r.frameOriginXUm = r.drawingOriginXUm = mm(-0.02); }, false},
+      {"the frame's overscan past the drawing's end",
+       [&](_WORK_INFO_V0& r) { r.frameWidthUm = mm(450.02); }, false},
+      {"a length word past 2^31 read as the controller reads it",
+       [](_WORK_INFO_V0& r) { r.frameHeightUm = -1; }, false},
+      {"3 copies 40 wide 55 apart the drawing holds",
+       [&](_WORK_INFO_V0& r) {
+         r.arrayColumns = 3;
+         r.columnPitchUm = mm(55);
+       },
+       true},
+      {"5 copies 110 apart of a first copy 150 wide from x 150",
+       [&](_WORK_INFO_V0& r) {
+         r.arrayColumns = 5;
+         r.columnPitchUm = mm(110);
+       },
+       false},
+      {"4 rows 80 apart of a first copy 100 high from y 150",
+       [&](_WORK_INFO_V0& r) {
+         r.arrayRows = 4;
+         r.rowPitchUm = mm(80);
+       },
+       false},
+      {"a row stagger of 460 over two rows",
+       [&](_WORK_INFO_V0& r) {
+         r.arrayRows = 2;
+         r.rowPitchUm = mm(100);
+         r.rowStaggerUm = mm(-460);
+       },
+       false},
+      {"two heads 300 apart, the second head's reach in the frame",
+       [&](_WORK_INFO_V0& r) {
+         r.headMode = 2;
+         r.headDistanceUm = mm(300);
+         r.drawingWidthUm = r.frameWidthUm = mm(450);
+       },
+       true},
+      {"two heads 300 apart, the second head past the travel",
+       [&](_WORK_INFO_V0& r) {
+         r.headMode = 2;
+         r.headDistanceUm = mm(300);
+         r.drawingOriginXUm = r.frameOriginXUm = mm(150);
+         r.drawingWidthUm = r.frameWidthUm = mm(450.02);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    _WORK_INFO_V0 record;
+    record.drawingOriginXUm = record.frameOriginXUm = mm(150);
+    record.drawingOriginYUm = record.frameOriginYUm = mm(150);
+    record.drawingWidthUm = record.frameWidthUm = mm(150);
+    record.drawingHeightUm = record.frameHeightUm = mm(100);
+    record.arrayColumns = record.arrayRows = 1;
+    c.change(record);
+    std::vector<std::uint8_t> file = JobFile(40);
+    const auto bytes = record.ToBytes();
+    std::copy(bytes.begin(), bytes.end(), file.begin() + 26);
+    ASSERT_TRUE(JobFileIsWhole(file)) << c.what;
+    EXPECT_EQ(JobRecordWithinTravel(JobFileRecord(file), 600.0, 400.0), c.within) << c.what;
+  }
 }
 
 TEST(JobFileCheck, TheNameIsTheFileNameLessItsLastExtension) {

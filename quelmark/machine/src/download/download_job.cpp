@@ -1,6 +1,7 @@
 // The download itself: the drawing built into a job file and stored on the
-// controller, a job saved to disk, a laser file from disk sent unchanged,
-// and the dialog's position and feed buttons.
+// controller, a job saved to disk, a laser file from disk sent unchanged
+// when it keeps within the controller's travel, and the dialog's position
+// and feed buttons.
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -43,6 +44,12 @@ constexpr long kJobNameExists = 3;
 
 std::string JobText(int id) {
   return GetLangString(id);
+}
+
+// A travel not above 1 mm is one the controller did not report: the drawing
+// table bounds the file then, as it bounds a job.
+double TravelOr(double travel, double table) {
+  return travel > 1.0 ? travel : table;
 }
 
 }  // namespace
@@ -199,6 +206,13 @@ void CDownloadDlg::OnSendJobFile() {
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   // Only a whole job file goes out: the controller would run what it is sent.
   if (!JobFileIsWhole(bytes)) return ShowMessage(kJobFileOpenErrorText);
+  // A file saved without a controller was bounded by the drawing table
+  // alone, which may be larger than this machine.
+  if (!ReadControllerParams(state_)) return;
+  const double width = TravelOr(state_.m_dWidthReal, state_.m_dWidth);
+  const double height = TravelOr(state_.m_dHeightReal, state_.m_dHeight);
+  if (!JobRecordWithinTravel(JobFileRecord(bytes), width, height))
+    return ShowMessage(kBeyondTableText);
   std::string name = JobNameFromFile(path);
   int text = CheckJobName(name);
   if (text == kJobNameTooLongText) {
