@@ -411,9 +411,10 @@ TEST_F(DownloadTest, AJobPastTheControllersTravelIsRefusedWhateverTheTable) {
   }
 }
 
-// A refused download leaves its dialog open, and the main window, which
-// owns the refusal's box, comes to the front as the box closes: Load brings
-// the dialog in front of it again.
+// A refused download leaves its dialog open and in front: the box of the
+// job's refusal belongs to the dialog, not to the main window behind it,
+// which would come to the front as the box closes. Load brings the dialog
+// in front of the main window again all the same.
 TEST_F(DownloadTest, LoadBringsTheDialogLeftOpenToTheFront) {
   Ready();
   AddRect(10, 10, JobTableWidth() + 10, 30);
@@ -423,7 +424,10 @@ TEST_F(DownloadTest, LoadBringsTheDialogLeftOpenToTheFront) {
   Download().SetDlgItemText(CDownloadDlg::kName, "wide");
   platform::user::Click(Download().GetDlgItem(CDownloadDlg::kDownload)->m_hWnd);
   EXPECT_THAT(boxes_.Texts(), ElementsAre(GetLangString(kBeyondTableText)));
+  ASSERT_EQ(boxes_.Requests().size(), 1u);
+  EXPECT_EQ(boxes_.Requests()[0].owner, Download().m_hWnd);
   EXPECT_TRUE(Download().IsWindowVisible());
+  EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);
   SetForegroundWindow(frame_->GetSafeHwnd());
   Panel().OnLoad();
   EXPECT_EQ(GetForegroundWindow(), Download().m_hWnd);

@@ -9,6 +9,7 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "jobstream/builder/job_builder.h"
+#include "jobstream/context/job_messages.h"
 #include "jobstream/jobfile/job_file.h"
 #include "machine/coords/coord_dialog.h"
 #include "machine/coords/z_axis_dialog.h"
@@ -74,6 +75,12 @@ bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   }
 
   view->StartJob();
+  // The job's refusals belong to this dialog, so that it stays in front of
+  // the main window once they are answered.
+  view->m_job.on_message = [this](const JobMessage& m) {
+    const std::string text = ComposeJobMessage(GetLangString(m.text_id), m);
+    MessageBox(m_hWnd, text.c_str(), "", MB_OK);
+  };
   view->m_job.horizontal_feed = m_horizontalFeed;  // how continuous cut feeds the material
   // The record says whether the job is cut continuously: the dialog clears
   // it for a drawing with hatches, groups or pictures, whatever the setting.
