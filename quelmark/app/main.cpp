@@ -9,16 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "layers/pane/layer_list_pane.h"
-#include "layers/pane/layer_pane_install.h"
-#include "lightguide/dialog/light_plate_command.h"
-#include "machine/connect/device_connect_dialog.h"
-#include "machine/dotmatrix/dot_matrix_dialog.h"
-#include "machine/files/file_list_pane.h"
-#include "machine/firmware/upgrade_dialog.h"
 #include "platform/files/ini_file.h"
 #include "platform_qt/qt_backend.h"
-#include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
@@ -61,14 +53,7 @@ int RunProgram(int argc, char** argv) {
   SetUpApplication(app);
   const std::string name = std::filesystem::path(argv[0]).stem().string();
   if (!app.InitInstance(args, name.empty() ? "quelmark" : name)) return app.ExitInstance();
-  InstallSettingsCommands(*app.MainFrame(), g_appState);
-  InstallDeviceConnectCommands(*app.MainFrame(), g_appState);
-  const std::unique_ptr<CLayerListPane> layers = InstallLayerListPane(*app.MainFrame(), g_appState);
-  InstallLightGuideCommand(*app.MainFrame(), g_appState);
-  InstallDotMatrixCommand(*app.MainFrame(), g_appState);
-  InstallUpgradeCommands(*app.MainFrame(), g_appState);
-  // Shown by the machine panel's file page.
-  const std::unique_ptr<CFileListPane> files = InstallFileListPane(*app.MainFrame(), g_appState);
+  const ProgramParts parts(app, g_appState);
   texts.reset();
   settings.reset();
   app.Run();

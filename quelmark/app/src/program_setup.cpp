@@ -4,10 +4,18 @@
 #include <string_view>
 #include <thread>
 
+#include "layers/pane/layer_list_pane.h"
+#include "layers/pane/layer_pane_install.h"
+#include "lightguide/dialog/light_plate_command.h"
+#include "machine/connect/device_connect_dialog.h"
+#include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine/files/file_list_pane.h"
+#include "machine/firmware/upgrade_dialog.h"
 #include "machine/link/stored_jobs_watch.h"
 #include "machine/panel/machine_panel.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/resources/resources.h"
+#include "settings/sheet/settings_commands.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
@@ -50,6 +58,20 @@ void SetUpApplication(CQuelmarkApp& app) {
     return std::make_unique<CQuelmarkView>(document, state);
   };
 }
+
+ProgramParts::ProgramParts(CQuelmarkApp& app, CAppState& state) {
+  CMainFrame& frame = *app.MainFrame();
+  InstallSettingsCommands(frame, state);
+  InstallDeviceConnectCommands(frame, state);
+  layers_ = InstallLayerListPane(frame, state);
+  InstallLightGuideCommand(frame, state);
+  InstallDotMatrixCommand(frame, state);
+  InstallUpgradeCommands(frame, state);
+  // Shown by the machine panel's file page.
+  files_ = InstallFileListPane(frame, state);
+}
+
+ProgramParts::~ProgramParts() = default;
 
 bool ApplyLinkSwitches(const std::vector<std::string>& args, std::string& problem) {
   const std::string_view prefix = kLoopbackControllerSwitch;

@@ -3,7 +3,8 @@
 // them. A damaged block group costs the block groups and is told of, while
 // the cutting curves open with their leads; two records of a layer that
 // disagree on what it holds refuse the file and say so; array counts that
-// make too many copies name the count that does.
+// make too many copies name the count that does; Save after an open that
+// left part of a file out asks before it writes over that file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +14,20 @@
 #include <string>
 #include <vector>
 
+#include <QMainWindow>
+#include <QTest>
+
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/kernel/drawing.h"
 #include "geomkit/lists/point_list.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/frame/frame.h"
+#include "platform/window/window_backend.h"
 #include "program_on_qt.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
 #include "shell/state/app_state.h"
@@ -39,6 +46,8 @@ constexpr int kArrayDroppedText = 35480;
 constexpr int kArrayRowsText = 35495;
 constexpr int kFileDataErrorText = 32933;
 constexpr int kRecordsDisagreeText = 35497;
+// The question before Save writes over a file opened in part.
+constexpr int kSaveOverPartText = 35590;
 
 // Bytes of a block member that is a closed rectangle: kind, flag, layer,
 // three slots, the point count, five points and the order field.
@@ -78,6 +87,43 @@ class DamagedJobFiles : public app_test::ProgramOnQt {
     EXPECT_TRUE(app.Document()->OnSaveDocument(Path(name).c_str()));
     return ReadFileBytes(Path(name));
   }
+  // Three rectangles with leads and a block group of two saved through the
+  // program as `saved`, then written as `damaged` with the block group's
+  // member count made negative.
+  void SaveWithDamagedBlockGroup(CQuelmarkApp& app, const std::string& saved,
+                                 const std::string& damaged) {
+    for (int i = 0; i < 3; ++i) {
+      const double x = 100.0 * i;
+      Dw_Lines* part = AddRectangle(x, 0, x + 50, 50);
+      part->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
+                               ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
+    }
+    // Two rectangles grouped as the group command groups them.
+    Dw_Drawing& drawing = *view_->m_operation.drawing();
+    auto* block = new Dw_BlockNew();
+    for (double y : {100.0, 200.0}) {
+      Dw_Lines* member = AddRectangle(0, y, 50, y + 50);
+      drawing.object_list().remove(member);
+      member->flag(Dw_Drawable::kHidden);
+      block->object_list().add(member);
+    }
+    block->build_draw();
+    block->SetColor(-1, false);
+    drawing.add_object(block);
+    const std::string job = Path(saved);
+    ASSERT_TRUE(app.Document()->OnSaveDocument(job.c_str()));
+
+    // The block group's member count, before its two members and the leads.
+    std::vector<std::uint8_t> bytes = ReadFileBytes(job);
+    const char kMark[] = "LEAD";
+    const auto mark = std::find_end(bytes.begin(), bytes.end(), kMark, kMark + 4);
+    ASSERT_NE(mark, bytes.end());
+    const std::size_t count_at =
+        static_cast<std::size_t>(mark - bytes.begin()) - 2 * kRectangleMemberBytes - 4;
+    ASSERT_EQ(I32At(bytes, count_at), 2);
+    PutI32(bytes, count_at, -2);
+    WriteFileBytes(Path(damaged), bytes);
+  }
   // The message boxes' texts after opening `path` through the program.
   std::vector<std::string> OpenAndTell(CQuelmarkApp& app, const std::string& path, bool opens) {
     app.OnFileNew();
@@ -105,37 +151,7 @@ TEST_F(DamagedJobFiles, ADamagedBlockGroupIsToldAndTheLeadsStay) {
   CAppState state;
   CQuelmarkApp app(state);
   ASSERT_NO_FATAL_FAILURE(StartProgram(app));
-  for (int i = 0; i < 3; ++i) {
-    const double x = 100.0 * i;
-    Dw_Lines* part = AddRectangle(x, 0, x + 50, 50);
-    part->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
-                             ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
-  }
-  // Two rectangles grouped as the group command groups them.
-  Dw_Drawing& drawing = *view_->m_operation.drawing();
-  auto* block = new Dw_BlockNew();
-  for (double y : {100.0, 200.0}) {
-    Dw_Lines* member = AddRectangle(0, y, 50, y + 50);
-    drawing.object_list().remove(member);
-    member->flag(Dw_Drawable::kHidden);
-    block->object_list().add(member);
-  }
-  block->build_draw();
-  block->SetColor(-1, false);
-  drawing.add_object(block);
-  const std::string job = Path("parts.qmk");
-  ASSERT_TRUE(app.Document()->OnSaveDocument(job.c_str()));
-
-  // The block group's member count, before its two members and the leads.
-  std::vector<std::uint8_t> bytes = ReadFileBytes(job);
-  const char kMark[] = "LEAD";
-  const auto mark = std::find_end(bytes.begin(), bytes.end(), kMark, kMark + 4);
-  ASSERT_NE(mark, bytes.end());
-  const std::size_t count_at =
-      static_cast<std::size_t>(mark - bytes.begin()) - 2 * kRectangleMemberBytes - 4;
-  ASSERT_EQ(I32At(bytes, count_at), 2);
-  PutI32(bytes, count_at, -2);
-  WriteFileBytes(Path("damaged.qmk"), bytes);
+  ASSERT_NO_FATAL_FAILURE(SaveWithDamagedBlockGroup(app, "parts.qmk", "damaged.qmk"));
 
   const std::vector<std::string> told = OpenAndTell(app, Path("damaged.qmk"), true);
   EXPECT_EQ(told, std::vector<std::string>{std::string(GetLangString(kBlocksDroppedText)) + "\n" +
@@ -203,6 +219,98 @@ TEST_F(DamagedJobFiles, ArrayCountsNameTheCountThatMakesTooMany) {
   EXPECT_EQ(Polylines().size(), 1u);
   EXPECT_EQ(state.m_workArray.rows, 1);
   EXPECT_EQ(state.m_workArray.cols, 1);
+  EndProgram(app);
+}
+
+// Ctrl+S after an open that left part of a job file out asks before it
+// writes over that file, which still holds what was left out: Cancel (and
+// Enter) keep the file as it is, No saves under a name asked for, Yes writes
+// over it and is not asked again. A file opened whole is saved over at once.
+TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  ASSERT_NO_FATAL_FAILURE(SaveWithDamagedBlockGroup(app, "parts.qmk", "blocks.qmk"));
+  app.OnFileNew();
+  // Array counts that make too many copies: the array goes, the curve stays.
+  std::vector<std::uint8_t> bytes = SavedRectangle(app, "array.qmk");
+  const auto records = static_cast<std::size_t>(I32At(bytes, kRecordsAt - 4));
+  PutI32(bytes, kRecordsAt + kRecordBytes * records + 3, 2000000000);
+  WriteFileBytes(Path("array.qmk"), bytes);
+
+  QMainWindow* window = MainWindow();
+  ASSERT_NE(window, nullptr);
+  // The key as a person presses it in the drawing view.
+  auto press_save = [&] {
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(widget_, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+  };
+  struct Case {
+    const char* file;
+    bool menu;  // opened with the menu's open, else the framework's
+  };
+  for (const Case& c : {Case{"blocks.qmk", false}, Case{"array.qmk", true}}) {
+    SCOPED_TRACE(c.file);
+    const std::string path = Path(c.file);
+    const std::vector<std::uint8_t> damaged = ReadFileBytes(path);
+    const std::string question = FormatText(GetLangString(kSaveOverPartText), {c.file});
+    auto open = [&] {
+      app.OnFileNew();
+      platform::ScriptedMessageBoxes told;
+      platform::ScriptedUi ui;
+      if (c.menu) {
+        ChooseFile(ui, dir_, c.file);
+        app.MainFrame()->GetFrame()->Actions().Execute(32785);
+      } else {
+        EXPECT_TRUE(app.OpenDocumentFile(path));
+      }
+      Settle();
+      EXPECT_EQ(told.Texts().size(), 1u) << "what was left out";
+      EXPECT_EQ(app.Document()->GetPathName(), path);
+    };
+
+    open();
+    {
+      platform::ScriptedMessageBoxes boxes({IDCANCEL});
+      platform::ScriptedUi ui;
+      press_save();
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
+      ASSERT_EQ(boxes.Requests().size(), 1u);
+      EXPECT_EQ(boxes.Requests()[0].type & MB_DEFMASK, UINT(MB_DEFBUTTON2)) << "Enter answers No";
+      EXPECT_TRUE(ui.Log().empty());
+      EXPECT_EQ(ReadFileBytes(path), damaged);
+    }
+    {
+      platform::ScriptedMessageBoxes boxes({IDNO});
+      platform::ScriptedUi ui;
+      const std::string copy = std::string("copy-") + c.file;
+      ChooseFile(ui, dir_, copy);
+      press_save();
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
+      EXPECT_EQ(ui.Unused(), 0) << "Save As asked for a name";
+      EXPECT_EQ(ReadFileBytes(path), damaged);
+      EXPECT_EQ(app.Document()->GetPathName(), Path(copy));
+      // The copy holds the drawing whole: saved over without a question.
+      press_save();
+      EXPECT_EQ(boxes.Texts().size(), 1u);
+    }
+    open();
+    {
+      platform::ScriptedMessageBoxes boxes({IDYES});
+      press_save();
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
+      EXPECT_NE(ReadFileBytes(path), damaged);
+      press_save();
+      EXPECT_EQ(boxes.Texts().size(), 1u) << "agreed once for this drawing";
+    }
+    // Written over, the file opens whole and is saved over without a word.
+    EXPECT_TRUE(OpenAndTell(app, path, true).empty());
+    platform::ScriptedMessageBoxes boxes;
+    press_save();
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
   EndProgram(app);
 }
 

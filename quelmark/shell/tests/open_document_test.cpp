@@ -14,6 +14,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/dialogs/file_dialog.h"
+#include "platform/frame/frame.h"
 #include "platform/window/window_backend.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
@@ -427,6 +428,62 @@ TEST_F(OpenDocumentTest, AFileThatBringsNothingLeavesAnUntitledDrawing) {
     EXPECT_TRUE(asked);
     EXPECT_EQ(std::filesystem::file_size(kept), kept_size);
   }
+}
+
+// An open that reads nothing of its file (a DXF of texts only while texts
+// are not read) says so in the status bar as the import does, through
+// either open; a sound job file that holds nothing is that file's drawing,
+// named after it, and Save writes over it.
+TEST_F(OpenDocumentTest, AnOpenThatReadsNothingSaysSoAndAnEmptyJobFileIsNamed) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  state_.m_bRDxfFont = false;
+  const std::string texts =
+      "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n5\n1\nAB\n"
+      "0\nENDSEC\n0\nEOF\n";
+  WriteFile("texts.dxf", texts);
+  ASSERT_TRUE(Doc().OnSaveDocument((dir_ / "empty.qmk").string().c_str()));
+  platform::Frame& frame = *app_->MainFrame()->GetFrame();
+  struct Case {
+    const char* name;
+    bool menu;  // the menu's command instead of the framework's open
+    const char* title;
+    bool nothing_read;
+  };
+  const Case cases[] = {
+      {"texts.dxf", false, "Untitled", true},
+      {"texts.dxf", true, "Untitled", true},
+      {"empty.qmk", false, "empty.qmk", false},
+      {"empty.qmk", true, "empty.qmk", false},
+  };
+  const std::string nothing = "Nothing imported: texts.dxf holds nothing the import reads.";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.menu ? " from the menu" : ""));
+    ASSERT_TRUE(Doc().OnNewDocument());
+    frame.SetPaneText(0, "before");
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    if (c.menu) {
+      ui.FileDialog([this, &c](platform::FileDialogDriver& d) {
+        d.ChangeFolder(dir_);
+        d.SelectFile(c.name);
+        EXPECT_TRUE(d.Accept());
+      });
+      app_->MainFrame()->GetFrame()->Actions().Execute(32785);
+    } else {
+      Doc().OnOpenDocument((dir_ / c.name).string().c_str());
+    }
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_EQ(Doc().GetTitle(), c.title);
+    ASSERT_NE(frame.FindPane(0), nullptr);
+    EXPECT_EQ(frame.FindPane(0)->text == nothing, c.nothing_read) << frame.FindPane(0)->text;
+    EXPECT_TRUE(boxes.Texts().empty());
+  }
+  // The empty job file is saved over as it is, without a name asked for.
+  platform::ScriptedUi ui;
+  EXPECT_TRUE(Doc().DoFileSave());
+  EXPECT_TRUE(ui.Log().empty());
+  EXPECT_EQ(Doc().GetPathName(), (dir_ / "empty.qmk").string());
 }
 
 }  // namespace

@@ -101,6 +101,8 @@ TEST_F(RecentFilesTest, TheCommandLineOpensItsDrawingRelativeToTheStartFolder) {
   fs::current_path(dir_ / "work");
   StartApp({"-nologo", "part.dxf"});
   fs::current_path(before);
+  // It opens once the loop runs, in whatever folder the program is then.
+  platform::PumpMessages();
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(Doc().GetTitle(), "part.dxf");
   EXPECT_EQ(Doc().GetPathName(), (dir_ / "work" / "part.dxf").string());

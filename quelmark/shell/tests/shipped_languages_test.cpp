@@ -134,16 +134,33 @@ TEST_F(ShippedLanguages, EveryDialogTemplateShowsOnlyTheLanguageInUse) {
 
 // Every box carries one title, the program's, in each language: the message
 // boxes, and the dialogs that stand in for one (the save question, the box
-// that counts a success down).
+// that counts a success down). The title is the language file's own entry
+// for it, whatever the dialogs' sections of the file say: a file whose title
+// differs from the captions of those sections shows its title all the same.
 TEST_F(ShippedLanguages, EveryBoxCarriesTheProgramsTitle) {
   struct Case {
     int language;
     std::string title;
+    bool retitled;  // the English file with another title entry
   };
-  const Case cases[] = {{kChinese, "激光脱机切割雕刻控制软件"},
-                        {kEnglish, "Laser Offline Cutting and Engraving Control"}};
+  const Case cases[] = {{kChinese, "激光脱机切割雕刻控制软件", false},
+                        {kEnglish, "Laser Offline Cutting and Engraving Control", false},
+                        {kEnglish, "Cutting Control Under Test", true}};
+  const fs::path english = dir_ / "lng" / "English.lng";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.language);
+    SCOPED_TRACE(c.title);
+    if (c.retitled) {
+      std::ifstream in(english, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      std::string bytes = text.str();
+      const std::string shipped = "\ntitle=Laser Offline Cutting and Engraving Control";
+      const std::size_t at = bytes.find(shipped);
+      ASSERT_NE(at, std::string::npos);
+      bytes.replace(at, shipped.size(), "\ntitle=" + c.title);
+      std::ofstream(english, std::ios::binary | std::ios::trunc) << bytes;
+      language::ForgetLanguageFiles();
+    }
     SelectLanguage(c.language);
     platform::ScriptedUi ui;
     std::vector<std::string> titles;

@@ -55,6 +55,7 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::
   const bool brought = view != nullptr && !view->Operation().drawing()->object_list().is_empty();
   SetTitle(brought ? name : std::string());
   m_pathName.clear();
+  m_openedInPart = false;
   if (view == nullptr) {
     if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
     return;

@@ -66,6 +66,7 @@ BOOL CQuelmarkDoc::OnNewDocument() {
   state_.m_workArray = ArrayValues{};
   state_.m_workArrayPreview = ArrayValues{};
   m_pathName.clear();
+  m_openedInPart = false;
   SetModifiedFlag(FALSE);
   SetTitle({});  // untitled
   return TRUE;

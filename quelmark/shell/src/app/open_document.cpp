@@ -32,6 +32,9 @@ namespace {
 constexpr int kOrderSlot = 12;
 // A file of a type the open takes no reader for (%1: its name).
 constexpr int kNotOpenedTypeText = 35486;
+// A drawing file that held nothing the reader takes (%1: its name), as the
+// import says it.
+constexpr int kNothingReadText = 35161;
 
 // The program's open-file dialog in the open command's mode, previewing
 // with the document's tables; empty when the person cancels.
@@ -96,8 +99,9 @@ void CQuelmarkDoc::AfterCancelledOpen() {
     state_.m_pMainFrame->ShowStatusText(GetLangString(work_text::kOpenCancelled));
 }
 
-void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool brought) {
-  if (brought) {
+void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool named, bool in_part) {
+  m_openedInPart = named && in_part;
+  if (named) {
     SetTitle(file.filename().string());
     m_pathName = file.string();
     return;
@@ -106,6 +110,25 @@ void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool brought
   // Save write the empty drawing over its file without a question.
   SetTitle({});
   m_pathName.clear();
+}
+
+bool CQuelmarkDoc::JobFileReadWhole(FileRoad road, bool read) const {
+  return road == FileRoad::kJobFile && read && m_fileModule.m_report.ok();
+}
+
+bool CQuelmarkDoc::OpenedInPart(FileRoad road) const {
+  // A picture is converted whole or not at all; the readers say in their
+  // report what they left out.
+  return road != FileRoad::kPicture && !m_fileModule.m_report.ok();
+}
+
+void CQuelmarkDoc::SayNothingRead(const std::filesystem::path& file) {
+  // A read refused for its size has said why in its own box.
+  if (m_fileModule.m_report.outcome == ReadOutcome::kLimitExceeded ||
+      state_.m_pMainFrame == nullptr)
+    return;
+  state_.m_pMainFrame->ShowStatusText(
+      FormatText(GetLangString(kNothingReadText), {file.filename().string()}));
 }
 
 bool CQuelmarkDoc::DrawingReadTook(bool brought) const {
@@ -202,7 +225,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   // follows whenever the file brought something.
   const bool brought = !op.selection().is_empty() || !DrawingEmpty(view);
   if (brought) state_.m_lastFilePath = file.string();
-  NameAfterOpen(file, brought);
+  NameAfterOpen(file, brought || JobFileReadWhole(road, job_read), OpenedInPart(road));
   view->RebuildUsedLayers(0);
   if (state_.m_bRotate) view->RotateSelection(90.0);
   // A job file keeps the place it was saved at, as the menu's open keeps
@@ -210,6 +233,7 @@ BOOL CQuelmarkDoc::OnOpenDocument(const char* path) {
   if (state_.m_iCenter != 0 && road != FileRoad::kJobFile) view->CenterOnTable(true);
   view->ZoomToDrawing();
   SetModifiedFlag(FALSE);
+  if (!brought && IsDrawingReader(road)) SayNothingRead(file);
   // A file that did not open is no drawing to come back to.
   if (road == FileRoad::kJobFile) return job_read ? TRUE : FALSE;
   if (road == FileRoad::kPicture) return brought ? TRUE : FALSE;
@@ -264,13 +288,15 @@ void CQuelmarkDoc::OnFileOpen() {
   op.clear_selectlist(false);
   ShowKeyPointsAsEditMode(op, Dw_Object::kGeometry);
   DeleteEmptyCurves(op);
-  NameAfterOpen(path, !DrawingEmpty(view));
+  const bool brought = !DrawingEmpty(view);
+  NameAfterOpen(path, brought || JobFileReadWhole(road, taken), OpenedInPart(road));
   view->ZoomToDrawing();
   view->RebuildUsedLayers(0);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   // Last: the order the job file brought outlives the invalidation above.
   if (order) RestoreOrderFromFile();
   SetModifiedFlag(FALSE);
+  if (!brought && IsDrawingReader(road)) SayNothingRead(path);
 }
 
 void CQuelmarkDoc::RestoreOrderFromFile() {

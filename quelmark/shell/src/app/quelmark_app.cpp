@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "addins/exchange_folder.h"
 #include "addins/handover_request.h"
@@ -191,29 +192,13 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   }
   if (!m_document->OnNewDocument()) return FALSE;
   MapCommands();
-  // The drawing named on the command line, as the shell's open gives it.
-  if (const std::string drawing = DrawingArgument(args); !drawing.empty())
-    OpenDocumentFile(drawing);
   HWND window = m_frame->GetSafeHwnd();
+  // The drawing named on the command line, as the shell's open gives it,
+  // once the window is whole (see kOpenStartDrawingMessage).
+  m_startDrawing = DrawingArgument(args);
+  if (!m_startDrawing.empty()) PostMessage(window, kOpenStartDrawingMessage, 0, 0);
   m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
-    // The window goes: a start from now on shows a window of its own
-    // instead of handing its drawing to a program that ends, and what was
-    // handed over and not yet taken up goes back to its sender.
-    if (message == WM_DESTROY && m_instance != nullptr) {
-      m_instance->StopListening();
-      LetRequestsGo();
-    }
-    if (message == WM_TIMER && wparam == kSettleTimer) {
-      AnswerSettled();
-      return true;
-    }
-    if (message == WM_DROPFILES) {
-      OnDropFiles(reinterpret_cast<HDROP>(wparam));
-      return true;
-    }
-    if (message != kLinkFoundMessage) return HandleRequests(message);
-    OnLinkFound();
-    return true;
+    return OnFrameMessage(message, wparam);
   };
   if (m_instance != nullptr) m_instance->Listen(window, kInstanceRequestMessage, true);
   if (m_linkSearch != nullptr) {
@@ -226,6 +211,32 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
   return TRUE;
+}
+
+bool CQuelmarkApp::OnFrameMessage(UINT message, WPARAM wparam) {
+  // The window goes: a start from now on shows a window of its own
+  // instead of handing its drawing to a program that ends, and what was
+  // handed over and not yet taken up goes back to its sender.
+  if (message == WM_DESTROY && m_instance != nullptr) {
+    m_instance->StopListening();
+    LetRequestsGo();
+  }
+  if (message == WM_TIMER && wparam == kSettleTimer) {
+    AnswerSettled();
+    return true;
+  }
+  if (message == kOpenStartDrawingMessage) {
+    if (const std::string drawing = std::exchange(m_startDrawing, {}); !drawing.empty())
+      OpenDocumentFile(drawing);
+    return true;
+  }
+  if (message == WM_DROPFILES) {
+    OnDropFiles(reinterpret_cast<HDROP>(wparam));
+    return true;
+  }
+  if (message != kLinkFoundMessage) return HandleRequests(message);
+  OnLinkFound();
+  return true;
 }
 
 void CQuelmarkApp::TellNotAnswered() {

@@ -28,6 +28,8 @@ constexpr int kSavedText = 34970;
 constexpr int kSavedWithoutText = 34969;
 constexpr int kExportedText = 34971;
 constexpr int kLeftOutOfExportText = 35180;
+// Save over a file the drawing came from in part? (%1: its name)
+constexpr int kSaveOverPartText = 35590;
 
 // "<name> (<size>)" as the file now stands, and what it left out.
 std::string WrittenFile(const std::filesystem::path& path, int text, long left_out = 0) {
@@ -85,6 +87,8 @@ BOOL CQuelmarkDoc::OnSaveDocument(const char* path) {
 bool CQuelmarkDoc::SaveTo(const std::string& path) {
   if (!OnSaveDocument(path.c_str())) return false;
   m_pathName = path;
+  // The file now holds the drawing as it is.
+  m_openedInPart = false;
   SetTitle(std::filesystem::path(path).filename().string());
   if (state_.m_pMainFrame != nullptr) {
     state_.m_pMainFrame->AddRecentFile(path);
@@ -104,12 +108,29 @@ void CQuelmarkDoc::OnFileSaveAs() {
   DoSaveAs();
 }
 
+int CQuelmarkDoc::AskToSaveOverPartlyRead() {
+  CViewInterface* view = state_.m_pView;
+  const std::string text = FormatText(GetLangString(kSaveOverPartText),
+                                      {std::filesystem::path(m_pathName).filename().string()});
+  // No, the answer that loses nothing, is the one Enter gives.
+  return MessageBox(view != nullptr ? view->GetSafeHwnd() : nullptr, text.c_str(), "",
+                    MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+}
+
 bool CQuelmarkDoc::DoFileSave() {
   // Only a job file is saved over: a drawing opened from another format
   // keeps its file, and Save asks where the job file goes.
-  if (!m_pathName.empty() && FileRoadFor(m_pathName, FileEntry::kOpen) == FileRoad::kJobFile)
-    return SaveTo(m_pathName);
-  return DoSaveAs();
+  if (m_pathName.empty() || FileRoadFor(m_pathName, FileEntry::kOpen) != FileRoad::kJobFile)
+    return DoSaveAs();
+  // What the open left out of a damaged file is still in that file: it is
+  // written over only once the person says so.
+  if (m_openedInPart) {
+    const int answer = AskToSaveOverPartlyRead();
+    if (answer == IDNO) return DoSaveAs();
+    if (answer != IDYES) return false;
+    m_openedInPart = false;
+  }
+  return SaveTo(m_pathName);
 }
 
 bool CQuelmarkDoc::DoSaveAs() {

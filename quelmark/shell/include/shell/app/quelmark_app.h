@@ -23,6 +23,12 @@ class CQuelmarkDoc;
 inline constexpr UINT kInstanceRequestMessage = WM_APP + 1;
 // The controller link's answer reaches the main window as this message.
 inline constexpr UINT kLinkFoundMessage = WM_APP + 2;
+// The drawing named on the command line is opened when the main window
+// takes this message, once the loop runs: the program's parts above the
+// shell (the machine panel's pages, the bars' commands) are in place by then
+// and the window speaks the language in use, so that a question the open
+// asks shows over the whole window.
+inline constexpr UINT kOpenStartDrawingMessage = WM_APP + 3;
 // The main window's timer that confirms the requests taken up to their
 // senders once they have settled.
 inline constexpr UINT_PTR kSettleTimer = 0x5E77;
@@ -107,6 +113,8 @@ class CQuelmarkApp {
     DWORD due = 0;
   };
 
+  // The main window's messages the application answers; true when handled.
+  bool OnFrameMessage(UINT message, WPARAM wparam);
   bool HandleRequests(UINT message);
   // A sender's drawing taken up: refused to its sender when it did not load,
   // else kept until settled; a drawing still settling that it replaces was
@@ -152,6 +160,7 @@ class CQuelmarkApp {
   std::vector<platform::SingleInstance::Request> m_deferredRequests;
   std::vector<TakenRequest> m_takenRequests;
   int m_deferHook = 0;  // the idle hook that waits for the dialogs to close
+  std::string m_startDrawing;  // until kOpenStartDrawingMessage opens it
 };
 
 // Loads the program's dialogs, menus and texts ("quelmark.res" in the

@@ -78,6 +78,11 @@ class CQuelmarkDoc {
   BOOL OnSaveDocument(const char* path);
   // Save (57603) over the job file the drawing came from or was last saved
   // to; any other drawing asks for a name first, as Save As (57604) does.
+  // A drawing opened from its file in part (the read told of something it
+  // left out) asks first whether to write over that file and lose what was
+  // left out for good: Yes saves over it (and the question is not asked
+  // again for this drawing), No asks for a name as Save As does, Cancel
+  // saves nothing.
   void OnFileSave();
   void OnFileSaveAs();
   // The same, answering whether the drawing was written (false when the
@@ -247,8 +252,21 @@ class CQuelmarkDoc {
   // untitled empty one, and the status bar says so.
   void AfterCancelledOpen();
   // After an open emptied the drawing: named after `file` when the file
-  // brought anything, else untitled with no path.
-  void NameAfterOpen(const std::filesystem::path& file, bool brought);
+  // brought anything (or is a job file read whole that holds nothing), else
+  // untitled with no path. `in_part`: the read left part of the file out.
+  void NameAfterOpen(const std::filesystem::path& file, bool named, bool in_part);
+  // A job file whose reader answered `read` (1) and told of nothing wrong:
+  // the drawing is that file's even when it holds nothing.
+  bool JobFileReadWhole(FileRoad road, bool read) const;
+  // Whether the open of a file by `road` left part of it out, as its
+  // reader's report says.
+  bool OpenedInPart(FileRoad road) const;
+  // A drawing reader's open that brought nothing: said in the status bar as
+  // the import says it, unless the reader refused the file in a box.
+  void SayNothingRead(const std::filesystem::path& file);
+  // The question before Save writes over the file the drawing came from in
+  // part: IDYES, IDNO (save under another name) or IDCANCEL.
+  int AskToSaveOverPartlyRead();
   // The job file into the cleared drawing, with its array settings; true
   // when it was read (its reader answered 1), `order` when the file carried
   // the cutting order.
@@ -319,6 +337,9 @@ class CQuelmarkDoc {
   std::vector<LayerInfo> m_savedBmpLayers;  // (both empty before either)
   std::string m_title;
   std::string m_pathName;
+  // The drawing came from the file at m_pathName in part, and the person
+  // has not yet agreed to write over that file.
+  bool m_openedInPart = false;
 };
 
 // Dissolves every block group of `input`, and the block groups inside them,
