@@ -1,10 +1,10 @@
 // Pictures whose data does not hold what their headers promise: a JPEG
 // claiming more pixels than its bytes can code, a JPEG whose scan is cut,
-// holds a marker, stray bytes or a code no table has, and a TIFF whose
-// height outruns its strips. Each is refused with a reason instead of
-// decoding to a picture padded with grey or with bytes from elsewhere in
-// the file; sound files of the same kinds, the most compressible among
-// them, still decode.
+// holds a marker, stray bytes or a code no table has, a progressive JPEG
+// without its DC scans, and a TIFF whose height outruns its strips. Each is
+// refused with a reason instead of decoding to a picture padded with grey
+// or with bytes from elsewhere in the file; sound files of the same kinds,
+// the most compressible among them, still decode.
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
@@ -29,10 +29,11 @@ using test_support::TiffLayout;
 using test_support::UncompressedTiff;
 
 enum class Coding {
-  kDefault,     // libjpeg's standard tables, as most writers
-  kOptimized,   // tables made for the picture: two bits a blank block
-  kDcOnly,      // progressive, one DC scan of every component: one bit a blank block
-  kArithmetic,  // arithmetic coding
+  kDefault,      // libjpeg's standard tables, as most writers
+  kOptimized,    // tables made for the picture: two bits a blank block
+  kDcOnly,       // progressive, one DC scan of every component: one bit a blank block
+  kArithmetic,   // arithmetic coding
+  kProgressive,  // libjpeg's standard progression: DC scans, then AC scans
 };
 
 // A JPEG written with libjpeg from `pixel(x, y, component)`; none for a
@@ -56,6 +57,7 @@ std::vector<BYTE> WriteJpeg(unsigned width, unsigned height, int components, Cod
   jpeg_set_quality(&c, 90, TRUE);
   c.optimize_coding = coding == Coding::kOptimized || coding == Coding::kDcOnly;
   c.arith_code = coding == Coding::kArithmetic;
+  if (coding == Coding::kProgressive) jpeg_simple_progression(&c);
   jpeg_scan_info dc_scan{};
   if (coding == Coding::kDcOnly) {
     dc_scan.comps_in_scan = c.num_components;
@@ -185,6 +187,54 @@ TEST(PictureDamagedData, AJpegWithCorruptDataIsRefusedNotPadded) {
       EXPECT_EQ(p.GetLastError(), "corrupt JPEG data");
       EXPECT_EQ(p.GetWidth(), 0u);
     }
+  }
+}
+
+// The JPEG without its DC scans (those that begin at coefficient 0), as
+// libjpeg writes a file: every scan's coded data runs to the next marker
+// that is not a restart marker or a stuffed zero.
+std::vector<BYTE> WithoutDcScans(const std::vector<BYTE>& jpeg, int& removed) {
+  removed = 0;
+  std::vector<BYTE> out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+    std::size_t end = at + 2 + static_cast<std::size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    bool dc = false;
+    if (jpeg[at + 1] == 0xDA) {
+      dc = jpeg[at + 5 + 2 * std::size_t{jpeg[at + 4]}] == 0;  // Ss, after the components
+      auto marker = [&](std::size_t i) {
+        return jpeg[i] == 0xFF && jpeg[i + 1] != 0 && (jpeg[i + 1] < 0xD0 || jpeg[i + 1] > 0xD7);
+      };
+      while (end + 1 < jpeg.size() && !marker(end)) ++end;
+    }
+    if (dc)
+      ++removed;
+    else
+      out.insert(out.end(), jpeg.begin() + static_cast<long>(at),
+                 jpeg.begin() + static_cast<long>(end));
+    at = end;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<long>(at), jpeg.end());
+  return out;
+}
+
+// Its AC scans alone would decode to blocks without their means: a picture
+// of edges on grey.
+TEST(PictureDamagedData, AProgressiveJpegWithoutItsDcScansIsRefused) {
+  for (int components : {3, 1}) {
+    SCOPED_TRACE(components == 3 ? "colour" : "grey");
+    const std::vector<BYTE> sound =
+        WriteJpeg(96, 64, components, Coding::kProgressive, test_support::PhotoSample);
+    CxImage whole = Decoded(sound, kPictureJpg);
+    ASSERT_TRUE(whole.IsValid()) << whole.GetLastError();
+    EXPECT_EQ(whole.GetWidth(), 96u);
+    int removed = 0;
+    const std::vector<BYTE> without = WithoutDcScans(sound, removed);
+    ASSERT_EQ(removed, 2) << "the first DC scan and its refinement";
+    CxImage p = Decoded(without, kPictureJpg);
+    EXPECT_FALSE(p.IsValid());
+    EXPECT_EQ(p.GetLastError(), "corrupt JPEG data");
+    EXPECT_EQ(p.GetWidth(), 0u);
   }
 }
 

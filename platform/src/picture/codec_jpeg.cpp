@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include <jpeglib.h>
 
@@ -30,23 +31,20 @@ void jpeg_quiet_message(j_common_ptr) {}
 
 // Where a file ends early, or its coded data is corrupt (cut short before
 // a marker, holding bytes no block needed, a code no table has, a restart
-// marker out of its place), libjpeg warns and carries on with blank or
-// misplaced blocks, which a laser would burn as grey. Here each fails.
-// Stray bytes among the headers before the first scan touch no pixel and
-// are let pass, as libjpeg lets them.
+// marker out of its place, a progressive scan refining what no earlier scan
+// coded, such as the detail of blocks whose means are missing), libjpeg
+// warns and carries on with blank, misplaced or meanless blocks, which a
+// laser would burn as grey. Here each fails. Stray bytes among the headers
+// before the first scan touch no pixel and are let pass, as libjpeg lets them.
+constexpr int kDamageWarnings[] = {
+    JWRN_EXTRANEOUS_DATA, JWRN_JPEG_EOF,    JWRN_HIT_MARKER,        JWRN_HUFF_BAD_CODE,
+    JWRN_ARITH_BAD_CODE,  JWRN_MUST_RESYNC, JWRN_BOGUS_PROGRESSION,
+};
+
 bool jpeg_damage_warning(int code, bool scanning) {
-  switch (code) {
-    case JWRN_EXTRANEOUS_DATA:
-      return scanning;
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-      return true;
-    default:
-      return false;
-  }
+  if (code == JWRN_EXTRANEOUS_DATA) return scanning;
+  return std::find(std::begin(kDamageWarnings), std::end(kDamageWarnings), code) !=
+         std::end(kDamageWarnings);
 }
 
 void jpeg_strict_emit(j_common_ptr info, int level) {
@@ -58,13 +56,14 @@ void jpeg_strict_emit(j_common_ptr info, int level) {
 }
 
 // A sound file codes every block of every component at least once, from
-// bits that are there (data that runs out fails above), and a Huffman code
-// is at least one bit long: a progressive DC scan spends one bit on a blank
-// block, a sequential scan two (its DC code and its end of block). So a
-// file of n bytes holds at most 8n blocks; twice that is allowed, for
-// whatever this count may have missed. Arithmetic coding spends far less
-// than a bit on a blank block (a blank page of any size fits in a few
-// hundred bytes), so it has no such bound and keeps the general one.
+// bits that are there (data that runs out, and detail scans without the DC
+// scans they refine, fail above), and a Huffman code is at least one bit
+// long: a progressive DC scan spends one bit on a blank block, a sequential
+// scan two (its DC code and its end of block). So a file of n bytes holds
+// at most 8n blocks; twice that is allowed, for whatever this count may
+// have missed. Arithmetic coding spends far less than a bit on a blank
+// block (a blank page of any size fits in a few hundred bytes), so it has
+// no such bound and keeps the general one.
 constexpr std::uint64_t kBlocksPerByte = 16;
 
 bool bytes_can_code(jpeg_decompress_struct const& d, std::size_t bytes) {
