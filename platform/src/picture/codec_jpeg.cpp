@@ -5,6 +5,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 #include <jpeglib.h>
@@ -12,6 +13,7 @@
 // After jpeglib.h, whose configuration decides which messages it declares.
 #include <jerror.h>
 
+#include "picture/jpeg_warnings.h"
 #include "picture/picture_store.h"
 
 namespace {
@@ -234,6 +236,20 @@ bool jpeg_encode(jpeg_compress_struct& c, Jpeg_Error& err, Jpeg_Writer& w, int q
 }
 
 }  // namespace
+
+bool jpeg_warning_text_is_damage(char const* text) {
+  if (text == nullptr) return false;
+  jpeg_error_mgr table{};
+  jpeg_std_error(&table);
+  for (int const code : kDamageWarnings) {
+    if (code > table.last_jpeg_message) continue;
+    // The fixed start of the message, before the numbers put in it.
+    char const* format = table.jpeg_message_table[code];
+    std::size_t const fixed = std::strcspn(format, "%");
+    if (fixed > 0 && std::strncmp(text, format, fixed) == 0) return true;
+  }
+  return false;
+}
 
 bool decode_jpeg(Decode_Job& job) {
   jpeg_decompress_struct d{};
