@@ -1,16 +1,18 @@
 // Pictures whose data does not hold what their headers promise: a JPEG
-// claiming more pixels than its bytes can code, a JPEG whose scan is cut,
-// holds a marker, stray bytes or a code no table has, a progressive JPEG
-// without its DC scans, and a TIFF whose height outruns its strips. Each is
-// refused with a reason instead of decoding to a picture padded with grey
-// or with bytes from elsewhere in the file; sound files of the same kinds,
-// the most compressible among them, still decode.
+// claiming more pixels than its bytes can code (padding after its end
+// marker included), a JPEG whose scan is cut, holds a marker, stray bytes
+// or a code no table has, a progressive JPEG without its DC scans, and a
+// TIFF whose height outruns its strips. Each is refused with a reason
+// instead of decoding to a picture padded with grey or with bytes from
+// elsewhere in the file; sound files of the same kinds, the most
+// compressible among them, still decode.
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -236,6 +238,123 @@ TEST(PictureDamagedData, AProgressiveJpegWithoutItsDcScansIsRefused) {
     EXPECT_EQ(p.GetLastError(), "corrupt JPEG data");
     EXPECT_EQ(p.GetWidth(), 0u);
   }
+}
+
+// A blank page of `side` x `side` (every coefficient zero: mid-grey) in
+// arithmetic coding, progressive (libjpeg's standard progression) or
+// sequential, as a few hundred bytes. libjpeg is handed one row of blocks for
+// every row of the page, so that making it takes neither the memory nor the
+// work of its pixels.
+std::vector<BYTE> BlankArithmeticJpeg(unsigned side, int components, bool progressive) {
+  static std::vector<JBLOCK> blocks;
+  static JBLOCKROW rows[8];
+  blocks = std::vector<JBLOCK>(side / 8 + 16);
+  for (JBLOCKROW& row : rows) row = blocks.data();
+  jpeg_compress_struct c{};
+  jpeg_error_mgr e{};
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = side;
+  c.image_height = side;
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  c.arith_code = TRUE;
+  if (progressive) jpeg_simple_progression(&c);
+  c.mem->access_virt_barray = [](j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION,
+                                 boolean) -> JBLOCKARRAY { return rows; };
+  static char handles[MAX_COMPONENTS];
+  jvirt_barray_ptr arrays[MAX_COMPONENTS];
+  for (int i = 0; i < MAX_COMPONENTS; ++i)
+    arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&handles[i]);
+  jpeg_write_coefficients(&c, arrays);
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<BYTE> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+std::vector<BYTE> WithZeros(std::vector<BYTE> bytes, std::size_t count) {
+  bytes.resize(bytes.size() + count, 0);
+  return bytes;
+}
+
+constexpr std::size_t kPadding = 100'000;
+
+// Bytes after the end marker code no pixel: what a file may ask for counts
+// the bytes up to it. Pictures coded in a few hundred bytes and padded with
+// zeros are refused for their size at the cost of their headers, whatever
+// the padding; so is a page whose end marker the padding replaces.
+TEST(PictureDamagedData, PaddingAfterTheEndMarkerBuysNoAllowance) {
+  const std::vector<BYTE> progressive = BlankArithmeticJpeg(16384, 1, true);
+  ASSERT_LT(progressive.size(), 1000u);
+  std::vector<BYTE> unended = progressive;
+  ASSERT_EQ(unended.back(), 0xD9);
+  unended.resize(unended.size() - 2);
+  const std::vector<BYTE> small = WriteJpeg(64, 64, 1, Coding::kOptimized, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"arithmetic, progressive, grey 16384 x 16384", WithZeros(progressive, kPadding),
+       "picture too large for its file"},
+      {"arithmetic, sequential, colour 16384 x 16384",
+       WithZeros(BlankArithmeticJpeg(16384, 3, false), kPadding), "picture too large for its file"},
+      // More blocks than its Huffman-coded bytes before the marker can code.
+      {"Huffman, grey 64 x 64 as 8192 x 8192",
+       WithZeros(JpegClaimingSize(small, 8192, 8192), kPadding), "picture too large for its file"},
+      {"no end marker", WithZeros(unended, kPadding), "corrupt JPEG data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CxImage p = Decoded(c.bytes, kPictureJpg);
+          return !p.IsValid() && p.GetLastError() == c.error;
+        },
+        {60.0, 1024});
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "refused as " << c.error;
+    EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "KiB";
+  }
+}
+
+// The JPEG with a comment after its start marker that holds another JPEG,
+// end marker and all, as a thumbnail inside a header is kept.
+std::vector<BYTE> WithJpegInAComment(const std::vector<BYTE>& jpeg) {
+  const std::vector<BYTE> inner = WriteJpeg(16, 16, 1, Coding::kDefault, test_support::PhotoSample);
+  const std::size_t length = inner.size() + 2;
+  std::vector<BYTE> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), {0xFF, 0xFE, static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)});
+  out.insert(out.end(), inner.begin(), inner.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+// Sound files followed by padding decode as without it, the tightly coded
+// page among them; an end marker inside a header is not the file's.
+TEST(PictureDamagedData, SoundJpegsFollowedByPaddingDecode) {
+  const std::vector<BYTE> photo = Photo();
+  CxImage plain = Decoded(photo, kPictureJpg);
+  ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+  for (const std::vector<BYTE>& bytes :
+       {WithZeros(photo, kPadding), WithZeros(WithJpegInAComment(photo), kPadding)}) {
+    CxImage padded = Decoded(bytes, kPictureJpg);
+    ASSERT_TRUE(padded.IsValid()) << padded.GetLastError();
+    ASSERT_EQ(padded.GetSize(), plain.GetSize());
+    EXPECT_EQ(std::memcmp(padded.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+  }
+  const std::vector<BYTE> page = WriteJpeg(4960, 7016, 1, Coding::kArithmetic, nullptr);
+  CxImage p = Decoded(WithZeros(page, kPadding), kPictureJpg);
+  ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+  EXPECT_EQ(p.GetHeight(), 7016u);
+  EXPECT_EQ(ColourAt(p, 4959, 0), RGB(255, 255, 255));
 }
 
 TEST(PictureDamagedData, ATiffWhoseRowsOutrunItsStripsIsRefused) {
