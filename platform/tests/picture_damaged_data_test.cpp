@@ -1,16 +1,18 @@
 // Pictures whose data does not hold what their headers promise: a JPEG
-// claiming more pixels than its bytes can code, a JPEG whose scan is cut,
-// holds a marker, stray bytes or a code no table has, and a TIFF whose
-// height outruns its strips. Each is refused with a reason instead of
-// decoding to a picture padded with grey or with bytes from elsewhere in
-// the file; sound files of the same kinds, the most compressible among
-// them, still decode.
+// claiming more pixels than its bytes can code (padding after its end
+// marker included), a JPEG whose scan is cut, holds a marker, stray bytes
+// or a code no table has, a progressive JPEG without its DC scans, and a
+// TIFF whose height outruns its strips. Each is refused with a reason
+// instead of decoding to a picture padded with grey or with bytes from
+// elsewhere in the file; sound files of the same kinds, the most
+// compressible among them, still decode.
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -29,10 +31,11 @@ using test_support::TiffLayout;
 using test_support::UncompressedTiff;
 
 enum class Coding {
-  kDefault,     // libjpeg's standard tables, as most writers
-  kOptimized,   // tables made for the picture: two bits a blank block
-  kDcOnly,      // progressive, one DC scan of every component: one bit a blank block
-  kArithmetic,  // arithmetic coding
+  kDefault,      // libjpeg's standard tables, as most writers
+  kOptimized,    // tables made for the picture: two bits a blank block
+  kDcOnly,       // progressive, one DC scan of every component: one bit a blank block
+  kArithmetic,   // arithmetic coding
+  kProgressive,  // libjpeg's standard progression: DC scans, then AC scans
 };
 
 // A JPEG written with libjpeg from `pixel(x, y, component)`; none for a
@@ -56,6 +59,7 @@ std::vector<BYTE> WriteJpeg(unsigned width, unsigned height, int components, Cod
   jpeg_set_quality(&c, 90, TRUE);
   c.optimize_coding = coding == Coding::kOptimized || coding == Coding::kDcOnly;
   c.arith_code = coding == Coding::kArithmetic;
+  if (coding == Coding::kProgressive) jpeg_simple_progression(&c);
   jpeg_scan_info dc_scan{};
   if (coding == Coding::kDcOnly) {
     dc_scan.comps_in_scan = c.num_components;
@@ -186,6 +190,171 @@ TEST(PictureDamagedData, AJpegWithCorruptDataIsRefusedNotPadded) {
       EXPECT_EQ(p.GetWidth(), 0u);
     }
   }
+}
+
+// The JPEG without its DC scans (those that begin at coefficient 0), as
+// libjpeg writes a file: every scan's coded data runs to the next marker
+// that is not a restart marker or a stuffed zero.
+std::vector<BYTE> WithoutDcScans(const std::vector<BYTE>& jpeg, int& removed) {
+  removed = 0;
+  std::vector<BYTE> out(jpeg.begin(), jpeg.begin() + 2);
+  std::size_t at = 2;
+  while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xD9) {
+    std::size_t end = at + 2 + static_cast<std::size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    bool dc = false;
+    if (jpeg[at + 1] == 0xDA) {
+      dc = jpeg[at + 5 + 2 * std::size_t{jpeg[at + 4]}] == 0;  // Ss, after the components
+      auto marker = [&](std::size_t i) {
+        return jpeg[i] == 0xFF && jpeg[i + 1] != 0 && (jpeg[i + 1] < 0xD0 || jpeg[i + 1] > 0xD7);
+      };
+      while (end + 1 < jpeg.size() && !marker(end)) ++end;
+    }
+    if (dc)
+      ++removed;
+    else
+      out.insert(out.end(), jpeg.begin() + static_cast<long>(at),
+                 jpeg.begin() + static_cast<long>(end));
+    at = end;
+  }
+  out.insert(out.end(), jpeg.begin() + static_cast<long>(at), jpeg.end());
+  return out;
+}
+
+// Its AC scans alone would decode to blocks without their means: a picture
+// of edges on grey.
+TEST(PictureDamagedData, AProgressiveJpegWithoutItsDcScansIsRefused) {
+  for (int components : {3, 1}) {
+    SCOPED_TRACE(components == 3 ? "colour" : "grey");
+    const std::vector<BYTE> sound =
+        WriteJpeg(96, 64, components, Coding::kProgressive, test_support::PhotoSample);
+    CxImage whole = Decoded(sound, kPictureJpg);
+    ASSERT_TRUE(whole.IsValid()) << whole.GetLastError();
+    EXPECT_EQ(whole.GetWidth(), 96u);
+    int removed = 0;
+    const std::vector<BYTE> without = WithoutDcScans(sound, removed);
+    ASSERT_EQ(removed, 2) << "the first DC scan and its refinement";
+    CxImage p = Decoded(without, kPictureJpg);
+    EXPECT_FALSE(p.IsValid());
+    EXPECT_EQ(p.GetLastError(), "corrupt JPEG data");
+    EXPECT_EQ(p.GetWidth(), 0u);
+  }
+}
+
+// A blank page of `side` x `side` (every coefficient zero: mid-grey) in
+// arithmetic coding, progressive (libjpeg's standard progression) or
+// sequential, as a few hundred bytes. libjpeg is handed one row of blocks for
+// every row of the page, so that making it takes neither the memory nor the
+// work of its pixels.
+std::vector<BYTE> BlankArithmeticJpeg(unsigned side, int components, bool progressive) {
+  static std::vector<JBLOCK> blocks;
+  static JBLOCKROW rows[8];
+  blocks = std::vector<JBLOCK>(side / 8 + 16);
+  for (JBLOCKROW& row : rows) row = blocks.data();
+  jpeg_compress_struct c{};
+  jpeg_error_mgr e{};
+  c.err = jpeg_std_error(&e);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = side;
+  c.image_height = side;
+  c.input_components = components;
+  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  jpeg_set_defaults(&c);
+  c.arith_code = TRUE;
+  if (progressive) jpeg_simple_progression(&c);
+  c.mem->access_virt_barray = [](j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION,
+                                 boolean) -> JBLOCKARRAY { return rows; };
+  static char handles[MAX_COMPONENTS];
+  jvirt_barray_ptr arrays[MAX_COMPONENTS];
+  for (int i = 0; i < MAX_COMPONENTS; ++i)
+    arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&handles[i]);
+  jpeg_write_coefficients(&c, arrays);
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<BYTE> out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+std::vector<BYTE> WithZeros(std::vector<BYTE> bytes, std::size_t count) {
+  bytes.resize(bytes.size() + count, 0);
+  return bytes;
+}
+
+constexpr std::size_t kPadding = 100'000;
+
+// Bytes after the end marker code no pixel: what a file may ask for counts
+// the bytes up to it. Pictures coded in a few hundred bytes and padded with
+// zeros are refused for their size at the cost of their headers, whatever
+// the padding; so is a page whose end marker the padding replaces.
+TEST(PictureDamagedData, PaddingAfterTheEndMarkerBuysNoAllowance) {
+  const std::vector<BYTE> progressive = BlankArithmeticJpeg(16384, 1, true);
+  ASSERT_LT(progressive.size(), 1000u);
+  std::vector<BYTE> unended = progressive;
+  ASSERT_EQ(unended.back(), 0xD9);
+  unended.resize(unended.size() - 2);
+  const std::vector<BYTE> small = WriteJpeg(64, 64, 1, Coding::kOptimized, nullptr);
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"arithmetic, progressive, grey 16384 x 16384", WithZeros(progressive, kPadding),
+       "picture too large for its file"},
+      {"arithmetic, sequential, colour 16384 x 16384",
+       WithZeros(BlankArithmeticJpeg(16384, 3, false), kPadding), "picture too large for its file"},
+      // More blocks than its Huffman-coded bytes before the marker can code.
+      {"Huffman, grey 64 x 64 as 8192 x 8192",
+       WithZeros(JpegClaimingSize(small, 8192, 8192), kPadding), "picture too large for its file"},
+      {"no end marker", WithZeros(unended, kPadding), "corrupt JPEG data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CxImage p = Decoded(c.bytes, kPictureJpg);
+          return !p.IsValid() && p.GetLastError() == c.error;
+        },
+        {60.0, 1024});
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "refused as " << c.error;
+    EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "KiB";
+  }
+}
+
+// The JPEG with a comment after its start marker that holds another JPEG,
+// end marker and all, as a thumbnail inside a header is kept.
+std::vector<BYTE> WithJpegInAComment(const std::vector<BYTE>& jpeg) {
+  const std::vector<BYTE> inner = WriteJpeg(16, 16, 1, Coding::kDefault, test_support::PhotoSample);
+  const std::size_t length = inner.size() + 2;
+  std::vector<BYTE> out(jpeg.begin(), jpeg.begin() + 2);
+  out.insert(out.end(), {0xFF, 0xFE, static_cast<BYTE>(length >> 8), static_cast<BYTE>(length)});
+  out.insert(out.end(), inner.begin(), inner.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+  return out;
+}
+
+// Sound files followed by padding decode as without it, the tightly coded
+// page among them; an end marker inside a header is not the file's.
+TEST(PictureDamagedData, SoundJpegsFollowedByPaddingDecode) {
+  const std::vector<BYTE> photo = Photo();
+  CxImage plain = Decoded(photo, kPictureJpg);
+  ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+  for (const std::vector<BYTE>& bytes :
+       {WithZeros(photo, kPadding), WithZeros(WithJpegInAComment(photo), kPadding)}) {
+    CxImage padded = Decoded(bytes, kPictureJpg);
+    ASSERT_TRUE(padded.IsValid()) << padded.GetLastError();
+    ASSERT_EQ(padded.GetSize(), plain.GetSize());
+    EXPECT_EQ(std::memcmp(padded.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+  }
+  const std::vector<BYTE> page = WriteJpeg(4960, 7016, 1, Coding::kArithmetic, nullptr);
+  CxImage p = Decoded(WithZeros(page, kPadding), kPictureJpg);
+  ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+  EXPECT_EQ(p.GetHeight(), 7016u);
+  EXPECT_EQ(ColourAt(p, 4959, 0), RGB(255, 255, 255));
 }
 
 TEST(PictureDamagedData, ATiffWhoseRowsOutrunItsStripsIsRefused) {

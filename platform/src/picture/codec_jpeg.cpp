@@ -5,12 +5,15 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 
 #include <jpeglib.h>
 
 // After jpeglib.h, whose configuration decides which messages it declares.
 #include <jerror.h>
 
+#include "picture/jpeg_warnings.h"
 #include "picture/picture_store.h"
 
 namespace {
@@ -30,23 +33,20 @@ void jpeg_quiet_message(j_common_ptr) {}
 
 // Where a file ends early, or its coded data is corrupt (cut short before
 // a marker, holding bytes no block needed, a code no table has, a restart
-// marker out of its place), libjpeg warns and carries on with blank or
-// misplaced blocks, which a laser would burn as grey. Here each fails.
-// Stray bytes among the headers before the first scan touch no pixel and
-// are let pass, as libjpeg lets them.
+// marker out of its place, a progressive scan refining what no earlier scan
+// coded, such as the detail of blocks whose means are missing), libjpeg
+// warns and carries on with blank, misplaced or meanless blocks, which a
+// laser would burn as grey. Here each fails. Stray bytes among the headers
+// before the first scan touch no pixel and are let pass, as libjpeg lets them.
+constexpr int kDamageWarnings[] = {
+    JWRN_EXTRANEOUS_DATA, JWRN_JPEG_EOF,    JWRN_HIT_MARKER,        JWRN_HUFF_BAD_CODE,
+    JWRN_ARITH_BAD_CODE,  JWRN_MUST_RESYNC, JWRN_BOGUS_PROGRESSION,
+};
+
 bool jpeg_damage_warning(int code, bool scanning) {
-  switch (code) {
-    case JWRN_EXTRANEOUS_DATA:
-      return scanning;
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-      return true;
-    default:
-      return false;
-  }
+  if (code == JWRN_EXTRANEOUS_DATA) return scanning;
+  return std::find(std::begin(kDamageWarnings), std::end(kDamageWarnings), code) !=
+         std::end(kDamageWarnings);
 }
 
 void jpeg_strict_emit(j_common_ptr info, int level) {
@@ -58,13 +58,15 @@ void jpeg_strict_emit(j_common_ptr info, int level) {
 }
 
 // A sound file codes every block of every component at least once, from
-// bits that are there (data that runs out fails above), and a Huffman code
-// is at least one bit long: a progressive DC scan spends one bit on a blank
-// block, a sequential scan two (its DC code and its end of block). So a
-// file of n bytes holds at most 8n blocks; twice that is allowed, for
-// whatever this count may have missed. Arithmetic coding spends far less
-// than a bit on a blank block (a blank page of any size fits in a few
-// hundred bytes), so it has no such bound and keeps the general one.
+// bits that are there (data that runs out, and detail scans without the DC
+// scans they refine, fail above), and a Huffman code is at least one bit
+// long: a progressive DC scan spends one bit on a blank block, a sequential
+// scan two (its DC code and its end of block). So a file that codes its
+// picture in n bytes (up to its end marker) holds at most 8n blocks; twice
+// that is allowed, for whatever this count may have missed. Arithmetic
+// coding spends far less than a bit on a blank block (a blank page of any
+// size fits in a few hundred bytes), so it has no such bound and keeps the
+// general one.
 constexpr std::uint64_t kBlocksPerByte = 16;
 
 bool bytes_can_code(jpeg_decompress_struct const& d, std::size_t bytes) {
@@ -74,6 +76,29 @@ bool bytes_can_code(jpeg_decompress_struct const& d, std::size_t bytes) {
     blocks += static_cast<std::uint64_t>(d.comp_info[i].width_in_blocks) *
               d.comp_info[i].height_in_blocks;
   return blocks <= kBlocksPerByte * static_cast<std::uint64_t>(bytes);
+}
+
+// Where the picture a JPEG file codes ends: just past its end-of-image
+// marker, found as libjpeg finds it. Segments are skipped by their lengths;
+// any other byte (coded data, a stuffed 0xFF 0x00, stray bytes, fill before
+// a marker) is passed over to the next 0xFF; restart markers and the like
+// carry no length. libjpeg reads nothing after that marker, so bytes there,
+// such as padding, code no pixel. 0 when the bytes end before it.
+std::size_t jpeg_coded_size(std::span<BYTE const> b) {
+  std::size_t at = 2;  // past the start-of-image marker
+  while (at < b.size()) {
+    if (b[at++] != 0xFF) continue;
+    while (at < b.size() && b[at] == 0xFF) ++at;
+    if (at >= b.size()) break;
+    BYTE const code = b[at++];
+    if (code == 0xD9) return at;
+    bool const bare = code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD8);
+    if (bare) continue;
+    if (b.size() - at < 2) break;
+    std::size_t const length = static_cast<std::size_t>(b[at] << 8 | b[at + 1]);
+    at += std::max<std::size_t>(length, 2);
+  }
+  return 0;
 }
 
 // Progressive files can ask for any number of scans; a sane encoder writes
@@ -236,7 +261,29 @@ bool jpeg_encode(jpeg_compress_struct& c, Jpeg_Error& err, Jpeg_Writer& w, int q
 
 }  // namespace
 
+bool jpeg_warning_text_is_damage(char const* text) {
+  if (text == nullptr) return false;
+  jpeg_error_mgr table{};
+  jpeg_std_error(&table);
+  for (int const code : kDamageWarnings) {
+    if (code > table.last_jpeg_message) continue;
+    // The fixed start of the message, before the numbers put in it.
+    char const* format = table.jpeg_message_table[code];
+    std::size_t const fixed = std::strcspn(format, "%");
+    if (fixed > 0 && std::strncmp(text, format, fixed) == 0) return true;
+  }
+  return false;
+}
+
 bool decode_jpeg(Decode_Job& job) {
+  // What the file may cost counts only the bytes up to its end marker, and
+  // libjpeg is given no more; a file without one is cut short, as libjpeg
+  // would find at the end of its work.
+  if (job.data.size() >= 2 && job.data[0] == 0xFF && job.data[1] == 0xD8) {
+    std::size_t const coded = jpeg_coded_size(job.data);
+    if (coded == 0) return job.fail("corrupt JPEG data");
+    job.data = job.data.first(coded);
+  }
   jpeg_decompress_struct d{};
   Jpeg_Error err{};
   d.err = jpeg_std_error(&err.mgr);

@@ -4,9 +4,12 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 
+#include "picture/jpeg_warnings.h"
 #include "picture/picture_store.h"
 
 namespace {
@@ -15,6 +18,7 @@ struct Tiff_Memory {
   std::span<BYTE const> in;
   std::vector<BYTE>* out = nullptr;
   toff_t pos = 0;
+  bool damaged = false;  // libtiff warned of a strip or tile that misses pixels
 };
 
 tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
@@ -64,12 +68,33 @@ int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
+// libtiff warns, and carries on, where a JPEG strip or tile cannot fill its
+// part of the page: its bytes end early or are corrupt (libjpeg's warnings,
+// passed on), or it codes fewer pixels than the strip or tile holds. The
+// rest stays blank, and the page would import padded. Every other warning
+// (a tag libtiff does not know, a value it corrects) touches no pixel and
+// is let pass.
+bool tiff_damage_warning(char const* module, char const* text) {
+  if (module != nullptr && std::strcmp(module, "JPEGLib") == 0)
+    return jpeg_warning_text_is_damage(text);
+  static constexpr char kImproperSize[] = "Improper JPEG strip/tile size";
+  return std::strncmp(text, kImproperSize, sizeof kImproperSize - 1) == 0;
+}
+
+int tiff_warning(TIFF*, void* memory, const char* module, const char* format, va_list args) {
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (memory != nullptr && tiff_damage_warning(module, text))
+    static_cast<Tiff_Memory*>(memory)->damaged = true;
+  return 1;
+}
+
 // libtiff's own buffers are held to `max_single` bytes each.
 TIFF* tiff_open(Tiff_Memory& m, char const* mode, std::uint64_t max_single) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   if (options == nullptr) return nullptr;
   TIFFOpenOptionsSetErrorHandlerExtR(options, tiff_quiet, nullptr);
-  TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_quiet, nullptr);
+  TIFFOpenOptionsSetWarningHandlerExtR(options, tiff_warning, &m);
   Picture_Limits const& limits = picture_limits();
   std::uint64_t const cap =
       std::min(static_cast<std::uint64_t>(limits.max_pixels) * 4 + 65536, max_single);
@@ -153,11 +178,17 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
       (extra > 0 && !job.take(pixels)) || !job.take(raster_bytes))
     return false;
   std::vector<std::uint32_t> raster(static_cast<std::size_t>(pixels), 0);
+  auto* memory = static_cast<Tiff_Memory*>(TIFFClientdata(tif));
+  memory->damaged = false;
   // Stopped at the first strip or tile that does not read: a file cut
   // short would otherwise make a picture whose missing part is black.
   if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1) != 1) {
     p.clear_pixels();
     return job.fail("cannot decode the TIFF page");
+  }
+  if (memory->damaged) {
+    p.clear_pixels();
+    return job.fail("corrupt TIFF data");
   }
   if (extra > 0) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
   for (int y = 0; y < p.height; ++y)

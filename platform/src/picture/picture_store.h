@@ -76,8 +76,10 @@ struct Picture_Store {
 };
 
 // What a file may make its decoder hold at once: a small picture whatever
-// the file, and beyond that a share of the file's size generous enough for
-// the best compression the formats reach in practice. Formats whose layout
+// the file, and beyond that a share of the bytes its picture codes generous
+// enough for the best compression the formats reach in practice (a decoder
+// that finds where its picture ends first narrows the job's data to it, so
+// that bytes after the end, such as padding, buy nothing). Formats whose layout
 // fixes the bytes a picture needs check those bytes exactly, before this;
 // a Huffman-coded JPEG checks the fewest bytes its blocks can be coded in.
 inline constexpr std::uint64_t kDecodeFloorBytes = std::uint64_t{32} << 20;
@@ -92,7 +94,7 @@ inline bool input_can_hold(std::uint64_t needed, std::uint64_t available,
 
 // The decoder's side: which frame to pick and what it found.
 struct Decode_Job {
-  std::span<BYTE const> data;
+  std::span<BYTE const> data;  // the file; or the bytes its picture codes, once found
   long want_frame = 0;
   bool keep_all = false;
   Picture_Store picked;            // the frame asked for

@@ -1,0 +1,8 @@
+#pragma once
+// libjpeg's warnings as libtiff passes them on for a JPEG-compressed TIFF
+// page: as text, under the module name "JPEGLib".
+
+// Whether such a text is one of the warnings of damaged coded data for which
+// the JPEG decoder refuses a file (counted as damage wherever it arises, for
+// a strip's scans are not told apart from its headers there).
+bool jpeg_warning_text_is_damage(char const* text);
