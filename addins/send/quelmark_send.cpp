@@ -1,8 +1,10 @@
 // quelmark-send [--dxf [--download]] FILE: copies FILE into the exchange
 // folder and hands it to the running program, starting it when needed.
 // Without --dxf the file is taken as an AI drawing. It ends once the
-// program has taken the drawing up (0) or did not (1, with the reason):
-// while the program asks a question first, it waits for the answer.
+// program has taken the drawing up (0) or did not (1, with the reason).
+// While the program asks a question or shows a dialog first, it waits ten
+// seconds for the answer at most, and then ends (3) saying that the drawing
+// waits in the program until the question or dialog is answered.
 #include <unistd.h>
 
 #include <climits>
@@ -68,12 +70,10 @@ int main(int argc, char** argv) {
   const addins::FindOrStartOutcome outcome =
       addins::FindOrStartMainProgram({addins::FormatHandoverRequest(request)}, options);
   if (outcome.result == addins::FindOrStartResult::kHandedOver) return 0;
-  folder.Remove(request.file);  // nobody will read it
-  if (outcome.result == addins::FindOrStartResult::kUnreadableRecord)
-    std::fprintf(stderr, "quelmark-send: Error Code : %d\n", outcome.error);
-  else if (outcome.result == addins::FindOrStartResult::kRefused)
-    std::fprintf(stderr, "quelmark-send: the program did not open %s (its messages say why)\n", file);
-  else
-    std::fprintf(stderr, "quelmark-send: the program could not be found or started\n");
-  return 1;
+  // Held: the program has the request and reads the drawing's copy once
+  // its dialog closes, or tells the person that it did not.
+  const bool held = outcome.result == addins::FindOrStartResult::kHeld;
+  if (!held) folder.Remove(request.file);  // nobody will read it
+  std::fprintf(stderr, "quelmark-send: %s\n", addins::SendOutcomeText(outcome, file).c_str());
+  return held ? 3 : 1;
 }

@@ -100,6 +100,21 @@ bool FindOrStart(const platform::SingleInstance& instance, const std::string& fo
   return true;
 }
 
+// A request that was not taken up.
+FindOrStartResult ResultOf(platform::SingleInstance::Delivery delivery) {
+  using Delivery = platform::SingleInstance::Delivery;
+  switch (delivery) {
+    case Delivery::kRefused:
+      return FindOrStartResult::kRefused;
+    case Delivery::kHeld:
+      return FindOrStartResult::kHeld;
+    case Delivery::kNoAnswer:
+      return FindOrStartResult::kNoReply;
+    default:
+      return FindOrStartResult::kNotAnswered;
+  }
+}
+
 }  // namespace
 
 FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
@@ -122,7 +137,7 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
   int closings = 0;
   for (std::size_t next = 0; next < requests.size();) {
     if (!FindOrStart(*instance, folder, options, outcome)) return outcome;
-    const Delivery delivery = instance->Deliver(requests[next]);
+    const Delivery delivery = instance->Deliver(requests[next], options.verdict_wait_ms, &outcome.reason);
     if (delivery == Delivery::kTaken) {
       ++next;
       continue;
@@ -130,7 +145,7 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
     // The program took the request and then went without taking it up: it
     // has left its socket by then, and the next program is started for it.
     if (delivery == Delivery::kClosing && ++closings <= options.closing_retries) continue;
-    outcome.result = delivery == Delivery::kRefused ? FindOrStartResult::kRefused : FindOrStartResult::kNotAnswered;
+    outcome.result = ResultOf(delivery);
     outcome.handed_over = next;
     return outcome;
   }
@@ -153,7 +168,24 @@ int RunMainProgram(int post, const FindOrStartOptions& options) {
     std::snprintf(text, sizeof text, "Error Code : %d", outcome.error);
     MessageBox(nullptr, text, nullptr, MB_OK);
   }
+  if (outcome.result == FindOrStartResult::kHeld) return kRunHeld;
   return outcome.result == FindOrStartResult::kHandedOver ? 0 : -1;
+}
+
+std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string& file) {
+  switch (outcome.result) {
+    case FindOrStartResult::kUnreadableRecord:
+      return "Error Code : " + std::to_string(outcome.error);
+    case FindOrStartResult::kRefused:
+      return "the program did not open " + file +
+             (outcome.reason.empty() ? std::string(" (its messages say why)") : ": " + outcome.reason);
+    case FindOrStartResult::kHeld:
+      return file + " waits in the program until the question or dialog open there is answered";
+    case FindOrStartResult::kNoReply:
+      return "the program is running but does not answer (busy or stopped); " + file + " was not handed over";
+    default:
+      return "the program could not be found or started";
+  }
 }
 
 }  // namespace addins

@@ -1,23 +1,31 @@
 // Find-or-start without a program answering: which programs are started,
 // which are refused before anything runs, how long a silent start is waited
 // for (by the wait's own clock), and what the launcher's export says about
-// the installation record.
+// the installation record; then a running program that holds or refuses a
+// request, or has stopped answering, and what the sender says of it.
 #include <gtest/gtest.h>
 #include <dlfcn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "addins/exchange_folder.h"
 #include "addins/find_or_start.h"
+#include "addins/handover_request.h"
 #include "addins/install_record.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
@@ -158,6 +166,121 @@ TEST_F(FindOrStartTest, ASendReachesTheProgramOnItsOwnDisplay) {
   EXPECT_FALSE(StartedWithin(std::chrono::milliseconds(0)));
   DestroyWindow(window);
   platform::ClearMessageQueue();
+}
+
+}  // namespace
+
+namespace {
+
+// The program running on this display, answering each request later as
+// the test says: the requests it received, with the way back to their
+// senders.
+class AnsweringProgram {
+ public:
+  AnsweringProgram() {
+    instance_ = platform::SingleInstance::Claim("quelmark");
+    instance_->Listen(nullptr, 0, true);
+  }
+  bool Running() const { return instance_->IsFirst(); }
+  // The requests received by now, looked at again (a counted number of
+  // times) until there are `count`.
+  std::vector<platform::SingleInstance::Request> Received(std::size_t count) {
+    std::vector<platform::SingleInstance::Request> received;
+    for (int look = 0; look < 20000; ++look) {
+      for (platform::SingleInstance::Request& r : instance_->TakePending()) received.push_back(std::move(r));
+      if (received.size() >= count) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return received;
+  }
+
+ private:
+  std::unique_ptr<platform::SingleInstance> instance_;
+};
+
+class FindOrStartAnswers : public FindOrStartTest {
+ protected:
+  test_support::ScopedEnv platform_{"QT_QPA_PLATFORM", nullptr};
+  test_support::ScopedEnv wayland_{"WAYLAND_DISPLAY", nullptr};
+  test_support::ScopedEnv display_{"DISPLAY", ":8"};
+};
+
+// A program whose question or dialog holds a request past the verdict's
+// wait: the sender returns saying so, and the requests after it are not
+// handed over; the launcher returns its own value for it and leaves the
+// drawing in the exchange folder. A refusal comes with the program's reason.
+TEST_F(FindOrStartAnswers, ARequestHeldOrRefusedByTheProgramIsToldAsSuch) {
+  AnsweringProgram program;
+  ASSERT_TRUE(program.Running());
+  addins::FindOrStartOptions options;
+  options.fallback_folder = (home_ / "program").string();  // never started: it runs
+  options.verdict_wait_ms = 50;
+  addins::FindOrStartOutcome outcome;
+  std::thread sender([&] { outcome = addins::FindOrStartMainProgram({"first", "second"}, options); });
+  std::vector<platform::SingleInstance::Request> received = program.Received(1);
+  sender.join();  // unanswered: the wait ends it
+  EXPECT_EQ(outcome.result, FindOrStartResult::kHeld);
+  EXPECT_EQ(outcome.handed_over, 0u);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].text, "first");
+  // Anything sent after it was received before the sender returned.
+  EXPECT_TRUE(program.Received(0).empty()) << "a request after the held one was handed over";
+  EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"),
+            "a.dxf waits in the program until the question or dialog open there is answered");
+
+  sender = std::thread([&] { outcome = addins::FindOrStartMainProgram({"first"}, options); });
+  received = program.Received(1);
+  ASSERT_EQ(received.size(), 1u);
+  received[0].reply.Give(platform::SingleInstance::Verdict::kRefused, "replaced at once by b.dxf");
+  sender.join();
+  EXPECT_EQ(outcome.result, FindOrStartResult::kRefused);
+  EXPECT_EQ(outcome.reason, "replaced at once by b.dxf");
+  EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"), "the program did not open a.dxf: replaced at once by b.dxf");
+
+  // The launcher, with an AI drawing waiting in the exchange folder.
+  const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
+  std::ofstream(home_ / "drawing.ai") << "%!PS-Adobe-3.0\n";
+  std::string why;
+  const std::string name = folder.Copy(addins::HandoverKind::kAi, (home_ / "drawing.ai").string(), &why);
+  ASSERT_FALSE(name.empty()) << why;
+  int run = 0;
+  sender = std::thread([&] { run = addins::RunMainProgram(1, options); });
+  received = program.Received(1);
+  sender.join();
+  EXPECT_EQ(run, addins::kRunHeld);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_NE(received[0].text.find(name), std::string::npos) << received[0].text;
+  EXPECT_EQ(folder.Waiting(addins::HandoverKind::kAi), std::vector<std::string>{name});
+}
+
+// A program that stopped answering (its socket takes the connection, nothing
+// reads it, as with a program stopped by a signal): the send tool says it
+// was found and did not answer, not that it could not be found or started.
+TEST_F(FindOrStartAnswers, TheSendToolSaysAProgramThatStoppedAnsweringWasFound) {
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  ASSERT_FALSE(path.empty());
+  const int stopped = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(bind(stopped, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(stopped, 8), 0);
+  std::ofstream(home_ / "line2.dxf") << "0\nEOF\n";
+  const fs::path errors = home_ / "errors.txt";
+  const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send";
+  const std::string command = "'" + tool.string() + "' --dxf '" + (home_ / "line2.dxf").string() +
+                              "' 2>'" + errors.string() + "'";
+  const int status = std::system(command.c_str());
+  close(stopped);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  std::ifstream in(errors);
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(said.find("running but does not answer"), std::string::npos) << said;
+  EXPECT_NE(said.find("line2.dxf was not handed over"), std::string::npos) << said;
+  EXPECT_EQ(said.find("could not be found"), std::string::npos) << said;
+  // Its copy of the drawing is not left behind.
+  EXPECT_TRUE(addins::ExchangeFolder::Open(false).Waiting(addins::HandoverKind::kDxf).empty());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The dialog scenarios on the headless backend, and the model's own rules.
 #include "dialog_scenarios.h"
 #include "platform/controls/user_input.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/dialogs/file_dialog.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/menus/menu.h"
 #include "platform/text/text_codec.h"
 #include "test_support/scratch_folder.h"
@@ -432,6 +435,33 @@ TEST(FolderBrowser, AnswersTheScriptedFolderOrNothing) {
   CoTaskMemFree(chosen);
   EXPECT_EQ(SHBrowseForFolder(&info), nullptr);  // no answer queued: cancelled
   EXPECT_THAT(ui.Log(), ElementsAre("folder 选择安装目录", "folder 选择安装目录"));
+}
+
+// A file dialog and a message box are modal as a dialog is, though neither
+// is a dialog window of the model: what waits until nothing runs modally (a
+// drawing handed over) waits for them too.
+TEST(ModalRuns, FileDialogsAndMessageBoxesRunModally) {
+  EXPECT_FALSE(platform::ModalRunning());
+  platform::ScriptedUi ui;
+  bool in_file_dialog = false;
+  ui.FileDialog([&in_file_dialog](platform::FileDialogDriver& d) {
+    in_file_dialog = platform::ModalRunning();
+    d.Cancel();
+  });
+  platform::FileDialogSession session;
+  EXPECT_FALSE(platform::RunFileDialog(session));
+  EXPECT_TRUE(in_file_dialog);
+  EXPECT_FALSE(platform::ModalRunning());
+  bool in_box = false;
+  platform::MessageBoxHandler previous =
+      platform::SetMessageBoxHandler([&in_box](const platform::MessageBoxRequest&) {
+        in_box = platform::ModalRunning();
+        return IDOK;
+      });
+  MessageBox(nullptr, "?", "", MB_OK);
+  platform::SetMessageBoxHandler(std::move(previous));
+  EXPECT_TRUE(in_box);
+  EXPECT_FALSE(platform::ModalRunning());
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -256,7 +258,8 @@ namespace {
 // request once the instance says so; a reply dropped unanswered, or still
 // queued when the instance stops listening, tells the sender the program
 // closed, and by then the socket is gone, so that a start tries again and
-// becomes the first. A sender that hung up after the "ok" cannot be told.
+// becomes the first. A refusal carries its reason. A sender waits for the
+// verdict a bounded time and then ends (held), and cannot be told after.
 TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
   test_support::ScratchFolder runtime("instance-answers");
   test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
@@ -265,37 +268,61 @@ TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
   test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
   using Delivery = platform::SingleInstance::Delivery;
   using Verdict = platform::SingleInstance::Verdict;
+  struct Case {
+    const char* what;
+    std::function<void(platform::SingleInstance::Request&)> answer;
+    Delivery delivery;
+    std::string reason = {};  // what the sender heard of a refusal
+    // The verdict's wait of the sender, and whether the answer comes only
+    // once the sender has ended.
+    int wait_ms = platform::SingleInstance::kVerdictWaitMs;
+    bool answer_after_sender = false;
+  };
   // A sender beside the test, which hands the first its answer meanwhile.
-  auto deliver = [](const std::function<void(platform::SingleInstance::Request&)>& answer,
-                    platform::SingleInstance& first) {
+  auto deliver = [](const Case& c, platform::SingleInstance& first) {
     Delivery delivery = Delivery::kNobody;
-    std::thread sender([&delivery] { delivery = platform::SingleInstance::Find("quelmark")->Deliver("open"); });
+    std::string reason = "untouched";
+    std::atomic<bool> done{false};
+    std::thread sender([&delivery, &reason, &c, &done] {
+      delivery = platform::SingleInstance::Find("quelmark")->Deliver("open", c.wait_ms, &reason);
+      done = true;
+    });
     std::vector<platform::SingleInstance::Request> taken;
     while (taken.empty()) {
       taken = first.TakePending();
       std::this_thread::yield();
     }
     EXPECT_EQ(taken[0].text, "open");
-    answer(taken[0]);
+    // A sender that would wait on is answered after a generous count of
+    // looks, so that it ends (and the case fails) rather than hangs.
+    for (int look = 0; c.answer_after_sender && !done && look < 20000; ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    c.answer(taken[0]);
     sender.join();
+    EXPECT_EQ(reason, c.delivery == Delivery::kRefused ? c.reason : "untouched") << c.what;
     return delivery;
   };
   auto first = platform::SingleInstance::Claim("quelmark");
   ASSERT_TRUE(first->IsFirst());
   first->Listen(nullptr, 0, true);
-  struct Case {
-    const char* what;
-    std::function<void(platform::SingleInstance::Request&)> answer;
-    Delivery delivery;
-  };
+  const std::string long_reason(platform::SingleInstance::kMaxReason + 100, 'r');
   const Case cases[] = {
       {"taken", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kTaken)); }, Delivery::kTaken},
       {"refused", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused)); }, Delivery::kRefused},
+      {"refused with its reason, escapes made harmless",
+       [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, "replaced by \x1b[2Jb.dxf\n")); },
+       Delivery::kRefused, "replaced by ?[2Jb.dxf?"},
+      {"refused with a reason too long", [&](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, long_reason)); },
+       Delivery::kRefused, long_reason.substr(0, platform::SingleInstance::kMaxReason)},
       {"closing", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kClosing)); }, Delivery::kClosing},
       {"dropped unanswered", [](auto& r) { platform::SingleInstance::Reply gone = std::move(r.reply); },
        Delivery::kClosing},
+      // Held past the sender's wait: the sender ends, and the verdict
+      // given later finds nobody to hear it.
+      {"held past the wait", [](auto& r) { EXPECT_FALSE(r.reply.Give(Verdict::kTaken)); }, Delivery::kHeld, {},
+       50, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(deliver(c.answer, *first), c.delivery) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(deliver(c, *first), c.delivery) << c.what;
   // Still queued when the instance stops listening: the socket is gone by
   // the time the sender hears it.
   int arrived = 0;

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/single_instance.h"
+
 namespace addins {
 
 struct FindOrStartOptions {
@@ -19,6 +21,9 @@ struct FindOrStartOptions {
   std::string fallback_folder;            // used only without a record
   int start_wait_ms = 5000;
   int poll_ms = 100;
+  // How long each request's verdict is waited for once the program has
+  // received it (a question or dialog of the program holds it meanwhile).
+  int verdict_wait_ms = platform::SingleInstance::kVerdictWaitMs;
   // How often a program that took a request and then closed without taking
   // it up is followed by the next one started for it.
   int closing_retries = 3;
@@ -35,8 +40,12 @@ enum class FindOrStartResult {
   kUnreadableRecord,  // the record exists but cannot be read
   kBadProgram,        // not an absolute path to a safe executable
   kNotStarted,        // the start itself failed
-  kNotAnswered,       // no answer within the wait, or a request not received
+  kNotAnswered,       // started, and no answer within the wait; or a request not received
+  kNoReply,           // running, but it did not answer a request (stopped or hung)
   kRefused,           // the program received a request and did not take it up
+  kHeld,              // the program received a request and holds it past the
+                      // verdict's wait: it is taken up once the program's open
+                      // question or dialog is answered
 };
 
 struct FindOrStartOutcome {
@@ -44,6 +53,7 @@ struct FindOrStartOutcome {
   int error = 0;    // errno of an unreadable record
   bool started = false;
   std::size_t handed_over = 0;  // the requests taken up, in order
+  std::string reason;           // why the program refused, when it said
 };
 
 // True for an absolute path to a regular file that may be executed and that
@@ -51,15 +61,23 @@ struct FindOrStartOutcome {
 bool IsSafeProgram(const std::string& path, std::string* why);
 
 // Each request is handed over in order once the program answers, each
-// waited on until the program tells whether it took it up. A program that
+// waited on until the program tells whether it took it up, or holds it past
+// the verdict's wait (the rest are not handed over then). A program that
 // closes before it did is followed by the next one, started for it.
 FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& requests,
                                           const FindOrStartOptions& options = {});
 
+// What the send tool says when `file` was not handed over and taken up
+// (`outcome` is no kHandedOver), one line without its end.
+std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string& file);
+
 // The launcher's procedure: with `post`, every AI drawing waiting in the
 // exchange folder is handed over (oldest first), else the window is only
-// brought to the front. 0, or -1 on failure; an unreadable record alone
-// shows "Error Code : %d".
+// brought to the front. 0; 1 when the program holds a request until its
+// open question or dialog is answered (the drawing stays in the exchange
+// folder until then); or -1 on failure. An unreadable record alone shows
+// "Error Code : %d".
+inline constexpr int kRunHeld = 1;
 int RunMainProgram(int post, const FindOrStartOptions& options = {});
 
 }  // namespace addins

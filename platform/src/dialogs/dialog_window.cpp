@@ -1,5 +1,6 @@
 // Dialog windows made from templates; modal runs through the window backend.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <mutex>
 
@@ -340,6 +341,26 @@ DialogUnits DialogUnitsOf(HWND dialog) {
 
 std::vector<HWND> ModalDialogs() {
   return ModalStack();
+}
+
+namespace {
+// File dialogs, folder browsers and message boxes running now.
+std::atomic<int>& OtherModalRuns() {
+  static std::atomic<int> runs{0};
+  return runs;
+}
+}  // namespace
+
+bool ModalRunning() {
+  return !ModalStack().empty() || OtherModalRuns().load() > 0;
+}
+
+ModalRun::ModalRun() {
+  ++OtherModalRuns();
+}
+
+ModalRun::~ModalRun() {
+  --OtherModalRuns();
 }
 
 bool DialogDriver::IsOpen() const {

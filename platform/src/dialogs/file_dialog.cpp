@@ -7,6 +7,7 @@
 
 #include "controls/control_procs.h"
 #include "dialog_state.h"
+#include "platform/dialogs/dialog_calls.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/system/ui_texts.h"
 
@@ -222,6 +223,8 @@ void FileDialogSession::Cancel() {
 }
 
 bool RunFileDialog(FileDialogSession& session) {
+  // Modal as a dialog is, though it is no dialog window of the model.
+  const ModalRun running;
   session.Start();
   if (!session.Ended()) CurrentWindowBackend().RunFileDialog(session);
   if (!session.Ended()) session.Cancel();
@@ -229,6 +232,7 @@ bool RunFileDialog(FileDialogSession& session) {
 }
 
 std::optional<std::string> BrowseForFolder(const FolderRequest& request) {
+  const ModalRun running;
   return CurrentWindowBackend().BrowseForFolder(request);
 }
 

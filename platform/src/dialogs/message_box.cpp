@@ -4,6 +4,8 @@
 #include <iterator>
 #include <utility>
 
+#include "platform/dialogs/dialog_calls.h"
+
 namespace platform {
 namespace {
 
@@ -116,6 +118,8 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     handler = platform::Slot().handler;
     if (!platform::Slot().title.empty()) request.caption = platform::Slot().title;
   }
-  // Called outside the lock so a handler may itself raise a box or swap handlers.
+  // Called outside the lock so a handler may itself raise a box or swap
+  // handlers. A box is modal as a dialog is while it shows.
+  const platform::ModalRun running;
   return handler ? handler(request) : platform::DefaultHandler(request);
 }

@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -85,15 +86,52 @@ bool WaitReadable(int fd, int timeout_ms) {
   return poll(&p, 1, timeout_ms) > 0;
 }
 
+// Whether `fd` has something to read (or its end) within `timeout_ms`,
+// counted from now however often a signal breaks the wait.
+bool WaitReadableFor(int fd, int timeout_ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    const int n = poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+// The reason that follows a verdict, up to the end the instance leaves, as
+// a line a sender may print: control characters (a terminal's escapes among
+// them) become '?'.
+std::string ReasonAfterVerdict(int fd) {
+  std::string reason;
+  char buffer[256];
+  while (reason.size() < SingleInstance::kMaxReason && WaitReadable(fd, kReplyTimeoutMs)) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    reason.append(buffer, static_cast<std::size_t>(n));
+  }
+  reason.resize(std::min(reason.size(), SingleInstance::kMaxReason));
+  for (char& c : reason)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return reason;
+}
+
 // The byte an instance that answers later sends once it has dealt with the
-// request; an instance that hangs up after its "ok" has taken it.
-SingleInstance::Delivery VerdictAfterOk(int fd) {
+// request, waited for `wait_ms` at most; an instance that hangs up after its
+// "ok" has taken it.
+SingleInstance::Delivery VerdictAfterOk(int fd, int wait_ms, std::string* reason) {
   using Delivery = SingleInstance::Delivery;
+  if (!WaitReadableFor(fd, wait_ms)) return Delivery::kHeld;
   char verdict = 0;
   ssize_t n = 0;
   while ((n = recv(fd, &verdict, 1, 0)) < 0 && errno == EINTR) {
   }
-  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kRefused)) return Delivery::kRefused;
+  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kRefused)) {
+    std::string said = ReasonAfterVerdict(fd);
+    if (reason != nullptr) *reason = std::move(said);
+    return Delivery::kRefused;
+  }
   if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kClosing)) return Delivery::kClosing;
   return Delivery::kTaken;
 }
@@ -148,10 +186,13 @@ SingleInstance::Reply::~Reply() {
   Give(Verdict::kClosing);
 }
 
-bool SingleInstance::Reply::Give(Verdict verdict) {
+bool SingleInstance::Reply::Give(Verdict verdict, const std::string& reason) {
   if (fd_ < 0) return false;
-  const char byte = static_cast<char>(verdict);
-  const bool heard = send(fd_, &byte, 1, MSG_NOSIGNAL) == 1;
+  // The verdict and its reason in one write: the sender reads the reason
+  // up to the end, which the close below gives it.
+  std::string said(1, static_cast<char>(verdict));
+  said.append(reason, 0, std::min(reason.size(), kMaxReason));
+  const bool heard = send(fd_, said.data(), said.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(said.size());
   close(fd_);
   fd_ = -1;
   return heard;
@@ -205,11 +246,12 @@ SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& 
       return outcome;
     }
     outcome.delivery = instance->Deliver(request);
-    // Taken, or refused by the person: the running one is there and has
-    // come to the front. No answer: it lives but is busy, and a second
-    // window of the program beside it is not what was asked for.
+    // Taken, refused by the person, or held by its dialog: the running one
+    // is there and has come to the front. No answer: it lives but is busy,
+    // and a second window of the program beside it is not what was asked
+    // for.
     if (outcome.delivery == Delivery::kTaken || outcome.delivery == Delivery::kNoAnswer ||
-        outcome.delivery == Delivery::kRefused)
+        outcome.delivery == Delivery::kRefused || outcome.delivery == Delivery::kHeld)
       break;
   }
   return outcome;
@@ -245,7 +287,8 @@ void SingleInstance::StopListening() {
   TakePending();
 }
 
-SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {
+SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int verdict_wait_ms,
+                                                 std::string* reason) {
   if (IsFirst() || path_.empty() || request.size() > kMaxRequest) return Delivery::kNobody;
   const int fd = Connect(path_);
   if (fd < 0) return Delivery::kNobody;
@@ -262,7 +305,7 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request) {
   } else if (sent) {
     char reply[2] = {};
     if (recv(fd, reply, 2, MSG_WAITALL) == 2 && reply[0] == 'o' && reply[1] == 'k')
-      delivery = VerdictAfterOk(fd);
+      delivery = VerdictAfterOk(fd, verdict_wait_ms, reason);
   }
   close(fd);
   return delivery;

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -21,11 +22,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 #include <utility>
 
 #include "addins/exchange_folder.h"
+#include "addins/find_or_start.h"
 #include "addins/handover_request.h"
 #include "addins/install_record.h"
 #include "cadcore/kernel/drawing.h"
@@ -47,7 +50,6 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
-#include "test_support/child_wait.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
@@ -200,9 +202,54 @@ class HandoverOnQt : public ::testing::Test {
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? child : -1;
   }
-  // Its exit code, the program in this process answering it meanwhile.
+  // Its exit code, the program in this process answering it meanwhile. A
+  // sender still waiting after a generous count of looks (far past its own
+  // wait) is ended, and the test fails saying so instead of hanging.
   static int Sent(pid_t child) {
-    return child < 0 ? -1 : test_support::WaitPumping(child, [] { Settle(); });
+    if (child < 0) return -1;
+    constexpr int kLooks = 20000;
+    int status = 0;
+    for (int look = 0; look < kLooks; ++look) {
+      const pid_t done = waitpid(child, &status, WNOHANG);
+      if (done != 0) return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      Settle();
+      usleep(2000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    ADD_FAILURE() << "the sender still waited for its answer after " << kLooks << " looks; ended";
+    return -2;
+  }
+  // What a sender started with `errors` wrote there.
+  static std::string Said(const fs::path& errors) {
+    std::ifstream in(errors);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  }
+  // A copy of the drawing `name` in the exchange folder, handed over as the
+  // launcher does beside the test's loop, which runs meanwhile; the sender
+  // waits `verdict_wait_ms` for the verdict. The copy's name goes to `copy`.
+  addins::FindOrStartOutcome HandOverBeside(const std::string& name, int verdict_wait_ms, std::string& copy) {
+    const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
+    std::string why;
+    copy = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / name).string(), &why);
+    EXPECT_FALSE(copy.empty()) << why;
+    addins::FindOrStartOptions options;
+    options.fallback_folder = dir_.string();  // never started: it runs here
+    options.verdict_wait_ms = verdict_wait_ms;
+    const std::string request = addins::FormatHandoverRequest({HandoverKind::kDxf, false, copy, name});
+    addins::FindOrStartOutcome outcome;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      outcome = addins::FindOrStartMainProgram({request}, options);
+      done = true;
+    });
+    for (int look = 0; look < 20000 && !done; ++look) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(done) << "the sender still waited for its answer";
+    sender.join();
+    return outcome;
   }
   // `quelmark-send` run to its end; its exit code.
   static int Send(const std::vector<std::string>& args) { return Sent(StartSend(args)); }
@@ -364,6 +411,100 @@ TEST_F(HandoverOnQt, AHandOverDuringADialogLoadsWhenTheDialogCloses) {
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
+// A dialog that stays open holds a drawing handed over longer than its
+// sender waits: the sender ends saying that the drawing waits in the program
+// until the dialog is answered, and leaves its copy there; the drawing opens
+// once the dialog closes.
+TEST_F(HandoverOnQt, ASenderEndsWhileADialogHoldsItsDrawingWhichOpensWhenTheDialogCloses) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  const fs::path errors = dir_ / "sender.txt";
+  int sent = -1;
+  {
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      sent = Sent(StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}, errors));
+      EXPECT_EQ(Entities(), 0) << "loaded under the dialog";
+      EXPECT_EQ(addins::ExchangeFolder::Open(false).Waiting(HandoverKind::kDxf).size(), 1u);
+      d.Click(IDOK);
+    });
+    app_->OnAppAbout();
+  }
+  EXPECT_EQ(sent, 3);
+  EXPECT_NE(Said(errors).find("plate.dxf waits in the program until the question or dialog open there is answered"),
+            std::string::npos)
+      << Said(errors);
+  ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
+  EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// File > Open's dialog over an unchanged drawing holds a drawing handed
+// over as any dialog does: nothing opens under it, the sender's wait ends
+// with the drawing held, and it opens once the dialog is cancelled.
+TEST_F(HandoverOnQt, AFileDialogHoldsAHandOverUntilItCloses) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  addins::FindOrStartOutcome outcome;
+  std::string copy;
+  ui.FileDialog([&](platform::FileDialogDriver& d) {
+    outcome = HandOverBeside("plate.dxf", 300, copy);
+    Settle();
+    EXPECT_EQ(Entities(), 0) << "opened under the file dialog";
+    EXPECT_TRUE(fs::exists(Exchange() / copy));
+    d.Cancel();
+  });
+  app_->MainFrame()->GetFrame()->ChooseMenuCommand(57601);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(outcome.result, addins::FindOrStartResult::kHeld);
+  ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
+  EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
+  EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+  EXPECT_TRUE(boxes.Texts().empty());
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// The exit question holds a drawing past its sender's wait, and the person
+// then lets the program close: nobody is left to hand the drawing to the
+// next program, so the person is told before the window goes.
+TEST_F(HandoverOnQt, ADrawingHeldUntilTheProgramClosesIsToldToThePerson) {
+  Start();
+  CMainFrame& frame = *app_->MainFrame();
+  frame.m_hostDrawing = kDisc;
+  SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
+  app_->Document()->SetModifiedFlag(TRUE);
+  platform::ScriptedMessageBoxes boxes;
+  // Whether the window still stood as each box showed.
+  std::vector<bool> window_stood;
+  const HWND window = frame.GetSafeHwnd();
+  platform::MessageBoxHandler scripted = platform::SetMessageBoxHandler({});
+  platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& request) {
+    window_stood.push_back(IsWindowVisible(window) != FALSE);
+    return scripted(request);
+  });
+  platform::ScriptedUi ui;
+  addins::FindOrStartOutcome outcome;
+  std::string copy;
+  ui.Dialog([&](platform::DialogDriver& d) {
+    outcome = HandOverBeside("plate.dxf", 300, copy);
+    EXPECT_TRUE(boxes.Texts().empty());
+    d.Click(IDNO);
+  });
+  frame.GetFrame()->ChooseMenuCommand(57665);
+  ASSERT_TRUE(SettleUntil([&] { return !IsWindow(window); }));
+  platform::SetMessageBoxHandler(scripted);
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(outcome.result, addins::FindOrStartResult::kHeld);
+  ASSERT_EQ(boxes.Texts().size(), 1u);
+  EXPECT_NE(boxes.Texts()[0].find("plate.dxf"), std::string::npos) << boxes.Texts()[0];
+  EXPECT_EQ(window_stood, std::vector<bool>{true});
+  EXPECT_TRUE(fs::is_empty(Exchange()));
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
 // A changed drawing and File > Exit: the question shows, and a drawing is
 // handed over meanwhile. Cancel keeps the program, and the drawing comes
 // after its own question; Don't Save closes the program, whose sender then
@@ -422,7 +563,7 @@ TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNex
 
 // Two drawings handed over one right after the other while the first one's
 // question shows: only the last stays; the first one's sender hears that it
-// was not taken up, and the program says why.
+// was not taken up, and why.
 TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   platform::SteppedClock clock;  // the drawings settle only when the test says so
   settle_ms_ = CQuelmarkApp::kRequestSettleMs;
@@ -445,10 +586,10 @@ TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   EXPECT_EQ(ui.Unused(), 0);
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
-  std::ifstream in(errors);
-  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  // The sender says why itself.
+  const std::string said = Said(errors);
   EXPECT_NE(said.find("did not open"), std::string::npos) << said;
-  EXPECT_NE(said.find("plate.dxf"), std::string::npos) << said;
+  EXPECT_NE(said.find("plate.dxf: replaced at once by disc.dxf"), std::string::npos) << said;
   std::lock_guard lock(log_mutex_);
   ASSERT_EQ(log_.size(), 2u);
   EXPECT_EQ(log_[1], "not kept: plate.dxf was replaced at once by disc.dxf");

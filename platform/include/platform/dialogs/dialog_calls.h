@@ -50,5 +50,19 @@ int DialogTemplateId(HWND dialog);
 DialogUnits DialogUnitsOf(HWND dialog);
 // The modal dialogs running now, the innermost last.
 std::vector<HWND> ModalDialogs();
+// Whether anything runs modally now: a dialog above, or a file dialog, the
+// folder browser or a message box, which are no dialog windows of the model.
+// What must not happen under a modal window (a drawing handed over) waits
+// until this is false.
+bool ModalRunning();
+// Marks a modal run that is no dialog window of the model for as long as it
+// lives (on any thread).
+class ModalRun {
+ public:
+  ModalRun();
+  ~ModalRun();
+  ModalRun(const ModalRun&) = delete;
+  ModalRun& operator=(const ModalRun&) = delete;
+};
 
 }  // namespace platform

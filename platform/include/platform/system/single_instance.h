@@ -5,6 +5,7 @@
 // session, a remote desktop) gets a window of its own; a later start on the
 // same display hands its request (for example the file to open) to the
 // first one and exits. Requests from processes of other users are refused.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,7 +28,16 @@ class SingleInstance {
     kNoAnswer,  // it kept the connection but did not answer within the wait
     kRefused,   // it received the request and then would not take it up
     kClosing,   // it received the request but ended before taking it up
+    kHeld,      // it received the request and kept it past the verdict's wait
+                // without a word: a question or dialog of the program holds it
   };
+  // How long a sender waits for the verdict of an instance that answers
+  // later, once the request arrived: a dialog of the program may hold the
+  // request for as long as the person leaves it open, and the sender (or
+  // the host program whose macro sent it) must not wait as long.
+  static constexpr int kVerdictWaitMs = 10000;
+  // The longest reason that goes with a verdict.
+  static constexpr std::size_t kMaxReason = 1024;
 
   // What an instance that answers later (Listen with `answer_later`) tells
   // a sender once it has dealt with the request, one byte after the "ok"
@@ -47,9 +57,11 @@ class SingleInstance {
     Reply(const Reply&) = delete;
     Reply& operator=(const Reply&) = delete;
     ~Reply();
-    // Tells the sender, once; true when the sender was still there to hear
-    // it (a sender of an older build hangs up after the "ok").
-    bool Give(Verdict verdict);
+    // Tells the sender, once, with the reason of a refusal (at most
+    // kMaxReason bytes of it); true when the sender was still there to hear
+    // it (a sender of an older build hangs up after the "ok", a sender whose
+    // wait ran out has gone).
+    bool Give(Verdict verdict, const std::string& reason = {});
     bool Pending() const { return fd_ >= 0; }
 
    private:
@@ -91,9 +103,11 @@ class SingleInstance {
   bool IsFirst() const { return listening_ >= 0; }
   // A later start: gives `request` (at most 64 KiB) to the first instance;
   // what came of it. The "ok" that the request arrived is waited for a few
-  // seconds at most; an instance that answers later is then waited for as
-  // long as it keeps the request (a dialog of the program may hold it).
-  Delivery Deliver(const std::string& request);
+  // seconds at most; an instance that answers later is then waited for
+  // `verdict_wait_ms` at most (kHeld past it). A refusal's reason, when the
+  // instance gave one, goes to `reason`, its control characters made '?'.
+  Delivery Deliver(const std::string& request, int verdict_wait_ms = kVerdictWaitMs,
+                   std::string* reason = nullptr);
   // Deliver, true when the request was taken.
   bool HandOver(const std::string& request) { return Deliver(request) == Delivery::kTaken; }
   // A later start or sender: whether an instance listens on the socket now.

@@ -123,20 +123,20 @@ void CMainFrame::OnEmbedCorelDraw() {
   MessageBox(GetSafeHwnd(), "Cannot Find CorelDraw!", nullptr, MB_OK);
 }
 
-bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, std::string& shown) {
-  std::string why;
-  const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
-  if (!request) {
-    addins::LogHandover("request refused: " + why);
+bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, std::string& shown,
+                                   std::string& why) {
+  // Said on stderr and to the sender.
+  const auto refuse = [&why](const std::string& reason) {
+    addins::LogHandover(reason);
+    why = reason;
     return false;
-  }
+  };
+  const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
+  if (!request) return refuse("request refused: " + why);
   if (request->kind == addins::HandoverKind::kShow) return true;
   const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(false);
   const int fd = folder.OpenForReading(request->file, request->kind, &why);
-  if (fd < 0) {
-    addins::LogHandover("nothing loaded: " + (folder.Valid() ? why : folder.Why()));
-    return false;
-  }
+  if (fd < 0) return refuse("nothing loaded: " + (folder.Valid() ? why : folder.Why()));
   // Read once; the file stays until its sender is answered.
   file = request->file;
   // Shown by the sender's name for it, when it gave one.
@@ -144,14 +144,13 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, s
   std::string bytes;
   const bool read_whole = ReadWhole(fd, bytes);
   close(fd);
-  if (!read_whole) {
-    addins::LogHandover("nothing loaded: " + request->file + " could not be read whole");
-    return false;
-  }
+  if (!read_whole) return refuse("nothing loaded: " + request->file + " could not be read whole");
   m_frame->m_hostDrawing = std::move(bytes);
   m_frame->m_hostDrawingName = shown;
   m_frame->m_hostDrawingLoaded = false;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
+  // Not loaded: the person kept the drawing the program had open.
+  if (!m_frame->m_hostDrawingLoaded) why = "the drawing open in the program was kept";
   return m_frame->m_hostDrawingLoaded;
 }

@@ -1,8 +1,10 @@
 // What the senders of the requests the running program took up hear back:
 // a later start of the program (its command line) or another program's
 // drawing hand-over. Each waits until it is told that its request was kept,
-// refused, or left behind by a window that went; the drawing's exchange
-// file stays until then.
+// refused (and why), or left behind by a window that went, or until its own
+// wait runs out; the drawing's exchange file stays until then. A drawing
+// held for a dialog whose sender has gone is told to the person if the
+// program closes before opening it.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,13 +12,20 @@
 
 #include "addins/exchange_folder.h"
 #include "addins/handover_request.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
+#include "shell/language/text_format.h"
 
 namespace {
 
 using Verdict = platform::SingleInstance::Verdict;
+
+// Drawings held for a dialog whose senders had gone, told as the program
+// closes ("%1": their names).
+constexpr int kUnopenedAtCloseText = 35545;
 
 void RemoveExchangeFile(const std::string& name) {
   if (name.empty()) return;
@@ -39,9 +48,10 @@ std::pair<std::string, std::string> HandedOverFile(const std::string& text) {
 void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
   std::string file;
   std::string shown;
-  if (!ReceiveHandover(request.text, file, shown)) {
+  std::string why;
+  if (!ReceiveHandover(request.text, file, shown, why)) {
     RemoveExchangeFile(file);
-    request.reply.Give(Verdict::kRefused);
+    request.reply.Give(Verdict::kRefused, why);
     return;
   }
   if (!file.empty()) {
@@ -49,9 +59,10 @@ void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
     // long enough to be the person's; the ones it replaced are refused.
     std::erase_if(m_takenRequests, [&shown](TakenRequest& earlier) {
       if (earlier.exchange_file.empty()) return false;
-      addins::LogHandover("not kept: " + earlier.shown + " was replaced at once by " + shown);
+      const std::string reason = "replaced at once by " + shown;
+      addins::LogHandover("not kept: " + earlier.shown + " was " + reason);
       RemoveExchangeFile(earlier.exchange_file);
-      earlier.reply.Give(Verdict::kRefused);
+      earlier.reply.Give(Verdict::kRefused, reason);
       return true;
     });
   }
@@ -88,22 +99,38 @@ void CQuelmarkApp::AnswerSettled() {
   SetTimer(window, kSettleTimer, platform::TicksReached(now, m_takenRequests.front().due) ? 100 : next, nullptr);
 }
 
-void CQuelmarkApp::LetRequestsGo() {
+void CQuelmarkApp::LetRequestsGo(bool tell) {
+  if (m_instance == nullptr) return;
+  // What came and the window has not seen yet goes as what it held does.
+  for (platform::SingleInstance::Request& request : m_instance->TakePending())
+    m_deferredRequests.push_back(std::move(request));
+  m_instance->StopListening();
   if (m_frame != nullptr) KillTimer(m_frame->GetSafeHwnd(), kSettleTimer);
   std::vector<TakenRequest> waiting = std::exchange(m_takenRequests, {});
+  const std::size_t opened = waiting.size();  // the ones before were shown
   for (platform::SingleInstance::Request& request : std::exchange(m_deferredRequests, {})) {
     auto [file, shown] = HandedOverFile(request.text);
+    if (shown.empty()) shown = StartDrawing(request.text);
     waiting.push_back({std::move(request.reply), std::move(file), std::move(shown), 0});
   }
-  for (TakenRequest& taken : waiting) {
+  std::string unopened;
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    TakenRequest& taken = waiting[i];
     const bool heard = taken.reply.Give(Verdict::kClosing);
-    if (taken.exchange_file.empty()) continue;
+    if (taken.shown.empty()) continue;  // no drawing
+    const bool handed_over = !taken.exchange_file.empty();
     if (heard) {
-      addins::LogHandover("handed back to its sender, the program closes: " + taken.shown);
+      if (handed_over) addins::LogHandover("handed back to its sender, the program closes: " + taken.shown);
       continue;
     }
     // Nobody is left to hand it to the next program.
-    addins::LogHandover("not opened, the program closed: " + taken.shown);
-    RemoveExchangeFile(taken.exchange_file);
+    if (handed_over) {
+      addins::LogHandover("not opened, the program closed: " + taken.shown);
+      RemoveExchangeFile(taken.exchange_file);
+    }
+    if (i >= opened) unopened += (unopened.empty() ? "" : ", ") + taken.shown;
   }
+  if (!tell || unopened.empty() || m_frame == nullptr) return;
+  const std::string text = FormatText(GetLangString(kUnopenedAtCloseText), {unopened});
+  MessageBox(m_frame->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
 }

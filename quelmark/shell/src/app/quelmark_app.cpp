@@ -165,8 +165,12 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
     // Handed over, the running program comes to the front (where the
     // person may also have kept its drawing instead of ours). Else the
     // person would see nothing at all: said so.
+    // Held there by its open question or dialog, the request is taken up
+    // when that is answered, or told as the program closes.
     using Delivery = platform::SingleInstance::Delivery;
-    if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kRefused) TellNotAnswered();
+    if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kRefused &&
+        start.delivery != Delivery::kHeld)
+      TellNotAnswered();
     return FALSE;
   }
   m_instance = std::move(start.instance);
@@ -200,6 +204,8 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
     return OnFrameMessage(message, wparam);
   };
+  // Told once the close is decided, while the window still stands.
+  m_frame->m_beforeWindowGoes = [this] { LetRequestsGo(true); };
   if (m_instance != nullptr) m_instance->Listen(window, kInstanceRequestMessage, true);
   if (m_linkSearch != nullptr) {
     std::lock_guard lock(m_linkSearch->mutex);
@@ -217,10 +223,7 @@ bool CQuelmarkApp::OnFrameMessage(UINT message, WPARAM wparam) {
   // The window goes: a start from now on shows a window of its own
   // instead of handing its drawing to a program that ends, and what was
   // handed over and not yet taken up goes back to its sender.
-  if (message == WM_DESTROY && m_instance != nullptr) {
-    m_instance->StopListening();
-    LetRequestsGo();
-  }
+  if (message == WM_DESTROY) LetRequestsGo(false);
   if (message == WM_TIMER && wparam == kSettleTimer) {
     AnswerSettled();
     return true;
@@ -321,11 +324,12 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
   HWND window = m_frame->GetSafeHwnd();
   if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
   SetForegroundWindow(window);
-  const std::vector<HWND> modal = platform::ModalDialogs();
-  if (!modal.empty()) {
-    // The dialog the person works in comes first; a drawing handed over
-    // meanwhile is not opened under it, but once the dialog is closed.
-    SetForegroundWindow(modal.back());
+  if (platform::ModalRunning()) {
+    // The dialog the person works in comes first (a file dialog or a box,
+    // which are no dialog windows, comes up with the window); a drawing
+    // handed over meanwhile is not opened under it, but once it is closed.
+    const std::vector<HWND> modal = platform::ModalDialogs();
+    if (!modal.empty()) SetForegroundWindow(modal.back());
     DeferRequests(std::move(requests));
     return true;
   }
@@ -352,7 +356,7 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
   // Handled through the request message again, not inside the idle call:
   // loading may ask whether to save the drawing, and that runs a dialog.
   m_deferHook = platform::AddIdleHook([this] {
-    if (!platform::ModalDialogs().empty()) return;
+    if (platform::ModalRunning()) return;
     platform::RemoveIdleHook(m_deferHook);
     m_deferHook = 0;
     PostMessage(m_frame->GetSafeHwnd(), kInstanceRequestMessage, 0, 0);
@@ -369,6 +373,10 @@ void CQuelmarkApp::OnDropFiles(HDROP drop) {
   DragFinish(drop);
   if (m_frame != nullptr) SetForegroundWindow(m_frame->GetSafeHwnd());
   if (!path.empty()) OpenDocumentFile(path);
+}
+
+std::string CQuelmarkApp::StartDrawing(const std::string& request) {
+  return DrawingArgument(SplitLines(request));
 }
 
 bool CQuelmarkApp::OpenDocumentFile(const std::string& path) {

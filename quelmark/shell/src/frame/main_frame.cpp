@@ -206,6 +206,7 @@ void CMainFrame::OnClose() {
     m_closing = false;  // the person kept the window
     return;
   }
+  if (m_beforeWindowGoes) m_beforeWindowGoes();
   HWND window = m_frame->Window();
   RemoveProp(window, kInstanceProperty);
   const std::filesystem::path profile = UserProfilePath();

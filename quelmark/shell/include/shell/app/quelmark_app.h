@@ -124,23 +124,31 @@ class CQuelmarkApp {
   // WM_TIMER of the settle: the senders of requests kept long enough, and
   // not while the window decides whether it closes, hear that they were.
   void AnswerSettled();
-  // The window goes: every sender still waiting hears that the program
-  // closes (and tries the next one); a drawing whose sender is no longer
-  // there to hear it is said on stderr and its file removed.
-  void LetRequestsGo();
+  // The window goes: no request is taken any more, and every sender still
+  // waiting hears that the program closes (and tries the next one). A
+  // drawing whose sender is no longer there to hear it (its wait ran out
+  // while a dialog held the drawing) is said on stderr and its file
+  // removed; with `tell`, one that was never opened is told to the person
+  // in a box first.
+  void LetRequestsGo(bool tell);
+  // The drawing a later start's request names (its command line's), or
+  // empty.
+  static std::string StartDrawing(const std::string& request);
   // A start that neither got its own window nor handed its request over:
   // the running program did not answer. Said on stderr and in a box.
   void TellNotAnswered();
-  // The requests that came while a dialog was open, kept until the last
-  // dialog is gone and then handled as if they had just come.
+  // The requests that came while a dialog, a file dialog or a message box
+  // was open, kept until the last is gone and then handled as if they had
+  // just come.
   void DeferRequests(std::vector<platform::SingleInstance::Request> requests);
   // A sender's hand-over request: the named exchange file checked and read,
   // then loaded through the frame's WM_USER+100/101; a refusal is logged
   // and loads nothing. True when the drawing replaced the one shown (a
   // window request: when it was valid). `file` names the exchange file
-  // opened, which the caller removes before the sender is answered, and
-  // `shown` the name the drawing is shown by.
-  bool ReceiveHandover(const std::string& request, std::string& file, std::string& shown);
+  // opened, which the caller removes before the sender is answered,
+  // `shown` the name the drawing is shown by, and `why` the reason of a
+  // refusal, which its sender hears.
+  bool ReceiveHandover(const std::string& request, std::string& file, std::string& shown, std::string& why);
   void MapCommands();
   void StartLinkSearch();
   // The answer on the user-interface thread: the link attached, an open

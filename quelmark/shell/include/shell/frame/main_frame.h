@@ -64,9 +64,14 @@ class CMainFrame {
   // Command 32858: shows or hides the processing-order pane.
   void OnManualOrder();
   // WM_CLOSE: a modified drawing is saved or let go first (Cancel, or a
-  // save that did not happen, keeps the window); then the instance mark
-  // goes, the bar layout is saved and the window closes.
+  // save that did not happen, keeps the window); then m_beforeWindowGoes is
+  // called, the instance mark goes, the bar layout is saved and the window
+  // closes.
   void OnClose();
+  // Once the close is decided, while the window still stands: the
+  // application lets go of the requests it holds and tells the person what
+  // that leaves unopened.
+  std::function<void()> m_beforeWindowGoes;
   // While WM_CLOSE decides whether the window goes (its question may be
   // showing): what a later start or a sender handed over just before is
   // not yet known to be taken up.
