@@ -233,6 +233,23 @@ TEST_F(JobFileLeadPlaceTest, FilesOfEarlierBuildsOpenAsBefore) {
   }
 }
 
+// A drawing with leads an earlier build saved, kept as it saved it: it opens
+// whole, and saved now and opened again it keeps every lead.
+TEST_F(JobFileLeadPlaceTest, ADrawingAnEarlierBuildSavedKeepsItsLeads) {
+  const std::filesystem::path earlier =
+      std::filesystem::path(QUELMARK_TEST_DATA) / "jobfile" / "earlier_build_leads.qmk";
+  const std::vector<std::uint8_t> bytes = Bytes(earlier);
+  ASSERT_NE(LastOf(bytes, "LEAD", 4), std::string::npos);
+  ASSERT_EQ(LastOf(bytes, "LPOS", 4), std::string::npos);
+  Fresh();
+  ASSERT_EQ(Open(earlier), 1);
+  EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+  const std::map<int, std::string> leads = Leads();
+  EXPECT_FALSE(leads.empty());
+  const std::size_t entities = Entities().size();
+  ExpectOpensWhole(SavedBytes(Saved::kNow), leads, entities);
+}
+
 // A damaged record of the leads' place: the leads are searched for as in
 // the files of earlier builds, and found.
 TEST_F(JobFileLeadPlaceTest, ADamagedPlaceRecordFallsBackToTheSearch) {
