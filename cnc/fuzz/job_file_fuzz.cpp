@@ -6,9 +6,13 @@
 // them, so that a save writes them. What a read left out it tells of; a read
 // that found the leads damaged keeps no lead at all, and a lead read holds
 // only points some table can hold; every point, place and size read is a
-// number, and the array values are ones a job can use. The program folder
-// (and so "Config.ini", which a real open writes the job settings to) is a
-// folder of this process's own, in memory where the system offers it.
+// number, and the array values are ones a job can use. What a read kept, a
+// save writes and an opening gives back whole: the saved file opens without
+// a word of damage, and saved, opened and saved once more (each opening
+// reverses the order of the entities) gives the first save's bytes again,
+// order flag and all. The program folder (and so "Config.ini", which a real
+// open writes the job settings to) is a folder of this process's own, in
+// memory where the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -19,8 +23,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cadcore/curves/geom.h"
@@ -31,6 +37,7 @@
 #include "cadcore/operation/operation.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
+#include "jobfile/job_layouts.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/table_reach.h"
 #include "platform/files/files.h"
@@ -132,6 +139,55 @@ void CheckArrays(const CFileModule& module) {
     Check(jobfile::WithinReach(v));
 }
 
+std::vector<char> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Opens `from` into a new drawing and saves that to `to`; the order flag
+// the file held.
+bool ReopenAndSave(const std::filesystem::path& from, const std::filesystem::path& to) {
+  Dw_Operation op;
+  op.init(nullptr, "job file fuzz, reopened");
+  CFileModule module;
+  module.m_pOperation = &op;
+  LoadPresetLayerTables(module);
+  bool order = false, abort = false;
+  Check(module.ReadQmk(from, order, abort, /*keepColours=*/false) == 1);
+  Check(module.m_report.ok());
+  Check(module.SaveQmk(to, order) == 1);
+  module.m_pOperation = nullptr;
+  g_temp_list.clear();
+  return order;
+}
+
+// The layer records as a layout that limits what older settings dialogs
+// let through reads them: the oldest layout keeps its records as they are,
+// the save writes the newest, and that one's reading limits them.
+void LimitAsNewerLayoutsRead(CFileModule& module) {
+  for (LayerInfo& r : module.m_vLayInfo) {
+    if (r.mode == kLayerModeBitmap) continue;
+    for (double* delay : {&r.CloseDelay, &r.dLsOutDelay})
+      if (*delay < 0.01) *delay = 0.0;
+    for (double* length : {&r.dPoLen1, &r.dPoLen2})
+      if (*length > 5.0) *length = 0.0;
+    for (double* power : {&r.dStLaser1, &r.dStLaser2})
+      if (*power > 100.0) *power = 0.0;
+  }
+}
+
+// What the read into `module` kept: saved, opened whole and saved again
+// twice, the last save holds the first one's bytes.
+void CheckRoundTrip(CFileModule& module, bool order) {
+  const std::filesystem::path folder(WorkFolder());
+  const std::filesystem::path first = folder / "first.qmk", second = folder / "second.qmk",
+                              third = folder / "third.qmk";
+  Check(module.SaveQmk(first, order) == 1);
+  const bool kept_order = ReopenAndSave(first, second);
+  Check(ReopenAndSave(second, third) == kept_order);
+  Check(FileBytes(first) == FileBytes(third));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -182,6 +238,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       for (const Gk_Pt_Set* lead : {&curve->start_edge(), &curve->end_edge()})
         for (int i = 0; i < lead->count(); ++i) Check(jobfile::LeadPointOnSomeTable((*lead)[i]));
     }
+    const jobfile::JobLayout* layout = jobfile::LayoutOfHeader(
+        std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 20)));
+    if (layout != nullptr && !layout->corrections) LimitAsNewerLayoutsRead(module);
+    CheckRoundTrip(module, order);
   }
   module.m_pOperation = nullptr;
   g_temp_list.clear();

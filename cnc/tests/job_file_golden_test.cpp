@@ -69,7 +69,7 @@ void DistinctArrayValues(CFileModule& m, old_job::Job& job) {
   job.layout = a;
 }
 
-TEST_F(JobFileGoldenTest, AnEmptyDrawingSavesHeaderSettingsAndStateIn230Bytes) {
+TEST_F(JobFileGoldenTest, AnEmptyDrawingSavesHeaderSettingsAndStateIn246Bytes) {
   old_job::Job job;
   job.settings = StoredSettings(ConfigIni());
   job.order = true;
@@ -77,7 +77,7 @@ TEST_F(JobFileGoldenTest, AnEmptyDrawingSavesHeaderSettingsAndStateIn230Bytes) {
   ASSERT_EQ(Save(File("empty.qmk")), 1);
   EXPECT_TRUE(module.m_report.ok());
   const std::vector<std::uint8_t> bytes = Bytes(File("empty.qmk"));
-  ASSERT_EQ(bytes.size(), 230u);
+  ASSERT_EQ(bytes.size(), 246u);
   EXPECT_EQ(bytes, old_job::Write(job, 9));
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 12),
             std::string("Brevolta9.0\0", 12));
@@ -93,6 +93,10 @@ TEST_F(JobFileGoldenTest, AnEmptyDrawingSavesHeaderSettingsAndStateIn230Bytes) {
   EXPECT_EQ(I32At(bytes, 199), kStartBottomLeft);
   EXPECT_EQ(bytes[219 + 1], 1);          // mirror X, H
   EXPECT_EQ(I32At(bytes, 223), 0);       // no block groups
+  // The record of where the leads begin: no bytes of leads before it.
+  EXPECT_EQ(std::string(bytes.begin() + 227, bytes.begin() + 231), "LPOS");
+  EXPECT_EQ(I32At(bytes, 231), 0);
+  EXPECT_EQ(I32At(bytes, 235), 0);
   EXPECT_EQ(std::string(bytes.end() - 3, bytes.end()), "qj0");
 }
 
@@ -144,7 +148,7 @@ TEST_F(JobFileGoldenTest, ACurveAndItsLayerRecordSitAtTheirOffsets) {
   job.sections.push_back(s);
   EXPECT_EQ(bytes, old_job::Write(job, 9));
 
-  ASSERT_EQ(bytes.size(), 607u);
+  ASSERT_EQ(bytes.size(), 623u);
   EXPECT_EQ(I32At(bytes, 80), 1);
   const std::size_t rec = 84;
   EXPECT_EQ(I32At(bytes, rec + 0), 3);

@@ -61,16 +61,18 @@ TEST_F(JobFileLeadsTest, LeadsComeBackAndTheRestOfTheFileIsAsWithoutThem) {
   ASSERT_EQ(Save(File("plain.qmk")), 1);
 
   // Everything a reader reads, up to the end of the block list, is the same;
-  // the leads sit between it and the end mark.
+  // the leads sit between it and the record of where they begin.
   const auto with = Bytes(File("leads.qmk"));
   const auto without = Bytes(File("plain.qmk"));
   ASSERT_GT(with.size(), without.size());
-  const std::size_t body = without.size() - 3;
+  const std::size_t body = without.size() - 3 - 16;
   EXPECT_TRUE(std::equal(without.begin(), without.begin() + static_cast<std::ptrdiff_t>(body),
                          with.begin()));
   EXPECT_EQ(std::string(with.begin() + static_cast<std::ptrdiff_t>(body),
                         with.begin() + static_cast<std::ptrdiff_t>(body) + 4),
             "LEAD");
+  EXPECT_EQ(std::string(with.end() - 19, with.end() - 15), "LPOS");
+  EXPECT_EQ(std::string(without.end() - 19, without.end() - 15), "LPOS");
   EXPECT_EQ(std::string(with.end() - 3, with.end()), "qj0");
 
   NewDrawing();
@@ -189,9 +191,9 @@ TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
   const std::string plain = DrawingText();
   const auto good = Bytes(File("good.qmk"));
   // The last entry (the square with the overcut) ends the section, before
-  // the three bytes of the end mark: its lead-in and lead-out of two points
-  // and its path of eight, each after its count.
-  const std::size_t end = good.size() - 3;
+  // the record of its place and the end mark: its lead-in and lead-out of
+  // two points and its path of eight, each after its count.
+  const std::size_t end = good.size() - 16 - 3;
   const std::size_t path = end - 8 * 24;
   const std::size_t lead_out = path - 4 - 2 * 24;
   const std::size_t lead_in = lead_out - 4 - 2 * 24;

@@ -277,6 +277,18 @@ std::vector<std::uint8_t> Write(const Job& job, int layout) {
     o.I32(static_cast<std::int32_t>(job.blocks.size()));
     for (const Block& b : job.blocks) WriteBlock(o, b, t.keeps_order);
   }
+  if (layout == 9 && job.lead_place) {
+    // "LPOS", the bytes of the leads (none), and the CRC-32 of both.
+    std::vector<std::uint8_t> record = {'L', 'P', 'O', 'S', 0, 0, 0, 0, 0, 0, 0, 0};
+    std::uint32_t crc = ~0u;
+    for (std::uint8_t b : record) {
+      crc ^= b;
+      for (int k = 0; k < 8; ++k) crc = (crc & 1u) != 0 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i) record.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    o.Raw(record.data(), record.size());
+  }
   o.Raw("qj0", 3);
   return o.bytes;
 }

@@ -83,6 +83,9 @@ struct Job {
   ArrayLayout layout;
   std::vector<Block> blocks;
   bool block_list = true;  // the block count after the sections
+  // Layout 9: the record of where the leads begin, before the end mark
+  // (files saved by earlier builds have none). The file holds no leads.
+  bool lead_place = true;
 };
 
 // The whole file in `layout`.

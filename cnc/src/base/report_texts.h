@@ -56,6 +56,8 @@ inline constexpr int kJobBlockMemberKind = 35491;
 inline constexpr int kJobNegativeMemberCount = 35492;
 inline constexpr int kJobBlocksBeforeLeads = 35493;
 inline constexpr int kJobBlocksIntoLeads = 35494;
+// A layer section whose records run on into the leads after it.
+inline constexpr int kJobSectionIntoLeads = 35498;
 // Two records of layer %1 of which the earlier, of work mode %2, holds
 // entities the later, of work mode %3, does not take.
 inline constexpr int kJobLayerRecordsDisagree = 35497;

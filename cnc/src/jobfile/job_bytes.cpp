@@ -23,11 +23,13 @@ void JobOutput::Bytes(const void* data, std::size_t size) {
     return;
   }
   Flush();
+  sent_ += size;
   if (!failed_ && !sink_.Put(static_cast<const std::uint8_t*>(data), size)) failed_ = true;
 }
 
 void JobOutput::Flush() {
   if (!failed_ && !buffer_.empty() && !sink_.Put(buffer_.data(), buffer_.size())) failed_ = true;
+  sent_ += buffer_.size();
   buffer_.clear();
 }
 

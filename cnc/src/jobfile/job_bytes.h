@@ -59,6 +59,8 @@ class JobOutput {
   }
   // Sends what is buffered; false when any write failed.
   bool Finish();
+  // Bytes written so far: where the next field lands in the file.
+  std::uint64_t offset() const { return sent_ + buffer_.size(); }
 
  private:
   static constexpr std::size_t kBufferBytes = std::size_t{1} << 20;
@@ -73,6 +75,7 @@ class JobOutput {
 
   ByteSink& sink_;
   std::vector<std::uint8_t> buffer_;
+  std::uint64_t sent_ = 0;  // bytes handed to the sink, or meant for it
   bool failed_ = false;
 };
 

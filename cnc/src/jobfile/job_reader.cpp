@@ -62,6 +62,12 @@ bool JobReader::Fits(std::int64_t count, std::int64_t each, int text, const char
 }
 
 bool JobReader::Read() {
+  // Where the leads lie is known before anything is read: whatever comes
+  // before them is read within the bytes up to them, so that a count too
+  // high in a layer section or the block list never reads them as entities.
+  const std::optional<LeadPlace> leads =
+      layout_.lead_section ? LocateLeadSection(in_, in_.offset()) : std::nullopt;
+  if (leads.has_value()) in_.Limit(leads->begin);
   if (layout_.job_block) {
     state_.job = ReadJobSettings(in_);
     state_.has_job = true;
@@ -77,9 +83,15 @@ bool JobReader::Read() {
       if (Stop() || !ReadSection(s)) break;
     }
   }
-  if (!ok()) return false;
+  if (!ok()) {
+    if (leads.has_value() && leads->begin < leads->end && error_.text == report_text::kJobRecordCut)
+      error_ = {report_text::kJobSectionIntoLeads,
+                {},
+                "a layer section runs on into the leads that follow it"};
+    return false;
+  }
   if (stopped_) return true;
-  ReadBlockList(layout_.lead_section ? FindLeadSection(in_, in_.offset()) : std::nullopt);
+  ReadBlockList(leads.has_value() ? std::optional(leads->begin) : std::nullopt);
   if (!ok()) return false;
   if (objects_left_out_ > 0) {
     const std::string n = std::to_string(objects_left_out_);
@@ -90,7 +102,7 @@ bool JobReader::Read() {
           "damaged objects: " + n + " with a point, place or size that is not a finite number"},
          static_cast<std::int64_t>(first_left_out_at_)});
   }
-  ReadLeadSection();
+  ReadLeadSection(leads);
   std::stable_sort(left_out_.begin(), left_out_.end(),
                    [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
   return ok();

@@ -17,6 +17,7 @@
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
 #include "jobfile/job_layouts.h"
+#include "jobfile/lead_section.h"
 #include "jobfile/staged_entities.h"
 
 class CxImage;
@@ -94,8 +95,9 @@ class JobReader {
   // damage when not.
   bool OnTable(std::int32_t layer, std::uint64_t at);
   // The leads after the block list (see lead_section.h), onto curves_,
-  // all of them or, when the section is damaged, none.
-  void ReadLeadSection();
+  // all of them or, when the section is damaged, none: from their place,
+  // or without one from where the block list ended.
+  void ReadLeadSection(const std::optional<LeadPlace>& place);
   void DropLeads(std::uint64_t at, ReportDetail why);
   // Whether the object being read can be made: every coordinate of
   // points_ (read from points_at_ on), or every one of `values` (read from

@@ -222,7 +222,9 @@ long CFileModule::SaveQmk(const std::filesystem::path& path, bool keepOrder) {
   out.I32(static_cast<std::int32_t>(blocks.size()));
   for (Dw_BlockNew* b : blocks) records.Block(*b, 1);
   left_out += records.left_out();
+  const std::uint64_t leads_at = out.offset();
   jobfile::WriteLeadSection(out, records.leaded());
+  jobfile::WriteLeadPlace(out, leads_at);
   out.Bytes("qj0", 3);
 
   if (!out.Finish() || !file.Commit()) {

@@ -34,6 +34,16 @@ bool SamePoints(const Gk_Pt_Set& a, const Gk_Pt_Set& b) {
   return true;
 }
 
+// CRC-32 (the polynomial of zlib and PNG) of the bytes.
+std::uint32_t PlaceCheck(std::span<const std::uint8_t> bytes) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::uint8_t b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
 void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
   out.I32(set.count());
   for (int i = 0; i < set.count(); ++i) out.Point(set[i]);
@@ -73,15 +83,76 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
   }
 }
 
-std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t from) {
-  constexpr std::uint64_t kHead = sizeof kLeadMark + 4;  // the mark and the length
-  constexpr std::uint64_t kEndMark = 3;
-  const std::uint64_t end = in.file_size();
-  if (end < kHead + 4 || from > end - kHead - 4) return std::nullopt;
+void WriteLeadPlace(JobOutput& out, std::uint64_t section_at) {
+  std::array<std::uint8_t, kLeadPlaceBytes> record{};
+  std::memcpy(record.data(), kLeadPlaceMark, sizeof kLeadPlaceMark);
+  PutU64(record.data() + 4, out.offset() - section_at);
+  PutU32(record.data() + 12, PlaceCheck(std::span(record.data(), 12)));
+  out.Bytes(record.data(), record.size());
+}
+
+namespace {
+
+constexpr std::uint64_t kHead = sizeof kLeadMark + 4;  // the mark and the length
+
+// The place the record before the end mark gives, when there is one whose
+// check holds and whose place lies between `from` and the record.
+std::optional<LeadPlace> PlaceFromRecord(const JobInput& in, std::uint64_t from) {
+  const std::uint64_t size = in.file_size();
+  if (size < from + kLeadPlaceBytes + kEndMarkBytes) return std::nullopt;
+  const std::uint64_t at = size - kEndMarkBytes - kLeadPlaceBytes;
+  std::array<std::uint8_t, kLeadPlaceBytes> record{};
+  if (!in.ReadAt(at, record) ||
+      std::memcmp(record.data(), kLeadPlaceMark, sizeof kLeadPlaceMark) != 0 ||
+      GetU32(record.data() + 12) != PlaceCheck(std::span(record.data(), 12)))
+    return std::nullopt;
+  const std::uint64_t bytes = GetU64(record.data() + 4);
+  if (bytes > at - from) return std::nullopt;
+  return LeadPlace{at - bytes, at};
+}
+
+// Whether the bytes from `at` to `end` hold a whole section as this
+// program's writers have always written it: the mark, a length that ends it
+// at `end`, one entry or more, and entries that add up to the length.
+// `budget` counts the fields looked at, over every mark tried, so that
+// bytes spelling many marks cost no more than a file's worth of fields.
+bool WholeSectionAt(const JobInput& in, std::uint64_t at, std::uint64_t end,
+                    std::uint64_t& budget) {
+  constexpr auto kEntry = static_cast<std::uint64_t>(kEntryHeadBytes);
+  constexpr auto kPoint = static_cast<std::uint64_t>(kPointBytes);
+  std::uint64_t p = at + kHead;
+  auto field = [&](std::uint64_t& v) {
+    std::array<std::uint8_t, 4> b{};
+    if (budget == 0 || end - p < b.size() || !in.ReadAt(p, b)) return false;
+    --budget;
+    v = GetU32(b.data());
+    p += b.size();
+    return v <= 0x7FFFFFFFu;  // no count or index below zero
+  };
+  std::uint64_t count = 0;
+  if (!field(count) || count == 0 || count > (end - p) / kEntry) return false;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    std::uint64_t v = 0;
+    if (!field(v)) return false;  // the curve record's index
+    for (int list = 0; list < 3; ++list) {
+      if (!field(v) || v > (end - p) / kPoint) return false;
+      p += v * kPoint;
+    }
+  }
+  return p == end;
+}
+
+// Files of earlier builds: the last mark at or after `from` whose section
+// is whole and ends where the end mark begins.
+std::optional<LeadPlace> SearchLeadSection(const JobInput& in, std::uint64_t from) {
+  const std::uint64_t size = in.file_size();
+  if (size < from + kHead + 4 + kEndMarkBytes) return std::nullopt;
+  const std::uint64_t end = size - kEndMarkBytes;
+  std::uint64_t budget = size / 4 + 64;
   // Places a section of at least its entry count may begin, from the last.
   std::uint64_t stop = end - kHead - 4 + 1;
   std::vector<std::uint8_t> chunk;
-  while (stop > from) {
+  while (stop > from && budget > 0) {
     const std::uint64_t first =
         stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
     chunk.resize(static_cast<std::size_t>(stop - first + kHead - 1));
@@ -89,14 +160,20 @@ std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t f
     for (std::uint64_t at = stop; at-- > first;) {
       const std::uint8_t* p = chunk.data() + (at - first);
       if (std::memcmp(p, kLeadMark, sizeof kLeadMark) != 0) continue;
-      const auto length = static_cast<std::int32_t>(GetU32(p + sizeof kLeadMark));
-      if (length < 4) continue;
-      const std::uint64_t section_end = at + kHead + static_cast<std::uint64_t>(length);
-      if (section_end <= end && section_end + kEndMark >= end) return at;
+      const std::uint64_t length = GetU32(p + sizeof kLeadMark);
+      if (at + kHead + length == end && WholeSectionAt(in, at, end, budget))
+        return LeadPlace{at, end};
     }
     stop = first;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<LeadPlace> LocateLeadSection(const JobInput& in, std::uint64_t from) {
+  if (std::optional<LeadPlace> place = PlaceFromRecord(in, from)) return place;
+  return SearchLeadSection(in, from);
 }
 
 namespace {
@@ -202,22 +279,46 @@ void JobReader::DropLeads(std::uint64_t at, ReportDetail why) {
   left_out_.push_back({kTextLeadsDropped, std::move(why), static_cast<std::int64_t>(at)});
 }
 
-void JobReader::ReadLeadSection() {
-  // Whatever else follows the block list is passed over, as it always was.
-  if (!layout_.lead_section || in_.remaining() < sizeof kLeadMark + 4) return;
+void JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
+  std::uint64_t end = in_.file_size();
+  if (place.has_value()) {
+    if (place->begin == place->end || !in_.Seek(place->begin)) return;
+    end = place->end;
+  } else if (!layout_.lead_section) {
+    return;
+  }
+  // Without a place (a file of an earlier build whose section no search
+  // took), whatever follows the block list is passed over unless it starts
+  // as a section, as it always was.
+  const std::uint64_t at = in_.offset();
   std::array<std::uint8_t, sizeof kLeadMark> mark{};
-  in_.Bytes(mark);
-  if (!Check() || std::memcmp(mark.data(), kLeadMark, mark.size()) != 0) return;
+  if (end - at < sizeof kLeadMark + 4 || !in_.Bytes(mark) ||
+      std::memcmp(mark.data(), kLeadMark, mark.size()) != 0) {
+    if (place.has_value()) {
+      const std::string n = std::to_string(end - at);
+      DropLeads(at, {report_text::kLeadSectionLength,
+                     {n},
+                     "no lead section in the " + n + " bytes where the file says it lies"});
+    }
+    return;
+  }
   const std::uint64_t length_at = in_.offset();
   const std::int32_t length = in_.I32();
   if (!Check()) return;
   // The leads are this program's addition to the layout, after everything
   // a reader of the layout reads: a damaged section costs the leads, never
   // the drawing.
-  if (length < 4 || static_cast<std::uint64_t>(length) > in_.remaining()) {
+  const std::uint64_t room = end - in_.offset();
+  if (length < 4 || static_cast<std::uint64_t>(length) > room) {
     const std::string n = std::to_string(length);
     DropLeads(length_at,
               {report_text::kLeadSectionLength, {n}, "a lead section of " + n + " bytes"});
+    return;
+  }
+  if (place.has_value() && static_cast<std::uint64_t>(length) != room) {
+    DropLeads(
+        length_at,
+        {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"});
     return;
   }
   const std::uint64_t start = in_.offset();

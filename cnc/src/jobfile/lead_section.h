@@ -4,8 +4,8 @@
 // the end mark, where every reader of the layout stops reading: a file
 // with leads reads there exactly as it would without them. Only a drawing
 // that holds leads (or a cutting path of its own, such as an overcut)
-// writes the section, so other drawings save the same bytes as ever. A
-// damaged section is dropped whole: the drawing opens without any lead.
+// writes the section. A damaged section is dropped whole: the drawing opens
+// without any lead.
 //
 //   "LEAD"          4 bytes
 //   int32           bytes that follow (the count and the entries)
@@ -16,9 +16,26 @@
 //                   doubles): the lead-in, the lead-out and the combined
 //                   cutting path
 //
-// The section ends where the end mark begins, so a reader finds it from the
-// file's end before it reads the block list, and the block list ends where
-// the section begins: damage in one cannot read over the other.
+// A record of fixed size follows the section, right before the end mark,
+// and says where the section begins: a drawing's own bytes (a point, a
+// pixel) can spell the section's mark and a length, so a reader that
+// searched for the section could take them for it.
+//
+//   "LPOS"          4 bytes
+//   uint64          bytes of the lead section, from its mark up to this
+//                   record; 0 when the drawing has no leads
+//   uint32          CRC-32 of the twelve bytes before it
+//
+// The section's place is counted back from the record, not from the file's
+// start: bytes lost or put in before the leads cost what they touch, and
+// the leads are still found.
+// Every file this program saves carries the record, leads or none, so a
+// reader finds the section's place before it reads the layer sections and
+// the block list, and bounds them by it: damage in one cannot read over the
+// other. A record whose check fails is no record. Files of earlier builds
+// carry none; their section is searched for, and only a mark whose section
+// holds one entry or more, whole, and ends where the end mark begins is
+// taken (the writers of those builds wrote no section without entries).
 //
 // A lead point is a place the head is sent to: a section holding one that
 // is not a number, or lies further out than any table, is damaged. The
@@ -38,6 +55,16 @@ class Dw_Geom;
 namespace jobfile {
 
 inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
+inline constexpr char kLeadPlaceMark[4] = {'L', 'P', 'O', 'S'};
+inline constexpr std::uint64_t kLeadPlaceBytes = 16;
+inline constexpr std::uint64_t kEndMarkBytes = 3;
+
+// Where a file's lead section lies: from `begin` (where the block list
+// ends) to `end`; begin == end when the file has none.
+struct LeadPlace {
+  std::uint64_t begin = 0;
+  std::uint64_t end = 0;
+};
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
@@ -53,9 +80,14 @@ bool HasLeadPath(Dw_Geom& curve);
 // Writes the section for these curves; nothing when there are none.
 void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
 
-// Where the section of the file `in` reads begins: the last mark at or
-// after `from` whose length ends the section where the end mark begins (at
-// most three bytes before the file's end). None when no mark does.
-std::optional<std::uint64_t> FindLeadSection(const JobInput& in, std::uint64_t from);
+// The record of where the section written from `section_at` begins (see
+// above); written after the section, or where it would be.
+void WriteLeadPlace(JobOutput& out, std::uint64_t section_at);
+
+// Where the lead section of the file `in` reads lies, at or after `from`:
+// as the file's place record says, when its check holds; else the last mark
+// whose section ends where the end mark begins and holds one entry or more,
+// whole. None when neither (a file of an earlier build without leads).
+std::optional<LeadPlace> LocateLeadSection(const JobInput& in, std::uint64_t from);
 
 }  // namespace jobfile
