@@ -1,6 +1,10 @@
 // Smoothing of stitch outlines: lines and polylines are thinned, their runs
 // between corners become B-spline curves, and the result is scaled back to
 // the size of its source.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <cmath>
 #include <vector>
 
@@ -17,6 +21,19 @@
 namespace cleanup {
 
 namespace {
+
+// Hands the room freed on the heap back to the system. The allocator keeps
+// what is freed among live blocks as the process's own memory, and an
+// outline larger than such a gap is taken elsewhere: smoothing splines
+// whose closing had just freed their pieces (6 million points) grew the
+// process by an eighth more than its budget had counted at its most
+// (458 MB for 406 MB), the pieces' room held beside the outlines made.
+// One return before smoothing costs some tens of milliseconds.
+void return_freed_room() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 constexpr double kSmallestSmoothed = 0.5;  // width + height below this: dropped
 constexpr double kDropFactor = 0.3;        // drop distance D = 0.3 x coefficient
@@ -247,6 +264,9 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
                                        double coefficient, CleanupBudget& budget) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
   if (leaves_input_alone(entities)) return;
+  // What the passes before freed (closing's pieces once joined) is not
+  // the process's any more when the outlines are made.
+  return_freed_room();
   std::vector<Dw_Drawable*> blocks;
   std::vector<Dw_Drawable*> made;
   made.reserve(entities.size());
