@@ -42,10 +42,19 @@ constexpr double kKeptStep = 0.3;  // a vertex this far from the last kept one s
 constexpr double kSharpLow = 30.0;
 constexpr double kSharpHigh = 150.0;
 
+// Whether the steps a -> b and b -> c point opposite ways, b a tip.
+bool turns_back(double a, double b, double c) {
+  return (b > a && c < b) || (b < a && c > b);
+}
+
 // The vertices that carry the shape, into `kept`: collinear ones (slopes
-// within 0.001), repeated ones, and short steps along an axis are dropped.
-// `last_inner` is the last inner vertex looked at (the second vertex of a
-// segment). False when the budget does not have the room or the work.
+// within 0.001, the steps going on the same way), repeated ones, and short
+// steps along an axis are dropped. A tip where the steps turn back is no
+// collinear vertex however alike their slopes: it stays when it lies as
+// far from the last vertex kept as any other that stays, so that a curve
+// out to a far point and back keeps its reach. `last_inner` is the last
+// inner vertex looked at (the second vertex of a segment). False when the
+// budget does not have the room or the work.
 bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk_Pt& last_inner,
              CleanupBudget& budget) {
   if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
@@ -62,18 +71,21 @@ bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk
     last_inner = p[i];
     const double dx1 = p[i].x() - last.x();
     const double dx2 = p[i + 1].x() - p[i].x();
+    const bool far =
+        std::fabs(last.x() - p[i].x()) > kKeptStep || std::fabs(last.y() - p[i].y()) > kKeptStep;
     bool keep = false;
     if (dx1 != 0.0 && dx2 != 0.0) {
       const double s1 = (p[i].y() - last.y()) / dx1;
       const double s2 = (p[i + 1].y() - p[i].y()) / dx2;
       // The turn, the dearest test, is asked only when the steps leave it open.
-      if (!(std::fabs(s1 - s2) <= kSlopeTol))
-        keep = std::fabs(last.x() - p[i].x()) > kKeptStep ||
-               std::fabs(last.y() - p[i].y()) > kKeptStep ||
-               (below_high(last, p[i], p[i + 1]) && !below_low(last, p[i], p[i + 1]));
+      if (!(std::fabs(s1 - s2) <= kSlopeTol) || (dx1 > 0.0) != (dx2 > 0.0))
+        keep = far || (below_high(last, p[i], p[i + 1]) && !below_low(last, p[i], p[i + 1]));
     } else if (dx1 != 0.0 || dx2 != 0.0) {
       keep =
           std::fabs(last.x() - p[i].x()) > axis_step || std::fabs(last.y() - p[i].y()) > axis_step;
+    } else {
+      // Up and down along y: only a tip carries the shape.
+      keep = far && turns_back(last.y(), p[i].y(), p[i + 1].y());
     }
     if (keep) {
       out.push_back(p[i]);
