@@ -1,12 +1,12 @@
 // Smoothing of stitch outlines: lines and polylines are thinned, their runs
 // between corners become B-spline curves, and the result is scaled back to
 // the size of its source.
+#include <cmath>
+#include <vector>
+// malloc_trim is the GNU C library's, known once a standard header is in.
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-#include <cmath>
-#include <vector>
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
