@@ -58,13 +58,13 @@ class DxfCleanupAllowance : public DxfTest {
 
 // 814 cubic SPLINEs of 40 control points zigzagging a million units apart,
 // in 991 KB: read as 6.1 million points, joined by closing into 407
-// contours (the pieces then freed) and smoothed into 16.8 million points,
+// contours (the splines then freed) and smoothed into 16.8 million points,
 // about what a file of a megabyte may hold. The budget counts every point
 // it made and stops at the allowance; the process, measured by its
-// resident memory in a child of its own, grows by no more than that
-// count. It grew by 458 MB for 406 MB counted: the room of the pieces
-// closing freed, and then of each contour smoothing freed, stayed the
-// process's while the smoothed outlines were taken elsewhere.
+// resident memory in a child of its own, grows by that count and at most
+// a twentieth more. It grew by 458 MB for 406 MB counted: the room of the
+// splines closing freed stayed the process's while the smoothed outlines
+// were taken elsewhere.
 TEST_F(DxfCleanupAllowance, ManyKnotSplinesStayWithinTheAllowanceOfTheirFile) {
   if (test_support::kSanitized) GTEST_SKIP() << "the sanitizers' heap keeps what is freed";
   using test_support::child_run_detail::StatusKiB;

@@ -25,9 +25,10 @@ namespace {
 // Hands the room freed on the heap back to the system. The allocator keeps
 // what is freed among live blocks as the process's own memory, and an
 // outline larger than such a gap is taken elsewhere: smoothing splines
-// whose closing had just freed their pieces (6 million points) grew the
-// process by an eighth more than its budget had counted at its most
-// (458 MB for 406 MB), the pieces' room held beside the outlines made.
+// whose closing had just freed the curves it joined (6 million points)
+// grew the process by an eighth more than its budget had counted at its
+// most (458 MB for 406 MB), the joined curves' room held beside the
+// outlines made.
 // One return before smoothing costs some tens of milliseconds.
 void return_freed_room() {
 #if defined(__GLIBC__)
@@ -276,8 +277,8 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
                                        double coefficient, CleanupBudget& budget) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
   if (leaves_input_alone(entities)) return;
-  // What the passes before freed (closing's pieces once joined) is not
-  // the process's any more when the outlines are made.
+  // What the passes before freed (the curves closing joined) is not the
+  // process's any more when the outlines are made.
   return_freed_room();
   std::vector<Dw_Drawable*> blocks;
   std::vector<Dw_Drawable*> made;
