@@ -380,7 +380,9 @@ BENCHMARK(BM_DxfDenseMegabyte)->Apply(OverTable<std::size(kDense)>);
 // on a grid), and files at both the entities and the points a file may
 // make: half a million polylines of a few points from a block placed on a
 // grid, whose objects hold more than their points, and the same beside
-// texts the reader holds until they are converted. The document hands the
+// texts the reader holds until they are converted, and splines of many
+// knots whose points lie far apart, which smoothing makes most of what the
+// allowance holds from. The document hands the
 // entities read over to the drawing as they are: the peak is what the
 // import holds. The second argument 1 runs the clean-up
 // the document's import runs as shipped (closing, then smoothing, which makes several points of
@@ -432,6 +434,8 @@ const Large kLarge[] = {
     {"29000 such half circles", [] { return dxf_drawings::HalfCircles(29'000); }, false},
     {"20000 LWPOLYLINEs of 3 vertices of bulge 1, each closed",
      [] { return dxf_drawings::BulgedZigzagPieces(20'000, 3); }, false},
+    {"814 cubic SPLINEs of 40 control points zigzagging 1e6 apart, joined two by two",
+     [] { return dxf_drawings::ZigzagSplines(814, 40); }, false},
 };
 
 // The clean-up the document's import runs on what a read brought, with the

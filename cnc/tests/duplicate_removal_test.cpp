@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <random>
 #include <tuple>
 
@@ -392,6 +393,34 @@ TEST_F(DuplicateRemoval, LinesSharingAPointCostTheFilterWhatItFinds) {
     EXPECT_EQ(found, c.repeated ? kLines / 2 : 0);
     EXPECT_EQ(out.removed.size(), c.repeated ? std::size_t{kLines / 2} : 0u);
     EXPECT_LT(budget.work(), std::size_t{10} * 2 * kLines);
+  }
+}
+
+// One far line sets no cell's size: 12,000 lines 1 mm apart, each drawn
+// twice, within the allowance of their file's size (944 KB as a DXF), lose
+// every repeat beside a line at x = 1e15 or near the largest double, as
+// they do alone, and the searches look at about as much. The cells were
+// sized from the largest coordinate, so that with the line at 1e15 a
+// thousand lines shared each cell and the filter stopped at its allowance
+// having cut about a fifth of the repeats.
+TEST_F(DuplicateRemoval, OneFarLineLeavesTheSearchesTheirCells) {
+  constexpr int kLines = 12'000;
+  const std::optional<Gk_Pt> far_ends[] = {std::nullopt, P(1e15, 0), P(-1e300, 1e300)};
+  std::size_t alone_work = 0;
+  for (const std::optional<Gk_Pt>& far : far_ends) {
+    SCOPED_TRACE(far ? describe({*far}) : "no far line");
+    std::vector<Dw_Drawable*> lines;
+    for (int i = 0; i < 2 * kLines; ++i)
+      lines.push_back(pool.polyline({P(0, i / 2), P(100, i / 2)}));
+    if (far) lines.push_back(pool.polyline({*far, P(far->x() + 1, far->y())}));
+    cleanup::CleanupBudget budget(cleanup::CleanupAllowanceFor(944'000));
+    cleanup::PassOutput out;
+    const long found = filter(lines, budget, out);
+    EXPECT_FALSE(budget.passed());
+    EXPECT_EQ(found, kLines);
+    EXPECT_EQ(out.removed.size(), std::size_t{kLines});
+    if (!far) alone_work = budget.work();
+    EXPECT_LT(budget.work(), alone_work + alone_work / 10);
   }
 }
 

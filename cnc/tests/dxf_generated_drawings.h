@@ -11,6 +11,7 @@
 // Beside them, files as small as their writer could make them that ask for
 // far more work than their bytes: a polyline whose every vertex starts a
 // half circle, and block references that lead to nothing, placed on a grid.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -319,6 +320,32 @@ inline std::string FitSpline(int points) {
   for (int i = 0; i < points; ++i)
     out += "11\n" + std::to_string(i % 10) + "\n21\n" + std::to_string(i / 10 % 10) + "\n";
   return Compact(out);
+}
+
+// `splines` cubic SPLINEs, all the same record, of `controls` control
+// points zigzagging between x 0 and 1e6 while y steps by 1e6, on a clamped
+// uniform knot vector, written with right-aligned group codes and whole
+// numbers: each makes thousands of points far apart, closing joins them two
+// by two, and smoothing makes several points of each.
+inline std::string ZigzagSplines(int splines, int controls) {
+  DxfText d;
+  d.Section("ENTITIES");
+  for (int s = 0; s < splines; ++s) {
+    d.Record("SPLINE", "0");
+    d.Pair(100, "AcDbSpline");
+    d.Pair(70, "8");  // planar
+    d.Pair(71, "3");
+    d.Pair(72, std::to_string(controls + 4));
+    d.Pair(73, std::to_string(controls));
+    for (int k = 0; k < controls + 4; ++k)
+      d.Pair(40, std::to_string(std::clamp(k - 3, 0, controls - 3)));
+    for (int i = 0; i < controls; ++i) {
+      d.Pair(10, std::to_string(i % 2 * 1'000'000));
+      d.Pair(20, std::to_string(i * 1'000'000L));
+    }
+  }
+  d.EndSection();
+  return d.File();
 }
 
 // An empty block, a block of `references` references to it (mirrored and

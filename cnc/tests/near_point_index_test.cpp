@@ -33,13 +33,22 @@ std::int64_t scan(const std::vector<Stored>& all, const Gk_Pt& q, int group, dou
   return best;
 }
 
+// Where the points of a seed lie: at the origin, a kilometre off, across
+// the reach where the cells of the tolerance's side end (2^40 of them from
+// the origin), far beyond it and near the largest double.
+double far_offset(unsigned seed, double tol) {
+  const double reach = std::ldexp(2 * tol, 40);
+  const double offsets[] = {1e6, 0.0, 0.0, reach, 0.0, -reach, 0.0, 1e15, 0.0, -1e300};
+  return offsets[seed % 10];
+}
+
 TEST(NearPointIndex, AnswersTheLowestNearIdAScanFinds) {
   for (unsigned seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> coord(-3, 3);
     const double tol = seed % 4 == 0 ? 0.05 : 0.2;
-    const double offset = seed % 5 == 0 ? 1e6 : 0.0;  // far from the origin too
-    NearPointIndex index(tol, offset + 10);
+    const double offset = far_offset(seed, tol);
+    NearPointIndex index(tol);
     std::vector<Stored> all;
     for (int i = 0; i < 400; ++i) {
       const std::int64_t id = i / 2;  // two points per id, often in one cell
@@ -88,9 +97,9 @@ TEST(NearPointIndex, AQueryBelowTheHighestIdAroundFindsAndLooksAtNothing) {
     std::mt19937 rng(seed);
     const double tol = seed % 3 == 0 ? 0.05 : 0.2;
     const double spread = seed % 2 == 0 ? 2.0 : 20.0;
-    const double offset = seed % 5 == 0 ? 1e6 : 0.0;
+    const double offset = far_offset(seed, tol);
     std::uniform_real_distribution<double> coord(-spread, spread);
-    NearPointIndex index(tol, offset + spread);
+    NearPointIndex index(tol);
     std::vector<Stored> all;
     for (int i = 0; i < 600; ++i) {
       Gk_Pt p(offset + coord(rng), coord(rng), 0);
@@ -113,7 +122,7 @@ TEST(NearPointIndex, AQueryBelowTheHighestIdAroundFindsAndLooksAtNothing) {
     }
     for (std::size_t id = 0; id < all.size() / 2; ++id) {
       if (highest[id] == std::numeric_limits<std::int64_t>::max()) continue;
-      NearPointIndex walk(tol, offset + spread);
+      NearPointIndex walk(tol);
       for (const Stored& s : all) walk.insert(s.p, s.id, s.group);
       walk.drop_below(highest[id] + 1);
       for (const Stored& s : {all[2 * id], all[2 * id + 1]}) {
@@ -125,7 +134,7 @@ TEST(NearPointIndex, AQueryBelowTheHighestIdAroundFindsAndLooksAtNothing) {
 }
 
 TEST(NearPointIndex, BothPointsOfAnIdInOneCellAreKept) {
-  NearPointIndex index(1.0, 10);
+  NearPointIndex index(1.0);
   index.insert(Gk_Pt(0.1, 0.1, 0), 7);
   index.insert(Gk_Pt(0.2, 0.2, 0), 7);
   EXPECT_EQ(index.first(Gk_Pt(1.15, 1.15, 0), 0), 7) << "only the second point is near";
@@ -141,12 +150,12 @@ TEST(NearPointIndex, NothingIsNearWithoutAToleranceOrAFiniteNumber) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   for (double tol : {0.0, -1.0, nan}) {
-    NearPointIndex index(tol, 1);
+    NearPointIndex index(tol);
     EXPECT_FALSE(index.active());
     index.insert(Gk_Pt(0, 0, 0), 1);
     EXPECT_EQ(index.first(Gk_Pt(0, 0, 0), 0), -1);
   }
-  NearPointIndex index(0.5, 1);
+  NearPointIndex index(0.5);
   index.insert(Gk_Pt(nan, 0, 0), 1);
   index.insert(Gk_Pt(inf, 0, 0), 2);
   index.insert(Gk_Pt(0, 0, 0), 3);
@@ -154,9 +163,39 @@ TEST(NearPointIndex, NothingIsNearWithoutAToleranceOrAFiniteNumber) {
   EXPECT_EQ(index.first(Gk_Pt(nan, 0, 0), 0), -1);
   EXPECT_EQ(index.first(Gk_Pt(inf, 0, 0), 0), -1);
   index.erase(Gk_Pt(nan, 0, 0), 1);  // never stored: nothing happens
-  // Coordinates far beyond the extent given stay answerable.
+  // Coordinates near the largest double stay answerable.
   index.insert(Gk_Pt(1e300, -1e300, 0), 4);
   EXPECT_EQ(index.first(Gk_Pt(1e300, -1e300, 0), 0), 4);
 }
 
 }  // namespace
+
+// A query's span holds the cell of every coordinate within the tolerance
+// and no more than three cells, and cells ascend with the coordinate: at
+// the origin, across the reach of the small cells and far beyond it, for
+// tolerances small and large.
+TEST(CellGrid, ASpanHoldsEveryCoordinateWithinTheTolerance) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (const double tol : {1e-6, 0.01, 0.2, 30.0}) {
+    const cleanup::CellGrid grid(tol);
+    const double reach = std::ldexp(2 * tol, 40);
+    for (const double centre : {0.0, 1e3, reach, -reach, 3 * reach, 1e15, -1e15, 1e200, 1.7e308}) {
+      for (int i = 0; i < 2000; ++i) {
+        // Around the centre by up to a few tolerances, or by its own last bits.
+        const double v =
+            i % 2 == 0 ? centre + 3 * tol * unit(rng) : std::nextafter(centre, unit(rng) * 1e308);
+        const cleanup::CellGrid::Span s = grid.span_of(v);
+        ASSERT_LE(s.hi - s.lo, 2) << tol << " at " << v;
+        for (const double d : {0.0, tol * 0.999999, -tol * 0.999999, tol * unit(rng)}) {
+          const double q = v + d;
+          if (!(std::fabs(q - v) < tol)) continue;
+          const std::int64_t c = grid.cell_of(q);
+          ASSERT_TRUE(c >= s.lo && c <= s.hi) << tol << " at " << v << " and " << q;
+        }
+        const double w = v + tol * std::fabs(unit(rng));
+        ASSERT_LE(grid.cell_of(v), grid.cell_of(w)) << tol << " at " << v << " and " << w;
+      }
+    }
+  }
+}

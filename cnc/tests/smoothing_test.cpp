@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <numbers>
 #include <random>
+#include <string>
 
 #include "cadcore/curves/line.h"
 #include "cadcore/curves/point_entity.h"
@@ -140,6 +143,87 @@ TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
   const Outcome r = smooth({line});
   EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{line}));
   EXPECT_TRUE(r.added.empty());
+}
+
+// How far q lies from the polyline, worked out at the scale of the
+// coordinates, so that points at 1e160 square no number past the largest.
+double distance_to(const Pts& line, const Gk_Pt& q) {
+  double best = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i + 1 < line.size() || i == 0; ++i) {
+    const Gk_Pt& a = line[i];
+    const Gk_Pt& b = line[std::min(i + 1, line.size() - 1)];
+    double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = q.x() - a.x(), vy = q.y() - a.y();
+    const double scale = std::max({std::fabs(ux), std::fabs(uy), std::fabs(vx), std::fabs(vy)});
+    if (scale == 0.0) return 0.0;
+    ux /= scale, uy /= scale, vx /= scale, vy /= scale;
+    const double along = ux * ux + uy * uy;
+    const double t = along > 0.0 ? std::clamp((ux * vx + uy * vy) / along, 0.0, 1.0) : 0.0;
+    best = std::min(best, scale * std::hypot(vx - t * ux, vy - t * uy));
+  }
+  return best;
+}
+
+// A curve out to a far tip and back keeps its reach: a spline through
+// (0, 0), (x, 1) and (0, 2) as a file's reader makes it (3,278 points from
+// x = 1e6 on), and polylines straight out and back, along x and along y.
+// Every point read lies within half a millimetre of what smoothing makes,
+// however far the tip, and the extents stay. The steps out and back have
+// the same slope, and the thinning took every vertex for one of a
+// straight run: smoothing left a stroke of 2 mm at the origin. The spline
+// of a drawing's own size beside them is smoothed as before, into a curve
+// of more points than it was read as.
+TEST_F(Smoothing, ACurveOutToAFarTipAndBackKeepsItsReach) {
+  struct Case {
+    const char* what;
+    Pts polyline;  // none: the spline through (0, 0), (tip, 1), (0, 2)
+    double tip;
+  };
+  const Case cases[] = {
+      {"a spline to a tip 10 away", {}, 10},
+      {"a spline to a tip 1e6 away", {}, 1e6},
+      {"a spline to a tip 1e12 away", {}, 1e12},
+      {"a spline to a tip 1e160 away", {}, 1e160},
+      {"a polyline out along x and back", {P(0, 0), P(4e11, 0), P(1e12, 0), P(7, 0)}, 1e12},
+      {"a polyline up along y and back", {P(0, 0), P(0, 1e12), P(0, 2)}, 1e12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Drawable* curve = nullptr;
+    if (c.polyline.empty()) {
+      char tip[32];
+      std::snprintf(tip, sizeof tip, "%.17g", c.tip);
+      const std::string dxf =
+          "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n71\n3\n74\n3\n11\n0\n21\n0\n11\n" +
+          std::string(tip) + "\n21\n1\n11\n0\n21\n2\n0\nENDSEC\n0\nEOF\n";
+      bool abort = false;
+      module.ReadDxfBytes(dxf, abort, true, false);
+      ASSERT_TRUE(module.m_report.ok()) << module.m_report.message;
+      Dw_Object* read = op->drawing()->object_list().get_tail();
+      ASSERT_NE(read, nullptr);
+      // The test owns it from here, as it owns the polylines.
+      op->drawing()->object_list().remove(read);
+      curve = pool.adopt(static_cast<Dw_Drawable*>(read));
+      ASSERT_GT(contour_points(curve).size(), 3u);
+    } else {
+      curve = pool.polyline(c.polyline);
+    }
+    const Pts read = contour_points(curve);
+    const Gk_Rect was = extents(read);
+    const double size = std::fabs(was.width()) + std::fabs(was.heigh());
+    ASSERT_GT(size, c.tip * 0.99);
+    const Outcome r = smooth({curve});
+    ASSERT_EQ(r.added.size(), 1u);
+    const Pts got = contour_points(r.added[0]);
+    const Gk_Rect now = extents(got);
+    EXPECT_NEAR(now.width(), was.width(), size * 1e-12);
+    EXPECT_NEAR(now.heigh(), was.heigh(), size * 1e-12);
+    double farthest = 0;
+    for (const Gk_Pt& p : read) farthest = std::max(farthest, distance_to(got, p));
+    EXPECT_LT(farthest, 0.5) << got.size() << " points made of " << read.size();
+    if (c.tip < 100) {
+      EXPECT_GT(got.size(), read.size()) << "smoothed";
+    }
+  }
 }
 
 TEST_F(Smoothing, AStitchOutlineBecomesASmoothCurveOfTheSameSize) {

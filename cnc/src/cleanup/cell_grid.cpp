@@ -1,6 +1,5 @@
 #include "cleanup/cell_grid.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -9,8 +8,19 @@ namespace cleanup {
 
 namespace {
 
-// Cell numbers stay within ±2^62, so that a span never overflows.
-constexpr double kCellLimit = 4.6e18;
+// The near cells run from -2^40 to 2^40 along an axis.
+constexpr int kNearBits = 40;
+// A far cell holds 2^14 consecutive doubles: at the reach, whose last bit
+// is at least reach x 2^-53, that is at least reach x 2^-39, two near
+// cells' sides; farther out more. The far cells of the largest double end
+// below 2^50 past the near ones.
+constexpr int kFarShift = 14;
+
+// v with the bits below a far cell's cleared: the reach where the first far
+// cell starts whole.
+double far_cell_start(double v) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(v) >> kFarShift << kFarShift);
+}
 
 // std::nextafter towards -inf and +inf, without the call: a query asks for
 // four of them.
@@ -34,18 +44,37 @@ std::uint64_t mix_bits(std::uint64_t v) {
   return v ^ (v >> 31);
 }
 
-CellGrid::CellGrid(double tol, double extent)
-    : tol_(tol), size_(2 * tol), active_(tol > 0.0 && std::isfinite(tol)) {
+CellGrid::CellGrid(double tol)
+    : tol_(tol),
+      size_(2 * tol),
+      reach_(far_cell_start(std::ldexp(size_, kNearBits))),
+      reach_steps_(0),
+      near_top_(0),
+      active_(tol > 0.0 && std::isfinite(tol)) {
   // Cells of twice the tolerance: a query's square of side 2 tol meets two
-  // cells each way (three only where it touches a cell border).
-  // A coordinate of size `extent` divided by the cell side stays below
-  // 1e12, and a rounding error of a coordinate stays far below one cell.
-  if (std::isfinite(extent)) size_ = std::max(size_, std::fabs(extent) * 1e-12);
+  // cells each way (three only where it touches a cell border). A side or
+  // a reach past the largest double leaves every finite point near.
+  if (!active_ || !std::isfinite(reach_)) return;
+  reach_steps_ = std::bit_cast<std::uint64_t>(reach_) >> kFarShift;
+  near_top_ = static_cast<std::int64_t>(std::floor(reach_ / size_));
+}
+
+std::int64_t CellGrid::far_cell_of(double v) const {
+  // The bits of a positive double ascend with its value; those of |v| lie
+  // at or above the reach's.
+  const std::uint64_t steps =
+      (std::bit_cast<std::uint64_t>(std::fabs(v)) >> kFarShift) - reach_steps_;
+  // Numbered on from the last near cell, so that a span across the reach
+  // counts the cells it meets.
+  const auto past = static_cast<std::int64_t>(steps) + near_top_ + 1;
+  return v > 0.0 ? past : -past;
 }
 
 std::int64_t CellGrid::cell_of(double v) const {
-  const double c = std::floor(v / size_);
-  return static_cast<std::int64_t>(std::clamp(c, -kCellLimit, kCellLimit));
+  if (!active_ || v != v) return 0;  // never filed: no tolerance or no number
+  if (std::fabs(v) > reach_) return far_cell_of(v);
+  // Within the reach |v| / side is at most 2^40.
+  return static_cast<std::int64_t>(std::floor(v / size_));
 }
 
 CellGrid::Span CellGrid::span_of(double v) const {
@@ -54,8 +83,9 @@ CellGrid::Span CellGrid::span_of(double v) const {
   const double lo = next_down(v - tol_);
   const double hi = next_up(v + tol_);
   Span s{cell_of(lo), cell_of(hi)};
-  // The side is at least 2 tol, so a span holds at most three cells; more
-  // would mean a broken cell side.
+  // Every cell is at least 2 tol wide and a coordinate's last bit far
+  // below that, so a span holds at most three cells; more would mean a
+  // broken cell side.
   if (s.hi - s.lo >= kMaxSpan) s.hi = s.lo + kMaxSpan - 1;
   return s;
 }

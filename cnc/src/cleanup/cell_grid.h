@@ -1,8 +1,8 @@
 #pragma once
-// The square cells the clean-up's position indexes file points in: cells
-// of at least twice the tolerance, so that the points near a given one
-// (|dx| < tol and |dy| < tol) lie in the two or three cells around it each
-// way, and never in any other.
+// The cells the clean-up's position indexes file points in: squares of
+// twice the tolerance wherever a coordinate is fine enough for them, so
+// that the points near a given one (|dx| < tol and |dy| < tol) lie in the
+// two or three cells around it each way, and never in any other.
 #include <cstddef>
 #include <cstdint>
 
@@ -33,11 +33,16 @@ inline std::size_t slots_for(std::size_t n) {
   return slots;
 }
 
+// Cells are numbered along each axis. Within `reach` of the origin (2^40
+// cells either way) they have the side 2 tol; farther out a cell spans a
+// fixed number of steps of the coordinate's own last bit, never less than
+// the side, so that a coordinate's rounding stays far below one cell there
+// too. Where the drawing lies sets no cell's size: one far point (a stray
+// line a billion kilometres off) leaves the cells of everything else as
+// small as the tolerance asks.
 class CellGrid {
  public:
-  // `extent`: the largest |x| or |y| of the points to come; cells grow
-  // with it so that every cell number stays far inside 64 bits.
-  CellGrid(double tol, double extent);
+  explicit CellGrid(double tol);
 
   // False when no two points can be near (tol is not above 0).
   bool active() const { return active_; }
@@ -48,13 +53,20 @@ class CellGrid {
   struct Span {
     std::int64_t lo, hi;
   };
+  // Ascends with v (never falls as v rises), within ±2^52.
   std::int64_t cell_of(double v) const;
   // The cells of every q with |q - v| < tol.
   Span span_of(double v) const;
 
  private:
+  // The cell of a v farther than reach_ from the origin.
+  std::int64_t far_cell_of(double v) const;
+
   double tol_;
-  double size_;  // cell side
+  double size_;                // cell side within reach_
+  double reach_;               // about size_ x 2^40, where a far cell starts
+  std::uint64_t reach_steps_;  // reach_'s bits, in far cells
+  std::int64_t near_top_;      // the cell of reach_
   bool active_;
 };
 

@@ -56,9 +56,10 @@ class PendingEnds {
   PendingEnds(double tol, const std::vector<Dw_Drawable*>& pieces, const ContourCloser& closer)
       : pieces_(pieces),
         ends_(pieces.size()),
-        index_(tol, read_ends(pieces, ends_)),
+        index_(tol),
         free_(pieces.size(), 0),
         alone_(pieces.size(), 0) {
+    read_ends(pieces, ends_);
     index_.reserve(2 * pieces.size());
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (!closer.pending(pieces[i]) || !ends_[i].read) continue;
@@ -114,14 +115,8 @@ class PendingEnds {
     int group;
     bool read;  // the piece has a vertex
   };
-  // Reads every piece's ends once, while its points are at hand; answers
-  // the largest |x| or |y| among them, which sizes the index's cells.
-  static double read_ends(const std::vector<Dw_Drawable*>& pieces, std::vector<Ends>& ends) {
-    double extent = 0.0;
-    auto grow = [&extent](double v) {
-      v = v < 0 ? -v : v;
-      if (v > extent) extent = v;  // a NaN never raises it
-    };
+  // Reads every piece's ends once, while its points are at hand.
+  static void read_ends(const std::vector<Dw_Drawable*>& pieces, std::vector<Ends>& ends) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       prefetch_pieces(pieces, i);
       const Gk_Pt_Set& c = piece_contour(pieces[i]);
@@ -129,12 +124,7 @@ class PendingEnds {
       const Gk_Pt first = c[0];
       const Gk_Pt last = c[c.count() - 1];
       ends[i] = Ends{first.x(), first.y(), last.x(), last.y(), pieces[i]->GetColor(), true};
-      for (const Gk_Pt& p : {first, last}) {
-        grow(p.x());
-        grow(p.y());
-      }
     }
-    return extent;
   }
 
   void put(std::size_t i, bool in) {
@@ -149,7 +139,7 @@ class PendingEnds {
   }
 
   const std::vector<Dw_Drawable*>& pieces_;
-  std::vector<Ends> ends_;  // before the index, which its reading sizes
+  std::vector<Ends> ends_;
   NearPointIndex index_;
   std::vector<char> free_;
   std::vector<char> alone_;

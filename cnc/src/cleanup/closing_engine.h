@@ -162,7 +162,6 @@ class ContourCloser {
     // Per curve: kGap for a near-closed one (its ends lie within the
     // tolerance but do not meet), kSorted for one already closed in place.
     std::vector<char> state;
-    double extent = 0.0;  // the largest |x| or |y| of the curves' ends as read
     bool any_gap = false;
   };
   // The curves of the input that closing works on (of a closing kind, every

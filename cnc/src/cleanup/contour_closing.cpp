@@ -54,10 +54,6 @@ bool open_ended(const Gk_Pt_Set& c) {
 void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) {
   in.curves.reserve(input.size());
   in.state.reserve(input.size());
-  const auto grow = [&in](double v) {
-    v = v < 0 ? -v : v;
-    if (v > in.extent) in.extent = v;  // a NaN never raises it
-  };
   for (std::size_t i = 0; i < input.size(); ++i) {
     prefetch_entities(input, i);
     Dw_Drawable* e = input[i];
@@ -71,12 +67,6 @@ void ContourCloser::take_in(const std::vector<Dw_Drawable*>& input, Intake& in) 
     if (!finite_points(c.points(), n)) continue;
     char state = Intake::kAsRead;
     if (n >= 1) {
-      // Measured before any end moves: the rescue's index is sized by
-      // the ends as they were read.
-      for (const Gk_Pt& p : {c[0], c[n - 1]}) {
-        grow(p.x());
-        grow(p.y());
-      }
       const bool within_tol = near_square(c[0], c[n - 1], tol_);
       if (open_ended(c)) {
         if (within_tol) state = Intake::kGap;
@@ -101,7 +91,7 @@ void ContourCloser::classify(const Intake& in, std::vector<Dw_Drawable*>& open) 
   std::vector<Dw_Drawable*> replaced(curves.size(), nullptr);
   std::vector<char> absorbed(curves.size(), 0);
   if (in.any_gap) {
-    NearPointIndex index(kJoinTol, in.extent);
+    NearPointIndex index(kJoinTol);
     index.reserve(2 * curves.size());
     for (std::size_t i = 0; i < curves.size(); ++i) {
       const Gk_Pt_Set& c = piece_contour(curves[i]);

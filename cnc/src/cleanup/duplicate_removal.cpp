@@ -87,7 +87,7 @@ struct Candidate {
 class OverlapWalker {
  public:
   OverlapWalker(std::vector<WorkItem> work, double tol, OutputLists& out, CleanupBudget& budget)
-      : work_(std::move(work)), tol_(tol), out_(out), budget_(budget), index_(tol, extent()) {}
+      : work_(std::move(work)), tol_(tol), out_(out), budget_(budget), index_(tol) {}
   ~OverlapWalker() { budget_.Give(held_); }
   OverlapWalker(const OverlapWalker&) = delete;
   OverlapWalker& operator=(const OverlapWalker&) = delete;
@@ -112,19 +112,6 @@ class OverlapWalker {
     int vertex;  // the candidate's vertex that meets w's next one
     bool backwards;
   };
-
-  double extent() const {
-    double e = 0.0;
-    for (const WorkItem& w : work_) {
-      const Gk_Pt_Set& c = piece_contour(w.entity);
-      for (int i = 0; i < c.count(); ++i) {
-        for (double v : {std::fabs(c[i].x()), std::fabs(c[i].y())}) {
-          if (v > e) e = v;
-        }
-      }
-    }
-    return e;
-  }
 
   // The curves' segments into the index, its room and the curves' notes
   // counted first (held until the walks end); false, with nothing

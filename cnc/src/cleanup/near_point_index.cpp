@@ -6,8 +6,7 @@
 
 namespace cleanup {
 
-NearPointIndex::NearPointIndex(double tol, double extent)
-    : grid_(tol, extent) {}
+NearPointIndex::NearPointIndex(double tol) : grid_(tol) {}
 
 void NearPointIndex::insert(const Gk_Pt& p, std::int64_t id, int group) {
   if (!grid_.active() || !finite_xy(p)) return;

@@ -28,9 +28,7 @@ namespace cleanup {
 
 class NearPointIndex {
  public:
-  // `extent`: the largest |x| or |y| of the points to come; cells grow with
-  // it so that every cell number stays far inside 64 bits.
-  NearPointIndex(double tol, double extent);
+  explicit NearPointIndex(double tol);
 
   // False when no two points can be near (tol is not above 0).
   bool active() const { return grid_.active(); }

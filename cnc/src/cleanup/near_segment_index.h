@@ -28,8 +28,7 @@ namespace cleanup {
 
 class NearSegmentIndex {
  public:
-  // As CellGrid: `extent` is the largest |x| or |y| of the ends to come.
-  NearSegmentIndex(double tol, double extent) : grid_(tol, extent) {}
+  explicit NearSegmentIndex(double tol) : grid_(tol) {}
 
   bool active() const { return grid_.active(); }
   // What an index of n segments takes at most, in bytes.

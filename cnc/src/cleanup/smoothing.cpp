@@ -3,6 +3,10 @@
 // the size of its source.
 #include <cmath>
 #include <vector>
+// malloc_trim is the GNU C library's, known once a standard header is in.
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "cadcore/curves/geom.h"
 #include "cadcore/curves/lines.h"
@@ -18,6 +22,20 @@ namespace cleanup {
 
 namespace {
 
+// Hands the room freed on the heap back to the system. The allocator keeps
+// what is freed among live blocks as the process's own memory, and an
+// outline larger than such a gap is taken elsewhere: smoothing splines
+// whose closing had just freed the curves it joined (6 million points)
+// grew the process by an eighth more than its budget had counted at its
+// most (458 MB for 406 MB), the joined curves' room held beside the
+// outlines made.
+// One return before smoothing costs some tens of milliseconds.
+void return_freed_room() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 constexpr double kSmallestSmoothed = 0.5;  // width + height below this: dropped
 constexpr double kDropFactor = 0.3;        // drop distance D = 0.3 x coefficient
 constexpr double kSlopeTol = 0.001;
@@ -25,10 +43,19 @@ constexpr double kKeptStep = 0.3;  // a vertex this far from the last kept one s
 constexpr double kSharpLow = 30.0;
 constexpr double kSharpHigh = 150.0;
 
+// Whether the steps a -> b and b -> c point opposite ways, b a tip.
+bool turns_back(double a, double b, double c) {
+  return (b > a && c < b) || (b < a && c > b);
+}
+
 // The vertices that carry the shape, into `kept`: collinear ones (slopes
-// within 0.001), repeated ones, and short steps along an axis are dropped.
-// `last_inner` is the last inner vertex looked at (the second vertex of a
-// segment). False when the budget does not have the room or the work.
+// within 0.001, the steps going on the same way), repeated ones, and short
+// steps along an axis are dropped. A tip where the steps turn back is no
+// collinear vertex however alike their slopes: it stays when it lies as
+// far from the last vertex kept as any other that stays, so that a curve
+// out to a far point and back keeps its reach. `last_inner` is the last
+// inner vertex looked at (the second vertex of a segment). False when the
+// budget does not have the room or the work.
 bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk_Pt& last_inner,
              CleanupBudget& budget) {
   if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
@@ -45,18 +72,21 @@ bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk
     last_inner = p[i];
     const double dx1 = p[i].x() - last.x();
     const double dx2 = p[i + 1].x() - p[i].x();
+    const bool far =
+        std::fabs(last.x() - p[i].x()) > kKeptStep || std::fabs(last.y() - p[i].y()) > kKeptStep;
     bool keep = false;
     if (dx1 != 0.0 && dx2 != 0.0) {
       const double s1 = (p[i].y() - last.y()) / dx1;
       const double s2 = (p[i + 1].y() - p[i].y()) / dx2;
       // The turn, the dearest test, is asked only when the steps leave it open.
-      if (!(std::fabs(s1 - s2) <= kSlopeTol))
-        keep = std::fabs(last.x() - p[i].x()) > kKeptStep ||
-               std::fabs(last.y() - p[i].y()) > kKeptStep ||
-               (below_high(last, p[i], p[i + 1]) && !below_low(last, p[i], p[i + 1]));
+      if (!(std::fabs(s1 - s2) <= kSlopeTol) || (dx1 > 0.0) != (dx2 > 0.0))
+        keep = far || (below_high(last, p[i], p[i + 1]) && !below_low(last, p[i], p[i + 1]));
     } else if (dx1 != 0.0 || dx2 != 0.0) {
       keep =
           std::fabs(last.x() - p[i].x()) > axis_step || std::fabs(last.y() - p[i].y()) > axis_step;
+    } else {
+      // Up and down along y: only a tip carries the shape.
+      keep = far && turns_back(last.y(), p[i].y(), p[i + 1].y());
     }
     if (keep) {
       out.push_back(p[i]);
@@ -247,6 +277,9 @@ void cleanup::smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawa
                                        double coefficient, CleanupBudget& budget) {
   module.m_dSmoothDrop = kDropFactor * coefficient;
   if (leaves_input_alone(entities)) return;
+  // What the passes before freed (the curves closing joined) is not the
+  // process's any more when the outlines are made.
+  return_freed_room();
   std::vector<Dw_Drawable*> blocks;
   std::vector<Dw_Drawable*> made;
   made.reserve(entities.size());

@@ -157,10 +157,13 @@ const Golden kGolden[] = {
      0x446fa5a85ffb89e7ull},
     {"texts.dxf", [] { return Fixture("dxf/fixtures/texts.dxf"); }, true, 36, 72,
      0x2889f80705a7e59bull},
-    {"graph_zigzag.plt", [] { return Fixture("graph_zigzag.plt"); }, false, 137, 2'445,
-     0x763234c203cd32e7ull},
-    {"graph_zigzag.ai", [] { return Fixture("graph_zigzag_crlf.ai"); }, false, 58, 126,
-     0x50116510d5a98693ull},
+    // The graph's six strokes that closing joins into a run out and back
+    // keep their far ends: smoothing took each for a vertex of a straight
+    // run and left the strokes 1.2 mm short.
+    {"graph_zigzag.plt", [] { return Fixture("graph_zigzag.plt"); }, false, 137, 2'451,
+     0x02571fafd9188b73ull},
+    {"graph_zigzag.ai", [] { return Fixture("graph_zigzag_crlf.ai"); }, false, 58, 132,
+     0x183d168804f9e6a5ull},
     {"shapes.dxf", Shapes, false, 140, 10'864, 0x829429a91fb6323cull},
     {"rings.dst", StitchOutline, false, 2, 640, 0x65b0b4871b31cbe5ull},
     {"nest.dxf", [] { return dxf_drawings::NestOfParts(60, 500); }, false, 29'522, 1'023'272,

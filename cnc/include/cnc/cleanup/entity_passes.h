@@ -47,7 +47,9 @@ void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input
 // The same smoothing for a caller that owns `entities` (each at most once):
 // afterwards they hold what smooth_contours would leave of them, in the
 // same order (the ones it keeps, then the ones it made), and every entity
-// it replaced or dropped is freed, each as soon as it is done with.
+// it replaced or dropped is freed, each as soon as it is done with. The
+// heap's free room (what the passes before it freed) is handed back to the
+// system first, so that the process holds what the budget counts.
 void smooth_contours_in_place(CFileModule& module, std::vector<Dw_Drawable*>& entities,
                               double coefficient);
 // The same within a budget, which counts the entities' points as held
