@@ -8,8 +8,9 @@
 // with nothing to cut is refused before the controller is asked; the file
 // page follows a reconnection to the controller started afresh; an array job
 // reaches the controller from the corner the array dialog shows, and one
-// whose copies leave the controller's travel is refused, Load bringing the
-// dialog left open to the front again. The pane, the
+// whose copies leave the controller's travel is refused over the download
+// dialog, Load bringing that dialog to the front again should the main
+// window come over it. The pane, the
 // finished download and the refused array are left as screenshots.
 #include <gtest/gtest.h>
 
@@ -529,8 +530,8 @@ TEST_P(ControllerLink, AnArrayJobPastTheControllersTravelIsRefused) {
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(33063)});
   EXPECT_EQ(StoredNames(), std::vector<std::string>{"inside"});
   Shot(app.MainFrame()->GetSafeHwnd(), "array_past_travel_refused");
-  // The main window comes to the front as the refusal's box closes; Load
-  // brings the dialog left open in front of it.
+  // Should the main window come over the dialog left open, Load brings the
+  // dialog in front of it again.
   SetForegroundWindow(app.MainFrame()->GetSafeHwnd());
   EXPECT_EQ(GetForegroundWindow(), ShowDownload(app).m_hWnd);
   EndProgram(app);
