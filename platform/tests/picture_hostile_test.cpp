@@ -3,9 +3,12 @@
 // that declare huge pictures, and unusual files that are still valid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "picture_test_util.h"
@@ -331,6 +334,136 @@ TEST(PictureHostileInput, PicturesWithinWhatTheirFileMayAskForStillDecode) {
     CxImage p = Decoded(bytes, CxImage::DetectType(bytes.data(), bytes.size()));
     EXPECT_FALSE(p.IsValid());
     EXPECT_EQ(p.GetLastError(), "picture too large for its file");
+  }
+}
+
+// ---- bytes that code no pixel ------------------------------------------------------
+
+// As much allowance as 1.6 GB of pixels, if it counted.
+constexpr std::size_t kUncodedBytes = 100'000;
+
+// A chunk of `count` zeros of a private kind, that libpng passes over.
+std::vector<BYTE> PngNote(std::size_t count) {
+  File_Bytes f;
+  PngChunk(f, "noTe", std::vector<BYTE>(count, 0));
+  return f.b;
+}
+
+// A comment extension of `count` zeros, in sub-blocks of 255.
+std::vector<BYTE> GifComment(std::size_t count) {
+  File_Bytes f;
+  f.u8(0x21).u8(0xFE);
+  for (std::size_t left = count; left > 0; left -= std::min<std::size_t>(left, 255))
+    f.u8(static_cast<unsigned>(std::min<std::size_t>(left, 255)))
+        .zeros(std::min<std::size_t>(left, 255));
+  f.u8(0);
+  return f.b;
+}
+
+// `insert` put into `bytes` at `at`, and `zeros` zero bytes after them all.
+std::vector<BYTE> WithBytes(std::vector<BYTE> bytes, std::size_t at,
+                            const std::vector<BYTE>& insert, std::size_t zeros = 0) {
+  bytes.insert(bytes.begin() + static_cast<long>(at), insert.begin(), insert.end());
+  bytes.resize(bytes.size() + zeros, 0);
+  return bytes;
+}
+
+// A grey page of 16384² pixels of which a few coded bytes are there, ended.
+std::vector<BYTE> HugeGreyPng() {
+  File_Bytes f;
+  f.text("\x89PNG\r\n\x1a\n");
+  File_Bytes header;
+  header.u32be(kSide).u32be(kSide).u8(8).u8(0).u8(0).u8(0).u8(0);
+  PngChunk(f, "IHDR", header.b);
+  PngChunk(f, "IDAT", {0x78, 0x9C, 0x62});
+  PngChunk(f, "IEND", {});
+  return f.b;
+}
+
+constexpr std::size_t kPngHeaderEnd = 8 + 25;  // signature and IHDR chunk
+constexpr std::size_t kGifHeaderEnd = 13 + 6;  // screen and its two colours
+
+// What a file may ask for counts the bytes that code its picture: padding
+// after its end marker, and notes or comments among its chunks or blocks,
+// buy nothing. Pictures coded in a few bytes beside such padding are refused
+// for their size at the cost of their headers.
+TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    DWORD type;
+  };
+  const std::vector<BYTE> png = HugeGreyPng();
+  const std::vector<BYTE> gif = GifOnLargeScreen(8192, 1);
+  const std::vector<Case> cases = {
+      {"PNG, zeros after IEND", WithBytes(png, png.size(), {}, kUncodedBytes), kPicturePng},
+      {"PNG, a note before IDAT", WithBytes(png, kPngHeaderEnd, PngNote(kUncodedBytes)),
+       kPicturePng},
+      {"PNG, a note after IDAT", WithBytes(png, png.size() - 12, PngNote(kUncodedBytes)),
+       kPicturePng},
+      {"GIF, zeros after the trailer", WithBytes(gif, gif.size(), {}, kUncodedBytes), kPictureGif},
+      {"GIF, a comment before the image", WithBytes(gif, kGifHeaderEnd, GifComment(kUncodedBytes)),
+       kPictureGif},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CxImage p = Decoded(c.bytes, c.type);
+          return !p.IsValid() && p.GetLastError() == "picture too large for its file";
+        },
+        {60.0, 1024});
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "refused for its size";
+    EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "KiB";
+  }
+}
+
+// Sound files with padding after their end and notes among their chunks
+// decode as without them, and so do blank pages coded as tightly as their
+// writers code them.
+TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
+  using platform::testing::PictureFixture;
+  using platform::testing::ReadBytes;
+  struct Case {
+    const char* file;
+    DWORD type;
+  };
+  const Case cases[] = {
+      {"base.png", kPicturePng}, {"pal.png", kPicturePng},   {"interlaced.png", kPicturePng},
+      {"base.gif", kPictureGif}, {"anim3.gif", kPictureGif},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<BYTE> sound = ReadBytes(PictureFixture(c.file));
+    ASSERT_GT(sound.size(), 13u);
+    CxImage plain = Decoded(sound, c.type);
+    ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+    const bool png = c.type == kPicturePng;
+    const unsigned gif_table = (sound[10] & 0x80) != 0 ? 3u << ((sound[10] & 7) + 1) : 0;
+    const std::vector<BYTE> note =
+        png ? WithBytes(sound, kPngHeaderEnd, PngNote(kUncodedBytes))
+            : WithBytes(sound, 13 + gif_table, GifComment(kUncodedBytes));
+    for (const std::vector<BYTE>& bytes :
+         {WithBytes(sound, sound.size(), {}, kUncodedBytes), note}) {
+      CxImage p = Decoded(bytes, c.type);
+      ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+      ASSERT_EQ(p.GetSize(), plain.GetSize());
+      EXPECT_EQ(std::memcmp(p.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+      EXPECT_EQ(p.GetNumFrames(), plain.GetNumFrames());
+    }
+  }
+  // A4 at 600 dpi in PNG, at 300 dpi in GIF (whose frames cost more).
+  for (auto [type, width, height] :
+       {std::tuple{kPicturePng, 4960u, 7016u}, std::tuple{kPictureGif, 2480u, 3508u}}) {
+    CxImage blank;
+    ASSERT_NE(blank.Create(width, height, 1), nullptr);
+    std::vector<BYTE> page;
+    ASSERT_TRUE(blank.Encode(type, page));
+    CxImage p = Decoded(WithBytes(page, page.size(), {}, kUncodedBytes), type);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError() << ", " << page.size() << " bytes";
+    EXPECT_EQ(p.GetHeight(), height);
+    EXPECT_EQ(ColourAt(p, width - 1, 0), ColourAt(p, 0, height - 1));
   }
 }
 
