@@ -1,6 +1,7 @@
 // Files made to break the decoders: bitfield masks that name no channel,
 // compressed bitmaps whose columns run past any 32-bit range, tiny files
-// that declare huge pictures, and unusual files that are still valid.
+// that declare huge pictures, alone or padded with bytes that code nothing,
+// and unusual files that are still valid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -380,12 +381,21 @@ std::vector<BYTE> HugeGreyPng() {
   return f.b;
 }
 
+// A bitmap file with `count` zeros between its colour table and its pixels,
+// its pixel offset moved past them.
+std::vector<BYTE> BmpWithGap(std::vector<BYTE> bmp, std::size_t count) {
+  const std::uint32_t at = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | bmp[13] << 24;
+  const std::uint32_t moved = at + static_cast<std::uint32_t>(count);
+  for (int i = 0; i < 4; ++i) bmp[10 + i] = static_cast<BYTE>(moved >> (8 * i));
+  return WithBytes(std::move(bmp), at, std::vector<BYTE>(count, 0));
+}
+
 constexpr std::size_t kPngHeaderEnd = 8 + 25;  // signature and IHDR chunk
 constexpr std::size_t kGifHeaderEnd = 13 + 6;  // screen and its two colours
 
 // What a file may ask for counts the bytes that code its picture: padding
-// after its end marker, and notes or comments among its chunks or blocks,
-// buy nothing. Pictures coded in a few bytes beside such padding are refused
+// after its end marker, notes or comments among its chunks or blocks, and
+// a gap before a bitmap's compressed pixels buy nothing. Pictures coded in a few bytes beside such padding are refused
 // for their size at the cost of their headers.
 TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
   struct Case {
@@ -404,6 +414,12 @@ TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
       {"GIF, zeros after the trailer", WithBytes(gif, gif.size(), {}, kUncodedBytes), kPictureGif},
       {"GIF, a comment before the image", WithBytes(gif, kGifHeaderEnd, GifComment(kUncodedBytes)),
        kPictureGif},
+      {"RLE8 bitmap, zeros after its end", WithBytes(HugeBmp(8, 1), 64, {}, kUncodedBytes),
+       kPictureBmp},
+      {"RLE4 bitmap, zeros after its end", WithBytes(HugeBmp(4, 2), 64, {}, kUncodedBytes),
+       kPictureBmp},
+      {"RLE8 bitmap, a gap before its pixels", BmpWithGap(HugeBmp(8, 1), kUncodedBytes),
+       kPictureBmp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,8 +435,8 @@ TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
   }
 }
 
-// Sound files with padding after their end and notes among their chunks
-// decode as without them, and so do blank pages coded as tightly as their
+// Sound files with padding after their end, and notes among their chunks
+// or a gap before their pixels, decode as without them, and so do blank pages coded as tightly as their
 // writers code them.
 TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
   using platform::testing::PictureFixture;
@@ -431,7 +447,7 @@ TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
   };
   const Case cases[] = {
       {"base.png", kPicturePng}, {"pal.png", kPicturePng},   {"interlaced.png", kPicturePng},
-      {"base.gif", kPictureGif}, {"anim3.gif", kPictureGif},
+      {"base.gif", kPictureGif}, {"anim3.gif", kPictureGif}, {"rle8.bmp", kPictureBmp},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -439,11 +455,11 @@ TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
     ASSERT_GT(sound.size(), 13u);
     CxImage plain = Decoded(sound, c.type);
     ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
-    const bool png = c.type == kPicturePng;
     const unsigned gif_table = (sound[10] & 0x80) != 0 ? 3u << ((sound[10] & 7) + 1) : 0;
     const std::vector<BYTE> note =
-        png ? WithBytes(sound, kPngHeaderEnd, PngNote(kUncodedBytes))
-            : WithBytes(sound, 13 + gif_table, GifComment(kUncodedBytes));
+        c.type == kPicturePng   ? WithBytes(sound, kPngHeaderEnd, PngNote(kUncodedBytes))
+        : c.type == kPictureGif ? WithBytes(sound, 13 + gif_table, GifComment(kUncodedBytes))
+                                : BmpWithGap(sound, kUncodedBytes);
     for (const std::vector<BYTE>& bytes :
          {WithBytes(sound, sound.size(), {}, kUncodedBytes), note}) {
       CxImage p = Decoded(bytes, c.type);
