@@ -395,8 +395,9 @@ constexpr std::size_t kGifHeaderEnd = 13 + 6;  // screen and its two colours
 
 // What a file may ask for counts the bytes that code its picture: padding
 // after its end marker, notes or comments among its chunks or blocks, and
-// a gap before a bitmap's compressed pixels buy nothing. Pictures coded in a few bytes beside such padding are refused
-// for their size at the cost of their headers.
+// a gap before a bitmap's compressed pixels buy nothing. Pictures coded in
+// a few bytes beside such padding are refused for their size at the cost of
+// their headers.
 TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
   struct Case {
     const char* name;
@@ -436,8 +437,8 @@ TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
 }
 
 // Sound files with padding after their end, and notes among their chunks
-// or a gap before their pixels, decode as without them, and so do blank pages coded as tightly as their
-// writers code them.
+// or a gap before their pixels, decode as without them, and so do blank
+// pages coded as tightly as their writers code them.
 TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
   using platform::testing::PictureFixture;
   using platform::testing::ReadBytes;
