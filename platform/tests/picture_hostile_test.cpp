@@ -390,6 +390,28 @@ std::vector<BYTE> BmpWithGap(std::vector<BYTE> bmp, std::size_t count) {
   return WithBytes(std::move(bmp), at, std::vector<BYTE>(count, 0));
 }
 
+// One grey strip of `side`² pixels in PackBits, of which two bytes (a run
+// of 128 zeros) are there.
+std::vector<BYTE> PackedTiff(std::uint32_t side) {
+  File_Bytes f;
+  f.text("II").u16(42).u32(8);
+  f.u16(9);
+  auto entry = [&](unsigned tag, unsigned type, std::uint32_t value) {
+    f.u16(tag).u16(type).u32(1).u32(value);
+  };
+  entry(256, 4, side);
+  entry(257, 4, side);
+  entry(258, 3, 8);
+  entry(259, 3, 32773);
+  entry(262, 3, 1);
+  entry(273, 4, 122);
+  entry(277, 3, 1);
+  entry(278, 4, side);
+  entry(279, 4, 2);
+  f.u32(0).u8(0x81).u8(0);
+  return f.b;
+}
+
 constexpr std::size_t kPngHeaderEnd = 8 + 25;  // signature and IHDR chunk
 constexpr std::size_t kGifHeaderEnd = 13 + 6;  // screen and its two colours
 
@@ -421,6 +443,8 @@ TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
        kPictureBmp},
       {"RLE8 bitmap, a gap before its pixels", BmpWithGap(HugeBmp(8, 1), kUncodedBytes),
        kPictureBmp},
+      {"PackBits TIFF, zeros after its strip", WithBytes(PackedTiff(11000), 124, {}, kUncodedBytes),
+       kPictureTif},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -470,9 +494,21 @@ TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
       EXPECT_EQ(p.GetNumFrames(), plain.GetNumFrames());
     }
   }
-  // A4 at 600 dpi in PNG, at 300 dpi in GIF (whose frames cost more).
+  for (const char* file : {"base.tif", "pages2.tif"}) {
+    SCOPED_TRACE(file);
+    const std::vector<BYTE> sound = ReadBytes(PictureFixture(file));
+    CxImage plain = Decoded(sound, kPictureTif);
+    ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+    CxImage p = Decoded(WithBytes(sound, sound.size(), {}, kUncodedBytes), kPictureTif);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+    ASSERT_EQ(p.GetSize(), plain.GetSize());
+    EXPECT_EQ(std::memcmp(p.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+  }
+  // A4 at 600 dpi in PNG, at 300 dpi in GIF and TIFF (whose frames and
+  // pages cost more).
   for (auto [type, width, height] :
-       {std::tuple{kPicturePng, 4960u, 7016u}, std::tuple{kPictureGif, 2480u, 3508u}}) {
+       {std::tuple{kPicturePng, 4960u, 7016u}, std::tuple{kPictureGif, 2480u, 3508u},
+        std::tuple{kPictureTif, 2480u, 3508u}}) {
     CxImage blank;
     ASSERT_NE(blank.Create(width, height, 1), nullptr);
     std::vector<BYTE> page;
