@@ -79,18 +79,19 @@ struct Picture_Store {
 // What a file may make its decoder hold at once: a small picture whatever
 // the file, and beyond that a share of the bytes its picture codes generous
 // enough for the best compression the formats reach in practice (a decoder
-// that finds where its picture ends first narrows the job's data to it, so
-// that bytes after the end, such as padding, buy nothing). Formats whose layout
+// that finds where its picture ends first narrows the job's data to it, or
+// counts the bytes that code it in the job, so that bytes after the end,
+// such as padding, or beside the coded data buy nothing). Formats whose layout
 // fixes the bytes a picture needs check those bytes exactly, before this;
 // a Huffman-coded JPEG checks the fewest bytes its blocks can be coded in.
 inline constexpr std::uint64_t kDecodeFloorBytes = std::uint64_t{32} << 20;
 inline constexpr std::uint64_t kDecodeBytesPerInputByte = 16384;
 
-// Formats that carry their coded data among chunks or blocks of other
-// kinds (notes, profiles, private data) count only the coded data, and for
-// the headers beside it (descriptors, a colour table, a transparency table)
-// a fixed share that covers full tables; never more than the bytes up to
-// the file's end marker.
+// Formats that carry their coded data among chunks, blocks or tags of
+// other kinds (notes, profiles, private data) count only the coded data,
+// and for the headers beside it (descriptors, a colour table, a
+// transparency table) a fixed share that covers full tables; never more
+// than the bytes up to the file's end marker, or the file.
 inline constexpr std::uint64_t kCodedHeaderBytes = 2048;
 
 inline std::uint64_t coding_bytes(std::uint64_t coded_data, std::uint64_t to_end) {
