@@ -1,11 +1,15 @@
 // Files made to break the decoders: bitfield masks that name no channel,
 // compressed bitmaps whose columns run past any 32-bit range, tiny files
-// that declare huge pictures, and unusual files that are still valid.
+// that declare huge pictures, alone or padded with bytes that code nothing,
+// and unusual files that are still valid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "picture_test_util.h"
@@ -331,6 +335,188 @@ TEST(PictureHostileInput, PicturesWithinWhatTheirFileMayAskForStillDecode) {
     CxImage p = Decoded(bytes, CxImage::DetectType(bytes.data(), bytes.size()));
     EXPECT_FALSE(p.IsValid());
     EXPECT_EQ(p.GetLastError(), "picture too large for its file");
+  }
+}
+
+// ---- bytes that code no pixel ------------------------------------------------------
+
+// As much allowance as 1.6 GB of pixels, if it counted.
+constexpr std::size_t kUncodedBytes = 100'000;
+
+// A chunk of `count` zeros of a private kind, that libpng passes over.
+std::vector<BYTE> PngNote(std::size_t count) {
+  File_Bytes f;
+  PngChunk(f, "noTe", std::vector<BYTE>(count, 0));
+  return f.b;
+}
+
+// A comment extension of `count` zeros, in sub-blocks of 255.
+std::vector<BYTE> GifComment(std::size_t count) {
+  File_Bytes f;
+  f.u8(0x21).u8(0xFE);
+  for (std::size_t left = count; left > 0; left -= std::min<std::size_t>(left, 255))
+    f.u8(static_cast<unsigned>(std::min<std::size_t>(left, 255)))
+        .zeros(std::min<std::size_t>(left, 255));
+  f.u8(0);
+  return f.b;
+}
+
+// `insert` put into `bytes` at `at`, and `zeros` zero bytes after them all.
+std::vector<BYTE> WithBytes(std::vector<BYTE> bytes, std::size_t at,
+                            const std::vector<BYTE>& insert, std::size_t zeros = 0) {
+  bytes.insert(bytes.begin() + static_cast<long>(at), insert.begin(), insert.end());
+  bytes.resize(bytes.size() + zeros, 0);
+  return bytes;
+}
+
+// A grey page of 16384² pixels of which a few coded bytes are there, ended.
+std::vector<BYTE> HugeGreyPng() {
+  File_Bytes f;
+  f.text("\x89PNG\r\n\x1a\n");
+  File_Bytes header;
+  header.u32be(kSide).u32be(kSide).u8(8).u8(0).u8(0).u8(0).u8(0);
+  PngChunk(f, "IHDR", header.b);
+  PngChunk(f, "IDAT", {0x78, 0x9C, 0x62});
+  PngChunk(f, "IEND", {});
+  return f.b;
+}
+
+// A bitmap file with `count` zeros between its colour table and its pixels,
+// its pixel offset moved past them.
+std::vector<BYTE> BmpWithGap(std::vector<BYTE> bmp, std::size_t count) {
+  const std::uint32_t at = bmp[10] | bmp[11] << 8 | bmp[12] << 16 | bmp[13] << 24;
+  const std::uint32_t moved = at + static_cast<std::uint32_t>(count);
+  for (int i = 0; i < 4; ++i) bmp[10 + i] = static_cast<BYTE>(moved >> (8 * i));
+  return WithBytes(std::move(bmp), at, std::vector<BYTE>(count, 0));
+}
+
+// One grey strip of `side`² pixels in PackBits, of which two bytes (a run
+// of 128 zeros) are there.
+std::vector<BYTE> PackedTiff(std::uint32_t side) {
+  File_Bytes f;
+  f.text("II").u16(42).u32(8);
+  f.u16(9);
+  auto entry = [&](unsigned tag, unsigned type, std::uint32_t value) {
+    f.u16(tag).u16(type).u32(1).u32(value);
+  };
+  entry(256, 4, side);
+  entry(257, 4, side);
+  entry(258, 3, 8);
+  entry(259, 3, 32773);
+  entry(262, 3, 1);
+  entry(273, 4, 122);
+  entry(277, 3, 1);
+  entry(278, 4, side);
+  entry(279, 4, 2);
+  f.u32(0).u8(0x81).u8(0);
+  return f.b;
+}
+
+constexpr std::size_t kPngHeaderEnd = 8 + 25;  // signature and IHDR chunk
+constexpr std::size_t kGifHeaderEnd = 13 + 6;  // screen and its two colours
+
+// What a file may ask for counts the bytes that code its picture: padding
+// after its end marker, notes or comments among its chunks or blocks, and
+// a gap before a bitmap's compressed pixels buy nothing. Pictures coded in
+// a few bytes beside such padding are refused for their size at the cost of
+// their headers.
+TEST(PictureHostileInput, PaddingAndNotesBuyNoAllowance) {
+  struct Case {
+    const char* name;
+    std::vector<BYTE> bytes;
+    DWORD type;
+  };
+  const std::vector<BYTE> png = HugeGreyPng();
+  const std::vector<BYTE> gif = GifOnLargeScreen(8192, 1);
+  const std::vector<Case> cases = {
+      {"PNG, zeros after IEND", WithBytes(png, png.size(), {}, kUncodedBytes), kPicturePng},
+      {"PNG, a note before IDAT", WithBytes(png, kPngHeaderEnd, PngNote(kUncodedBytes)),
+       kPicturePng},
+      {"PNG, a note after IDAT", WithBytes(png, png.size() - 12, PngNote(kUncodedBytes)),
+       kPicturePng},
+      {"GIF, zeros after the trailer", WithBytes(gif, gif.size(), {}, kUncodedBytes), kPictureGif},
+      {"GIF, a comment before the image", WithBytes(gif, kGifHeaderEnd, GifComment(kUncodedBytes)),
+       kPictureGif},
+      {"RLE8 bitmap, zeros after its end", WithBytes(HugeBmp(8, 1), 64, {}, kUncodedBytes),
+       kPictureBmp},
+      {"RLE4 bitmap, zeros after its end", WithBytes(HugeBmp(4, 2), 64, {}, kUncodedBytes),
+       kPictureBmp},
+      {"RLE8 bitmap, a gap before its pixels", BmpWithGap(HugeBmp(8, 1), kUncodedBytes),
+       kPictureBmp},
+      {"PackBits TIFF, zeros after its strip", WithBytes(PackedTiff(11000), 124, {}, kUncodedBytes),
+       kPictureTif},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const test_support::ChildRun run = test_support::RunInChild(
+        [&] {
+          CxImage p = Decoded(c.bytes, c.type);
+          return !p.IsValid() && p.GetLastError() == "picture too large for its file";
+        },
+        {60.0, 1024});
+    ASSERT_TRUE(run.finished) << "the child did not report";
+    EXPECT_TRUE(run.answer) << "refused for its size";
+    EXPECT_LT(run.peak_growth_kib, 16 * 1024) << "KiB";
+  }
+}
+
+// Sound files with padding after their end, and notes among their chunks
+// or a gap before their pixels, decode as without them, and so do blank
+// pages coded as tightly as their writers code them.
+TEST(PictureHostileInput, SoundFilesWithPaddingAndNotesDecode) {
+  using platform::testing::PictureFixture;
+  using platform::testing::ReadBytes;
+  struct Case {
+    const char* file;
+    DWORD type;
+  };
+  const Case cases[] = {
+      {"base.png", kPicturePng}, {"pal.png", kPicturePng},   {"interlaced.png", kPicturePng},
+      {"base.gif", kPictureGif}, {"anim3.gif", kPictureGif}, {"rle8.bmp", kPictureBmp},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::vector<BYTE> sound = ReadBytes(PictureFixture(c.file));
+    ASSERT_GT(sound.size(), 13u);
+    CxImage plain = Decoded(sound, c.type);
+    ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+    const unsigned gif_table = (sound[10] & 0x80) != 0 ? 3u << ((sound[10] & 7) + 1) : 0;
+    const std::vector<BYTE> note =
+        c.type == kPicturePng   ? WithBytes(sound, kPngHeaderEnd, PngNote(kUncodedBytes))
+        : c.type == kPictureGif ? WithBytes(sound, 13 + gif_table, GifComment(kUncodedBytes))
+                                : BmpWithGap(sound, kUncodedBytes);
+    for (const std::vector<BYTE>& bytes :
+         {WithBytes(sound, sound.size(), {}, kUncodedBytes), note}) {
+      CxImage p = Decoded(bytes, c.type);
+      ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+      ASSERT_EQ(p.GetSize(), plain.GetSize());
+      EXPECT_EQ(std::memcmp(p.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+      EXPECT_EQ(p.GetNumFrames(), plain.GetNumFrames());
+    }
+  }
+  for (const char* file : {"base.tif", "pages2.tif"}) {
+    SCOPED_TRACE(file);
+    const std::vector<BYTE> sound = ReadBytes(PictureFixture(file));
+    CxImage plain = Decoded(sound, kPictureTif);
+    ASSERT_TRUE(plain.IsValid()) << plain.GetLastError();
+    CxImage p = Decoded(WithBytes(sound, sound.size(), {}, kUncodedBytes), kPictureTif);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError();
+    ASSERT_EQ(p.GetSize(), plain.GetSize());
+    EXPECT_EQ(std::memcmp(p.GetDIB(), plain.GetDIB(), plain.GetSize()), 0);
+  }
+  // A4 at 600 dpi in PNG, at 300 dpi in GIF and TIFF (whose frames and
+  // pages cost more).
+  for (auto [type, width, height] :
+       {std::tuple{kPicturePng, 4960u, 7016u}, std::tuple{kPictureGif, 2480u, 3508u},
+        std::tuple{kPictureTif, 2480u, 3508u}}) {
+    CxImage blank;
+    ASSERT_NE(blank.Create(width, height, 1), nullptr);
+    std::vector<BYTE> page;
+    ASSERT_TRUE(blank.Encode(type, page));
+    CxImage p = Decoded(WithBytes(page, page.size(), {}, kUncodedBytes), type);
+    ASSERT_TRUE(p.IsValid()) << p.GetLastError() << ", " << page.size() << " bytes";
+    EXPECT_EQ(p.GetHeight(), height);
+    EXPECT_EQ(ColourAt(p, width - 1, 0), ColourAt(p, 0, height - 1));
   }
 }
 

@@ -125,6 +125,32 @@ bool decode_rle(std::span<BYTE const> src, Dib_Header const& h, Picture_Store& p
   return r.ok() || y >= p.height;
 }
 
+// Where a compressed bitmap's stream ends, walked as decode_rle walks it:
+// just past its end-of-bitmap escape or the escape that takes it past its
+// last row; all of `src` when the stream runs out first. Bytes after that
+// code no pixel.
+std::size_t rle_coded_size(std::span<BYTE const> src, bool four, std::int64_t rows) {
+  Byte_Reader r(src);
+  std::int64_t y = 0;
+  while (r.ok() && y < rows) {
+    unsigned const count = r.u8();
+    unsigned const code = r.u8();
+    if (count > 0) continue;
+    if (code == 0) {
+      ++y;
+    } else if (code == 1) {
+      break;
+    } else if (code == 2) {
+      r.u8();
+      y += r.u8();
+    } else {
+      std::size_t const bytes = four ? (code + 1) / 2 : code;
+      r.skip(bytes + (bytes & 1));
+    }
+  }
+  return r.pos();
+}
+
 void copy_rows(std::span<BYTE const> src, std::size_t src_stride, Dib_Header const& h,
                Picture_Store& p) {
   bool const top_down = h.height < 0;
@@ -241,9 +267,13 @@ bool read_dib(Decode_Job& job, std::span<BYTE const> data, std::size_t header_at
   int const height = static_cast<int>(rows);
   std::array<RGBQUAD, 256> table{};
   if (h.bpp <= 8 && !read_colour_table(r, h, table, error)) return false;
+  std::size_t const headers = r.pos();
   if (bits_at != 0) r.seek(bits_at);
   if (r.failed()) return (error = "pixel offset out of the file"), false;
   bool const rle = h.compression == kRle8 || h.compression == kRle4;
+  // Compressed rows buy what they may ask for with their headers and their
+  // stream, not with a gap before it or what follows its end.
+  if (rle) job.coding = headers + rle_coded_size(r.rest(), h.compression == kRle4, rows);
   std::size_t const src_stride = Picture_Store::row_bytes(width, static_cast<int>(h.bpp));
   std::size_t const src_bytes = src_stride * static_cast<std::size_t>(height);
   if (!rle && !input_can_hold(src_bytes, r.left())) return (error = "truncated pixel rows"), false;

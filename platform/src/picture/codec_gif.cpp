@@ -7,6 +7,7 @@
 // and it and every frame count against what the file may ask for.
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "picture/picture_store.h"
@@ -316,9 +317,43 @@ bool gif_indices(Picture_Store const& p, std::vector<BYTE>& idx, ColorMapObject*
   return map != nullptr;
 }
 
+// Bytes of the colour table a screen or image descriptor's flags announce.
+std::size_t gif_table_bytes(BYTE flags) {
+  return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : 0;
+}
+
+// The bytes a GIF file codes its pictures in: the data of its images'
+// sub-blocks before its trailer, where giflib stops reading. Records are
+// walked as giflib walks them; a record it would refuse ends the count.
+// Extension blocks (comments, application data) and whatever follows the
+// trailer code no pixel.
+std::uint64_t gif_coding_bytes(std::span<BYTE const> b) {
+  std::uint64_t data = 0;
+  std::size_t at = b.size() >= 13 ? 13 + gif_table_bytes(b[10]) : b.size();
+  while (at < b.size()) {
+    BYTE const kind = b[at++];
+    if (kind == 0x3B) return coding_bytes(data, at);
+    bool const image = kind == 0x2C;
+    if (image && b.size() - at >= 9)
+      at += 9 + gif_table_bytes(b[at + 8]) + 1;  // descriptor, colours, LZW code size
+    else if (kind == 0x21)
+      at += 1;  // the extension's label
+    else
+      break;
+    while (at < b.size() && b[at] != 0) {
+      std::size_t const there = std::min<std::size_t>(b[at], b.size() - at - 1);
+      if (image) data += there;
+      at += 1 + there;
+    }
+    ++at;  // the blocks' terminator
+  }
+  return coding_bytes(data, b.size());
+}
+
 }  // namespace
 
 bool decode_gif(Decode_Job& job) {
+  job.coding = gif_coding_bytes(job.data);
   Gif_Input in;
   in.data = job.data;
   int error = 0;

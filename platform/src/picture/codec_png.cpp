@@ -3,6 +3,7 @@
 // so the jump never skips a destructor.
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -203,9 +204,34 @@ bool png_encode(png_structp png, png_infop info, Picture_Store const& p, Png_Wri
   return true;
 }
 
+// The bytes a PNG file codes its picture in: the data of its IDAT chunks
+// before its IEND chunk, where libpng stops reading. Chunks are walked by
+// their lengths from past the signature; one that runs past the end counts
+// the bytes that are there. Other chunks (text, profiles, private data) and
+// whatever follows IEND code no pixel.
+std::uint64_t png_coding_bytes(std::span<BYTE const> b) {
+  std::uint64_t data = 0;
+  std::size_t at = 8;
+  while (b.size() >= at + 8) {
+    std::size_t const length =
+        static_cast<std::size_t>(b[at]) << 24 | static_cast<std::size_t>(b[at + 1]) << 16 |
+        static_cast<std::size_t>(b[at + 2]) << 8 | static_cast<std::size_t>(b[at + 3]);
+    BYTE const* type = b.data() + at + 4;
+    at += 8;
+    std::size_t const there = std::min(length, b.size() - at);
+    if (std::memcmp(type, "IEND", 4) == 0)
+      return coding_bytes(data, std::min(at + there + 4, b.size()));
+    if (std::memcmp(type, "IDAT", 4) == 0) data += there;
+    if (there < length) break;
+    at += length + 4;  // and the CRC
+  }
+  return coding_bytes(data, b.size());
+}
+
 }  // namespace
 
 bool decode_png(Decode_Job& job) {
+  job.coding = png_coding_bytes(job.data);
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_quiet_error, png_quiet_warning);
   if (png == nullptr) return job.fail("out of memory");

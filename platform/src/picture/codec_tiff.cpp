@@ -119,8 +119,10 @@ long tiff_dpi(TIFF* tif, ttag_t tag) {
 // and has bytes, and, uncompressed, all the bytes of its rows. A page whose
 // height outgrows its strip table gets empty strips from libtiff, which
 // reads an empty uncompressed strip from the start of the file and says
-// nothing: the picture would be made of the file's header.
-bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size) {
+// nothing: the picture would be made of the file's header. The strips'
+// bytes are added to `strip_bytes`.
+bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
+                      std::uint64_t& strip_bytes) {
   bool const tiled = TIFFIsTiled(tif) != 0;
   std::uint32_t const count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
   std::uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG, samples = 1;
@@ -137,6 +139,7 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size) 
     std::uint64_t const offset = TIFFGetStrileOffset(tif, s);
     std::uint64_t const bytes = TIFFGetStrileByteCount(tif, s);
     if (bytes == 0 || offset > file_size || bytes > file_size - offset) return false;
+    strip_bytes += bytes;
     if (compression != COMPRESSION_NONE) continue;
     std::uint64_t needed = 0;
     if (tiled) {
@@ -153,16 +156,18 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size) 
 }
 
 // Reads the current page into `p`; its raster counts against the job only
-// while the page is read.
-bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p) {
+// while the page is read. What the pages read so far may ask for counts
+// their strips' bytes, `coded`, not the bytes between or after them.
+bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint64_t& coded) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
   TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h);
   if (!Picture_Store::size_allowed(w, h)) return job.fail("TIFF page size out of range");
   char message[1024] = {};
   if (TIFFRGBAImageOK(tif, message) != 1) return job.fail("unsupported TIFF layout");
-  if (!strips_hold_rows(tif, h, job.data.size()))
+  if (!strips_hold_rows(tif, h, job.data.size(), coded))
     return job.fail("TIFF strips do not hold the page's rows");
+  job.coding = coding_bytes(coded, job.data.size());
   std::uint16_t extra = 0;
   std::uint16_t* kinds = nullptr;
   TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &extra, &kinds);
@@ -220,11 +225,12 @@ bool tiff_decode(TIFF* tif, Decode_Job& job) {
   job.frame_count = pages;
   if (job.want_frame >= pages) return job.fail("no such page");
   long long total = 0;
+  std::uint64_t coded = 0;
   for (long page = 0; page < pages; ++page) {
     if (page != job.want_frame && !job.keep_all) continue;
     if (TIFFSetDirectory(tif, static_cast<tdir_t>(page)) != 1) return job.fail("bad TIFF page");
     Picture_Store one;
-    if (!read_page(tif, job, one)) return false;
+    if (!read_page(tif, job, one, coded)) return false;
     total += static_cast<long long>(one.width) * one.height;
     if (total > limits.max_total_pixels) return job.fail("TIFF pages too large together");
     if (!job.keep_all) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -78,12 +79,24 @@ struct Picture_Store {
 // What a file may make its decoder hold at once: a small picture whatever
 // the file, and beyond that a share of the bytes its picture codes generous
 // enough for the best compression the formats reach in practice (a decoder
-// that finds where its picture ends first narrows the job's data to it, so
-// that bytes after the end, such as padding, buy nothing). Formats whose layout
+// that finds where its picture ends first narrows the job's data to it, or
+// counts the bytes that code it in the job, so that bytes after the end,
+// such as padding, or beside the coded data buy nothing). Formats whose layout
 // fixes the bytes a picture needs check those bytes exactly, before this;
 // a Huffman-coded JPEG checks the fewest bytes its blocks can be coded in.
 inline constexpr std::uint64_t kDecodeFloorBytes = std::uint64_t{32} << 20;
 inline constexpr std::uint64_t kDecodeBytesPerInputByte = 16384;
+
+// Formats that carry their coded data among chunks, blocks or tags of
+// other kinds (notes, profiles, private data) count only the coded data,
+// and for the headers beside it (descriptors, a colour table, a
+// transparency table) a fixed share that covers full tables; never more
+// than the bytes up to the file's end marker, or the file.
+inline constexpr std::uint64_t kCodedHeaderBytes = 2048;
+
+inline std::uint64_t coding_bytes(std::uint64_t coded_data, std::uint64_t to_end) {
+  return std::min(coded_data + kCodedHeaderBytes, to_end);
+}
 
 // Whether `available` bytes of input can decode to `needed` bytes under a
 // code that makes at most `expansion` bytes of each byte it reads.
@@ -95,6 +108,9 @@ inline bool input_can_hold(std::uint64_t needed, std::uint64_t available,
 // The decoder's side: which frame to pick and what it found.
 struct Decode_Job {
   std::span<BYTE const> data;  // the file; or the bytes its picture codes, once found
+  // The bytes that buy what the file may ask for, where the decoder counts
+  // them itself (see coding_bytes); all of `data` otherwise.
+  std::optional<std::uint64_t> coding;
   long want_frame = 0;
   bool keep_all = false;
   Picture_Store picked;            // the frame asked for
@@ -108,7 +124,8 @@ struct Decode_Job {
     return false;
   }
   std::uint64_t budget() const {
-    return kDecodeFloorBytes + kDecodeBytesPerInputByte * static_cast<std::uint64_t>(data.size());
+    std::uint64_t const bytes = coding.value_or(static_cast<std::uint64_t>(data.size()));
+    return kDecodeFloorBytes + kDecodeBytesPerInputByte * bytes;
   }
   // Counts `bytes` more before they are allocated; false (and the job
   // failed) when the file cannot ask for that much.
