@@ -115,12 +115,17 @@ long tiff_dpi(TIFF* tif, ttag_t tag) {
   return 0;
 }
 
+bool fax_coded(std::uint16_t compression) {
+  return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+         compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
 // Whether each strip (or tile) of the current page lies inside the file
-// and has bytes, and, uncompressed, all the bytes of its rows. A page whose
-// height outgrows its strip table gets empty strips from libtiff, which
-// reads an empty uncompressed strip from the start of the file and says
-// nothing: the picture would be made of the file's header. The strips'
-// bytes are added to `strip_bytes`.
+// and has bytes, and, uncompressed, all the bytes of its rows, or, fax
+// coded, a bit for each of its rows. A page whose height outgrows its strip
+// table gets empty strips from libtiff, which reads an empty uncompressed
+// strip from the start of the file and says nothing: the picture would be
+// made of the file's header. The strips' bytes are added to `strip_bytes`.
 bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
                       std::uint64_t& strip_bytes) {
   bool const tiled = TIFFIsTiled(tif) != 0;
@@ -135,21 +140,23 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
       planar == PLANARCONFIG_SEPARATE ? std::max<std::uint16_t>(samples, 1) : 1;
   std::uint32_t const per_plane = std::max<std::uint32_t>(count / planes, 1);
   if (count == 0) return false;
+  std::uint32_t tile_rows = 0;
+  if (tiled) TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_rows);
   for (std::uint32_t s = 0; s < count; ++s) {
     std::uint64_t const offset = TIFFGetStrileOffset(tif, s);
     std::uint64_t const bytes = TIFFGetStrileByteCount(tif, s);
     if (bytes == 0 || offset > file_size || bytes > file_size - offset) return false;
     strip_bytes += bytes;
+    std::uint64_t const first = static_cast<std::uint64_t>(s % per_plane) * rows_per_strip;
+    std::uint64_t const rows =
+        tiled ? tile_rows
+              : std::min<std::uint64_t>(rows_per_strip,
+                                        height - std::min<std::uint64_t>(first, height));
+    // No fax code takes less than a bit for a row.
+    if (fax_coded(compression) && rows > bytes * 8) return false;
     if (compression != COMPRESSION_NONE) continue;
-    std::uint64_t needed = 0;
-    if (tiled) {
-      needed = TIFFTileSize64(tif);
-    } else {
-      std::uint64_t const first = static_cast<std::uint64_t>(s % per_plane) * rows_per_strip;
-      std::uint64_t const rows =
-          std::min<std::uint64_t>(rows_per_strip, height - std::min<std::uint64_t>(first, height));
-      needed = TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
-    }
+    std::uint64_t const needed =
+        tiled ? TIFFTileSize64(tif) : TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
     if (bytes < needed) return false;
   }
   return true;
