@@ -164,6 +164,7 @@ TEST(PictureBilevelTiff, DrawnPagesDecodeToTheColoursLibtiffGivesThem) {
       {"PackBits", COMPRESSION_PACKBITS, 0, PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPLEFT,
        FILLORDER_MSB2LSB, 4},
       {"LZW", COMPRESSION_LZW, 0, PHOTOMETRIC_MINISBLACK},
+      {"Deflate", COMPRESSION_ADOBE_DEFLATE, 0, PHOTOMETRIC_MINISWHITE, ORIENTATION_BOTLEFT},
   };
   for (const Bilevel_Layout& layout : layouts) {
     SCOPED_TRACE(layout.name);

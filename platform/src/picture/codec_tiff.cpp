@@ -209,12 +209,17 @@ bool read_rgba(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint32_t w, st
 
 // Whether the current page is black and white, one bit a pixel, in strips
 // whose rows run from the top or the bottom left, as scanners and fax
-// writers make them.
+// writers make them, in a code libtiff decodes a row at a time.
 bool bilevel_rows(TIFF* tif) {
-  std::uint16_t bits = 1, orientation = ORIENTATION_TOPLEFT;
+  std::uint16_t bits = 1, orientation = ORIENTATION_TOPLEFT, compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
-  return bits == 1 && TIFFIsTiled(tif) == 0 &&
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  bool const by_rows = fax_coded(compression) || compression == COMPRESSION_NONE ||
+                       compression == COMPRESSION_PACKBITS || compression == COMPRESSION_LZW ||
+                       compression == COMPRESSION_ADOBE_DEFLATE ||
+                       compression == COMPRESSION_DEFLATE;
+  return bits == 1 && by_rows && TIFFIsTiled(tif) == 0 &&
          (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
 }
 
