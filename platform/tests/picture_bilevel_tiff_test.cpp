@@ -68,9 +68,9 @@ std::vector<BYTE> BilevelTiff(const Bilevel_Layout& layout, std::uint32_t width,
     std::vector<BYTE> tile(2 * 16);
     for (std::uint32_t ty = 0; ty < height && written; ty += 16)
       for (std::uint32_t tx = 0; tx < width && written; tx += 16) {
+        std::fill(tile.begin(), tile.end(), 0);
         for (std::uint32_t i = 0; i < 16 * 16; ++i)
           if (pixel(tx + i % 16, ty + i / 16) != 0) tile[i / 8] |= 0x80 >> (i % 8);
-          else tile[i / 8] &= ~(0x80 >> (i % 8));
         written = TIFFWriteTile(t, tile.data(), tx, ty, 0, 0) >= 0;
       }
   } else {
@@ -78,9 +78,9 @@ std::vector<BYTE> BilevelTiff(const Bilevel_Layout& layout, std::uint32_t width,
                  layout.rows_per_strip == 0 ? height : layout.rows_per_strip);
     std::vector<BYTE> line((width + 7) / 8);
     for (std::uint32_t y = 0; y < height && written; ++y) {
+      std::fill(line.begin(), line.end(), 0);
       for (std::uint32_t x = 0; x < width; ++x)
         if (pixel(x, y) != 0) line[x / 8] |= 0x80 >> (x % 8);
-        else line[x / 8] &= ~(0x80 >> (x % 8));
       written = TIFFWriteScanline(t, line.data(), y, 0) == 1;
     }
   }
@@ -151,8 +151,7 @@ TEST(PictureBilevelTiff, DrawnPagesDecodeToTheColoursLibtiffGivesThem) {
        ORIENTATION_TOPLEFT, FILLORDER_LSB2MSB},
       {"Group 4, rows from the bottom", COMPRESSION_CCITTFAX4, 0, PHOTOMETRIC_MINISWHITE,
        ORIENTATION_BOTLEFT},
-      {"Group 4, mirrored", COMPRESSION_CCITTFAX4, 0, PHOTOMETRIC_MINISWHITE,
-       ORIENTATION_TOPRIGHT},
+      {"Group 4, mirrored", COMPRESSION_CCITTFAX4, 0, PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPRIGHT},
       {"Group 4, tiles", COMPRESSION_CCITTFAX4, 0, PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPLEFT,
        FILLORDER_MSB2LSB, 0, true},
       {"Group 3, 1-D", COMPRESSION_CCITTFAX3},
