@@ -224,8 +224,12 @@ std::vector<BYTE> GifOnLargeScreen(unsigned side, int frames) {
   return f.b;
 }
 
-// 132 bytes: one grey strip of 16384² pixels of which ten bytes are there.
-std::vector<BYTE> HugeTiff() {
+// 132 bytes: one strip of 16384² pixels of which ten bytes are there, grey
+// and uncompressed, or black and white and fax coded (compression 3 or 4;
+// at one bit a pixel such a page is within what any file may ask for, but
+// ten bytes code no more than 80 of its rows).
+std::vector<BYTE> HugeTiff(unsigned compression = 1) {
+  const bool fax = compression != 1;
   File_Bytes f;
   f.text("II").u16(42).u32(8);
   f.u16(9);
@@ -234,13 +238,13 @@ std::vector<BYTE> HugeTiff() {
   };
   entry(256, 4, kSide);
   entry(257, 4, kSide);
-  entry(258, 3, 8);
-  entry(259, 3, 1);
-  entry(262, 3, 1);
+  entry(258, 3, fax ? 1 : 8);
+  entry(259, 3, compression);
+  entry(262, 3, fax ? 0 : 1);
   entry(273, 4, 122);
   entry(277, 3, 1);
   entry(278, 4, kSide);
-  entry(279, 4, kSide * kSide);
+  entry(279, 4, fax ? 10 : kSide * kSide);
   f.u32(0).zeros(10);
   return f.b;
 }
@@ -305,6 +309,8 @@ TEST(PictureHostileInput, TinyFilesDeclaringHugePicturesCommitLittleMemory) {
       {"GIF screen", GifOnLargeScreen(kSide, 1), kPictureGif, false},
       {"GIF frames", GifOnLargeScreen(4096, 40), kPictureGif, true},
       {"TIFF", HugeTiff(), kPictureTif, false},
+      {"Group 3 TIFF", HugeTiff(3), kPictureTif, false},
+      {"Group 4 TIFF", HugeTiff(4), kPictureTif, false},
       {"JPEG", HugeJpeg(), kPictureJpg, false},
   };
   for (const Case& c : cases) {

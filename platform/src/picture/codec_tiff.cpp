@@ -1,6 +1,10 @@
 // TIFF through libtiff, over memory. Every page is a frame; pages are read
 // through libtiff's RGBA interface, so any layout it knows becomes a 24-bit
-// picture (with an alpha channel when the page has one).
+// picture (with an alpha channel when the page has one), or an 8-bit grey
+// one. A black-and-white page in strips is read a row at a time into a
+// 1-bit picture: a scanned drawing is mostly such pages, coded so tightly
+// (a blank fax-coded row takes one bit) that the 32-bit raster of the RGBA
+// interface would ask far more than its file may.
 #include <tiffio.h>
 
 #include <algorithm>
@@ -115,12 +119,17 @@ long tiff_dpi(TIFF* tif, ttag_t tag) {
   return 0;
 }
 
+bool fax_coded(std::uint16_t compression) {
+  return compression == COMPRESSION_CCITTRLE || compression == COMPRESSION_CCITTRLEW ||
+         compression == COMPRESSION_CCITTFAX3 || compression == COMPRESSION_CCITTFAX4;
+}
+
 // Whether each strip (or tile) of the current page lies inside the file
-// and has bytes, and, uncompressed, all the bytes of its rows. A page whose
-// height outgrows its strip table gets empty strips from libtiff, which
-// reads an empty uncompressed strip from the start of the file and says
-// nothing: the picture would be made of the file's header. The strips'
-// bytes are added to `strip_bytes`.
+// and has bytes, and, uncompressed, all the bytes of its rows, or, fax
+// coded, a bit for each of its rows. A page whose height outgrows its strip
+// table gets empty strips from libtiff, which reads an empty uncompressed
+// strip from the start of the file and says nothing: the picture would be
+// made of the file's header. The strips' bytes are added to `strip_bytes`.
 bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
                       std::uint64_t& strip_bytes) {
   bool const tiled = TIFFIsTiled(tif) != 0;
@@ -135,29 +144,119 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
       planar == PLANARCONFIG_SEPARATE ? std::max<std::uint16_t>(samples, 1) : 1;
   std::uint32_t const per_plane = std::max<std::uint32_t>(count / planes, 1);
   if (count == 0) return false;
+  std::uint32_t tile_rows = 0;
+  if (tiled) TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_rows);
   for (std::uint32_t s = 0; s < count; ++s) {
     std::uint64_t const offset = TIFFGetStrileOffset(tif, s);
     std::uint64_t const bytes = TIFFGetStrileByteCount(tif, s);
     if (bytes == 0 || offset > file_size || bytes > file_size - offset) return false;
     strip_bytes += bytes;
+    std::uint64_t const first = static_cast<std::uint64_t>(s % per_plane) * rows_per_strip;
+    std::uint64_t const rows =
+        tiled ? tile_rows
+              : std::min<std::uint64_t>(rows_per_strip,
+                                        height - std::min<std::uint64_t>(first, height));
+    // No fax code takes less than a bit for a row.
+    if (fax_coded(compression) && rows > bytes * 8) return false;
     if (compression != COMPRESSION_NONE) continue;
-    std::uint64_t needed = 0;
-    if (tiled) {
-      needed = TIFFTileSize64(tif);
-    } else {
-      std::uint64_t const first = static_cast<std::uint64_t>(s % per_plane) * rows_per_strip;
-      std::uint64_t const rows =
-          std::min<std::uint64_t>(rows_per_strip, height - std::min<std::uint64_t>(first, height));
-      needed = TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
-    }
+    std::uint64_t const needed =
+        tiled ? TIFFTileSize64(tif) : TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
     if (bytes < needed) return false;
   }
   return true;
 }
 
-// Reads the current page into `p`; its raster counts against the job only
-// while the page is read. What the pages read so far may ask for counts
-// their strips' bytes, `coded`, not the bytes between or after them.
+// The current page through the RGBA interface into an 8-bit grey or a
+// 24-bit picture; its raster counts against the job while it is read.
+bool read_rgba(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint32_t w, std::uint32_t h,
+               bool grey, bool alpha) {
+  std::uint64_t const pixels = static_cast<std::uint64_t>(w) * h;
+  std::uint64_t const raster_bytes = pixels * sizeof(std::uint32_t);
+  if (!job.allocate(p, static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24) ||
+      (alpha && !job.take(pixels)) || !job.take(raster_bytes))
+    return false;
+  std::vector<std::uint32_t> raster(static_cast<std::size_t>(pixels), 0);
+  auto* memory = static_cast<Tiff_Memory*>(TIFFClientdata(tif));
+  memory->damaged = false;
+  // Stopped at the first strip or tile that does not read: a file cut
+  // short would otherwise make a picture whose missing part is black.
+  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1) != 1) {
+    p.clear_pixels();
+    return job.fail("cannot decode the TIFF page");
+  }
+  if (memory->damaged) {
+    p.clear_pixels();
+    return job.fail("corrupt TIFF data");
+  }
+  if (alpha) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+                            static_cast<std::size_t>(x);
+      std::uint32_t const v = raster[k];
+      RGBQUAD const c{static_cast<BYTE>(TIFFGetB(v)), static_cast<BYTE>(TIFFGetG(v)),
+                      static_cast<BYTE>(TIFFGetR(v)), 0};
+      if (grey)
+        p.set_index(x, y, c.rgbRed);
+      else
+        p.set_colour(x, y, c);
+      if (alpha) p.alpha[k] = static_cast<BYTE>(TIFFGetA(v));
+    }
+  raster = {};
+  job.give_back(raster_bytes);
+  return true;
+}
+
+// Whether the current page is black and white, one bit a pixel, in strips
+// whose rows run from the top or the bottom left, as scanners and fax
+// writers make them, in a code libtiff decodes a row at a time.
+bool bilevel_rows(TIFF* tif) {
+  std::uint16_t bits = 1, orientation = ORIENTATION_TOPLEFT, compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  bool const by_rows = fax_coded(compression) || compression == COMPRESSION_NONE ||
+                       compression == COMPRESSION_PACKBITS || compression == COMPRESSION_LZW ||
+                       compression == COMPRESSION_ADOBE_DEFLATE ||
+                       compression == COMPRESSION_DEFLATE;
+  return bits == 1 && by_rows && TIFFIsTiled(tif) == 0 &&
+         (orientation == ORIENTATION_TOPLEFT || orientation == ORIENTATION_BOTLEFT);
+}
+
+// The current black-and-white page, a row at a time, into a 1-bit picture
+// whose index 0 is black and 1 white, the colours the RGBA interface gives.
+bool read_bilevel(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint32_t w, std::uint32_t h,
+                  bool white_is_zero) {
+  tmsize_t const line = TIFFScanlineSize(tif);
+  std::size_t const used = (static_cast<std::size_t>(w) + 7) / 8;
+  if (line <= 0 || static_cast<std::size_t>(line) < used)
+    return job.fail("unsupported TIFF layout");
+  if (!job.allocate(p, static_cast<int>(w), static_cast<int>(h), 1) ||
+      !job.take(static_cast<std::uint64_t>(line)))
+    return false;
+  std::vector<BYTE> buffer(static_cast<std::size_t>(line), 0);
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  BYTE const flip = white_is_zero ? 0xFF : 0;
+  auto const last = static_cast<BYTE>(0xFF << ((8 - w % 8) % 8));  // the bits of pixels
+  for (std::uint32_t row = 0; row < h; ++row) {
+    // Stopped at the first row that does not read, as the RGBA interface
+    // stops at the first strip.
+    if (TIFFReadScanline(tif, buffer.data(), row, 0) != 1) {
+      p.clear_pixels();
+      return job.fail("cannot decode the TIFF page");
+    }
+    BYTE* out = p.row(static_cast<int>(orientation == ORIENTATION_BOTLEFT ? row : h - 1 - row));
+    for (std::size_t i = 0; i < used; ++i) out[i] = buffer[i] ^ flip;
+    out[used - 1] &= last;
+  }
+  buffer = {};
+  job.give_back(static_cast<std::uint64_t>(line));
+  return true;
+}
+
+// Reads the current page into `p`. What the pages read so far may ask for
+// counts their strips' bytes, `coded`, not the bytes between or after them.
 bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint64_t& coded) {
   std::uint32_t w = 0, h = 0;
   TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w);
@@ -177,43 +276,14 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint64_t& code
   TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
   bool const grey = samples - extra == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
                                              photometric == PHOTOMETRIC_MINISWHITE);
-  std::uint64_t const pixels = static_cast<std::uint64_t>(w) * h;
-  std::uint64_t const raster_bytes = pixels * sizeof(std::uint32_t);
-  if (!job.allocate(p, static_cast<int>(w), static_cast<int>(h), grey ? 8 : 24) ||
-      (extra > 0 && !job.take(pixels)) || !job.take(raster_bytes))
+  if (grey && extra == 0 && bilevel_rows(tif)) {
+    if (!read_bilevel(tif, job, p, w, h, photometric == PHOTOMETRIC_MINISWHITE)) return false;
+  } else if (!read_rgba(tif, job, p, w, h, grey, extra > 0)) {
     return false;
-  std::vector<std::uint32_t> raster(static_cast<std::size_t>(pixels), 0);
-  auto* memory = static_cast<Tiff_Memory*>(TIFFClientdata(tif));
-  memory->damaged = false;
-  // Stopped at the first strip or tile that does not read: a file cut
-  // short would otherwise make a picture whose missing part is black.
-  if (TIFFReadRGBAImageOriented(tif, w, h, raster.data(), ORIENTATION_BOTLEFT, 1) != 1) {
-    p.clear_pixels();
-    return job.fail("cannot decode the TIFF page");
   }
-  if (memory->damaged) {
-    p.clear_pixels();
-    return job.fail("corrupt TIFF data");
-  }
-  if (extra > 0) p.alpha.assign(static_cast<std::size_t>(w) * h, 255);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      std::size_t const k = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
-                            static_cast<std::size_t>(x);
-      std::uint32_t const v = raster[k];
-      RGBQUAD const c{static_cast<BYTE>(TIFFGetB(v)), static_cast<BYTE>(TIFFGetG(v)),
-                      static_cast<BYTE>(TIFFGetR(v)), 0};
-      if (grey)
-        p.set_index(x, y, c.rgbRed);
-      else
-        p.set_colour(x, y, c);
-      if (extra > 0) p.alpha[k] = static_cast<BYTE>(TIFFGetA(v));
-    }
   p.xdpi = tiff_dpi(tif, TIFFTAG_XRESOLUTION);
   p.ydpi = tiff_dpi(tif, TIFFTAG_YRESOLUTION);
   p.write_header();
-  raster = {};
-  job.give_back(raster_bytes);
   return true;
 }
 
