@@ -1,7 +1,8 @@
 // Black-and-white TIFF pages, written with libtiff as scanners and fax
 // writers write them: a blank page coded in a few hundred bytes imports at
-// its full size, and small pages of every usual layout decode to the colours
-// libtiff's RGBA interface gives their pixels.
+// its full size, small pages of every usual layout decode to the colours
+// libtiff's RGBA interface gives their pixels, and fax-coded pages whose
+// strip is cut or scrambled are refused.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "picture_test_util.h"
@@ -184,6 +186,74 @@ TEST(PictureBilevelTiff, DrawnPagesDecodeToTheColoursLibtiffGivesThem) {
             << "x " << x << ", y " << y << " from the bottom";
       }
     EXPECT_GT(black, 100);
+  }
+}
+
+// Where the one value of a tag of the first directory of a little-endian
+// TIFF lies, and its size (2 or 4 bytes); size 0 when it is not there.
+std::pair<std::size_t, std::size_t> OneValuePlace(const std::vector<BYTE>& b, unsigned tag) {
+  auto u16 = [&](std::size_t at) { return std::size_t{b[at]} | std::size_t{b[at + 1]} << 8; };
+  const std::size_t directory = u16(4) | u16(6) << 16;
+  for (std::size_t i = 0; i < u16(directory); ++i) {
+    const std::size_t entry = directory + 2 + 12 * i;
+    if (u16(entry) == tag && u16(entry + 4) == 1 && u16(entry + 6) == 0)
+      return {entry + 8, u16(entry + 2) == 3 ? 2 : 4};
+  }
+  return {0, 0};
+}
+
+std::uint32_t OneValue(const std::vector<BYTE>& b, unsigned tag) {
+  const auto [at, size] = OneValuePlace(b, tag);
+  std::uint32_t value = 0;
+  for (std::size_t k = 0; k < size; ++k) value |= std::uint32_t{b[at + k]} << (8 * k);
+  return value;
+}
+
+// A drawn page in one fax-coded strip, damaged as a broken transfer or disk
+// leaves it: the strip cut to a third of its bytes (its byte count says so),
+// or every third of its bytes scrambled. libtiff's fax decoders warn of such rows
+// and pad them; the page is refused, read a row at a time or, mirrored,
+// through the RGBA interface. The sound pages decode.
+TEST(PictureBilevelTiff, CutOrScrambledFaxStripsAreRefused) {
+  constexpr std::uint32_t kWidth = 45, kHeight = 23;
+  const Bilevel_Layout layouts[] = {
+      {"Group 4"},
+      {"Group 4, mirrored", COMPRESSION_CCITTFAX4, 0, PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPRIGHT},
+      {"Group 3, 1-D", COMPRESSION_CCITTFAX3},
+      {"Group 3, 2-D", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING},
+      {"Group 3, 2-D, mirrored", COMPRESSION_CCITTFAX3, GROUP3OPT_2DENCODING,
+       PHOTOMETRIC_MINISWHITE, ORIENTATION_TOPRIGHT},
+      {"Modified Huffman", COMPRESSION_CCITTRLE},
+      {"Modified Huffman, mirrored", COMPRESSION_CCITTRLE, 0, PHOTOMETRIC_MINISWHITE,
+       ORIENTATION_TOPRIGHT},
+  };
+  for (const Bilevel_Layout& layout : layouts) {
+    SCOPED_TRACE(layout.name);
+    const std::vector<BYTE> sound = BilevelTiff(layout, kWidth, kHeight, false);
+    ASSERT_GT(sound.size(), 8u);
+    const std::uint32_t offset = OneValue(sound, TIFFTAG_STRIPOFFSETS);
+    const std::uint32_t strip_bytes = OneValue(sound, TIFFTAG_STRIPBYTECOUNTS);
+    ASSERT_GT(strip_bytes, 120u);
+    ASSERT_LE(std::size_t{offset} + strip_bytes, sound.size());
+    ASSERT_TRUE(Decoded(sound, kPictureTif).IsValid());
+
+    // A third of the strip: its first rows and part of the one after them.
+    std::vector<BYTE> cut = sound;
+    const auto [count_at, count_size] = OneValuePlace(cut, TIFFTAG_STRIPBYTECOUNTS);
+    for (std::size_t k = 0; k < count_size; ++k)
+      cut[count_at + k] = static_cast<BYTE>((strip_bytes / 3) >> (8 * k));
+    std::vector<BYTE> scrambled = sound;
+    std::uint32_t noise = 12345;
+    for (std::size_t at = offset + 2; at + 2 < std::size_t{offset} + strip_bytes; at += 3) {
+      noise = noise * 1103515245u + 12345u;
+      scrambled[at] ^= static_cast<BYTE>(noise >> 16 | 1);
+    }
+    for (const auto& [name, bytes] : {std::pair{"cut", &cut}, std::pair{"scrambled", &scrambled}}) {
+      SCOPED_TRACE(name);
+      CxImage p = Decoded(*bytes, kPictureTif);
+      EXPECT_FALSE(p.IsValid());
+      EXPECT_EQ(p.GetWidth(), 0u);
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "picture/jpeg_warnings.h"
@@ -22,7 +23,7 @@ struct Tiff_Memory {
   std::span<BYTE const> in;
   std::vector<BYTE>* out = nullptr;
   toff_t pos = 0;
-  bool damaged = false;  // libtiff warned of a strip or tile that misses pixels
+  bool damaged = false;  // libtiff warned of a strip, tile or row that misses pixels
 };
 
 tmsize_t tiff_read(thandle_t h, void* buf, tmsize_t n) {
@@ -72,15 +73,34 @@ int tiff_quiet(TIFF*, void*, const char*, const char*, va_list) {
   return 1;
 }
 
+// Whether a warning of libtiff's fax decoders (Group 3 in one or two
+// dimensions, Group 4, Modified Huffman) says a row did not decode: its
+// strip ended within it, it met a code word no fax code has, or its runs
+// did not add up to the page's width. The decoder pads or clips the row and
+// goes on, so a cut Group 4 strip gives white rows, and a scrambled Modified
+// Huffman strip rows of noise, without a row failing.
+bool fax_damage_warning(char const* module, char const* text) {
+  static constexpr char const* kModules[] = {"Fax3Decode1D", "Fax3Decode2D", "Fax3DecodeRLE",
+                                             "Fax4Decode"};
+  static constexpr char const* kTexts[] = {"Premature EOF", "Premature EOL", "Line length mismatch",
+                                           "Bad code word"};
+  if (module == nullptr || std::none_of(std::begin(kModules), std::end(kModules),
+                                        [&](char const* m) { return std::strcmp(module, m) == 0; }))
+    return false;
+  return std::any_of(std::begin(kTexts), std::end(kTexts),
+                     [&](char const* t) { return std::strncmp(text, t, std::strlen(t)) == 0; });
+}
+
 // libtiff warns, and carries on, where a JPEG strip or tile cannot fill its
 // part of the page: its bytes end early or are corrupt (libjpeg's warnings,
-// passed on), or it codes fewer pixels than the strip or tile holds. The
-// rest stays blank, and the page would import padded. Every other warning
-// (a tag libtiff does not know, a value it corrects) touches no pixel and
-// is let pass.
+// passed on), or it codes fewer pixels than the strip or tile holds; and
+// where a fax-coded row does not decode. The rest stays blank, and the page
+// would import padded. Every other warning (a tag libtiff does not know, a
+// value it corrects) touches no pixel and is let pass.
 bool tiff_damage_warning(char const* module, char const* text) {
   if (module != nullptr && std::strcmp(module, "JPEGLib") == 0)
     return jpeg_warning_text_is_damage(text);
+  if (fax_damage_warning(module, text)) return true;
   static constexpr char kImproperSize[] = "Improper JPEG strip/tile size";
   return std::strncmp(text, kImproperSize, sizeof kImproperSize - 1) == 0;
 }
@@ -239,12 +259,18 @@ bool read_bilevel(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint32_t w,
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
   BYTE const flip = white_is_zero ? 0xFF : 0;
   auto const last = static_cast<BYTE>(0xFF << ((8 - w % 8) % 8));  // the bits of pixels
+  auto* memory = static_cast<Tiff_Memory*>(TIFFClientdata(tif));
+  memory->damaged = false;
   for (std::uint32_t row = 0; row < h; ++row) {
     // Stopped at the first row that does not read, as the RGBA interface
-    // stops at the first strip.
+    // stops at the first strip, or that libtiff warns it padded.
     if (TIFFReadScanline(tif, buffer.data(), row, 0) != 1) {
       p.clear_pixels();
       return job.fail("cannot decode the TIFF page");
+    }
+    if (memory->damaged) {
+      p.clear_pixels();
+      return job.fail("corrupt TIFF data");
     }
     BYTE* out = p.row(static_cast<int>(orientation == ORIENTATION_BOTLEFT ? row : h - 1 - row));
     for (std::size_t i = 0; i < used; ++i) out[i] = buffer[i] ^ flip;
