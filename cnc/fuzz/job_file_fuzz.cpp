@@ -219,7 +219,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ReadReport& report = module.m_report;
     if (report.outcome == ReadOutcome::kDamaged) {
       Check(report.text_id == kTextLeadsDropped || report.text_id == kTextArrayDropped ||
-            report.text_id == kTextObjectsDropped || report.text_id == kTextBlocksDropped);
+            report.text_id == kTextObjectsDropped || report.text_id == kTextBlocksDropped ||
+            report.text_id == kTextSectionCountTooHigh);
       Check(report.detail_id != 0);
     }
     // The log names every part left out, the person hears of the first.

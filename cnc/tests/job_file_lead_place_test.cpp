@@ -296,56 +296,116 @@ TEST_F(JobFileLeadPlaceTest, BytesLostOrPutInBeforeTheLeadsCostOnlyWhatTheyTouch
   }
 }
 
-// Six leaded squares and a picture, one of the two sections last: a count
-// one too high there makes the next record run on into the leads. The read
-// says so, and makes nothing of the leads' bytes.
-TEST_F(JobFileLeadPlaceTest, ACountOneTooHighNeverReadsTheLeads) {
+// Six leaded squares and an unleaded one on cut layer 3 and a picture on
+// layer 5, the picture's section last or the squares'. Where each section's
+// count lies in the saved bytes is returned through the pointers.
+class JobFileSectionCountTest : public JobFileLeadPlaceTest {
+ protected:
+  static constexpr std::int32_t kFirstTag = 0x3C3C0001;
+  static constexpr std::int32_t kPictureTag = 0x3D3D0001;
+
+  std::vector<std::uint8_t> SquaresAndPicture(bool picture_last, Saved how,
+                                              std::size_t* curve_count_at,
+                                              std::size_t* picture_count_at) {
+    Fresh();
+    if (picture_last) Use(3, kLayerModeCut);
+    Use(5, kLayerModeBitmap);
+    if (!picture_last) Use(3, kLayerModeCut);
+    for (int i = 0; i < 7; ++i) {
+      const double x = 20.0 * i;
+      Dw_Lines* square = AddCurve(3, {Gk_Pt(x, 0, 0), Gk_Pt(x + 10, 0, 0), Gk_Pt(x + 10, 10, 0),
+                                      Gk_Pt(x, 10, 0), Gk_Pt(x, 0, 0)});
+      square->obj_tag(kFirstTag + i);
+      if (i < 6)
+        square->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
+                                   ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
+    }
+    AddPicture(5, 8, 6, 4, Gk_Pt(0, 50, 0))->obj_tag(kPictureTag);
+    EXPECT_EQ(Leads().size(), 6u);
+    std::vector<std::uint8_t> bytes = SavedBytes(how);
+    // A section's count comes right before the id of its first record.
+    *picture_count_at = LastOf(bytes, &kPictureTag, 4) - 4;
+    *curve_count_at = std::string::npos;
+    for (std::int32_t tag = kFirstTag; tag < kFirstTag + 7; ++tag)
+      *curve_count_at = std::min(*curve_count_at, LastOf(bytes, &tag, 4) - 4);
+    return bytes;
+  }
+
+  static void AddToCount(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t was,
+                         std::int32_t more) {
+    std::int32_t count = 0;
+    std::memcpy(&count, bytes.data() + at, 4);
+    ASSERT_EQ(count, was);
+    count += more;
+    std::memcpy(bytes.data() + at, &count, 4);
+  }
+};
+
+// A count too high in the last layer section runs it on over the block
+// list into the leads: every entity it holds, the block list and every
+// lead are kept, the damage is told (so Save asks before writing over the
+// file), and a save writes a sound file.
+TEST_F(JobFileSectionCountTest, ACountTooHighInTheLastSectionKeepsEveryEntityAndLead) {
   struct Case {
     const char* what;
     bool picture_last;
+    std::int32_t more;
   };
-  for (const Case& c : {Case{"the picture section last, its count 1 to 2", true},
-                        Case{"the curve section last, its count 7 to 8", false}})
+  for (const Case& c : {Case{"the picture section last, its count 1 to 2", true, 1},
+                        Case{"the curve section last, its count 7 to 8", false, 1},
+                        Case{"the curve section last, its count 7 to 9", false, 2}})
     for (const Saved how : {Saved::kNow, Saved::kEarlierBuild}) {
       SCOPED_TRACE(std::string(c.what) + (how == Saved::kNow ? ", saved now" : ", earlier build"));
-      Fresh();
-      if (c.picture_last) Use(3, kLayerModeCut);
-      Use(5, kLayerModeBitmap);
-      if (!c.picture_last) Use(3, kLayerModeCut);
-      constexpr std::int32_t kFirstTag = 0x3C3C0001;
-      for (int i = 0; i < 7; ++i) {
-        const double x = 20.0 * i;
-        Dw_Lines* square = AddCurve(3, {Gk_Pt(x, 0, 0), Gk_Pt(x + 10, 0, 0), Gk_Pt(x + 10, 10, 0),
-                                        Gk_Pt(x, 10, 0), Gk_Pt(x, 0, 0)});
-        square->obj_tag(kFirstTag + i);
-        if (i < 6)
-          square->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
-                                     ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
-      }
-      constexpr std::int32_t kPictureTag = 0x3D3D0001;
-      AddPicture(5, 8, 6, 4, Gk_Pt(0, 50, 0))->obj_tag(kPictureTag);
-      ASSERT_EQ(Leads().size(), 6u);
-      std::vector<std::uint8_t> bytes = SavedBytes(how);
-      // A section's count comes right before the id of its first record.
-      std::size_t count_at = std::string::npos;
-      if (c.picture_last) {
-        count_at = LastOf(bytes, &kPictureTag, 4) - 4;
-      } else {
-        for (std::int32_t tag = kFirstTag; tag < kFirstTag + 7; ++tag)
-          count_at = std::min(count_at, LastOf(bytes, &tag, 4) - 4);
-      }
-      std::int32_t count = 0;
-      std::memcpy(&count, bytes.data() + count_at, 4);
-      ASSERT_EQ(count, c.picture_last ? 1 : 7);
-      ++count;
-      std::memcpy(bytes.data() + count_at, &count, 4);
+      std::size_t curves_at = 0, picture_at = 0;
+      std::vector<std::uint8_t> bytes =
+          SquaresAndPicture(c.picture_last, how, &curves_at, &picture_at);
+      // The drawing as the sound file opens.
+      WriteBytes(File("sound.qmk"), bytes);
+      NewDrawing();
+      ASSERT_EQ(Open(File("sound.qmk")), 1);
+      const std::map<int, std::string> leads = Leads();
+      ASSERT_EQ(leads.size(), 6u);
+      const std::string whole = DrawingText();
+      AddToCount(bytes, c.picture_last ? picture_at : curves_at, c.picture_last ? 1 : 7, c.more);
       WriteBytes(File("count.qmk"), bytes);
       NewDrawing();
-      EXPECT_EQ(Open(File("count.qmk")), -1);
-      EXPECT_EQ(module.m_report.detail_id, report_text::kJobSectionIntoLeads)
-          << module.m_report.message;
-      EXPECT_TRUE(Entities().empty());
+      ASSERT_EQ(Open(File("count.qmk")), 1);
+      EXPECT_FALSE(module.m_report.ok());
+      EXPECT_EQ(module.m_report.text_id, kTextSectionCountTooHigh) << module.m_report.message;
+      EXPECT_EQ(module.m_report.detail_id, report_text::kJobSectionCountTooHigh);
+      const std::string held = c.picture_last ? "1" : "7";
+      EXPECT_EQ(module.m_report.detail_args,
+                (std::vector<std::string>{c.picture_last ? "5" : "3",
+                                          std::to_string(std::stoi(held) + c.more), held}));
+      EXPECT_EQ(Leads(), leads);
+      EXPECT_EQ(Entities().size(), 8u);
+      EXPECT_EQ(DrawingText(), whole);
+      ExpectOpensWhole(SavedBytes(Saved::kNow), leads, 8);
+      if (HasFailure()) return;
     }
+}
+
+// The last square cut short by 8 bytes runs on into the leads: bytes lost
+// from an entity are no count too high, and the file stays refused with
+// nothing of the leads' bytes read as entities.
+TEST_F(JobFileSectionCountTest, AnEntityOfTheLastSectionCutShortIsRefused) {
+  for (const Saved how : {Saved::kNow, Saved::kEarlierBuild}) {
+    SCOPED_TRACE(how == Saved::kNow ? "saved now" : "earlier build");
+    std::size_t curves_at = 0, picture_at = 0;
+    std::vector<std::uint8_t> bytes = SquaresAndPicture(false, how, &curves_at, &picture_at);
+    // The last square's last point ends 4 bytes (its order) before the
+    // block list's count, which the leads follow.
+    const std::size_t leads_at = LastOf(bytes, "LEAD", 4);
+    ASSERT_NE(leads_at, std::string::npos);
+    const auto from = bytes.begin() + static_cast<std::ptrdiff_t>(leads_at - 4 - 4 - 12);
+    bytes.erase(from, from + 8);
+    WriteBytes(File("cut.qmk"), bytes);
+    NewDrawing();
+    EXPECT_EQ(Open(File("cut.qmk")), -1);
+    EXPECT_EQ(module.m_report.detail_id, report_text::kJobSectionIntoLeads)
+        << module.m_report.message;
+    EXPECT_TRUE(Entities().empty());
+  }
 }
 
 }  // namespace

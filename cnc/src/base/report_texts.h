@@ -58,6 +58,9 @@ inline constexpr int kJobBlocksBeforeLeads = 35493;
 inline constexpr int kJobBlocksIntoLeads = 35494;
 // A layer section whose records run on into the leads after it.
 inline constexpr int kJobSectionIntoLeads = 35498;
+// The last layer section, of layer %1, counts %2 entities and holds %3:
+// the block list follows the last of them.
+inline constexpr int kJobSectionCountTooHigh = 35488;
 // Two records of layer %1 of which the earlier, of work mode %2, holds
 // entities the later, of work mode %3, does not take.
 inline constexpr int kJobLayerRecordsDisagree = 35497;

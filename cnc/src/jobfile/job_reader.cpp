@@ -78,11 +78,18 @@ bool JobReader::Read() {
     std::copy(kPresetColours.begin(), kPresetColours.end(), state_.colours.begin());
   }
   std::vector<Section> sections;
+  bool last_cut = false;
   if (ReadRecords(sections)) {
-    for (Section& s : sections) {
-      if (Stop() || !ReadSection(s)) break;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+      if (Stop()) break;
+      cut_.reset();
+      if (!ReadSection(sections[i])) {
+        last_cut = i + 1 == sections.size() && cut_.has_value();
+        break;
+      }
     }
   }
+  const bool blocks_read = !ok() && last_cut && leads.has_value() && EndLastSectionEarly(*leads);
   if (!ok()) {
     if (leads.has_value() && leads->begin < leads->end && error_.text == report_text::kJobRecordCut)
       error_ = {report_text::kJobSectionIntoLeads,
@@ -91,7 +98,7 @@ bool JobReader::Read() {
     return false;
   }
   if (stopped_) return true;
-  ReadBlockList(leads.has_value() ? std::optional(leads->begin) : std::nullopt);
+  if (!blocks_read) ReadBlockList(leads.has_value() ? std::optional(leads->begin) : std::nullopt);
   if (!ok()) return false;
   if (objects_left_out_ > 0) {
     const std::string n = std::to_string(objects_left_out_);
@@ -228,6 +235,8 @@ bool JobReader::ReadSection(Section& s) {
     return false;
   }
   for (std::int32_t i = 0; i < count; ++i) {
+    const SectionCut cut{in_.offset(),      count_at,          s.layer, count, i,
+                         objects_left_out_, first_left_out_at_};
     bool more = true;
     if (kind == SectionKind::kPictures)
       more = ReadPicture(s);
@@ -235,10 +244,46 @@ bool JobReader::ReadSection(Section& s) {
       ReadGroup(s);
     else
       more = ReadCurve(s);
+    if (!ok() && !body_ended_) cut_ = cut;
     if (!ok() || body_ended_) return false;
     if (!more) return true;  // the section ends, the next one follows
     if (Stop()) return false;
   }
+  return true;
+}
+
+bool JobReader::EndLastSectionEarly(const LeadPlace& leads) {
+  // A count too high reads the block list as entities until one runs into
+  // the leads, or fails on bytes no entity has; an entity cut short by
+  // damage leaves bytes that are no whole block list.
+  const SectionCut cut = *cut_;
+  ReportDetail failed = std::move(error_);
+  const std::int64_t failed_at = error_at_;
+  error_ = {};
+  error_at_ = -1;
+  objects_left_out_ = cut.objects_left_out;
+  first_left_out_at_ = cut.first_left_out_at;
+  const std::size_t told = left_out_.size();
+  if (in_.Seek(cut.entity_at)) {
+    in_.Limit(leads.begin);
+    ReadBlockList(leads.begin);
+  }
+  if (stopped_) return true;
+  if (!ok() || left_out_.size() != told || in_.offset() != leads.begin) {
+    // The block groups staged go with the drawing the refusal drops.
+    left_out_.resize(told);
+    error_ = std::move(failed);
+    error_at_ = failed_at;
+    return false;
+  }
+  const std::string layer = std::to_string(cut.layer), count = std::to_string(cut.count),
+                    held = std::to_string(cut.held);
+  left_out_.push_back(
+      {kTextSectionCountTooHigh,
+       {report_text::kJobSectionCountTooHigh,
+        {layer, count, held},
+        "layer " + layer + " counts " + count + " entities in its section and holds " + held},
+       static_cast<std::int64_t>(cut.count_at)});
   return true;
 }
 

@@ -49,7 +49,9 @@ class JobReader {
   // array values that no job can use (the drawing opens without an array),
   // objects with a point, place or size that is not a number (each left
   // out alone), damaged block groups (each left out with the block groups
-  // after it), and a damaged lead section (every curve without leads).
+  // after it), a last layer section that counts more entities than it
+  // holds (every one kept), and a damaged lead section (every curve
+  // without leads).
   struct LeftOut {
     int heading = 0;  // the language text the person is told
     ReportDetail why;
@@ -75,9 +77,26 @@ class JobReader {
   // tells the person which items did not, `what` the log.
   bool Fits(std::int64_t count, std::int64_t each, int text, const char* what);
 
+  // Where an entity of a layer section failed, and what the section had
+  // read whole before it.
+  struct SectionCut {
+    std::uint64_t entity_at = 0;
+    std::uint64_t count_at = 0;
+    int layer = 0;
+    std::int32_t count = 0;
+    std::int32_t held = 0;
+    std::int64_t objects_left_out = 0;
+    std::uint64_t first_left_out_at = 0;
+  };
+
   bool ReadRecords(std::vector<Section>& sections);
   void StoreRecord(LayerInfo record);
   bool ReadSection(Section& s);
+  // The last layer section failed at an entity (cut_): when its bytes from
+  // that entity on are a whole block list that ends where the leads begin,
+  // its count was too high. That list is read, the section ends at it and
+  // the damage is told, and the answer is true; else the failure stands.
+  bool EndLastSectionEarly(const LeadPlace& leads);
   // false: the body ends (a picture without pixels in a layout that stops there).
   bool ReadPicture(const Section& s);
   // false: the section ends (a curve without points).
@@ -114,8 +133,8 @@ class JobReader {
   // The pixel bytes of a picture of `size` bytes, decoded; null on a fault.
   std::unique_ptr<CxImage> ReadPixels(std::int32_t size);
   // The member polylines of a group (count, points, order fields).
-  void ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour,
-                        bool with_order, bool poll_abort);
+  void ReadGroupMembers(Dw_Group& group, std::uint8_t flag, int layer, long colour, bool with_order,
+                        bool poll_abort);
   // A top-level entity of a layer section: into the template cell's list
   // when slot 6 names a cell group and slots 7 and 8 are 0.
   void Keep(Dw_Drawable* e, bool may_be_template);
@@ -131,6 +150,7 @@ class JobReader {
   ReportDetail error_;
   std::int64_t error_at_ = -1;
   std::vector<LeftOut> left_out_;
+  std::optional<SectionCut> cut_;
   std::int64_t objects_left_out_ = 0;
   std::uint64_t first_left_out_at_ = 0;
   StagedEntities staged_;

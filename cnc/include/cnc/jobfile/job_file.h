@@ -46,6 +46,9 @@ inline constexpr int kTextArrayDropped = 35480;
 inline constexpr int kTextObjectsDropped = 35481;
 // A file was opened without the block groups from a damaged one on.
 inline constexpr int kTextBlocksDropped = 35490;
+// A file was opened with every entity of a layer section that counts more
+// than it holds.
+inline constexpr int kTextSectionCountTooHigh = 35499;
 // What was damaged (ReadReport::detail_id under those headings): an array
 // gap, stagger or size that is not a number or lies beyond any table; array
 // counts of more copies than an array may have (%1 x %2, the most %3), or,
