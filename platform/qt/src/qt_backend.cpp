@@ -230,10 +230,15 @@ class QtBackend final : public WindowBackend {
       w->setWindowTitle(Q(WindowText(window)));
       return;
     }
-    // A dialog the model runs modally is made modal before it shows.
-    if (change == WindowChange::kVisible && w->isWindow() && (WindowStyle(window) & WS_VISIBLE) &&
-        RunsModally(window))
-      MakeModalDialog(window, w);
+    // A dialog the model runs modally is made modal before it shows; one
+    // left open is kept in front of the window it belongs to.
+    if (change == WindowChange::kVisible && w->isWindow() && (WindowStyle(window) & WS_VISIBLE)) {
+      if (RunsModally(window)) {
+        MakeModalDialog(window, w);
+      } else if (IsDialog(window)) {
+        KeepOverOwner(window, w);
+      }
+    }
     Sync(window, w, change);
     if (change == WindowChange::kVisible && IsDialog(window) && DialogEnded(window))
       if (auto loop = loops_.find(window); loop != loops_.end()) loop->second->quit();

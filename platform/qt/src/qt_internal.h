@@ -87,6 +87,10 @@ bool RunsModally(HWND dialog);
 // up the first map and let the window go at the withdrawal, never showing
 // it again: so a dialog is made modal before it is first shown, never after.
 void MakeModalDialog(HWND dialog, QWidget* widget);
+// Makes the not yet shown `widget` of the modeless `dialog` a dialog to the
+// window manager, transient for the shown window it belongs to (its owner's
+// window, else the main window), which keeps it in front of that window.
+void KeepOverOwner(HWND dialog, QWidget* widget);
 // Raises the top-level `widget` and asks for the focus for it.
 void BringForward(QWidget* widget);
 // The innermost modal window on the screen; null when none shows.

@@ -1,14 +1,18 @@
 #pragma once
 // What the tests of modal questions on Qt share: the record of every Show
 // and Hide a top-level widget hears, a press and release of the mouse on a
-// button, and the check of what a person sees of a shown question.
+// button, the check of what a person sees of a shown question, and what is
+// seen of a message box answered as it shows.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -62,6 +66,30 @@ inline void ExpectShownInFront(QWidget* question, QWidget* main, const ShowsAndH
   EXPECT_EQ(question->windowHandle()->transientParent(), main->windowHandle());
   EXPECT_EQ(QApplication::activeWindow(), question);
   EXPECT_NE(qobject_cast<QPushButton*>(question->focusWidget()), nullptr);
+}
+
+// What a person sees of a message box: its text, the window it comes up
+// over (its parent's window) and the window it is transient for.
+struct SeenBox {
+  QString text;
+  QWidget* over = nullptr;
+  QWindow* transient_for = nullptr;
+};
+
+// The message box that shows next (before the event loop runs again) is
+// seen into `seen`, shown to `meanwhile`, then answered with OK.
+inline void AnswerTheBoxAboutToShow(SeenBox& seen,
+                                    std::function<void(QMessageBox&)> meanwhile = {}) {
+  QTimer::singleShot(0, [&seen, meanwhile = std::move(meanwhile)] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen.text = box->text();
+    seen.over = box->parentWidget() != nullptr ? box->parentWidget()->window() : nullptr;
+    seen.transient_for =
+        box->windowHandle() != nullptr ? box->windowHandle()->transientParent() : nullptr;
+    if (meanwhile) meanwhile(*box);
+    box->button(QMessageBox::Ok)->click();
+  });
 }
 
 }  // namespace modal_question

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "platform/dialogs/dialog_calls.h"
+#include "platform/window/window_tree.h"
+#include "window/handling_window.h"
 
 namespace platform {
 namespace {
@@ -25,6 +27,36 @@ int DefaultHandler(const MessageBoxRequest& request) {
   std::fprintf(stderr, "[message box] %s: %s (style 0x%X, answered %d)\n", request.caption.c_str(),
                request.text.c_str(), request.type, answer);
   return answer;
+}
+
+// The top-level window `window` belongs to: its owner's top-level window;
+// one without an owner belongs to the main window (the main window itself
+// to none).
+HWND BelongsTo(HWND window) {
+  if (HWND owner = GetWindow(window, GW_OWNER); owner != nullptr) return TopLevelWindow(owner);
+  return window != MainWindow() ? MainWindow() : nullptr;
+}
+
+// Owners chain up to the main window; a chain longer than this is broken.
+constexpr int kLongestOwnerChain = 64;
+
+// A box raised while a handler runs in a shown top-level window (a click in a
+// dialog, say), and named for a window behind it that it belongs to (the main
+// window or its drawing, or none), is the box of the window the person works
+// in: it comes up over that window, and once it is answered that window, not
+// the one behind it, comes back to the front.
+HWND OwnerOfBox(HWND named) {
+  const HWND acting = TopLevelWindow(detail::WindowHandlingNow());
+  if (acting == nullptr || !IsWindowVisible(acting)) return named;
+  const HWND behind = named != nullptr ? TopLevelWindow(named) : MainWindow();
+  if (behind == nullptr || behind == acting) return named;
+  HWND window = acting;
+  for (int step = 0; step < kLongestOwnerChain; ++step) {
+    window = BelongsTo(window);
+    if (window == nullptr) return named;
+    if (window == behind) return acting;
+  }
+  return named;
 }
 
 }  // namespace
@@ -111,7 +143,8 @@ int ScriptedMessageBoxes::Handle(const MessageBoxRequest& request) {
 }  // namespace platform
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  platform::MessageBoxRequest request{owner, text ? text : "", caption ? caption : "", type};
+  platform::MessageBoxRequest request{platform::OwnerOfBox(owner), text ? text : "",
+                                      caption ? caption : "", type};
   platform::MessageBoxHandler handler;
   {
     std::lock_guard lock(platform::Slot().mutex);

@@ -5,10 +5,13 @@
 
 #include "gdi/device_context.h"
 #include "gdi/raster.h"
+#include "handling_window.h"
 #include "window_object.h"
 
 namespace platform::detail {
 namespace {
+
+thread_local HWND g_handling = nullptr;
 
 struct WindowTable {
   std::mutex mutex;
@@ -74,6 +77,18 @@ HWND RegisterWindow(std::unique_ptr<HWND__> w) {
 bool ResizeWindow(HWND window, int width, int height) {
   HWND__* w = FindWindow(window);
   return w != nullptr && Resize(*w, width, height);
+}
+
+HWND WindowHandlingNow() {
+  return g_handling;
+}
+
+HandlingScope::HandlingScope(HWND window) : previous_(g_handling) {
+  g_handling = window;
+}
+
+HandlingScope::~HandlingScope() {
+  g_handling = previous_;
 }
 
 }  // namespace platform::detail
@@ -257,5 +272,6 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (w == nullptr || !w->handler) return 0;
   // A copy, so the handler may replace itself or destroy the window.
   platform::WindowHandler handler = w->handler;
+  const HandlingScope handling(window);
   return handler(window, message, wparam, lparam);
 }

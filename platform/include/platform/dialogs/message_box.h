@@ -11,7 +11,10 @@
 #include "platform/base/win_types.h"
 
 // Shows `text` (UTF-8) with `caption`; `type` is a MB_* combination. Answers
-// the ID* of the button chosen.
+// the ID* of the button chosen. The box belongs to `owner`, except when it is
+// raised while a handler of a shown dialog (any shown top-level window) runs
+// and `owner` is a window that dialog belongs to, or none: then it belongs to
+// the dialog, which a person sees in front once the box is answered.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 namespace platform {
