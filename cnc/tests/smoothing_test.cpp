@@ -110,11 +110,25 @@ TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
        {P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(9, 9)},
        false,
        {P(0, 0), P(9, 9)}},
-      {"a collinear run whose last inner vertex is within D of the first vanishes",
+      // Thinned to its two ends, a line is judged by them, not by the last
+      // vertex thinned away: its first steps may be shorter than D.
+      {"a collinear run whose last inner vertex is within D of the first stays",
        {P(0, 0), P(0.02, 0.02), P(5, 5)},
+       false,
+       {P(0, 0), P(5, 5)}},
+      {"one beyond D stays", {P(0, 0), P(0.05, 0.05), P(5, 5)}, false, {P(0, 0), P(5, 5)}},
+      {"a long line whose first step is one plotter unit stays",
+       {P(0, 0), P(0.025, 0), P(100, 0)},
+       false,
+       {P(0, 0), P(100, 0)}},
+      {"so does one whose short steps turn before the long one",
+       {P(0, 0), P(0.025, 0), P(0.025, 0.025), P(100, 100)},
+       false,
+       {P(0, 0), P(100, 100)}},
+      {"a stroke out and back thinned to two ends within D of each other goes",
+       {P(0, 0), P(0.29, 0.29), P(0, 0.001)},
        true,
        {}},
-      {"one beyond D stays", {P(0, 0), P(0.05, 0.05), P(5, 5)}, false, {P(0, 0), P(5, 5)}},
       {"four corners stay as they are",
        {P(0, 0), P(5, 0), P(5, 5), P(0, 5)},
        false,
@@ -133,8 +147,10 @@ TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
       EXPECT_TRUE(r.added.empty());
       continue;
     }
-    ASSERT_EQ(r.added.size(), 1u);
-    EXPECT_TRUE(same_points(contour_points(r.added[0]), c.expected));
+    EXPECT_EQ(r.added.size(), 1u);
+    if (r.added.size() == 1) {
+      EXPECT_TRUE(same_points(contour_points(r.added[0]), c.expected));
+    }
   }
   EXPECT_DOUBLE_EQ(module.m_dSmoothDrop, 0.3 * 0.12);
   // A line shorter than 0.5 in width plus height.

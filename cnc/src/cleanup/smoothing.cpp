@@ -53,10 +53,9 @@ bool turns_back(double a, double b, double c) {
 // steps along an axis are dropped. A tip where the steps turn back is no
 // collinear vertex however alike their slopes: it stays when it lies as
 // far from the last vertex kept as any other that stays, so that a curve
-// out to a far point and back keeps its reach. `last_inner` is the last
-// inner vertex looked at (the second vertex of a segment). False when the
-// budget does not have the room or the work.
-bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk_Pt& last_inner,
+// out to a far point and back keeps its reach. False when the budget does
+// not have the room or the work.
+bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept,
              CleanupBudget& budget) {
   if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
     return false;
@@ -67,9 +66,7 @@ bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk
   std::vector<Gk_Pt>& out = kept.items();
   out.push_back(p[0]);
   Gk_Pt last = p[0];
-  last_inner = p[n - 1];
   for (int i = 1; i <= n - 2; ++i) {
-    last_inner = p[i];
     const double dx1 = p[i].x() - last.x();
     const double dx2 = p[i + 1].x() - p[i].x();
     const bool far =
@@ -135,11 +132,12 @@ Made smoothed(Dw_Drawable* e, double a, double drop, CleanupBudget& budget, Dw_L
   const double size = std::fabs(extents.width()) + std::fabs(extents.heigh());
   const Gk_Pt_Set* c = curve_contour(e);
   if (!(size >= kSmallestSmoothed) || c == nullptr || c->count() < 2) return Made::kDropped;
-  Gk_Pt last_inner;
   PointBuffer kept(budget);
-  if (!thinned(c->points(), c->count(), a, size, kept, last_inner, budget)) return Made::kStopped;
+  if (!thinned(c->points(), c->count(), a, size, kept, budget)) return Made::kStopped;
   if (kept.size() == 2) {
-    if (near_square(last_inner, kept.items().front(), drop)) return Made::kDropped;
+    // Its two ends, not the last vertex thinned away: a long line whose
+    // first steps are short is no speck.
+    if (near_square(kept.items().back(), kept.items().front(), drop)) return Made::kDropped;
   } else if (kept.size() > 4) {
     PointBuffer w(budget);
     if (!smooth_polyline_runs(kept.items(), w, a, budget)) return Made::kStopped;

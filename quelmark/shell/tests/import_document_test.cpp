@@ -457,4 +457,65 @@ TEST_F(ImportDocumentTest, WhatTheUnitScaleCarriesPastTheLargestNumberIsLeftOutA
   EXPECT_EQ(Entities(), 0);
 }
 
+// The import as the program ships it: the settings of a first start, which
+// are the factory copy (contours closed and smoothed, repeated lines kept).
+class FactoryImportTest : public shell_test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    std::filesystem::remove(Config());
+    std::filesystem::copy_file(shell_test::kResources / "program" / "Config.bak",
+                               dir_ / "Config.bak");
+    StartApp();
+  }
+  // What one import of `bytes` into a new drawing left: its entities'
+  // extents, one each.
+  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(Doc().OnNewDocument());
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(Write(name, bytes));
+    EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
+    std::vector<Gk_Rect> out;
+    for (Dw_Object* o : EntityList()) out.push_back(static_cast<Dw_Drawable*>(o)->rect());
+    return out;
+  }
+};
+
+// A long line whose first steps are shorter than the smoothing's drop
+// distance is a line, not a speck: smoothing took the last vertex it thinned
+// away for the line's end and dropped it whole.
+TEST_F(FactoryImportTest, ALongLineWhoseFirstStepsAreTinyIsKept) {
+  ASSERT_EQ(state_.m_iClose, 1);
+  ASSERT_TRUE(state_.m_bDstGuanghua);
+  ASSERT_FALSE(state_.m_bFilterLine);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double width, height;
+  };
+  const Case cases[] = {
+      // 100 mm along x, its first plotter step one unit (0.025 mm).
+      {"step.plt", "IN;SP1;PU0,0;PD1,0,4000,0;", 100, 0},
+      {"near_start.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n"
+       "10\n0\n20\n0\n10\n0.02\n20\n0.02\n10\n100\n20\n100\n0\nENDSEC\n0\nEOF\n",
+       100, 100},
+      // Two tiny steps, then the long one; and back towards the origin.
+      {"steps.plt", "IN;SP1;PU0,0;PD1,0,1,1,4000,4000;", 100, 100},
+      {"back.plt", "IN;SP1;PU4000,4000;PD3999,3999,0,0;", 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Gk_Rect> left = Imported(c.name, c.bytes);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) continue;
+    EXPECT_NEAR(std::fabs(left[0].width()), c.width, 1e-9);
+    EXPECT_NEAR(std::fabs(left[0].heigh()), c.height, 1e-9);
+  }
+  // True specks still go: a stroke of one plotter unit, which closing drops,
+  // and a closed square of one unit, which closing keeps and smoothing drops.
+  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;"), ::testing::IsEmpty());
+  EXPECT_THAT(Imported("speck.plt", "IN;SP1;PU0,0;PD1,0,1,1,0,1,0,0;"), ::testing::IsEmpty());
+}
+
 }  // namespace
