@@ -91,15 +91,25 @@ bool fax_damage_warning(char const* module, char const* text) {
                      [&](char const* t) { return std::strncmp(text, t, std::strlen(t)) == 0; });
 }
 
+// Whether libtiff passes a warning of libjpeg's on under this module name:
+// its JPEG codec (compression 7) names it "JPEGLib", its old-style JPEG
+// codec (compression 6) "LibJpeg".
+bool jpeg_module(char const* module) {
+  static constexpr char const* kModules[] = {"JPEGLib", "LibJpeg"};
+  return module != nullptr &&
+         std::any_of(std::begin(kModules), std::end(kModules),
+                     [&](char const* m) { return std::strcmp(module, m) == 0; });
+}
+
 // libtiff warns, and carries on, where a JPEG strip or tile cannot fill its
 // part of the page: its bytes end early or are corrupt (libjpeg's warnings,
-// passed on), or it codes fewer pixels than the strip or tile holds; and
-// where a fax-coded row does not decode. The rest stays blank, and the page
-// would import padded. Every other warning (a tag libtiff does not know, a
-// value it corrects) touches no pixel and is let pass.
+// passed on by either JPEG codec), or it codes fewer pixels than the strip
+// or tile holds; and where a fax-coded row does not decode. The rest stays
+// blank, and the page would import padded. Every other warning (a tag
+// libtiff does not know, a value it corrects) touches no pixel and is let
+// pass.
 bool tiff_damage_warning(char const* module, char const* text) {
-  if (module != nullptr && std::strcmp(module, "JPEGLib") == 0)
-    return jpeg_warning_text_is_damage(text);
+  if (jpeg_module(module)) return jpeg_warning_text_is_damage(text);
   if (fax_damage_warning(module, text)) return true;
   static constexpr char kImproperSize[] = "Improper JPEG strip/tile size";
   return std::strncmp(text, kImproperSize, sizeof kImproperSize - 1) == 0;

@@ -1,6 +1,6 @@
 #pragma once
 // libjpeg's warnings as libtiff passes them on for a JPEG-compressed TIFF
-// page: as text, under the module name "JPEGLib".
+// page, new-style or old-style: as text, under the module name of the codec.
 
 // Whether such a text is one of the warnings of damaged coded data for which
 // the JPEG decoder refuses a file (counted as damage wherever it arises, for
