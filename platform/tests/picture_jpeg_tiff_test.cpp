@@ -208,10 +208,10 @@ TEST(PictureJpegTiff, APageWiderThanItsStreamsIsRefused) {
 }
 
 // A grey page of 256 x 128 in the old-style JPEG code, its strip over the
-// whole JPEG stream or over its scan, and the stream damaged. Cut to a
-// third, libjpeg meets the end of the data before the page is filled and
-// warns, under the old-style codec's own module name; the 80 rows it did
-// not reach came in one grey.
+// whole JPEG stream or over its scan, and the stream damaged as the JPEG
+// reader refuses it. Cut to a third, libjpeg meets the end of the data
+// before the page is filled and warns, under the old-style codec's own
+// module name; the 80 rows it did not reach came in one grey.
 TEST(PictureJpegTiff, ADamagedOldStyleJpegPageIsRefused) {
   using test_support::DamagedJpeg;
   using test_support::JpegDamage;
@@ -228,6 +228,11 @@ TEST(PictureJpegTiff, ADamagedOldStyleJpegPageIsRefused) {
       {"cut in half, its end marker put back", DamagedJpeg(jpeg, JpegDamage::kCutWithEnd)},
       {"a marker in the scan", DamagedJpeg(jpeg, JpegDamage::kMarkerInScan)},
       {"a code no table has", DamagedJpeg(jpeg, JpegDamage::kBadCode)},
+      // libtiff leaves the stream after the last row, so libjpeg never
+      // reaches the end marker, where the bytes the scan did not need are
+      // found: the rows after stray bytes in the scan came as noise.
+      {"stray bytes in the scan", DamagedJpeg(jpeg, JpegDamage::kStrayMidScan)},
+      {"stray bytes before the end marker", DamagedJpeg(jpeg, JpegDamage::kStrayAtEnd)},
   };
   for (const OldJpegStrip strip : {OldJpegStrip::kWholeStream, OldJpegStrip::kScanOnly}) {
     SCOPED_TRACE(strip == OldJpegStrip::kWholeStream ? "strip over the stream"

@@ -196,6 +196,26 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
   return true;
 }
 
+// An old-style JPEG page whose directory names its JPEG stream whole (from
+// its start marker to its end marker, as writers of that code mostly laid
+// it out): libtiff hands libjpeg that stream but leaves it after the page's
+// last row, so libjpeg never reads on to the end marker, where it would
+// find the bytes the scan did not need, and bytes put into the scan decode
+// to rows of noise without a warning. The JPEG reader reads such a stream
+// through; one it finds damaged refuses the page.
+bool old_jpeg_stream_damaged(TIFF* tif, std::span<BYTE const> file) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  if (compression != COMPRESSION_OJPEG) return false;
+  std::uint64_t at = 0, length = 0;
+  if (TIFFGetField(tif, TIFFTAG_JPEGIFOFFSET, &at) != 1 ||
+      TIFFGetField(tif, TIFFTAG_JPEGIFBYTECOUNT, &length) != 1 || at >= file.size() ||
+      length > file.size() - at)
+    return false;
+  return jpeg_stream_damaged(
+      file.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
+}
+
 // The current page through the RGBA interface into an 8-bit grey or a
 // 24-bit picture; its raster counts against the job while it is read.
 bool read_rgba(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint32_t w, std::uint32_t h,
@@ -302,6 +322,7 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint64_t& code
   if (TIFFRGBAImageOK(tif, message) != 1) return job.fail("unsupported TIFF layout");
   if (!strips_hold_rows(tif, h, job.data.size(), coded))
     return job.fail("TIFF strips do not hold the page's rows");
+  if (old_jpeg_stream_damaged(tif, job.data)) return job.fail("corrupt TIFF data");
   job.coding = coding_bytes(coded, job.data.size());
   std::uint16_t extra = 0;
   std::uint16_t* kinds = nullptr;
