@@ -97,51 +97,93 @@ TEST_F(Smoothing, TheTurnLimitsAnswerAsTheAngleDoes) {
   }
 }
 
+// Only specks (within the drop distance D = 0.036 both ways) are dropped;
+// a curve too small to smooth, or one the thinning would leave as two ends
+// within D of each other, stays as read rather than be lost.
 TEST_F(Smoothing, DropsThinsKeepsAndSmoothsByShape) {
+  enum class Becomes { kDropped, kAsRead, kThinned };
   struct Case {
     const char* what;
     Pts input;
-    bool dropped;
-    Pts expected;  // when not smoothed
+    Becomes becomes;
+    Pts expected;  // when thinned
   };
   const Case cases[] = {
-      {"width plus height below 0.5", {P(0, 0), P(0.3, 0), P(0.3, 0.19)}, true, {}},
+      {"a speck within D both ways goes",
+       {P(0, 0), P(0.02, 0.01), P(0.03, 0.035)},
+       Becomes::kDropped,
+       {}},
+      {"width plus height below 0.5 stays as read",
+       {P(0, 0), P(0.3, 0), P(0.3, 0.19)},
+       Becomes::kAsRead,
+       {}},
+      {"so does a stroke of 0.45 along x only", {P(0, 0), P(0.45, 0)}, Becomes::kAsRead, {}},
       {"collinear vertices go, the ends stay",
        {P(0, 0), P(1, 1), P(2, 2), P(3, 3), P(4, 4), P(9, 9)},
-       false,
+       Becomes::kThinned,
        {P(0, 0), P(9, 9)}},
-      {"a collinear run whose last inner vertex is within D of the first vanishes",
+      // Thinned to its two ends, a line is judged by them, not by the last
+      // vertex thinned away: its first steps may be shorter than D.
+      {"a collinear run whose last inner vertex is within D of the first stays",
        {P(0, 0), P(0.02, 0.02), P(5, 5)},
-       true,
+       Becomes::kThinned,
+       {P(0, 0), P(5, 5)}},
+      {"one beyond D stays",
+       {P(0, 0), P(0.05, 0.05), P(5, 5)},
+       Becomes::kThinned,
+       {P(0, 0), P(5, 5)}},
+      {"a long line whose first step is one plotter unit stays",
+       {P(0, 0), P(0.025, 0), P(100, 0)},
+       Becomes::kThinned,
+       {P(0, 0), P(100, 0)}},
+      {"so does one whose short steps turn before the long one",
+       {P(0, 0), P(0.025, 0), P(0.025, 0.025), P(100, 100)},
+       Becomes::kThinned,
+       {P(0, 0), P(100, 100)}},
+      // Its tip within 0.3 of the start is thinned away; what is left would
+      // be a speck of a curve 0.29 mm across.
+      {"a stroke out and back thinned to two ends within D stays as read",
+       {P(0, 0), P(0.29, 0.29), P(0, 0.001)},
+       Becomes::kAsRead,
        {}},
-      {"one beyond D stays", {P(0, 0), P(0.05, 0.05), P(5, 5)}, false, {P(0, 0), P(5, 5)}},
       {"four corners stay as they are",
        {P(0, 0), P(5, 0), P(5, 5), P(0, 5)},
-       false,
+       Becomes::kThinned,
        {P(0, 0), P(5, 0), P(5, 5), P(0, 5)}},
       {"a short step along an axis goes",
        {P(0, 0), P(0, 0.002), P(5, 0.002), P(5, 5)},
-       false,
+       Becomes::kThinned,
        {P(0, 0), P(5, 0.002), P(5, 5)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Dw_Lines* l = pool.polyline(c.input);
     const Outcome r = smooth({l});
+    if (c.becomes == Becomes::kAsRead) {
+      EXPECT_TRUE(r.removed.empty());
+      EXPECT_TRUE(r.added.empty());
+      EXPECT_TRUE(same_points(contour_points(l), c.input)) << "untouched";
+      continue;
+    }
     EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{l}));
-    if (c.dropped) {
+    if (c.becomes == Becomes::kDropped) {
       EXPECT_TRUE(r.added.empty());
       continue;
     }
-    ASSERT_EQ(r.added.size(), 1u);
-    EXPECT_TRUE(same_points(contour_points(r.added[0]), c.expected));
+    EXPECT_EQ(r.added.size(), 1u);
+    if (r.added.size() == 1) {
+      EXPECT_TRUE(same_points(contour_points(r.added[0]), c.expected));
+    }
   }
   EXPECT_DOUBLE_EQ(module.m_dSmoothDrop, 0.3 * 0.12);
-  // A line shorter than 0.5 in width plus height.
+  // Lines the same way: one shorter than 0.5 in width plus height stays,
+  // a speck goes.
   auto* line = pool.adopt(new Dw_Line(P(0, 0), P(0.2, 0.2)));
+  auto* speck = pool.adopt(new Dw_Line(P(1, 1), P(1.02, 1.03)));
   line->build_draw();
-  const Outcome r = smooth({line});
-  EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{line}));
+  speck->build_draw();
+  const Outcome r = smooth({line, speck});
+  EXPECT_EQ(r.removed, (std::vector<Dw_Drawable*>{speck}));
   EXPECT_TRUE(r.added.empty());
 }
 
@@ -330,10 +372,11 @@ TEST_F(Smoothing, ReplacesBlockGroupsByRebuiltCopiesAndLeavesOtherKinds) {
 TEST_F(Smoothing, InPlaceLeavesWhatTheListPassLeaves) {
   const std::vector<Pts> shapes{
       stitch_outline(240),
-      {P(0, 0), P(0.3, 0), P(0.3, 0.19)},  // dropped: too small
+      {P(0, 0), P(0.03, 0), P(0.03, 0.02)},  // dropped: a speck
       {P(0, 0), P(1, 1), P(2, 2), P(9, 9)},
       stitch_outline(120, 40, 5),
       {P(0, 0), P(5, 0), P(5, 5), P(0, 5)},
+      {P(0, 0), P(0.3, 0), P(0.3, 0.19)},  // kept as read: too small to smooth
   };
   std::vector<Dw_Drawable*> listed;
   std::vector<Dw_Drawable*> owned;  // freed or replaced by the in-place pass
@@ -352,17 +395,18 @@ TEST_F(Smoothing, InPlaceLeavesWhatTheListPassLeaves) {
     }
   }
   const Outcome r = smooth(listed);
-  ASSERT_EQ(r.removed.size(), shapes.size());
-  ASSERT_EQ(r.added.size(), shapes.size() - 1);
+  ASSERT_EQ(r.removed.size(), shapes.size() - 1);
+  ASSERT_EQ(r.added.size(), shapes.size() - 2);
 
   cleanup::smooth_contours_in_place(module, owned, 0.12);
   std::vector<std::unique_ptr<Dw_Drawable>> left(owned.begin(), owned.end());
-  ASSERT_EQ(owned.size(), r.added.size() + 1);
-  EXPECT_EQ(owned[0]->object_id(), Dw_Object::kPoint) << "the kept one first";
-  for (std::size_t i = 1; i < owned.size(); ++i) {
+  ASSERT_EQ(owned.size(), r.added.size() + 2);
+  EXPECT_EQ(owned[0]->object_id(), Dw_Object::kPoint) << "the kept ones first";
+  EXPECT_TRUE(same_points(contour_points(owned[1]), shapes.back()));
+  for (std::size_t i = 2; i < owned.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(owned[i]->GetColor(), r.added[i - 1]->GetColor());
-    EXPECT_TRUE(same_points(contour_points(owned[i]), contour_points(r.added[i - 1])));
+    EXPECT_EQ(owned[i]->GetColor(), r.added[i - 2]->GetColor());
+    EXPECT_TRUE(same_points(contour_points(owned[i]), contour_points(r.added[i - 2])));
   }
 
   auto* picture = pool.adopt(new Dw_Image());

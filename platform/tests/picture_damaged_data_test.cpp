@@ -16,71 +16,22 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_writer.h"
 #include "picture_test_util.h"
 #include "test_support/child_run.h"
 #include "test_support/damaged_pictures.h"
 
 namespace {
 
+using platform::testing::Coding;
 using platform::testing::ColourAt;
 using platform::testing::Decoded;
+using platform::testing::WriteJpeg;
 using test_support::DamagedJpeg;
 using test_support::JpegClaimingSize;
 using test_support::JpegDamage;
 using test_support::TiffLayout;
 using test_support::UncompressedTiff;
-
-enum class Coding {
-  kDefault,      // libjpeg's standard tables, as most writers
-  kOptimized,    // tables made for the picture: two bits a blank block
-  kDcOnly,       // progressive, one DC scan of every component: one bit a blank block
-  kArithmetic,   // arithmetic coding
-  kProgressive,  // libjpeg's standard progression: DC scans, then AC scans
-};
-
-// A JPEG written with libjpeg from `pixel(x, y, component)`; none for a
-// blank (white) picture.
-using Pixel = BYTE (*)(unsigned x, unsigned y, int component);
-
-std::vector<BYTE> WriteJpeg(unsigned width, unsigned height, int components, Coding coding,
-                            Pixel pixel) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr e{};
-  c.err = jpeg_std_error(&e);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = width;
-  c.image_height = height;
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 90, TRUE);
-  c.optimize_coding = coding == Coding::kOptimized || coding == Coding::kDcOnly;
-  c.arith_code = coding == Coding::kArithmetic;
-  if (coding == Coding::kProgressive) jpeg_simple_progression(&c);
-  jpeg_scan_info dc_scan{};
-  if (coding == Coding::kDcOnly) {
-    dc_scan.comps_in_scan = c.num_components;
-    for (int i = 0; i < c.num_components; ++i) dc_scan.component_index[i] = i;
-    c.scan_info = &dc_scan;
-    c.num_scans = 1;
-  }
-  jpeg_start_compress(&c, TRUE);
-  std::vector<BYTE> line(static_cast<std::size_t>(width) * components, 255);
-  while (c.next_scanline < height) {
-    for (unsigned x = 0; pixel != nullptr && x < width; ++x)
-      for (int k = 0; k < components; ++k) line[x * components + k] = pixel(x, c.next_scanline, k);
-    JSAMPROW row = line.data();
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<BYTE> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
-}
 
 // A photograph-like colour picture of 62 KB or so, and the same in grey.
 std::vector<BYTE> Photo() {
@@ -250,18 +201,8 @@ std::vector<BYTE> BlankArithmeticJpeg(unsigned side, int components, bool progre
   static JBLOCKROW rows[8];
   blocks = std::vector<JBLOCK>(side / 8 + 16);
   for (JBLOCKROW& row : rows) row = blocks.data();
-  jpeg_compress_struct c{};
-  jpeg_error_mgr e{};
-  c.err = jpeg_std_error(&e);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = side;
-  c.image_height = side;
-  c.input_components = components;
-  c.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&c);
+  platform::testing::JpegToMemory writer(side, side, components);
+  jpeg_compress_struct& c = writer.c;
   c.arith_code = TRUE;
   if (progressive) jpeg_simple_progression(&c);
   c.mem->access_virt_barray = [](j_common_ptr, jvirt_barray_ptr, JDIMENSION, JDIMENSION,
@@ -271,11 +212,7 @@ std::vector<BYTE> BlankArithmeticJpeg(unsigned side, int components, bool progre
   for (int i = 0; i < MAX_COMPONENTS; ++i)
     arrays[i] = reinterpret_cast<jvirt_barray_ptr>(&handles[i]);
   jpeg_write_coefficients(&c, arrays);
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::vector<BYTE> out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return writer.Finish();
 }
 
 std::vector<BYTE> WithZeros(std::vector<BYTE> bytes, std::size_t count) {

@@ -1,8 +1,10 @@
 // TIFF pages whose strips or tiles are JPEG streams, written with libtiff as
 // image tools write them and then damaged in their directory: a strip's byte
 // count cut short, or the page (or tile) widened beyond what its streams
-// code. libtiff warns of both and fills the rest with blank or stale pixels;
-// such a page is refused, while the sound files decode.
+// code; and a page in the old-style JPEG code, which libtiff only reads,
+// made by hand from a JPEG file whole and cut short. libtiff warns of each
+// and fills the rest with blank or stale pixels; such a page is refused,
+// while the sound files decode.
 #include <gtest/gtest.h>
 
 #include <tiffio.h>
@@ -12,13 +14,17 @@
 #include <string>
 #include <vector>
 
+#include "jpeg_writer.h"
 #include "picture_test_util.h"
+#include "test_support/damaged_pictures.h"
 #include "test_support/file_bytes.h"
 #include "test_support/scratch_folder.h"
 
 namespace {
 
 using platform::testing::Decoded;
+using test_support::OldJpegStrip;
+using test_support::OldStyleJpegTiff;
 
 enum class Layout {
   kOneStrip,  // the whole page in one strip
@@ -198,6 +204,57 @@ TEST(PictureJpegTiff, APageWiderThanItsStreamsIsRefused) {
     CxImage p = Decoded(bytes, kPictureTif);
     EXPECT_FALSE(p.IsValid());
     EXPECT_EQ(p.GetLastError(), "corrupt TIFF data");
+  }
+}
+
+// A grey page of 256 x 128 in the old-style JPEG code, its strip over the
+// whole JPEG stream or over its scan, and the stream damaged as the JPEG
+// reader refuses it. Cut to a third, libjpeg meets the end of the data
+// before the page is filled and warns, under the old-style codec's own
+// module name; the 80 rows it did not reach came in one grey.
+TEST(PictureJpegTiff, ADamagedOldStyleJpegPageIsRefused) {
+  using test_support::DamagedJpeg;
+  using test_support::JpegDamage;
+  constexpr std::uint32_t kOldWidth = 256;
+  constexpr std::uint32_t kOldHeight = 128;
+  const std::vector<BYTE> jpeg =
+      platform::testing::WriteJpeg(kOldWidth, kOldHeight, 1, platform::testing::Coding::kDefault,
+                                   [](unsigned x, unsigned y, int) { return Sample(x, y, 0); });
+  const struct {
+    const char* what;
+    std::vector<BYTE> stream;
+  } damaged[] = {
+      {"cut to a third", {jpeg.begin(), jpeg.begin() + static_cast<long>(jpeg.size() / 3)}},
+      {"cut in half, its end marker put back", DamagedJpeg(jpeg, JpegDamage::kCutWithEnd)},
+      {"a marker in the scan", DamagedJpeg(jpeg, JpegDamage::kMarkerInScan)},
+      {"a code no table has", DamagedJpeg(jpeg, JpegDamage::kBadCode)},
+      // libtiff leaves the stream after the last row, so libjpeg never
+      // reaches the end marker, where the bytes the scan did not need are
+      // found: the rows after stray bytes in the scan came as noise.
+      {"stray bytes in the scan", DamagedJpeg(jpeg, JpegDamage::kStrayMidScan)},
+      {"stray bytes before the end marker", DamagedJpeg(jpeg, JpegDamage::kStrayAtEnd)},
+  };
+  for (const OldJpegStrip strip : {OldJpegStrip::kWholeStream, OldJpegStrip::kScanOnly}) {
+    SCOPED_TRACE(strip == OldJpegStrip::kWholeStream ? "strip over the stream"
+                                                     : "strip over the scan");
+    CxImage sound = Decoded(OldStyleJpegTiff(jpeg, kOldWidth, kOldHeight, strip), kPictureTif);
+    ASSERT_TRUE(sound.IsValid()) << sound.GetLastError();
+    EXPECT_EQ(sound.GetWidth(), kOldWidth);
+    EXPECT_EQ(sound.GetHeight(), kOldHeight);
+    // The first and the last row (rows counted from the bottom), within
+    // what JPEG keeps of them.
+    for (const std::uint32_t y : {0u, kOldHeight - 1}) {
+      for (const std::uint32_t x : {10u, 130u, 250u})
+        EXPECT_NEAR(sound.GetPixelColor(x, kOldHeight - 1 - y, false).rgbRed, Sample(x, y, 0), 12)
+            << x << ", " << y;
+    }
+    for (const auto& d : damaged) {
+      SCOPED_TRACE(d.what);
+      CxImage p = Decoded(OldStyleJpegTiff(d.stream, kOldWidth, kOldHeight, strip), kPictureTif);
+      EXPECT_FALSE(p.IsValid());
+      EXPECT_EQ(p.GetLastError(), "corrupt TIFF data");
+      EXPECT_EQ(p.GetWidth(), 0u);
+    }
   }
 }
 

@@ -36,7 +36,7 @@ void return_freed_room() {
 #endif
 }
 
-constexpr double kSmallestSmoothed = 0.5;  // width + height below this: dropped
+constexpr double kSmallestSmoothed = 0.5;  // width + height below this: not smoothed
 constexpr double kDropFactor = 0.3;        // drop distance D = 0.3 x coefficient
 constexpr double kSlopeTol = 0.001;
 constexpr double kKeptStep = 0.3;  // a vertex this far from the last kept one stays
@@ -53,10 +53,9 @@ bool turns_back(double a, double b, double c) {
 // steps along an axis are dropped. A tip where the steps turn back is no
 // collinear vertex however alike their slopes: it stays when it lies as
 // far from the last vertex kept as any other that stays, so that a curve
-// out to a far point and back keeps its reach. `last_inner` is the last
-// inner vertex looked at (the second vertex of a segment). False when the
-// budget does not have the room or the work.
-bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk_Pt& last_inner,
+// out to a far point and back keeps its reach. False when the budget does
+// not have the room or the work.
+bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept,
              CleanupBudget& budget) {
   if (!budget.Work(static_cast<std::size_t>(n)) || !kept.reserve(static_cast<std::size_t>(n)))
     return false;
@@ -67,9 +66,7 @@ bool thinned(const Gk_Pt* p, int n, double a, double size, PointBuffer& kept, Gk
   std::vector<Gk_Pt>& out = kept.items();
   out.push_back(p[0]);
   Gk_Pt last = p[0];
-  last_inner = p[n - 1];
   for (int i = 1; i <= n - 2; ++i) {
-    last_inner = p[i];
     const double dx1 = p[i].x() - last.x();
     const double dx2 = p[i + 1].x() - p[i].x();
     const bool far =
@@ -125,21 +122,28 @@ bool smooth_seam(PointBuffer& outline, double a, CleanupBudget& budget) {
 }
 
 // What smoothing makes of a line or polyline.
-enum class Made { kLines, kDropped, kStopped };
+enum class Made { kLines, kDropped, kAsRead, kStopped };
 
 // The smoothed replacement of a line or polyline into `made` (null when it
-// is dropped); kStopped, with nothing made, when the budget ran out.
+// is dropped or stays as read); kStopped, with nothing made, when the
+// budget ran out. Only a speck is dropped: a curve of fewer than two
+// points, or one within the drop distance both ways. A curve too small to
+// smooth, or one the thinning would leave as two ends within the drop
+// distance (a stroke out and back, its tip thinned away), is more than a
+// speck and stays as it was read.
 Made smoothed(Dw_Drawable* e, double a, double drop, CleanupBudget& budget, Dw_Lines*& made) {
   made = nullptr;
   const Gk_Rect extents = e->rect();
-  const double size = std::fabs(extents.width()) + std::fabs(extents.heigh());
+  const double width = std::fabs(extents.width());
+  const double height = std::fabs(extents.heigh());
   const Gk_Pt_Set* c = curve_contour(e);
-  if (!(size >= kSmallestSmoothed) || c == nullptr || c->count() < 2) return Made::kDropped;
-  Gk_Pt last_inner;
+  if (c == nullptr || c->count() < 2 || (width < drop && height < drop)) return Made::kDropped;
+  const double size = width + height;
+  if (!(size >= kSmallestSmoothed)) return Made::kAsRead;
   PointBuffer kept(budget);
-  if (!thinned(c->points(), c->count(), a, size, kept, last_inner, budget)) return Made::kStopped;
+  if (!thinned(c->points(), c->count(), a, size, kept, budget)) return Made::kStopped;
   if (kept.size() == 2) {
-    if (near_square(last_inner, kept.items().front(), drop)) return Made::kDropped;
+    if (near_square(kept.items().back(), kept.items().front(), drop)) return Made::kAsRead;
   } else if (kept.size() > 4) {
     PointBuffer w(budget);
     if (!smooth_polyline_runs(kept.items(), w, a, budget)) return Made::kStopped;
@@ -169,7 +173,8 @@ bool leaves_input_alone(const std::vector<Dw_Drawable*>& input) {
 // smoothed replacement (null when dropped), a block group a rebuilt copy of
 // itself (handing back the copy alone would leave the block twice in the
 // drawing); anything else stays (kStays), and so does a line or polyline
-// whose smoothing the budget does not have (kStopped).
+// that stays as read, or whose smoothing the budget does not have
+// (kStopped).
 enum class Smoothed { kStays, kLine, kBlock, kStopped };
 Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, CleanupBudget& budget,
                     Dw_Drawable*& made) {
@@ -177,7 +182,9 @@ Smoothed smooth_one(Dw_Drawable* e, double coefficient, double drop, CleanupBudg
   const Dw_Object::Dw_ID id = e->object_id();
   if (id == Dw_Object::kLine || id == Dw_Object::kLines) {
     Dw_Lines* lines = nullptr;
-    if (smoothed(e, coefficient, drop, budget, lines) == Made::kStopped) return Smoothed::kStopped;
+    const Made what = smoothed(e, coefficient, drop, budget, lines);
+    if (what == Made::kStopped) return Smoothed::kStopped;
+    if (what == Made::kAsRead) return Smoothed::kStays;
     made = lines;
     return Smoothed::kLine;
   }

@@ -18,6 +18,9 @@
 
 namespace {
 
+// Why a file with damaged coded data is refused.
+constexpr char kCorrupt[] = "corrupt JPEG data";
+
 struct Jpeg_Error {
   jpeg_error_mgr mgr;
   std::jmp_buf jump;
@@ -155,8 +158,7 @@ void put_line(jpeg_decompress_struct const& d, Jpeg_Reader& r, int y) {
 
 bool jpeg_decode(jpeg_decompress_struct& d, Jpeg_Error& err, Jpeg_Reader& r) {
   if (setjmp(err.jump)) {
-    if (r.error == nullptr)
-      r.error = err.damaged ? "corrupt JPEG data" : "cannot decode the JPEG data";
+    if (r.error == nullptr) r.error = err.damaged ? kCorrupt : "cannot decode the JPEG data";
     return false;
   }
   jpeg_create_decompress(&d);
@@ -275,13 +277,21 @@ bool jpeg_warning_text_is_damage(char const* text) {
   return false;
 }
 
+bool jpeg_stream_damaged(std::span<BYTE const> stream) {
+  if (stream.size() < 4 || stream[0] != 0xFF || stream[1] != 0xD8 || jpeg_coded_size(stream) == 0)
+    return false;
+  Decode_Job check;
+  check.data = stream;
+  return !decode_jpeg(check) && check.error == kCorrupt;
+}
+
 bool decode_jpeg(Decode_Job& job) {
   // What the file may cost counts only the bytes up to its end marker, and
   // libjpeg is given no more; a file without one is cut short, as libjpeg
   // would find at the end of its work.
   if (job.data.size() >= 2 && job.data[0] == 0xFF && job.data[1] == 0xD8) {
     std::size_t const coded = jpeg_coded_size(job.data);
-    if (coded == 0) return job.fail("corrupt JPEG data");
+    if (coded == 0) return job.fail(kCorrupt);
     job.data = job.data.first(coded);
   }
   jpeg_decompress_struct d{};

@@ -91,15 +91,25 @@ bool fax_damage_warning(char const* module, char const* text) {
                      [&](char const* t) { return std::strncmp(text, t, std::strlen(t)) == 0; });
 }
 
+// Whether libtiff passes a warning of libjpeg's on under this module name:
+// its JPEG codec (compression 7) names it "JPEGLib", its old-style JPEG
+// codec (compression 6) "LibJpeg".
+bool jpeg_module(char const* module) {
+  static constexpr char const* kModules[] = {"JPEGLib", "LibJpeg"};
+  return module != nullptr &&
+         std::any_of(std::begin(kModules), std::end(kModules),
+                     [&](char const* m) { return std::strcmp(module, m) == 0; });
+}
+
 // libtiff warns, and carries on, where a JPEG strip or tile cannot fill its
 // part of the page: its bytes end early or are corrupt (libjpeg's warnings,
-// passed on), or it codes fewer pixels than the strip or tile holds; and
-// where a fax-coded row does not decode. The rest stays blank, and the page
-// would import padded. Every other warning (a tag libtiff does not know, a
-// value it corrects) touches no pixel and is let pass.
+// passed on by either JPEG codec), or it codes fewer pixels than the strip
+// or tile holds; and where a fax-coded row does not decode. The rest stays
+// blank, and the page would import padded. Every other warning (a tag
+// libtiff does not know, a value it corrects) touches no pixel and is let
+// pass.
 bool tiff_damage_warning(char const* module, char const* text) {
-  if (module != nullptr && std::strcmp(module, "JPEGLib") == 0)
-    return jpeg_warning_text_is_damage(text);
+  if (jpeg_module(module)) return jpeg_warning_text_is_damage(text);
   if (fax_damage_warning(module, text)) return true;
   static constexpr char kImproperSize[] = "Improper JPEG strip/tile size";
   return std::strncmp(text, kImproperSize, sizeof kImproperSize - 1) == 0;
@@ -184,6 +194,26 @@ bool strips_hold_rows(TIFF* tif, std::uint32_t height, std::uint64_t file_size,
     if (bytes < needed) return false;
   }
   return true;
+}
+
+// An old-style JPEG page whose directory names its JPEG stream whole (from
+// its start marker to its end marker, as writers of that code mostly laid
+// it out): libtiff hands libjpeg that stream but leaves it after the page's
+// last row, so libjpeg never reads on to the end marker, where it would
+// find the bytes the scan did not need, and bytes put into the scan decode
+// to rows of noise without a warning. The JPEG reader reads such a stream
+// through; one it finds damaged refuses the page.
+bool old_jpeg_stream_damaged(TIFF* tif, std::span<BYTE const> file) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  if (compression != COMPRESSION_OJPEG) return false;
+  std::uint64_t at = 0, length = 0;
+  if (TIFFGetField(tif, TIFFTAG_JPEGIFOFFSET, &at) != 1 ||
+      TIFFGetField(tif, TIFFTAG_JPEGIFBYTECOUNT, &length) != 1 || at >= file.size() ||
+      length > file.size() - at)
+    return false;
+  return jpeg_stream_damaged(
+      file.subspan(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
 }
 
 // The current page through the RGBA interface into an 8-bit grey or a
@@ -292,6 +322,7 @@ bool read_page(TIFF* tif, Decode_Job& job, Picture_Store& p, std::uint64_t& code
   if (TIFFRGBAImageOK(tif, message) != 1) return job.fail("unsupported TIFF layout");
   if (!strips_hold_rows(tif, h, job.data.size(), coded))
     return job.fail("TIFF strips do not hold the page's rows");
+  if (old_jpeg_stream_damaged(tif, job.data)) return job.fail("corrupt TIFF data");
   job.coding = coding_bytes(coded, job.data.size());
   std::uint16_t extra = 0;
   std::uint16_t* kinds = nullptr;

@@ -45,9 +45,11 @@ constexpr char kUnitStroke[] =
     "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n"
     "0\nENDSEC\n0\nEOF\n";
 
-// A plotter stroke of 0.3 × 0.1 mm (40 units per mm): too small to survive
-// smoothing.
+// A plotter stroke of 0.3 × 0.1 mm (40 units per mm): too small to smooth,
+// more than a speck.
 constexpr char kTinyStroke[] = "IN;SP1;PU0,0;PD12,0;PD12,4;PU;";
+// A stroke of one plotter unit each way (0.025 mm): a speck.
+constexpr char kSpeck[] = "IN;SP1;PU0,0;PD1,0;PD1,1;PU;";
 // A plotter stroke of 1000 plotter units.
 constexpr char kThousandUnits[] = "IN;SP1;PU0,0;PD1000,0;PU;";
 
@@ -351,7 +353,9 @@ TEST_F(ImportDocumentTest, TheCleanUpOptionsDecideWhatIsLeft) {
        2},
       {"the filter drops the later copy", "d.dxf", kDoubledStroke, true, false, false, 1},
       {"a tiny stroke stays unsmoothed", "e.plt", kTinyStroke, false, false, false, 1},
-      {"smoothing drops a tiny stroke", "f.plt", kTinyStroke, false, false, true, 0},
+      {"smoothing leaves a tiny stroke as read", "f.plt", kTinyStroke, false, false, true, 1},
+      {"a speck stays unsmoothed", "g.plt", kSpeck, false, false, false, 1},
+      {"smoothing drops a speck", "h.plt", kSpeck, false, false, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -366,14 +370,14 @@ TEST_F(ImportDocumentTest, TheCleanUpOptionsDecideWhatIsLeft) {
 }
 
 TEST_F(ImportDocumentTest, AJobFileIsNeverSmoothed) {
-  const std::string job = JobFileOf("tiny.plt", kTinyStroke, 1);
+  const std::string job = JobFileOf("speck.plt", kSpeck, 1);
   ASSERT_FALSE(job.empty());
 
   state_.m_bDstGuanghua = true;
   Doc().ImportFile(job);
   EXPECT_EQ(Entities(), 1);
   EXPECT_EQ(Op().selection().count(), 1);
-  Doc().ImportFile(Write("again.plt", kTinyStroke));
+  Doc().ImportFile(Write("again.plt", kSpeck));
   EXPECT_EQ(Entities(), 1) << "the plotter stroke is smoothed away";
   Doc().OnEditUndo();
   Doc().OnEditUndo();
@@ -455,6 +459,95 @@ TEST_F(ImportDocumentTest, WhatTheUnitScaleCarriesPastTheLargestNumberIsLeftOutA
   EXPECT_NEAR(stroke->points()[1].x() - stroke->points()[0].x(), 25.4, 1e-9);
   Doc().OnEditUndo();
   EXPECT_EQ(Entities(), 0);
+}
+
+// The import as the program ships it: the settings of a first start, which
+// are the factory copy (contours closed and smoothed, repeated lines kept).
+class FactoryImportTest : public shell_test::DocumentTest {
+ protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    std::filesystem::remove(Config());
+    std::filesystem::copy_file(shell_test::kResources / "program" / "Config.bak",
+                               dir_ / "Config.bak");
+    StartApp();
+  }
+  // What one import of `bytes` into a new drawing left: its entities'
+  // extents, one each.
+  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes) {
+    EXPECT_TRUE(Doc().OnNewDocument());
+    platform::ScriptedMessageBoxes boxes;
+    Doc().ImportFile(Write(name, bytes));
+    EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
+    std::vector<Gk_Rect> out;
+    for (Dw_Object* o : EntityList()) out.push_back(static_cast<Dw_Drawable*>(o)->rect());
+    return out;
+  }
+};
+
+// A long line whose first steps are shorter than the smoothing's drop
+// distance is a line, not a speck: smoothing took the last vertex it thinned
+// away for the line's end and dropped it whole.
+TEST_F(FactoryImportTest, ALongLineWhoseFirstStepsAreTinyIsKept) {
+  ASSERT_EQ(state_.m_iClose, 1);
+  ASSERT_TRUE(state_.m_bDstGuanghua);
+  ASSERT_FALSE(state_.m_bFilterLine);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double width, height;
+  };
+  const Case cases[] = {
+      // 100 mm along x, its first plotter step one unit (0.025 mm).
+      {"step.plt", "IN;SP1;PU0,0;PD1,0,4000,0;", 100, 0},
+      {"near_start.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n"
+       "10\n0\n20\n0\n10\n0.02\n20\n0.02\n10\n100\n20\n100\n0\nENDSEC\n0\nEOF\n",
+       100, 100},
+      // Two tiny steps, then the long one; and back towards the origin.
+      {"steps.plt", "IN;SP1;PU0,0;PD1,0,1,1,4000,4000;", 100, 100},
+      {"back.plt", "IN;SP1;PU4000,4000;PD3999,3999,0,0;", 100, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Gk_Rect> left = Imported(c.name, c.bytes);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) continue;
+    EXPECT_NEAR(std::fabs(left[0].width()), c.width, 1e-9);
+    EXPECT_NEAR(std::fabs(left[0].heigh()), c.height, 1e-9);
+  }
+  // True specks still go: a stroke of one plotter unit, which closing drops,
+  // and a closed square of one unit, which closing keeps and smoothing drops.
+  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;"), ::testing::IsEmpty());
+  EXPECT_THAT(Imported("speck.plt", "IN;SP1;PU0,0;PD1,0,1,1,0,1,0,0;"), ::testing::IsEmpty());
+}
+
+// What is too small to smooth, but more than a speck, comes in as the file
+// holds it: smoothing dropped every line whose width and height added up
+// to less than 0.5 mm, and a stroke out and back that its thinning would
+// leave as a speck.
+TEST_F(FactoryImportTest, WhatIsTooSmallToSmoothIsImportedAsRead) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    double width, height;
+  };
+  const Case cases[] = {
+      {"stroke.plt", kTinyStroke, 0.3, 0.1},
+      // A closed square of 0.2 mm, a pierced hole: closing keeps it closed.
+      {"hole.plt", "IN;SP1;PU0,0;PD8,0,8,8,0,8,0,0;", 0.2, 0.2},
+      // Out to a tip 0.275 mm away and back to its start, which closing
+      // keeps as a closed contour.
+      {"tip.plt", "IN;SP1;PU0,0;PD11,11,1,0,0,0;", 0.275, 0.275},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Gk_Rect> left = Imported(c.name, c.bytes);
+    EXPECT_EQ(left.size(), 1u);
+    if (left.size() != 1) continue;
+    EXPECT_NEAR(std::fabs(left[0].width()), c.width, 1e-9);
+    EXPECT_NEAR(std::fabs(left[0].heigh()), c.height, 1e-9);
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 #pragma once
 // Picture files damaged the ways files arrive damaged, made from sound ones
 // by changing their bytes: a JPEG whose frame claims another size, or whose
-// scan is cut short, holds a marker, stray bytes or a code no table has; and
+// scan is cut short, holds a marker, stray bytes or a code no table has;
 // uncompressed TIFF files laid out as scanners and image tools write them,
-// whose height field may claim more rows than their strips hold.
+// whose height field may claim more rows than their strips hold; and a JPEG
+// stream, whole or cut, in a TIFF of the old-style JPEG code.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +41,26 @@ inline std::size_t InsideScan(const PictureBytes& jpeg, double fraction) {
   while (at > start && jpeg[at - 1] == 0xFF) --at;
   return at;
 }
+
+// A little-endian TIFF as it is written: its header, then what is appended.
+struct TiffBytes {
+  PictureBytes b{'I', 'I', 42, 0, 8, 0, 0, 0};  // the first directory right after
+
+  void u16(unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  }
+  void u32(std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  }
+  void entry(unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
+    u16(tag);
+    u16(type);
+    u32(count);
+    u32(value);
+  }
+};
 
 }  // namespace damaged_pictures_detail
 
@@ -131,15 +152,7 @@ inline std::uint8_t TiffSample(std::uint32_t x, std::uint32_t y, std::uint16_t s
 }
 
 inline PictureBytes UncompressedTiff(const TiffLayout& t) {
-  PictureBytes b;
-  auto u16 = [&b](unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
+  damaged_pictures_detail::TiffBytes tiff;
   const bool alpha = t.samples == 2 || t.samples == 4;
   const std::uint32_t strips = (t.rows + t.rows_per_strip - 1) / t.rows_per_strip;
   const std::uint32_t row_bytes = t.width * t.samples * (t.bits / 8);
@@ -153,38 +166,68 @@ inline PictureBytes UncompressedTiff(const TiffLayout& t) {
   auto strip_rows = [&](std::uint32_t s) {
     return std::min(t.rows_per_strip, t.rows - s * t.rows_per_strip);
   };
-  b.insert(b.end(), {'I', 'I'});
-  u16(42);
-  u32(8);
-  u16(entries);
-  auto entry = [&](unsigned tag, unsigned type, std::uint32_t count, std::uint32_t value) {
-    u16(tag);
-    u16(type);
-    u32(count);
-    u32(value);
-  };
-  entry(256, 4, 1, t.width);
-  entry(257, 4, 1, t.height);
-  entry(258, 3, t.samples, t.samples > 2 ? bits_at : (t.samples == 2 ? t.bits * 0x10001u : t.bits));
-  entry(259, 3, 1, 1);                      // no compression
-  entry(262, 3, 1, t.samples > 2 ? 2 : 1);  // RGB, or black is zero
-  entry(273, 4, strips, strips > 1 ? offsets_at : pixels_at);
-  entry(277, 3, 1, t.samples);
-  entry(278, 4, 1, t.rows_per_strip);
-  entry(279, 4, strips, strips > 1 ? counts_at : strip_rows(0) * row_bytes);
-  if (alpha) entry(338, 3, 1, 2);  // unassociated alpha
-  u32(0);
+  tiff.u16(entries);
+  tiff.entry(256, 4, 1, t.width);
+  tiff.entry(257, 4, 1, t.height);
+  tiff.entry(258, 3, t.samples,
+             t.samples > 2 ? bits_at : (t.samples == 2 ? t.bits * 0x10001u : t.bits));
+  tiff.entry(259, 3, 1, 1);                      // no compression
+  tiff.entry(262, 3, 1, t.samples > 2 ? 2 : 1);  // RGB, or black is zero
+  tiff.entry(273, 4, strips, strips > 1 ? offsets_at : pixels_at);
+  tiff.entry(277, 3, 1, t.samples);
+  tiff.entry(278, 4, 1, t.rows_per_strip);
+  tiff.entry(279, 4, strips, strips > 1 ? counts_at : strip_rows(0) * row_bytes);
+  if (alpha) tiff.entry(338, 3, 1, 2);  // unassociated alpha
+  tiff.u32(0);
   if (t.samples > 2)
-    for (std::uint16_t s = 0; s < t.samples; ++s) u16(t.bits);
+    for (std::uint16_t s = 0; s < t.samples; ++s) tiff.u16(t.bits);
   if (strips > 1) {
-    for (std::uint32_t s = 0; s < strips; ++s) u32(pixels_at + s * t.rows_per_strip * row_bytes);
-    for (std::uint32_t s = 0; s < strips; ++s) u32(strip_rows(s) * row_bytes);
+    for (std::uint32_t s = 0; s < strips; ++s)
+      tiff.u32(pixels_at + s * t.rows_per_strip * row_bytes);
+    for (std::uint32_t s = 0; s < strips; ++s) tiff.u32(strip_rows(s) * row_bytes);
   }
   for (std::uint32_t y = 0; y < t.rows; ++y)
     for (std::uint32_t x = 0; x < t.width; ++x)
       for (std::uint16_t s = 0; s < t.samples; ++s)
-        for (int k = 0; k < t.bits / 8; ++k) b.push_back(TiffSample(x, y, s, t.samples));
-  return b;
+        for (int k = 0; k < t.bits / 8; ++k) tiff.b.push_back(TiffSample(x, y, s, t.samples));
+  return tiff.b;
+}
+
+// Where an old-style JPEG TIFF's one strip lies: over the whole JPEG stream,
+// or over the coded data of its scan alone; writers of that code did both.
+enum class OldJpegStrip { kWholeStream, kScanOnly };
+
+// A one-page grey TIFF in the old-style JPEG code (compression 6), which
+// libtiff reads but cannot write: the JPEG file `jpeg` (one grey scan of
+// `width` x `height`, as libjpeg writes it) follows the directory, which
+// names it by its place and length (JPEGInterchangeFormat and its length),
+// and the page's one strip lies over it as `strip` says. A stream cut short
+// makes a file whose tags all agree with what it holds.
+inline PictureBytes OldStyleJpegTiff(const PictureBytes& jpeg, std::uint32_t width,
+                                     std::uint32_t height, OldJpegStrip strip) {
+  damaged_pictures_detail::TiffBytes tiff;
+  const std::uint32_t entries = 11;
+  const std::uint32_t stream_at = 8 + 2 + 12 * entries + 4;
+  const auto length = static_cast<std::uint32_t>(jpeg.size());
+  const std::uint32_t scan = strip == OldJpegStrip::kScanOnly
+                                 ? static_cast<std::uint32_t>(std::min<std::size_t>(
+                                       damaged_pictures_detail::ScanData(jpeg), jpeg.size()))
+                                 : 0;
+  tiff.u16(entries);
+  tiff.entry(256, 4, 1, width);
+  tiff.entry(257, 4, 1, height);
+  tiff.entry(258, 3, 1, 8);
+  tiff.entry(259, 3, 1, 6);  // old-style JPEG
+  tiff.entry(262, 3, 1, 1);  // black is zero
+  tiff.entry(273, 4, 1, stream_at + scan);
+  tiff.entry(277, 3, 1, 1);
+  tiff.entry(278, 4, 1, height);
+  tiff.entry(279, 4, 1, length - scan);
+  tiff.entry(513, 4, 1, stream_at);  // JPEGInterchangeFormat
+  tiff.entry(514, 4, 1, length);     // and its length
+  tiff.u32(0);
+  tiff.b.insert(tiff.b.end(), jpeg.begin(), jpeg.end());
+  return tiff.b;
 }
 
 }  // namespace test_support
