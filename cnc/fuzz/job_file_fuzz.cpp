@@ -38,6 +38,7 @@
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
 #include "jobfile/job_layouts.h"
+#include "jobfile/layer_record.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/table_reach.h"
 #include "platform/files/files.h"
@@ -165,15 +166,8 @@ bool ReopenAndSave(const std::filesystem::path& from, const std::filesystem::pat
 // let through reads them: the oldest layout keeps its records as they are,
 // the save writes the newest, and that one's reading limits them.
 void LimitAsNewerLayoutsRead(CFileModule& module) {
-  for (LayerInfo& r : module.m_vLayInfo) {
-    if (r.mode == kLayerModeBitmap) continue;
-    for (double* delay : {&r.CloseDelay, &r.dLsOutDelay})
-      if (*delay < 0.01) *delay = 0.0;
-    for (double* length : {&r.dPoLen1, &r.dPoLen2})
-      if (*length > 5.0) *length = 0.0;
-    for (double* power : {&r.dStLaser1, &r.dStLaser2})
-      if (*power > 100.0) *power = 0.0;
-  }
+  for (LayerInfo& r : module.m_vLayInfo)
+    if (r.mode != kLayerModeBitmap) jobfile::LimitVectorRecord(r);
 }
 
 // What the read into `module` kept: saved, opened whole and saved again

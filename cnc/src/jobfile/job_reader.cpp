@@ -194,14 +194,7 @@ void JobReader::StoreRecord(LayerInfo record) {
     table.resize(static_cast<std::size_t>(kLayerCount));
   LayerInfo& t = table[static_cast<std::size_t>(record.layer)];
   t = record;
-  if (bitmap || !layout_.corrections) return;
-  // Values older settings dialogs let through that the controller cannot use.
-  for (double* delay : {&t.CloseDelay, &t.dLsOutDelay})
-    if (*delay < 0.01) *delay = 0.0;
-  for (double* length : {&t.dPoLen1, &t.dPoLen2})
-    if (*length > 5.0) *length = 0.0;
-  for (double* power : {&t.dStLaser1, &t.dStLaser2})
-    if (*power > 100.0) *power = 0.0;
+  if (!bitmap && layout_.corrections) LimitVectorRecord(t);
 }
 
 // ---- layer sections ----------------------------------------------------------------

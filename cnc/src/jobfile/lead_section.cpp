@@ -1,5 +1,7 @@
 #include "jobfile/lead_section.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -34,14 +36,10 @@ bool SamePoints(const Gk_Pt_Set& a, const Gk_Pt_Set& b) {
   return true;
 }
 
-// CRC-32 (the polynomial of zlib and PNG) of the bytes.
 std::uint32_t PlaceCheck(std::span<const std::uint8_t> bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::uint8_t b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
+  const uLong crc = crc32(0L, Z_NULL, 0);
+  return static_cast<std::uint32_t>(
+      crc32(crc, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
 void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
