@@ -56,6 +56,8 @@ inline constexpr int kJobBlockMemberKind = 35491;
 inline constexpr int kJobNegativeMemberCount = 35492;
 inline constexpr int kJobBlocksBeforeLeads = 35493;
 inline constexpr int kJobBlocksIntoLeads = 35494;
+// Which block groups went: %1 of the file's %2, from the %3rd on.
+inline constexpr int kJobBlocksLeftOut = 35603;
 // A layer section whose records run on into the leads after it.
 inline constexpr int kJobSectionIntoLeads = 35498;
 // The last layer section, of layer %1, counts %2 entities and holds %3:

@@ -17,9 +17,9 @@
 //                   cutting path
 //
 // A record of fixed size follows the section, right before the end mark,
-// and says where the section begins: a drawing's own bytes (a point, a
-// pixel) can spell the section's mark and a length, so a reader that
-// searched for the section could take them for it.
+// and says where the section begins (lead_place.h): a drawing's own bytes
+// (a point, a pixel) can spell the section's mark and a length, so a reader
+// that searched for the section could take them for it.
 //
 //   "LPOS"          4 bytes
 //   uint64          bytes of the lead section, from its mark up to this
@@ -32,39 +32,30 @@
 // Every file this program saves carries the record, leads or none, so a
 // reader finds the section's place before it reads the layer sections and
 // the block list, and bounds them by it: damage in one cannot read over the
-// other. A record whose check fails is no record. Files of earlier builds
-// carry none; their section is searched for, and only a mark whose section
-// holds one entry or more, whole, and ends where the end mark begins is
-// taken (the writers of those builds wrote no section without entries).
+// other. Files of earlier builds carry none; their section is searched for,
+// and only a mark whose section holds one entry or more, whole, and ends
+// where the end mark begins is taken (the writers of those builds wrote no
+// section without entries).
 //
 // A lead point is a place the head is sent to: a section holding one that
 // is not a number, or lies further out than any table, is damaged. The
 // entry of a curve record the reader left out (a point of its contour not
 // a number) goes with its curve, unlooked at.
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
-#include "jobfile/table_reach.h"
 
 class Dw_Geom;
 
 namespace jobfile {
 
 inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
-inline constexpr char kLeadPlaceMark[4] = {'L', 'P', 'O', 'S'};
-inline constexpr std::uint64_t kLeadPlaceBytes = 16;
-inline constexpr std::uint64_t kEndMarkBytes = 3;
-
-// Where a file's lead section lies: from `begin` (where the block list
-// ends) to `end`; begin == end when the file has none.
-struct LeadPlace {
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
+// The bytes of an entry's index and three point counts, and of a point.
+inline constexpr std::int64_t kLeadEntryHeadBytes = 16;
+inline constexpr std::int64_t kLeadPointBytes = 24;
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
@@ -79,15 +70,5 @@ bool HasLeadPath(Dw_Geom& curve);
 
 // Writes the section for these curves; nothing when there are none.
 void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
-
-// The record of where the section written from `section_at` begins (see
-// above); written after the section, or where it would be.
-void WriteLeadPlace(JobOutput& out, std::uint64_t section_at);
-
-// Where the lead section of the file `in` reads lies, at or after `from`:
-// as the file's place record says, when its check holds; else the last mark
-// whose section ends where the end mark begins and holds one entry or more,
-// whole. None when neither (a file of an earlier build without leads).
-std::optional<LeadPlace> LocateLeadSection(const JobInput& in, std::uint64_t from);
 
 }  // namespace jobfile
