@@ -73,7 +73,9 @@ inline constexpr int kLeadSectionCount = 35327;
 inline constexpr int kLeadCurveRecord = 35328;
 inline constexpr int kLeadPoints = 35329;
 inline constexpr int kLeadSectionEnd = 35330;
-inline constexpr int kLeadPointOffTable = 35339;
+// Leads of %1 curves with a point that is not a number, or lies further
+// from its curve than any table reaches (only theirs were left out).
+inline constexpr int kLeadsFarFromCurves = 35601;
 
 // A damaged DST file.
 inline constexpr int kDstHeaderCut = 35331;

@@ -39,8 +39,24 @@ void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
 
 }  // namespace
 
-bool LeadPointOnSomeTable(const Gk_Pt& p) {
-  return WithinReach(p.x()) && WithinReach(p.y()) && WithinReach(p.z());
+LeadReach::LeadReach(const Gk_Pt_Set& contour) {
+  low_.fill(-kFarthestTablePoint);
+  high_.fill(kFarthestTablePoint);
+  for (int i = 0; i < contour.count(); ++i) {
+    const std::array<double, 3> v{contour[i].x(), contour[i].y(), contour[i].z()};
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (!std::isfinite(v[a])) continue;
+      low_[a] = std::min(low_[a], v[a] - kFarthestTablePoint);
+      high_[a] = std::max(high_[a], v[a] + kFarthestTablePoint);
+    }
+  }
+}
+
+bool LeadReach::Holds(const Gk_Pt& p) const {
+  const std::array<double, 3> v{p.x(), p.y(), p.z()};
+  for (std::size_t a = 0; a < 3; ++a)
+    if (!std::isfinite(v[a]) || v[a] < low_[a] || v[a] > high_[a]) return false;
+  return true;
 }
 
 bool HasLeadPath(Dw_Geom& curve) {
@@ -70,6 +86,20 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
     WritePoints(out, g.end_edge());
     WritePoints(out, g.edge_New());
   }
+}
+
+bool LeadsReadBack(Dw_Geom& curve) {
+  const Gk_Pt_Set& contour = curve.segment_set();
+  const Gk_Pt* first = contour.points();
+  if (std::any_of(first, first + contour.count(), [](const Gk_Pt& p) {
+        return !std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z());
+      }))
+    return true;  // the reader leaves the curve out, and its leads unlooked at
+  const LeadReach reach(contour);
+  for (const Gk_Pt_Set* set : {&curve.start_edge(), &curve.end_edge(), &curve.edge_New()})
+    for (int i = 0; i < set->count(); ++i)
+      if (!reach.Holds((*set)[i])) return false;
+  return true;
 }
 
 namespace {
@@ -109,19 +139,29 @@ class SectionFields {
 };
 
 // One entry of the section, checked, before any curve takes it; without a
-// curve when its record was left out.
+// curve when its record was left out, or when a point of its own lies
+// where no lead of its curve can.
 struct LeadEntry {
   Dw_Geom* curve = nullptr;
   std::vector<Gk_Pt> lead_in, lead_out, path;
 };
 
+// Entries whose points no lead of their curve can have: how many, and
+// where in the section's bytes the first such point begins.
+struct FarEntries {
+  std::int64_t count = 0;
+  std::size_t first_at = 0;
+};
+
 // The entries of the section's bytes (after its length), each naming a
 // curve record of `curves` that holds a polyline or was left out (null);
-// false with the reason and the place in the bytes at the first fault. The
-// points of a curve left out go with it unlooked at: they cost no other
-// curve its leads.
+// false with the reason and the place in the bytes at the first fault of
+// the section's structure. The points of a curve left out go with it
+// unlooked at, and an entry with a point beyond its curve's LeadReach goes
+// alone (counted in `far`): neither costs another curve its leads.
 bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
-                std::vector<LeadEntry>& entries, ReportDetail& why, std::size_t& where) {
+                std::vector<LeadEntry>& entries, FarEntries& far, ReportDetail& why,
+                std::size_t& where) {
   SectionFields in(bytes);
   std::int32_t count = 0;
   if (!in.I32(count) || count < 0 ||
@@ -144,6 +184,8 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
       return false;
     }
     e.curve = curves[static_cast<std::size_t>(index)];
+    std::optional<LeadReach> reach;
+    if (e.curve != nullptr) reach.emplace(e.curve->segment_set());
     for (std::vector<Gk_Pt>* points : {&e.lead_in, &e.lead_out, &e.path}) {
       where = in.offset();
       if (!in.Points(*points)) {
@@ -151,13 +193,13 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
         return false;
       }
       if (e.curve == nullptr) continue;
-      const auto off = std::find_if_not(points->begin(), points->end(), LeadPointOnSomeTable);
+      const auto off = std::find_if_not(points->begin(), points->end(),
+                                        [&](const Gk_Pt& p) { return reach->Holds(p); });
       if (off != points->end()) {
-        where += 4 + static_cast<std::size_t>(kLeadPointBytes * (off - points->begin()));
-        why = {report_text::kLeadPointOffTable,
-               {},
-               "a lead point that is not a finite number or lies beyond any table"};
-        return false;
+        if (far.count++ == 0)
+          far.first_at =
+              where + 4 + static_cast<std::size_t>(kLeadPointBytes * (off - points->begin()));
+        e.curve = nullptr;
       }
     }
   }
@@ -232,13 +274,26 @@ JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& p
   if (!in_.ReadAt(start, bytes)) return end;
   end.at = start + bytes.size();
   std::vector<LeadEntry> entries;
+  FarEntries far;
   ReportDetail why;
   std::size_t where = 0;
-  if (!ParseLeads(bytes, curves_, entries, why, where)) {
+  if (!ParseLeads(bytes, curves_, entries, far, why, where)) {
     DropLeads(start + where, std::move(why));
     return end;
   }
-  end.whole = true;
+  end.whole = far.count == 0;
+  if (far.count > 0) {
+    const std::string n = std::to_string(far.count);
+    left_out_.push_back(
+        {kTextSomeLeadsDropped,
+         {report_text::kLeadsFarFromCurves,
+          {n},
+          "leads left out: " + n +
+              " curves with a lead point that is not a finite number, or lies further from its "
+              "curve than any table reaches"},
+         static_cast<std::int64_t>(start + far.first_at),
+         {}});
+  }
   for (LeadEntry& e : entries) {
     if (e.curve == nullptr) continue;
     Dw_Geom& curve = *e.curve;

@@ -4,8 +4,8 @@
 // the end mark, where every reader of the layout stops reading: a file
 // with leads reads there exactly as it would without them. Only a drawing
 // that holds leads (or a cutting path of its own, such as an overcut)
-// writes the section. A damaged section is dropped whole: the drawing opens
-// without any lead.
+// writes the section. A section whose structure is damaged is dropped
+// whole: the drawing opens without any lead.
 //
 //   "LEAD"          4 bytes
 //   int32           bytes that follow (the count and the entries)
@@ -37,10 +37,13 @@
 // where the end mark begins is taken (the writers of those builds wrote no
 // section without entries).
 //
-// A lead point is a place the head is sent to: a section holding one that
-// is not a number, or lies further out than any table, is damaged. The
-// entry of a curve record the reader left out (a point of its contour not
-// a number) goes with its curve, unlooked at.
+// A lead point is a place the head is sent to: one that is not a number,
+// or lies further from its curve than any table reaches, is damage, and
+// costs that curve its leads (the other curves keep theirs). A save leaves
+// out, and tells of, the leads its reader would refuse. The entry of a
+// curve record the reader left out (a point of its contour not a number)
+// goes with its curve, unlooked at.
+#include <array>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -49,6 +52,7 @@
 #include "jobfile/job_bytes.h"
 
 class Dw_Geom;
+class Gk_Pt_Set;
 
 namespace jobfile {
 
@@ -60,13 +64,27 @@ inline constexpr std::int64_t kLeadPointBytes = 24;
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
 
-// Whether every coordinate of the point is a number no further out than
-// any table reaches.
-bool LeadPointOnSomeTable(const Gk_Pt& p);
+// How far out the leads of one curve may lie: on each axis, no further out
+// than any table reaches, or no further than that from the curve's contour
+// (a drawing imported at the wrong scale lies beyond any table, and its
+// leads with it; the job is refused at the table, not the file).
+class LeadReach {
+ public:
+  explicit LeadReach(const Gk_Pt_Set& contour);
+  // Whether every coordinate of the point is a number within the reach.
+  bool Holds(const Gk_Pt& p) const;
+
+ private:
+  std::array<double, 3> low_{}, high_{};
+};
 
 // Whether the curve has anything the section keeps: a lead, or a cutting
 // path that is not its contour.
 bool HasLeadPath(Dw_Geom& curve);
+
+// Whether a reader takes the curve's leads and cutting path: every point
+// within its LeadReach, or a contour the reader leaves out.
+bool LeadsReadBack(Dw_Geom& curve);
 
 // Writes the section for these curves; nothing when there are none.
 void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
