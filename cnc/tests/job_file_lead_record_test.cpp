@@ -26,6 +26,15 @@ std::size_t RecordAt(const std::vector<std::uint8_t>& bytes) {
   return bytes.size() - kEndMark - kPlaceBytes;
 }
 
+// Where a lead section of the file would end: at the record, or without
+// one (as earlier builds saved) at the end mark.
+std::size_t LeadsEnd(const std::vector<std::uint8_t>& bytes) {
+  const bool record =
+      std::equal(bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(bytes)),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(bytes)) + 4, "LPOS");
+  return record ? RecordAt(bytes) : bytes.size() - kEndMark;
+}
+
 std::size_t LastOf(const std::vector<std::uint8_t>& bytes, const std::string& text) {
   const auto at = std::find_end(bytes.begin(), bytes.end(), text.begin(), text.end());
   return at == bytes.end() ? std::string::npos : static_cast<std::size_t>(at - bytes.begin());
@@ -228,7 +237,7 @@ TEST_F(JobFileLeadRecordTest, PointsSpellingAWholeLeadSectionAreNoLeads) {
     std::vector<std::uint8_t> bytes = Bytes(File("spelt.qmk"));
     const std::size_t mark = LastOf(bytes, "LEAD");
     EXPECT_NE(mark, std::string::npos);
-    EXPECT_EQ(mark + 8 + 44, RecordAt(bytes)) << "the spelling ends where the leads would";
+    EXPECT_EQ(mark + 8 + 44, LeadsEnd(bytes)) << "the spelling ends where the leads would";
     if (damaged) {
       // The first block group's member count, made negative: back from the
       // spelling over the second member's head (kind, flag, layer, slots,

@@ -142,6 +142,7 @@ bool BodySearch::TryTails(std::uint64_t at) {
     // A reading that lowered a count is kept only whole: the leads after
     // block groups it read out of step need not be looked at.
     JobReader::LeadsEnd leads;
+    r_.read_leads_.clear();
     if (blocks || stated) {
       // Without a place the leads follow what the block list read, or the
       // file's end when it read out of step.
@@ -150,7 +151,10 @@ bool BodySearch::TryTails(std::uint64_t at) {
       if (place.has_value()) read_ += place->end - place->begin;
     }
     whole_ = blocks && leads.whole && (place.has_value() || leads.at == EndBeforeEndMark(r_.in_));
-    if (whole_ || !search_) return true;
+    if (whole_ || !search_) {
+      r_.PutLeads();
+      return true;
+    }
     // With no whole reading, the counts as they stand are read at the
     // likeliest place they read to the end of the block list with.
     if (stated && !best_place_.has_value()) best_place_ = i;

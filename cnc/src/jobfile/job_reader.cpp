@@ -168,6 +168,7 @@ void JobReader::BackTo(const Mark& m) {
   objects_left_out_ = m.objects_left_out;
   first_left_out_at_ = m.first_left_out_at;
   body_ended_ = false;
+  read_leads_.clear();
 }
 
 void JobReader::LeaveOut(std::uint64_t at) {

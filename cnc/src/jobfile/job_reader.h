@@ -137,11 +137,14 @@ class JobReader {
     bool whole = false;
     std::uint64_t at = 0;
   };
-  // The leads after the block list (see lead_section.h), onto curves_: all
-  // of them but those of entries no table reaches or, when the section's
-  // structure is damaged, none; from their place, or without one from where
-  // the block list ended.
+  // The leads after the block list (see lead_section.h) for curves_, kept
+  // for PutLeads: all of them but those of entries no table reaches or,
+  // when the section's structure is damaged, none; from their place, or
+  // without one from where the block list ended.
   LeadsEnd ReadLeadSection(const std::optional<LeadPlace>& place);
+  // The leads last read onto their curves: only a reading that is kept
+  // changes a curve.
+  void PutLeads();
   void DropLeads(std::uint64_t at, ReportDetail why);
   // Whether the object being read can be made: every coordinate of
   // points_ (read from points_at_ on), or every one of `values` (read from
@@ -183,6 +186,7 @@ class JobReader {
   std::vector<Dw_Geom*> curves_;
   std::vector<Gk_Pt> points_;
   std::uint64_t points_at_ = 0;
+  std::vector<LeadEntry> read_leads_;
 };
 
 }  // namespace jobfile

@@ -138,14 +138,6 @@ class SectionFields {
   std::size_t at_ = 0;
 };
 
-// One entry of the section, checked, before any curve takes it; without a
-// curve when its record was left out, or when a point of its own lies
-// where no lead of its curve can.
-struct LeadEntry {
-  Dw_Geom* curve = nullptr;
-  std::vector<Gk_Pt> lead_in, lead_out, path;
-};
-
 // Entries whose points no lead of their curve can have: how many, and
 // where in the section's bytes the first such point begins.
 struct FarEntries {
@@ -294,7 +286,12 @@ JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& p
          static_cast<std::int64_t>(start + far.first_at),
          {}});
   }
-  for (LeadEntry& e : entries) {
+  read_leads_ = std::move(entries);
+  return end;
+}
+
+void JobReader::PutLeads() {
+  for (LeadEntry& e : read_leads_) {
     if (e.curve == nullptr) continue;
     Dw_Geom& curve = *e.curve;
     curve.start_edge().init(static_cast<int>(e.lead_in.size()), e.lead_in.data());
@@ -307,7 +304,7 @@ JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& p
       curve.edge_New().init(static_cast<int>(e.path.size()), e.path.data());
     curve.build_draw();
   }
-  return end;
+  read_leads_.clear();
 }
 
 }  // namespace jobfile

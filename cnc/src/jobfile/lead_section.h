@@ -78,6 +78,14 @@ class LeadReach {
   std::array<double, 3> low_{}, high_{};
 };
 
+// One entry of the section as read, checked, before its curve takes it;
+// without a curve when its record was left out, or when a point of its
+// own lies beyond the curve's LeadReach.
+struct LeadEntry {
+  Dw_Geom* curve = nullptr;
+  std::vector<Gk_Pt> lead_in, lead_out, path;
+};
+
 // Whether the curve has anything the section keeps: a lead, or a cutting
 // path that is not its contour.
 bool HasLeadPath(Dw_Geom& curve);
