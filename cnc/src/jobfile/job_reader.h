@@ -3,7 +3,9 @@
 // into a staging state: the file's layer records, used layers, array values
 // and colours go into a JobFileState, its entities into StagedEntities. Every
 // count and size is checked against the rest of the file before anything is
-// made for it; the first fault stops the read and says where it is.
+// made for it. Where a layer section ends, and where the leads lie, is the
+// reading the rest of the file agrees with (body_search.h); a fault no such
+// reading gets past stops the read and says where it is.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>

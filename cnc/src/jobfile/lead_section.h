@@ -35,7 +35,8 @@
 // other. Files of earlier builds carry none; their section is searched for,
 // and only a mark whose section holds one entry or more, whole, and ends
 // where the end mark begins is taken (the writers of those builds wrote no
-// section without entries).
+// section without entries). A record whose check fails, or which the rest
+// of the file does not read whole with, is one place among those tried.
 //
 // A lead point is a place the head is sent to: one that is not a number,
 // or lies further from its curve than any table reaches, is damage, and
