@@ -151,6 +151,36 @@ TEST_F(JobFileLeadRecordTest, ARecordThatLiesCostsNothing) {
   }
 }
 
+// A record that says the file has no leads, and the squares' section, the
+// last before the block list, counting one more than it holds: the reading
+// the rest of the file agrees with is found all the same, and the count is
+// told.
+TEST_F(JobFileLeadRecordTest, ARecordThatLiesBesideACountTooHigh) {
+  std::vector<std::uint8_t> bytes = SavedDrawing();
+  PutRecord(bytes, 0);
+  auto i32 = [&](std::size_t at) {
+    std::int32_t v = 0;
+    std::memcpy(&v, bytes.data() + at, 4);
+    return v;
+  };
+  // The picture's section comes first, its count after its colour; the
+  // squares' section follows the picture's record: its id, slots 0 and 2,
+  // flag, pixel size, slot 10, place and size, pixels and order field.
+  const std::size_t pictures = 84 + 2 * 264 + 3 + 136 + 4;
+  ASSERT_EQ(i32(pictures), 1);
+  const std::size_t picture = pictures + 4;
+  const std::size_t squares =
+      picture + 13 + 4 + 4 + 32 + static_cast<std::size_t>(i32(picture + 13)) + 4 + 4;
+  ASSERT_EQ(i32(squares), 7);
+  const std::int32_t eight = 8;
+  std::memcpy(bytes.data() + squares, &eight, 4);
+  ASSERT_EQ(OpenBytes(bytes), 1);
+  EXPECT_EQ(module.m_report.text_id, kTextSectionCountTooHigh) << module.m_report.message;
+  EXPECT_EQ(module.m_report.detail_args, (std::vector<std::string>{"3", "8", "7"}));
+  EXPECT_EQ(DrawingText(), whole_);
+  EXPECT_EQ(Leads(), leads_);
+}
+
 // Bytes that nothing reads between the block list and the record, in front
 // of the leads, after them, or in a file without leads: which part they
 // belong to nobody can tell, and the person is told what was left out.

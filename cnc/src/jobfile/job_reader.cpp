@@ -113,6 +113,8 @@ bool JobReader::Read() {
   if (outcome == BodySearch::Outcome::kRefused && recorded.has_value()) {
     all = LeadPlaces(in_, from, recorded);
     if (all.size() > 1) {
+      error_ = {};
+      error_at_ = -1;
       BodySearch second(*this, sections, all, body_at, BodyLimit(all, in_.file_size()));
       outcome = second.Run(true);
       best = second.best_place();
