@@ -64,16 +64,19 @@ bool JobReader::Fits(std::int64_t count, std::int64_t each, int text, const char
 
 namespace {
 
-// Where the layer sections must end: before the last place the leads may
-// begin at, or the file's end when there is no place for them. A file that
-// may also have none reads its sections within the place all the same: bytes
-// a search found to be leads are never read as entities.
+// Where the layer sections must end: before the last place that holds
+// leads, or else before the last place without them, or the file's end when
+// there is no place at all. Bytes any evidence puts leads in are never read
+// as entities, not even by a reading that tries a place without them.
 std::uint64_t BodyLimit(const std::vector<std::optional<LeadPlace>>& places,
                         std::uint64_t file_size) {
-  std::optional<std::uint64_t> limit;
-  for (const std::optional<LeadPlace>& p : places)
-    if (p.has_value()) limit = std::max(limit.value_or(0), p->begin);
-  return limit.value_or(file_size);
+  std::optional<std::uint64_t> with_leads, without;
+  for (const std::optional<LeadPlace>& p : places) {
+    if (!p.has_value()) continue;
+    std::optional<std::uint64_t>& limit = p->begin < p->end ? with_leads : without;
+    limit = std::max(limit.value_or(0), p->begin);
+  }
+  return with_leads.value_or(without.value_or(file_size));
 }
 
 }  // namespace
