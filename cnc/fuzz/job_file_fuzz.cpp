@@ -4,15 +4,15 @@
 // 46 records each, whose used layers name real layers, whose block groups'
 // members lie on them and whose entities lie on layers whose records take
 // them, so that a save writes them. What a read left out it tells of; a read
-// that found the leads damaged keeps no lead at all, and a lead read holds
-// only points some table can hold; every point, place and size read is a
-// number, and the array values are ones a job can use. What a read kept, a
-// save writes and an opening gives back whole: the saved file opens without
-// a word of damage, and saved, opened and saved once more (each opening
-// reverses the order of the entities) gives the first save's bytes again,
-// order flag and all. The program folder (and so "Config.ini", which a real
-// open writes the job settings to) is a folder of this process's own, in
-// memory where the system offers it.
+// that found the lead section damaged keeps no lead at all, and a lead read
+// holds only points within a table's reach of its curve; every point, place
+// and size read is a number, and the array values are ones a job can use.
+// What a read kept, a save writes and an opening gives back whole: the saved
+// file opens without a word of damage, and saved, opened and saved once more
+// (each opening reverses the order of the entities) gives the first save's
+// bytes again, order flag and all. The program folder (and so "Config.ini",
+// which a real open writes the job settings to) is a folder of this
+// process's own, in memory where the system offers it.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -38,6 +38,7 @@
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
 #include "jobfile/job_layouts.h"
+#include "jobfile/layer_record.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/table_reach.h"
 #include "platform/files/files.h"
@@ -165,15 +166,8 @@ bool ReopenAndSave(const std::filesystem::path& from, const std::filesystem::pat
 // let through reads them: the oldest layout keeps its records as they are,
 // the save writes the newest, and that one's reading limits them.
 void LimitAsNewerLayoutsRead(CFileModule& module) {
-  for (LayerInfo& r : module.m_vLayInfo) {
-    if (r.mode == kLayerModeBitmap) continue;
-    for (double* delay : {&r.CloseDelay, &r.dLsOutDelay})
-      if (*delay < 0.01) *delay = 0.0;
-    for (double* length : {&r.dPoLen1, &r.dPoLen2})
-      if (*length > 5.0) *length = 0.0;
-    for (double* power : {&r.dStLaser1, &r.dStLaser2})
-      if (*power > 100.0) *power = 0.0;
-  }
+  for (LayerInfo& r : module.m_vLayInfo)
+    if (r.mode != kLayerModeBitmap) jobfile::LimitVectorRecord(r);
 }
 
 // What the read into `module` kept: saved, opened whole and saved again
@@ -220,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (report.outcome == ReadOutcome::kDamaged) {
       Check(report.text_id == kTextLeadsDropped || report.text_id == kTextArrayDropped ||
             report.text_id == kTextObjectsDropped || report.text_id == kTextBlocksDropped ||
-            report.text_id == kTextSectionCountTooHigh);
+            report.text_id == kTextSectionCountTooHigh || report.text_id == kTextSomeLeadsDropped);
       Check(report.detail_id != 0);
     }
     // The log names every part left out, the person hears of the first.
@@ -235,9 +229,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       auto* curve = dynamic_cast<Dw_Geom*>(o);
       if (curve == nullptr || curve->GetLineInfo() == 0) continue;
       Check(!leads_dropped);
-      // A lead that was read is one some table can hold.
+      // A lead that was read lies within a table's reach of its curve.
+      const jobfile::LeadReach reach(curve->segment_set());
       for (const Gk_Pt_Set* lead : {&curve->start_edge(), &curve->end_edge()})
-        for (int i = 0; i < lead->count(); ++i) Check(jobfile::LeadPointOnSomeTable((*lead)[i]));
+        for (int i = 0; i < lead->count(); ++i) Check(reach.Holds((*lead)[i]));
     }
     const jobfile::JobLayout* layout = jobfile::LayoutOfHeader(
         std::string_view(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 20)));

@@ -82,7 +82,8 @@ class HostileReads : public JobFileTest {
       if (module.m_report.outcome == ReadOutcome::kDamaged) {
         EXPECT_TRUE(module.m_report.text_id == kTextArrayDropped ||
                     module.m_report.text_id == kTextObjectsDropped ||
-                    module.m_report.text_id == kTextBlocksDropped)
+                    module.m_report.text_id == kTextBlocksDropped ||
+                    module.m_report.text_id == kTextSectionCountTooHigh)
             << what << ": " << module.m_report.message;
         EXPECT_NE(module.m_report.detail_id, 0) << what << ": " << module.m_report.message;
       }

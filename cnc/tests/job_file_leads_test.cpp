@@ -178,21 +178,23 @@ TEST_F(JobFileLeadsTest, ADamagedLeadSectionDropsEveryLeadAndKeepsTheDrawing) {
 }
 
 // A lead point is a place the head is sent to: one that is not a number,
-// or lies further out than any table reaches, is damage however well the
-// section adds up, and costs every lead as other damage does.
-TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
+// or lies further from its curve than any table reaches, is damage however
+// well the section adds up. It costs its own curve its leads and no other
+// curve its own.
+TEST_F(JobFileLeadsTest, ALeadPointNoTableReachesCostsOnlyItsCurveItsLeads) {
   Use(3, kLayerModeCut);
   AddLeadedSquares();
+  std::map<int, std::string> kept = Leads();
+  ASSERT_EQ(kept.size(), 3u);
+  kept.erase(3);
   ASSERT_EQ(Save(File("good.qmk")), 1);
-  RemoveLeads();
-  ASSERT_EQ(Save(File("plain.qmk")), 1);
   NewDrawing();
-  ASSERT_EQ(Open(File("plain.qmk")), 1);
-  const std::string plain = DrawingText();
+  ASSERT_EQ(Open(File("good.qmk")), 1);
+  const std::string whole = DrawingText();
   const auto good = Bytes(File("good.qmk"));
-  // The last entry (the square with the overcut) ends the section, before
-  // the record of its place and the end mark: its lead-in and lead-out of
-  // two points and its path of eight, each after its count.
+  // The last entry (the square with the overcut, tag 3) ends the section,
+  // before the record of its place and the end mark: its lead-in and
+  // lead-out of two points and its path of eight, each after its count.
   const std::size_t end = good.size() - 16 - 3;
   const std::size_t path = end - 8 * 24;
   const std::size_t lead_out = path - 4 - 2 * 24;
@@ -208,7 +210,8 @@ TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
   auto number = [](double v) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     std::vector<std::uint8_t> b(8);
-    for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+      b[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bits >> (8 * i));
     return b;
   };
   const Case cases[] = {
@@ -227,13 +230,80 @@ TEST_F(JobFileLeadsTest, LeadPointsNoTableHoldsDropEveryLeadAndKeepTheDrawing) {
     WriteBytes(File("bad.qmk"), bytes);
     NewDrawing();
     EXPECT_EQ(Open(File("bad.qmk")), 1);
-    EXPECT_EQ(DrawingText(), plain) << "the drawing stays";
-    EXPECT_TRUE(Leads().empty());
+    EXPECT_EQ(Leads(), kept);
+    EXPECT_EQ(Entities().size(), 3u);
     EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
-    EXPECT_EQ(module.m_report.text_id, kTextLeadsDropped);
-    EXPECT_EQ(module.m_report.detail_id, report_text::kLeadPointOffTable) << module.m_report.message;
+    EXPECT_EQ(module.m_report.text_id, kTextSomeLeadsDropped);
+    EXPECT_EQ(module.m_report.detail_id, report_text::kLeadsFarFromCurves)
+        << module.m_report.message;
+    EXPECT_EQ(module.m_report.detail_args, std::vector<std::string>{"1"});
     EXPECT_EQ(module.m_report.offset, static_cast<std::int64_t>(c.point));
+    // Saved again, the file opens whole: the curve without its leads.
+    ASSERT_EQ(Save(File("again.qmk")), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    NewDrawing();
+    ASSERT_EQ(Open(File("again.qmk")), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(Leads(), kept);
   }
+  // The sound file, for comparison.
+  NewDrawing();
+  ASSERT_EQ(Open(File("good.qmk")), 1);
+  EXPECT_TRUE(module.m_report.ok());
+  EXPECT_EQ(DrawingText(), whole);
+}
+
+// A drawing imported at the wrong scale: one square has a corner at
+// x = 3,000,000 mm, finite but beyond any table. Its cutting path holds that
+// corner; the save writes it and every opening after gives it back, with
+// the leads of every square.
+TEST_F(JobFileLeadsTest, ACornerBeyondAnyTableKeepsEveryLeadAcrossSaves) {
+  Use(3, kLayerModeCut);
+  for (int i = 0; i < 6; ++i) {
+    const double x = 20.0 * i;
+    const double far = i == 3 ? 3000000.0 : x + 10;
+    Dw_Lines* square = AddCurve(3, {Gk_Pt(x, 0, 0), Gk_Pt(far, 0, 0), Gk_Pt(x + 10, 10, 0),
+                                    Gk_Pt(x, 10, 0), Gk_Pt(x, 0, 0)});
+    square->obj_tag(10 + i);
+    square->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
+                               ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
+  }
+  const std::map<int, std::string> leads = Leads();
+  ASSERT_EQ(leads.size(), 6u);
+  ASSERT_NE(leads.at(13).find("3000000"), std::string::npos) << "the path holds the far corner";
+  for (const char* name : {"first.qmk", "second.qmk"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(Save(File(name)), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    NewDrawing();
+    ASSERT_EQ(Open(File(name)), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_EQ(Leads(), leads);
+  }
+}
+
+// A lead no reader would take, one that starts further from its curve than
+// any table reaches: the save leaves it out and says so, the file opens
+// whole, and every other curve keeps its leads.
+TEST_F(JobFileLeadsTest, LeadsNoReaderTakesAreLeftOutOfTheSaveAndTold) {
+  Use(3, kLayerModeCut);
+  AddLeadedSquares();
+  Dw_Lines* far = AddCurve(3, kSquare);
+  far->obj_tag(4);
+  far->SetStartAndEndEdge(ListOf({Gk_Pt(-5000000, 0, 0), Gk_Pt(0, 0, 0)}), Gk_Pt_List());
+  std::map<int, std::string> kept = Leads();
+  ASSERT_EQ(kept.size(), 4u);
+  kept.erase(4);
+  ASSERT_EQ(Save(File("far.qmk")), 1);
+  EXPECT_EQ(module.m_report.skipped, 1);
+  EXPECT_EQ(module.m_report.detail_id, kTextLeadsNotSaved);
+  EXPECT_EQ(module.m_report.detail_args, std::vector<std::string>{"1"});
+  EXPECT_TRUE(module.m_report.lines.empty());
+  NewDrawing();
+  ASSERT_EQ(Open(File("far.qmk")), 1);
+  EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+  EXPECT_EQ(Entities().size(), 4u);
+  EXPECT_EQ(Leads(), kept);
 }
 
 // A curve whose points are not all numbers is left out when its file is

@@ -224,6 +224,35 @@ TEST_F(JobFileOlderLayoutsTest, EveryLayoutOpensToWhatItHolds) {
   }
 }
 
+// A section that counts one entity more than it holds, in every layout:
+// the reading the rest of the file agrees with is kept, and the count told.
+TEST_F(JobFileOlderLayoutsTest, ACountTooHighInAnySectionOfEveryLayoutIsFound) {
+  for (int layout = 1; layout <= 9; ++layout) {
+    old_job::Job job = OneDrawing();
+    job.record_bytes = layout <= 5 ? 224 : 264;
+    WriteBytes(File("old.qmk"), old_job::Write(job, layout));
+    NewDrawing();
+    ASSERT_EQ(Open(File("old.qmk")), 1);
+    ASSERT_TRUE(module.m_report.ok()) << module.m_report.message;
+    const std::string whole = DrawingText();
+    const std::size_t held[] = {job.sections[0].pictures.size(), job.sections[1].curves.size(),
+                                job.sections[2].groups.size()};
+    for (std::size_t s = 0; s < job.sections.size(); ++s) {
+      SCOPED_TRACE("layout " + std::to_string(layout) + ", section " + std::to_string(s));
+      old_job::Job raised = job;
+      raised.sections[s].count = static_cast<std::int32_t>(held[s]) + 1;
+      WriteBytes(File("count.qmk"), old_job::Write(raised, layout));
+      NewDrawing();
+      ASSERT_EQ(Open(File("count.qmk")), 1) << module.m_report.message;
+      EXPECT_EQ(module.m_report.text_id, kTextSectionCountTooHigh) << module.m_report.message;
+      EXPECT_EQ(module.m_report.detail_args,
+                (std::vector<std::string>{std::to_string(raised.sections[s].record.layer),
+                                          std::to_string(held[s] + 1), std::to_string(held[s])}));
+      EXPECT_EQ(DrawingText(), whole);
+    }
+  }
+}
+
 TEST_F(JobFileOlderLayoutsTest, OlderLayoutsLeaveTheColourTableAlone) {
   old_job::Job job = OneDrawing();
   job.sections[1].colour = 0x00112233;

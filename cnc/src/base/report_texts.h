@@ -56,6 +56,8 @@ inline constexpr int kJobBlockMemberKind = 35491;
 inline constexpr int kJobNegativeMemberCount = 35492;
 inline constexpr int kJobBlocksBeforeLeads = 35493;
 inline constexpr int kJobBlocksIntoLeads = 35494;
+// Which block groups went: %1 of the file's %2, from the %3rd on.
+inline constexpr int kJobBlocksLeftOut = 35603;
 // A layer section whose records run on into the leads after it.
 inline constexpr int kJobSectionIntoLeads = 35498;
 // The last layer section, of layer %1, counts %2 entities and holds %3:
@@ -71,7 +73,9 @@ inline constexpr int kLeadSectionCount = 35327;
 inline constexpr int kLeadCurveRecord = 35328;
 inline constexpr int kLeadPoints = 35329;
 inline constexpr int kLeadSectionEnd = 35330;
-inline constexpr int kLeadPointOffTable = 35339;
+// Leads of %1 curves with a point that is not a number, or lies further
+// from its curve than any table reaches (only theirs were left out).
+inline constexpr int kLeadsFarFromCurves = 35601;
 
 // A damaged DST file.
 inline constexpr int kDstHeaderCut = 35331;

@@ -1,5 +1,7 @@
 // The block list of a job file: block groups with their members, nested.
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
@@ -30,32 +32,32 @@ void AddHidden(Dw_BlockNew& block, Dw_Drawable* member) {
 
 }  // namespace
 
-void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
+bool JobReader::ReadBlockList(std::uint64_t end, bool leads_follow) {
+  const std::uint64_t first = in_.offset();
   // The end mark alone starts no block list.
-  if (in_.remaining() <= 3) return;
+  if (end - first <= 3 && !leads_follow) return true;
   // The list ends where the leads begin: a block group read out of step
   // meets that end instead of reading on over them.
-  const std::uint64_t end = leads.value_or(in_.size());
   in_.Limit(end);
   // What a block group left out takes back with it.
-  struct Mark {
+  struct Undo {
     std::int64_t objects_left_out;
     std::uint64_t first_left_out_at;
     std::size_t templates;
   };
   auto mark = [this] {
-    return Mark{objects_left_out_, first_left_out_at_, state_.m_ArrayLayout.vTemplateObj.size()};
+    return Undo{objects_left_out_, first_left_out_at_, state_.m_ArrayLayout.vTemplateObj.size()};
   };
-  auto back_to = [this](const Mark& m) {
+  auto back_to = [this](const Undo& m) {
     objects_left_out_ = m.objects_left_out;
     first_left_out_at_ = m.first_left_out_at;
     state_.m_ArrayLayout.vTemplateObj.resize(m.templates);
   };
-  const Mark before_list = mark();
+  const Undo before_list = mark();
   std::vector<Dw_BlockNew*> blocks;
-  const std::int32_t count = ReadCount();
+  const std::int32_t count = end - first > 3 ? ReadCount() : 0;
   for (std::int32_t i = 0; i < count && ok(); ++i) {
-    const Mark before = mark();
+    const Undo before = mark();
     Dw_BlockNew* block = ReadBlock(1);
     if (block == nullptr) {
       back_to(before);
@@ -64,7 +66,7 @@ void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
     block->SetColor(-1, false);
     blocks.push_back(block);
   }
-  if (ok() && leads.has_value() && in_.offset() != end) {
+  if (ok() && leads_follow && in_.offset() != end) {
     // Every block group read well, and bytes are left before the leads:
     // which of them is wrong, nobody can tell.
     Damaged({report_text::kJobBlocksBeforeLeads,
@@ -75,22 +77,29 @@ void JobReader::ReadBlockList(std::optional<std::uint64_t> leads) {
     back_to(before_list);
   }
   for (Dw_BlockNew* b : blocks) staged_.Add(b);
-  if (ok()) {
-    in_.Seek(in_.offset());  // to the file's end: the leads follow
-    return;
-  }
+  if (ok()) return true;
   // Block groups nested deeper than any writer nests them were made, not
   // damaged: such a file is refused whole.
-  if (error_.text == report_text::kJobBlocksTooDeep) return;
+  if (error_.text == report_text::kJobBlocksTooDeep) return false;
   ReportDetail why = std::move(error_);
-  if (why.text == report_text::kJobRecordCut && leads.has_value())
+  if (why.text == report_text::kJobRecordCut && leads_follow)
     why = {report_text::kJobBlocksIntoLeads, {}, "a block group runs on into the leads after it"};
   why.log = "damaged block groups: " + why.log;
-  left_out_.push_back({kTextBlocksDropped, std::move(why), error_at_});
+  const std::int64_t at = error_at_;
   error_ = {};
   error_at_ = -1;
+  LeftOut left{kTextBlocksDropped, std::move(why), at, {}};
+  // Which of them: the one read out of step and every one after it.
+  if (count > 0) {
+    const auto kept = static_cast<std::int32_t>(blocks.size());
+    left.lines.push_back(
+        {report_text::kJobBlocksLeftOut,
+         {std::to_string(count - kept), std::to_string(count), std::to_string(kept + 1)}});
+  }
+  left_out_.push_back(std::move(left));
   // The leads, or the end mark, follow.
   in_.Seek(end);
+  return false;
 }
 
 void JobReader::NegativeCount(std::int32_t count, std::uint64_t at) {
@@ -198,7 +207,8 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
     Dw_Geom* curve = k == 1 ? MakePoint(points_[0], kBlockPointStyle, kBlockPointSize)
                             : MakePolyline(std::move(points_), flag);
     PutOnLayer(*curve, layer, LayerColour(state_, layer));
-    for (int i = 0; i < 3; ++i) SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+      SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
     if (with_order) SetSlot(*curve, kSlotOrder, order);
     AddHidden(block, curve);
   } else {

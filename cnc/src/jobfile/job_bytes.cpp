@@ -56,6 +56,7 @@ std::size_t JobInput::ReadRaw(std::uint8_t* into, std::size_t size) {
 bool JobInput::Fail() {
   failed_ = true;
   pos_ = end_ = 0;
+  buffer_at_ = kNoBuffer;
   return false;
 }
 
@@ -63,11 +64,12 @@ bool JobInput::Fill(std::size_t need) {
   if (failed_) return false;
   const std::size_t kept = end_ - pos_;
   std::memmove(buffer_.data(), buffer_.data() + pos_, kept);
+  buffer_at_ += pos_;
   pos_ = 0;
   end_ = kept;
   // Never past the size the file had when it was opened: a file that grows
   // meanwhile is read as it was measured.
-  const std::uint64_t unread = size_ - consumed_ - kept;
+  const std::uint64_t unread = file_size_ - buffer_at_ - kept;
   const std::size_t want =
       static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - kept, unread));
   end_ += ReadRaw(buffer_.data() + kept, want);
@@ -86,6 +88,8 @@ bool JobInput::Bytes(std::span<std::uint8_t> out) {
   if (rest == 0) return true;
   if (ReadRaw(out.data() + from_buffer, rest) != rest) return Fail();
   consumed_ += rest;
+  pos_ = end_ = 0;
+  buffer_at_ = consumed_;
   return true;
 }
 
@@ -99,22 +103,28 @@ bool JobInput::Skip(std::uint64_t n) {
   if (rest == 0) return true;
   if (lseek(fd_, static_cast<off_t>(rest), SEEK_CUR) < 0) return Fail();
   consumed_ += rest;
+  pos_ = end_ = 0;
+  buffer_at_ = consumed_;
   return true;
 }
 
 void JobInput::Limit(std::uint64_t end) {
   size_ = std::clamp(end, consumed_, size_);
-  // What the buffer holds beyond the end is not there to read.
-  const std::uint64_t left = size_ - consumed_;
-  if (end_ - pos_ > left) end_ = pos_ + static_cast<std::size_t>(left);
 }
 
 bool JobInput::Seek(std::uint64_t at) {
-  if (at > file_size_ || lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return Fail();
-  consumed_ = at;
+  if (at > file_size_) return Fail();
   size_ = file_size_;
-  pos_ = end_ = 0;
   failed_ = false;
+  if (buffer_at_ != kNoBuffer && at >= buffer_at_ && at - buffer_at_ <= end_) {
+    pos_ = static_cast<std::size_t>(at - buffer_at_);
+    consumed_ = at;
+    return true;
+  }
+  if (lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return Fail();
+  consumed_ = at;
+  buffer_at_ = at;
+  pos_ = end_ = 0;
   return true;
 }
 

@@ -81,7 +81,9 @@ class JobOutput {
 
 // Field reader over an open file of a known size. A short read sticks:
 // failed() turns true, every later read answers zeros, and the offset
-// stays where the file ended.
+// stays where the file ended. A seek back into what the buffer still holds
+// reads nothing again from the disk: a reader that tries where a part of
+// the file ends goes back and forth over the same bytes.
 class JobInput {
  public:
   JobInput(int fd, std::uint64_t size);
@@ -99,6 +101,12 @@ class JobInput {
   // Reads go on from `at` (within the file) to the file's end, a failed
   // read forgotten.
   bool Seek(std::uint64_t at);
+  // Seek(at), then Limit(end).
+  bool SeekWithin(std::uint64_t at, std::uint64_t end) {
+    if (!Seek(at)) return false;
+    Limit(end);
+    return true;
+  }
   // out.size() bytes from `at`, wherever reads are; false when the file
   // does not hold them.
   bool ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const;
@@ -130,6 +138,10 @@ class JobInput {
   // `n` (at most 24) bytes from the buffer, refilled as needed; null on a
   // short read.
   const std::uint8_t* Take(std::size_t n) {
+    if (size_ - consumed_ < n) {
+      Fail();
+      return nullptr;
+    }
     if (end_ - pos_ < n && !Fill(n)) return nullptr;
     const std::uint8_t* at = buffer_.data() + pos_;
     pos_ += n;
@@ -145,7 +157,13 @@ class JobInput {
   std::uint64_t file_size_;
   std::uint64_t size_;
   std::uint64_t consumed_ = 0;
+  // The buffer holds the file's bytes from buffer_at_ on, end_ of them
+  // (read past the limit too: reads check the limit themselves), and the
+  // file's own position is right after them. kNoBuffer: it holds nothing
+  // a seek may go back to.
+  static constexpr std::uint64_t kNoBuffer = ~std::uint64_t{0};
   std::vector<std::uint8_t> buffer_;
+  std::uint64_t buffer_at_ = 0;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool failed_ = false;

@@ -130,7 +130,8 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   }
   jobfile::JobInput in(file.fd(), file.size());
   std::array<std::uint8_t, 20> header{};
-  const std::size_t header_bytes = static_cast<std::size_t>(std::min<std::uint64_t>(20, file.size()));
+  const std::size_t header_bytes =
+      static_cast<std::size_t>(std::min<std::uint64_t>(20, file.size()));
   in.Bytes(std::span(header.data(), header_bytes));
   const std::string text(reinterpret_cast<const char*>(header.data()), header_bytes);
   const jobfile::JobLayout* layout = jobfile::LayoutOfHeader(text);
@@ -187,14 +188,21 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
   end.stopped = !PicturesFirst(drawing.object_list(), old_tail, stop);
   module.m_report = end.stopped ? ReadReport::Aborted() : ReadReport::Read();
   if (!end.stopped && !left_out.empty()) {
-    // Read all the same: the person hears of the first thing left out, the
-    // log of every one.
+    // Read all the same: the person hears of every thing left out, the
+    // first under the heading, each other under its own on the lines after.
     std::string log;
     for (const jobfile::JobReader::LeftOut& l : left_out)
       log += (log.empty() ? "" : "; ") + l.why.log;
     const jobfile::JobReader::LeftOut& first = left_out.front();
     module.m_report = ReadReport::DamagedAtOffset(first.at, log);
     module.m_report.Tell(first.heading, first.why.text, first.why.args);
+    for (const jobfile::JobReader::LeftOut& l : left_out) {
+      if (&l != &first) {
+        module.m_report.AddLine(l.heading, {});
+        module.m_report.AddLine(l.why.text, l.why.args);
+      }
+      for (const ReadReport::Line& line : l.lines) module.m_report.AddLine(line.text, line.args);
+    }
   }
   return end;
 }
@@ -221,7 +229,8 @@ long OpenJobFile(CFileModule& module, const std::filesystem::path& path, bool& o
   const JobSettings settings = state.job;
   PutState(state, module);
   if (job && !StoreJobSettings(settings))
-    module.m_report.message = "the job settings could not be written to " + ConfigIniPath().string();
+    module.m_report.message =
+        "the job settings could not be written to " + ConfigIniPath().string();
   return end.result;
 }
 

@@ -10,6 +10,7 @@
 #include "cadcore/entities/image.h"
 #include "cnc/base/abort_flag.h"
 #include "cnc/base/finite_values.h"
+#include "jobfile/body_search.h"
 #include "jobfile/entity_kinds.h"
 #include "jobfile/entity_makers.h"
 #include "jobfile/job_settings.h"
@@ -61,13 +62,40 @@ bool JobReader::Fits(std::int64_t count, std::int64_t each, int text, const char
   return Damaged({text, {n}, n + " " + what + " do not fit in the rest of the file"});
 }
 
+namespace {
+
+// Where the layer sections must end: before the last place that holds
+// leads, or else before the last place without them, or the file's end when
+// there is no place at all. Bytes any evidence puts leads in are never read
+// as entities, not even by a reading that tries a place without them.
+std::uint64_t BodyLimit(const std::vector<std::optional<LeadPlace>>& places,
+                        std::uint64_t file_size) {
+  std::optional<std::uint64_t> with_leads, without;
+  for (const std::optional<LeadPlace>& p : places) {
+    if (!p.has_value()) continue;
+    std::optional<std::uint64_t>& limit = p->begin < p->end ? with_leads : without;
+    limit = std::max(limit.value_or(0), p->begin);
+  }
+  return with_leads.value_or(without.value_or(file_size));
+}
+
+}  // namespace
+
 bool JobReader::Read() {
-  // Where the leads lie is known before anything is read: whatever comes
-  // before them is read within the bytes up to them, so that a count too
-  // high in a layer section or the block list never reads them as entities.
-  const std::optional<LeadPlace> leads =
-      layout_.lead_section ? LocateLeadSection(in_, in_.offset()) : std::nullopt;
-  if (leads.has_value()) in_.Limit(leads->begin);
+  // Where the leads may lie is known before anything is read: whatever
+  // comes before them is read within the bytes up to them, so that a count
+  // too high in a layer section or the block list never reads them as
+  // entities. A record whose check holds is tried alone first; the other
+  // places there is evidence for only when it reads no whole file.
+  const std::uint64_t from = in_.offset();
+  std::optional<LeadPlace> recorded;
+  std::vector<std::optional<LeadPlace>> places{std::nullopt};
+  if (layout_.lead_section) {
+    recorded = PlaceFromRecord(in_, from);
+    places = recorded.has_value() ? std::vector{std::optional(*recorded)}
+                                  : LeadPlaces(in_, from, std::nullopt);
+  }
+  in_.Limit(BodyLimit(places, in_.file_size()));
   if (layout_.job_block) {
     state_.job = ReadJobSettings(in_);
     state_.has_job = true;
@@ -78,28 +106,44 @@ bool JobReader::Read() {
     std::copy(kPresetColours.begin(), kPresetColours.end(), state_.colours.begin());
   }
   std::vector<Section> sections;
-  bool last_cut = false;
-  if (ReadRecords(sections)) {
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-      if (Stop()) break;
-      cut_.reset();
-      if (!ReadSection(sections[i])) {
-        last_cut = i + 1 == sections.size() && cut_.has_value();
-        break;
-      }
+  if (!ReadRecords(sections) && !stopped_) return false;
+  if (stopped_) return true;
+  const std::uint64_t body_at = in_.offset();
+  BodySearch first(*this, sections, places, body_at, BodyLimit(places, in_.file_size()));
+  BodySearch::Outcome outcome = first.Run(true);
+  std::optional<std::optional<LeadPlace>> best = first.best_place();
+  std::vector<std::optional<LeadPlace>> all;
+  if (outcome == BodySearch::Outcome::kRefused && recorded.has_value()) {
+    all = LeadPlaces(in_, from, recorded);
+    if (all.size() > 1) {
+      error_ = {};
+      error_at_ = -1;
+      BodySearch second(*this, sections, all, body_at, BodyLimit(all, in_.file_size()));
+      outcome = second.Run(true);
+      best = second.best_place();
+      places = all;
     }
   }
-  const bool blocks_read = !ok() && last_cut && leads.has_value() && EndLastSectionEarly(*leads);
-  if (!ok()) {
-    if (leads.has_value() && leads->begin < leads->end && error_.text == report_text::kJobRecordCut)
+  if (outcome == BodySearch::Outcome::kRefused && best.has_value()) {
+    // No reading is whole: the counts as they stand, with what they read
+    // furthest with, and the damage told.
+    error_ = {};
+    error_at_ = -1;
+    const std::vector<std::optional<LeadPlace>> kept{*best};
+    outcome =
+        BodySearch(*this, sections, kept, body_at, BodyLimit(places, in_.file_size())).Run(false);
+  }
+  if (outcome == BodySearch::Outcome::kStopped) return true;
+  if (outcome == BodySearch::Outcome::kRefused) {
+    const bool leads = std::any_of(places.begin(), places.end(), [](const auto& p) {
+      return p.has_value() && p->begin < p->end;
+    });
+    if (leads && error_.text == report_text::kJobRecordCut)
       error_ = {report_text::kJobSectionIntoLeads,
                 {},
                 "a layer section runs on into the leads that follow it"};
     return false;
   }
-  if (stopped_) return true;
-  if (!blocks_read) ReadBlockList(leads.has_value() ? std::optional(leads->begin) : std::nullopt);
-  if (!ok()) return false;
   if (objects_left_out_ > 0) {
     const std::string n = std::to_string(objects_left_out_);
     left_out_.push_back(
@@ -107,12 +151,29 @@ bool JobReader::Read() {
          {kTextObjectsNotNumbers,
           {n},
           "damaged objects: " + n + " with a point, place or size that is not a finite number"},
-         static_cast<std::int64_t>(first_left_out_at_)});
+         static_cast<std::int64_t>(first_left_out_at_),
+         {}});
   }
-  ReadLeadSection(leads);
   std::stable_sort(left_out_.begin(), left_out_.end(),
                    [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
   return ok();
+}
+
+JobReader::Mark JobReader::Here() const {
+  return {staged_.top().size(), curves_.size(),    state_.m_ArrayLayout.vTemplateObj.size(),
+          left_out_.size(),     objects_left_out_, first_left_out_at_};
+}
+
+void JobReader::BackTo(const Mark& m) {
+  // Templates name staged entities: they go first.
+  state_.m_ArrayLayout.vTemplateObj.resize(m.templates);
+  curves_.resize(m.curves);
+  staged_.Truncate(m.staged);
+  left_out_.resize(m.left_out);
+  objects_left_out_ = m.objects_left_out;
+  first_left_out_at_ = m.first_left_out_at;
+  body_ended_ = false;
+  read_leads_.clear();
 }
 
 void JobReader::LeaveOut(std::uint64_t at) {
@@ -182,7 +243,7 @@ bool JobReader::ReadRecords(std::vector<Section>& sections) {
     // The job would be refused as beyond the table, or worse: the drawing
     // opens without an array, and the person hears why.
     DropArrayValues(state_);
-    left_out_.push_back({kTextArrayDropped, std::move(why), static_cast<std::int64_t>(at)});
+    left_out_.push_back({kTextArrayDropped, std::move(why), static_cast<std::int64_t>(at), {}});
   }
   return Check();
 }
@@ -194,19 +255,13 @@ void JobReader::StoreRecord(LayerInfo record) {
     table.resize(static_cast<std::size_t>(kLayerCount));
   LayerInfo& t = table[static_cast<std::size_t>(record.layer)];
   t = record;
-  if (bitmap || !layout_.corrections) return;
-  // Values older settings dialogs let through that the controller cannot use.
-  for (double* delay : {&t.CloseDelay, &t.dLsOutDelay})
-    if (*delay < 0.01) *delay = 0.0;
-  for (double* length : {&t.dPoLen1, &t.dPoLen2})
-    if (*length > 5.0) *length = 0.0;
-  for (double* power : {&t.dStLaser1, &t.dStLaser2})
-    if (*power > 100.0) *power = 0.0;
+  if (!bitmap && layout_.corrections) LimitVectorRecord(t);
 }
 
 // ---- layer sections ----------------------------------------------------------------
 
-bool JobReader::ReadSection(Section& s) {
+JobReader::HeadEnd JobReader::ReadSectionHead(Section& s, std::int32_t& count,
+                                              std::uint64_t& count_at) {
   if (layout_.section_colour) {
     s.colour = static_cast<long>(static_cast<std::uint32_t>(in_.I32()));
     // The layer keeps its slot and the slot takes the colour it was saved in.
@@ -214,11 +269,11 @@ bool JobReader::ReadSection(Section& s) {
   } else {
     s.colour = state_.colours[static_cast<std::size_t>(s.layer)];
   }
-  const std::uint64_t count_at = in_.offset();
-  const std::int32_t count = in_.I32();
-  if (!Check()) return false;
+  count_at = in_.offset();
+  count = in_.I32();
+  if (!Check()) return HeadEnd::kFailed;
   const SectionKind kind = SectionOf(s.mode);
-  if (kind == SectionKind::kCountOnly) return true;  // only the count
+  if (kind == SectionKind::kCountOnly) return HeadEnd::kRead;
   // A save writes the layer's entities by its record, the last the file
   // holds for the layer: entities that one does not take would be lost.
   const std::vector<LayerInfo>& table =
@@ -232,59 +287,30 @@ bool JobReader::ReadSection(Section& s) {
              "layer " + layer + " has a record of work mode " + mode +
                  " whose entities its later record of work mode " + later + " does not take"});
     error_at_ = static_cast<std::int64_t>(count_at);
-    return false;
+    return HeadEnd::kDisagrees;
   }
-  for (std::int32_t i = 0; i < count; ++i) {
-    const SectionCut cut{in_.offset(),      count_at,          s.layer, count, i,
-                         objects_left_out_, first_left_out_at_};
-    bool more = true;
-    if (kind == SectionKind::kPictures)
-      more = ReadPicture(s);
-    else if (kind == SectionKind::kGroups)
-      ReadGroup(s);
-    else
-      more = ReadCurve(s);
-    if (!ok() && !body_ended_) cut_ = cut;
-    if (!ok() || body_ended_) return false;
-    if (!more) return true;  // the section ends, the next one follows
-    if (Stop()) return false;
-  }
-  return true;
+  return HeadEnd::kRead;
 }
 
-bool JobReader::EndLastSectionEarly(const LeadPlace& leads) {
-  // A count too high reads the block list as entities until one runs into
-  // the leads, or fails on bytes no entity has; an entity cut short by
-  // damage leaves bytes that are no whole block list.
-  const SectionCut cut = *cut_;
-  ReportDetail failed = std::move(error_);
-  const std::int64_t failed_at = error_at_;
-  error_ = {};
-  error_at_ = -1;
-  objects_left_out_ = cut.objects_left_out;
-  first_left_out_at_ = cut.first_left_out_at;
-  const std::size_t told = left_out_.size();
-  if (in_.Seek(cut.entity_at)) {
-    in_.Limit(leads.begin);
-    ReadBlockList(leads.begin);
+JobReader::EntityEnd JobReader::ReadEntity(const Section& s) {
+  bool more = true;
+  switch (SectionOf(s.mode)) {
+    case SectionKind::kPictures:
+      more = ReadPicture(s);
+      break;
+    case SectionKind::kGroups:
+      ReadGroup(s);
+      break;
+    default:
+      more = ReadCurve(s);
+      break;
   }
-  if (stopped_) return true;
-  if (!ok() || left_out_.size() != told || in_.offset() != leads.begin) {
-    // The block groups staged go with the drawing the refusal drops.
-    left_out_.resize(told);
-    error_ = std::move(failed);
-    error_at_ = failed_at;
-    return false;
+  if (!ok()) return EntityEnd::kFailed;
+  if (body_ended_) {
+    body_ended_ = false;
+    return EntityEnd::kBodyEnds;
   }
-  const std::string layer = std::to_string(cut.layer), count = std::to_string(cut.count),
-                    held = std::to_string(cut.held);
-  left_out_.push_back(
-      {kTextSectionCountTooHigh,
-       {report_text::kJobSectionCountTooHigh,
-        {layer, count, held},
-        "layer " + layer + " counts " + count + " entities in its section and holds " + held},
-       static_cast<std::int64_t>(cut.count_at)});
-  return true;
+  return more ? EntityEnd::kRead : EntityEnd::kSectionEnds;
 }
 
 std::unique_ptr<CxImage> JobReader::ReadPixels(std::int32_t size) {
@@ -370,7 +396,8 @@ bool JobReader::ReadCurve(const Section& s) {
   PutOnLayer(*curve, s.layer, s.colour);
   if (layout_.object_ids) SetIdentity(*curve, id, slot0, slot2);
   if (layout_.cell_slots)
-    for (int i = 0; i < 3; ++i) SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 3; ++i)
+      SetSlot(*curve, kSlotCellGroup + i, cell[static_cast<std::size_t>(i)]);
   if (layout_.order_fields) SetSlot(*curve, kSlotOrder, order);
   Keep(curve, layout_.cell_slots);
   curves_.push_back(curve);

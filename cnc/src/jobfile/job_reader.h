@@ -3,7 +3,9 @@
 // into a staging state: the file's layer records, used layers, array values
 // and colours go into a JobFileState, its entities into StagedEntities. Every
 // count and size is checked against the rest of the file before anything is
-// made for it; the first fault stops the read and says where it is.
+// made for it. Where a layer section ends, and where the leads lie, is the
+// reading the rest of the file agrees with (body_search.h); a fault no such
+// reading gets past stops the read and says where it is.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -13,10 +15,12 @@
 #include <vector>
 
 #include "base/report_texts.h"
+#include "cnc/base/read_report.h"
 #include "cnc/jobfile/job_file.h"
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
 #include "jobfile/job_layouts.h"
+#include "jobfile/lead_place.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/staged_entities.h"
 
@@ -49,18 +53,21 @@ class JobReader {
   // array values that no job can use (the drawing opens without an array),
   // objects with a point, place or size that is not a number (each left
   // out alone), damaged block groups (each left out with the block groups
-  // after it), a last layer section that counts more entities than it
-  // holds (every one kept), and a damaged lead section (every curve
-  // without leads).
+  // after it), layer sections that count more entities than they hold
+  // (every one kept), a damaged lead section (every curve without leads)
+  // and leads no table reaches (their curves without them).
   struct LeftOut {
     int heading = 0;  // the language text the person is told
     ReportDetail why;
-    std::int64_t at = -1;  // where in the file the first of it was
+    std::int64_t at = -1;                 // where in the file the first of it was
+    std::vector<ReadReport::Line> lines;  // more of what it was
   };
   const std::vector<LeftOut>& left_out() const { return left_out_; }
   StagedEntities& staged() { return staged_; }
 
  private:
+  friend class BodySearch;
+
   struct Section {
     int layer = 0;
     int mode = 0;
@@ -77,35 +84,47 @@ class JobReader {
   // tells the person which items did not, `what` the log.
   bool Fits(std::int64_t count, std::int64_t each, int text, const char* what);
 
-  // Where an entity of a layer section failed, and what the section had
-  // read whole before it.
-  struct SectionCut {
-    std::uint64_t entity_at = 0;
-    std::uint64_t count_at = 0;
-    int layer = 0;
-    std::int32_t count = 0;
-    std::int32_t held = 0;
+  // What the read has staged and counted so far, to go back to when a
+  // reading of the body is given up for another.
+  struct Mark {
+    std::size_t staged = 0;
+    std::size_t curves = 0;
+    std::size_t templates = 0;
+    std::size_t left_out = 0;
     std::int64_t objects_left_out = 0;
     std::uint64_t first_left_out_at = 0;
   };
+  Mark Here() const;
+  // Deletes what was staged after `m` and forgets what was counted.
+  void BackTo(const Mark& m);
 
   bool ReadRecords(std::vector<Section>& sections);
   void StoreRecord(LayerInfo record);
-  bool ReadSection(Section& s);
-  // The last layer section failed at an entity (cut_): when its bytes from
-  // that entity on are a whole block list that ends where the leads begin,
-  // its count was too high. That list is read, the section ends at it and
-  // the damage is told, and the answer is true; else the failure stands.
-  bool EndLastSectionEarly(const LeadPlace& leads);
+  // How the head of a layer section read.
+  enum class HeadEnd {
+    kRead,
+    kDisagrees,  // entities counted where the layer's later record takes none (error())
+    kFailed,     // damage (error())
+  };
+  // The colour (layout 9) and the count of a layer section.
+  HeadEnd ReadSectionHead(Section& s, std::int32_t& count, std::uint64_t& count_at);
+  // How one entity record of a layer section ended.
+  enum class EntityEnd {
+    kRead,
+    kSectionEnds,  // a curve without points: the next section follows
+    kBodyEnds,     // a picture without pixels in a layout that stops there
+    kFailed,       // damage (error())
+  };
+  EntityEnd ReadEntity(const Section& s);
   // false: the body ends (a picture without pixels in a layout that stops there).
   bool ReadPicture(const Section& s);
   // false: the section ends (a curve without points).
   bool ReadCurve(const Section& s);
   void ReadGroup(const Section& s);
-  // The block list, up to the lead section when `leads` says where it
-  // begins (else to the file's end); a damaged block group is left out
-  // with the rest of the list, and reads go on at the list's end.
-  void ReadBlockList(std::optional<std::uint64_t> leads);
+  // The block list from here, within `end` and, when the leads follow,
+  // ending there; a damaged block group is left out with the rest of the
+  // list and told. True when it read without damage.
+  bool ReadBlockList(std::uint64_t end, bool leads_follow);
   // Damage: a count below zero at `at`.
   void NegativeCount(std::int32_t count, std::uint64_t at);
   // A member or block count, damage when below zero.
@@ -113,10 +132,21 @@ class JobReader {
   // Whether a block member's layer (read at `at`) is one of the table's;
   // damage when not.
   bool OnTable(std::int32_t layer, std::uint64_t at);
-  // The leads after the block list (see lead_section.h), onto curves_,
-  // all of them or, when the section is damaged, none: from their place,
-  // or without one from where the block list ended.
-  void ReadLeadSection(const std::optional<LeadPlace>& place);
+  // What a reading of the lead section came to: read without damage, and
+  // where the reading ended (for a file without a place, past a section
+  // right after the block list).
+  struct LeadsEnd {
+    bool whole = false;
+    std::uint64_t at = 0;
+  };
+  // The leads after the block list (see lead_section.h) for curves_, kept
+  // for PutLeads: all of them but those of entries no table reaches or,
+  // when the section's structure is damaged, none; from their place, or
+  // without one from where the block list ended.
+  LeadsEnd ReadLeadSection(const std::optional<LeadPlace>& place);
+  // The leads last read onto their curves: only a reading that is kept
+  // changes a curve.
+  void PutLeads();
   void DropLeads(std::uint64_t at, ReportDetail why);
   // Whether the object being read can be made: every coordinate of
   // points_ (read from points_at_ on), or every one of `values` (read from
@@ -150,7 +180,6 @@ class JobReader {
   ReportDetail error_;
   std::int64_t error_at_ = -1;
   std::vector<LeftOut> left_out_;
-  std::optional<SectionCut> cut_;
   std::int64_t objects_left_out_ = 0;
   std::uint64_t first_left_out_at_ = 0;
   StagedEntities staged_;
@@ -159,6 +188,7 @@ class JobReader {
   std::vector<Dw_Geom*> curves_;
   std::vector<Gk_Pt> points_;
   std::uint64_t points_at_ = 0;
+  std::vector<LeadEntry> read_leads_;
 };
 
 }  // namespace jobfile

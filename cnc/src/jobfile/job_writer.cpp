@@ -13,6 +13,7 @@
 #include "jobfile/entity_kinds.h"
 #include "jobfile/job_settings.h"
 #include "jobfile/layer_record.h"
+#include "jobfile/lead_place.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/left_out.h"
 #include "jobfile/picture_bytes.h"
@@ -59,8 +60,8 @@ std::vector<PlannedLayer> PlanLayers(const CFileModule& module, bool& keep_order
       p.record.mode = kLayerModeBitmap;
     else if (p.record.mode == kLayerModeBitmap)
       p.record.mode = entry.mode;
-    if (!bitmap && (p.record.mode == kLayerModeEngrave ||
-                    p.record.mode == kLayerModeCutAfterEngrave))
+    if (!bitmap &&
+        (p.record.mode == kLayerModeEngrave || p.record.mode == kLayerModeCutAfterEngrave))
       keep_order = false;
     bool& seen = (bitmap ? seen_bitmap : seen_vector)[static_cast<std::size_t>(entry.layer)];
     p.first = !seen;

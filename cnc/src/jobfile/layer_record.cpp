@@ -22,6 +22,15 @@ SectionKind SectionOf(int mode) {
       return SectionKind::kCountOnly;
   }
 }
+void LimitVectorRecord(LayerInfo& record) {
+  for (double* delay : {&record.CloseDelay, &record.dLsOutDelay})
+    if (*delay < 0.01) *delay = 0.0;
+  for (double* length : {&record.dPoLen1, &record.dPoLen2})
+    if (*length > 5.0) *length = 0.0;
+  for (double* power : {&record.dStLaser1, &record.dStLaser2})
+    if (*power > 100.0) *power = 0.0;
+}
+
 namespace {
 
 // Calls `field(offset, member)` for every stored field, in file order.

@@ -20,6 +20,12 @@ inline constexpr int kRecordMinBytes = kRecordModeAt + 4;
 enum class SectionKind { kPictures, kGroups, kCurves, kCountOnly };
 SectionKind SectionOf(int mode);
 
+// Values older settings dialogs let through that the controller cannot use,
+// as a reader of the layouts that limit them (2 to 9) puts a vector
+// record: delays below 0.01 and lengths above 5 become 0, and so do powers
+// above 100.
+void LimitVectorRecord(LayerInfo& record);
+
 // The record as the file holds it (264 bytes).
 void EncodeLayerRecord(const LayerInfo& record, std::span<std::uint8_t, 264> out);
 // Every field that lies wholly inside `bytes` (the first bytes of a stored

@@ -5,19 +5,17 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
 
 #include "cadcore/curves/geom.h"
 #include "jobfile/job_reader.h"
+#include "jobfile/table_reach.h"
 
 namespace jobfile {
 namespace {
-
-// The index and the three point counts of an entry.
-constexpr std::int64_t kEntryHeadBytes = 16;
-constexpr std::int64_t kPointBytes = 24;
 
 // Two coordinates that are not numbers are the same too: a path copied
 // from its contour is no path of its own, whatever the contour holds.
@@ -34,16 +32,6 @@ bool SamePoints(const Gk_Pt_Set& a, const Gk_Pt_Set& b) {
   return true;
 }
 
-// CRC-32 (the polynomial of zlib and PNG) of the bytes.
-std::uint32_t PlaceCheck(std::span<const std::uint8_t> bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::uint8_t b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
 void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
   out.I32(set.count());
   for (int i = 0; i < set.count(); ++i) out.Point(set[i]);
@@ -51,8 +39,24 @@ void WritePoints(JobOutput& out, const Gk_Pt_Set& set) {
 
 }  // namespace
 
-bool LeadPointOnSomeTable(const Gk_Pt& p) {
-  return WithinReach(p.x()) && WithinReach(p.y()) && WithinReach(p.z());
+LeadReach::LeadReach(const Gk_Pt_Set& contour) {
+  low_.fill(-kFarthestTablePoint);
+  high_.fill(kFarthestTablePoint);
+  for (int i = 0; i < contour.count(); ++i) {
+    const std::array<double, 3> v{contour[i].x(), contour[i].y(), contour[i].z()};
+    for (std::size_t a = 0; a < 3; ++a) {
+      if (!std::isfinite(v[a])) continue;
+      low_[a] = std::min(low_[a], v[a] - kFarthestTablePoint);
+      high_[a] = std::max(high_[a], v[a] + kFarthestTablePoint);
+    }
+  }
+}
+
+bool LeadReach::Holds(const Gk_Pt& p) const {
+  const std::array<double, 3> v{p.x(), p.y(), p.z()};
+  for (std::size_t a = 0; a < 3; ++a)
+    if (!std::isfinite(v[a]) || v[a] < low_[a] || v[a] > high_[a]) return false;
+  return true;
 }
 
 bool HasLeadPath(Dw_Geom& curve) {
@@ -68,8 +72,9 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
   std::int64_t bytes = 4;
   for (const LeadedCurve& c : curves) {
     Dw_Geom& g = *c.second;
-    bytes += kEntryHeadBytes + kPointBytes * (static_cast<std::int64_t>(g.start_edge().count()) +
-                                              g.end_edge().count() + g.edge_New().count());
+    bytes +=
+        kLeadEntryHeadBytes + kLeadPointBytes * (static_cast<std::int64_t>(g.start_edge().count()) +
+                                                 g.end_edge().count() + g.edge_New().count());
   }
   out.Bytes(kLeadMark, sizeof kLeadMark);
   out.I32(static_cast<std::int32_t>(bytes));
@@ -83,97 +88,18 @@ void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves) {
   }
 }
 
-void WriteLeadPlace(JobOutput& out, std::uint64_t section_at) {
-  std::array<std::uint8_t, kLeadPlaceBytes> record{};
-  std::memcpy(record.data(), kLeadPlaceMark, sizeof kLeadPlaceMark);
-  PutU64(record.data() + 4, out.offset() - section_at);
-  PutU32(record.data() + 12, PlaceCheck(std::span(record.data(), 12)));
-  out.Bytes(record.data(), record.size());
-}
-
-namespace {
-
-constexpr std::uint64_t kHead = sizeof kLeadMark + 4;  // the mark and the length
-
-// The place the record before the end mark gives, when there is one whose
-// check holds and whose place lies between `from` and the record.
-std::optional<LeadPlace> PlaceFromRecord(const JobInput& in, std::uint64_t from) {
-  const std::uint64_t size = in.file_size();
-  if (size < from + kLeadPlaceBytes + kEndMarkBytes) return std::nullopt;
-  const std::uint64_t at = size - kEndMarkBytes - kLeadPlaceBytes;
-  std::array<std::uint8_t, kLeadPlaceBytes> record{};
-  if (!in.ReadAt(at, record) ||
-      std::memcmp(record.data(), kLeadPlaceMark, sizeof kLeadPlaceMark) != 0 ||
-      GetU32(record.data() + 12) != PlaceCheck(std::span(record.data(), 12)))
-    return std::nullopt;
-  const std::uint64_t bytes = GetU64(record.data() + 4);
-  if (bytes > at - from) return std::nullopt;
-  return LeadPlace{at - bytes, at};
-}
-
-// Whether the bytes from `at` to `end` hold a whole section as this
-// program's writers have always written it: the mark, a length that ends it
-// at `end`, one entry or more, and entries that add up to the length.
-// `budget` counts the fields looked at, over every mark tried, so that
-// bytes spelling many marks cost no more than a file's worth of fields.
-bool WholeSectionAt(const JobInput& in, std::uint64_t at, std::uint64_t end,
-                    std::uint64_t& budget) {
-  constexpr auto kEntry = static_cast<std::uint64_t>(kEntryHeadBytes);
-  constexpr auto kPoint = static_cast<std::uint64_t>(kPointBytes);
-  std::uint64_t p = at + kHead;
-  auto field = [&](std::uint64_t& v) {
-    std::array<std::uint8_t, 4> b{};
-    if (budget == 0 || end - p < b.size() || !in.ReadAt(p, b)) return false;
-    --budget;
-    v = GetU32(b.data());
-    p += b.size();
-    return v <= 0x7FFFFFFFu;  // no count or index below zero
-  };
-  std::uint64_t count = 0;
-  if (!field(count) || count == 0 || count > (end - p) / kEntry) return false;
-  for (std::uint64_t i = 0; i < count; ++i) {
-    std::uint64_t v = 0;
-    if (!field(v)) return false;  // the curve record's index
-    for (int list = 0; list < 3; ++list) {
-      if (!field(v) || v > (end - p) / kPoint) return false;
-      p += v * kPoint;
-    }
-  }
-  return p == end;
-}
-
-// Files of earlier builds: the last mark at or after `from` whose section
-// is whole and ends where the end mark begins.
-std::optional<LeadPlace> SearchLeadSection(const JobInput& in, std::uint64_t from) {
-  const std::uint64_t size = in.file_size();
-  if (size < from + kHead + 4 + kEndMarkBytes) return std::nullopt;
-  const std::uint64_t end = size - kEndMarkBytes;
-  std::uint64_t budget = size / 4 + 64;
-  // Places a section of at least its entry count may begin, from the last.
-  std::uint64_t stop = end - kHead - 4 + 1;
-  std::vector<std::uint8_t> chunk;
-  while (stop > from && budget > 0) {
-    const std::uint64_t first =
-        stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
-    chunk.resize(static_cast<std::size_t>(stop - first + kHead - 1));
-    if (!in.ReadAt(first, chunk)) return std::nullopt;
-    for (std::uint64_t at = stop; at-- > first;) {
-      const std::uint8_t* p = chunk.data() + (at - first);
-      if (std::memcmp(p, kLeadMark, sizeof kLeadMark) != 0) continue;
-      const std::uint64_t length = GetU32(p + sizeof kLeadMark);
-      if (at + kHead + length == end && WholeSectionAt(in, at, end, budget))
-        return LeadPlace{at, end};
-    }
-    stop = first;
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<LeadPlace> LocateLeadSection(const JobInput& in, std::uint64_t from) {
-  if (std::optional<LeadPlace> place = PlaceFromRecord(in, from)) return place;
-  return SearchLeadSection(in, from);
+bool LeadsReadBack(Dw_Geom& curve) {
+  const Gk_Pt_Set& contour = curve.segment_set();
+  const Gk_Pt* first = contour.points();
+  if (std::any_of(first, first + contour.count(), [](const Gk_Pt& p) {
+        return !std::isfinite(p.x()) || !std::isfinite(p.y()) || !std::isfinite(p.z());
+      }))
+    return true;  // the reader leaves the curve out, and its leads unlooked at
+  const LeadReach reach(contour);
+  for (const Gk_Pt_Set* set : {&curve.start_edge(), &curve.end_edge(), &curve.edge_New()})
+    for (int i = 0; i < set->count(); ++i)
+      if (!reach.Holds((*set)[i])) return false;
+  return true;
 }
 
 namespace {
@@ -195,13 +121,14 @@ class SectionFields {
   // rest of the section does not hold.
   bool Points(std::vector<Gk_Pt>& points) {
     std::int32_t k = 0;
-    if (!I32(k) || k < 0 || static_cast<std::uint64_t>(k) * kPointBytes > remaining()) return false;
+    if (!I32(k) || k < 0 || static_cast<std::uint64_t>(k) * kLeadPointBytes > remaining())
+      return false;
     points.resize(static_cast<std::size_t>(k));
     for (Gk_Pt& p : points) {
       const std::uint8_t* at = bytes_.data() + at_;
       p = Gk_Pt(std::bit_cast<double>(GetU64(at)), std::bit_cast<double>(GetU64(at + 8)),
                 std::bit_cast<double>(GetU64(at + 16)));
-      at_ += kPointBytes;
+      at_ += kLeadPointBytes;
     }
     return true;
   }
@@ -211,24 +138,26 @@ class SectionFields {
   std::size_t at_ = 0;
 };
 
-// One entry of the section, checked, before any curve takes it; without a
-// curve when its record was left out.
-struct LeadEntry {
-  Dw_Geom* curve = nullptr;
-  std::vector<Gk_Pt> lead_in, lead_out, path;
+// Entries whose points no lead of their curve can have: how many, and
+// where in the section's bytes the first such point begins.
+struct FarEntries {
+  std::int64_t count = 0;
+  std::size_t first_at = 0;
 };
 
 // The entries of the section's bytes (after its length), each naming a
 // curve record of `curves` that holds a polyline or was left out (null);
-// false with the reason and the place in the bytes at the first fault. The
-// points of a curve left out go with it unlooked at: they cost no other
-// curve its leads.
+// false with the reason and the place in the bytes at the first fault of
+// the section's structure. The points of a curve left out go with it
+// unlooked at, and an entry with a point beyond its curve's LeadReach goes
+// alone (counted in `far`): neither costs another curve its leads.
 bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
-                std::vector<LeadEntry>& entries, ReportDetail& why, std::size_t& where) {
+                std::vector<LeadEntry>& entries, FarEntries& far, ReportDetail& why,
+                std::size_t& where) {
   SectionFields in(bytes);
   std::int32_t count = 0;
   if (!in.I32(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * kEntryHeadBytes > in.remaining()) {
+      static_cast<std::uint64_t>(count) * kLeadEntryHeadBytes > in.remaining()) {
     const std::string n = std::to_string(count);
     why = {report_text::kLeadSectionCount, {n}, "a lead section of " + n + " entries"};
     return false;
@@ -247,6 +176,8 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
       return false;
     }
     e.curve = curves[static_cast<std::size_t>(index)];
+    std::optional<LeadReach> reach;
+    if (e.curve != nullptr) reach.emplace(e.curve->segment_set());
     for (std::vector<Gk_Pt>* points : {&e.lead_in, &e.lead_out, &e.path}) {
       where = in.offset();
       if (!in.Points(*points)) {
@@ -254,13 +185,13 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
         return false;
       }
       if (e.curve == nullptr) continue;
-      const auto off = std::find_if_not(points->begin(), points->end(), LeadPointOnSomeTable);
+      const auto off = std::find_if_not(points->begin(), points->end(),
+                                        [&](const Gk_Pt& p) { return reach->Holds(p); });
       if (off != points->end()) {
-        where += 4 + static_cast<std::size_t>(kPointBytes * (off - points->begin()));
-        why = {report_text::kLeadPointOffTable,
-               {},
-               "a lead point that is not a finite number or lies beyond any table"};
-        return false;
+        if (far.count++ == 0)
+          far.first_at =
+              where + 4 + static_cast<std::size_t>(kLeadPointBytes * (off - points->begin()));
+        e.curve = nullptr;
       }
     }
   }
@@ -276,62 +207,91 @@ bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>
 
 void JobReader::DropLeads(std::uint64_t at, ReportDetail why) {
   why.log = "damaged leads: " + why.log;
-  left_out_.push_back({kTextLeadsDropped, std::move(why), static_cast<std::int64_t>(at)});
+  left_out_.push_back({kTextLeadsDropped, std::move(why), static_cast<std::int64_t>(at), {}});
 }
 
-void JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
-  std::uint64_t end = in_.file_size();
+JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
+  const std::uint64_t at = in_.offset();
+  LeadsEnd end{false, at};
+  std::uint64_t limit = in_.file_size();
   if (place.has_value()) {
-    if (place->begin == place->end || !in_.Seek(place->begin)) return;
-    end = place->end;
+    end.at = place->end;
+    if (place->begin == place->end) {
+      end.whole = true;
+      return end;
+    }
+    if (!in_.Seek(place->begin)) return end;
+    limit = place->end;
   } else if (!layout_.lead_section) {
-    return;
+    end.whole = true;
+    return end;
   }
   // Without a place (a file of an earlier build whose section no search
   // took), whatever follows the block list is passed over unless it starts
   // as a section, as it always was.
-  const std::uint64_t at = in_.offset();
-  std::array<std::uint8_t, sizeof kLeadMark> mark{};
-  if (end - at < sizeof kLeadMark + 4 || !in_.Bytes(mark) ||
-      std::memcmp(mark.data(), kLeadMark, mark.size()) != 0) {
-    if (place.has_value()) {
-      const std::string n = std::to_string(end - at);
-      DropLeads(at, {report_text::kLeadSectionLength,
+  const std::uint64_t from = in_.offset();
+  std::array<std::uint8_t, sizeof kLeadMark + 4> head{};
+  if (limit - from < head.size() || !in_.ReadAt(from, head) ||
+      std::memcmp(head.data(), kLeadMark, sizeof kLeadMark) != 0) {
+    if (!place.has_value()) {
+      end.whole = true;
+      return end;
+    }
+    const std::string n = std::to_string(limit - from);
+    DropLeads(from, {report_text::kLeadSectionLength,
                      {n},
                      "no lead section in the " + n + " bytes where the file says it lies"});
-    }
-    return;
+    return end;
   }
-  const std::uint64_t length_at = in_.offset();
-  const std::int32_t length = in_.I32();
-  if (!Check()) return;
+  const std::uint64_t length_at = from + sizeof kLeadMark;
+  const auto length = static_cast<std::int32_t>(GetU32(head.data() + sizeof kLeadMark));
   // The leads are this program's addition to the layout, after everything
   // a reader of the layout reads: a damaged section costs the leads, never
   // the drawing.
-  const std::uint64_t room = end - in_.offset();
+  const std::uint64_t start = from + head.size();
+  const std::uint64_t room = limit - start;
   if (length < 4 || static_cast<std::uint64_t>(length) > room) {
     const std::string n = std::to_string(length);
     DropLeads(length_at,
               {report_text::kLeadSectionLength, {n}, "a lead section of " + n + " bytes"});
-    return;
+    return end;
   }
   if (place.has_value() && static_cast<std::uint64_t>(length) != room) {
     DropLeads(
         length_at,
         {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"});
-    return;
+    return end;
   }
-  const std::uint64_t start = in_.offset();
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!in_.Bytes(bytes) || !Check()) return;
+  if (!in_.ReadAt(start, bytes)) return end;
+  end.at = start + bytes.size();
   std::vector<LeadEntry> entries;
+  FarEntries far;
   ReportDetail why;
   std::size_t where = 0;
-  if (!ParseLeads(bytes, curves_, entries, why, where)) {
+  if (!ParseLeads(bytes, curves_, entries, far, why, where)) {
     DropLeads(start + where, std::move(why));
-    return;
+    return end;
   }
-  for (LeadEntry& e : entries) {
+  end.whole = far.count == 0;
+  if (far.count > 0) {
+    const std::string n = std::to_string(far.count);
+    left_out_.push_back(
+        {kTextSomeLeadsDropped,
+         {report_text::kLeadsFarFromCurves,
+          {n},
+          "leads left out: " + n +
+              " curves with a lead point that is not a finite number, or lies further from its "
+              "curve than any table reaches"},
+         static_cast<std::int64_t>(start + far.first_at),
+         {}});
+  }
+  read_leads_ = std::move(entries);
+  return end;
+}
+
+void JobReader::PutLeads() {
+  for (LeadEntry& e : read_leads_) {
     if (e.curve == nullptr) continue;
     Dw_Geom& curve = *e.curve;
     curve.start_edge().init(static_cast<int>(e.lead_in.size()), e.lead_in.data());
@@ -344,6 +304,7 @@ void JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
       curve.edge_New().init(static_cast<int>(e.path.size()), e.path.data());
     curve.build_draw();
   }
+  read_leads_.clear();
 }
 
 }  // namespace jobfile

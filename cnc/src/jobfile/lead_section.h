@@ -4,8 +4,8 @@
 // the end mark, where every reader of the layout stops reading: a file
 // with leads reads there exactly as it would without them. Only a drawing
 // that holds leads (or a cutting path of its own, such as an overcut)
-// writes the section. A damaged section is dropped whole: the drawing opens
-// without any lead.
+// writes the section. A section whose structure is damaged is dropped
+// whole: the drawing opens without any lead.
 //
 //   "LEAD"          4 bytes
 //   int32           bytes that follow (the count and the entries)
@@ -17,9 +17,9 @@
 //                   cutting path
 //
 // A record of fixed size follows the section, right before the end mark,
-// and says where the section begins: a drawing's own bytes (a point, a
-// pixel) can spell the section's mark and a length, so a reader that
-// searched for the section could take them for it.
+// and says where the section begins (lead_place.h): a drawing's own bytes
+// (a point, a pixel) can spell the section's mark and a length, so a reader
+// that searched for the section could take them for it.
 //
 //   "LPOS"          4 bytes
 //   uint64          bytes of the lead section, from its mark up to this
@@ -32,62 +32,70 @@
 // Every file this program saves carries the record, leads or none, so a
 // reader finds the section's place before it reads the layer sections and
 // the block list, and bounds them by it: damage in one cannot read over the
-// other. A record whose check fails is no record. Files of earlier builds
-// carry none; their section is searched for, and only a mark whose section
-// holds one entry or more, whole, and ends where the end mark begins is
-// taken (the writers of those builds wrote no section without entries).
+// other. Files of earlier builds carry none; their section is searched for,
+// and only a mark whose section holds one entry or more, whole, and ends
+// where the end mark begins is taken (the writers of those builds wrote no
+// section without entries). A record whose check fails, or which the rest
+// of the file does not read whole with, is one place among those tried.
 //
-// A lead point is a place the head is sent to: a section holding one that
-// is not a number, or lies further out than any table, is damaged. The
-// entry of a curve record the reader left out (a point of its contour not
-// a number) goes with its curve, unlooked at.
+// A lead point is a place the head is sent to: one that is not a number,
+// or lies further from its curve than any table reaches, is damage, and
+// costs that curve its leads (the other curves keep theirs). A save leaves
+// out, and tells of, the leads its reader would refuse. The entry of a
+// curve record the reader left out (a point of its contour not a number)
+// goes with its curve, unlooked at.
+#include <array>
 #include <cstdint>
-#include <optional>
 #include <utility>
 #include <vector>
 
 #include "geomkit/values/vectors.h"
 #include "jobfile/job_bytes.h"
-#include "jobfile/table_reach.h"
 
 class Dw_Geom;
+class Gk_Pt_Set;
 
 namespace jobfile {
 
 inline constexpr char kLeadMark[4] = {'L', 'E', 'A', 'D'};
-inline constexpr char kLeadPlaceMark[4] = {'L', 'P', 'O', 'S'};
-inline constexpr std::uint64_t kLeadPlaceBytes = 16;
-inline constexpr std::uint64_t kEndMarkBytes = 3;
-
-// Where a file's lead section lies: from `begin` (where the block list
-// ends) to `end`; begin == end when the file has none.
-struct LeadPlace {
-  std::uint64_t begin = 0;
-  std::uint64_t end = 0;
-};
+// The bytes of an entry's index and three point counts, and of a point.
+inline constexpr std::int64_t kLeadEntryHeadBytes = 16;
+inline constexpr std::int64_t kLeadPointBytes = 24;
 
 // A curve record's place among the curve records, and its curve.
 using LeadedCurve = std::pair<std::int32_t, Dw_Geom*>;
 
-// Whether every coordinate of the point is a number no further out than
-// any table reaches.
-bool LeadPointOnSomeTable(const Gk_Pt& p);
+// How far out the leads of one curve may lie: on each axis, no further out
+// than any table reaches, or no further than that from the curve's contour
+// (a drawing imported at the wrong scale lies beyond any table, and its
+// leads with it; the job is refused at the table, not the file).
+class LeadReach {
+ public:
+  explicit LeadReach(const Gk_Pt_Set& contour);
+  // Whether every coordinate of the point is a number within the reach.
+  bool Holds(const Gk_Pt& p) const;
+
+ private:
+  std::array<double, 3> low_{}, high_{};
+};
+
+// One entry of the section as read, checked, before its curve takes it;
+// without a curve when its record was left out, or when a point of its
+// own lies beyond the curve's LeadReach.
+struct LeadEntry {
+  Dw_Geom* curve = nullptr;
+  std::vector<Gk_Pt> lead_in, lead_out, path;
+};
 
 // Whether the curve has anything the section keeps: a lead, or a cutting
 // path that is not its contour.
 bool HasLeadPath(Dw_Geom& curve);
 
+// Whether a reader takes the curve's leads and cutting path: every point
+// within its LeadReach, or a contour the reader leaves out.
+bool LeadsReadBack(Dw_Geom& curve);
+
 // Writes the section for these curves; nothing when there are none.
 void WriteLeadSection(JobOutput& out, const std::vector<LeadedCurve>& curves);
-
-// The record of where the section written from `section_at` begins (see
-// above); written after the section, or where it would be.
-void WriteLeadPlace(JobOutput& out, std::uint64_t section_at);
-
-// Where the lead section of the file `in` reads lies, at or after `from`:
-// as the file's place record says, when its check holds; else the last mark
-// whose section ends where the end mark begins and holds one entry or more,
-// whole. None when neither (a file of an earlier build without leads).
-std::optional<LeadPlace> LocateLeadSection(const JobInput& in, std::uint64_t from);
 
 }  // namespace jobfile

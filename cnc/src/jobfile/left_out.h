@@ -10,6 +10,9 @@ struct LeftOut {
   long no_record = 0;  // of a kind no record of the file carries (texts, empty pictures)
   long metafile = 0;   // metafile pictures that do not draw at their layer's scan step
   long too_deep = 0;   // in blocks nested deeper than the file keeps
+  // Curves saved without their leads, which no reader would take back
+  // (LeadsReadBack): not objects left out, but part of the drawing all the same.
+  long far_leads = 0;
 
   long Total() const { return no_layer + no_record + metafile + too_deep; }
   LeftOut& operator+=(const LeftOut& more);

@@ -75,7 +75,14 @@ void RecordWriter::Curve(Dw_Geom& curve) {
   out_.I32(curve.user_value(kSlotCellColumn));
   Points(curve);
   Order(curve);
-  if (HasLeadPath(curve)) leaded_.emplace_back(curves_, &curve);
+  // Leads the reader would refuse are not written: the save says so, and
+  // the file opens whole.
+  if (HasLeadPath(curve)) {
+    if (LeadsReadBack(curve))
+      leaded_.emplace_back(curves_, &curve);
+    else
+      ++left_out_.far_leads;
+  }
   ++curves_;
 }
 
@@ -103,8 +110,8 @@ bool RecordWriter::BlockMember(Dw_Drawable& member, int depth, bool count_only) 
   // is damage to a reader: such a member goes unsaved, as at the top level.
   const bool no_layer =
       kind != StoredAs::kBlock && (member.GetColor() < 0 || member.GetColor() >= kLayerCount);
-  const bool not_drawn = !no_layer && kind == StoredAs::kPicture &&
-                         !pictures_.Carries(static_cast<Dw_Image&>(member));
+  const bool not_drawn =
+      !no_layer && kind == StoredAs::kPicture && !pictures_.Carries(static_cast<Dw_Image&>(member));
   if (kind == StoredAs::kNothing || kind == StoredAs::kEmpty || no_layer || not_drawn) {
     if (count_only && kind != StoredAs::kEmpty)
       ++(not_drawn ? left_out_.metafile : no_layer ? left_out_.no_layer : left_out_.no_record);

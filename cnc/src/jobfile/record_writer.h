@@ -31,7 +31,7 @@ class RecordWriter {
 
   // Block members no record carries, by why: of a kind without a record,
   // metafile pictures that do not draw at their step, block groups nested
-  // too deep.
+  // too deep; and curves whose leads were left out.
   const LeftOut& left_out() const { return left_out_; }
   // The curves of the curve records written with leads or a cutting path of
   // their own, by their record's place among the curve records.

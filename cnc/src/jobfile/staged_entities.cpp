@@ -24,4 +24,11 @@ StagedEntities::~StagedEntities() {
   for (Dw_Drawable* e : top_) DeleteDetached(e);
 }
 
+void StagedEntities::Truncate(std::size_t count) {
+  while (top_.size() > count) {
+    DeleteDetached(top_.back());
+    top_.pop_back();
+  }
+}
+
 }  // namespace jobfile

@@ -2,6 +2,7 @@
 // Entities read from a job file before the file is known to be whole: made
 // detached, owned here, and either handed to the drawing together or
 // deleted together, so that a damaged file leaves the drawing as it was.
+#include <cstddef>
 #include <vector>
 
 class Dw_Drawable;
@@ -24,6 +25,8 @@ class StagedEntities {
   const std::vector<Dw_Drawable*>& top() const { return top_; }
   // The caller has taken them over.
   void Release() { top_.clear(); }
+  // Deletes the entities staged after the first `count`.
+  void Truncate(std::size_t count);
 
  private:
   std::vector<Dw_Drawable*> top_;

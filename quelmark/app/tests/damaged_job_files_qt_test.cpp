@@ -1,7 +1,8 @@
 // The program, put together as main() does, on Qt's offscreen platform:
 // job files saved by it and then damaged, opened again as a person opens
 // them. A damaged block group costs the block groups and is told of, while
-// the cutting curves open with their leads; two records of a layer that
+// the cutting curves open with their leads; a layer section that counts
+// more than it holds opens whole and says so; two records of a layer that
 // disagree on what it holds refuse the file and say so; array counts that
 // make too many copies name the count that does; Save after an open that
 // left part of a file out asks before it writes over that file.
@@ -46,6 +47,9 @@ constexpr int kArrayDroppedText = 35480;
 constexpr int kArrayRowsText = 35495;
 constexpr int kFileDataErrorText = 32933;
 constexpr int kRecordsDisagreeText = 35497;
+constexpr int kCountTooHighText = 35499;
+constexpr int kSectionCountText = 35488;
+constexpr int kBlocksLeftOutText = 35603;
 // The question before Save writes over a file opened in part.
 constexpr int kSaveOverPartText = 35590;
 
@@ -124,6 +128,19 @@ class DamagedJobFiles : public app_test::ProgramOnQt {
     PutI32(bytes, count_at, -2);
     WriteFileBytes(Path(damaged), bytes);
   }
+  // The same drawing, saved as `saved` and written as `damaged` with the
+  // count of its one layer section, before the block list, one too high.
+  void SaveWithCountTooHigh(CQuelmarkApp& app, const std::string& saved,
+                            const std::string& damaged) {
+    ASSERT_NO_FATAL_FAILURE(SaveWithDamagedBlockGroup(app, saved, "unused.qmk"));
+    std::vector<std::uint8_t> bytes = ReadFileBytes(Path(saved));
+    ASSERT_EQ(I32At(bytes, kRecordsAt - 4), 1) << "one layer record";
+    // After the record, "ED", the state block and the section's colour.
+    const std::size_t count_at = kRecordsAt + kRecordBytes + 3 + kStateBlockBytes + 4;
+    ASSERT_EQ(I32At(bytes, count_at), 3);
+    PutI32(bytes, count_at, 4);
+    WriteFileBytes(Path(damaged), bytes);
+  }
   // The message boxes' texts after opening `path` through the program.
   std::vector<std::string> OpenAndTell(CQuelmarkApp& app, const std::string& path, bool opens) {
     app.OnFileNew();
@@ -154,8 +171,10 @@ TEST_F(DamagedJobFiles, ADamagedBlockGroupIsToldAndTheLeadsStay) {
   ASSERT_NO_FATAL_FAILURE(SaveWithDamagedBlockGroup(app, "parts.qmk", "damaged.qmk"));
 
   const std::vector<std::string> told = OpenAndTell(app, Path("damaged.qmk"), true);
-  EXPECT_EQ(told, std::vector<std::string>{std::string(GetLangString(kBlocksDroppedText)) + "\n" +
-                                           FormatText(GetLangString(kNegativeCountText), {"-2"})});
+  EXPECT_EQ(told, std::vector<std::string>{
+                      std::string(GetLangString(kBlocksDroppedText)) + "\n" +
+                      FormatText(GetLangString(kNegativeCountText), {"-2"}) + "\n" +
+                      FormatText(GetLangString(kBlocksLeftOutText), {"1", "1", "1"})});
   EXPECT_EQ(LeadedCurves(), 3);
   EXPECT_EQ(Blocks(), 0);
   Shot(app.MainFrame()->GetSafeHwnd(), "damaged_block_group_opened");
@@ -164,6 +183,25 @@ TEST_F(DamagedJobFiles, ADamagedBlockGroupIsToldAndTheLeadsStay) {
   ASSERT_TRUE(app.Document()->OnSaveDocument(Path("again.qmk").c_str()));
   EXPECT_TRUE(OpenAndTell(app, Path("again.qmk"), true).empty());
   EXPECT_EQ(LeadedCurves(), 3);
+  EndProgram(app);
+}
+
+// A layer section that counts one curve more than it holds, before the
+// block list: every curve opens with its leads, the block group too, and
+// the person hears which layer counted how many.
+TEST_F(DamagedJobFiles, ACountTooHighIsToldAndEverythingOpens) {
+  CAppState state;
+  CQuelmarkApp app(state);
+  ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+  ASSERT_NO_FATAL_FAILURE(SaveWithCountTooHigh(app, "parts.qmk", "count.qmk"));
+  const std::string layer = std::to_string(I32At(ReadFileBytes(Path("parts.qmk")), kRecordsAt));
+
+  const std::vector<std::string> told = OpenAndTell(app, Path("count.qmk"), true);
+  EXPECT_EQ(told, std::vector<std::string>{
+                      std::string(GetLangString(kCountTooHighText)) + "\n" +
+                      FormatText(GetLangString(kSectionCountText), {layer, "4", "3"})});
+  EXPECT_EQ(LeadedCurves(), 3);
+  EXPECT_EQ(Blocks(), 1);
   EndProgram(app);
 }
 
@@ -232,6 +270,8 @@ TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
   ASSERT_NO_FATAL_FAILURE(StartProgram(app));
   ASSERT_NO_FATAL_FAILURE(SaveWithDamagedBlockGroup(app, "parts.qmk", "blocks.qmk"));
   app.OnFileNew();
+  ASSERT_NO_FATAL_FAILURE(SaveWithCountTooHigh(app, "more.qmk", "count.qmk"));
+  app.OnFileNew();
   // Array counts that make too many copies: the array goes, the curve stays.
   std::vector<std::uint8_t> bytes = SavedRectangle(app, "array.qmk");
   const auto records = static_cast<std::size_t>(I32At(bytes, kRecordsAt - 4));
@@ -251,7 +291,8 @@ TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
     const char* file;
     bool menu;  // opened with the menu's open, else the framework's
   };
-  for (const Case& c : {Case{"blocks.qmk", false}, Case{"array.qmk", true}}) {
+  for (const Case& c :
+       {Case{"blocks.qmk", false}, Case{"array.qmk", true}, Case{"count.qmk", false}}) {
     SCOPED_TRACE(c.file);
     const std::string path = Path(c.file);
     const std::vector<std::uint8_t> damaged = ReadFileBytes(path);

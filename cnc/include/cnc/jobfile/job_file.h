@@ -37,8 +37,15 @@ inline constexpr int kTextMetafilesNotSaved = 35561;
 inline constexpr int kTextNotOnALayerInUse = 35562;
 inline constexpr int kTextNoRecordForTheKind = 35563;
 inline constexpr int kTextInBlocksTooDeep = 35564;
+// A save that left the leads of curves out, which lie further from their
+// curve than any table reaches (ReadReport::lines, or detail_id when
+// nothing else was left out; %1: how many curves).
+inline constexpr int kTextLeadsNotSaved = 35602;
 // A file was opened without its leads, whose section was damaged.
 inline constexpr int kTextLeadsDropped = 35242;
+// A file was opened without the leads of some curves, whose points lie
+// where no lead of their curve can; every other curve kept its leads.
+inline constexpr int kTextSomeLeadsDropped = 35600;
 // A file was opened without its array values (1 x 1, no array layout),
 // which were damaged.
 inline constexpr int kTextArrayDropped = 35480;
@@ -101,8 +108,8 @@ struct JobFileState {
   int m_iArrayRows = -1;
   int m_iArrayCols = -1;
   std::array<long, kLayerCount> colours{};  // the layer colour table
-  bool order = false;      // the file's order fields are valid (layouts 8, 9)
-  bool has_job = false;    // the file carried job settings (layouts 4 to 9)
+  bool order = false;                       // the file's order fields are valid (layouts 8, 9)
+  bool has_job = false;                     // the file carried job settings (layouts 4 to 9)
   JobSettings job;
 };
 
