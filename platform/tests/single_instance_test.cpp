@@ -255,6 +255,21 @@ TEST_F(InstanceStart, AnInstanceOnItsWayOutLeavesTheNextStartItsSocket) {
 
 namespace {
 
+// A runtime folder of the test's own and an X display of its own, with
+// neither Qt nor Wayland naming another: the instances it makes meet no
+// other test's.
+struct OwnRuntimeAndDisplay {
+  OwnRuntimeAndDisplay(const char* scratch, const char* x)
+      : runtime(scratch),
+        runtime_env("XDG_RUNTIME_DIR", runtime.path().string()),
+        display("DISPLAY", x) {}
+  test_support::ScratchFolder runtime;
+  test_support::ScopedEnv runtime_env;
+  test_support::ScopedEnv display;
+  test_support::ScopedEnv platform{"QT_QPA_PLATFORM", nullptr};
+  test_support::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
+};
+
 // An instance that answers later: its sender hears what became of the
 // request once the instance says so; a reply dropped unanswered, or still
 // queued when the instance stops listening, tells the sender the program
@@ -262,11 +277,7 @@ namespace {
 // becomes the first. A refusal carries its reason. A sender waits for the
 // verdict a bounded time and then ends (held), and cannot be told after.
 TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
-  test_support::ScratchFolder runtime("instance-answers");
-  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
-  test_support::ScopedEnv display("DISPLAY", ":7");
-  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
-  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const OwnRuntimeAndDisplay own("instance-answers", ":7");
   using Delivery = platform::SingleInstance::Delivery;
   using Verdict = platform::SingleInstance::Verdict;
   struct Case {
@@ -414,11 +425,7 @@ TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
 // out long after any bound, so that a sender reading on cannot hang the
 // test.
 TEST(SingleInstanceAnswers, AReasonIsReadWithinTheVerdictsWaitAndMadePrintable) {
-  test_support::ScratchFolder runtime("instance-reason");
-  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
-  test_support::ScopedEnv display("DISPLAY", ":9");
-  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
-  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const OwnRuntimeAndDisplay own("instance-reason", ":9");
   using Delivery = platform::SingleInstance::Delivery;
   constexpr std::size_t kMax = platform::SingleInstance::kMaxReason;
   const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
@@ -468,11 +475,7 @@ TEST(SingleInstanceAnswers, AReasonIsReadWithinTheVerdictsWaitAndMadePrintable) 
 // that the program does not answer. Once the program goes on it must not
 // take the request up after all; the next one it takes as ever.
 TEST(SingleInstanceAnswers, ARequestWhoseSenderGaveUpBeforeTheOkIsNotTakenUp) {
-  test_support::ScratchFolder runtime("instance-gave-up");
-  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
-  test_support::ScopedEnv display("DISPLAY", ":10");
-  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
-  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const OwnRuntimeAndDisplay own("instance-gave-up", ":10");
   for (const bool answer_later : {false, true}) {
     auto first = platform::SingleInstance::Claim("quelmark");
     ASSERT_TRUE(first->IsFirst());

@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -33,6 +37,8 @@
 #include "addins/install_record.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
+#include "controller_sim/controller_core.h"
+#include "controller_sim/udp_controller.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
@@ -49,6 +55,8 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
+#include "shell/report/save_question_dialog.h"
 #include "shell/state/app_state.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
@@ -179,6 +187,14 @@ class HandoverOnQt : public ::testing::Test {
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);
   }
+  // The program in this process ends, and the next case starts afresh.
+  void EndCase() {
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    app_.reset();
+    platform::ClearMessageQueue();
+    std::lock_guard lock(log_mutex_);
+    log_.clear();
+  }
   fs::path Exchange() const { return dir_ / "run" / "quelmark" / "exchange"; }
   std::size_t LogLines() {
     std::lock_guard lock(log_mutex_);
@@ -186,7 +202,8 @@ class HandoverOnQt : public ::testing::Test {
   }
   // `quelmark-send` (beside this test program) started with `args`, with
   // its stderr in `errors` when one is named.
-  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {}) {
+  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {},
+                         const fs::path& output = {}) {
     std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
@@ -197,6 +214,9 @@ class HandoverOnQt : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     if (!errors.empty())
       posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!output.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     pid_t child = 0;
     const int rc = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -205,11 +225,10 @@ class HandoverOnQt : public ::testing::Test {
   // Its exit code, the program in this process answering it meanwhile. A
   // sender still waiting after a generous count of looks (far past its own
   // wait) is ended, and the test fails saying so instead of hanging.
-  static int Sent(pid_t child) {
+  static int Sent(pid_t child, int looks = 20000) {
     if (child < 0) return -1;
-    constexpr int kLooks = 20000;
     int status = 0;
-    for (int look = 0; look < kLooks; ++look) {
+    for (int look = 0; look < looks; ++look) {
       const pid_t done = waitpid(child, &status, WNOHANG);
       if (done != 0) return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       Settle();
@@ -217,7 +236,7 @@ class HandoverOnQt : public ::testing::Test {
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    ADD_FAILURE() << "the sender still waited for its answer after " << kLooks << " looks; ended";
+    ADD_FAILURE() << "the sender still waited for its answer after " << looks << " looks; ended";
     return -2;
   }
   // What a sender started with `errors` wrote there.
@@ -225,49 +244,94 @@ class HandoverOnQt : public ::testing::Test {
     std::ifstream in(errors);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
+  // A sender in a process of its own (this test program, running only
+  // HandoverSenderChild), so that one that waits on can always be ended:
+  // it hands `request` over as the launcher does (or, `raw`, only delivers
+  // it), waiting `verdict_wait_ms` for the verdict, and writes what it
+  // heard into `out`.
+  pid_t StartSender(const std::string& request, int verdict_wait_ms, const fs::path& out,
+                    bool raw = false) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back("QUELMARK_SENDER_REQUEST=" + request);
+    env.push_back("QUELMARK_SENDER_WAIT_MS=" + std::to_string(verdict_wait_ms));
+    env.push_back("QUELMARK_SENDER_OUT=" + out.string());
+    env.push_back("QUELMARK_SENDER_FOLDER=" + dir_.string());  // never started: it runs here
+    if (raw) env.push_back("QUELMARK_SENDER_RAW=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=HandoverSenderChild.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    // Its test report would only mingle with this one's.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? child : -1;
+  }
+  // What such a sender heard: the result's number and the reason; nothing
+  // when it did not end by itself within a count of looks (it is ended).
+  static std::optional<std::pair<int, std::string>> Heard(pid_t sender, const fs::path& out) {
+    constexpr int kLooks = 5000;
+    if (Sent(sender, kLooks) != 0) return std::nullopt;
+    std::ifstream in(out);
+    int result = -1;
+    in >> result;
+    in.ignore(1);
+    return std::make_pair(result, std::string((std::istreambuf_iterator<char>(in)), {}));
+  }
+  // A copy of the drawing `name` in the exchange folder (named in `copy`),
+  // and the request that hands it over.
+  std::string CopyToHandOver(const std::string& name, std::string& copy) {
+    std::string why;
+    copy = addins::ExchangeFolder::Open(true).Copy(HandoverKind::kDxf,
+                                                   (dir_ / "drawings" / name).string(), &why);
+    EXPECT_FALSE(copy.empty()) << why;
+    return addins::FormatHandoverRequest({HandoverKind::kDxf, false, copy, name});
+  }
+  // While a dialog shows: a sender of the drawing `name` that waits as long
+  // as a sender does, started and held by the program; what it hears goes
+  // to `out` (Heard).
+  pid_t StartHeldSender(const std::string& name, const fs::path& out) {
+    std::string copy;
+    const pid_t sender =
+        StartSender(CopyToHandOver(name, copy), platform::SingleInstance::kVerdictWaitMs, out);
+    EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; })) << name << " held";
+    return sender;
+  }
   // A copy of the drawing `name` in the exchange folder, handed over as the
   // launcher does beside the test's loop, which runs meanwhile; the sender
   // waits `verdict_wait_ms` for the verdict. The copy's name goes to `copy`.
   addins::FindOrStartOutcome HandOverBeside(const std::string& name, int verdict_wait_ms, std::string& copy) {
-    const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
-    std::string why;
-    copy = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / name).string(), &why);
-    EXPECT_FALSE(copy.empty()) << why;
-    addins::FindOrStartOptions options;
-    options.fallback_folder = dir_.string();  // never started: it runs here
-    options.verdict_wait_ms = verdict_wait_ms;
-    const std::string request = addins::FormatHandoverRequest({HandoverKind::kDxf, false, copy, name});
+    const std::string request = CopyToHandOver(name, copy);
+    const fs::path out = dir_ / ("sender-" + std::to_string(++senders_) + ".txt");
     addins::FindOrStartOutcome outcome;
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-      outcome = addins::FindOrStartMainProgram({request}, options);
-      done = true;
-    });
-    for (int look = 0; look < 20000 && !done; ++look) {
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    outcome.result = addins::FindOrStartResult::kNotAnswered;
+    const auto heard = Heard(StartSender(request, verdict_wait_ms, out), out);
+    EXPECT_TRUE(heard.has_value())
+        << "the sender of " << name << " did not end by itself, or failed";
+    if (heard) {
+      outcome.result = static_cast<addins::FindOrStartResult>(heard->first);
+      outcome.reason = heard->second;
     }
-    EXPECT_TRUE(done) << "the sender still waited for its answer";
-    sender.join();
     return outcome;
   }
   // `quelmark-send` run to its end; its exit code.
   static int Send(const std::vector<std::string>& args) { return Sent(StartSend(args)); }
   // A request handed to the program in this process by a sender beside the
-  // test's loop, which runs until the sender has its answer.
-  static platform::SingleInstance::Delivery Deliver(const std::string& line) {
-    platform::SingleInstance::Delivery delivery{};
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-      delivery = platform::SingleInstance::Find("quelmark")->Deliver(line);
-      done = true;
-    });
-    while (!done) {
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    sender.join();
-    return delivery;
+  // test's loop, which runs until the sender has its answer (or is ended).
+  platform::SingleInstance::Delivery Deliver(const std::string& line) {
+    const fs::path out = dir_ / ("sender-" + std::to_string(++senders_) + ".txt");
+    const auto heard =
+        Heard(StartSender(line, platform::SingleInstance::kVerdictWaitMs, out, true), out);
+    EXPECT_TRUE(heard.has_value())
+        << "the sender of " << line << " did not end by itself, or failed";
+    return heard ? static_cast<platform::SingleInstance::Delivery>(heard->first)
+                 : platform::SingleInstance::Delivery::kNobody;
   }
 
   test_support::ScratchFolder scratch_{"quelmark_handover_qt"};
@@ -278,6 +342,7 @@ class HandoverOnQt : public ::testing::Test {
   std::unique_ptr<CQuelmarkApp> app_;
   DWORD settle_ms_ = 0;
   pid_t sender_ = -1;
+  int senders_ = 0;
   std::mutex log_mutex_;
   std::vector<std::string> log_;
 };
@@ -553,11 +618,7 @@ TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNex
       EXPECT_TRUE(SettleUntil([&] { return !next->Answers(); }));
     }
     EXPECT_TRUE(fs::is_empty(Exchange()));
-    EXPECT_EQ(app_->ExitInstance(), 0);
-    app_.reset();
-    platform::ClearMessageQueue();
-    std::lock_guard lock(log_mutex_);
-    log_.clear();
+    EndCase();
   }
 }
 
@@ -663,6 +724,33 @@ TEST_F(HandoverOnQt, InstallCommandsLeaveTheRecordAndSayNoHostIsInstalled) {
 }
 
 // ---- the program in a child process ----
+
+// Run as a sender beside the tests' program (no test of its own): hands
+// the request named in the environment over, as the launcher does or, with
+// QUELMARK_SENDER_RAW, only delivers it, and writes what it heard: the
+// result's number on the first line, the reason after it.
+TEST(HandoverSenderChild, HandsOverAndSaysWhatItHeard) {
+  const char* request = std::getenv("QUELMARK_SENDER_REQUEST");
+  const char* out = std::getenv("QUELMARK_SENDER_OUT");
+  const char* wait = std::getenv("QUELMARK_SENDER_WAIT_MS");
+  const char* folder = std::getenv("QUELMARK_SENDER_FOLDER");
+  if (request == nullptr || out == nullptr || wait == nullptr || folder == nullptr)
+    GTEST_SKIP() << "only as the sender the tests above run";
+  int result = 0;
+  std::string reason;
+  if (std::getenv("QUELMARK_SENDER_RAW") != nullptr) {
+    result = static_cast<int>(
+        platform::SingleInstance::Find("quelmark")->Deliver(request, std::atoi(wait), &reason));
+  } else {
+    addins::FindOrStartOptions options;
+    options.fallback_folder = folder;
+    options.verdict_wait_ms = std::atoi(wait);
+    const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({request}, options);
+    result = static_cast<int>(outcome.result);
+    reason = outcome.reason;
+  }
+  std::ofstream(out) << result << "\n" << reason;
+}
 
 // Run as the program the launcher finds or starts (no test of its own):
 // reports every request it handled to the file named in the environment and
