@@ -657,6 +657,279 @@ TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   EXPECT_TRUE(fs::is_empty(Exchange()));
 }
 
+// The program keeps one drawing. A drawing handed over while a dialog
+// shows (a sender's, or a later start's), and another handed over after it:
+// the later one replaces the first at once, whose sender (still waiting)
+// hears so (quelmark-send ends with 1), while the later one's sender hears
+// that its drawing waits; once the dialog is cancelled the later drawing
+// opens and the person is told which drawing was not opened and why. (One
+// drawing alone opens without a word: the tests above.)
+TEST_F(HandoverOnQt, ADrawingHandedOverAfterAHeldOneReplacesItAndBothAreTold) {
+  struct Case {
+    const char* what;
+    bool first_by_a_start;
+    UINT dialog;  // the command whose file dialog holds them
+  };
+  const Case cases[] = {
+      {"a sender's drawing, File > Open", false, 57601},
+      {"a later start's drawing, File > Save As", true, 57604},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    int requests = 0;  // the requests the window has taken
+    auto handle = app_->MainFrame()->m_messageHook;
+    app_->MainFrame()->m_messageHook = [&requests, handle](UINT message, WPARAM w, LPARAM l) {
+      requests += message == kInstanceRequestMessage ? 1 : 0;
+      return handle(message, w, l);
+    };
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    const fs::path first_said = dir_ / "first.txt";
+    const std::string plate = (dir_ / "drawings" / "plate.dxf").string();
+    pid_t first = -1;
+    addins::FindOrStartOutcome second;
+    std::string copy;
+    ui.FileDialog([&](platform::FileDialogDriver& d) {
+      first = c.first_by_a_start
+                  ? StartSender(plate, platform::SingleInstance::kVerdictWaitMs, first_said, true)
+                  : StartSend({"--dxf", plate}, first_said);
+      EXPECT_TRUE(SettleUntil([&] { return requests == 1; })) << "the first drawing held";
+      second = HandOverBeside("disc.dxf", 300, copy);
+      EXPECT_EQ(Entities(), 0) << "opened under the file dialog";
+      EXPECT_TRUE(boxes.Texts().empty()) << "told under the file dialog";
+      d.Cancel();
+    });
+    app_->MainFrame()->GetFrame()->ChooseMenuCommand(c.dialog);
+    EXPECT_EQ(ui.Unused(), 0);
+    const std::string reason =
+        "replaced by disc.dxf, handed over after it while a dialog was open in the program";
+    if (c.first_by_a_start) {
+      const auto heard = Heard(first, first_said);
+      ASSERT_TRUE(heard.has_value());
+      EXPECT_EQ(heard->first, static_cast<int>(platform::SingleInstance::Delivery::kRefused));
+      EXPECT_EQ(heard->second, reason);
+    } else {
+      EXPECT_EQ(Sent(first), 1);
+      EXPECT_EQ(Said(first_said),
+                "quelmark-send: the program did not open " + plate + ": " + reason + "\n");
+    }
+    EXPECT_EQ(second.result, addins::FindOrStartResult::kHeld);
+    ASSERT_TRUE(SettleUntil([] { return Entities() == 1; }));
+    EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+    ASSERT_TRUE(SettleUntil([&] { return !boxes.Texts().empty(); }));
+    const std::string line = FormatText(GetLangString(35621), {"plate.dxf", "disc.dxf"});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{FormatText(GetLangString(35620), {line})});
+    EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+    EndCase();
+  }
+}
+
+// A drawing held for File > Open's dialog, in which the person then picks a
+// drawing of their own: the person's drawing stays; the held one is not
+// opened over it, its sender hears why, and the person is told.
+TEST_F(HandoverOnQt, ADrawingThePersonOpensInTheDialogIsNotReplacedByTheHeldOne) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  const fs::path out = dir_ / "held.txt";
+  pid_t sender = -1;
+  ui.FileDialog([&](platform::FileDialogDriver& d) {
+    sender = StartHeldSender("plate.dxf", out);
+    d.ChangeFolder(dir_ / "drawings");
+    d.SelectFile("disc.dxf");
+    EXPECT_TRUE(d.Accept());
+  });
+  app_->MainFrame()->GetFrame()->ChooseMenuCommand(57601);
+  EXPECT_EQ(ui.Unused(), 0);
+  const auto heard = Heard(sender, out);
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kRefused));
+  EXPECT_EQ(heard->second.rfind("replaced by disc.dxf, opened in the program", 0), 0u)
+      << heard->second;
+  for (int i = 0; i < 20; ++i) Settle();
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+  const std::string line = FormatText(GetLangString(35622), {"plate.dxf", "disc.dxf"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{FormatText(GetLangString(35620), {line})});
+  EXPECT_TRUE(fs::is_empty(Exchange()));
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// A changed drawing, a dialog open and a drawing handed over meanwhile:
+// once the dialog closes, the question before the changed drawing goes
+// names the drawing it is about and the one handed over, and says what
+// Cancel leaves unopened. Don't Save opens it; Cancel keeps the drawing,
+// said by the question itself; Save whose file dialog is then cancelled
+// keeps it too, and says so. Each time the sender, still waiting, hears
+// what became of its drawing, and no copy stays behind.
+TEST_F(HandoverOnQt, TheQuestionBeforeAHeldDrawingOpensNamesItAndWhatCancelLeaves) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool opened;
+    bool told_after;  // a box once the save did not happen
+  };
+  const Case cases[] = {
+      {"Don't Save", IDNO, true, false},
+      {"Cancel", IDCANCEL, false, false},
+      {"Save, its file dialog cancelled", IDYES, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    app_->Document()->SetModifiedFlag(TRUE);
+    const std::string kept = app_->Document()->GetTitle();
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    const fs::path out = dir_ / "question.txt";
+    pid_t sender = -1;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      sender = StartHeldSender("plate.dxf", out);
+      d.Click(IDOK);
+    });
+    std::string question;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      question = d.Text(CSaveQuestionDlg::kQuestion);
+      d.Click(c.answer);
+    });
+    if (c.answer == IDYES) ui.FileDialog([](platform::FileDialogDriver& d) { d.Cancel(); });
+    app_->OnAppAbout();
+    const auto heard = Heard(sender, out);
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_EQ(question, FormatText(GetLangString(CSaveQuestionDlg::kArrivingQuestionText),
+                                   {kept, "plate.dxf"}));
+    ASSERT_TRUE(heard.has_value());
+    if (c.opened) {
+      EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kHandedOver));
+      EXPECT_EQ(Entities(), 5);
+    } else {
+      EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kRefused));
+      EXPECT_EQ(heard->second, "the drawing open in the program was kept");
+      EXPECT_EQ(Entities(), 0);
+      EXPECT_EQ(app_->Document()->GetTitle(), kept);
+    }
+    const std::vector<std::string> told =
+        c.told_after
+            ? std::vector<std::string>{FormatText(GetLangString(35624), {kept, "plate.dxf"})}
+            : std::vector<std::string>{};
+    EXPECT_EQ(boxes.Texts(), told);
+    EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+    EndCase();
+  }
+}
+
+// The question about a drawing arriving from outside is longer than the
+// plain one: the dialog grows so that its whole text shows above the
+// buttons, in each shipped language.
+TEST_F(HandoverOnQt, TheQuestionAboutAnArrivingDrawingShowsWhole) {
+  for (const int language : {2052, 1033}) {
+    SCOPED_TRACE(language);
+    std::ofstream(dir_ / "lng" / "lngChooseSave.ini") << "[Main]\nLanguage=" << language << "\n";
+    Start();
+    platform::ScriptedUi ui;
+    const std::string arriving = "plate for the left door panel, second cut.dxf";
+    const QString question =
+        QString::fromStdString(FormatText(GetLangString(CSaveQuestionDlg::kArrivingQuestionText),
+                                          {app_->Document()->GetTitle(), arriving}));
+    int labels = 0;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Settle();
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+          if (!label->isVisible() || label->text() != question) continue;
+          ++labels;
+          const QFontMetrics fm(label->font());
+          const QRect room = label->contentsRect();
+          const QRect wrapped =
+              fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, question);
+          EXPECT_LE(wrapped.height(), room.height()) << question.toStdString();
+          EXPECT_LE(wrapped.width(), room.width()) << question.toStdString();
+          for (QPushButton* button : top->findChildren<QPushButton*>())
+            EXPECT_GE(button->geometry().top(), label->geometry().bottom())
+                << button->text().toStdString();
+        }
+      }
+      d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(AskToSaveChanges(app_->Document()->GetTitle(), nullptr, arriving), IDCANCEL);
+    EXPECT_EQ(labels, 1);
+    EndCase();
+  }
+}
+
+// `quelmark-send --download` against the program linked to the simulated
+// controller, whose travel is 600 x 400: a drawing centred on the 1000 x
+// 800 table lies outside it, and the sender hears that the drawing is open
+// but was not downloaded, and why, while the refusal still shows to the
+// person; on a table of the machine's size it is downloaded, and the
+// sender says so. Without a controller it is not downloaded either.
+TEST_F(HandoverOnQt, ASenderAskingForADownloadHearsWhetherItWasDone) {
+  // Confirmed by the settle's timer, which runs while the refusal shows.
+  settle_ms_ = 100;
+  Start();
+  sim::UdpControllerOptions options;
+  options.address = "127.0.0.1";
+  options.port = sim::PickFreeLoopbackPort();
+  ASSERT_NE(options.port, 0);
+  sim::UdpController controller(options);
+  ASSERT_TRUE(controller.Start());
+  CMotionMgr link;
+  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
+  link.m_isOpen = true;
+  state_.m_pMotion = &link;
+  struct Case {
+    const char* what;
+    double table_width, table_height;
+    bool connected;
+    int status;
+    std::string said;  // after the drawing's path: on stderr, or on stdout once downloaded
+  };
+  const std::string refused = GetLangString(33063);
+  const std::string not_connected = GetLangString(32979);
+  const Case cases[] = {
+      {"on the 1000 x 800 table", 1000, 800, true, 4,
+       " is open in the program but was not downloaded: " + refused},
+      {"on a table of the machine's size", 600, 400, true, 0,
+       " is open in the program and was downloaded as job CAD"},
+      {"without a controller", 600, 400, false, 4,
+       " is open in the program but was not downloaded: " + not_connected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.m_dWidth = app_->Document()->m_tableWidth = c.table_width;
+    state_.m_dHeight = app_->Document()->m_tableHeight = c.table_height;
+    link.m_isOpen = c.connected;
+    const fs::path errors = dir_ / "download_errors.txt";
+    const fs::path output = dir_ / "download_output.txt";
+    const std::string plate = (dir_ / "drawings" / "plate.dxf").string();
+    const pid_t sender = StartSend({"--dxf", "--download", plate}, errors, output);
+    // The refusal shows to the person, and the sender has its answer
+    // before the person has answered it.
+    std::vector<std::string> shown;
+    int status_at_box = 0;
+    platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+          shown.push_back(r.text);
+          status_at_box = Sent(sender, 5000);
+          return IDOK;
+        });
+    const int status = Sent(sender);  // reaped already when a box showed
+    platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(shown.empty() ? status : status_at_box, c.status);
+    EXPECT_EQ(Said(c.status == 0 ? output : errors), "quelmark-send: " + plate + c.said + "\n");
+    EXPECT_EQ(Entities(), 5);
+    EXPECT_EQ(shown, c.status == 4 && c.connected ? std::vector<std::string>{refused}
+                                                  : std::vector<std::string>{});
+  }
+  const std::vector<sim::StoredFile> stored = controller.Core().Files();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "CAD");
+  state_.m_pMotion = nullptr;
+  controller.Stop();
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
 TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {
   Start();
   platform::ScriptedMessageBoxes boxes;
@@ -880,6 +1153,48 @@ TEST_F(HandoverToChild, LauncherStartsTheRecordedProgramAndThenFindsItRunning) {
   const std::string second = ReportLines()[1];
   EXPECT_EQ(second.substr(0, second.find(' ')), ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
   EXPECT_NE(second.find(" front=1"), std::string::npos) << second;
+}
+
+// The program stopped (a signal, a debugger) while a later start hands it
+// a drawing: the start gets no answer, tells the person that the program
+// does not answer and ends with 1. Once the program goes on it must not
+// open that drawing after all, as it would not open a sender's that was
+// told the same; the next start it serves as ever.
+TEST_F(HandoverToChild, AStartToldTheProgramDoesNotAnswerHandsNothingOverOnceItGoesOn) {
+  // The program, this test program running only the receiver above.
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  char* argv[] = {self.data(), nullptr};
+  pid_t program = 0;
+  ASSERT_EQ(posix_spawn(&program, self.c_str(), nullptr, nullptr, argv, environ), 0);
+  children_.push_back(program);
+  const auto running = platform::SingleInstance::Find("quelmark");
+  for (int look = 0; look < 20000 && !running->Answers(); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(running->Answers());
+  std::ofstream(dir_ / "plate.dxf", std::ios::binary) << kPlate;
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  {
+    // The start's own program folder is the test's: its language choice
+    // goes there.
+    const test_support::ScopedEnv locale("LC_ALL", "C");
+    const HandoverEnvironment env(dir_, false);
+    platform::ScriptedMessageBoxes boxes;
+    CAppState state;
+    CQuelmarkApp start(state);
+    start.m_startAttempts = 3;
+    EXPECT_FALSE(start.InitInstance({(dir_ / "plate.dxf").string()}, "quelmark"));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(35487)});
+    EXPECT_EQ(start.ExitInstance(), 1);
+  }
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  // The next start is served; by then the program has looked at the one
+  // before it, which came first.
+  EXPECT_EQ(platform::SingleInstance::ClaimOrHandOver("quelmark", "\n", 3).delivery,
+            platform::SingleInstance::Delivery::kTaken);
+  ASSERT_TRUE(WaitForReport(1));
+  for (const std::string& line : ReportLines())
+    EXPECT_NE(line.find(" entities=0 "), std::string::npos)
+        << "the drawing opened after all: " << line;
 }
 
 }  // namespace handover_qt
