@@ -1,10 +1,15 @@
 // quelmark-send [--dxf [--download]] FILE: copies FILE into the exchange
 // folder and hands it to the running program, starting it when needed.
 // Without --dxf the file is taken as an AI drawing. It ends once the
-// program has taken the drawing up (0) or did not (1, with the reason).
-// While the program asks a question or shows a dialog first, it waits ten
-// seconds for the answer at most, and then ends (3) saying that the drawing
-// waits in the program until the question or dialog is answered.
+// program has taken the drawing up (0; with --download, said on standard
+// output once the drawing was also downloaded) or did not open it (1, with
+// the reason: refused, replaced by a drawing handed over after it, kept
+// out by the person, or the program not found or not answering). While the
+// program asks a question or shows a dialog first, it waits ten seconds for
+// the answer at most, and then ends (3) saying that the drawing waits in
+// the program until the question or dialog is answered. A drawing opened
+// whose download was refused, failed, or had not ended within the wait
+// ends it with 4, saying which (and why). 2: the command line is wrong.
 #include <unistd.h>
 
 #include <climits>
@@ -69,11 +74,19 @@ int main(int argc, char** argv) {
   options.fallback_folder = OwnFolder();
   const addins::FindOrStartOutcome outcome =
       addins::FindOrStartMainProgram({addins::FormatHandoverRequest(request)}, options);
-  if (outcome.result == addins::FindOrStartResult::kHandedOver) return 0;
+  if (outcome.result == addins::FindOrStartResult::kHandedOver) {
+    if (request.download)
+      std::printf("quelmark-send: %s is open in the program and was downloaded as job CAD\n", file);
+    return 0;
+  }
   // Held: the program has the request and reads the drawing's copy once
-  // its dialog closes, or tells the person that it did not.
+  // its dialog closes, or tells the person that it did not. Opened: it has
+  // read the copy and removes it itself.
   const bool held = outcome.result == addins::FindOrStartResult::kHeld;
-  if (!held) folder.Remove(request.file);  // nobody will read it
+  const bool opened = outcome.result == addins::FindOrStartResult::kNotDownloaded ||
+                      outcome.result == addins::FindOrStartResult::kOpened;
+  if (!held && !opened) folder.Remove(request.file);  // nobody will read it
   std::fprintf(stderr, "quelmark-send: %s\n", addins::SendOutcomeText(outcome, file).c_str());
-  return held ? 3 : 1;
+  if (held) return 3;
+  return opened ? 4 : 1;
 }

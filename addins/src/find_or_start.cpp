@@ -110,6 +110,10 @@ FindOrStartResult ResultOf(platform::SingleInstance::Delivery delivery) {
       return FindOrStartResult::kHeld;
     case Delivery::kNoAnswer:
       return FindOrStartResult::kNoReply;
+    case Delivery::kNotDownloaded:
+      return FindOrStartResult::kNotDownloaded;
+    case Delivery::kOpened:
+      return FindOrStartResult::kOpened;
     default:
       return FindOrStartResult::kNotAnswered;
   }
@@ -146,7 +150,9 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
     // has left its socket by then, and the next program is started for it.
     if (delivery == Delivery::kClosing && ++closings <= options.closing_retries) continue;
     outcome.result = ResultOf(delivery);
-    outcome.handed_over = next;
+    // Opened, though its download was not done (or not yet): taken up.
+    const bool opened = delivery == Delivery::kNotDownloaded || delivery == Delivery::kOpened;
+    outcome.handed_over = opened ? next + 1 : next;
     return outcome;
   }
   outcome.result = FindOrStartResult::kHandedOver;
@@ -169,7 +175,7 @@ int RunMainProgram(int post, const FindOrStartOptions& options) {
     MessageBox(nullptr, text, nullptr, MB_OK);
   }
   if (outcome.result == FindOrStartResult::kHeld) return kRunHeld;
-  return outcome.result == FindOrStartResult::kHandedOver ? 0 : -1;
+  return outcome.handed_over == requests.size() ? 0 : -1;
 }
 
 std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string& file) {
@@ -181,6 +187,13 @@ std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string
              (outcome.reason.empty() ? std::string(" (its messages say why)") : ": " + outcome.reason);
     case FindOrStartResult::kHeld:
       return file + " waits in the program until the question or dialog open there is answered";
+    case FindOrStartResult::kNotDownloaded:
+      return file + " is open in the program but was not downloaded" +
+             (outcome.reason.empty() ? std::string(" (its messages say why)")
+                                     : ": " + outcome.reason);
+    case FindOrStartResult::kOpened:
+      return file +
+             " is open in the program; its download had not ended when the wait for it ran out";
     case FindOrStartResult::kNoReply:
       return "the program is running but does not answer (busy or stopped); " + file + " was not handed over";
     default:

@@ -31,6 +31,7 @@
 #include "platform/loop/message_loop.h"
 #include "platform/system/single_instance.h"
 #include "platform/window/window.h"
+#include "test_support/fake_instance.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 
@@ -237,6 +238,23 @@ TEST_F(FindOrStartAnswers, ARequestHeldOrRefusedByTheProgramIsToldAsSuch) {
   EXPECT_EQ(outcome.reason, "replaced at once by b.dxf");
   EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"), "the program did not open a.dxf: replaced at once by b.dxf");
 
+  // Opened, and its download refused: taken up all the same, with the
+  // reason. (Answered within the default wait, which it ends.)
+  addins::FindOrStartOptions answered = options;
+  answered.verdict_wait_ms = platform::SingleInstance::kVerdictWaitMs;
+  sender = std::thread([&] { outcome = addins::FindOrStartMainProgram({"first"}, answered); });
+  received = program.Received(1);
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_TRUE(received[0].reply.NoteOpened());
+  received[0].reply.Give(platform::SingleInstance::Verdict::kNotDownloaded,
+                         "The drawing is outside the machine's range!");
+  sender.join();
+  EXPECT_EQ(outcome.result, FindOrStartResult::kNotDownloaded);
+  EXPECT_EQ(outcome.handed_over, 1u);
+  EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"),
+            "a.dxf is open in the program but was not downloaded: The drawing is outside the "
+            "machine's range!");
+
   // The launcher, with an AI drawing waiting in the exchange folder.
   const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
   std::ofstream(home_ / "drawing.ai") << "%!PS-Adobe-3.0\n";
@@ -251,6 +269,26 @@ TEST_F(FindOrStartAnswers, ARequestHeldOrRefusedByTheProgramIsToldAsSuch) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_NE(received[0].text.find(name), std::string::npos) << received[0].text;
   EXPECT_EQ(folder.Waiting(addins::HandoverKind::kAi), std::vector<std::string>{name});
+}
+
+// A program that opened the drawing and was still at its download when the
+// sender's wait ran out: the sender says the drawing is open, not that it
+// waits behind a question or dialog.
+TEST_F(FindOrStartAnswers, ADrawingOpenedWhoseDownloadGoesOnIsNotSaidToWait) {
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  test_support::FakeInstance program(path, -1, "oko", {0, 0, true});
+  ASSERT_TRUE(program.Listening());
+  addins::FindOrStartOptions options;
+  options.fallback_folder = (home_ / "program").string();  // never started: it runs
+  options.verdict_wait_ms = 50;
+  const addins::FindOrStartOutcome outcome =
+      addins::FindOrStartMainProgram({"first", "second"}, options);
+  EXPECT_EQ(outcome.result, FindOrStartResult::kOpened);
+  EXPECT_EQ(outcome.handed_over, 1u);
+  EXPECT_EQ(program.Taken(), 1);
+  EXPECT_EQ(
+      addins::SendOutcomeText(outcome, "a.dxf"),
+      "a.dxf is open in the program; its download had not ended when the wait for it ran out");
 }
 
 // A program that stopped answering (its socket takes the connection, nothing

@@ -9,14 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
-#include <fstream>
 
 #include "platform/loop/message_loop.h"
 #include "platform/system/display_key.h"
@@ -254,6 +255,21 @@ TEST_F(InstanceStart, AnInstanceOnItsWayOutLeavesTheNextStartItsSocket) {
 
 namespace {
 
+// A runtime folder of the test's own and an X display of its own, with
+// neither Qt nor Wayland naming another: the instances it makes meet no
+// other test's.
+struct OwnRuntimeAndDisplay {
+  OwnRuntimeAndDisplay(const char* scratch, const char* x)
+      : runtime(scratch),
+        runtime_env("XDG_RUNTIME_DIR", runtime.path().string()),
+        display("DISPLAY", x) {}
+  test_support::ScratchFolder runtime;
+  test_support::ScopedEnv runtime_env;
+  test_support::ScopedEnv display;
+  test_support::ScopedEnv platform{"QT_QPA_PLATFORM", nullptr};
+  test_support::ScopedEnv wayland{"WAYLAND_DISPLAY", nullptr};
+};
+
 // An instance that answers later: its sender hears what became of the
 // request once the instance says so; a reply dropped unanswered, or still
 // queued when the instance stops listening, tells the sender the program
@@ -261,11 +277,7 @@ namespace {
 // becomes the first. A refusal carries its reason. A sender waits for the
 // verdict a bounded time and then ends (held), and cannot be told after.
 TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
-  test_support::ScratchFolder runtime("instance-answers");
-  test_support::ScopedEnv runtime_env("XDG_RUNTIME_DIR", runtime.path().string());
-  test_support::ScopedEnv display("DISPLAY", ":7");
-  test_support::ScopedEnv platform_env("QT_QPA_PLATFORM", nullptr);
-  test_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  const OwnRuntimeAndDisplay own("instance-answers", ":7");
   using Delivery = platform::SingleInstance::Delivery;
   using Verdict = platform::SingleInstance::Verdict;
   struct Case {
@@ -299,30 +311,86 @@ TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     c.answer(taken[0]);
     sender.join();
-    EXPECT_EQ(reason, c.delivery == Delivery::kRefused ? c.reason : "untouched") << c.what;
+    const bool with_reason =
+        c.delivery == Delivery::kRefused || c.delivery == Delivery::kNotDownloaded;
+    EXPECT_EQ(reason, with_reason ? c.reason : "untouched") << c.what;
     return delivery;
   };
   auto first = platform::SingleInstance::Claim("quelmark");
   ASSERT_TRUE(first->IsFirst());
   first->Listen(nullptr, 0, true);
   const std::string long_reason(platform::SingleInstance::kMaxReason + 100, 'r');
+  // Three-byte characters after two bytes: the limit falls inside one.
+  std::string long_chinese = "xx";
+  while (long_chinese.size() < platform::SingleInstance::kMaxReason + 10) long_chinese += "图";
   const Case cases[] = {
       {"taken", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kTaken)); }, Delivery::kTaken},
-      {"refused", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused)); }, Delivery::kRefused},
+      {"refused", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused)); },
+       Delivery::kRefused},
       {"refused with its reason, escapes made harmless",
        [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, "replaced by \x1b[2Jb.dxf\n")); },
        Delivery::kRefused, "replaced by ?[2Jb.dxf?"},
-      {"refused with a reason too long", [&](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, long_reason)); },
+      {"refused with a reason too long",
+       [&](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, long_reason)); },
        Delivery::kRefused, long_reason.substr(0, platform::SingleInstance::kMaxReason)},
-      {"closing", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kClosing)); }, Delivery::kClosing},
-      {"dropped unanswered", [](auto& r) { platform::SingleInstance::Reply gone = std::move(r.reply); },
+      {"refused with a reason too long, cut between two characters",
+       [&](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kRefused, long_chinese)); },
+       Delivery::kRefused, long_chinese.substr(0, platform::SingleInstance::kMaxReason - 2)},
+      // C1 controls are escapes to terminals too, raw and coded in UTF-8;
+      // a no-break space (U+00A0) and a Chinese character are text.
+      {"refused with C1 controls made harmless",
+       [](auto& r) {
+         EXPECT_TRUE(r.reply.Give(Verdict::kRefused,
+                                  "a\x9b"
+                                  "2Jb\xc2\x9b"
+                                  "c\xc2\x85\xc2\xa0图\x7f"));
+       },
+       Delivery::kRefused, "a?2Jb?c?\xc2\xa0图?"},
+      {"opened, its download not done, and why",
+       [](auto& r) {
+         EXPECT_TRUE(r.reply.NoteOpened());
+         EXPECT_TRUE(r.reply.Give(Verdict::kNotDownloaded, "outside the machine's range"));
+       },
+       Delivery::kNotDownloaded, "outside the machine's range"},
+      {"opened, then taken",
+       [](auto& r) {
+         EXPECT_TRUE(r.reply.NoteOpened());
+         EXPECT_TRUE(r.reply.Give(Verdict::kTaken));
+       },
+       Delivery::kTaken},
+      {"closing", [](auto& r) { EXPECT_TRUE(r.reply.Give(Verdict::kClosing)); },
+       Delivery::kClosing},
+      {"dropped unanswered",
+       [](auto& r) { platform::SingleInstance::Reply gone = std::move(r.reply); },
        Delivery::kClosing},
       // Held past the sender's wait: the sender ends, and the verdict
       // given later finds nobody to hear it.
-      {"held past the wait", [](auto& r) { EXPECT_FALSE(r.reply.Give(Verdict::kTaken)); }, Delivery::kHeld, {},
-       50, true},
+      {"held past the wait",
+       [](auto& r) { EXPECT_FALSE(r.reply.Give(Verdict::kTaken)); },
+       Delivery::kHeld,
+       {},
+       50,
+       true},
   };
   for (const Case& c : cases) EXPECT_EQ(deliver(c, *first), c.delivery) << c.what;
+  // Opened, and still at its download when the sender's wait ran out: not
+  // held by a dialog.
+  {
+    Delivery opened = Delivery::kNobody;
+    std::atomic<bool> done{false};
+    std::thread sender([&] {
+      opened = platform::SingleInstance::Find("quelmark")->Deliver("open", 50);
+      done = true;
+    });
+    std::vector<platform::SingleInstance::Request> taken;
+    while (taken.empty()) taken = first->TakePending();
+    EXPECT_TRUE(taken[0].reply.NoteOpened());
+    for (int look = 0; !done && look < 20000; ++look)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    taken[0].reply.Give(Verdict::kTaken);
+    sender.join();
+    EXPECT_EQ(opened, Delivery::kOpened);
+  }
   // Still queued when the instance stops listening: the socket is gone by
   // the time the sender hears it.
   int arrived = 0;
@@ -347,6 +415,100 @@ TEST(SingleInstanceAnswers, TheSenderHearsWhatBecameOfItsRequest) {
   EXPECT_FALSE(socket_left);
   DestroyWindow(window);
   platform::ClearMessageQueue();
+}
+
+// The reason after a refusal as a peer that is not the program may send it:
+// no longer than the limit and never cut inside a character, its control
+// characters made '?' whether raw or coded in UTF-8; and read within the
+// verdict's wait however slowly it comes. The peer trickles a byte at a
+// time and counts what it could send before the sender hung up; it runs
+// out long after any bound, so that a sender reading on cannot hang the
+// test.
+TEST(SingleInstanceAnswers, AReasonIsReadWithinTheVerdictsWaitAndMadePrintable) {
+  const OwnRuntimeAndDisplay own("instance-reason", ":9");
+  using Delivery = platform::SingleInstance::Delivery;
+  constexpr std::size_t kMax = platform::SingleInstance::kMaxReason;
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  std::string chinese = "xx";  // the limit falls inside the 342nd character
+  while (chinese.size() < kMax + 50) chinese += "图";
+  struct Case {
+    const char* what;
+    std::string reply;
+    Delivery delivery;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"too long", "okn" + chinese, Delivery::kRefused, chinese.substr(0, kMax - 2)},
+      {"C1 controls, raw and in UTF-8, and a character cut short",
+       "okna\x9b"
+       "2J\xc2\x9b"
+       "b\xe5\x9b",
+       Delivery::kRefused, "a?2J?b??"},
+      {"a download not done", "okd\x1b]0;title\x07", Delivery::kNotDownloaded, "?]0;title?"},
+  };
+  for (const Case& c : cases) {
+    test_support::FakeInstance peer(path, -1, c.reply);
+    ASSERT_TRUE(peer.Listening());
+    std::string reason;
+    EXPECT_EQ(platform::SingleInstance::Find("quelmark")->Deliver("open", 1000, &reason),
+              c.delivery)
+        << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+  constexpr std::size_t kTrickle = 2000;
+  test_support::FakeInstance trickler(path, 1, "okn", {kTrickle, 5, false});
+  ASSERT_TRUE(trickler.Listening());
+  std::string reason;
+  EXPECT_EQ(platform::SingleInstance::Find("quelmark")->Deliver("open", 100, &reason),
+            Delivery::kRefused);
+  // The sender hung up long before the reason reached its limit.
+  EXPECT_LT(reason.size(), kMax) << "the reason was read on past the verdict's wait";
+  EXPECT_EQ(reason, std::string(reason.size(), 'r'));
+  for (int look = 0; look < 20000 && !trickler.Gone(); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_TRUE(trickler.Gone());
+  EXPECT_LT(trickler.Trickled(), kTrickle);
+}
+
+// A program stopped (by a signal, a debugger) while a start handed its
+// request over: the start gave up waiting for the "ok" and told the person
+// that the program does not answer. Once the program goes on it must not
+// take the request up after all; the next one it takes as ever.
+TEST(SingleInstanceAnswers, ARequestWhoseSenderGaveUpBeforeTheOkIsNotTakenUp) {
+  const OwnRuntimeAndDisplay own("instance-gave-up", ":10");
+  for (const bool answer_later : {false, true}) {
+    auto first = platform::SingleInstance::Claim("quelmark");
+    ASSERT_TRUE(first->IsFirst());
+    // Not listening yet, as a stopped program: the connection waits in the
+    // socket's queue, and its sender has given up and gone by the time the
+    // program reads it.
+    const int gave_up = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, first->SocketPath().c_str(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(connect(gave_up, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const std::string stale = "open /tmp/stale.dxf";
+    ASSERT_EQ(send(gave_up, stale.data(), stale.size(), 0), static_cast<ssize_t>(stale.size()));
+    shutdown(gave_up, SHUT_WR);
+    close(gave_up);
+    first->Listen(nullptr, 0, answer_later);
+    // The next sender, answered; it is read after the one queued before it.
+    std::thread sender(
+        [] { platform::SingleInstance::Find("quelmark")->Deliver("open /tmp/next.dxf", 2000); });
+    std::vector<std::string> taken;
+    for (int look = 0;
+         look < 20000 && std::find(taken.begin(), taken.end(), "open /tmp/next.dxf") == taken.end();
+         ++look) {
+      for (platform::SingleInstance::Request& r : first->TakePending()) {
+        taken.push_back(r.text);
+        r.reply.Give(platform::SingleInstance::Verdict::kTaken);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sender.join();
+    EXPECT_THAT(taken, ElementsAre("open /tmp/next.dxf"))
+        << (answer_later ? "answering later" : "at once");
+  }
 }
 
 // Starts that meet a socket left by a program that died each look at it and

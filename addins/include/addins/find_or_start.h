@@ -46,6 +46,10 @@ enum class FindOrStartResult {
   kHeld,              // the program received a request and holds it past the
                       // verdict's wait: it is taken up once the program's open
                       // question or dialog is answered
+  kNotDownloaded,     // the program opened the drawing; the download it asked
+                      // for was not done (the reason says why)
+  kOpened,            // the program opened the drawing and was still at its
+                      // download when the verdict's wait ran out
 };
 
 struct FindOrStartOutcome {
@@ -68,7 +72,8 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
                                           const FindOrStartOptions& options = {});
 
 // What the send tool says when `file` was not handed over and taken up
-// (`outcome` is no kHandedOver), one line without its end.
+// (`outcome` is no kHandedOver), or was opened without the download it
+// asked for, one line without its end.
 std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string& file);
 
 // The launcher's procedure: with `post`, every AI drawing waiting in the

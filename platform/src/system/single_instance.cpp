@@ -21,6 +21,7 @@
 
 #include "platform/system/display_key.h"
 #include "platform/window/window.h"
+#include "text/utf8.h"
 
 namespace platform {
 namespace {
@@ -86,10 +87,16 @@ bool WaitReadable(int fd, int timeout_ms) {
   return poll(&p, 1, timeout_ms) > 0;
 }
 
-// Whether `fd` has something to read (or its end) within `timeout_ms`,
-// counted from now however often a signal breaks the wait.
-bool WaitReadableFor(int fd, int timeout_ms) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+using Deadline = std::chrono::steady_clock::time_point;
+
+Deadline DeadlineIn(int ms) {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+}
+
+// Whether `fd` has something to read (or its end) before `until`, however
+// often a signal breaks the wait; once it has passed, only what is there
+// already counts.
+bool WaitReadableUntil(int fd, Deadline until) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd p{fd, POLLIN, 0};
@@ -99,41 +106,54 @@ bool WaitReadableFor(int fd, int timeout_ms) {
   }
 }
 
-// The reason that follows a verdict, up to the end the instance leaves, as
-// a line a sender may print: control characters (a terminal's escapes among
-// them) become '?'.
-std::string ReasonAfterVerdict(int fd) {
+// The reason that follows a verdict, up to the end the instance leaves and
+// read by `until` (one that trickles it holds the sender no longer than its
+// verdict's wait), as a line a sender may print: cut between characters,
+// its control characters (a terminal's escapes among them) made '?'.
+std::string ReasonAfterVerdict(int fd, Deadline until) {
   std::string reason;
   char buffer[256];
-  while (reason.size() < SingleInstance::kMaxReason && WaitReadable(fd, kReplyTimeoutMs)) {
-    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+  // One byte past the limit tells whether the cut falls inside a character.
+  while (reason.size() <= SingleInstance::kMaxReason && WaitReadableUntil(fd, until)) {
+    const std::size_t room = SingleInstance::kMaxReason + 1 - reason.size();
+    const ssize_t n = recv(fd, buffer, std::min(sizeof buffer, room), 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     reason.append(buffer, static_cast<std::size_t>(n));
   }
-  reason.resize(std::min(reason.size(), SingleInstance::kMaxReason));
-  for (char& c : reason)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return reason;
+  reason.resize(detail::Utf8CutLength(reason, SingleInstance::kMaxReason));
+  return detail::PrintableUtf8(reason);
 }
 
 // The byte an instance that answers later sends once it has dealt with the
 // request, waited for `wait_ms` at most; an instance that hangs up after its
-// "ok" has taken it.
+// "ok" has taken it. A note that the drawing is open may come first.
 SingleInstance::Delivery VerdictAfterOk(int fd, int wait_ms, std::string* reason) {
   using Delivery = SingleInstance::Delivery;
-  if (!WaitReadableFor(fd, wait_ms)) return Delivery::kHeld;
-  char verdict = 0;
-  ssize_t n = 0;
-  while ((n = recv(fd, &verdict, 1, 0)) < 0 && errno == EINTR) {
+  using Verdict = SingleInstance::Verdict;
+  const Deadline until = DeadlineIn(wait_ms);
+  bool opened = false;
+  for (;;) {
+    if (!WaitReadableUntil(fd, until)) return opened ? Delivery::kOpened : Delivery::kHeld;
+    char verdict = 0;
+    ssize_t n = 0;
+    while ((n = recv(fd, &verdict, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (n == 1 && verdict == SingleInstance::kOpenedNote) {
+      opened = true;
+      continue;
+    }
+    const bool with_reason = n == 1 && (verdict == static_cast<char>(Verdict::kRefused) ||
+                                        verdict == static_cast<char>(Verdict::kNotDownloaded));
+    if (with_reason) {
+      std::string said = ReasonAfterVerdict(fd, until);
+      if (reason != nullptr) *reason = std::move(said);
+      return verdict == static_cast<char>(Verdict::kRefused) ? Delivery::kRefused
+                                                             : Delivery::kNotDownloaded;
+    }
+    if (n == 1 && verdict == static_cast<char>(Verdict::kClosing)) return Delivery::kClosing;
+    return Delivery::kTaken;
   }
-  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kRefused)) {
-    std::string said = ReasonAfterVerdict(fd);
-    if (reason != nullptr) *reason = std::move(said);
-    return Delivery::kRefused;
-  }
-  if (n == 1 && verdict == static_cast<char>(SingleInstance::Verdict::kClosing)) return Delivery::kClosing;
-  return Delivery::kTaken;
 }
 
 // Held on the sockets' folder while a start looks at its socket and binds
@@ -191,11 +211,15 @@ bool SingleInstance::Reply::Give(Verdict verdict, const std::string& reason) {
   // The verdict and its reason in one write: the sender reads the reason
   // up to the end, which the close below gives it.
   std::string said(1, static_cast<char>(verdict));
-  said.append(reason, 0, std::min(reason.size(), kMaxReason));
+  said.append(reason, 0, detail::Utf8CutLength(reason, kMaxReason));
   const bool heard = send(fd_, said.data(), said.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(said.size());
   close(fd_);
   fd_ = -1;
   return heard;
+}
+
+bool SingleInstance::Reply::NoteOpened() {
+  return fd_ >= 0 && send(fd_, &kOpenedNote, 1, MSG_NOSIGNAL) == 1;
 }
 
 std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
@@ -236,7 +260,7 @@ std::unique_ptr<SingleInstance> SingleInstance::Find(const std::string& name) {
 
 SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& name,
                                                              const std::string& request,
-                                                             int attempts) {
+                                                             int attempts, int verdict_wait_ms) {
   StartOutcome outcome;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kClaimPause);
@@ -245,7 +269,7 @@ SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& 
       outcome.instance = std::move(instance);
       return outcome;
     }
-    outcome.delivery = instance->Deliver(request);
+    outcome.delivery = instance->Deliver(request, verdict_wait_ms, &outcome.reason);
     // Taken, refused by the person, or held by its dialog: the running one
     // is there and has come to the front. No answer: it lives but is busy,
     // and a second window of the program beside it is not what was asked
@@ -300,7 +324,7 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int
   }
   shutdown(fd, SHUT_WR);
   Delivery delivery = Delivery::kDropped;
-  if (sent && !WaitReadable(fd, kReplyTimeoutMs)) {
+  if (sent && !WaitReadableUntil(fd, DeadlineIn(kReplyTimeoutMs))) {
     delivery = Delivery::kNoAnswer;
   } else if (sent) {
     char reply[2] = {};
@@ -352,15 +376,19 @@ void SingleInstance::Listen(HWND window, UINT message, bool answer_later) {
         }
         // An empty request is a later start checking that we are alive.
         if (ok && !request.empty()) {
+          bool heard = false;
           {
-            // Queued before the sender hears "ok", and the "ok" sent before
-            // the window can take the request and answer it.
+            // The "ok" sent before the window can take the request and answer
+            // it. A sender that cannot hear it any more has given up waiting
+            // (this program was stopped meanwhile) and said that the
+            // request was not handed over: it is not taken up.
             std::lock_guard lock(l->mutex);
-            l->requests.push_back({std::move(request), Reply(l->answer_later ? fd : -1)});
-            [[maybe_unused]] auto sent = send(fd, "ok", 2, MSG_NOSIGNAL);
+            heard = send(fd, "ok", 2, MSG_NOSIGNAL) == 2;
+            if (heard)
+              l->requests.push_back({std::move(request), Reply(l->answer_later ? fd : -1)});
           }
-          PostMessage(l->window, l->message, 0, 0);
-          if (l->answer_later) continue;  // the reply keeps the connection
+          if (heard) PostMessage(l->window, l->message, 0, 0);
+          if (heard && l->answer_later) continue;  // the reply keeps the connection
         }
         close(fd);
       }

@@ -58,12 +58,37 @@ std::u32string DecodeUtf8(std::string_view text) {
 }
 
 void CopyFaceName(std::string_view face, char (&out)[32]) {
-  std::size_t n = face.size() < sizeof(out) - 1 ? face.size() : sizeof(out) - 1;
-  // Do not end inside a multi-byte character.
-  if (n < face.size())
-    while (n > 0 && IsContinuation(static_cast<unsigned char>(face[n]))) --n;
+  const std::size_t n = Utf8CutLength(face, sizeof(out) - 1);
   std::memset(out, 0, sizeof(out));
   std::memcpy(out, face.data(), n);
+}
+
+std::size_t Utf8CutLength(std::string_view text, std::size_t max) {
+  if (text.size() <= max) return text.size();
+  // The byte after the cut continues a character: the cut goes before it.
+  std::size_t n = max;
+  while (n > 0 && IsContinuation(static_cast<unsigned char>(text[n]))) --n;
+  return n;
+}
+
+std::string PrintableUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    char32_t cp = 0;
+    if (!DecodeAt(text, i, cp, i)) {
+      // Each byte of it: a stray 0x9B alone is a C1 escape to some terminals.
+      out.append(i - start, '?');
+      continue;
+    }
+    const bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+    if (control)
+      out += '?';
+    else
+      out.append(text.substr(start, i - start));
+  }
+  return out;
 }
 
 }  // namespace platform::detail

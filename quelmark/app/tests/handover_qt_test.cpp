@@ -15,7 +15,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -33,6 +37,8 @@
 #include "addins/install_record.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
+#include "controller_sim/controller_core.h"
+#include "controller_sim/udp_controller.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
@@ -49,6 +55,8 @@
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
+#include "shell/report/save_question_dialog.h"
 #include "shell/state/app_state.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
@@ -179,6 +187,14 @@ class HandoverOnQt : public ::testing::Test {
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);
   }
+  // The program in this process ends, and the next case starts afresh.
+  void EndCase() {
+    EXPECT_EQ(app_->ExitInstance(), 0);
+    app_.reset();
+    platform::ClearMessageQueue();
+    std::lock_guard lock(log_mutex_);
+    log_.clear();
+  }
   fs::path Exchange() const { return dir_ / "run" / "quelmark" / "exchange"; }
   std::size_t LogLines() {
     std::lock_guard lock(log_mutex_);
@@ -186,7 +202,8 @@ class HandoverOnQt : public ::testing::Test {
   }
   // `quelmark-send` (beside this test program) started with `args`, with
   // its stderr in `errors` when one is named.
-  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {}) {
+  static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {},
+                         const fs::path& output = {}) {
     std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
@@ -197,6 +214,9 @@ class HandoverOnQt : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     if (!errors.empty())
       posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!output.empty())
+      posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     pid_t child = 0;
     const int rc = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -205,11 +225,10 @@ class HandoverOnQt : public ::testing::Test {
   // Its exit code, the program in this process answering it meanwhile. A
   // sender still waiting after a generous count of looks (far past its own
   // wait) is ended, and the test fails saying so instead of hanging.
-  static int Sent(pid_t child) {
+  static int Sent(pid_t child, int looks = 20000) {
     if (child < 0) return -1;
-    constexpr int kLooks = 20000;
     int status = 0;
-    for (int look = 0; look < kLooks; ++look) {
+    for (int look = 0; look < looks; ++look) {
       const pid_t done = waitpid(child, &status, WNOHANG);
       if (done != 0) return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
       Settle();
@@ -217,7 +236,7 @@ class HandoverOnQt : public ::testing::Test {
     }
     kill(child, SIGKILL);
     waitpid(child, &status, 0);
-    ADD_FAILURE() << "the sender still waited for its answer after " << kLooks << " looks; ended";
+    ADD_FAILURE() << "the sender still waited for its answer after " << looks << " looks; ended";
     return -2;
   }
   // What a sender started with `errors` wrote there.
@@ -225,49 +244,94 @@ class HandoverOnQt : public ::testing::Test {
     std::ifstream in(errors);
     return std::string((std::istreambuf_iterator<char>(in)), {});
   }
+  // A sender in a process of its own (this test program, running only
+  // HandoverSenderChild), so that one that waits on can always be ended:
+  // it hands `request` over as the launcher does (or, `raw`, only delivers
+  // it), waiting `verdict_wait_ms` for the verdict, and writes what it
+  // heard into `out`.
+  pid_t StartSender(const std::string& request, int verdict_wait_ms, const fs::path& out,
+                    bool raw = false) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.push_back("QUELMARK_SENDER_REQUEST=" + request);
+    env.push_back("QUELMARK_SENDER_WAIT_MS=" + std::to_string(verdict_wait_ms));
+    env.push_back("QUELMARK_SENDER_OUT=" + out.string());
+    env.push_back("QUELMARK_SENDER_FOLDER=" + dir_.string());  // never started: it runs here
+    if (raw) env.push_back("QUELMARK_SENDER_RAW=1");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=HandoverSenderChild.*";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    // Its test report would only mingle with this one's.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int rc = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return rc == 0 ? child : -1;
+  }
+  // What such a sender heard: the result's number and the reason; nothing
+  // when it did not end by itself within a count of looks (it is ended).
+  static std::optional<std::pair<int, std::string>> Heard(pid_t sender, const fs::path& out) {
+    constexpr int kLooks = 5000;
+    if (Sent(sender, kLooks) != 0) return std::nullopt;
+    std::ifstream in(out);
+    int result = -1;
+    in >> result;
+    in.ignore(1);
+    return std::make_pair(result, std::string((std::istreambuf_iterator<char>(in)), {}));
+  }
+  // A copy of the drawing `name` in the exchange folder (named in `copy`),
+  // and the request that hands it over.
+  std::string CopyToHandOver(const std::string& name, std::string& copy) {
+    std::string why;
+    copy = addins::ExchangeFolder::Open(true).Copy(HandoverKind::kDxf,
+                                                   (dir_ / "drawings" / name).string(), &why);
+    EXPECT_FALSE(copy.empty()) << why;
+    return addins::FormatHandoverRequest({HandoverKind::kDxf, false, copy, name});
+  }
+  // While a dialog shows: a sender of the drawing `name` that waits as long
+  // as a sender does, started and held by the program; what it hears goes
+  // to `out` (Heard).
+  pid_t StartHeldSender(const std::string& name, const fs::path& out) {
+    std::string copy;
+    const pid_t sender =
+        StartSender(CopyToHandOver(name, copy), platform::SingleInstance::kVerdictWaitMs, out);
+    EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; })) << name << " held";
+    return sender;
+  }
   // A copy of the drawing `name` in the exchange folder, handed over as the
   // launcher does beside the test's loop, which runs meanwhile; the sender
   // waits `verdict_wait_ms` for the verdict. The copy's name goes to `copy`.
   addins::FindOrStartOutcome HandOverBeside(const std::string& name, int verdict_wait_ms, std::string& copy) {
-    const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
-    std::string why;
-    copy = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / name).string(), &why);
-    EXPECT_FALSE(copy.empty()) << why;
-    addins::FindOrStartOptions options;
-    options.fallback_folder = dir_.string();  // never started: it runs here
-    options.verdict_wait_ms = verdict_wait_ms;
-    const std::string request = addins::FormatHandoverRequest({HandoverKind::kDxf, false, copy, name});
+    const std::string request = CopyToHandOver(name, copy);
+    const fs::path out = dir_ / ("sender-" + std::to_string(++senders_) + ".txt");
     addins::FindOrStartOutcome outcome;
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-      outcome = addins::FindOrStartMainProgram({request}, options);
-      done = true;
-    });
-    for (int look = 0; look < 20000 && !done; ++look) {
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    outcome.result = addins::FindOrStartResult::kNotAnswered;
+    const auto heard = Heard(StartSender(request, verdict_wait_ms, out), out);
+    EXPECT_TRUE(heard.has_value())
+        << "the sender of " << name << " did not end by itself, or failed";
+    if (heard) {
+      outcome.result = static_cast<addins::FindOrStartResult>(heard->first);
+      outcome.reason = heard->second;
     }
-    EXPECT_TRUE(done) << "the sender still waited for its answer";
-    sender.join();
     return outcome;
   }
   // `quelmark-send` run to its end; its exit code.
   static int Send(const std::vector<std::string>& args) { return Sent(StartSend(args)); }
   // A request handed to the program in this process by a sender beside the
-  // test's loop, which runs until the sender has its answer.
-  static platform::SingleInstance::Delivery Deliver(const std::string& line) {
-    platform::SingleInstance::Delivery delivery{};
-    std::atomic<bool> done{false};
-    std::thread sender([&] {
-      delivery = platform::SingleInstance::Find("quelmark")->Deliver(line);
-      done = true;
-    });
-    while (!done) {
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    sender.join();
-    return delivery;
+  // test's loop, which runs until the sender has its answer (or is ended).
+  platform::SingleInstance::Delivery Deliver(const std::string& line) {
+    const fs::path out = dir_ / ("sender-" + std::to_string(++senders_) + ".txt");
+    const auto heard =
+        Heard(StartSender(line, platform::SingleInstance::kVerdictWaitMs, out, true), out);
+    EXPECT_TRUE(heard.has_value())
+        << "the sender of " << line << " did not end by itself, or failed";
+    return heard ? static_cast<platform::SingleInstance::Delivery>(heard->first)
+                 : platform::SingleInstance::Delivery::kNobody;
   }
 
   test_support::ScratchFolder scratch_{"quelmark_handover_qt"};
@@ -278,6 +342,7 @@ class HandoverOnQt : public ::testing::Test {
   std::unique_ptr<CQuelmarkApp> app_;
   DWORD settle_ms_ = 0;
   pid_t sender_ = -1;
+  int senders_ = 0;
   std::mutex log_mutex_;
   std::vector<std::string> log_;
 };
@@ -553,11 +618,7 @@ TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNex
       EXPECT_TRUE(SettleUntil([&] { return !next->Answers(); }));
     }
     EXPECT_TRUE(fs::is_empty(Exchange()));
-    EXPECT_EQ(app_->ExitInstance(), 0);
-    app_.reset();
-    platform::ClearMessageQueue();
-    std::lock_guard lock(log_mutex_);
-    log_.clear();
+    EndCase();
   }
 }
 
@@ -594,6 +655,279 @@ TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   ASSERT_EQ(log_.size(), 2u);
   EXPECT_EQ(log_[1], "not kept: plate.dxf was replaced at once by disc.dxf");
   EXPECT_TRUE(fs::is_empty(Exchange()));
+}
+
+// The program keeps one drawing. A drawing handed over while a dialog
+// shows (a sender's, or a later start's), and another handed over after it:
+// the later one replaces the first at once, whose sender (still waiting)
+// hears so (quelmark-send ends with 1), while the later one's sender hears
+// that its drawing waits; once the dialog is cancelled the later drawing
+// opens and the person is told which drawing was not opened and why. (One
+// drawing alone opens without a word: the tests above.)
+TEST_F(HandoverOnQt, ADrawingHandedOverAfterAHeldOneReplacesItAndBothAreTold) {
+  struct Case {
+    const char* what;
+    bool first_by_a_start;
+    UINT dialog;  // the command whose file dialog holds them
+  };
+  const Case cases[] = {
+      {"a sender's drawing, File > Open", false, 57601},
+      {"a later start's drawing, File > Save As", true, 57604},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    int requests = 0;  // the requests the window has taken
+    auto handle = app_->MainFrame()->m_messageHook;
+    app_->MainFrame()->m_messageHook = [&requests, handle](UINT message, WPARAM w, LPARAM l) {
+      requests += message == kInstanceRequestMessage ? 1 : 0;
+      return handle(message, w, l);
+    };
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    const fs::path first_said = dir_ / "first.txt";
+    const std::string plate = (dir_ / "drawings" / "plate.dxf").string();
+    pid_t first = -1;
+    addins::FindOrStartOutcome second;
+    std::string copy;
+    ui.FileDialog([&](platform::FileDialogDriver& d) {
+      first = c.first_by_a_start
+                  ? StartSender(plate, platform::SingleInstance::kVerdictWaitMs, first_said, true)
+                  : StartSend({"--dxf", plate}, first_said);
+      EXPECT_TRUE(SettleUntil([&] { return requests == 1; })) << "the first drawing held";
+      second = HandOverBeside("disc.dxf", 300, copy);
+      EXPECT_EQ(Entities(), 0) << "opened under the file dialog";
+      EXPECT_TRUE(boxes.Texts().empty()) << "told under the file dialog";
+      d.Cancel();
+    });
+    app_->MainFrame()->GetFrame()->ChooseMenuCommand(c.dialog);
+    EXPECT_EQ(ui.Unused(), 0);
+    const std::string reason =
+        "replaced by disc.dxf, handed over after it while a dialog was open in the program";
+    if (c.first_by_a_start) {
+      const auto heard = Heard(first, first_said);
+      ASSERT_TRUE(heard.has_value());
+      EXPECT_EQ(heard->first, static_cast<int>(platform::SingleInstance::Delivery::kRefused));
+      EXPECT_EQ(heard->second, reason);
+    } else {
+      EXPECT_EQ(Sent(first), 1);
+      EXPECT_EQ(Said(first_said),
+                "quelmark-send: the program did not open " + plate + ": " + reason + "\n");
+    }
+    EXPECT_EQ(second.result, addins::FindOrStartResult::kHeld);
+    ASSERT_TRUE(SettleUntil([] { return Entities() == 1; }));
+    EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+    ASSERT_TRUE(SettleUntil([&] { return !boxes.Texts().empty(); }));
+    const std::string line = FormatText(GetLangString(35621), {"plate.dxf", "disc.dxf"});
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{FormatText(GetLangString(35620), {line})});
+    EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+    EndCase();
+  }
+}
+
+// A drawing held for File > Open's dialog, in which the person then picks a
+// drawing of their own: the person's drawing stays; the held one is not
+// opened over it, its sender hears why, and the person is told.
+TEST_F(HandoverOnQt, ADrawingThePersonOpensInTheDialogIsNotReplacedByTheHeldOne) {
+  Start();
+  platform::ScriptedMessageBoxes boxes;
+  platform::ScriptedUi ui;
+  const fs::path out = dir_ / "held.txt";
+  pid_t sender = -1;
+  ui.FileDialog([&](platform::FileDialogDriver& d) {
+    sender = StartHeldSender("plate.dxf", out);
+    d.ChangeFolder(dir_ / "drawings");
+    d.SelectFile("disc.dxf");
+    EXPECT_TRUE(d.Accept());
+  });
+  app_->MainFrame()->GetFrame()->ChooseMenuCommand(57601);
+  EXPECT_EQ(ui.Unused(), 0);
+  const auto heard = Heard(sender, out);
+  ASSERT_TRUE(heard.has_value());
+  EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kRefused));
+  EXPECT_EQ(heard->second.rfind("replaced by disc.dxf, opened in the program", 0), 0u)
+      << heard->second;
+  for (int i = 0; i < 20; ++i) Settle();
+  EXPECT_EQ(Entities(), 1);
+  EXPECT_EQ(app_->Document()->GetTitle(), "disc.dxf");
+  const std::string line = FormatText(GetLangString(35622), {"plate.dxf", "disc.dxf"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{FormatText(GetLangString(35620), {line})});
+  EXPECT_TRUE(fs::is_empty(Exchange()));
+  EXPECT_EQ(app_->ExitInstance(), 0);
+}
+
+// A changed drawing, a dialog open and a drawing handed over meanwhile:
+// once the dialog closes, the question before the changed drawing goes
+// names the drawing it is about and the one handed over, and says what
+// Cancel leaves unopened. Don't Save opens it; Cancel keeps the drawing,
+// said by the question itself; Save whose file dialog is then cancelled
+// keeps it too, and says so. Each time the sender, still waiting, hears
+// what became of its drawing, and no copy stays behind.
+TEST_F(HandoverOnQt, TheQuestionBeforeAHeldDrawingOpensNamesItAndWhatCancelLeaves) {
+  struct Case {
+    const char* what;
+    int answer;
+    bool opened;
+    bool told_after;  // a box once the save did not happen
+  };
+  const Case cases[] = {
+      {"Don't Save", IDNO, true, false},
+      {"Cancel", IDCANCEL, false, false},
+      {"Save, its file dialog cancelled", IDYES, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start();
+    app_->Document()->SetModifiedFlag(TRUE);
+    const std::string kept = app_->Document()->GetTitle();
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    const fs::path out = dir_ / "question.txt";
+    pid_t sender = -1;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      sender = StartHeldSender("plate.dxf", out);
+      d.Click(IDOK);
+    });
+    std::string question;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      question = d.Text(CSaveQuestionDlg::kQuestion);
+      d.Click(c.answer);
+    });
+    if (c.answer == IDYES) ui.FileDialog([](platform::FileDialogDriver& d) { d.Cancel(); });
+    app_->OnAppAbout();
+    const auto heard = Heard(sender, out);
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_EQ(question, FormatText(GetLangString(CSaveQuestionDlg::kArrivingQuestionText),
+                                   {kept, "plate.dxf"}));
+    ASSERT_TRUE(heard.has_value());
+    if (c.opened) {
+      EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kHandedOver));
+      EXPECT_EQ(Entities(), 5);
+    } else {
+      EXPECT_EQ(heard->first, static_cast<int>(addins::FindOrStartResult::kRefused));
+      EXPECT_EQ(heard->second, "the drawing open in the program was kept");
+      EXPECT_EQ(Entities(), 0);
+      EXPECT_EQ(app_->Document()->GetTitle(), kept);
+    }
+    const std::vector<std::string> told =
+        c.told_after
+            ? std::vector<std::string>{FormatText(GetLangString(35624), {kept, "plate.dxf"})}
+            : std::vector<std::string>{};
+    EXPECT_EQ(boxes.Texts(), told);
+    EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+    EndCase();
+  }
+}
+
+// The question about a drawing arriving from outside is longer than the
+// plain one: the dialog grows so that its whole text shows above the
+// buttons, in each shipped language.
+TEST_F(HandoverOnQt, TheQuestionAboutAnArrivingDrawingShowsWhole) {
+  for (const int language : {2052, 1033}) {
+    SCOPED_TRACE(language);
+    std::ofstream(dir_ / "lng" / "lngChooseSave.ini") << "[Main]\nLanguage=" << language << "\n";
+    Start();
+    platform::ScriptedUi ui;
+    const std::string arriving = "plate for the left door panel, second cut.dxf";
+    const QString question =
+        QString::fromStdString(FormatText(GetLangString(CSaveQuestionDlg::kArrivingQuestionText),
+                                          {app_->Document()->GetTitle(), arriving}));
+    int labels = 0;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      Settle();
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        for (QLabel* label : top->findChildren<QLabel*>()) {
+          if (!label->isVisible() || label->text() != question) continue;
+          ++labels;
+          const QFontMetrics fm(label->font());
+          const QRect room = label->contentsRect();
+          const QRect wrapped =
+              fm.boundingRect(QRect(0, 0, room.width(), 1 << 20), Qt::TextWordWrap, question);
+          EXPECT_LE(wrapped.height(), room.height()) << question.toStdString();
+          EXPECT_LE(wrapped.width(), room.width()) << question.toStdString();
+          for (QPushButton* button : top->findChildren<QPushButton*>())
+            EXPECT_GE(button->geometry().top(), label->geometry().bottom())
+                << button->text().toStdString();
+        }
+      }
+      d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(AskToSaveChanges(app_->Document()->GetTitle(), nullptr, arriving), IDCANCEL);
+    EXPECT_EQ(labels, 1);
+    EndCase();
+  }
+}
+
+// `quelmark-send --download` against the program linked to the simulated
+// controller, whose travel is 600 x 400: a drawing centred on the 1000 x
+// 800 table lies outside it, and the sender hears that the drawing is open
+// but was not downloaded, and why, while the refusal still shows to the
+// person; on a table of the machine's size it is downloaded, and the
+// sender says so. Without a controller it is not downloaded either.
+TEST_F(HandoverOnQt, ASenderAskingForADownloadHearsWhetherItWasDone) {
+  // Confirmed by the settle's timer, which runs while the refusal shows.
+  settle_ms_ = 100;
+  Start();
+  sim::UdpControllerOptions options;
+  options.address = "127.0.0.1";
+  options.port = sim::PickFreeLoopbackPort();
+  ASSERT_NE(options.port, 0);
+  sim::UdpController controller(options);
+  ASSERT_TRUE(controller.Start());
+  CMotionMgr link;
+  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
+  link.m_isOpen = true;
+  state_.m_pMotion = &link;
+  struct Case {
+    const char* what;
+    double table_width, table_height;
+    bool connected;
+    int status;
+    std::string said;  // after the drawing's path: on stderr, or on stdout once downloaded
+  };
+  const std::string refused = GetLangString(33063);
+  const std::string not_connected = GetLangString(32979);
+  const Case cases[] = {
+      {"on the 1000 x 800 table", 1000, 800, true, 4,
+       " is open in the program but was not downloaded: " + refused},
+      {"on a table of the machine's size", 600, 400, true, 0,
+       " is open in the program and was downloaded as job CAD"},
+      {"without a controller", 600, 400, false, 4,
+       " is open in the program but was not downloaded: " + not_connected},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    state_.m_dWidth = app_->Document()->m_tableWidth = c.table_width;
+    state_.m_dHeight = app_->Document()->m_tableHeight = c.table_height;
+    link.m_isOpen = c.connected;
+    const fs::path errors = dir_ / "download_errors.txt";
+    const fs::path output = dir_ / "download_output.txt";
+    const std::string plate = (dir_ / "drawings" / "plate.dxf").string();
+    const pid_t sender = StartSend({"--dxf", "--download", plate}, errors, output);
+    // The refusal shows to the person, and the sender has its answer
+    // before the person has answered it.
+    std::vector<std::string> shown;
+    int status_at_box = 0;
+    platform::MessageBoxHandler previous =
+        platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& r) {
+          shown.push_back(r.text);
+          status_at_box = Sent(sender, 5000);
+          return IDOK;
+        });
+    const int status = Sent(sender);  // reaped already when a box showed
+    platform::SetMessageBoxHandler(previous);
+    EXPECT_EQ(shown.empty() ? status : status_at_box, c.status);
+    EXPECT_EQ(Said(c.status == 0 ? output : errors), "quelmark-send: " + plate + c.said + "\n");
+    EXPECT_EQ(Entities(), 5);
+    EXPECT_EQ(shown, c.status == 4 && c.connected ? std::vector<std::string>{refused}
+                                                  : std::vector<std::string>{});
+  }
+  const std::vector<sim::StoredFile> stored = controller.Core().Files();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].name, "CAD");
+  state_.m_pMotion = nullptr;
+  controller.Stop();
+  EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
 TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {
@@ -663,6 +997,33 @@ TEST_F(HandoverOnQt, InstallCommandsLeaveTheRecordAndSayNoHostIsInstalled) {
 }
 
 // ---- the program in a child process ----
+
+// Run as a sender beside the tests' program (no test of its own): hands
+// the request named in the environment over, as the launcher does or, with
+// QUELMARK_SENDER_RAW, only delivers it, and writes what it heard: the
+// result's number on the first line, the reason after it.
+TEST(HandoverSenderChild, HandsOverAndSaysWhatItHeard) {
+  const char* request = std::getenv("QUELMARK_SENDER_REQUEST");
+  const char* out = std::getenv("QUELMARK_SENDER_OUT");
+  const char* wait = std::getenv("QUELMARK_SENDER_WAIT_MS");
+  const char* folder = std::getenv("QUELMARK_SENDER_FOLDER");
+  if (request == nullptr || out == nullptr || wait == nullptr || folder == nullptr)
+    GTEST_SKIP() << "only as the sender the tests above run";
+  int result = 0;
+  std::string reason;
+  if (std::getenv("QUELMARK_SENDER_RAW") != nullptr) {
+    result = static_cast<int>(
+        platform::SingleInstance::Find("quelmark")->Deliver(request, std::atoi(wait), &reason));
+  } else {
+    addins::FindOrStartOptions options;
+    options.fallback_folder = folder;
+    options.verdict_wait_ms = std::atoi(wait);
+    const addins::FindOrStartOutcome outcome = addins::FindOrStartMainProgram({request}, options);
+    result = static_cast<int>(outcome.result);
+    reason = outcome.reason;
+  }
+  std::ofstream(out) << result << "\n" << reason;
+}
 
 // Run as the program the launcher finds or starts (no test of its own):
 // reports every request it handled to the file named in the environment and
@@ -792,6 +1153,48 @@ TEST_F(HandoverToChild, LauncherStartsTheRecordedProgramAndThenFindsItRunning) {
   const std::string second = ReportLines()[1];
   EXPECT_EQ(second.substr(0, second.find(' ')), ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
   EXPECT_NE(second.find(" front=1"), std::string::npos) << second;
+}
+
+// The program stopped (a signal, a debugger) while a later start hands it
+// a drawing: the start gets no answer, tells the person that the program
+// does not answer and ends with 1. Once the program goes on it must not
+// open that drawing after all, as it would not open a sender's that was
+// told the same; the next start it serves as ever.
+TEST_F(HandoverToChild, AStartToldTheProgramDoesNotAnswerHandsNothingOverOnceItGoesOn) {
+  // The program, this test program running only the receiver above.
+  std::string self = fs::read_symlink("/proc/self/exe").string();
+  char* argv[] = {self.data(), nullptr};
+  pid_t program = 0;
+  ASSERT_EQ(posix_spawn(&program, self.c_str(), nullptr, nullptr, argv, environ), 0);
+  children_.push_back(program);
+  const auto running = platform::SingleInstance::Find("quelmark");
+  for (int look = 0; look < 20000 && !running->Answers(); ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(running->Answers());
+  std::ofstream(dir_ / "plate.dxf", std::ios::binary) << kPlate;
+  ASSERT_EQ(kill(program, SIGSTOP), 0);
+  {
+    // The start's own program folder is the test's: its language choice
+    // goes there.
+    const test_support::ScopedEnv locale("LC_ALL", "C");
+    const HandoverEnvironment env(dir_, false);
+    platform::ScriptedMessageBoxes boxes;
+    CAppState state;
+    CQuelmarkApp start(state);
+    start.m_startAttempts = 3;
+    EXPECT_FALSE(start.InitInstance({(dir_ / "plate.dxf").string()}, "quelmark"));
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{GetLangString(35487)});
+    EXPECT_EQ(start.ExitInstance(), 1);
+  }
+  ASSERT_EQ(kill(program, SIGCONT), 0);
+  // The next start is served; by then the program has looked at the one
+  // before it, which came first.
+  EXPECT_EQ(platform::SingleInstance::ClaimOrHandOver("quelmark", "\n", 3).delivery,
+            platform::SingleInstance::Delivery::kTaken);
+  ASSERT_TRUE(WaitForReport(1));
+  for (const std::string& line : ReportLines())
+    EXPECT_NE(line.find(" entities=0 "), std::string::npos)
+        << "the drawing opened after all: " << line;
 }
 
 }  // namespace handover_qt

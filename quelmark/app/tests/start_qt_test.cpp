@@ -43,12 +43,16 @@ class StartOnQt : public app_test::ProgramOnQt {
   }
   // The socket the program's start looks at.
   static std::string SocketPath() { return platform::SingleInstance::Find("quelmark")->SocketPath(); }
-  // A start of the program as main() makes it, with `attempts` claims.
-  static BOOL Start(CQuelmarkApp& app, int attempts = platform::SingleInstance::kStartAttempts) {
+  // A start of the program as main() makes it, with `attempts` claims,
+  // waiting `verdict_wait_ms` for what became of its request.
+  static BOOL Start(CQuelmarkApp& app, int attempts = platform::SingleInstance::kStartAttempts,
+                    int verdict_wait_ms = platform::SingleInstance::kVerdictWaitMs,
+                    const std::vector<std::string>& args = {}) {
     SetUpApplication(app);
     app.m_linkSource = nullptr;
     app.m_startAttempts = attempts;
-    return app.InitInstance({}, "quelmark");
+    app.m_startVerdictWaitMs = verdict_wait_ms;
+    return app.InitInstance(args, "quelmark");
   }
 
   // A later start's claim, made beside this test's loop, which runs until
@@ -156,7 +160,39 @@ TEST_F(StartOnQt, AStartThatIsNeverAnsweredSaysSo) {
     ASSERT_EQ(shown.size(), 1u) << c.language;
     EXPECT_EQ(shown[0].text, c.text);
     EXPECT_EQ(shown[0].caption, c.title);
-    EXPECT_EQ(app.ExitInstance(), 0);
+    EXPECT_EQ(app.ExitInstance(), 1) << "the start handed nothing over";
+  }
+}
+
+// A start whose request the running program received and then holds (a
+// question or dialog is open there) ends quietly, with 0: the drawing
+// opens once the dialog is answered, or the person is told if it is not;
+// saying that the program does not answer would be untrue. One whose
+// drawing the program refused (a drawing handed over after it replaced
+// it) ends with 1 and says why on stderr, without a box of its own: the
+// program tells the person. A held request's start waits a short verdict
+// here, as the stand-in never answers.
+TEST_F(StartOnQt, AStartHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
+  struct Case {
+    const char* what;
+    const char* reply;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"held behind a dialog", "ok", 0},
+      {"refused, its drawing replaced", "oknreplaced by b.dxf, handed over after it", 1},
+  };
+  for (const Case& c : cases) {
+    test_support::FakeInstance running(SocketPath(), -1, c.reply, {0, 0, true});
+    ASSERT_TRUE(running.Listening()) << c.what;
+    platform::ScriptedMessageBoxes boxes;
+    CAppState state;
+    CQuelmarkApp app(state);
+    EXPECT_FALSE(Start(app, 3, 100, {(dir_ / "a.dxf").string()})) << c.what;
+    EXPECT_EQ(app.MainFrame(), nullptr) << c.what;
+    EXPECT_EQ(running.Taken(), 1) << c.what;
+    EXPECT_TRUE(boxes.Texts().empty()) << c.what;
+    EXPECT_EQ(app.ExitInstance(), c.exit_code) << c.what;
   }
 }
 

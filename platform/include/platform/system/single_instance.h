@@ -22,14 +22,18 @@ class SingleInstance {
  public:
   // What became of a request handed to the running instance.
   enum class Delivery {
-    kTaken,     // it confirmed the request
-    kNobody,    // nothing listens on the socket (any more)
-    kDropped,   // it hung up without confirming: it is going, or is not ours
-    kNoAnswer,  // it kept the connection but did not answer within the wait
-    kRefused,   // it received the request and then would not take it up
-    kClosing,   // it received the request but ended before taking it up
-    kHeld,      // it received the request and kept it past the verdict's wait
-                // without a word: a question or dialog of the program holds it
+    kTaken,          // it confirmed the request
+    kNobody,         // nothing listens on the socket (any more)
+    kDropped,        // it hung up without confirming: it is going, or is not ours
+    kNoAnswer,       // it kept the connection but did not answer within the wait
+    kRefused,        // it received the request and then would not take it up
+    kClosing,        // it received the request but ended before taking it up
+    kHeld,           // it received the request and kept it past the verdict's wait
+                     // without a word: a question or dialog of the program holds it
+    kOpened,         // it opened the drawing the request brought and was still at
+                     // the rest of it (a download) when the verdict's wait ran out
+    kNotDownloaded,  // it opened the drawing, and the download the request
+                     // asked for was not done (the reason says why)
   };
   // How long a sender waits for the verdict of an instance that answers
   // later, once the request arrived: a dialog of the program may hold the
@@ -41,9 +45,19 @@ class SingleInstance {
 
   // What an instance that answers later (Listen with `answer_later`) tells
   // a sender once it has dealt with the request, one byte after the "ok"
-  // that says the request arrived. An instance that does not answer later
-  // hangs up after the "ok", which a sender takes as kTaken.
-  enum class Verdict : char { kTaken = 't', kRefused = 'n', kClosing = 'c' };
+  // that says the request arrived (a refusal and a download not done are
+  // followed by their reason). An instance that does not answer later
+  // hangs up after the "ok", which a sender takes as kTaken; so does a
+  // sender of an older build any byte it does not know.
+  enum class Verdict : char {
+    kTaken = 't',
+    kRefused = 'n',
+    kClosing = 'c',
+    kNotDownloaded = 'd',  // the drawing opened, its download was not done
+  };
+  // Told before the verdict, while the instance goes on with the request:
+  // the drawing it brought is open (its download follows).
+  static constexpr char kOpenedNote = 'o';
 
   // The way back to the sender of a request taken by an instance that
   // answers later. A reply dropped unanswered tells the sender kClosing: the
@@ -58,10 +72,12 @@ class SingleInstance {
     Reply& operator=(const Reply&) = delete;
     ~Reply();
     // Tells the sender, once, with the reason of a refusal (at most
-    // kMaxReason bytes of it); true when the sender was still there to hear
-    // it (a sender of an older build hangs up after the "ok", a sender whose
-    // wait ran out has gone).
+    // kMaxReason bytes of it, cut between characters); true when the sender
+    // was still there to hear it (a sender of an older build hangs up after
+    // the "ok", a sender whose wait ran out has gone).
     bool Give(Verdict verdict, const std::string& reason = {});
+    // Tells the sender, before the verdict, that the drawing is open.
+    bool NoteOpened();
     bool Pending() const { return fd_ >= 0; }
 
    private:
@@ -91,10 +107,12 @@ class SingleInstance {
   struct StartOutcome {
     std::unique_ptr<SingleInstance> instance;
     Delivery delivery = Delivery::kNobody;
+    std::string reason;  // of a refusal, when the running one gave it
   };
   static constexpr int kStartAttempts = 40;
   static StartOutcome ClaimOrHandOver(const std::string& name, const std::string& request,
-                                      int attempts = kStartAttempts);
+                                      int attempts = kStartAttempts,
+                                      int verdict_wait_ms = kVerdictWaitMs);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
@@ -103,9 +121,14 @@ class SingleInstance {
   bool IsFirst() const { return listening_ >= 0; }
   // A later start: gives `request` (at most 64 KiB) to the first instance;
   // what came of it. The "ok" that the request arrived is waited for a few
-  // seconds at most; an instance that answers later is then waited for
-  // `verdict_wait_ms` at most (kHeld past it). A refusal's reason, when the
-  // instance gave one, goes to `reason`, its control characters made '?'.
+  // seconds at most (an instance that sends it only after the sender gave
+  // up drops the request); an instance that answers later is then waited
+  // for `verdict_wait_ms` at most, the reason of its verdict included
+  // (kHeld past it, or kOpened once it said the drawing is open). The
+  // reason of a refusal or of a download not done, when the instance gave
+  // one, goes to `reason` as a line a terminal may print: control
+  // characters (C1 among them) and malformed bytes made '?', never cut
+  // inside a character.
   Delivery Deliver(const std::string& request, int verdict_wait_ms = kVerdictWaitMs,
                    std::string* reason = nullptr);
   // Deliver, true when the request was taken.

@@ -4,9 +4,11 @@
 // the view's undo history and reach the frame.
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
+#include "platform/dialogs/message_box.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 #include "shell/report/save_question_dialog.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
@@ -15,6 +17,9 @@ namespace {
 
 // The language text that names a drawing never named.
 constexpr const char* kUntitledKey = "Untitled";
+// A drawing arriving from outside not opened because the drawing open
+// was not saved ("%1" that drawing, "%2" the arriving one).
+constexpr int kArrivingNotOpenedText = 35624;
 
 }  // namespace
 
@@ -51,11 +56,20 @@ void CQuelmarkDoc::SetModifiedFlag(BOOL modified) {
 bool CQuelmarkDoc::SaveModified() {
   if (!IsModified()) return true;
   HWND owner = state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetSafeHwnd() : nullptr;
-  switch (AskToSaveChanges(GetTitle(), CWnd::FromHandle(owner))) {
-    case IDYES:
+  switch (AskToSaveChanges(GetTitle(), CWnd::FromHandle(owner), m_arrivingName)) {
+    case IDYES: {
       // A save that left part of the drawing out keeps it, and the person
       // sees why before choosing again.
-      return DoFileSave() && !IsModified();
+      if (DoFileSave() && !IsModified()) return true;
+      // Save was chosen so that the arriving drawing opens: that it did
+      // not is said, as Cancel would have said it.
+      if (!m_arrivingName.empty()) {
+        const std::string text =
+            FormatText(GetLangString(kArrivingNotOpenedText), {GetTitle(), m_arrivingName});
+        MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+      }
+      return false;
+    }
     case IDNO:
       return true;
     default:

@@ -19,10 +19,16 @@
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
+#include "shell/language/language.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
 
+#include "held_notices.h"
+
 namespace {
+
+// Why a drawing handed over with a download was not downloaded.
+constexpr int kNotConnectedText = 32979;
 
 // The whole file behind `fd` (already checked against the size cap).
 bool ReadWhole(int fd, std::string& bytes) {
@@ -75,34 +81,57 @@ void CQuelmarkDoc::LoadHostAi(std::string_view bytes, const std::string& name) {
 }
 
 LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
+  m_hostDownload = HostDownload::kNotAsked;
+  m_hostDownloadWhy.clear();
   if (m_document == nullptr) {
     MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
     return 0;
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
-  // The drawing it replaces is saved or let go first; kept, nothing loads.
-  if (!m_document->SaveModified()) return 0;
-  m_document->LoadHostDxf(bytes, m_hostDrawingName);
-  m_hostDrawingLoaded = true;
-  if (wparam != 0) {
-    const CMotionMgr* link = state_.m_pMotion;
-    if (link == nullptr || !link->m_isOpen) return 0;
-    if (state_.m_downloadJob) state_.m_downloadJob("CAD", false);
+  {
+    // The drawing it replaces is saved or let go first; kept, nothing loads.
+    const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
+    if (!m_document->SaveModified()) return 0;
+    m_document->LoadHostDxf(bytes, m_hostDrawingName);
   }
+  m_hostDrawingLoaded = true;
+  if (wparam != 0 && !DownloadHostDrawing()) return 0;
   m_document->SelectAllEntities();
   return 1;
 }
 
+bool CMainFrame::DownloadHostDrawing() {
+  m_hostDownload = HostDownload::kNotDone;
+  const CMotionMgr* link = state_.m_pMotion;
+  if (link == nullptr || !link->m_isOpen) {
+    m_hostDownloadWhy = GetLangString(kNotConnectedText);
+    return false;
+  }
+  if (!state_.m_downloadJob) return true;
+  if (m_hostDrawingOpened) m_hostDrawingOpened();
+  // What the download tells the person is also why it was not done.
+  HeldNotices notices;
+  if (state_.m_downloadJob("CAD", false)) m_hostDownload = HostDownload::kDone;
+  m_hostDownloadWhy = notices.Texts();
+  notices.Release(GetSafeHwnd());
+  return true;
+}
+
 LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
+  m_hostDownload = HostDownload::kNotAsked;
+  m_hostDownloadWhy.clear();
   if (m_document == nullptr) {
     MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
     return 0;
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
-  if (!m_document->SaveModified()) return 0;
-  m_document->LoadHostAi(bytes, m_hostDrawingName);
+  {
+    const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
+    if (!m_document->SaveModified()) return 0;
+    m_document->LoadHostAi(bytes, m_hostDrawingName);
+  }
   m_hostDrawingLoaded = true;
   m_document->SelectAllEntities();
   return 1;
@@ -151,6 +180,8 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, s
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
   // Not loaded: the person kept the drawing the program had open.
-  if (!m_frame->m_hostDrawingLoaded) why = "the drawing open in the program was kept";
-  return m_frame->m_hostDrawingLoaded;
+  if (m_frame->m_hostDrawingLoaded) return true;
+  why = "the drawing open in the program was kept";
+  addins::LogHandover("not opened: " + shown + ": " + why);
+  return false;
 }

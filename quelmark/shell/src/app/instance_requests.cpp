@@ -3,10 +3,11 @@
 // drawing hand-over. Each waits until it is told that its request was kept,
 // refused (and why), or left behind by a window that went, or until its own
 // wait runs out; the drawing's exchange file stays until then. A drawing
-// held for a dialog whose sender has gone is told to the person if the
-// program closes before opening it.
+// handed over with a download tells its sender that it is open, and the
+// verdict says whether the download was done. A drawing held for a dialog
+// whose sender has gone is told to the person if the program closes before
+// opening it.
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -19,6 +20,9 @@
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
 
+#include "handed_over_file.h"
+#include "held_notices.h"
+
 namespace {
 
 using Verdict = platform::SingleInstance::Verdict;
@@ -27,31 +31,24 @@ using Verdict = platform::SingleInstance::Verdict;
 // closes ("%1": their names).
 constexpr int kUnopenedAtCloseText = 35545;
 
-void RemoveExchangeFile(const std::string& name) {
-  if (name.empty()) return;
-  const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(false);
-  folder.Remove(name);
-}
-
-// The exchange file and the shown name a hand-over request names (empty
-// for a start's request or one that does not parse).
-std::pair<std::string, std::string> HandedOverFile(const std::string& text) {
-  if (!addins::LooksLikeHandover(text)) return {};
-  std::string why;
-  const std::optional<addins::HandoverRequest> request = addins::ParseHandoverRequest(text, &why);
-  if (!request || request->kind == addins::HandoverKind::kShow) return {};
-  return {request->file, request->shown.empty() ? request->file : request->shown};
-}
-
 }  // namespace
 
 void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
+  // What the load and the download tell the person is shown once the
+  // sender knows what became of its drawing (the settle's timer tells it
+  // while they show).
+  HeldNotices notices;
   std::string file;
   std::string shown;
   std::string why;
-  if (!ReceiveHandover(request.text, file, shown, why)) {
+  m_frame->m_hostDownload = CMainFrame::HostDownload::kNotAsked;
+  m_frame->m_hostDrawingOpened = [&request] { request.reply.NoteOpened(); };
+  const bool loaded = ReceiveHandover(request.text, file, shown, why);
+  m_frame->m_hostDrawingOpened = nullptr;
+  if (!loaded) {
     RemoveExchangeFile(file);
     request.reply.Give(Verdict::kRefused, why);
+    notices.Release(m_frame->GetSafeHwnd());
     return;
   }
   if (!file.empty()) {
@@ -66,7 +63,13 @@ void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
       return true;
     });
   }
-  KeepUntilSettled({std::move(request.reply), file, shown, 0});
+  TakenRequest taken(std::move(request.reply), file, shown);
+  if (m_frame->m_hostDownload == CMainFrame::HostDownload::kNotDone) {
+    taken.verdict = Verdict::kNotDownloaded;
+    taken.reason = m_frame->m_hostDownloadWhy;
+  }
+  KeepUntilSettled(std::move(taken));
+  notices.Release(m_frame->GetSafeHwnd());
 }
 
 void CQuelmarkApp::KeepUntilSettled(TakenRequest taken) {
@@ -86,7 +89,7 @@ void CQuelmarkApp::AnswerSettled() {
       // The copy goes first: a sender told its drawing was taken may look
       // at the exchange folder at once and finds nothing of it left.
       RemoveExchangeFile(taken.exchange_file);
-      taken.reply.Give(Verdict::kTaken);
+      taken.reply.Give(taken.verdict, taken.reason);
       return true;
     });
   }
@@ -103,17 +106,19 @@ void CQuelmarkApp::LetRequestsGo(bool tell) {
   if (m_instance == nullptr) return;
   // What came and the window has not seen yet goes as what it held does.
   for (platform::SingleInstance::Request& request : m_instance->TakePending())
-    m_deferredRequests.push_back(std::move(request));
+    m_deferredRequests.push_back(Hold(std::move(request)));
   m_instance->StopListening();
   if (m_frame != nullptr) KillTimer(m_frame->GetSafeHwnd(), kSettleTimer);
   std::vector<TakenRequest> waiting = std::exchange(m_takenRequests, {});
   const std::size_t opened = waiting.size();  // the ones before were shown
-  for (platform::SingleInstance::Request& request : std::exchange(m_deferredRequests, {})) {
-    auto [file, shown] = HandedOverFile(request.text);
-    if (shown.empty()) shown = StartDrawing(request.text);
-    waiting.push_back({std::move(request.reply), std::move(file), std::move(shown), 0});
+  for (HeldRequest& held : std::exchange(m_deferredRequests, {})) {
+    auto [file, shown] = HandedOverFile(held.request.text);
+    if (shown.empty()) shown = StartDrawing(held.request.text);
+    waiting.emplace_back(std::move(held.request.reply), std::move(file), std::move(shown));
   }
   std::string unopened;
+  // The copies of drawings the person is told were not opened go once told.
+  std::vector<std::string> told;
   for (std::size_t i = 0; i < waiting.size(); ++i) {
     TakenRequest& taken = waiting[i];
     const bool heard = taken.reply.Give(Verdict::kClosing);
@@ -126,11 +131,18 @@ void CQuelmarkApp::LetRequestsGo(bool tell) {
     // Nobody is left to hand it to the next program.
     if (handed_over) {
       addins::LogHandover("not opened, the program closed: " + taken.shown);
-      RemoveExchangeFile(taken.exchange_file);
+      told.push_back(taken.exchange_file);
     }
     if (i >= opened) unopened += (unopened.empty() ? "" : ", ") + taken.shown;
   }
-  if (!tell || unopened.empty() || m_frame == nullptr) return;
-  const std::string text = FormatText(GetLangString(kUnopenedAtCloseText), {unopened});
-  MessageBox(m_frame->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+  // Held drawings that gave way to another and were not named yet.
+  for (Unopened& gave_way : std::exchange(m_unopened, {})) {
+    unopened += (unopened.empty() ? "" : ", ") + gave_way.line;
+    told.push_back(gave_way.exchange_file);
+  }
+  if (tell && !unopened.empty() && m_frame != nullptr) {
+    const std::string text = FormatText(GetLangString(kUnopenedAtCloseText), {unopened});
+    MessageBox(m_frame->GetSafeHwnd(), text.c_str(), "", MB_OK | MB_ICONWARNING);
+  }
+  for (const std::string& file : told) RemoveExchangeFile(file);
 }

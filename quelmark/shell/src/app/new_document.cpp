@@ -20,6 +20,7 @@ bool CQuelmarkDoc::RefuseWhileSimulating() {
 }
 
 void CQuelmarkDoc::ClearDrawing() {
+  if (m_arrivingName.empty()) ++m_personsDrawings;
   g_temp_list.emptyYourself();
   delete g_text_style;
   g_text_style = nullptr;

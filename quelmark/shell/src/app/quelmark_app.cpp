@@ -159,18 +159,24 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   // A start without arguments still asks for the running window: an empty
   // request would only check that the program is there.
   const std::string request = args.empty() ? std::string("\n") : JoinLines(args);
-  platform::SingleInstance::StartOutcome start =
-      platform::SingleInstance::ClaimOrHandOver(name, request, m_startAttempts);
+  platform::SingleInstance::StartOutcome start = platform::SingleInstance::ClaimOrHandOver(
+      name, request, m_startAttempts, m_startVerdictWaitMs);
   if (start.instance == nullptr) {
     // Handed over, the running program comes to the front (where the
-    // person may also have kept its drawing instead of ours). Else the
-    // person would see nothing at all: said so.
-    // Held there by its open question or dialog, the request is taken up
-    // when that is answered, or told as the program closes.
+    // person may also have kept its drawing instead of ours). Held there by
+    // its open question or dialog, the request is taken up when that is
+    // answered, or told as the program closes. Refused (a drawing handed
+    // over after it replaced it), the program tells the person once its
+    // dialog is gone. Else the person would see nothing at all: said so.
     using Delivery = platform::SingleInstance::Delivery;
-    if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kRefused &&
-        start.delivery != Delivery::kHeld)
+    if (start.delivery == Delivery::kRefused) {
+      std::fprintf(stderr, "quelmark: the running program did not open the drawing%s%s\n",
+                   start.reason.empty() ? "" : ": ", start.reason.c_str());
+      m_exitCode = 1;
+    } else if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kHeld) {
       TellNotAnswered();
+      m_exitCode = 1;
+    }
     return FALSE;
   }
   m_instance = std::move(start.instance);
@@ -313,56 +319,6 @@ void CQuelmarkApp::MapDocumentCommands() {
   }
 }
 
-// A later start asked for the program: the window comes to the front,
-// restored when it was minimised, with the dialog it runs on top.
-bool CQuelmarkApp::HandleRequests(UINT message) {
-  if (message != kInstanceRequestMessage || m_instance == nullptr) return false;
-  std::vector<platform::SingleInstance::Request> requests = std::move(m_deferredRequests);
-  m_deferredRequests.clear();
-  for (platform::SingleInstance::Request& request : m_instance->TakePending())
-    requests.push_back(std::move(request));
-  HWND window = m_frame->GetSafeHwnd();
-  if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-  SetForegroundWindow(window);
-  if (platform::ModalRunning()) {
-    // The dialog the person works in comes first (a file dialog or a box,
-    // which are no dialog windows, comes up with the window); a drawing
-    // handed over meanwhile is not opened under it, but once it is closed.
-    const std::vector<HWND> modal = platform::ModalDialogs();
-    if (!modal.empty()) SetForegroundWindow(modal.back());
-    DeferRequests(std::move(requests));
-    return true;
-  }
-  for (platform::SingleInstance::Request& request : requests) {
-    if (addins::LooksLikeHandover(request.text)) {
-      TakeUpHandover(std::move(request));
-      continue;
-    }
-    if (const std::string drawing = DrawingArgument(SplitLines(request.text)); !drawing.empty())
-      OpenDocumentFile(drawing);
-    KeepUntilSettled({std::move(request.reply), {}, {}, 0});
-  }
-  return true;
-}
-
-void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> requests) {
-  for (platform::SingleInstance::Request& request : requests) {
-    if (addins::LooksLikeHandover(request.text))
-      addins::LogHandover("waits for the open dialog to close: " +
-                          request.text.substr(0, request.text.find('\n')));
-    m_deferredRequests.push_back(std::move(request));
-  }
-  if (m_deferredRequests.empty() || m_deferHook != 0) return;
-  // Handled through the request message again, not inside the idle call:
-  // loading may ask whether to save the drawing, and that runs a dialog.
-  m_deferHook = platform::AddIdleHook([this] {
-    if (platform::ModalRunning()) return;
-    platform::RemoveIdleHook(m_deferHook);
-    m_deferHook = 0;
-    PostMessage(m_frame->GetSafeHwnd(), kInstanceRequestMessage, 0, 0);
-  });
-}
-
 void CQuelmarkApp::OnDropFiles(HDROP drop) {
   // One drawing at a time: the first of the dropped files opens.
   std::string path;
@@ -472,7 +428,7 @@ int CQuelmarkApp::ExitInstance() {
     ReleaseMotorMgr();
     state_.m_pMotion = nullptr;
   }
-  return 0;
+  return m_exitCode;
 }
 
 void CQuelmarkApp::OnAppAbout() {

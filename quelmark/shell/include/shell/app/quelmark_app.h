@@ -3,9 +3,11 @@
 // document, main frame and drawing, language texts, the window shown), the
 // shut-down sequence, and the commands the application handles itself
 // (About, the service web page, help, new drawing, exit).
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/win_types.h"
@@ -50,7 +52,9 @@ class CQuelmarkApp {
   // names the single instance (the executable's base name). FALSE ends the
   // program at once (a later start handed over, or told that the running
   // program did not answer; a registration switch; the window could not be
-  // made).
+  // made). A later start whose drawing the running program refused says
+  // why on stderr; one that got no answer says so in a box; both end with
+  // 1 (ExitInstance).
   BOOL InitInstance(const std::vector<std::string>& args, const std::string& name = "quelmark");
   int ExitInstance();
   // The message loop until the main window is gone; answers the exit code.
@@ -90,8 +94,10 @@ class CQuelmarkApp {
   // one the frame's client area stays empty and the view's commands grey.
   std::function<std::unique_ptr<CViewInterface>(CQuelmarkDoc&, CAppState&)> m_viewFactory;
   // How often a start tries to become the first instance or hand over to
-  // the running one, while that one is on its way out.
+  // the running one, while that one is on its way out, and how long it
+  // waits for the running one to say what became of its request.
   int m_startAttempts = platform::SingleInstance::kStartAttempts;
+  int m_startVerdictWaitMs = platform::SingleInstance::kVerdictWaitMs;
   // How long a request taken up stays unconfirmed to its later start or
   // sender (milliseconds of GetTickCount). A close the window system was
   // asked for before the request came may reach the window only after it,
@@ -107,10 +113,32 @@ class CQuelmarkApp {
   // exchange file of a drawing handed over stays until then, so that a
   // sender told the program closed can hand it to the next one.
   struct TakenRequest {
+    explicit TakenRequest(platform::SingleInstance::Reply way_back, std::string file = {},
+                          std::string name = {})
+        : reply(std::move(way_back)), exchange_file(std::move(file)), shown(std::move(name)) {}
     platform::SingleInstance::Reply reply;
     std::string exchange_file;  // empty for a start's request
     std::string shown;          // the drawing's name in the log
     DWORD due = 0;
+    // What its sender hears once it has settled: taken, or the drawing
+    // opened without the download it asked for (and why).
+    platform::SingleInstance::Verdict verdict = platform::SingleInstance::Verdict::kTaken;
+    std::string reason;
+  };
+  // A request that came while a dialog, a file dialog or a message box was
+  // open, until the last is gone.
+  struct HeldRequest {
+    platform::SingleInstance::Request request;
+    std::string drawing;        // the name of the drawing it opens; empty: none
+    std::string exchange_file;  // a hand-over's copy
+    // The person's own drawings (CQuelmarkDoc::PersonsDrawings) when it
+    // came: one opened in the dialog meanwhile replaces it.
+    std::uint64_t persons_drawings = 0;
+  };
+  // A drawing held for a dialog and not opened, until the person is told.
+  struct Unopened {
+    std::string exchange_file;
+    std::string line;  // its name and why, in the language in use
   };
 
   // The main window's messages the application answers; true when handled.
@@ -139,8 +167,20 @@ class CQuelmarkApp {
   void TellNotAnswered();
   // The requests that came while a dialog, a file dialog or a message box
   // was open, kept until the last is gone and then handled as if they had
-  // just come.
+  // just come. The program keeps one drawing: a drawing held replaces one
+  // held before it, whose sender hears so at once.
   void DeferRequests(std::vector<platform::SingleInstance::Request> requests);
+  // A request as it is held: the drawing it opens, and the person's
+  // drawings by now.
+  HeldRequest Hold(platform::SingleInstance::Request request) const;
+  // A held drawing that will not be opened: its sender hears `reason`, the
+  // person is told `line` once the dialog is gone (TellUnopened).
+  void ReplaceHeld(HeldRequest& held, const std::string& reason, const std::string& line);
+  // One request handled: a hand-over taken up, a later start's drawing
+  // opened; either confirmed to its sender once settled.
+  void HandleRequest(platform::SingleInstance::Request request);
+  // The drawings held and not opened, named in one box.
+  void TellUnopened();
   // A sender's hand-over request: the named exchange file checked and read,
   // then loaded through the frame's WM_USER+100/101; a refusal is logged
   // and loads nothing. True when the drawing replaced the one shown (a
@@ -165,10 +205,14 @@ class CQuelmarkApp {
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<CViewInterface> m_view;
   std::unique_ptr<LinkSearch> m_linkSearch;
-  std::vector<platform::SingleInstance::Request> m_deferredRequests;
+  std::vector<HeldRequest> m_deferredRequests;
   std::vector<TakenRequest> m_takenRequests;
+  std::vector<Unopened> m_unopened;
   int m_deferHook = 0;  // the idle hook that waits for the dialogs to close
   std::string m_startDrawing;  // until kOpenStartDrawingMessage opens it
+  // What the process ends with (ExitInstance): 1 for a later start whose
+  // drawing the running program did not take up or that got no answer.
+  int m_exitCode = 0;
 };
 
 // Loads the program's dialogs, menus and texts ("quelmark.res" in the

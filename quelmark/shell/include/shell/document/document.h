@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cnc/module/file_module.h"
@@ -172,8 +173,19 @@ class CQuelmarkDoc {
   // Before the drawing goes (exit, new, open, a hand-over): a modified
   // drawing asks Save / Don't Save / Cancel. True to go on: not modified,
   // saved, or not to be saved; false keeps the drawing (Cancel, or a save
-  // that was cancelled, failed or left part of the drawing out).
+  // that was cancelled, failed or left part of the drawing out). For a
+  // drawing arriving from outside (m_arrivingName) the question names it
+  // and says that Cancel leaves it unopened, and a save that does not
+  // happen says so too.
   bool SaveModified();
+  // The name of a drawing that another program or a later start of the
+  // program hands over, while it replaces the drawing (ArrivingDrawing):
+  // the question above names it, and its open is not the person's own.
+  std::string m_arrivingName;
+  // How often the person replaced the drawing shown with another (an open,
+  // New) since the program started; a drawing that arrives from outside
+  // does not count.
+  std::uint64_t PersonsDrawings() const { return m_personsDrawings; }
   // The drawing's name, which the main window's caption shows; a drawing
   // never named (an empty name) is called by the untitled name of the
   // language in use. Defined with the application (app/document_state.cpp),
@@ -322,6 +334,7 @@ class CQuelmarkDoc {
   // heads in work style 3, and the axis directions by the origin corner.
   void ApplyMachineLayout();
 
+  std::uint64_t m_personsDrawings = 0;
   // The view's undo history state when the drawing was last opened or
   // saved (see IsModified).
   std::uint64_t HistoryState() const;
@@ -352,3 +365,18 @@ void ExplodeGroupsRecursive(Gk_Void_List& input, Gk_Void_List& output);
 int GetOriginCorner();
 // Number of objects the count-unit command counted (reset by the loader).
 extern int g_countUnitObjects;
+
+// While one lives, the drawing the document opens or loads arrives from
+// outside under `name` (CQuelmarkDoc::m_arrivingName).
+class ArrivingDrawing {
+ public:
+  ArrivingDrawing(CQuelmarkDoc& document, std::string name)
+      : document_(document), before_(std::exchange(document.m_arrivingName, std::move(name))) {}
+  ~ArrivingDrawing() { document_.m_arrivingName = std::move(before_); }
+  ArrivingDrawing(const ArrivingDrawing&) = delete;
+  ArrivingDrawing& operator=(const ArrivingDrawing&) = delete;
+
+ private:
+  CQuelmarkDoc& document_;
+  std::string before_;
+};

@@ -98,11 +98,12 @@ class CMainFrame {
 
   // WM_USER+100 and WM_USER+101: a drawing handed over by another program
   // (its bytes in m_hostDrawing) replaces the drawing, once a modified one
-  // was saved or let go; with a non-zero `wparam` and a connected controller
-  // the DXF is downloaded at once as job "CAD". Everything selected and
-  // redrawn; 1, or 0 when there was no document, the person kept the
-  // drawing, or the download was asked for without a connection. Defined
-  // with the application (app/host_handover.cpp).
+  // was saved or let go (the question names it by m_hostDrawingName); with
+  // a non-zero `wparam` and a connected controller the DXF is downloaded at
+  // once as job "CAD". Everything selected and redrawn; 1, or 0 when there
+  // was no document, the person kept the drawing, or the download was
+  // asked for without a connection. Defined with the application
+  // (app/host_handover.cpp).
   LRESULT OnHostDxfReady(WPARAM wparam, LPARAM lparam);
   LRESULT OnHostAiReady(WPARAM wparam, LPARAM lparam);
   // Commands 32927 and 32901: the installation record names this program
@@ -115,6 +116,14 @@ class CMainFrame {
   std::string m_hostDrawingName;
   // Whether the last WM_USER+100/101 replaced the drawing with m_hostDrawing.
   bool m_hostDrawingLoaded = false;
+  // What became of the download the last WM_USER+100 asked for, and why it
+  // was not done: the texts of the messages it raised, or that no
+  // controller is connected.
+  enum class HostDownload { kNotAsked, kDone, kNotDone };
+  HostDownload m_hostDownload = HostDownload::kNotAsked;
+  std::string m_hostDownloadWhy;
+  // Called once a handed-over drawing is open, before its download starts.
+  std::function<void()> m_hostDrawingOpened;
 
   // The panel the registered factory made (the bare one without it).
   std::unique_ptr<CMachinePanelBase> m_machinePanelObject;
@@ -135,6 +144,9 @@ class CMainFrame {
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The download of a drawing just handed over, as job "CAD", its outcome
+  // in m_hostDownload; false when no controller is connected.
+  bool DownloadHostDrawing();
   bool m_closing = false;
   void MapCommands();
   void CreateBarEdits();
