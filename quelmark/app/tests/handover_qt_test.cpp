@@ -4,14 +4,14 @@
 // started from the installation record in a child process), the refusals of
 // anything a sender of this user did not leave, the frame's two messages and
 // the two install commands. A screenshot shows a received DXF drawing.
-#include <gtest/gtest.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -58,6 +58,7 @@
 #include "shell/language/text_format.h"
 #include "shell/report/save_question_dialog.h"
 #include "shell/state/app_state.h"
+#include "simulated_link.h"
 #include "test_support/scoped_env.h"
 #include "test_support/scratch_folder.h"
 #include "view/view/quelmark_view.h"
@@ -85,7 +86,9 @@ constexpr char kPlate[] =
 constexpr char kDisc[] =
     "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n25\n0\nENDSEC\n0\nEOF\n";
 
-int Entities() { return g_pActiveView->m_operation.drawing()->object_list().count(); }
+int Entities() {
+  return g_pActiveView->m_operation.drawing()->object_list().count();
+}
 // The caption of the program's window as Qt shows it.
 std::string ShownCaption() {
   for (QWidget* w : QApplication::topLevelWidgets())
@@ -93,10 +96,13 @@ std::string ShownCaption() {
       return main->windowTitle().toStdString();
   return {};
 }
-int Selected() { return g_pActiveView->m_operation.selection().count(); }
+int Selected() {
+  return g_pActiveView->m_operation.selection().count();
+}
 
 fs::path AiFixture() {
-  return fs::path(QUELMARK_RESOURCES).parent_path() / "cnc" / "tests" / "data" / "graph_zigzag_crlf.ai";
+  return fs::path(QUELMARK_RESOURCES).parent_path() / "cnc" / "tests" / "data" /
+         "graph_zigzag_crlf.ai";
 }
 
 // Sets up what every program in these tests shares: the program folder with
@@ -108,7 +114,8 @@ class HandoverEnvironment {
     if (own_folders) {
       fs::create_directories(dir_ / "lng");
       for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-        fs::copy_file(e.path(), dir_ / "lng" / e.path().filename(), fs::copy_options::skip_existing);
+        fs::copy_file(e.path(), dir_ / "lng" / e.path().filename(),
+                      fs::copy_options::skip_existing);
       fs::create_directories(dir_ / "run");
       fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
       setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
@@ -204,7 +211,8 @@ class HandoverOnQt : public ::testing::Test {
   // its stderr in `errors` when one is named.
   static pid_t StartSend(const std::vector<std::string>& args, const fs::path& errors = {},
                          const fs::path& output = {}) {
-    std::string tool = (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
+    std::string tool =
+        (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
     std::vector<std::string> all{tool};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -213,7 +221,8 @@ class HandoverOnQt : public ::testing::Test {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!errors.empty())
-      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                       0600);
     if (!output.empty())
       posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                        0600);
@@ -306,7 +315,8 @@ class HandoverOnQt : public ::testing::Test {
   // A copy of the drawing `name` in the exchange folder, handed over as the
   // launcher does beside the test's loop, which runs meanwhile; the sender
   // waits `verdict_wait_ms` for the verdict. The copy's name goes to `copy`.
-  addins::FindOrStartOutcome HandOverBeside(const std::string& name, int verdict_wait_ms, std::string& copy) {
+  addins::FindOrStartOutcome HandOverBeside(const std::string& name, int verdict_wait_ms,
+                                            std::string& copy) {
     const std::string request = CopyToHandOver(name, copy);
     const fs::path out = dir_ / ("sender-" + std::to_string(++senders_) + ".txt");
     addins::FindOrStartOutcome outcome;
@@ -401,9 +411,9 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
     ASSERT_EQ(chown((Exchange() / "foreign.dxf").c_str(), 65534, 65534), 0);
   }
   std::vector<std::string> lines = {
-      "QMHANDOVER 1 dxf 0 planted.dxf\n",   "QMHANDOVER 1 dxf 0 big.dxf\n",
-      "QMHANDOVER 1 dxf 0 ../plate.dxf\n",  "QMHANDOVER 1 dxf 0 a/plate.dxf\n",
-      "QMHANDOVER 1 dxf 0 missing.dxf\n",   "QMHANDOVER 9 dxf 0 plate.dxf\n",
+      "QMHANDOVER 1 dxf 0 planted.dxf\n",  "QMHANDOVER 1 dxf 0 big.dxf\n",
+      "QMHANDOVER 1 dxf 0 ../plate.dxf\n", "QMHANDOVER 1 dxf 0 a/plate.dxf\n",
+      "QMHANDOVER 1 dxf 0 missing.dxf\n",  "QMHANDOVER 9 dxf 0 plate.dxf\n",
   };
   if (geteuid() == 0) lines.push_back("QMHANDOVER 1 dxf 0 foreign.dxf\n");
   // Each is received, and its sender told it was not taken up.
@@ -413,7 +423,8 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
   EXPECT_EQ(Entities(), 0);
   // An exchange folder others may enter is not read from.
   std::string why;
-  const std::string name = folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
+  const std::string name =
+      folder.Copy(HandoverKind::kDxf, (dir_ / "drawings" / "plate.dxf").string(), &why);
   ASSERT_FALSE(name.empty()) << why;
   fs::permissions(Exchange(), fs::perms::all);
   ASSERT_EQ(Deliver(addins::FormatHandoverRequest({HandoverKind::kDxf, false, name, {}})),
@@ -434,7 +445,8 @@ TEST_F(HandoverOnQt, RequestsForFilesNoSenderLeftLoadNothing) {
       const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
       sockaddr_un addr{};
       addr.sun_family = AF_UNIX;
-      std::memcpy(addr.sun_path, socket_path.c_str(), std::min(socket_path.size() + 1, sizeof addr.sun_path));
+      std::memcpy(addr.sun_path, socket_path.c_str(),
+                  std::min(socket_path.size() + 1, sizeof addr.sun_path));
       if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) _exit(0);
       if (write(fd, line.data(), line.size()) < 0) _exit(0);
       shutdown(fd, SHUT_WR);
@@ -496,8 +508,10 @@ TEST_F(HandoverOnQt, ASenderEndsWhileADialogHoldsItsDrawingWhichOpensWhenTheDial
     app_->OnAppAbout();
   }
   EXPECT_EQ(sent, 3);
-  EXPECT_NE(Said(errors).find("plate.dxf waits in the program until the question or dialog open there is answered"),
-            std::string::npos)
+  EXPECT_NE(
+      Said(errors).find(
+          "plate.dxf waits in the program until the question or dialog open there is answered"),
+      std::string::npos)
       << Said(errors);
   ASSERT_TRUE(SettleUntil([] { return Entities() == 5; }));
   EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
@@ -598,7 +612,8 @@ TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNex
       EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
       d.Click(answer);
     });
-    if (answer == IDCANCEL) ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });  // the drawing's own
+    if (answer == IDCANCEL)
+      ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });  // the drawing's own
     frame.GetFrame()->ChooseMenuCommand(57665);
     ASSERT_TRUE(SettleUntil([this] { return sender_ >= 0; }));
     ASSERT_EQ(Sent(std::exchange(sender_, -1)), 0);
@@ -868,15 +883,10 @@ TEST_F(HandoverOnQt, ASenderAskingForADownloadHearsWhetherItWasDone) {
   // Confirmed by the settle's timer, which runs while the refusal shows.
   settle_ms_ = 100;
   Start();
-  sim::UdpControllerOptions options;
-  options.address = "127.0.0.1";
-  options.port = sim::PickFreeLoopbackPort();
-  ASSERT_NE(options.port, 0);
-  sim::UdpController controller(options);
-  ASSERT_TRUE(controller.Start());
-  CMotionMgr link;
-  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
-  link.m_isOpen = true;
+  app_test::SimulatedLink simulated;
+  ASSERT_NO_FATAL_FAILURE(simulated.Connect());
+  sim::UdpController& controller = *simulated.controller;
+  CMotionMgr& link = simulated.link;
   state_.m_pMotion = &link;
   struct Case {
     const char* what;
@@ -988,11 +998,13 @@ TEST_F(HandoverOnQt, InstallCommandsLeaveTheRecordAndSayNoHostIsInstalled) {
   std::ifstream in(record);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_NE(text.str().find("Path=" + platform::ProgramFolder().string()), std::string::npos) << text.str();
+  EXPECT_NE(text.str().find("Path=" + platform::ProgramFolder().string()), std::string::npos)
+      << text.str();
   fs::remove(record);
   ASSERT_TRUE(actions.Execute(32901));
   EXPECT_TRUE(fs::exists(record));
-  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"AUTOCAD is not installed", "Cannot Find CorelDraw!"}));
+  EXPECT_EQ(boxes.Texts(),
+            (std::vector<std::string>{"AUTOCAD is not installed", "Cannot Find CorelDraw!"}));
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
@@ -1031,7 +1043,8 @@ TEST(HandoverSenderChild, HandsOverAndSaysWhatItHeard) {
 TEST(HandoverReceiverChild, ServesUntilStopped) {
   const char* report = std::getenv("QUELMARK_RECEIVER_REPORT");
   const char* folder = std::getenv("QUELMARK_RECEIVER_FOLDER");
-  if (report == nullptr || folder == nullptr) GTEST_SKIP() << "only as the program the tests below run";
+  if (report == nullptr || folder == nullptr)
+    GTEST_SKIP() << "only as the program the tests below run";
   std::ofstream(std::string(report) + ".starts", std::ios::app) << getpid() << "\n";
   ASSERT_TRUE(platform::qt::InstallOffscreen());
   {
@@ -1049,7 +1062,8 @@ TEST(HandoverReceiverChild, ServesUntilStopped) {
       if (message == kInstanceRequestMessage) {
         std::ofstream(report, std::ios::app)
             << getpid() << " entities=" << Entities() << " selected=" << Selected() << " front="
-            << (GetForegroundWindow() == frame.GetSafeHwnd() && !IsIconic(frame.GetSafeHwnd()) ? 1 : 0)
+            << (GetForegroundWindow() == frame.GetSafeHwnd() && !IsIconic(frame.GetSafeHwnd()) ? 1
+                                                                                               : 0)
             << "\n";
       }
       return handled;
@@ -1076,8 +1090,9 @@ class HandoverToChild : public ::testing::Test {
     fs::create_directories(dir_ / "lng");
     for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
       fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    launcher_ = dlopen((fs::read_symlink("/proc/self/exe").parent_path() / "libquelmarklaunch.so").c_str(),
-                       RTLD_NOW | RTLD_LOCAL);
+    launcher_ =
+        dlopen((fs::read_symlink("/proc/self/exe").parent_path() / "libquelmarklaunch.so").c_str(),
+               RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(launcher_, nullptr) << dlerror();
     run_ = reinterpret_cast<int (*)()>(dlsym(launcher_, "RunQuelmark"));
     ASSERT_NE(run_, nullptr);
@@ -1110,8 +1125,8 @@ class HandoverToChild : public ::testing::Test {
     fs::create_directories(dir_ / "program");
     fs::create_symlink(fs::read_symlink("/proc/self/exe"), dir_ / "program" / "quelmark");
     fs::create_directories(dir_ / "home" / "quelmark");
-    std::ofstream(dir_ / "home" / "quelmark" / "install.ini") << "[AppPaths]\nPath=" << (dir_ / "program").string()
-                                                             << "\n";
+    std::ofstream(dir_ / "home" / "quelmark" / "install.ini")
+        << "[AppPaths]\nPath=" << (dir_ / "program").string() << "\n";
   }
   std::string LeaveAiDrawing() const {
     const addins::ExchangeFolder folder = addins::ExchangeFolder::Open(true);
@@ -1149,9 +1164,11 @@ TEST_F(HandoverToChild, LauncherStartsTheRecordedProgramAndThenFindsItRunning) {
   std::ifstream starts(Report().string() + ".starts");
   std::vector<std::string> started;
   for (std::string line; std::getline(starts, line);) started.push_back(line);
-  EXPECT_EQ(started, std::vector<std::string>{ReportLines()[0].substr(0, ReportLines()[0].find(' '))});
+  EXPECT_EQ(started,
+            std::vector<std::string>{ReportLines()[0].substr(0, ReportLines()[0].find(' '))});
   const std::string second = ReportLines()[1];
-  EXPECT_EQ(second.substr(0, second.find(' ')), ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
+  EXPECT_EQ(second.substr(0, second.find(' ')),
+            ReportLines()[0].substr(0, ReportLines()[0].find(' ')));
   EXPECT_NE(second.find(" front=1"), std::string::npos) << second;
 }
 

@@ -21,14 +21,14 @@
 #include "machine/files/file_info_dialog.h"
 #include "machine/files/file_list_pane.h"
 #include "machine/firmware/upgrade_dialog.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/frame/frame.h"
-#include "platform/window/control_messages.h"
 #include "platform/loop/message_loop.h"
+#include "platform/window/control_messages.h"
 #include "platform/window/window_backend.h"
-#include "motionlink/motion_mgr.h"
 #include "platform_qt/qt_backend.h"
 #include "program_on_qt.h"
 #include "program_setup.h"
@@ -37,6 +37,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "simulated_link.h"
 #include "view/view/quelmark_view.h"
 
 namespace {
@@ -57,7 +58,8 @@ class BoxSteps final : public QObject {
     if (box == nullptr || event->type() != QEvent::Show) return false;
     if (steps_.empty()) {
       ADD_FAILURE() << "a box nobody expected: " << box->text().toStdString();
-      QMetaObject::invokeMethod(box, [box] { box->reject(); }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          box, [box] { box->reject(); }, Qt::QueuedConnection);
       return false;
     }
     QMetaObject::invokeMethod(
@@ -126,8 +128,9 @@ TEST_F(MachineDialogsOnQt, TheDotMatrixAndUpgradeDialogsOpenFromTheirCommandsInB
     const char* name_label;
     const char* shot;
   };
-  for (const Language& lang : {Language{2052, "打点", "文件名", "dot_matrix_dialog_chinese.png"},
-                               Language{1033, "Point", "File name", "dot_matrix_dialog_english.png"}}) {
+  for (const Language& lang :
+       {Language{2052, "打点", "文件名", "dot_matrix_dialog_chinese.png"},
+        Language{1033, "Point", "File name", "dot_matrix_dialog_english.png"}}) {
     SelectLanguage(lang.id);
     SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
     Settle();
@@ -156,8 +159,9 @@ TEST_F(MachineDialogsOnQt, TheDotMatrixAndUpgradeDialogsOpenFromTheirCommandsInB
   fs::create_directories(dir_ / "updatefile");
   std::ofstream(dir_ / "updatefile" / "VR2810V2.upd", std::ios::binary) << "firmware";
   g_pActiveView->m_bConnected = true;
-  for (const Language& lang : {Language{2052, "板卡更新", "路径:", "upgrade_dialog_chinese.png"},
-                               Language{1033, "Controller Update", "Path:", "upgrade_dialog_english.png"}}) {
+  for (const Language& lang :
+       {Language{2052, "板卡更新", "路径:", "upgrade_dialog_chinese.png"},
+        Language{1033, "Controller Update", "Path:", "upgrade_dialog_english.png"}}) {
     SelectLanguage(lang.id);
     SendMessage(app.MainFrame()->GetSafeHwnd(), WM_USER + 4, 0, 0);
     Settle();
@@ -294,15 +298,10 @@ TEST_F(MachineDialogsOnQt, AnUpgradeFileNotForTheControllerIsSentOnlyAfterOkAndI
   // The log of the chosen file goes to the test's own folder.
   const fs::path log_folder = set_log_folder_override(dir_);
 
-  sim::UdpControllerOptions options;
-  options.address = "127.0.0.1";
-  options.port = sim::PickFreeLoopbackPort();
-  ASSERT_NE(options.port, 0);
-  sim::UdpController controller(options);
-  ASSERT_TRUE(controller.Start());
-  CMotionMgr link;
-  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
-  link.m_isOpen = true;
+  app_test::SimulatedLink simulated;
+  ASSERT_NO_FATAL_FAILURE(simulated.Connect());
+  sim::UdpController& controller = *simulated.controller;
+  CMotionMgr& link = simulated.link;
   state.m_pMotion = &link;
   g_pActiveView->m_bConnected = true;
   state.m_sysParam.magic[0] = 'V';

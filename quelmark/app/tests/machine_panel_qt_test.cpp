@@ -17,8 +17,8 @@
 #include "machine/connect/device_connect_dialog.h"
 #include "machine/download/download_dialog.h"
 #include "machine/files/file_list_pane.h"
-#include "motionlink/motion_mgr.h"
 #include "machine/panel/machine_panel.h"
+#include "motionlink/motion_mgr.h"
 #include "platform/controls/user_input.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
@@ -32,6 +32,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/state/app_state.h"
+#include "simulated_link.h"
 #include "view/pathsort/path_sort_pane.h"
 
 namespace {
@@ -126,7 +127,6 @@ TEST_F(MachinePanelOnQt, ThePanelItsPagesAndItsDialogsInChineseAndEnglish) {
   ShootAll(*panel, "english");
   state.m_pMotion = link;
 
-
   DestroyWindow(app.MainFrame()->GetSafeHwnd());
   platform::PumpMessages();
   layers.reset();
@@ -203,15 +203,10 @@ TEST_F(MachinePanelOnQt, AHeldArrowJogsTheSimulatedControllerUntilItIsLetGo) {
   auto* panel = dynamic_cast<CMachinePanel*>(&app.MainFrame()->m_machinePanel);
   ASSERT_NE(panel, nullptr);
   Settle();
-  sim::UdpControllerOptions options;
-  options.address = "127.0.0.1";
-  options.port = sim::PickFreeLoopbackPort();
-  ASSERT_NE(options.port, 0);
-  sim::UdpController controller(options);
-  ASSERT_TRUE(controller.Start());
-  CMotionMgr link;
-  ASSERT_EQ(link.CommSwitch(0, options.address, options.port), 1);
-  link.m_isOpen = true;
+  app_test::SimulatedLink simulated;
+  ASSERT_NO_FATAL_FAILURE(simulated.Connect());
+  sim::UdpController& controller = *simulated.controller;
+  CMotionMgr& link = simulated.link;
   link.m_jogX1 = true;
   CMotionMgr* program_link = state.m_pMotion;
   state.m_pMotion = &link;
