@@ -290,8 +290,9 @@ TEST_F(HandoverOnQt, AHandOverDuringTheExitQuestionIsOpenedByThisProgramOrTheNex
 }
 
 // Two drawings handed over one right after the other while the first one's
-// question shows: only the last stays; the first one's sender hears that it
-// was not taken up, and why.
+// question shows: only the last opens, after its own question; the first
+// one's sender hears at once that it was not taken up, and why, and the
+// person is told.
 TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   platform::SteppedClock clock;  // the drawings settle only when the test says so
   settle_ms_ = CQuelmarkApp::kRequestSettleMs;
@@ -300,15 +301,18 @@ TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   frame.m_hostDrawing = kPlate;
   SendMessage(frame.GetSafeHwnd(), kHostAiMessage, 0, 0);
   app_->Document()->SetModifiedFlag(TRUE);
+  platform::ScriptedMessageBoxes boxes;
   platform::ScriptedUi ui;
   ui.Dialog([this](platform::DialogDriver& d) {
     sender_ = StartSend({"--dxf", (dir_ / "drawings" / "disc.dxf").string()});
-    EXPECT_TRUE(SettleUntil([this] { return LogLines() == 1; }));
+    EXPECT_TRUE(SettleUntil([this] { return LogLines() >= 1; }));
     d.Click(IDNO);
   });
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDNO); });  // the question about disc.dxf
   const fs::path errors = dir_ / "first_sender.txt";
   const pid_t first = StartSend({"--dxf", (dir_ / "drawings" / "plate.dxf").string()}, errors);
   EXPECT_EQ(Sent(first), 1);
+  ASSERT_TRUE(SettleUntil([] { return Entities() == 1; }));
   clock.Advance(CQuelmarkApp::kRequestSettleMs);
   EXPECT_EQ(Sent(sender_), 0);
   EXPECT_EQ(ui.Unused(), 0);
@@ -317,10 +321,15 @@ TEST_F(HandoverOnQt, TwoQuickHandOversTellTheFirstSenderItsDrawingWasReplaced) {
   // The sender says why itself.
   const std::string said = Said(errors);
   EXPECT_NE(said.find("did not open"), std::string::npos) << said;
-  EXPECT_NE(said.find("plate.dxf: replaced at once by disc.dxf"), std::string::npos) << said;
+  EXPECT_NE(said.find("plate.dxf: replaced by disc.dxf, handed over after it"), std::string::npos)
+      << said;
+  const std::string line = FormatText(GetLangString(35621), {"plate.dxf", "disc.dxf"});
+  EXPECT_EQ(boxes.Texts(), std::vector<std::string>{FormatText(GetLangString(35620), {line})});
   std::lock_guard lock(log_mutex_);
   ASSERT_EQ(log_.size(), 2u);
-  EXPECT_EQ(log_[1], "not kept: plate.dxf was replaced at once by disc.dxf");
+  EXPECT_EQ(log_[1],
+            "not opened: plate.dxf was replaced by disc.dxf, handed over after it while a dialog "
+            "was open in the program");
   EXPECT_TRUE(fs::is_empty(Exchange()));
 }
 
