@@ -171,7 +171,10 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
     // said so.
     using Delivery = platform::SingleInstance::Delivery;
     if (start.delivery == Delivery::kRefused) {
-      std::fprintf(stderr, "quelmark: the running program did not open the drawing%s%s\n",
+      // Named by its own path: the reason may name another drawing.
+      const std::string drawing = DrawingArgument(args);
+      std::fprintf(stderr, "quelmark: the running program did not open %s%s%s\n",
+                   drawing.empty() ? "the drawing" : drawing.c_str(),
                    start.reason.empty() ? "" : ": ", start.reason.c_str());
       m_exitCode = 1;
     } else if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kHeld) {
