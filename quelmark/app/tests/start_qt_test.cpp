@@ -169,18 +169,23 @@ TEST_F(StartOnQt, AStartThatIsNeverAnsweredSaysSo) {
 // opens once the dialog is answered, or the person is told if it is not;
 // saying that the program does not answer would be untrue. One whose
 // drawing the program refused (a drawing handed over after it replaced
-// it) ends with 1 and says why on stderr, without a box of its own: the
-// program tells the person. A held request's start waits a short verdict
-// here, as the stand-in never answers.
+// it) ends with 1 and says on stderr which drawing was not opened and why,
+// without a box of its own: the program tells the person. A held
+// request's start waits a short verdict here, as the stand-in never
+// answers.
 TEST_F(StartOnQt, AStartHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
   struct Case {
     const char* what;
     const char* reply;
     int exit_code;
+    std::string said;  // on stderr
   };
+  const std::string drawing = (dir_ / "a.dxf").lexically_normal().string();
   const Case cases[] = {
-      {"held behind a dialog", "ok", 0},
-      {"refused, its drawing replaced", "oknreplaced by b.dxf, handed over after it", 1},
+      {"held behind a dialog", "ok", 0, ""},
+      {"refused, its drawing replaced", "oknreplaced by b.dxf, handed over after it", 1,
+       "quelmark: the running program did not open " + drawing +
+           ": replaced by b.dxf, handed over after it\n"},
   };
   for (const Case& c : cases) {
     test_support::FakeInstance running(SocketPath(), -1, c.reply, {0, 0, true});
@@ -188,10 +193,13 @@ TEST_F(StartOnQt, AStartHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
     platform::ScriptedMessageBoxes boxes;
     CAppState state;
     CQuelmarkApp app(state);
-    EXPECT_FALSE(Start(app, 3, 100, {(dir_ / "a.dxf").string()})) << c.what;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(Start(app, 3, 100, {drawing})) << c.what;
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.MainFrame(), nullptr) << c.what;
     EXPECT_EQ(running.Taken(), 1) << c.what;
     EXPECT_TRUE(boxes.Texts().empty()) << c.what;
+    EXPECT_EQ(said, c.said) << c.what;
     EXPECT_EQ(app.ExitInstance(), c.exit_code) << c.what;
   }
 }

@@ -56,25 +56,32 @@ void CQuelmarkDoc::SetModifiedFlag(BOOL modified) {
 bool CQuelmarkDoc::SaveModified() {
   if (!IsModified()) return true;
   HWND owner = state_.m_pMainFrame != nullptr ? state_.m_pMainFrame->GetSafeHwnd() : nullptr;
+  bool go_on = false;
   switch (AskToSaveChanges(GetTitle(), CWnd::FromHandle(owner), m_arrivingName)) {
-    case IDYES: {
+    case IDYES:
       // A save that left part of the drawing out keeps it, and the person
       // sees why before choosing again.
-      if (DoFileSave() && !IsModified()) return true;
+      go_on = DoFileSave() && !IsModified();
       // Save was chosen so that the arriving drawing opens: that it did
-      // not is said, as Cancel would have said it.
-      if (!m_arrivingName.empty()) {
+      // not is said, as Cancel would have said it. One that gave way is
+      // told with the drawing that took its place.
+      if (!go_on && !m_arrivingName.empty() && m_arrival != Arrival::kGaveWay) {
         const std::string text =
             FormatText(GetLangString(kArrivingNotOpenedText), {GetTitle(), m_arrivingName});
         MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
       }
-      return false;
-    }
+      break;
     case IDNO:
-      return true;
+      go_on = true;
+      break;
     default:
-      return false;
+      break;
   }
+  if (m_arrivingName.empty()) return go_on;
+  // The answer was about a drawing that is not to open any more.
+  if (m_arrival == Arrival::kGaveWay) return false;
+  if (!go_on) m_arrival = Arrival::kKept;
+  return go_on;
 }
 
 void CQuelmarkDoc::SetTitle(const std::string& title) {

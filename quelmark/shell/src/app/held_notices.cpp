@@ -1,5 +1,6 @@
 #include "held_notices.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/window/window.h"
@@ -23,6 +24,8 @@ std::string HeldNotices::Texts() const {
   std::string texts;
   for (const platform::MessageBoxRequest& request : held_)
     texts += (texts.empty() ? "" : " ") + request.text;
+  // One line, as a sender says it: a box's lines go on after a blank.
+  std::replace(texts.begin(), texts.end(), '\n', ' ');
   return texts;
 }
 

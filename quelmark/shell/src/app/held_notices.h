@@ -20,7 +20,8 @@ class HeldNotices {
   HeldNotices(const HeldNotices&) = delete;
   HeldNotices& operator=(const HeldNotices&) = delete;
 
-  // The texts held so far, in order, joined by a blank.
+  // The texts held so far, in order, on one line: joined, and their line
+  // breaks replaced, by a blank.
   std::string Texts() const;
   // Stops holding and raises every box held; one whose owner is gone by
   // then belongs to `fallback_owner`.

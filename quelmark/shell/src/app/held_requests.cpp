@@ -1,10 +1,11 @@
 // The requests of later starts and senders as the window takes them: at
 // once, or, while a dialog, a file dialog or a message box is open, held
-// until the last is gone. The program keeps one drawing: a drawing held
-// gives way to one handed over after it, or to one the person opens in the
-// dialog meanwhile; its sender, when still waiting, hears so at once, and
-// the person is told which drawings were not opened once the dialog is
-// gone. Their copies stay until then.
+// until the last is gone. The program keeps one drawing: a drawing held, or
+// one whose question before it replaces a changed drawing shows, gives way
+// to one handed over after it, or to one the person opens in the dialog
+// meanwhile; its sender, when still waiting, hears so at once, and the
+// person is told which drawings were not opened once the dialog is gone.
+// Their copies stay until then.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -24,6 +25,7 @@
 #include "shell/language/text_format.h"
 
 #include "handed_over_file.h"
+#include "held_notices.h"
 
 namespace {
 
@@ -68,23 +70,51 @@ bool CQuelmarkApp::HandleRequests(UINT message) {
                 FormatText(GetLangString(kGaveWayToPersonsText), {request.drawing, title}));
     return true;
   });
-  for (HeldRequest& request : held) HandleRequest(std::move(request.request));
-  for (platform::SingleInstance::Request& request : pending) HandleRequest(std::move(request));
+  for (HeldRequest& request : held) HandleRequest(request);
+  for (platform::SingleInstance::Request& request : pending) {
+    HeldRequest arrived = Hold(std::move(request));
+    HandleRequest(arrived);
+  }
   TellUnopened();
   return true;
 }
 
-void CQuelmarkApp::HandleRequest(platform::SingleInstance::Request request) {
-  if (addins::LooksLikeHandover(request.text)) {
-    TakeUpHandover(std::move(request));
+void CQuelmarkApp::HandleRequest(HeldRequest& request) {
+  if (addins::LooksLikeHandover(request.request.text)) {
+    TakeUpHandover(request);
     return;
   }
-  if (const std::string drawing = StartDrawing(request.text); !drawing.empty()) {
+  if (const std::string drawing = StartDrawing(request.request.text); !drawing.empty()) {
+    OpenStartDrawing(request, drawing);
+    return;
+  }
+  KeepUntilSettled(TakenRequest(std::move(request.request.reply)));
+}
+
+void CQuelmarkApp::OpenStartDrawing(HeldRequest& held, const std::string& drawing) {
+  // What the open tells the person (a refusal among them) shows once its
+  // start knows what became of its drawing.
+  HeldNotices notices;
+  bool opened = false;
+  CQuelmarkDoc::Arrival arrival = CQuelmarkDoc::Arrival::kAwaited;
+  {
+    HeldRequest* const outer = std::exchange(m_handling, &held);
     // Named in the question about a changed drawing, as a hand-over is.
     const ArrivingDrawing arriving(*m_document, std::filesystem::path(drawing).filename().string());
-    OpenDocumentFile(drawing);
+    opened = OpenDocumentFile(drawing);
+    arrival = m_document->m_arrival;
+    m_handling = outer;
   }
-  KeepUntilSettled(TakenRequest(std::move(request.reply)));
+  // One that gave way: its start heard so when the drawing that took its
+  // place came. One not opened: what the open told the person is why.
+  if (!held.gave_way && opened) KeepUntilSettled(TakenRequest(std::move(held.request.reply)));
+  if (!held.gave_way && !opened) {
+    const std::string why = arrival == CQuelmarkDoc::Arrival::kKept
+                                ? "the drawing open in the program was kept"
+                                : notices.Texts();
+    held.request.reply.Give(Verdict::kRefused, why.empty() ? "it could not be opened" : why);
+  }
+  notices.Release(m_frame->GetSafeHwnd());
 }
 
 CQuelmarkApp::HeldRequest CQuelmarkApp::Hold(platform::SingleInstance::Request request) const {
@@ -112,13 +142,19 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
     if (!held.drawing.empty()) {
       std::erase_if(m_deferredRequests, [this, &held](HeldRequest& earlier) {
         if (earlier.drawing.empty()) return false;
-        ReplaceHeld(
-            earlier,
-            "replaced by " + held.drawing +
-                ", handed over after it while a dialog was open in the program",
-            FormatText(GetLangString(kGaveWayToLaterText), {earlier.drawing, held.drawing}));
+        GiveWay(earlier, held.drawing);
         return true;
       });
+      // So does the drawing whose question before it replaces a changed
+      // one shows: it does not open whatever the answer (SaveModified says
+      // no), and the person is then asked about the one that came.
+      if (m_handling != nullptr && !m_handling->drawing.empty() && !m_handling->gave_way &&
+          !m_document->m_arrivingName.empty() &&
+          m_document->m_arrival == CQuelmarkDoc::Arrival::kAwaited) {
+        GiveWay(*m_handling, held.drawing);
+        m_handling->gave_way = true;
+        m_document->m_arrival = CQuelmarkDoc::Arrival::kGaveWay;
+      }
     }
     m_deferredRequests.push_back(std::move(held));
   }
@@ -131,6 +167,13 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
     m_deferHook = 0;
     PostMessage(m_frame->GetSafeHwnd(), kInstanceRequestMessage, 0, 0);
   });
+}
+
+void CQuelmarkApp::GiveWay(HeldRequest& earlier, const std::string& later) {
+  ReplaceHeld(
+      earlier,
+      "replaced by " + later + ", handed over after it while a dialog was open in the program",
+      FormatText(GetLangString(kGaveWayToLaterText), {earlier.drawing, later}));
 }
 
 void CQuelmarkApp::ReplaceHeld(HeldRequest& held, const std::string& reason,

@@ -44,7 +44,7 @@ bool ReadWhole(int fd, std::string& bytes) {
 
 }  // namespace
 
-void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name) {
+bool CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name) {
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   ClearDrawing();
   PrepareModule();
@@ -64,20 +64,21 @@ void CQuelmarkDoc::LoadHostDrawing(std::string_view bytes, bool dxf, const std::
   m_openedInPart = false;
   if (view == nullptr) {
     if (state_.m_hMachinePanel != nullptr) PostMessage(state_.m_hMachinePanel, WM_USER + 1, 0, 0);
-    return;
+    return DrawingReadTook(brought);
   }
   view->RebuildUsedLayers(0);
   view->CenterOnTable(true);
   view->ZoomToDrawing();
   view->Invalidate();
   SetModifiedFlag(FALSE);
+  return DrawingReadTook(brought);
 }
 
-void CQuelmarkDoc::LoadHostDxf(std::string_view bytes, const std::string& name) {
-  LoadHostDrawing(bytes, true, name);
+bool CQuelmarkDoc::LoadHostDxf(std::string_view bytes, const std::string& name) {
+  return LoadHostDrawing(bytes, true, name);
 }
-void CQuelmarkDoc::LoadHostAi(std::string_view bytes, const std::string& name) {
-  LoadHostDrawing(bytes, false, name);
+bool CQuelmarkDoc::LoadHostAi(std::string_view bytes, const std::string& name) {
+  return LoadHostDrawing(bytes, false, name);
 }
 
 LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
@@ -93,9 +94,11 @@ LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
     // The drawing it replaces is saved or let go first; kept, nothing loads.
     const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
     if (!m_document->SaveModified()) return 0;
-    m_document->LoadHostDxf(bytes, m_hostDrawingName);
+    m_hostDrawingRefused = !m_document->LoadHostDxf(bytes, m_hostDrawingName);
   }
-  m_hostDrawingLoaded = true;
+  // Bytes its reader refused are no drawing to download or select.
+  m_hostDrawingLoaded = !m_hostDrawingRefused;
+  if (m_hostDrawingRefused) return 0;
   if (wparam != 0 && !DownloadHostDrawing()) return 0;
   m_document->SelectAllEntities();
   return 1;
@@ -130,9 +133,10 @@ LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
   {
     const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
     if (!m_document->SaveModified()) return 0;
-    m_document->LoadHostAi(bytes, m_hostDrawingName);
+    m_hostDrawingRefused = !m_document->LoadHostAi(bytes, m_hostDrawingName);
   }
-  m_hostDrawingLoaded = true;
+  m_hostDrawingLoaded = !m_hostDrawingRefused;
+  if (m_hostDrawingRefused) return 0;
   m_document->SelectAllEntities();
   return 1;
 }
@@ -177,10 +181,19 @@ bool CQuelmarkApp::ReceiveHandover(const std::string& text, std::string& file, s
   m_frame->m_hostDrawing = std::move(bytes);
   m_frame->m_hostDrawingName = shown;
   m_frame->m_hostDrawingLoaded = false;
+  m_frame->m_hostDrawingRefused = false;
   const bool dxf = request->kind == addins::HandoverKind::kDxf;
   SendMessage(m_frame->GetSafeHwnd(), dxf ? kHostDxfMessage : kHostAiMessage, request->download ? 1 : 0, 0);
-  // Not loaded: the person kept the drawing the program had open.
   if (m_frame->m_hostDrawingLoaded) return true;
+  // Its reader refused it, and said why in a box (which the caller holds).
+  if (m_frame->m_hostDrawingRefused) {
+    addins::LogHandover("not opened: " + shown + ": its reader refused it");
+    return false;
+  }
+  // It gave way to a drawing handed over while its question showed: said
+  // when that one came.
+  if (m_handling != nullptr && m_handling->gave_way) return false;
+  // Else the person kept the drawing the program had open.
   why = "the drawing open in the program was kept";
   addins::LogHandover("not opened: " + shown + ": " + why);
   return false;

@@ -33,7 +33,8 @@ constexpr int kUnopenedAtCloseText = 35545;
 
 }  // namespace
 
-void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
+void CQuelmarkApp::TakeUpHandover(HeldRequest& held) {
+  platform::SingleInstance::Request& request = held.request;
   // What the load and the download tell the person is shown once the
   // sender knows what became of its drawing (the settle's timer tells it
   // while they show).
@@ -43,11 +44,21 @@ void CQuelmarkApp::TakeUpHandover(platform::SingleInstance::Request request) {
   std::string why;
   m_frame->m_hostDownload = CMainFrame::HostDownload::kNotAsked;
   m_frame->m_hostDrawingOpened = [&request] { request.reply.NoteOpened(); };
+  HeldRequest* const outer = std::exchange(m_handling, &held);
   const bool loaded = ReceiveHandover(request.text, file, shown, why);
+  m_handling = outer;
   m_frame->m_hostDrawingOpened = nullptr;
+  if (held.gave_way) {
+    // Its sender heard so when the drawing that took its place came; its
+    // copy goes once the person is told.
+    notices.Release(m_frame->GetSafeHwnd());
+    return;
+  }
   if (!loaded) {
     RemoveExchangeFile(file);
-    request.reply.Give(Verdict::kRefused, why);
+    // A drawing its reader refused: what the reader said is why.
+    if (why.empty()) why = notices.Texts();
+    request.reply.Give(Verdict::kRefused, why.empty() ? "it could not be read" : why);
     notices.Release(m_frame->GetSafeHwnd());
     return;
   }

@@ -162,15 +162,19 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   platform::SingleInstance::StartOutcome start = platform::SingleInstance::ClaimOrHandOver(
       name, request, m_startAttempts, m_startVerdictWaitMs);
   if (start.instance == nullptr) {
-    // Handed over, the running program comes to the front (where the
-    // person may also have kept its drawing instead of ours). Held there by
+    // Handed over, the running program comes to the front. Held there by
     // its open question or dialog, the request is taken up when that is
     // answered, or told as the program closes. Refused (a drawing handed
-    // over after it replaced it), the program tells the person once its
-    // dialog is gone. Else the person would see nothing at all: said so.
+    // over after it replaced it, the person kept the drawing open there, or
+    // it could not be opened), the program has told the person or does
+    // once its dialog is gone. Else the person would see nothing at all:
+    // said so.
     using Delivery = platform::SingleInstance::Delivery;
     if (start.delivery == Delivery::kRefused) {
-      std::fprintf(stderr, "quelmark: the running program did not open the drawing%s%s\n",
+      // Named by its own path: the reason may name another drawing.
+      const std::string drawing = DrawingArgument(args);
+      std::fprintf(stderr, "quelmark: the running program did not open %s%s%s\n",
+                   drawing.empty() ? "the drawing" : drawing.c_str(),
                    start.reason.empty() ? "" : ": ", start.reason.c_str());
       m_exitCode = 1;
     } else if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kHeld) {

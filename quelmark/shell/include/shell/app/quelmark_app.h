@@ -52,9 +52,9 @@ class CQuelmarkApp {
   // names the single instance (the executable's base name). FALSE ends the
   // program at once (a later start handed over, or told that the running
   // program did not answer; a registration switch; the window could not be
-  // made). A later start whose drawing the running program refused says
-  // why on stderr; one that got no answer says so in a box; both end with
-  // 1 (ExitInstance).
+  // made). A later start whose drawing the running program did not open
+  // says so on stderr, naming its drawing and why; one that got no answer
+  // says so in a box; both end with 1 (ExitInstance).
   BOOL InitInstance(const std::vector<std::string>& args, const std::string& name = "quelmark");
   int ExitInstance();
   // The message loop until the main window is gone; answers the exit code.
@@ -134,6 +134,8 @@ class CQuelmarkApp {
     // The person's own drawings (CQuelmarkDoc::PersonsDrawings) when it
     // came: one opened in the dialog meanwhile replaces it.
     std::uint64_t persons_drawings = 0;
+    // Handled, it gave way to a drawing that came while its question showed.
+    bool gave_way = false;
   };
   // A drawing held for a dialog and not opened, until the person is told.
   struct Unopened {
@@ -144,10 +146,14 @@ class CQuelmarkApp {
   // The main window's messages the application answers; true when handled.
   bool OnFrameMessage(UINT message, WPARAM wparam);
   bool HandleRequests(UINT message);
-  // A sender's drawing taken up: refused to its sender when it did not load,
-  // else kept until settled; a drawing still settling that it replaces was
-  // never the person's to see, and its sender hears so.
-  void TakeUpHandover(platform::SingleInstance::Request request);
+  // A sender's drawing taken up: refused to its sender when it did not load
+  // (the person kept theirs, or its reader refused it: why is what that
+  // said), else kept until settled; a drawing still settling that it
+  // replaces was never the person's to see, and its sender hears so.
+  void TakeUpHandover(HeldRequest& held);
+  // A later start's drawing opened: its start hears that it was taken once
+  // settled, or why it did not open.
+  void OpenStartDrawing(HeldRequest& held, const std::string& drawing);
   void KeepUntilSettled(TakenRequest taken);
   // WM_TIMER of the settle: the senders of requests kept long enough, and
   // not while the window decides whether it closes, hear that they were.
@@ -176,9 +182,12 @@ class CQuelmarkApp {
   // A held drawing that will not be opened: its sender hears `reason`, the
   // person is told `line` once the dialog is gone (TellUnopened).
   void ReplaceHeld(HeldRequest& held, const std::string& reason, const std::string& line);
+  // The held drawing `earlier` gives way to `later`, handed over after it.
+  void GiveWay(HeldRequest& earlier, const std::string& later);
   // One request handled: a hand-over taken up, a later start's drawing
-  // opened; either confirmed to its sender once settled.
-  void HandleRequest(platform::SingleInstance::Request request);
+  // opened; either confirmed to its sender once settled. While the question
+  // before its drawing replaces a changed one shows, it is m_handling.
+  void HandleRequest(HeldRequest& request);
   // The drawings held and not opened, named in one box.
   void TellUnopened();
   // A sender's hand-over request: the named exchange file checked and read,
@@ -208,6 +217,9 @@ class CQuelmarkApp {
   std::vector<HeldRequest> m_deferredRequests;
   std::vector<TakenRequest> m_takenRequests;
   std::vector<Unopened> m_unopened;
+  // The request whose drawing is opening; a drawing handed over while the
+  // question before it shows takes its place (DeferRequests).
+  HeldRequest* m_handling = nullptr;
   int m_deferHook = 0;  // the idle hook that waits for the dialogs to close
   std::string m_startDrawing;  // until kOpenStartDrawingMessage opens it
   // What the process ends with (ExitInstance): 1 for a later start whose

@@ -159,9 +159,10 @@ class CQuelmarkDoc {
   // read into it, closed within
   // the closing tolerance, centred on the table and zoomed to (defined with
   // the application, app/host_handover.cpp). `name` names the drawing in
-  // the title and in a refusal; it has no path to be saved to.
-  void LoadHostDxf(std::string_view bytes, const std::string& name = {});
-  void LoadHostAi(std::string_view bytes, const std::string& name = {});
+  // the title and in a refusal; it has no path to be saved to. True when
+  // the reader took the bytes (DrawingReadTook); else it said why in a box.
+  bool LoadHostDxf(std::string_view bytes, const std::string& name = {});
+  bool LoadHostAi(std::string_view bytes, const std::string& name = {});
   // Whether the drawing differs from what was last opened or saved: a
   // recorded edit since then that undo and redo have not taken back, or a
   // change marked with SetModifiedFlag. Defined with the application
@@ -176,12 +177,19 @@ class CQuelmarkDoc {
   // that was cancelled, failed or left part of the drawing out). For a
   // drawing arriving from outside (m_arrivingName) the question names it
   // and says that Cancel leaves it unopened, and a save that does not
-  // happen says so too.
+  // happen says so too, unless it gave way meanwhile (m_arrival).
   bool SaveModified();
   // The name of a drawing that another program or a later start of the
   // program hands over, while it replaces the drawing (ArrivingDrawing):
   // the question above names it, and its open is not the person's own.
   std::string m_arrivingName;
+  // What became of that drawing at the question: the person kept the
+  // drawing open (Cancel, or a save that did not happen), or another drawing
+  // handed over while the question showed took its place (the application
+  // says so): it does not open whatever the answer, and the person is told
+  // of it by the application.
+  enum class Arrival { kAwaited, kKept, kGaveWay };
+  Arrival m_arrival = Arrival::kAwaited;
   // How often the person replaced the drawing shown with another (an open,
   // New) since the program started; a drawing that arrives from outside
   // does not count.
@@ -301,7 +309,7 @@ class CQuelmarkDoc {
   // Saves and, when written, takes the path as the drawing's.
   bool SaveTo(const std::string& path);
   // The common steps of LoadHostDxf and LoadHostAi.
-  void LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name);
+  bool LoadHostDrawing(std::string_view bytes, bool dxf, const std::string& name);
   // A picture file converted into `copy`; false, the person told (a file
   // that is no readable picture by its name), when it cannot be.
   bool CopyPicture(const std::string& path, PrivatePictureCopy& copy);
@@ -367,16 +375,23 @@ int GetOriginCorner();
 extern int g_countUnitObjects;
 
 // While one lives, the drawing the document opens or loads arrives from
-// outside under `name` (CQuelmarkDoc::m_arrivingName).
+// outside under `name` (CQuelmarkDoc::m_arrivingName), awaited until the
+// question before it is answered (CQuelmarkDoc::m_arrival).
 class ArrivingDrawing {
  public:
   ArrivingDrawing(CQuelmarkDoc& document, std::string name)
-      : document_(document), before_(std::exchange(document.m_arrivingName, std::move(name))) {}
-  ~ArrivingDrawing() { document_.m_arrivingName = std::move(before_); }
+      : document_(document),
+        before_(std::exchange(document.m_arrivingName, std::move(name))),
+        before_arrival_(std::exchange(document.m_arrival, CQuelmarkDoc::Arrival::kAwaited)) {}
+  ~ArrivingDrawing() {
+    document_.m_arrivingName = std::move(before_);
+    document_.m_arrival = before_arrival_;
+  }
   ArrivingDrawing(const ArrivingDrawing&) = delete;
   ArrivingDrawing& operator=(const ArrivingDrawing&) = delete;
 
  private:
   CQuelmarkDoc& document_;
   std::string before_;
+  CQuelmarkDoc::Arrival before_arrival_;
 };

@@ -101,9 +101,9 @@ class CMainFrame {
   // was saved or let go (the question names it by m_hostDrawingName); with
   // a non-zero `wparam` and a connected controller the DXF is downloaded at
   // once as job "CAD". Everything selected and redrawn; 1, or 0 when there
-  // was no document, the person kept the drawing, or the download was
-  // asked for without a connection. Defined with the application
-  // (app/host_handover.cpp).
+  // was no document, the person kept the drawing, its reader refused it, or
+  // the download was asked for without a connection. Defined with the
+  // application (app/host_handover.cpp).
   LRESULT OnHostDxfReady(WPARAM wparam, LPARAM lparam);
   LRESULT OnHostAiReady(WPARAM wparam, LPARAM lparam);
   // Commands 32927 and 32901: the installation record names this program
@@ -114,8 +114,10 @@ class CMainFrame {
   // of the exchange file they came in.
   std::string m_hostDrawing;
   std::string m_hostDrawingName;
-  // Whether the last WM_USER+100/101 replaced the drawing with m_hostDrawing.
+  // Whether the last WM_USER+100/101 replaced the drawing with m_hostDrawing,
+  // or the reader refused its bytes (said in a box; the drawing was let go).
   bool m_hostDrawingLoaded = false;
+  bool m_hostDrawingRefused = false;
   // What became of the download the last WM_USER+100 asked for, and why it
   // was not done: the texts of the messages it raised, or that no
   // controller is connected.
