@@ -110,6 +110,8 @@ FindOrStartResult ResultOf(platform::SingleInstance::Delivery delivery) {
       return FindOrStartResult::kHeld;
     case Delivery::kNoAnswer:
       return FindOrStartResult::kNoReply;
+    case Delivery::kAnsweredInPart:
+      return FindOrStartResult::kPartReply;
     case Delivery::kNotDownloaded:
       return FindOrStartResult::kNotDownloaded;
     case Delivery::kOpened:
@@ -141,7 +143,8 @@ FindOrStartOutcome FindOrStartMainProgram(const std::vector<std::string>& reques
   int closings = 0;
   for (std::size_t next = 0; next < requests.size();) {
     if (!FindOrStart(*instance, folder, options, outcome)) return outcome;
-    const Delivery delivery = instance->Deliver(requests[next], options.verdict_wait_ms, &outcome.reason);
+    const Delivery delivery = instance->Deliver(requests[next], options.verdict_wait_ms,
+                                                &outcome.reason, options.reply_rest_wait_ms);
     if (delivery == Delivery::kTaken) {
       ++next;
       continue;
@@ -196,6 +199,9 @@ std::string SendOutcomeText(const FindOrStartOutcome& outcome, const std::string
              " is open in the program; its download had not ended when the wait for it ran out";
     case FindOrStartResult::kNoReply:
       return "the program is running but does not answer (busy or stopped); " + file + " was not handed over";
+    case FindOrStartResult::kPartReply:
+      return "the program is running but answered only in part (busy or stopped); " + file +
+             " was not handed over";
     default:
       return "the program could not be found or started";
   }

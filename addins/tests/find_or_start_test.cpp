@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -292,33 +293,80 @@ TEST_F(FindOrStartAnswers, ADrawingOpenedWhoseDownloadGoesOnIsNotSaidToWait) {
 }
 
 // A program that stopped answering (its socket takes the connection, nothing
-// reads it, as with a program stopped by a signal): the send tool says it
-// was found and did not answer, not that it could not be found or started.
+// reads it, as with a program stopped by a signal), or that began its answer
+// and then held the connection (stalled, or another process of this user at
+// the socket): the send tool ends within its wait, with 1, saying that the
+// program was found and did not answer, or answered only in part; not that
+// it could not be found or started. The one that answers in part holds the
+// connection far longer than the tool's wait and then hangs up: a tool that
+// read on would say only that it found nothing, and fail rather than hang.
 TEST_F(FindOrStartAnswers, TheSendToolSaysAProgramThatStoppedAnsweringWasFound) {
   const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
   ASSERT_FALSE(path.empty());
-  const int stopped = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-  ASSERT_EQ(bind(stopped, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(listen(stopped, 8), 0);
+  struct Case {
+    const char* what;
+    const char* reply;  // nullptr: nothing reads the connection
+    const char* said;
+  };
+  const Case cases[] = {
+      {"stopped", nullptr, "running but does not answer"},
+      {"answered in part", "o", "running but answered only in part"},
+  };
   std::ofstream(home_ / "line2.dxf") << "0\nEOF\n";
   const fs::path errors = home_ / "errors.txt";
   const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send";
   const std::string command = "'" + tool.string() + "' --dxf '" + (home_ / "line2.dxf").string() +
                               "' 2>'" + errors.string() + "'";
-  const int status = std::system(command.c_str());
-  close(stopped);
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  std::ifstream in(errors);
-  const std::string said((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_NE(said.find("running but does not answer"), std::string::npos) << said;
-  EXPECT_NE(said.find("line2.dxf was not handed over"), std::string::npos) << said;
-  EXPECT_EQ(said.find("could not be found"), std::string::npos) << said;
-  // Its copy of the drawing is not left behind.
-  EXPECT_TRUE(addins::ExchangeFolder::Open(false).Waiting(addins::HandoverKind::kDxf).empty());
+  for (const Case& c : cases) {
+    std::unique_ptr<test_support::FakeInstance> stalled;
+    int stopped = -1;
+    if (c.reply != nullptr) {
+      stalled = std::make_unique<test_support::FakeInstance>(
+          path, -1, c.reply, test_support::FakeInstance::After{0, 0, true, 60000});
+      ASSERT_TRUE(stalled->Listening()) << c.what;
+    } else {
+      stopped = socket(AF_UNIX, SOCK_STREAM, 0);
+      sockaddr_un addr{};
+      addr.sun_family = AF_UNIX;
+      std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+      ASSERT_EQ(bind(stopped, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << c.what;
+      ASSERT_EQ(listen(stopped, 8), 0) << c.what;
+    }
+    const int status = std::system(command.c_str());
+    if (stopped >= 0) close(stopped);
+    stalled.reset();
+    unlink(path.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << c.what << " " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.what;
+    std::ifstream in(errors);
+    const std::string said((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    EXPECT_NE(said.find("line2.dxf was not handed over"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not be found"), std::string::npos) << said;
+    // Its copy of the drawing is not left behind.
+    EXPECT_TRUE(addins::ExchangeFolder::Open(false).Waiting(addins::HandoverKind::kDxf).empty())
+        << c.what;
+  }
+}
+
+// The same with a wait the test sets short: the answer begun and held ends
+// the wait for the first request, and the ones after it are not handed over.
+TEST_F(FindOrStartAnswers, AnAnswerCutShortEndsTheSendersWait) {
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  test_support::FakeInstance stalled(path, -1, "o", {0, 0, true, 60000});
+  ASSERT_TRUE(stalled.Listening());
+  addins::FindOrStartOptions options;
+  options.fallback_folder = (home_ / "program").string();  // never started: it runs
+  options.reply_rest_wait_ms = 50;
+  const addins::FindOrStartOutcome outcome =
+      addins::FindOrStartMainProgram({"first", "second"}, options);
+  EXPECT_EQ(outcome.result, FindOrStartResult::kPartReply);
+  EXPECT_EQ(outcome.handed_over, 0u);
+  EXPECT_FALSE(outcome.started);
+  EXPECT_EQ(stalled.Taken(), 1);
+  EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"),
+            "the program is running but answered only in part (busy or stopped); a.dxf was not "
+            "handed over");
 }
 
 }  // namespace

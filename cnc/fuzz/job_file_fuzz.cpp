@@ -220,6 +220,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The log names every part left out, the person hears of the first.
     const bool leads_dropped = report.message.find("damaged leads:") != std::string::npos;
     Check(!leads_dropped || report.outcome == ReadOutcome::kDamaged);
+    // Only counts corrected: a damaged file whose first fault is a count,
+    // and nothing of it left out.
+    Check(!report.only_counts_corrected ||
+          (report.outcome == ReadOutcome::kDamaged && report.text_id == kTextSectionCountTooHigh &&
+           !leads_dropped));
     for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
     CheckArrays(module);
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {

@@ -190,6 +190,7 @@ TEST_F(JobFileCountTooHighTest, AnySectionKeepsEveryEntityBlockGroupAndLead) {
                         (std::vector<std::string>{LayerOf(order, s), std::to_string(held + more),
                                                   std::to_string(held)}));
               EXPECT_EQ(module.m_report.offset, static_cast<std::int64_t>(counts[s]));
+              EXPECT_TRUE(module.m_report.only_counts_corrected);
               EXPECT_EQ(DrawingText(), whole);
               EXPECT_EQ(Leads(), kept);
               // Saved, it opens whole, as it was.
@@ -206,7 +207,10 @@ TEST_F(JobFileCountTooHighTest, AnySectionKeepsEveryEntityBlockGroupAndLead) {
 }
 
 // Counts too high in two sections at once: both are found and both told,
-// the first under the heading, the second on the lines after it.
+// the first under the heading, the second on the lines after it; nothing
+// of the file was left out. With array counts that make too many copies
+// besides, the array values are left out, and the report no longer says
+// that only counts were corrected.
 TEST_F(JobFileCountTooHighTest, TwoSectionsCountingTooManyAreBothTold) {
   const std::vector<std::uint8_t> sound = Saved("PCG", BlockGroup::kPictureFirst, true, false);
   WriteBytes(File("sound.qmk"), sound);
@@ -228,6 +232,17 @@ TEST_F(JobFileCountTooHighTest, TwoSectionsCountingTooManyAreBothTold) {
   EXPECT_EQ(module.m_report.lines, (std::vector<ReadReport::Line>{
                                        {kTextSectionCountTooHigh, {}},
                                        {report_text::kJobSectionCountTooHigh, {"9", "5", "2"}}}));
+  EXPECT_TRUE(module.m_report.only_counts_corrected);
+
+  // The array preview's row count opens the state block after the records.
+  const std::int32_t rows = 2000000000;
+  std::memcpy(bytes.data() + 84 + 264 * static_cast<std::size_t>(I32At(bytes, 80)) + 3, &rows, 4);
+  WriteBytes(File("count-array.qmk"), bytes);
+  NewDrawing();
+  ASSERT_EQ(Open(File("count-array.qmk")), 1);
+  EXPECT_EQ(DrawingText(), whole);
+  EXPECT_EQ(module.m_report.text_id, kTextArrayDropped) << module.m_report.message;
+  EXPECT_FALSE(module.m_report.only_counts_corrected);
 }
 
 }  // namespace section_count

@@ -78,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   peer.join();
   using Delivery = platform::SingleInstance::Delivery;
   if (delivery == Delivery::kNobody || delivery == Delivery::kNoAnswer ||
-      delivery == Delivery::kHeld || delivery == Delivery::kOpened)
-    std::abort();  // a closed connection is an answer
+      delivery == Delivery::kAnsweredInPart || delivery == Delivery::kHeld ||
+      delivery == Delivery::kOpened)
+    std::abort();  // a closed connection is an answer, however little came before it
   const bool with_reason = delivery == Delivery::kRefused || delivery == Delivery::kNotDownloaded;
   if (with_reason && (reason.size() > platform::SingleInstance::kMaxReason || !Printable(reason)))
     std::abort();

@@ -470,6 +470,55 @@ TEST(SingleInstanceAnswers, AReasonIsReadWithinTheVerdictsWaitAndMadePrintable) 
   EXPECT_LT(trickler.Trickled(), kTrickle);
 }
 
+// A reply cut after its first byte by a peer that then holds the connection
+// (a stalled program, another process of this user at the socket): the
+// sender ends once its wait for the rest of the "ok" has run out (set short
+// here), saying that it was answered in part, and a start does not try
+// again, which would wait as long once more for each try. Beside it, the
+// roads a whole "ok" or a closed connection takes. The peer holds each
+// connection far longer than the wait and then hangs up: a sender that
+// read on would hear only that, so the case fails rather than hangs.
+TEST(SingleInstanceAnswers, AReplyCutAfterItsFirstByteEndsTheSenderWithinItsWait) {
+  const OwnRuntimeAndDisplay own("instance-cut", ":11");
+  using Delivery = platform::SingleInstance::Delivery;
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  constexpr int kRestMs = 50;
+  constexpr int kHeldMs = 10000;
+  struct Case {
+    const char* what;
+    const char* reply;
+    bool held;  // else the peer hangs up behind the reply
+    Delivery delivery;
+  };
+  const Case cases[] = {
+      {"its first byte, then held", "o", true, Delivery::kAnsweredInPart},
+      {"a byte of something else, then held", "x", true, Delivery::kAnsweredInPart},
+      {"the whole \"ok\", then held: the verdict's wait", "ok", true, Delivery::kHeld},
+      {"its first byte, then the end: going, or not ours", "o", false, Delivery::kDropped},
+  };
+  for (const Case& c : cases) {
+    test_support::FakeInstance peer(path, -1, c.reply, {0, 0, c.held, kHeldMs});
+    ASSERT_TRUE(peer.Listening()) << c.what;
+    // A peer that hangs up is waited for as long as the sender ever waits.
+    const int rest_ms = c.held ? kRestMs : platform::SingleInstance::kReplyWaitMs;
+    std::string reason = "untouched";
+    EXPECT_EQ(platform::SingleInstance::Find("quelmark")->Deliver("open", 50, &reason, rest_ms),
+              c.delivery)
+        << c.what;
+    EXPECT_EQ(reason, "untouched") << c.what;
+    EXPECT_EQ(peer.Taken(), 1) << c.what;
+  }
+  // A start meeting it ends after its first try, without a window of its
+  // own beside the running program's.
+  test_support::FakeInstance peer(path, -1, "o", {0, 0, true, kHeldMs});
+  ASSERT_TRUE(peer.Listening());
+  const platform::SingleInstance::StartOutcome start = platform::SingleInstance::ClaimOrHandOver(
+      "quelmark", "open /tmp/a.dxf", 3, platform::SingleInstance::kVerdictWaitMs, kRestMs);
+  EXPECT_EQ(start.instance, nullptr);
+  EXPECT_EQ(start.delivery, Delivery::kAnsweredInPart);
+  EXPECT_EQ(peer.Taken(), 1) << "tried again after an answer cut short";
+}
+
 // A program stopped (by a signal, a debugger) while a start handed its
 // request over: the start gave up waiting for the "ok" and told the person
 // that the program does not answer. Once the program goes on it must not

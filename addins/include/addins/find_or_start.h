@@ -21,6 +21,10 @@ struct FindOrStartOptions {
   std::string fallback_folder;            // used only without a record
   int start_wait_ms = 5000;
   int poll_ms = 100;
+  // Once the program's word that a request arrived has begun, how long the
+  // rest of it is waited for (never past the wait for the whole of it; the
+  // program says it in one write).
+  int reply_rest_wait_ms = platform::SingleInstance::kReplyWaitMs;
   // How long each request's verdict is waited for once the program has
   // received it (a question or dialog of the program holds it meanwhile).
   int verdict_wait_ms = platform::SingleInstance::kVerdictWaitMs;
@@ -42,6 +46,8 @@ enum class FindOrStartResult {
   kNotStarted,        // the start itself failed
   kNotAnswered,       // started, and no answer within the wait; or a request not received
   kNoReply,           // running, but it did not answer a request (stopped or hung)
+  kPartReply,         // running, but it began its answer to a request and did not
+                      // end it within the wait (stalled, or not the program)
   kRefused,           // the program received a request and did not take it up
   kHeld,              // the program received a request and holds it past the
                       // verdict's wait: it is taken up once the program's open

@@ -203,6 +203,12 @@ ReadEnd ReadJobFile(CFileModule& module, const std::filesystem::path& path,
       }
       for (const ReadReport::Line& line : l.lines) module.m_report.AddLine(line.text, line.args);
     }
+    // A count lowered to what its section holds is the one fault that
+    // costs nothing of the file.
+    module.m_report.only_counts_corrected =
+        std::all_of(left_out.begin(), left_out.end(), [](const jobfile::JobReader::LeftOut& l) {
+          return l.heading == kTextSectionCountTooHigh;
+        });
   }
   return end;
 }

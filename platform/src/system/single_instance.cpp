@@ -27,7 +27,8 @@ namespace platform {
 namespace {
 
 constexpr std::size_t kMaxRequest = 64 * 1024;
-constexpr int kReplyTimeoutMs = 5000;
+// The longest pause the listener waits for more of a request.
+constexpr int kRequestPauseMs = 5000;
 // Between two claims of a start that met an instance on its way out.
 constexpr auto kClaimPause = std::chrono::milliseconds(50);
 
@@ -123,6 +124,32 @@ std::string ReasonAfterVerdict(int fd, Deadline until) {
   }
   reason.resize(detail::Utf8CutLength(reason, SingleInstance::kMaxReason));
   return detail::PrintableUtf8(reason);
+}
+
+// How the "ok" that says the request arrived came.
+enum class OkEnd {
+  kOk,
+  kNothing,  // not a byte of it by the deadline
+  kInPart,   // some of it, and then nothing more by the deadline
+  kOther,    // something else, or the end before the whole of it
+};
+
+// The "ok", read by `until` to its last byte, and once its first byte came
+// by `rest_wait_ms` from then: the program sends it in one write, but a
+// peer that sends part of it and holds the connection must not hold the
+// sender any longer than one that sends nothing.
+OkEnd ReadOk(int fd, Deadline until, int rest_wait_ms) {
+  char reply[2] = {};
+  std::size_t got = 0;
+  while (got < sizeof reply) {
+    if (!WaitReadableUntil(fd, until)) return got == 0 ? OkEnd::kNothing : OkEnd::kInPart;
+    const ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return OkEnd::kOther;
+    if (got == 0) until = std::min(until, DeadlineIn(rest_wait_ms));
+    got += static_cast<std::size_t>(n);
+  }
+  return reply[0] == 'o' && reply[1] == 'k' ? OkEnd::kOk : OkEnd::kOther;
 }
 
 // The byte an instance that answers later sends once it has dealt with the
@@ -260,7 +287,8 @@ std::unique_ptr<SingleInstance> SingleInstance::Find(const std::string& name) {
 
 SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& name,
                                                              const std::string& request,
-                                                             int attempts, int verdict_wait_ms) {
+                                                             int attempts, int verdict_wait_ms,
+                                                             int rest_wait_ms) {
   StartOutcome outcome;
   for (int attempt = 0; attempt < attempts; ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(kClaimPause);
@@ -269,13 +297,14 @@ SingleInstance::StartOutcome SingleInstance::ClaimOrHandOver(const std::string& 
       outcome.instance = std::move(instance);
       return outcome;
     }
-    outcome.delivery = instance->Deliver(request, verdict_wait_ms, &outcome.reason);
+    outcome.delivery = instance->Deliver(request, verdict_wait_ms, &outcome.reason, rest_wait_ms);
     // Taken, refused by the person, or held by its dialog: the running one
-    // is there and has come to the front. No answer: it lives but is busy,
-    // and a second window of the program beside it is not what was asked
-    // for.
+    // is there and has come to the front. No answer, or one begun and held:
+    // it lives but is busy, and a second window of the program beside it is
+    // not what was asked for (nor another full wait for each try).
     if (outcome.delivery == Delivery::kTaken || outcome.delivery == Delivery::kNoAnswer ||
-        outcome.delivery == Delivery::kRefused || outcome.delivery == Delivery::kHeld)
+        outcome.delivery == Delivery::kAnsweredInPart || outcome.delivery == Delivery::kRefused ||
+        outcome.delivery == Delivery::kHeld)
       break;
   }
   return outcome;
@@ -312,7 +341,7 @@ void SingleInstance::StopListening() {
 }
 
 SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int verdict_wait_ms,
-                                                 std::string* reason) {
+                                                 std::string* reason, int rest_wait_ms) {
   if (IsFirst() || path_.empty() || request.size() > kMaxRequest) return Delivery::kNobody;
   const int fd = Connect(path_);
   if (fd < 0) return Delivery::kNobody;
@@ -324,12 +353,18 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int
   }
   shutdown(fd, SHUT_WR);
   Delivery delivery = Delivery::kDropped;
-  if (sent && !WaitReadableUntil(fd, DeadlineIn(kReplyTimeoutMs))) {
-    delivery = Delivery::kNoAnswer;
-  } else if (sent) {
-    char reply[2] = {};
-    if (recv(fd, reply, 2, MSG_WAITALL) == 2 && reply[0] == 'o' && reply[1] == 'k')
+  switch (sent ? ReadOk(fd, DeadlineIn(kReplyWaitMs), rest_wait_ms) : OkEnd::kOther) {
+    case OkEnd::kOk:
       delivery = VerdictAfterOk(fd, verdict_wait_ms, reason);
+      break;
+    case OkEnd::kNothing:
+      delivery = Delivery::kNoAnswer;
+      break;
+    case OkEnd::kInPart:
+      delivery = Delivery::kAnsweredInPart;
+      break;
+    case OkEnd::kOther:
+      break;
   }
   close(fd);
   return delivery;
@@ -368,7 +403,7 @@ void SingleInstance::Listen(HWND window, UINT message, bool answer_later) {
         std::string request;
         bool ok = SameUser(fd);
         char buffer[4096];
-        while (ok && WaitReadable(fd, kReplyTimeoutMs)) {
+        while (ok && WaitReadable(fd, kRequestPauseMs)) {
           const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
           if (n <= 0) break;
           request.append(buffer, static_cast<std::size_t>(n));

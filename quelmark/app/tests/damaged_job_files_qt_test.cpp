@@ -5,18 +5,24 @@
 // more than it holds opens whole and says so; two records of a layer that
 // disagree on what it holds refuse the file and say so; array counts that
 // make too many copies name the count that does; Save after an open that
-// left part of a file out asks before it writes over that file.
+// left part of a file out asks before it writes over that file, and after
+// one that only corrected a count asks in words that say so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/entities/group.h"
@@ -25,6 +31,7 @@
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/frame.h"
 #include "platform/window/window_backend.h"
+#include "platform_qt/qt_backend.h"
 #include "program_on_qt.h"
 #include "shell/app/quelmark_app.h"
 #include "shell/document/document.h"
@@ -50,8 +57,10 @@ constexpr int kRecordsDisagreeText = 35497;
 constexpr int kCountTooHighText = 35499;
 constexpr int kSectionCountText = 35488;
 constexpr int kBlocksLeftOutText = 35603;
-// The question before Save writes over a file opened in part.
+// The question before Save writes over a file opened in part, and over one
+// opened whole with a count corrected.
 constexpr int kSaveOverPartText = 35590;
+constexpr int kSaveOverCountsText = 35660;
 
 // Bytes of a block member that is a closed rectangle: kind, flag, layer,
 // three slots, the point count, five points and the order field.
@@ -154,6 +163,15 @@ class DamagedJobFiles : public app_test::ProgramOnQt {
     const std::vector<Dw_Lines*> all = Polylines();
     return static_cast<int>(
         std::count_if(all.begin(), all.end(), [](Dw_Lines* l) { return l->GetLineInfo() == 3; }));
+  }
+  // Ctrl+S as a person presses it in the drawing view.
+  void PressSave() {
+    QMainWindow* window = MainWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(widget_, Qt::Key_S, Qt::ControlModifier);
+    Settle();
   }
   int Blocks() const {
     int n = 0;
@@ -264,6 +282,8 @@ TEST_F(DamagedJobFiles, ArrayCountsNameTheCountThatMakesTooMany) {
 // writes over that file, which still holds what was left out: Cancel (and
 // Enter) keep the file as it is, No saves under a name asked for, Yes writes
 // over it and is not asked again. A file opened whole is saved over at once.
+// One opened whole with a count lowered is asked about in words that say
+// the save corrects the counts, unless its open also left something out.
 TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
   CAppState state;
   CQuelmarkApp app(state);
@@ -277,26 +297,27 @@ TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
   const auto records = static_cast<std::size_t>(I32At(bytes, kRecordsAt - 4));
   PutI32(bytes, kRecordsAt + kRecordBytes * records + 3, 2000000000);
   WriteFileBytes(Path("array.qmk"), bytes);
+  // The count too high again, opened with the menu's open; and with array
+  // counts that make too many copies besides.
+  bytes = ReadFileBytes(Path("count.qmk"));
+  WriteFileBytes(Path("count-menu.qmk"), bytes);
+  PutI32(bytes, kRecordsAt + kRecordBytes + 3, 2000000000);
+  WriteFileBytes(Path("count-array.qmk"), bytes);
 
-  QMainWindow* window = MainWindow();
-  ASSERT_NE(window, nullptr);
-  // The key as a person presses it in the drawing view.
-  auto press_save = [&] {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(widget_, Qt::Key_S, Qt::ControlModifier);
-    Settle();
-  };
   struct Case {
     const char* file;
     bool menu;  // opened with the menu's open, else the framework's
+    int question;
   };
-  for (const Case& c :
-       {Case{"blocks.qmk", false}, Case{"array.qmk", true}, Case{"count.qmk", false}}) {
+  for (const Case& c : {Case{"blocks.qmk", false, kSaveOverPartText},
+                        Case{"array.qmk", true, kSaveOverPartText},
+                        Case{"count.qmk", false, kSaveOverCountsText},
+                        Case{"count-menu.qmk", true, kSaveOverCountsText},
+                        Case{"count-array.qmk", false, kSaveOverPartText}}) {
     SCOPED_TRACE(c.file);
     const std::string path = Path(c.file);
     const std::vector<std::uint8_t> damaged = ReadFileBytes(path);
-    const std::string question = FormatText(GetLangString(kSaveOverPartText), {c.file});
+    const std::string question = FormatText(GetLangString(c.question), {c.file});
     auto open = [&] {
       app.OnFileNew();
       platform::ScriptedMessageBoxes told;
@@ -316,7 +337,7 @@ TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
     {
       platform::ScriptedMessageBoxes boxes({IDCANCEL});
       platform::ScriptedUi ui;
-      press_save();
+      PressSave();
       EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
       ASSERT_EQ(boxes.Requests().size(), 1u);
       EXPECT_EQ(boxes.Requests()[0].type & MB_DEFMASK, UINT(MB_DEFBUTTON2)) << "Enter answers No";
@@ -328,31 +349,103 @@ TEST_F(DamagedJobFiles, SaveAfterAnOpenInPartAsksBeforeWritingOverTheFile) {
       platform::ScriptedUi ui;
       const std::string copy = std::string("copy-") + c.file;
       ChooseFile(ui, dir_, copy);
-      press_save();
+      PressSave();
       EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
       EXPECT_EQ(ui.Unused(), 0) << "Save As asked for a name";
       EXPECT_EQ(ReadFileBytes(path), damaged);
       EXPECT_EQ(app.Document()->GetPathName(), Path(copy));
       // The copy holds the drawing whole: saved over without a question.
-      press_save();
+      PressSave();
       EXPECT_EQ(boxes.Texts().size(), 1u);
     }
     open();
     {
       platform::ScriptedMessageBoxes boxes({IDYES});
-      press_save();
+      PressSave();
       EXPECT_EQ(boxes.Texts(), std::vector<std::string>{question});
       EXPECT_NE(ReadFileBytes(path), damaged);
-      press_save();
+      PressSave();
       EXPECT_EQ(boxes.Texts().size(), 1u) << "agreed once for this drawing";
     }
     // Written over, the file opens whole and is saved over without a word.
     EXPECT_TRUE(OpenAndTell(app, path, true).empty());
     platform::ScriptedMessageBoxes boxes;
-    press_save();
+    PressSave();
     EXPECT_TRUE(boxes.Texts().empty());
   }
   EndProgram(app);
+}
+
+// After an open whose only fault was a layer section counting more objects
+// than it holds, nothing of the file is missing from the drawing: the
+// question before a save over it says what the save changes, in the
+// language in use, on each road to it (Ctrl+S, and Save in the question
+// before the program closes a changed drawing). Cancel leaves the file as
+// it was. The question is left as a screenshot as Qt shows it.
+TEST_F(DamagedJobFiles, TheQuestionAfterAnOpenWithACountLoweredSaysWhatTheSaveChanges) {
+  struct Case {
+    int language;
+    const char* shot;
+    const char* question;
+  };
+  const Case cases[] = {
+      {2052, "save_over_counts_question_chinese",
+       "文件“count.qmk”中有一个图层数据记录的对象数多于其实际所含的对象；所有对象均已打开。"
+       "是否覆盖保存“count.qmk”并更正这些对象数？选“是”覆盖该文件，选“否”以其他文件名保存图形，"
+       "选“取消”不保存。"},
+      {1033, "save_over_counts_question_english",
+       "\"count.qmk\" counted more objects in a layer section than it holds; every object was "
+       "opened. Save over \"count.qmk\" with the counts corrected? Yes saves over the file, No "
+       "saves the drawing under another name, Cancel saves nothing."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    std::ofstream(dir_ / "lng" / "lngChooseSave.ini") << "[Main]\nLanguage=" << c.language << "\n";
+    CAppState state;
+    CQuelmarkApp app(state);
+    ASSERT_NO_FATAL_FAILURE(StartProgram(app));
+    ASSERT_NO_FATAL_FAILURE(SaveWithCountTooHigh(app, "more.qmk", "count.qmk"));
+    const std::vector<std::uint8_t> damaged = ReadFileBytes(Path("count.qmk"));
+    ASSERT_EQ(OpenAndTell(app, Path("count.qmk"), true).size(), 1u);
+    {
+      platform::ScriptedMessageBoxes boxes({IDCANCEL});
+      PressSave();
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.question});
+    }
+    // As Qt shows it (the handler put back after).
+    {
+      QString shown;
+      const platform::MessageBoxHandler before = platform::SetMessageBoxHandler(nullptr);
+      platform::qt::UseQtMessageBoxes();
+      QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        shown = box->text();
+        box->grab().save(QString::fromStdString((shots_ / (std::string(c.shot) + ".png")).string()));
+        box->button(QMessageBox::Cancel)->click();
+      });
+      PressSave();
+      platform::SetMessageBoxHandler(before);
+      EXPECT_EQ(shown.toStdString(), c.question);
+    }
+    // Closing the program with the drawing changed, Save asks the same;
+    // Cancel there keeps the program.
+    AddRectangle(100, 100, 150, 150);
+    app.Document()->SetModifiedFlag(TRUE);
+    const HWND window = app.MainFrame()->GetSafeHwnd();
+    {
+      platform::ScriptedUi ui;
+      ui.Dialog([](platform::DialogDriver& d) { d.Click(IDYES); });
+      platform::ScriptedMessageBoxes boxes({IDCANCEL});
+      SendMessage(window, WM_CLOSE, 0, 0);
+      Settle();
+      EXPECT_EQ(ui.Unused(), 0) << "the question before the program closes";
+      EXPECT_EQ(boxes.Texts(), std::vector<std::string>{c.question});
+      EXPECT_TRUE(IsWindow(window));
+    }
+    EXPECT_EQ(ReadFileBytes(Path("count.qmk")), damaged);
+    EndProgram(app);
+  }
 }
 
 }  // namespace damaged_job_files

@@ -44,14 +44,17 @@ class StartOnQt : public app_test::ProgramOnQt {
   // The socket the program's start looks at.
   static std::string SocketPath() { return platform::SingleInstance::Find("quelmark")->SocketPath(); }
   // A start of the program as main() makes it, with `attempts` claims,
-  // waiting `verdict_wait_ms` for what became of its request.
+  // waiting `verdict_wait_ms` for what became of its request (and
+  // `rest_wait_ms` for the rest of the word that it arrived, once begun).
   static BOOL Start(CQuelmarkApp& app, int attempts = platform::SingleInstance::kStartAttempts,
                     int verdict_wait_ms = platform::SingleInstance::kVerdictWaitMs,
-                    const std::vector<std::string>& args = {}) {
+                    const std::vector<std::string>& args = {},
+                    int rest_wait_ms = platform::SingleInstance::kReplyWaitMs) {
     SetUpApplication(app);
     app.m_linkSource = nullptr;
     app.m_startAttempts = attempts;
     app.m_startVerdictWaitMs = verdict_wait_ms;
+    app.m_startReplyRestWaitMs = rest_wait_ms;
     return app.InitInstance(args, "quelmark");
   }
 
@@ -136,28 +139,48 @@ TEST_F(StartOnQt, AStartWhileThePreviousProgramExitsGetsItsWindow) {
 
 // A socket that never takes the request: the start says so, in the language
 // in use and under the program's title, after a counted number of tries.
+// One that begins its answer and then holds the connection (a stalled
+// program, another process of this user) is not tried again: the start
+// ends once its wait for the rest of the answer (set short here) has run
+// out, saying that it came only in part. That one holds the connection far
+// longer than the wait and then hangs up: a start that read on would be
+// tried again and say the other text, so the case fails rather than hangs.
 TEST_F(StartOnQt, AStartThatIsNeverAnsweredSaysSo) {
   struct Case {
     int language;
+    const char* reply;
+    bool held;
+    int tries;
     const char* text;
     const char* title;
   };
   const Case cases[] = {
-      {2052, "程序已在此显示器上运行，但没有应答。请稍后再试。", "激光脱机切割雕刻控制软件"},
-      {1033, "The program is already running on this display but does not answer. Please try again later.",
+      {2052, "xx", false, 3, "程序已在此显示器上运行，但没有应答。请稍后再试。",
+       "激光脱机切割雕刻控制软件"},
+      {1033, "xx", false, 3,
+       "The program is already running on this display but does not answer. Please try again later.",
+       "Laser Offline Cutting and Engraving Control"},
+      {2052, "o", true, 1, "程序已在此显示器上运行，但只应答了一部分。请稍后再试。",
+       "激光脱机切割雕刻控制软件"},
+      {1033, "o", true, 1,
+       "The program is already running on this display but answered only in part. Please try "
+       "again later.",
        "Laser Offline Cutting and Engraving Control"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.language) + " " + c.reply);
     std::ofstream(dir_ / "lng" / "lngChooseSave.ini") << "[Main]\nLanguage=" << c.language << "\n";
-    test_support::FakeInstance stranger(SocketPath(), -1, "xx");
+    test_support::FakeInstance stranger(SocketPath(), -1, c.reply, {0, 0, c.held, 20000});
     platform::ScriptedMessageBoxes boxes;
     CAppState state;
     CQuelmarkApp app(state);
-    EXPECT_FALSE(Start(app, 3));
+    // The rest of an answer begun is waited for briefly: the stranger that
+    // answers wrongly says its two bytes at once.
+    EXPECT_FALSE(Start(app, 3, platform::SingleInstance::kVerdictWaitMs, {}, 50));
     EXPECT_EQ(app.MainFrame(), nullptr);
-    EXPECT_EQ(stranger.Taken(), 3);
+    EXPECT_EQ(stranger.Taken(), c.tries);
     const std::vector<platform::MessageBoxRequest> shown = boxes.Requests();
-    ASSERT_EQ(shown.size(), 1u) << c.language;
+    ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, c.text);
     EXPECT_EQ(shown[0].caption, c.title);
     EXPECT_EQ(app.ExitInstance(), 1) << "the start handed nothing over";

@@ -58,6 +58,10 @@ struct ReadReport {
   // read's own pieces, which a clean-up after the read counts as taken.
   // 0 where a reader counts none.
   std::size_t held_beyond = 0;
+  // A damaged file opened with nothing of it left out: only counts that
+  // said it holds more than it does were corrected. Saving it again loses
+  // nothing of the file; it writes those counts as they are.
+  bool only_counts_corrected = false;
 
   bool ok() const { return outcome == ReadOutcome::kRead; }
 

@@ -22,19 +22,24 @@ class SingleInstance {
  public:
   // What became of a request handed to the running instance.
   enum class Delivery {
-    kTaken,          // it confirmed the request
-    kNobody,         // nothing listens on the socket (any more)
-    kDropped,        // it hung up without confirming: it is going, or is not ours
-    kNoAnswer,       // it kept the connection but did not answer within the wait
-    kRefused,        // it received the request and then would not take it up
-    kClosing,        // it received the request but ended before taking it up
-    kHeld,           // it received the request and kept it past the verdict's wait
-                     // without a word: a question or dialog of the program holds it
-    kOpened,         // it opened the drawing the request brought and was still at
-                     // the rest of it (a download) when the verdict's wait ran out
-    kNotDownloaded,  // it opened the drawing, and the download the request
-                     // asked for was not done (the reason says why)
+    kTaken,           // it confirmed the request
+    kNobody,          // nothing listens on the socket (any more)
+    kDropped,         // it hung up without confirming: it is going, or is not ours
+    kNoAnswer,        // it kept the connection but did not answer within the wait
+    kAnsweredInPart,  // it began its answer and kept the connection without ending
+                      // it within the wait: it lives, stalled, or is not ours
+    kRefused,         // it received the request and then would not take it up
+    kClosing,         // it received the request but ended before taking it up
+    kHeld,            // it received the request and kept it past the verdict's wait
+                      // without a word: a question or dialog of the program holds it
+    kOpened,          // it opened the drawing the request brought and was still at
+                      // the rest of it (a download) when the verdict's wait ran out
+    kNotDownloaded,   // it opened the drawing, and the download the request
+                      // asked for was not done (the reason says why)
   };
+  // How long a sender waits for the "ok" that says its request arrived,
+  // from the request sent to the last byte of the "ok".
+  static constexpr int kReplyWaitMs = 5000;
   // How long a sender waits for the verdict of an instance that answers
   // later, once the request arrived: a dialog of the program may hold the
   // request for as long as the person leaves it open, and the sender (or
@@ -112,7 +117,8 @@ class SingleInstance {
   static constexpr int kStartAttempts = 40;
   static StartOutcome ClaimOrHandOver(const std::string& name, const std::string& request,
                                       int attempts = kStartAttempts,
-                                      int verdict_wait_ms = kVerdictWaitMs);
+                                      int verdict_wait_ms = kVerdictWaitMs,
+                                      int rest_wait_ms = kReplyWaitMs);
 
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
@@ -120,17 +126,19 @@ class SingleInstance {
 
   bool IsFirst() const { return listening_ >= 0; }
   // A later start: gives `request` (at most 64 KiB) to the first instance;
-  // what came of it. The "ok" that the request arrived is waited for a few
-  // seconds at most (an instance that sends it only after the sender gave
-  // up drops the request); an instance that answers later is then waited
-  // for `verdict_wait_ms` at most, the reason of its verdict included
-  // (kHeld past it, or kOpened once it said the drawing is open). The
-  // reason of a refusal or of a download not done, when the instance gave
+  // what came of it. The "ok" that the request arrived is waited for
+  // kReplyWaitMs at most, to its last byte, and once its first byte came
+  // the rest of it `rest_wait_ms` at most (an instance that sends it only
+  // after the sender gave up drops the request; one that sent part of it
+  // by then answered in part); an instance that answers later is
+  // then waited for `verdict_wait_ms` at most, the reason of its verdict
+  // included (kHeld past it, or kOpened once it said the drawing is open).
+  // The reason of a refusal or of a download not done, when the instance gave
   // one, goes to `reason` as a line a terminal may print: control
   // characters (C1 among them) and malformed bytes made '?', never cut
   // inside a character.
   Delivery Deliver(const std::string& request, int verdict_wait_ms = kVerdictWaitMs,
-                   std::string* reason = nullptr);
+                   std::string* reason = nullptr, int rest_wait_ms = kReplyWaitMs);
   // Deliver, true when the request was taken.
   bool HandOver(const std::string& request) { return Deliver(request) == Delivery::kTaken; }
   // A later start or sender: whether an instance listens on the socket now.

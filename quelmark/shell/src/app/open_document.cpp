@@ -101,6 +101,7 @@ void CQuelmarkDoc::AfterCancelledOpen() {
 
 void CQuelmarkDoc::NameAfterOpen(const std::filesystem::path& file, bool named, bool in_part) {
   m_openedInPart = named && in_part;
+  m_onlyCountsCorrected = m_fileModule.m_report.only_counts_corrected;
   if (named) {
     SetTitle(file.filename().string());
     m_pathName = file.string();

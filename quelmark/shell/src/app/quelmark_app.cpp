@@ -93,8 +93,9 @@ std::vector<std::string> SplitLines(const std::string& text) {
 }
 
 // A start that found the program running on its display, but got no answer
-// from it.
+// from it, or one begun and not ended.
 constexpr int kNotAnsweredText = 35487;
+constexpr int kAnsweredInPartText = 35661;
 
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
@@ -160,7 +161,7 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   // request would only check that the program is there.
   const std::string request = args.empty() ? std::string("\n") : JoinLines(args);
   platform::SingleInstance::StartOutcome start = platform::SingleInstance::ClaimOrHandOver(
-      name, request, m_startAttempts, m_startVerdictWaitMs);
+      name, request, m_startAttempts, m_startVerdictWaitMs, m_startReplyRestWaitMs);
   if (start.instance == nullptr) {
     // Handed over, the running program comes to the front. Held there by
     // its open question or dialog, the request is taken up when that is
@@ -178,7 +179,8 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
                    start.reason.empty() ? "" : ": ", start.reason.c_str());
       m_exitCode = 1;
     } else if (start.delivery != Delivery::kTaken && start.delivery != Delivery::kHeld) {
-      TellNotAnswered();
+      TellNotAnswered(start.delivery == Delivery::kAnsweredInPart ? kAnsweredInPartText
+                                                                  : kNotAnsweredText);
       m_exitCode = 1;
     }
     return FALSE;
@@ -252,8 +254,8 @@ bool CQuelmarkApp::OnFrameMessage(UINT message, WPARAM wparam) {
   return true;
 }
 
-void CQuelmarkApp::TellNotAnswered() {
-  const std::string text = GetLangString(kNotAnsweredText);
+void CQuelmarkApp::TellNotAnswered(int text_id) {
+  const std::string text = GetLangString(text_id);
   std::fprintf(stderr, "%s\n", text.c_str());
   MessageBox(nullptr, text.c_str(), "", MB_OK | MB_ICONWARNING);
 }

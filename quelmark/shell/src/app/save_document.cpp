@@ -28,8 +28,10 @@ constexpr int kSavedText = 34970;
 constexpr int kSavedWithoutText = 34969;
 constexpr int kExportedText = 34971;
 constexpr int kLeftOutOfExportText = 35180;
-// Save over a file the drawing came from in part? (%1: its name)
+// Save over a file the drawing came from in part? (%1: its name) Or over
+// one it came from whole, whose counts the save corrects?
 constexpr int kSaveOverPartText = 35590;
+constexpr int kSaveOverCountsText = 35660;
 
 // "<name> (<size>)" as the file now stands, and what it left out.
 std::string WrittenFile(const std::filesystem::path& path, int text, long left_out = 0) {
@@ -110,9 +112,10 @@ void CQuelmarkDoc::OnFileSaveAs() {
 
 int CQuelmarkDoc::AskToSaveOverPartlyRead() {
   CViewInterface* view = state_.m_pView;
-  const std::string text = FormatText(GetLangString(kSaveOverPartText),
-                                      {std::filesystem::path(m_pathName).filename().string()});
-  // No, the answer that loses nothing, is the one Enter gives.
+  const std::string text =
+      FormatText(GetLangString(m_onlyCountsCorrected ? kSaveOverCountsText : kSaveOverPartText),
+                 {std::filesystem::path(m_pathName).filename().string()});
+  // No, which leaves the file as it is, is the one Enter gives.
   return MessageBox(view != nullptr ? view->GetSafeHwnd() : nullptr, text.c_str(), "",
                     MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
 }

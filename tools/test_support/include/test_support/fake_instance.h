@@ -5,7 +5,8 @@
 // connection. After `requests` of them it goes away, socket file and all,
 // as an instance on its way out does; a negative count keeps it there.
 // Behind the reply it may trickle bytes, one a pause apart, or hold the
-// connection open without a word more until it is destroyed.
+// connection open without a word more until it is destroyed, or for a
+// while: a reply of "o" so held is an answer begun and never ended.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -26,6 +27,7 @@ class FakeInstance {
     std::size_t trickle = 0;  // bytes ('r') sent one at a time behind the reply
     int pause_ms = 0;         // between two of them
     bool hold = false;        // then the connection stays open, silent
+    int hold_ms = -1;         // that long, then it hangs up; -1: until destroyed
   };
   FakeInstance(std::string path, int requests, std::string reply)
       : FakeInstance(std::move(path), requests, std::move(reply), After{}) {}
@@ -88,8 +90,8 @@ class FakeInstance {
       if (send(fd, "r", 1, MSG_NOSIGNAL) != 1) break;  // the sender hung up
       ++trickled_;
     }
-    if (after_.hold) Woken(-1);
-    return !after_.hold;
+    if (after_.hold) return !Woken(after_.hold_ms) && after_.hold_ms >= 0;
+    return true;
   }
   // Waits `ms` (-1: for ever) for the destructor; true when it came.
   bool Woken(int ms) {

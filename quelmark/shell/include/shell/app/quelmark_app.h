@@ -98,6 +98,10 @@ class CQuelmarkApp {
   // waits for the running one to say what became of its request.
   int m_startAttempts = platform::SingleInstance::kStartAttempts;
   int m_startVerdictWaitMs = platform::SingleInstance::kVerdictWaitMs;
+  // Once the running one's word that its request arrived has begun, how
+  // long a start waits for the rest of it (never past the wait for the
+  // whole of it).
+  int m_startReplyRestWaitMs = platform::SingleInstance::kReplyWaitMs;
   // How long a request taken up stays unconfirmed to its later start or
   // sender (milliseconds of GetTickCount). A close the window system was
   // asked for before the request came may reach the window only after it,
@@ -169,8 +173,9 @@ class CQuelmarkApp {
   // empty.
   static std::string StartDrawing(const std::string& request);
   // A start that neither got its own window nor handed its request over:
-  // the running program did not answer. Said on stderr and in a box.
-  void TellNotAnswered();
+  // the running program did not answer, or only in part (the language
+  // text `text_id` says which). Said on stderr and in a box.
+  void TellNotAnswered(int text_id);
   // The requests that came while a dialog, a file dialog or a message box
   // was open, kept until the last is gone and then handled as if they had
   // just come. The program keeps one drawing: a drawing held replaces one

@@ -285,7 +285,8 @@ class CQuelmarkDoc {
   // the import says it, unless the reader refused the file in a box.
   void SayNothingRead(const std::filesystem::path& file);
   // The question before Save writes over the file the drawing came from in
-  // part: IDYES, IDNO (save under another name) or IDCANCEL.
+  // part, or with counts corrected: IDYES, IDNO (save under another name)
+  // or IDCANCEL.
   int AskToSaveOverPartlyRead();
   // The job file into the cleared drawing, with its array settings; true
   // when it was read (its reader answered 1), `order` when the file carried
@@ -361,6 +362,10 @@ class CQuelmarkDoc {
   // The drawing came from the file at m_pathName in part, and the person
   // has not yet agreed to write over that file.
   bool m_openedInPart = false;
+  // With m_openedInPart: nothing of that file was left out, only counts
+  // that said it holds more than it does were corrected (a save over it
+  // changes those counts and loses nothing).
+  bool m_onlyCountsCorrected = false;
 };
 
 // Dissolves every block group of `input`, and the block groups inside them,
