@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "platform/loop/message_loop.h"
 #include "platform/system/display_key.h"
@@ -517,6 +518,61 @@ TEST(SingleInstanceAnswers, AReplyCutAfterItsFirstByteEndsTheSenderWithinItsWait
   EXPECT_EQ(start.instance, nullptr);
   EXPECT_EQ(start.delivery, Delivery::kAnsweredInPart);
   EXPECT_EQ(peer.Taken(), 1) << "tried again after an answer cut short";
+}
+
+// A program stopped (a signal, a debugger) with earlier senders queued at
+// its socket: once the queue of connections is full, a blocking connect
+// waits for as long as it stays stopped. A sender, a start and the check
+// that the program lives each end within the reply's wait, hearing that the
+// program lives and does not answer; the start neither takes the socket
+// over nor shows a window of its own. Should one still hang, the socket is
+// closed after a counted number of looks, which lets it go: the case fails
+// rather than hangs.
+TEST(SingleInstanceAnswers, AProgramWhoseQueueOfConnectionsIsFullHoldsNoSender) {
+  const OwnRuntimeAndDisplay own("instance-queue-full", ":12");
+  using Delivery = platform::SingleInstance::Delivery;
+  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  // A socket that never takes a connection, its queue filled to the brim.
+  const int stopped = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_EQ(bind(stopped, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(listen(stopped, 0), 0);
+  std::vector<int> queued;
+  for (int i = 0; i < 64; ++i) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      close(fd);
+      break;
+    }
+    queued.push_back(fd);
+  }
+  ASSERT_LT(queued.size(), 64u) << "the queue never filled";
+
+  std::atomic<bool> done{false};
+  Delivery delivered = Delivery::kTaken;
+  platform::SingleInstance::StartOutcome start;
+  bool answers = false;
+  std::thread senders([&] {
+    delivered = platform::SingleInstance::Find("quelmark")->Deliver("open", 50);
+    start = platform::SingleInstance::ClaimOrHandOver("quelmark", "open /tmp/a.dxf", 3);
+    answers = platform::SingleInstance::Find("quelmark")->Answers();
+    done = true;
+  });
+  // The two deliveries wait 5 s each at most; far more looks than that.
+  for (int look = 0; look < 1200 && !done; ++look)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool ended_in_time = done.load();
+  close(stopped);
+  for (const int fd : queued) close(fd);
+  senders.join();
+  ASSERT_TRUE(ended_in_time) << "a sender waited on a full queue as long as it stayed full";
+  EXPECT_EQ(delivered, Delivery::kNoAnswer);
+  EXPECT_EQ(start.instance, nullptr) << "a start beside the stopped program took its place";
+  EXPECT_EQ(start.delivery, Delivery::kNoAnswer);
+  EXPECT_TRUE(answers);
+  unlink(path.c_str());
 }
 
 // A program stopped (by a signal, a debugger) while a start handed its

@@ -31,6 +31,8 @@ constexpr std::size_t kMaxRequest = 64 * 1024;
 constexpr int kRequestPauseMs = 5000;
 // Between two claims of a start that met an instance on its way out.
 constexpr auto kClaimPause = std::chrono::milliseconds(50);
+// Between two tries to connect to an instance whose queue is full.
+constexpr auto kConnectPause = std::chrono::milliseconds(20);
 
 // A folder of this user's only: the runtime folder, else one in /tmp made
 // with mode 0700 and checked to belong to us.
@@ -65,17 +67,6 @@ bool Address(const std::string& path, sockaddr_un* out) {
   return true;
 }
 
-int Connect(const std::string& path) {
-  sockaddr_un addr{};
-  if (!Address(path, &addr)) return -1;
-  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return -1;
-  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
 
 bool SameUser(int fd) {
   ucred cred{};
@@ -94,17 +85,69 @@ Deadline DeadlineIn(int ms) {
   return std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
-// Whether `fd` has something to read (or its end) before `until`, however
-// often a signal breaks the wait; once it has passed, only what is there
-// already counts.
-bool WaitReadableUntil(int fd, Deadline until) {
+// Whether `p` is ready for what it asks (to read: something, or its end)
+// before `until`, however often a signal breaks the wait; once it has
+// passed, only what is there already counts.
+bool WaitUntil(pollfd p, Deadline until) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    pollfd p{fd, POLLIN, 0};
     const int n = poll(&p, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
     if (n > 0) return true;
     if (n == 0 || errno != EINTR) return false;
   }
+}
+
+bool WaitReadableUntil(int fd, Deadline until) { return WaitUntil({fd, POLLIN, 0}, until); }
+
+// How a connection to an instance's socket went.
+enum class Reach {
+  kConnected,
+  kNobody,  // no socket, or nothing listens on it (any more)
+  kBusy,    // something listens, but its queue of connections stayed full
+};
+
+// A connection to the socket at `path`, made by `until`: an instance that
+// stopped (a signal, a debugger) with earlier senders queued fills its queue
+// of connections, and a blocking connect would wait for as long as it stays
+// stopped. The socket it gives is blocking again; -1 unless kConnected.
+int Connect(const std::string& path, Deadline until, Reach* reach = nullptr) {
+  Reach got = Reach::kNobody;
+  int fd = -1;
+  sockaddr_un addr{};
+  while (got != Reach::kConnected && Address(path, &addr)) {
+    fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) break;
+    int r = 0;
+    while ((r = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof(addr))) != 0 &&
+           errno == EINTR) {
+    }
+    if (r != 0 && errno == EINPROGRESS) {
+      int error = 0;
+      socklen_t len = sizeof error;
+      if (!WaitUntil({fd, POLLOUT, 0}, until)) {
+        got = Reach::kBusy;
+        break;
+      }
+      r = getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len) == 0 && error == 0 ? 0 : -1;
+    } else if (r != 0 && errno == EAGAIN) {
+      // A full queue: the instance lives; asked again a moment later.
+      close(fd);
+      fd = -1;
+      got = Reach::kBusy;
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= until) break;
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kConnectPause, until - now));
+      continue;
+    }
+    if (r != 0 || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      got = Reach::kNobody;
+      break;
+    }
+    got = Reach::kConnected;
+  }
+  if (got != Reach::kConnected && fd >= 0) close(fd);
+  if (reach != nullptr) *reach = got;
+  return got == Reach::kConnected ? fd : -1;
 }
 
 // The reason that follows a verdict, up to the end the instance leaves and
@@ -255,10 +298,15 @@ std::unique_ptr<SingleInstance> SingleInstance::Claim(const std::string& name) {
   self->path_ = SocketPathOf(folder, name);
   if (self->path_.empty()) return self;
   const ClaimLock lock(folder);
-  if (const int fd = Connect(self->path_); fd >= 0) {
+  // A full queue says at once that something listens: no wait for room.
+  Reach reach = Reach::kNobody;
+  if (const int fd = Connect(self->path_, DeadlineIn(0), &reach); fd >= 0) {
     close(fd);  // someone answers: we are a later start
     return self;
   }
+  // Someone listens, too busy to take the connection: a later start too,
+  // which hears that the program does not answer.
+  if (reach == Reach::kBusy) return self;
   unlink(self->path_.c_str());  // a socket left by an instance that died
   sockaddr_un addr{};
   if (!Address(self->path_, &addr)) {
@@ -343,8 +391,11 @@ void SingleInstance::StopListening() {
 SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int verdict_wait_ms,
                                                  std::string* reason, int rest_wait_ms) {
   if (IsFirst() || path_.empty() || request.size() > kMaxRequest) return Delivery::kNobody;
-  const int fd = Connect(path_);
-  if (fd < 0) return Delivery::kNobody;
+  // The connection and the "ok" within one wait.
+  const Deadline until = DeadlineIn(kReplyWaitMs);
+  Reach reach = Reach::kNobody;
+  const int fd = Connect(path_, until, &reach);
+  if (fd < 0) return reach == Reach::kBusy ? Delivery::kNoAnswer : Delivery::kNobody;
   bool sent = SameUser(fd);
   for (std::size_t done = 0; sent && done < request.size();) {
     const ssize_t n = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
@@ -353,7 +404,7 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int
   }
   shutdown(fd, SHUT_WR);
   Delivery delivery = Delivery::kDropped;
-  switch (sent ? ReadOk(fd, DeadlineIn(kReplyWaitMs), rest_wait_ms) : OkEnd::kOther) {
+  switch (sent ? ReadOk(fd, until, rest_wait_ms) : OkEnd::kOther) {
     case OkEnd::kOk:
       delivery = VerdictAfterOk(fd, verdict_wait_ms, reason);
       break;
@@ -372,10 +423,10 @@ SingleInstance::Delivery SingleInstance::Deliver(const std::string& request, int
 
 bool SingleInstance::Answers() const {
   if (IsFirst() || path_.empty()) return false;
-  const int fd = Connect(path_);
-  if (fd < 0) return false;
-  close(fd);
-  return true;
+  Reach reach = Reach::kNobody;
+  const int fd = Connect(path_, DeadlineIn(0), &reach);
+  if (fd >= 0) close(fd);
+  return reach != Reach::kNobody;
 }
 
 void SingleInstance::Listen(HWND window, UINT message, bool answer_later) {
