@@ -4,7 +4,11 @@
 // a new drawing and reports the most heap it held at once against the size
 // of the file ("peak/file"; the aim is under 4). Apart from it, the save of
 // a drawing holding one heavy metafile picture: drawn into pixels at its
-// step by the first save, and taken as drawn by every later one.
+// step by the first save, and taken as drawn by every later one; and the
+// open of the files made to cost it the most work (lead sections nested
+// in the last path of the leads, many lead entries for one long curve) at
+// about 1 and 2 MB, with the work the reader counted per byte of the file
+// ("work/file").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -22,6 +26,7 @@
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
 #include "cnc/module/file_module.h"
+#include "crafted_job_files.h"
 #include "heap_peak.h"
 #include "platform/files/files.h"
 #include "preset_layer_tables.h"
@@ -221,6 +226,48 @@ BENCHMARK(BM_SaveMetafileDrawing)
     ->ArgName("saved_before")
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Crafted files of about `megabytes` MB: 0 lead sections nested in the
+// last path, a lead no table reaches and a true record; 1 the same with a
+// record that says the file has no leads; 2 lead entries of one long curve.
+std::vector<std::uint8_t> CraftedFile(int kind, int megabytes) {
+  const auto n = static_cast<std::size_t>(megabytes);
+  switch (kind) {
+    case 0:
+      return crafted_job::NestedFile(21000 * n, true, true, crafted_job::Record::kTrue);
+    case 1:
+      return crafted_job::NestedFile(21000 * n, true, true, crafted_job::Record::kSaysNone);
+    default:
+      return crafted_job::ManyEntriesFile(20000 * n, 8000 * n);
+  }
+}
+
+void BM_OpenCraftedJobFile(benchmark::State& state) {
+  Project project;
+  const fs::path file = project.folder / "crafted.qmk";
+  {
+    const std::vector<std::uint8_t> bytes =
+        CraftedFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+  }
+  const crafted_job::Work work = crafted_job::CountOpen(file, project.module);
+  for (auto _ : state) {
+    state.PauseTiming();
+    project.NewDrawing();
+    state.ResumeTiming();
+    bool order = false, abort = false;
+    if (project.module.ReadQmk(file, order, abort, false) != 1) state.SkipWithError("the open failed");
+  }
+  state.counters["MB"] = static_cast<double>(work.size) / 1e6;
+  state.counters["work/file"] = static_cast<double>(work.work) / static_cast<double>(work.size);
+}
+BENCHMARK(BM_OpenCraftedJobFile)
+    ->ArgNames({"kind", "MB"})
+    ->ArgsProduct({{0, 1, 2}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

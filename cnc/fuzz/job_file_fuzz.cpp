@@ -10,9 +10,12 @@
 // What a read kept, a save writes and an opening gives back whole: the saved
 // file opens without a word of damage, and saved, opened and saved once more
 // (each opening reverses the order of the entities) gives the first save's
-// bytes again, order flag and all. The program folder (and so "Config.ini",
+// bytes again, order flag and all. Whatever the bytes spell, the open works
+// within the bound its reader states, counted as it reads. The program
+// folder (and so "Config.ini",
 // which a real open writes the job settings to) is a folder of this
 // process's own, in memory where the system offers it.
+#include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -35,9 +38,11 @@
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
 #include "cadcore/operation/operation.h"
+#include "cadcore/undo/undo_redo.h"
 #include "cnc/jobfile/job_file.h"
 #include "cnc/module/file_module.h"
 #include "jobfile/job_layouts.h"
+#include "jobfile/job_reader.h"
 #include "jobfile/layer_record.h"
 #include "jobfile/lead_section.h"
 #include "jobfile/table_reach.h"
@@ -182,6 +187,32 @@ void CheckRoundTrip(CFileModule& module, bool order) {
   Check(FileBytes(first) == FileBytes(third));
 }
 
+// The work of an open of `file` through the reader alone, with the layer
+// tables of `tables`, is within the bound the reader states.
+void CheckWorkBound(const std::filesystem::path& file, const CFileModule& tables,
+                    std::size_t size) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  Check(fd >= 0);
+  jobfile::JobInput in(fd, size);
+  std::array<std::uint8_t, 20> header{};
+  const jobfile::JobLayout* layout =
+      size >= header.size() && in.Bytes(header)
+          ? jobfile::LayoutOfHeader(
+                std::string_view(reinterpret_cast<const char*>(header.data()), header.size()))
+          : nullptr;
+  if (layout != nullptr) {
+    JobFileState state;
+    state.m_vLayInfo = tables.m_vLayInfo;
+    state.m_vBmpLayInfo = tables.m_vBmpLayInfo;
+    const jobfile::StopPoll go_on = [] { return false; };
+    const Dw_Record_Pause pause;
+    jobfile::JobReader reader(in, *layout, state, go_on, false, false);
+    reader.Read();
+  }
+  Check(in.work() <= jobfile::MostOpenWork(size));
+  close(fd);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -198,6 +229,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LoadPresetLayerTables(module);
   module.m_vUsedLay.emplace_back(3, 1, true);
   const std::array<long, kLayerCount> colours = Colours(module);
+  {
+    Dw_Operation* const active = g_active_operation;
+    g_active_operation = &op;
+    CheckWorkBound(file, module, size);
+    g_active_operation = active;
+  }
 
   bool order = false, abort = false;
   const long result = module.ReadQmk(file, order, abort, /*keepColours=*/false);
@@ -225,7 +262,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!report.only_counts_corrected ||
           (report.outcome == ReadOutcome::kDamaged && report.text_id == kTextSectionCountTooHigh &&
            !leads_dropped));
-    for (const UsedLayer& used : module.m_vUsedLay) Check(used.layer >= 0 && used.layer < kLayerCount);
+    for (const UsedLayer& used : module.m_vUsedLay)
+      Check(used.layer >= 0 && used.layer < kLayerCount);
     CheckArrays(module);
     for (Dw_Object* o = op.drawing()->object_list().get_head(); o != nullptr; o = o->next()) {
       if (o->is_drawable()) CheckNumbers(*static_cast<Dw_Drawable*>(o));

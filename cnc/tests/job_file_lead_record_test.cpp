@@ -235,9 +235,12 @@ TEST_F(JobFileLeadRecordTest, BytesNothingReadBeforeTheRecordAreTold) {
 // where the leads of a drawing without leads would end. The record says
 // the drawing has none: the drawing opens as it was saved, and with the
 // block group before it damaged, that block group goes, told, and no lead
-// is taken from the spelling.
+// is taken from the spelling. So too with the record's check failing, or
+// without a record (a file of an earlier build): the spelling is tried as
+// a place of the leads, and given up.
 TEST_F(JobFileLeadRecordTest, PointsSpellingAWholeLeadSectionAreNoLeads) {
-  auto spelt_drawing = [&](bool damaged) {
+  enum class Record { kTrue, kCheckFlipped, kNone };
+  auto spelt_drawing = [&](bool damaged, Record record) {
     NewDrawing();
     Use(3, kLayerModeCut);
     AddCurve(3, {Gk_Pt(0, 0, 0), Gk_Pt(10, 0, 0), Gk_Pt(10, 10, 0)})->obj_tag(1);
@@ -265,6 +268,11 @@ TEST_F(JobFileLeadRecordTest, PointsSpellingAWholeLeadSectionAreNoLeads) {
     add_block(spelling);
     EXPECT_EQ(Save(File("spelt.qmk")), 1);
     std::vector<std::uint8_t> bytes = Bytes(File("spelt.qmk"));
+    if (record == Record::kCheckFlipped) bytes[RecordAt(bytes) + 13] ^= 0x04;
+    if (record == Record::kNone) {
+      const auto at = bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(bytes));
+      bytes.erase(at, at + kPlaceBytes);
+    }
     const std::size_t mark = LastOf(bytes, "LEAD");
     EXPECT_NE(mark, std::string::npos);
     EXPECT_EQ(mark + 8 + 44, LeadsEnd(bytes)) << "the spelling ends where the leads would";
@@ -284,19 +292,73 @@ TEST_F(JobFileLeadRecordTest, PointsSpellingAWholeLeadSectionAreNoLeads) {
     }
     return bytes;
   };
-  const std::vector<std::uint8_t> sound = spelt_drawing(false);
-  NewDrawing();
-  ASSERT_EQ(OpenBytes(sound), 1);
-  EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
-  EXPECT_TRUE(Leads().empty());
-  EXPECT_EQ(BlockGroups(), 2);
+  for (const Record record : {Record::kTrue, Record::kCheckFlipped, Record::kNone}) {
+    SCOPED_TRACE(record == Record::kTrue           ? "the record"
+                 : record == Record::kCheckFlipped ? "the record's check flipped"
+                                                   : "no record");
+    ASSERT_EQ(OpenBytes(spelt_drawing(false, record)), 1);
+    EXPECT_TRUE(module.m_report.ok()) << module.m_report.message;
+    EXPECT_TRUE(Leads().empty());
+    EXPECT_EQ(BlockGroups(), 2);
+    // Damaged without a record, the spelling is as likely the leads as
+    // anything: which it is, no reader can tell.
+    if (record == Record::kNone) continue;
+    ASSERT_EQ(OpenBytes(spelt_drawing(true, record)), 1);
+    EXPECT_EQ(module.m_report.text_id, kTextBlocksDropped) << module.m_report.message;
+    EXPECT_EQ(module.m_report.detail_id, report_text::kJobNegativeMemberCount);
+    EXPECT_TRUE(Leads().empty()) << "no lead read from a drawing's own points";
+    EXPECT_EQ(BlockGroups(), 0);
+    EXPECT_EQ(Entities().size(), 1u);
+  }
+}
 
-  ASSERT_EQ(OpenBytes(spelt_drawing(true)), 1);
-  EXPECT_EQ(module.m_report.text_id, kTextBlocksDropped) << module.m_report.message;
-  EXPECT_EQ(module.m_report.detail_id, report_text::kJobNegativeMemberCount);
-  EXPECT_TRUE(Leads().empty()) << "no lead read from a drawing's own points";
-  EXPECT_EQ(BlockGroups(), 0);
-  EXPECT_EQ(Entities().size(), 1u);
+// The last curve's point count made 0 ends its section a curve early, so
+// that the leads name a curve record the file no longer holds: the leads
+// go, and are told, whatever the record of their place says (here that
+// the file has none).
+TEST_F(JobFileLeadRecordTest, LeadsOfACurveCutShortAreToldWhateverTheRecordSays) {
+  NewDrawing();
+  Use(3, kLayerModeCut);
+  for (int i = 0; i < 6; ++i) {
+    const double x = 20.0 * i;
+    Dw_Lines* square = AddCurve(3, {Gk_Pt(x, 0, 0), Gk_Pt(x + 10, 0, 0), Gk_Pt(x + 10, 10, 0),
+                                    Gk_Pt(x, 10, 0), Gk_Pt(x, 0, 0)});
+    square->obj_tag(100 + i);
+    square->SetStartAndEndEdge(ListOf({Gk_Pt(x - 5, 0, 0), Gk_Pt(x, 0, 0)}),
+                               ListOf({Gk_Pt(x, 0, 0), Gk_Pt(x, -5, 0)}));
+  }
+  ASSERT_EQ(Save(File("saved.qmk")), 1);
+  std::vector<std::uint8_t> good = Bytes(File("saved.qmk"));
+  // The last square's count comes before its first point, (100, 0, 0).
+  const double first[] = {100.0, 0.0, 0.0};
+  const auto at =
+      std::search(good.begin(), good.end(), reinterpret_cast<const std::uint8_t*>(first),
+                  reinterpret_cast<const std::uint8_t*>(first) + 24);
+  ASSERT_NE(at, good.end());
+  const std::size_t count = static_cast<std::size_t>(at - good.begin()) - 4;
+  std::int32_t points = 0;
+  std::memcpy(&points, good.data() + count, 4);
+  ASSERT_EQ(points, 5);
+  good[count] = 0;
+  enum class Record { kTrue, kNone, kSaysNone };
+  for (const Record record : {Record::kTrue, Record::kNone, Record::kSaysNone}) {
+    SCOPED_TRACE(record == Record::kTrue   ? "the record"
+                 : record == Record::kNone ? "no record"
+                                           : "a record saying the file has no leads");
+    std::vector<std::uint8_t> bytes = good;
+    if (record == Record::kSaysNone) PutRecord(bytes, 0);
+    if (record == Record::kNone) {
+      const auto record_at = bytes.begin() + static_cast<std::ptrdiff_t>(RecordAt(bytes));
+      bytes.erase(record_at, record_at + kPlaceBytes);
+    }
+    ASSERT_EQ(OpenBytes(bytes), 1);
+    EXPECT_EQ(module.m_report.outcome, ReadOutcome::kDamaged);
+    EXPECT_NE(module.m_report.message.find(
+                  "damaged leads: leads for curve record 5, which holds no polyline"),
+              std::string::npos)
+        << module.m_report.message;
+    EXPECT_TRUE(Leads().empty());
+  }
 }
 
 }  // namespace lead_record

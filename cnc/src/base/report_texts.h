@@ -76,6 +76,12 @@ inline constexpr int kLeadSectionEnd = 35330;
 // Leads of %1 curves with a point that is not a number, or lies further
 // from its curve than any table reaches (only theirs were left out).
 inline constexpr int kLeadsFarFromCurves = 35601;
+// Leads of %1 curves each named by more than one entry (only theirs were
+// left out).
+inline constexpr int kLeadsOfCurvesNamedTwice = 35640;
+// A lead section of %1 entries at a place the reading kept does not end
+// at: the layer sections or block groups before it are damaged.
+inline constexpr int kLeadSectionNotReached = 35641;
 
 // A damaged DST file.
 inline constexpr int kDstHeaderCut = 35331;

@@ -34,6 +34,7 @@ void AddHidden(Dw_BlockNew& block, Dw_Drawable* member) {
 
 bool JobReader::ReadBlockList(std::uint64_t end, bool leads_follow) {
   const std::uint64_t first = in_.offset();
+  blocks_reach_ = first;
   // The end mark alone starts no block list.
   if (end - first <= 3 && !leads_follow) return true;
   // The list ends where the leads begin: a block group read out of step
@@ -56,7 +57,8 @@ bool JobReader::ReadBlockList(std::uint64_t end, bool leads_follow) {
   const Undo before_list = mark();
   std::vector<Dw_BlockNew*> blocks;
   const std::int32_t count = end - first > 3 ? ReadCount() : 0;
-  for (std::int32_t i = 0; i < count && ok(); ++i) {
+  // A stop keeps the block groups read before it.
+  for (std::int32_t i = 0; i < count && ok() && !Stop(); ++i) {
     const Undo before = mark();
     Dw_BlockNew* block = ReadBlock(1);
     if (block == nullptr) {
@@ -66,7 +68,8 @@ bool JobReader::ReadBlockList(std::uint64_t end, bool leads_follow) {
     block->SetColor(-1, false);
     blocks.push_back(block);
   }
-  if (ok() && leads_follow && in_.offset() != end) {
+  blocks_reach_ = in_.offset();
+  if (ok() && !stopped_ && leads_follow && in_.offset() != end) {
     // Every block group read well, and bytes are left before the leads:
     // which of them is wrong, nobody can tell.
     Damaged({report_text::kJobBlocksBeforeLeads,
@@ -134,9 +137,10 @@ Dw_BlockNew* JobReader::ReadBlock(int depth) {
   for (int i = 0; i < 3; ++i) SetSlot(*block, kSlotCellGroup + i, in_.I32());
   const std::int32_t count = ReadCount();
   if (ok() && Fits(count, 4, report_text::kJobBlockMembersBeyondEnd, "block members")) {
-    for (std::int32_t i = 0; i < count && ok(); ++i) ReadBlockMember(*block, depth);
+    for (std::int32_t i = 0; i < count && ok() && !Stop(); ++i) ReadBlockMember(*block, depth);
   }
-  if (!ok()) {
+  // Stopped within it: a block group is kept whole or not at all.
+  if (!ok() || stopped_) {
     DeleteDetached(block);
     return nullptr;
   }
@@ -184,8 +188,8 @@ void JobReader::ReadBlockMember(Dw_BlockNew& block, int depth) {
     if (!Check() || !OnTable(layer, layer_at)) return;
     auto* group = new Dw_Group(nullptr, nullptr);
     group->obj_flag(flag);
-    ReadGroupMembers(*group, flag, layer, LayerColour(state_, layer), with_order, false);
-    if (!ok()) {
+    ReadGroupMembers(*group, flag, layer, LayerColour(state_, layer), with_order, true);
+    if (!ok() || stopped_) {
       DeleteDetached(group);
       return;
     }

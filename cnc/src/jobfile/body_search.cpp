@@ -25,9 +25,21 @@ std::optional<std::uint64_t> EndBeforeEndMark(const JobInput& in) {
 BodySearch::BodySearch(JobReader& reader, std::vector<JobReader::Section>& sections,
                        const std::vector<std::optional<LeadPlace>>& places, std::uint64_t body_at,
                        std::uint64_t limit)
-    : r_(reader), sections_(sections), places_(places), body_at_(body_at), limit_(limit) {}
+    : r_(reader), sections_(sections), places_(places), body_at_(body_at), limit_(limit) {
+  for (std::size_t i = 0; i < places_.size(); ++i) {
+    if (places_[i].has_value()) {
+      by_begin_.emplace_back(places_[i]->begin, i);
+      tail_limit_ = std::max(tail_limit_, places_[i]->begin);
+    } else {
+      if (!nowhere_.has_value()) nowhere_ = i;
+      tail_limit_ = r_.in_.file_size();
+    }
+  }
+  std::sort(by_begin_.begin(), by_begin_.end());
+}
 
-BodySearch::Outcome BodySearch::Run(bool search) {
+BodySearch::Outcome BodySearch::Run(bool search, bool stated_free) {
+  stated_free_ = stated_free;
   // A file cut short (no place for its leads, no end mark) has no whole
   // reading to search for.
   search_ = search && std::any_of(places_.begin(), places_.end(), [&](const auto& p) {
@@ -51,7 +63,7 @@ BodySearch::Outcome BodySearch::Run(bool search) {
       const End end = f.ends[j];
       const bool last = end.body_ends || f.section + 1 == sections_.size();
       r_.BackTo(end.mark);
-      if (search_ && OverBudget()) break;
+      if (search_ && Spent(Stated())) break;
       if (last) {
         if ((done = TryTails(end.at))) break;
       } else if (opened_.insert({f.section + 1, end.at}).second && !Open(f.section + 1, end.at)) {
@@ -73,14 +85,16 @@ BodySearch::Outcome BodySearch::Run(bool search) {
 }
 
 std::optional<std::optional<LeadPlace>> BodySearch::best_place() const {
-  if (!best_place_.has_value()) return std::nullopt;
-  return places_[*best_place_];
+  const std::optional<std::size_t> i = best_place_.has_value() ? best_place_ : fallback_;
+  if (!i.has_value()) return std::nullopt;
+  return places_[*i];
 }
 
 bool BodySearch::Open(std::size_t s, std::uint64_t at) {
   JobReader::Section& section = sections_[s];
   Frame f;
   f.section = s;
+  f.under_stated = Stated();
   f.start = r_.Here();
   f.colour_before = r_.state_.colours[static_cast<std::size_t>(section.layer)];
   if (r_.Stop()) return false;
@@ -103,7 +117,6 @@ bool BodySearch::Open(std::size_t s, std::uint64_t at) {
     if (r_.Stop()) break;
   }
   if (!faulted) f.stated = f.ends.size() - 1;
-  read_ += std::max(r_.in_.offset(), at) - at;
   f.next = f.ends.size();
   frames_.push_back(std::move(f));
   return !r_.stopped_;
@@ -117,48 +130,95 @@ void BodySearch::Pop() {
 }
 
 bool BodySearch::Stated() const {
-  return std::all_of(frames_.begin(), frames_.end(),
-                     [](const Frame& f) { return f.chosen == f.stated; });
+  if (frames_.empty()) return true;
+  const Frame& f = frames_.back();
+  return f.under_stated && f.chosen == f.stated;
 }
 
 bool BodySearch::TryTails(std::uint64_t at) {
-  if (search_ && !tails_.insert(at).second) return false;
+  if (!search_) return ReadTail(at);
+  if (!tails_.insert(at).second) return false;
   const bool stated = Stated();
-  for (std::size_t i = 0; i < places_.size(); ++i) {
-    const std::optional<LeadPlace>& place = places_[i];
+  if (Spent(stated) || r_.Stop()) return false;
+  if (stated && !fallback_.has_value()) {
+    for (std::size_t i = 0; i < places_.size() && !fallback_.has_value(); ++i)
+      if (!places_[i].has_value() || places_[i]->begin >= at) fallback_ = i;
+  }
+  // The sections ran on past where any leads begin.
+  if (tail_limit_ < at) return false;
+  const JobReader::Mark before = r_.Here();
+  r_.in_.Seek(at);
+  const bool blocks = r_.ReadBlockList(tail_limit_, false);
+  const std::uint64_t end = r_.in_.offset();
+  if (r_.stopped_) return false;
+  if (!r_.ok()) {
+    // Block groups nested too deep: no reading of them is kept.
+    NoteFault();
+  } else if (blocks) {
+    // The places where the block list ends, in their order; the place
+    // without one takes the leads from there too.
+    std::vector<std::size_t> here;
+    for (auto p =
+             std::lower_bound(by_begin_.begin(), by_begin_.end(), std::pair(end, std::size_t{0}));
+         p != by_begin_.end() && p->first == end; ++p)
+      here.push_back(p->second);
+    if (nowhere_.has_value()) here.push_back(*nowhere_);
+    for (const std::size_t i : here) {
+      // Without a place, the block list reads to the leads only where
+      // they, or the end mark, follow it.
+      bool reaches = places_[i].has_value();
+      if (reaches && stated && !best_place_.has_value()) best_place_ = i;
+      if (Spent(stated && i == here.front()) || r_.Stop()) break;
+      if (TryLeads(i, end, reaches)) return true;
+      if (reaches && stated && !best_place_.has_value()) best_place_ = i;
+    }
+  }
+  r_.BackTo(before);
+  return false;
+}
+
+bool BodySearch::TryLeads(std::size_t i, std::uint64_t blocks_end, bool& reaches) {
+  const std::optional<LeadPlace>& place = places_[i];
+  const JobReader::Mark read = r_.Here();
+  r_.in_.Seek(blocks_end);
+  r_.read_leads_.clear();
+  const JobReader::LeadsEnd leads = r_.ReadLeadSection(place);
+  if (!place.has_value()) reaches = leads.at == EndBeforeEndMark(r_.in_);
+  whole_ = leads.whole && reaches;
+  if (!whole_ || r_.stopped_) {
+    r_.BackTo(read);
+    return false;
+  }
+  r_.kept_leads_ = leads;
+  r_.PutLeads();
+  return true;
+}
+
+bool BodySearch::ReadTail(std::uint64_t at) {
+  for (const std::optional<LeadPlace>& place : places_) {
     // The sections ran on past where these leads begin.
     if (place.has_value() && place->begin < at) continue;
+    if (r_.Stop()) return false;
     const JobReader::Mark before = r_.Here();
     r_.in_.Seek(at);
     const bool blocks =
         r_.ReadBlockList(place.has_value() ? place->begin : r_.in_.file_size(), place.has_value());
-    read_ += std::max(r_.in_.offset(), at) - at;
+    if (r_.stopped_) return false;
     if (!r_.ok()) {
       // Block groups nested too deep: no reading of them is kept.
       NoteFault();
       r_.BackTo(before);
       continue;
     }
-    // A reading that lowered a count is kept only whole: the leads after
-    // block groups it read out of step need not be looked at.
-    JobReader::LeadsEnd leads;
+    // Without a place the leads follow what the block list read, or the
+    // file's end when it read out of step.
+    if (!place.has_value() && !blocks) r_.in_.Seek(r_.in_.file_size());
     r_.read_leads_.clear();
-    if (blocks || stated) {
-      // Without a place the leads follow what the block list read, or the
-      // file's end when it read out of step.
-      if (!place.has_value() && !blocks) r_.in_.Seek(r_.in_.file_size());
-      leads = r_.ReadLeadSection(place);
-      if (place.has_value()) read_ += place->end - place->begin;
-    }
+    const JobReader::LeadsEnd leads = r_.ReadLeadSection(place);
     whole_ = blocks && leads.whole && (place.has_value() || leads.at == EndBeforeEndMark(r_.in_));
-    if (whole_ || !search_) {
-      r_.PutLeads();
-      return true;
-    }
-    // With no whole reading, the counts as they stand are read at the
-    // likeliest place they read to the end of the block list with.
-    if (stated && !best_place_.has_value()) best_place_ = i;
-    r_.BackTo(before);
+    r_.kept_leads_ = leads;
+    r_.PutLeads();
+    return true;
   }
   return false;
 }
@@ -188,10 +248,8 @@ void BodySearch::TellCounts() {
   }
 }
 
-bool BodySearch::OverBudget() const {
-  // A few readings of the whole file: the counts as they stand, and tries
-  // that mostly end within a record or two.
-  return read_ > 4 * r_.in_.file_size() + 4096;
+bool BodySearch::Spent(bool stated) const {
+  return !(stated && stated_free_) && r_.in_.work() > r_.allowance_;
 }
 
 }  // namespace jobfile

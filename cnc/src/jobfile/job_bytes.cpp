@@ -118,17 +118,18 @@ bool JobInput::Seek(std::uint64_t at) {
   failed_ = false;
   if (buffer_at_ != kNoBuffer && at >= buffer_at_ && at - buffer_at_ <= end_) {
     pos_ = static_cast<std::size_t>(at - buffer_at_);
-    consumed_ = at;
+    MoveTo(at);
     return true;
   }
   if (lseek(fd_, static_cast<off_t>(at), SEEK_SET) < 0) return Fail();
-  consumed_ = at;
+  MoveTo(at);
   buffer_at_ = at;
   pos_ = end_ = 0;
   return true;
 }
 
 bool JobInput::ReadAt(std::uint64_t at, std::span<std::uint8_t> out) const {
+  read_at_ += out.size();
   if (at > file_size_ || out.size() > file_size_ - at) return false;
   std::size_t done = 0;
   while (done < out.size()) {

@@ -83,10 +83,19 @@ class JobOutput {
 // failed() turns true, every later read answers zeros, and the offset
 // stays where the file ended. A seek back into what the buffer still holds
 // reads nothing again from the disk: a reader that tries where a part of
-// the file ends goes back and forth over the same bytes.
+// the file ends goes back and forth over the same bytes, and work() counts
+// each pass over them.
 class JobInput {
  public:
   JobInput(int fd, std::uint64_t size);
+
+  // The bytes read so far: every byte taken, passed over or read at a
+  // place, each time it was.
+  std::uint64_t bytes_read() const { return passed_ + read_at_ + (consumed_ - counted_from_); }
+  // The work of the read so far: bytes_read() and the units CountWork added.
+  std::uint64_t work() const { return bytes_read() + work_; }
+  // Work done on what was read (a contour a lead is checked against).
+  void CountWork(std::uint64_t units) { work_ += units; }
 
   std::uint64_t offset() const { return consumed_; }
   // Where reads end: the file's end, or the end of the part Limit set.
@@ -150,6 +159,11 @@ class JobInput {
   }
   bool Fill(std::size_t need);
   bool Fail();
+  // Reads go on from `at`: the pass that ends here is counted.
+  void MoveTo(std::uint64_t at) {
+    passed_ += consumed_ - counted_from_;
+    consumed_ = counted_from_ = at;
+  }
   // Reads up to `size` bytes straight from the file; the count read.
   std::size_t ReadRaw(std::uint8_t* into, std::size_t size);
 
@@ -167,6 +181,12 @@ class JobInput {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool failed_ = false;
+  // bytes_read(): what earlier passes took, and where this pass began;
+  // work(): the units beside them.
+  std::uint64_t passed_ = 0;
+  std::uint64_t counted_from_ = 0;
+  std::uint64_t work_ = 0;
+  mutable std::uint64_t read_at_ = 0;
 };
 
 }  // namespace jobfile

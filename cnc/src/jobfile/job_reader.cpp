@@ -81,20 +81,32 @@ std::uint64_t BodyLimit(const std::vector<std::optional<LeadPlace>>& places,
 
 }  // namespace
 
+OpenAllowance& open_allowance() {
+  static OpenAllowance allowance;
+  return allowance;
+}
+
 bool JobReader::Read() {
   // Where the leads may lie is known before anything is read: whatever
   // comes before them is read within the bytes up to them, so that a count
   // too high in a layer section or the block list never reads them as
   // entities. A record whose check holds is tried alone first; the other
   // places there is evidence for only when it reads no whole file.
+  // Every try counts against one allowance, so that the open's work grows
+  // in step with the file whatever its bytes spell (OpenAllowance).
   const std::uint64_t from = in_.offset();
   std::optional<LeadPlace> recorded;
   std::vector<std::optional<LeadPlace>> places{std::nullopt};
   if (layout_.lead_section) {
     recorded = PlaceFromRecord(in_, from);
     places = recorded.has_value() ? std::vector{std::optional(*recorded)}
-                                  : LeadPlaces(in_, from, std::nullopt);
+                                  : LeadPlaces(in_, from, std::nullopt, [this] { return Stop(); });
+    if (stopped_) return true;
   }
+  // The allowance counts from here: the search for the places is bounded
+  // on its own.
+  const OpenAllowance& allowed = open_allowance();
+  allowance_ = in_.work() + allowed.per_byte * in_.file_size() + allowed.beyond;
   in_.Limit(BodyLimit(places, in_.file_size()));
   if (layout_.job_block) {
     state_.job = ReadJobSettings(in_);
@@ -108,33 +120,9 @@ bool JobReader::Read() {
   std::vector<Section> sections;
   if (!ReadRecords(sections) && !stopped_) return false;
   if (stopped_) return true;
-  const std::uint64_t body_at = in_.offset();
-  BodySearch first(*this, sections, places, body_at, BodyLimit(places, in_.file_size()));
-  BodySearch::Outcome outcome = first.Run(true);
-  std::optional<std::optional<LeadPlace>> best = first.best_place();
-  std::vector<std::optional<LeadPlace>> all;
-  if (outcome == BodySearch::Outcome::kRefused && recorded.has_value()) {
-    all = LeadPlaces(in_, from, recorded);
-    if (all.size() > 1) {
-      error_ = {};
-      error_at_ = -1;
-      BodySearch second(*this, sections, all, body_at, BodyLimit(all, in_.file_size()));
-      outcome = second.Run(true);
-      best = second.best_place();
-      places = all;
-    }
-  }
-  if (outcome == BodySearch::Outcome::kRefused && best.has_value()) {
-    // No reading is whole: the counts as they stand, with what they read
-    // furthest with, and the damage told.
-    error_ = {};
-    error_at_ = -1;
-    const std::vector<std::optional<LeadPlace>> kept{*best};
-    outcome =
-        BodySearch(*this, sections, kept, body_at, BodyLimit(places, in_.file_size())).Run(false);
-  }
-  if (outcome == BodySearch::Outcome::kStopped) return true;
-  if (outcome == BodySearch::Outcome::kRefused) {
+  const BodyOutcome outcome = ReadBody(sections, from, recorded, places);
+  if (outcome == BodyOutcome::kStopped) return true;
+  if (outcome == BodyOutcome::kRefused) {
     const bool leads = std::any_of(places.begin(), places.end(), [](const auto& p) {
       return p.has_value() && p->begin < p->end;
     });
@@ -157,6 +145,51 @@ bool JobReader::Read() {
   std::stable_sort(left_out_.begin(), left_out_.end(),
                    [](const LeftOut& a, const LeftOut& b) { return a.at < b.at; });
   return ok();
+}
+
+BodyOutcome JobReader::ReadBody(std::vector<Section>& sections, std::uint64_t from,
+                                const std::optional<LeadPlace>& recorded,
+                                std::vector<std::optional<LeadPlace>>& places) {
+  const std::uint64_t body_at = in_.offset();
+  // The reading kept without a whole one: the best a search found, read
+  // within the limit that search read the sections within.
+  std::optional<std::optional<LeadPlace>> best;
+  std::uint64_t best_limit = 0;
+  auto search = [&](const std::vector<std::optional<LeadPlace>>& tried, bool first) {
+    const std::uint64_t limit = BodyLimit(tried, in_.file_size());
+    BodySearch body(*this, sections, tried, body_at, limit);
+    const BodyOutcome outcome = body.Run(true, first);
+    if (body.best_place().has_value()) {
+      best = body.best_place();
+      best_limit = limit;
+    }
+    return outcome;
+  };
+  BodyOutcome outcome = search(places, true);
+  if (outcome == BodyOutcome::kRefused && recorded.has_value() && in_.work() <= allowance_) {
+    const std::uint64_t before = in_.work();
+    std::vector<std::optional<LeadPlace>> all =
+        LeadPlaces(in_, from, recorded, [this] { return Stop(); });
+    if (stopped_) return BodyOutcome::kStopped;
+    // The search for the places is bounded on its own.
+    allowance_ += in_.work() - before;
+    if (all.size() > 1) {
+      error_ = {};
+      error_at_ = -1;
+      places = std::move(all);
+      outcome = search(places, false);
+    }
+  }
+  if (outcome == BodyOutcome::kRefused && best.has_value()) {
+    // No reading is whole: the counts as they stand, with what they read
+    // furthest with, and the damage told.
+    error_ = {};
+    error_at_ = -1;
+    const std::vector<std::optional<LeadPlace>> kept{*best};
+    outcome = BodySearch(*this, sections, kept, body_at, best_limit).Run(false);
+  }
+  if (outcome == BodyOutcome::kInPart) TellLeadsNotTaken(places);
+  return outcome;
 }
 
 JobReader::Mark JobReader::Here() const {

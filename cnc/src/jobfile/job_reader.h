@@ -32,10 +32,41 @@ class Dw_Group;
 
 namespace jobfile {
 
+// How a reading of a job file's body came out (BodySearch::Run).
+enum class BodyOutcome {
+  kWhole,    // staged: a reading without damage (counts too high told)
+  kInPart,   // staged: the counts as they stand, with the damage told
+  kRefused,  // nothing staged; the reader's error is the first fault
+  kStopped,  // the stop question ended it; what was read stays staged
+};
+
 // Asked between records and entities: true stops the read where it is.
 using StopPoll = std::function<bool()>;
 // The question as the caller's flag answers it (set from another thread).
 StopPoll PollFlag(bool& abort);
+
+// What an open may read and work through in its tries before it ends with
+// the best reading it has: the tries of the layer sections, block list and
+// leads, each byte counted every time it is read, and the contours leads
+// are checked against (JobInput::work); per byte of the file, and beyond
+// them. The counts as they stand are read once whatever it is, and the
+// search for the leads' place is bounded on its own (LeadPlaces).
+// Process-wide so that tests can lower it; whoever changes it puts it back.
+struct OpenAllowance {
+  std::uint64_t per_byte = 4;
+  std::uint64_t beyond = 64 << 10;
+};
+OpenAllowance& open_allowance();
+
+// The most an open works through with the allowance as it is: the tries,
+// the step that passes it (a file's worth), the searches for the leads'
+// place (two files' worth each), the counts as they stand (two), and the
+// reading kept (three: read once more with its leads, their curves drawn
+// again), with a section of leads it leaves out looked at to say why.
+inline std::uint64_t MostOpenWork(std::uint64_t file_size) {
+  const OpenAllowance& a = open_allowance();
+  return (a.per_byte + 12) * file_size + a.beyond + (64 << 10);
+}
 
 class JobReader {
  public:
@@ -54,8 +85,9 @@ class JobReader {
   // objects with a point, place or size that is not a number (each left
   // out alone), damaged block groups (each left out with the block groups
   // after it), layer sections that count more entities than they hold
-  // (every one kept), a damaged lead section (every curve without leads)
-  // and leads no table reaches (their curves without them).
+  // (every one kept), a damaged lead section (every curve without leads),
+  // leads no table reaches and leads of curves named twice (their curves
+  // without them), and a lead section the reading kept does not end at.
   struct LeftOut {
     int heading = 0;  // the language text the person is told
     ReportDetail why;
@@ -80,6 +112,8 @@ class JobReader {
   bool Check();
   // Asks the stop question; true (and stopped) once it says so.
   bool Stop();
+  // Stop() after counting the work done since it was last asked.
+  std::function<bool(std::uint64_t)> Step();
   // `count` items of at least `each` bytes fit the rest of the file; `text`
   // tells the person which items did not, `what` the log.
   bool Fits(std::int64_t count, std::int64_t each, int text, const char* what);
@@ -98,6 +132,13 @@ class JobReader {
   // Deletes what was staged after `m` and forgets what was counted.
   void BackTo(const Mark& m);
 
+  // The layer sections from here, the block list and the leads: the
+  // searches for a whole reading, with the places of the leads `places`
+  // (widened to every place there is evidence for when the record alone
+  // reads none), then the best reading they found; the search's outcome.
+  BodyOutcome ReadBody(std::vector<Section>& sections, std::uint64_t from,
+                       const std::optional<LeadPlace>& recorded,
+                       std::vector<std::optional<LeadPlace>>& places);
   bool ReadRecords(std::vector<Section>& sections);
   void StoreRecord(LayerInfo record);
   // How the head of a layer section read.
@@ -133,21 +174,38 @@ class JobReader {
   // damage when not.
   bool OnTable(std::int32_t layer, std::uint64_t at);
   // What a reading of the lead section came to: read without damage, and
-  // where the reading ended (for a file without a place, past a section
-  // right after the block list).
+  // the bytes it read as leads, from `from` to `at` (for a file without a
+  // place, past a section right after the block list).
   struct LeadsEnd {
     bool whole = false;
     std::uint64_t at = 0;
+    std::uint64_t from = 0;
   };
   // The leads after the block list (see lead_section.h) for curves_, kept
-  // for PutLeads: all of them but those of entries no table reaches or,
-  // when the section's structure is damaged, none; from their place, or
-  // without one from where the block list ended.
+  // for PutLeads: all of them but those of entries no table reaches or of
+  // curves named twice or, when the section's structure is damaged, none;
+  // from their place, or without one from where the block list ended.
   LeadsEnd ReadLeadSection(const std::optional<LeadPlace>& place);
+  // The bytes after the mark and length of the section at `from`, which
+  // ends at `limit` when `placed`, else within it.
+  enum class SectionBytesEnd {
+    kRead,
+    kNone,     // not placed, and no section begins at `from`
+    kDamaged,  // `why`, at `at`
+    kUnread,   // the file did not give them
+  };
+  SectionBytesEnd LeadSectionBytes(std::uint64_t from, std::uint64_t limit, bool placed,
+                                   std::vector<std::uint8_t>& bytes, ReportDetail& why,
+                                   std::uint64_t& at);
   // The leads last read onto their curves: only a reading that is kept
   // changes a curve.
   void PutLeads();
   void DropLeads(std::uint64_t at, ReportDetail why);
+  // After a reading that is not whole: the leads of a section among
+  // `places` that the reading neither read nor read past as block groups
+  // (the outermost, where sections lie one inside another) are told as
+  // left out, with what is wrong with them.
+  void TellLeadsNotTaken(const std::vector<std::optional<LeadPlace>>& places);
   // Whether the object being read can be made: every coordinate of
   // points_ (read from points_at_ on), or every one of `values` (read from
   // `at` on), 8 bytes each, is a finite number. When not, it is counted as
@@ -189,6 +247,13 @@ class JobReader {
   std::vector<Gk_Pt> points_;
   std::uint64_t points_at_ = 0;
   std::vector<LeadEntry> read_leads_;
+  // Of the reading last staged: where its block list's reading ended (or
+  // broke off), the bytes it read as leads, and whether a curve took any.
+  std::uint64_t blocks_reach_ = 0;
+  LeadsEnd kept_leads_;
+  bool leads_put_ = false;
+  // The work (JobInput::work) past which the open tries no other reading.
+  std::uint64_t allowance_ = 0;
 };
 
 }  // namespace jobfile

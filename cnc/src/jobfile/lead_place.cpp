@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <set>
 #include <span>
+#include <utility>
 
 #include "jobfile/lead_section.h"
 
@@ -51,29 +53,40 @@ bool WholeSectionAt(const JobInput& in, std::uint64_t at, std::uint64_t end,
   return p == end;
 }
 
-// Every mark at or after `from` whose section is whole and ends at `end`,
-// the last first.
-void SearchLeadSections(const JobInput& in, std::uint64_t from, std::uint64_t end,
-                        std::vector<LeadPlace>& found) {
-  if (end < from + kHead + 4) return;
+// Every mark at or after `from` whose section is whole and ends at one of
+// `ends`, by the end it ends at and, for each, the first mark first: a
+// section holding another (its last path's points spelling one) is the
+// likelier. The bytes are looked at once for all the ends; false when
+// `stop` ended the search.
+bool SearchLeadSections(const JobInput& in, std::uint64_t from,
+                        const std::vector<std::uint64_t>& ends, const std::function<bool()>& stop,
+                        std::vector<std::vector<LeadPlace>>& found) {
+  found.assign(ends.size(), {});
+  const std::uint64_t last = *std::max_element(ends.begin(), ends.end());
+  if (last < from + kHead + 4) return true;
   std::uint64_t budget = in.file_size() / 4 + 64;
   // Places a section of at least its entry count may begin, from the last.
-  std::uint64_t stop = end - kHead - 4 + 1;
+  std::uint64_t stop_at = last - kHead - 4 + 1;
   std::vector<std::uint8_t> chunk;
-  while (stop > from && budget > 0) {
+  bool first_chunk = true;
+  while (stop_at > from && budget > 0) {
+    // A file of one chunk asks nothing more than it did.
+    if (!std::exchange(first_chunk, false) && stop()) return false;
     const std::uint64_t first =
-        stop - std::min<std::uint64_t>(stop - from, std::uint64_t{64} << 10);
-    chunk.resize(static_cast<std::size_t>(stop - first + kHead - 1));
-    if (!in.ReadAt(first, chunk)) return;
-    for (std::uint64_t at = stop; at-- > first;) {
+        stop_at - std::min<std::uint64_t>(stop_at - from, std::uint64_t{64} << 10);
+    chunk.resize(static_cast<std::size_t>(stop_at - first + kHead - 1));
+    if (!in.ReadAt(first, chunk)) break;
+    for (std::uint64_t at = stop_at; at-- > first;) {
       const std::uint8_t* p = chunk.data() + (at - first);
       if (std::memcmp(p, kLeadMark, sizeof kLeadMark) != 0) continue;
-      const std::uint64_t length = GetU32(p + sizeof kLeadMark);
-      if (at + kHead + length == end && WholeSectionAt(in, at, end, budget))
-        found.push_back({at, end});
+      const std::uint64_t end = at + kHead + GetU32(p + sizeof kLeadMark);
+      for (std::size_t e = 0; e < ends.size(); ++e)
+        if (end == ends[e] && WholeSectionAt(in, at, end, budget)) found[e].push_back({at, end});
     }
-    stop = first;
+    stop_at = first;
   }
+  for (std::vector<LeadPlace>& f : found) std::reverse(f.begin(), f.end());
+  return true;
 }
 
 }  // namespace
@@ -86,26 +99,38 @@ void WriteLeadPlace(JobOutput& out, std::uint64_t section_at) {
   out.Bytes(record.data(), record.size());
 }
 
-std::optional<LeadPlace> PlaceFromRecord(const JobInput& in, std::uint64_t from) {
+namespace {
+
+// The place the record before the end mark gives, when its mark stands
+// and the place lies between `from` and the record; with `checked`, only
+// when its check holds too.
+std::optional<LeadPlace> RecordedPlace(const JobInput& in, std::uint64_t from, bool checked) {
   const std::uint64_t size = in.file_size();
   if (size < from + kLeadPlaceBytes + kEndMarkBytes) return std::nullopt;
   const std::uint64_t at = size - kEndMarkBytes - kLeadPlaceBytes;
   std::array<std::uint8_t, kLeadPlaceBytes> record{};
   if (!in.ReadAt(at, record) ||
       std::memcmp(record.data(), kLeadPlaceMark, sizeof kLeadPlaceMark) != 0 ||
-      GetU32(record.data() + 12) != PlaceCheck(std::span(record.data(), 12)))
+      (checked && GetU32(record.data() + 12) != PlaceCheck(std::span(record.data(), 12))))
     return std::nullopt;
   const std::uint64_t bytes = GetU64(record.data() + 4);
   if (bytes > at - from) return std::nullopt;
   return LeadPlace{at - bytes, at};
 }
 
+}  // namespace
+
+std::optional<LeadPlace> PlaceFromRecord(const JobInput& in, std::uint64_t from) {
+  return RecordedPlace(in, from, true);
+}
+
 std::vector<std::optional<LeadPlace>> LeadPlaces(const JobInput& in, std::uint64_t from,
-                                                 std::optional<LeadPlace> recorded) {
+                                                 std::optional<LeadPlace> recorded,
+                                                 const std::function<bool()>& stop) {
   std::vector<std::optional<LeadPlace>> places;
+  std::set<std::pair<std::uint64_t, std::uint64_t>> added;
   auto add = [&](const LeadPlace& p) {
-    if (std::find(places.begin(), places.end(), std::optional(p)) == places.end())
-      places.emplace_back(p);
+    if (added.emplace(p.begin, p.end).second) places.emplace_back(p);
   };
   if (recorded.has_value()) add(*recorded);
   const std::uint64_t size = in.file_size();
@@ -121,11 +146,20 @@ std::vector<std::optional<LeadPlace>> LeadPlaces(const JobInput& in, std::uint64
     if (in.ReadAt(at, mark) && std::memcmp(mark.data(), kLeadPlaceMark, mark.size()) == 0)
       spot = at;
   }
-  std::vector<LeadPlace> found;
-  if (spot.has_value()) SearchLeadSections(in, from, *spot, found);
-  SearchLeadSections(in, from, size - kEndMarkBytes, found);
-  for (const LeadPlace& p : found) add(p);
-  if (spot.has_value()) add(LeadPlace{*spot, *spot});
+  std::vector<std::uint64_t> ends;
+  if (spot.has_value()) ends.push_back(*spot);
+  ends.push_back(size - kEndMarkBytes);
+  std::vector<std::vector<LeadPlace>> found;
+  if (!SearchLeadSections(in, from, ends, stop, found)) return places;
+  if (spot.has_value()) found.push_back({LeadPlace{*spot, *spot}});
+  // A record whose check fails still says which of the places its writer
+  // meant, unless what it says was damaged too.
+  if (const std::optional<LeadPlace> said = RecordedPlace(in, from, false); said.has_value()) {
+    for (const std::vector<LeadPlace>& f : found)
+      if (std::find(f.begin(), f.end(), *said) != f.end()) add(*said);
+  }
+  for (const std::vector<LeadPlace>& f : found)
+    for (const LeadPlace& p : f) add(p);
   if (!recorded.has_value()) places.emplace_back(std::nullopt);
   return places;
 }

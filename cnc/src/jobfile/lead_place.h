@@ -5,6 +5,7 @@
 // holds can spell a section. Every place there is evidence for is tried by
 // the reader, which keeps the one the rest of the file reads whole with.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -34,12 +35,17 @@ std::optional<LeadPlace> PlaceFromRecord(const JobInput& in, std::uint64_t from)
 
 // The places the lead section of the file `in` reads may lie at, at or
 // after `from`, the likeliest first: `recorded` (PlaceFromRecord) when
-// given; every mark whose section holds one entry or more, whole, and ends
-// where the record's bytes begin, or the end mark (the last mark first);
-// where the record's mark stands, its place with no leads; and, without a
-// record whose check holds, no place at all (nullopt): a file of an earlier
-// build without leads.
+// given, else the one of those below that a record whose check fails
+// gives; every mark whose section holds one entry or more, whole, and ends
+// where the record's bytes begin, or the end mark (the first mark first:
+// of sections one inside another, the outermost); where the record's mark
+// stands, its place with no leads; and, without a record whose check
+// holds, no place at all (nullopt): a file of an earlier build without
+// leads. The search looks at each byte once, and at a file's worth of
+// fields at most; `stop` is asked between its chunks, and a true answer
+// ends the search with the places found so far.
 std::vector<std::optional<LeadPlace>> LeadPlaces(const JobInput& in, std::uint64_t from,
-                                                 std::optional<LeadPlace> recorded);
+                                                 std::optional<LeadPlace> recorded,
+                                                 const std::function<bool()>& stop);
 
 }  // namespace jobfile

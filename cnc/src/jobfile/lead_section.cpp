@@ -12,6 +12,7 @@
 
 #include "cadcore/curves/geom.h"
 #include "jobfile/job_reader.h"
+#include "jobfile/lead_entries.h"
 #include "jobfile/table_reach.h"
 
 namespace jobfile {
@@ -104,146 +105,47 @@ bool LeadsReadBack(Dw_Geom& curve) {
 
 namespace {
 
-// The fields of the section's bytes in turn; a read past its end fails.
-class SectionFields {
- public:
-  explicit SectionFields(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-  std::size_t offset() const { return at_; }
-  std::size_t remaining() const { return bytes_.size() - at_; }
-  bool I32(std::int32_t& v) {
-    if (remaining() < 4) return false;
-    v = static_cast<std::int32_t>(GetU32(bytes_.data() + at_));
-    at_ += 4;
-    return true;
-  }
-  // A count of points and the points; false for a negative count or one the
-  // rest of the section does not hold.
-  bool Points(std::vector<Gk_Pt>& points) {
-    std::int32_t k = 0;
-    if (!I32(k) || k < 0 || static_cast<std::uint64_t>(k) * kLeadPointBytes > remaining())
-      return false;
-    points.resize(static_cast<std::size_t>(k));
-    for (Gk_Pt& p : points) {
-      const std::uint8_t* at = bytes_.data() + at_;
-      p = Gk_Pt(std::bit_cast<double>(GetU64(at)), std::bit_cast<double>(GetU64(at + 8)),
-                std::bit_cast<double>(GetU64(at + 16)));
-      at_ += kLeadPointBytes;
-    }
-    return true;
-  }
-
- private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t at_ = 0;
-};
-
-// Entries whose points no lead of their curve can have: how many, and
-// where in the section's bytes the first such point begins.
-struct FarEntries {
-  std::int64_t count = 0;
-  std::size_t first_at = 0;
-};
-
-// The entries of the section's bytes (after its length), each naming a
-// curve record of `curves` that holds a polyline or was left out (null);
-// false with the reason and the place in the bytes at the first fault of
-// the section's structure. The points of a curve left out go with it
-// unlooked at, and an entry with a point beyond its curve's LeadReach goes
-// alone (counted in `far`): neither costs another curve its leads.
-bool ParseLeads(std::span<const std::uint8_t> bytes, const std::vector<Dw_Geom*>& curves,
-                std::vector<LeadEntry>& entries, FarEntries& far, ReportDetail& why,
-                std::size_t& where) {
-  SectionFields in(bytes);
-  std::int32_t count = 0;
-  if (!in.I32(count) || count < 0 ||
-      static_cast<std::uint64_t>(count) * kLeadEntryHeadBytes > in.remaining()) {
-    const std::string n = std::to_string(count);
-    why = {report_text::kLeadSectionCount, {n}, "a lead section of " + n + " entries"};
-    return false;
-  }
-  entries.resize(static_cast<std::size_t>(count));
-  for (LeadEntry& e : entries) {
-    where = in.offset();
-    std::int32_t index = -1;
-    if (!in.I32(index) || index < 0 || static_cast<std::size_t>(index) >= curves.size() ||
-        (curves[static_cast<std::size_t>(index)] != nullptr &&
-         curves[static_cast<std::size_t>(index)]->object_id() == Dw_Object::kPoint)) {
-      const std::string n = std::to_string(index);
-      why = {report_text::kLeadCurveRecord,
-             {n},
-             "leads for curve record " + n + ", which holds no polyline"};
-      return false;
-    }
-    e.curve = curves[static_cast<std::size_t>(index)];
-    std::optional<LeadReach> reach;
-    if (e.curve != nullptr) reach.emplace(e.curve->segment_set());
-    for (std::vector<Gk_Pt>* points : {&e.lead_in, &e.lead_out, &e.path}) {
-      where = in.offset();
-      if (!in.Points(*points)) {
-        why = {report_text::kLeadPoints, {}, "lead points the section does not hold"};
-        return false;
-      }
-      if (e.curve == nullptr) continue;
-      const auto off = std::find_if_not(points->begin(), points->end(),
-                                        [&](const Gk_Pt& p) { return reach->Holds(p); });
-      if (off != points->end()) {
-        if (far.count++ == 0)
-          far.first_at =
-              where + 4 + static_cast<std::size_t>(kLeadPointBytes * (off - points->begin()));
-        e.curve = nullptr;
-      }
-    }
-  }
-  where = in.offset();
-  if (in.remaining() != 0) {
-    why = {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"};
-    return false;
-  }
-  return true;
+// The work of giving a curve the leads of its entry: the points it takes
+// and those of the contour it is drawn again from, as bytes.
+std::uint64_t PutWork(const LeadEntry& e) {
+  const std::size_t points = e.lead_in.size() + e.lead_out.size() + e.path.size() +
+                             static_cast<std::size_t>(e.curve->segment_set().count());
+  return static_cast<std::uint64_t>(points) * kLeadPointBytes;
 }
 
 }  // namespace
+
+WorkStep JobReader::Step() {
+  return [this](std::uint64_t work) {
+    in_.CountWork(work);
+    return Stop();
+  };
+}
 
 void JobReader::DropLeads(std::uint64_t at, ReportDetail why) {
   why.log = "damaged leads: " + why.log;
   left_out_.push_back({kTextLeadsDropped, std::move(why), static_cast<std::int64_t>(at), {}});
 }
 
-JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
-  const std::uint64_t at = in_.offset();
-  LeadsEnd end{false, at};
-  std::uint64_t limit = in_.file_size();
-  if (place.has_value()) {
-    end.at = place->end;
-    if (place->begin == place->end) {
-      end.whole = true;
-      return end;
-    }
-    if (!in_.Seek(place->begin)) return end;
-    limit = place->end;
-  } else if (!layout_.lead_section) {
-    end.whole = true;
-    return end;
-  }
-  // Without a place (a file of an earlier build whose section no search
-  // took), whatever follows the block list is passed over unless it starts
-  // as a section, as it always was.
-  const std::uint64_t from = in_.offset();
+JobReader::SectionBytesEnd JobReader::LeadSectionBytes(std::uint64_t from, std::uint64_t limit,
+                                                       bool placed,
+                                                       std::vector<std::uint8_t>& bytes,
+                                                       ReportDetail& why, std::uint64_t& at) {
   std::array<std::uint8_t, sizeof kLeadMark + 4> head{};
-  if (limit - from < head.size() || !in_.ReadAt(from, head) ||
+  if (limit < from || limit - from < head.size() || !in_.ReadAt(from, head) ||
       std::memcmp(head.data(), kLeadMark, sizeof kLeadMark) != 0) {
-    if (!place.has_value()) {
-      end.whole = true;
-      return end;
-    }
-    const std::string n = std::to_string(limit - from);
-    DropLeads(from, {report_text::kLeadSectionLength,
-                     {n},
-                     "no lead section in the " + n + " bytes where the file says it lies"});
-    return end;
+    // Without a place (a file of an earlier build whose section no search
+    // took), whatever follows the block list is passed over unless it
+    // starts as a section, as it always was.
+    if (!placed) return SectionBytesEnd::kNone;
+    const std::string n = std::to_string(limit - std::min(limit, from));
+    why = {report_text::kLeadSectionLength,
+           {n},
+           "no lead section in the " + n + " bytes where the file says it lies"};
+    at = from;
+    return SectionBytesEnd::kDamaged;
   }
-  const std::uint64_t length_at = from + sizeof kLeadMark;
+  at = from + sizeof kLeadMark;
   const auto length = static_cast<std::int32_t>(GetU32(head.data() + sizeof kLeadMark));
   // The leads are this program's addition to the layout, after everything
   // a reader of the layout reads: a damaged section costs the leads, never
@@ -252,30 +154,61 @@ JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& p
   const std::uint64_t room = limit - start;
   if (length < 4 || static_cast<std::uint64_t>(length) > room) {
     const std::string n = std::to_string(length);
-    DropLeads(length_at,
-              {report_text::kLeadSectionLength, {n}, "a lead section of " + n + " bytes"});
+    why = {report_text::kLeadSectionLength, {n}, "a lead section of " + n + " bytes"};
+    return SectionBytesEnd::kDamaged;
+  }
+  if (placed && static_cast<std::uint64_t>(length) != room) {
+    why = {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"};
+    return SectionBytesEnd::kDamaged;
+  }
+  bytes.resize(static_cast<std::size_t>(length));
+  return in_.ReadAt(start, bytes) ? SectionBytesEnd::kRead : SectionBytesEnd::kUnread;
+}
+
+JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& place) {
+  const std::uint64_t at = in_.offset();
+  LeadsEnd end{false, at, at};
+  std::uint64_t limit = in_.file_size();
+  if (place.has_value()) {
+    end.from = place->begin;
+    end.at = place->end;
+    if (place->begin == place->end) {
+      end.whole = true;
+      return end;
+    }
+    limit = place->end;
+  } else if (!layout_.lead_section) {
+    end.whole = true;
     return end;
   }
-  if (place.has_value() && static_cast<std::uint64_t>(length) != room) {
-    DropLeads(
-        length_at,
-        {report_text::kLeadSectionEnd, {}, "the lead section does not end where its length says"});
-    return end;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!in_.ReadAt(start, bytes)) return end;
-  end.at = start + bytes.size();
-  std::vector<LeadEntry> entries;
-  FarEntries far;
+  std::vector<std::uint8_t> bytes;
   ReportDetail why;
+  std::uint64_t why_at = 0;
+  switch (LeadSectionBytes(end.from, limit, place.has_value(), bytes, why, why_at)) {
+    case SectionBytesEnd::kNone:
+      end.whole = true;
+      return end;
+    case SectionBytesEnd::kDamaged:
+      DropLeads(why_at, std::move(why));
+      return end;
+    case SectionBytesEnd::kUnread:
+      return end;
+    case SectionBytesEnd::kRead:
+      break;
+  }
+  const std::uint64_t start = end.from + sizeof kLeadMark + 4;
+  end.at = start + bytes.size();
+  LeadEntries read;
   std::size_t where = 0;
-  if (!ParseLeads(bytes, curves_, entries, far, why, where)) {
+  const EntriesEnd entries = ReadLeadEntries(bytes, curves_, Step(), read, why, where);
+  if (entries == EntriesEnd::kStopped) return end;
+  if (entries == EntriesEnd::kDamaged) {
     DropLeads(start + where, std::move(why));
     return end;
   }
-  end.whole = far.count == 0;
-  if (far.count > 0) {
-    const std::string n = std::to_string(far.count);
+  end.whole = read.far.count == 0 && read.doubled.count == 0;
+  if (read.far.count > 0) {
+    const std::string n = std::to_string(read.far.count);
     left_out_.push_back(
         {kTextSomeLeadsDropped,
          {report_text::kLeadsFarFromCurves,
@@ -283,16 +216,29 @@ JobReader::LeadsEnd JobReader::ReadLeadSection(const std::optional<LeadPlace>& p
           "leads left out: " + n +
               " curves with a lead point that is not a finite number, or lies further from its "
               "curve than any table reaches"},
-         static_cast<std::int64_t>(start + far.first_at),
+         static_cast<std::int64_t>(start + read.far.first_at),
          {}});
   }
-  read_leads_ = std::move(entries);
+  if (read.doubled.count > 0) {
+    const std::string n = std::to_string(read.doubled.count);
+    left_out_.push_back({kTextSomeLeadsDropped,
+                         {report_text::kLeadsOfCurvesNamedTwice,
+                          {n},
+                          "leads left out: " + n + " curves named by more than one lead entry"},
+                         static_cast<std::int64_t>(start + read.doubled.first_at),
+                         {}});
+  }
+  read_leads_ = std::move(read.entries);
   return end;
 }
 
 void JobReader::PutLeads() {
   for (LeadEntry& e : read_leads_) {
     if (e.curve == nullptr) continue;
+    // A stop leaves the curves after it as their contours made them.
+    if (Stop()) break;
+    in_.CountWork(PutWork(e));
+    leads_put_ = true;
     Dw_Geom& curve = *e.curve;
     curve.start_edge().init(static_cast<int>(e.lead_in.size()), e.lead_in.data());
     curve.end_edge().init(static_cast<int>(e.lead_out.size()), e.lead_out.data());
@@ -305,6 +251,45 @@ void JobReader::PutLeads() {
     curve.build_draw();
   }
   read_leads_.clear();
+}
+
+void JobReader::TellLeadsNotTaken(const std::vector<std::optional<LeadPlace>>& places) {
+  // A section at or after where the block list's reading ended, outside
+  // the leads the kept reading read: the outermost of them.
+  std::optional<LeadPlace> untaken;
+  for (const std::optional<LeadPlace>& p : places) {
+    if (!p.has_value() || p->begin == p->end || p->begin < blocks_reach_) continue;
+    if (p->begin >= kept_leads_.from && p->end <= kept_leads_.at) continue;
+    if (!untaken.has_value() || p->begin < untaken->begin) untaken = p;
+  }
+  if (!untaken.has_value()) return;
+  std::vector<std::uint8_t> bytes;
+  ReportDetail why;
+  std::uint64_t at = untaken->begin;
+  if (LeadSectionBytes(untaken->begin, untaken->end, true, bytes, why, at) ==
+      SectionBytesEnd::kRead) {
+    const std::uint64_t start = untaken->begin + sizeof kLeadMark + 4;
+    LeadEntries read;
+    std::size_t where = 0;
+    const EntriesEnd entries = ReadLeadEntries(bytes, curves_, Step(), read, why, where);
+    if (entries == EntriesEnd::kStopped) return;
+    if (entries == EntriesEnd::kDamaged) {
+      at = start + where;
+    } else {
+      const std::string n = std::to_string(read.entries.size());
+      why = {report_text::kLeadSectionNotReached,
+             {n},
+             "a lead section of " + n + " entries where the damaged parts before it do not end"};
+      at = untaken->begin;
+    }
+  }
+  if (!leads_put_) {
+    DropLeads(at, std::move(why));
+    return;
+  }
+  // Some curves took leads from the section kept: these are told apart.
+  why.log = "leads left out: " + why.log;
+  left_out_.push_back({kTextSomeLeadsDropped, std::move(why), static_cast<std::int64_t>(at), {}});
 }
 
 }  // namespace jobfile

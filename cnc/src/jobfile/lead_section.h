@@ -43,7 +43,8 @@
 // costs that curve its leads (the other curves keep theirs). A save leaves
 // out, and tells of, the leads its reader would refuse. The entry of a
 // curve record the reader left out (a point of its contour not a number)
-// goes with its curve, unlooked at.
+// goes with its curve, unlooked at. A writer writes one entry a curve: a
+// curve named by more than one is damage too, and takes none of them.
 #include <array>
 #include <cstdint>
 #include <utility>
