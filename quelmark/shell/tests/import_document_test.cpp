@@ -20,6 +20,7 @@
 #include "platform/window/window_backend.h"
 #include "shell/language/language.h"
 #include "shell/work/long_work.h"
+#include "thinned_tip_shapes.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ TEST_F(ImportDocumentTest, TheDefaultCleanUpMakesTheSamePointsBitForBit) {
   state_.m_bDstGuanghua = true;
   Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
   EXPECT_EQ(Entities(), 8);
-  EXPECT_EQ(DrawingFingerprint(EntityList()), 15539423155740403101ull);
+  EXPECT_EQ(DrawingFingerprint(EntityList()), 669241959823558923ull);
 }
 
 TEST_F(ImportDocumentTest, TheCentringIsHandedTheExtentsOfWhatTheImportSelected) {
@@ -485,6 +486,16 @@ class FactoryImportTest : public shell_test::DocumentTest {
   }
 };
 
+// A polyline of the points as a DXF drawing holds it.
+std::string DxfPolyline(const std::vector<Gk_Pt>& points) {
+  std::ostringstream out;
+  out.precision(17);
+  out << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n" << points.size() << "\n70\n0\n";
+  for (const Gk_Pt& p : points) out << "10\n" << p.x() << "\n20\n" << p.y() << "\n";
+  out << "0\nENDSEC\n0\nEOF\n";
+  return out.str();
+}
+
 // A long line whose first steps are shorter than the smoothing's drop
 // distance is a line, not a speck: smoothing took the last vertex it thinned
 // away for the line's end and dropped it whole.
@@ -520,6 +531,65 @@ TEST_F(FactoryImportTest, ALongLineWhoseFirstStepsAreTinyIsKept) {
   // and a closed square of one unit, which closing keeps and smoothing drops.
   EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;"), ::testing::IsEmpty());
   EXPECT_THAT(Imported("speck.plt", "IN;SP1;PU0,0;PD1,0,1,1,0,1,0,0;"), ::testing::IsEmpty());
+}
+
+// Curves whose thinning drops a tip that turns straight back, or leaves
+// them flat, keep their place through the import as shipped: within the
+// smoothing's drop distance of the extents the file gives them. Scaled
+// about their extents' centre, the hooked stroke came back 4 mm to the
+// left, the spiked one 1.6 mm, and the flat ones some 1e10 mm away. An
+// ordinary wavy outline beside them takes its extents, side for side.
+TEST_F(FactoryImportTest, SmoothingLeavesEachCurveWhereTheFilePutsIt) {
+  const double drop = 0.3 * 0.12;
+  std::vector<Gk_Pt> wavy;
+  for (int i = 0; i <= 90; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 90;
+    const double r = 8 + 0.6 * std::sin(6 * a) + (i % 2 == 0 ? 0.02 : -0.02);
+    wavy.emplace_back(40 + r * std::cos(i == 90 ? 0 : a), 10 + r * std::sin(i == 90 ? 0 : a), 0);
+  }
+  wavy.back() = wavy.front();
+  struct Case {
+    const char* name;
+    std::vector<Gk_Pt> points;
+    bool ordinary;
+  };
+  const Case cases[] = {
+      {"hooked.dxf", thinned_tip::hooked_stroke(), false},
+      {"spiked.dxf", thinned_tip::spiked_stroke(), false},
+      {"hairline_stroke.dxf", thinned_tip::wiggled_hairline(), false},
+      {"hairline_outline.dxf", thinned_tip::hairline_outline(), false},
+      {"wavy.dxf", wavy, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Where the file puts it: the curve as read, without smoothing.
+    state_.m_bDstGuanghua = false;
+    const std::vector<Gk_Rect> read = Imported(c.name, DxfPolyline(c.points));
+    state_.m_bDstGuanghua = true;
+    const std::vector<Gk_Rect> left = Imported(c.name, DxfPolyline(c.points));
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    const Gk_Rect& file = read[0];
+    const Gk_Rect& got = left[0];
+    const double tol = c.ordinary ? 1e-9 : drop;
+    const double ends[][2] = {
+        {std::min(got.lt().x(), got.rb().x()), std::min(file.lt().x(), file.rb().x())},
+        {std::max(got.lt().x(), got.rb().x()), std::max(file.lt().x(), file.rb().x())},
+        {std::min(got.lt().y(), got.rb().y()), std::min(file.lt().y(), file.rb().y())},
+        {std::max(got.lt().y(), got.rb().y()), std::max(file.lt().y(), file.rb().y())}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(std::isfinite(ends[i][0]));
+      // The low ends no lower, the high ones no higher; an ordinary
+      // outline's on the file's.
+      if (c.ordinary) {
+        EXPECT_NEAR(ends[i][0], ends[i][1], tol) << i;
+      } else if (i % 2 == 0) {
+        EXPECT_GE(ends[i][0], ends[i][1] - tol) << i;
+      } else {
+        EXPECT_LE(ends[i][0], ends[i][1] + tol) << i;
+      }
+    }
+  }
 }
 
 // What is too small to smooth, but more than a speck, comes in as the file
