@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -474,12 +475,17 @@ class FactoryImportTest : public shell_test::DocumentTest {
     StartApp();
   }
   // What one import of `bytes` into a new drawing left: its entities'
-  // extents, one each.
-  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes) {
+  // extents, one each. The boxes it showed go to `told`; without it, none
+  // may show.
+  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes,
+                                std::vector<std::string>* told = nullptr) {
     EXPECT_TRUE(Doc().OnNewDocument());
     platform::ScriptedMessageBoxes boxes;
     Doc().ImportFile(Write(name, bytes));
-    EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
+    if (told != nullptr)
+      *told = boxes.Texts();
+    else
+      EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
     std::vector<Gk_Rect> out;
     for (Dw_Object* o : EntityList()) out.push_back(static_cast<Dw_Drawable*>(o)->rect());
     return out;
@@ -527,9 +533,12 @@ TEST_F(FactoryImportTest, ALongLineWhoseFirstStepsAreTinyIsKept) {
     EXPECT_NEAR(std::fabs(left[0].width()), c.width, 1e-9);
     EXPECT_NEAR(std::fabs(left[0].heigh()), c.height, 1e-9);
   }
-  // True specks still go: a stroke of one plotter unit, which closing drops,
-  // and a closed square of one unit, which closing keeps and smoothing drops.
-  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;"), ::testing::IsEmpty());
+  // True specks still go: a stroke of one plotter unit, which closing drops
+  // (and tells), and a closed square of one unit, which closing keeps and
+  // smoothing drops.
+  std::vector<std::string> told;
+  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;", &told), ::testing::IsEmpty());
+  EXPECT_EQ(told.size(), 1u);
   EXPECT_THAT(Imported("speck.plt", "IN;SP1;PU0,0;PD1,0,1,1,0,1,0,0;"), ::testing::IsEmpty());
 }
 
@@ -589,6 +598,77 @@ TEST_F(FactoryImportTest, SmoothingLeavesEachCurveWhereTheFilePutsIt) {
         EXPECT_LE(ends[i][0], ends[i][1] + tol) << i;
       }
     }
+  }
+}
+
+// What closing as shipped leaves out as smaller than its tolerance
+// (short strokes, a line, dashes, a corner it cuts to a segment of 0.175
+// mm) are told after the import: how many, the largest, and the tolerance
+// that decided it. They went without a word, and a drawing of dashes
+// imported as nothing. What closing keeps is not told; with closing off
+// every dash comes in, untold.
+TEST_F(FactoryImportTest, WhatClosingLeavesOutIsTold) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  std::string dashes = "IN;SP1;";
+  std::string dash_lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 10; ++i) {
+    dashes += "PU" + std::to_string(12 * i) + ",0;PD" + std::to_string(12 * i + 6) + ",0;";
+    char line[160];
+    std::snprintf(line, sizeof line, "0\nLINE\n8\n0\n10\n%.2f\n20\n0\n11\n%.2f\n21\n0\n", 0.3 * i,
+                  0.3 * i + 0.15);
+    dash_lines += line;
+  }
+  dash_lines += "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool close;
+    double tolerance;
+    std::size_t left, told;
+    const char* largest;
+  };
+  const Case cases[] = {
+      {"stroke.plt", "IN;SP1;PU0,0;PD6,0;", true, 0.2, 0, 1, "0.15"},
+      {"longer_stroke.plt", "IN;SP1;PU0,0;PD7,0;", true, 0.2, 0, 1, "0.175"},
+      {"line.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.15\n21\n0\n"
+       "0\nENDSEC\n0\nEOF\n",
+       true, 0.2, 0, 1, "0.15"},
+      {"dashes.plt", dashes, true, 0.2, 0, 10, "0.15"},
+      {"dashes.dxf", dash_lines, true, 0.2, 0, 10, "0.15"},
+      {"dashes_and_line.plt", dashes + "PU0,40;PD400,40;", true, 0.2, 1, 10, "0.15"},
+      {"corner.plt", "IN;SP1;PU0,0;PD7,0,7,7;", true, 0.2, 0, 1, "0.175"},
+      {"corner_and_line.plt", "IN;SP1;PU0,0;PD7,0,7,7;PU0,40;PD400,40;", true, 0.2, 1, 1, "0.175"},
+      {"bent.plt", "IN;SP1;PU0,0;PD6,0,6,2;", true, 0.2, 1, 0, ""},
+      {"square.plt", "IN;SP1;PU0,0;PD6,0,6,6,0,6,0,0;", true, 0.2, 1, 0, ""},
+      {"circle.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n0.09\n"
+       "0\nENDSEC\n0\nEOF\n",
+       true, 0.2, 1, 0, ""},
+      {"dashes_unclosed.plt", dashes, false, 0.2, 10, 0, ""},
+      {"dashes_closed_finer.plt", dashes, true, 0.1, 10, 0, ""},
+      {"longer_stroke_finer.plt", "IN;SP1;PU0,0;PD7,0;", true, 0.1, 1, 0, ""},
+      {"stroke_finer.plt", "IN;SP1;PU0,0;PD3,0;", true, 0.1, 0, 1, "0.075"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_.m_iClose = c.close ? 1 : 0;
+    state_.m_dCloseLen = c.tolerance;
+    std::vector<std::string> told;
+    EXPECT_EQ(Imported(c.name, c.bytes, &told).size(), c.left);
+    if (c.told == 0) {
+      EXPECT_THAT(told, ::testing::IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(told.size(), 1u);
+    if (told.size() != 1) continue;
+    EXPECT_THAT(told[0], ::testing::HasSubstr("\"" + std::string(c.name) + "\" left out " +
+                                              std::to_string(c.told) + " objects"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr(c.tolerance == 0.2 ? "tolerance of 0.2 mm"
+                                                                 : "tolerance of 0.1 mm"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr("the largest " + std::string(c.largest) + " mm"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr("Auto close"));
   }
 }
 
