@@ -263,6 +263,14 @@ void SayCleanupStopped(HWND owner, const std::string& path, CleanupEnd end) {
   MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
 }
 
+// What closing with `tolerance` left out of the drawing at `path`, told
+// once the drawing shows what came in, or that nothing did.
+void SayWhatClosingLeftOut(HWND owner, const std::string& path, double tolerance,
+                           const cleanup::ClosingLeftOut& left_out) {
+  SayClosingLeftOut(owner, left_out, tolerance, ClosingRoad::kImport,
+                    std::filesystem::path(path).filename().string());
+}
+
 }  // namespace
 
 void CQuelmarkDoc::OnFileImport() {
@@ -343,11 +351,6 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   cleanup::ClosingLeftOut closing_left_out;
   const CleanupEnd cleaned = CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader,
                                                imported.geometry, closing_left_out);
-  // Told once the drawing shows what came in, or that nothing did.
-  const auto say_closing_left_out = [&] {
-    SayClosingLeftOut(view->GetSafeHwnd(), closing_left_out, state_.m_dCloseLen,
-                      ClosingRoad::kImport, std::filesystem::path(path).filename().string());
-  };
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
   const std::size_t not_finite = LeaveOutNotFinite(imported.geometry);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
@@ -359,7 +362,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
       state_.m_pMainFrame->ShowStatusText(FormatText(
           GetLangString(kNothingImported), {std::filesystem::path(path).filename().string()}));
     view->Invalidate();
-    say_closing_left_out();
+    SayWhatClosingLeftOut(view->GetSafeHwnd(), path, state_.m_dCloseLen, closing_left_out);
     if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
     return;
   }
@@ -383,7 +386,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   SetModifiedFlag(TRUE);
   // Said once the drawing shows what came in.
   if (cleaned != CleanupEnd::kWhole) SayCleanupStopped(view->GetSafeHwnd(), path, cleaned);
-  say_closing_left_out();
+  SayWhatClosingLeftOut(view->GetSafeHwnd(), path, state_.m_dCloseLen, closing_left_out);
   if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
 }
 
