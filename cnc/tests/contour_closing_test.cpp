@@ -18,6 +18,7 @@
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"
 #include "cleanup_support.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/cleanup/grid_rect_nested.h"
 #include "geomkit/values/axis_flags.h"
 
@@ -153,6 +154,72 @@ TEST_F(ContourClosing, SortsJoinsKeepsAndDropsPiecesByTheirEnds) {
     }
     EXPECT_EQ(removed, c.removed);
     for (const auto& [i, pts] : c.changed) EXPECT_TRUE(same_points(contour_points(in[i]), pts));
+  }
+}
+
+// What closing drops as smaller than the tolerance it counts, with the
+// larger side of the largest one, on every road by which it drops one: a
+// segment sorted by its ends, the segment of a three-point curve that
+// joins nothing (in the all-pairs pass, and in the grid pass from 32,000
+// open curves on), and what the size filter takes out of what it made.
+// Curves joined into a chain that stays, and a single vertex, are not
+// counted.
+TEST_F(ContourClosing, CountsWhatItLeavesOutAsSmallerThanTheTolerance) {
+  const Pts corner{P(0, 0), P(0.175, 0), P(0.175, 0.175)};  // cut to its first segment
+  const Pts line{P(10, 10), P(20, 10)};
+  std::vector<Pts> dashes;
+  for (int i = 0; i < 5; ++i) dashes.push_back({P(0.3 * i, 0), P(0.3 * i + 0.15, 0)});
+  // Separate long strokes enough to take the grid road.
+  std::vector<Pts> many;
+  for (int i = 0; i < 32'000; ++i)
+    many.push_back({P(3.0 * (i % 200), 3.0 * (i / 200)), P(3.0 * (i % 200) + 1, 3.0 * (i / 200))});
+  struct Case {
+    const char* what;
+    std::vector<Pts> curves;
+    bool close_open;
+    std::size_t left_out;
+    double largest;
+  };
+  std::vector<Pts> corner_on_grid = many;
+  corner_on_grid.push_back({P(-5, -5), P(-4.9, -5), P(-4.9, -4.95)});
+  const Case cases[] = {
+      {"a short segment", {{P(0, 0), P(0.1, 0.05)}}, false, 1, 0.1},
+      {"dashes 0.15 long and 0.15 apart", dashes, false, 5, 0.15},
+      {"the segment of a corner that joins nothing", {corner, line}, false, 1, 0.175},
+      {"the same when open curves are closed", {corner, line}, true, 1, 0.175},
+      {"the corner's segment, when it is all that is open, to the size filter",
+       {corner},
+       false,
+       1,
+       0.175},
+      {"a closed chain of four short sides, to the size filter",
+       {{P(0, 0), P(0.15, 0)},
+        {P(0.15, 0), P(0.15, 0.12)},
+        {P(0.15, 0.12), P(0, 0.12)},
+        {P(0, 0.12), P(0, 0)}},
+       false,
+       1,
+       0.15},
+      {"the corner's segment on the grid road", corner_on_grid, false, 1, 0.1},
+      {"a chain of short curves that stays",
+       {{P(0, 0), P(0.1, 0)}, {P(0.1, 0), P(0.3, 0.1)}},
+       false,
+       0,
+       0},
+      {"long curves, and a single vertex", {line, {P(1, 1), P(4, 1)}, {P(3, 3)}}, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<Dw_Drawable*> in;
+    for (const Pts& p : c.curves) in.push_back(pool.polyline(p));
+    cleanup::PassOutput out;
+    const cleanup::ClosingLeftOut left = cleanup::close_contours(module, in, c.close_open, out);
+    Gk_Void_List added, removed;
+    for (Dw_Drawable* e : out.added) added.add(e);
+    for (Dw_Drawable* e : out.removed) removed.add(e);
+    pool.adopt_made(added, removed);
+    EXPECT_EQ(left.count, c.left_out);
+    EXPECT_NEAR(left.largest, c.largest, 1e-12);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "cleanup/smooth_runs.h"
 #include "cleanup_support.h"
 #include "cnc/cleanup/entity_passes.h"
+#include "thinned_tip_shapes.h"
 
 namespace {
 
@@ -296,13 +297,123 @@ TEST_F(Smoothing, AStitchOutlineBecomesASmoothCurveOfTheSameSize) {
   EXPECT_TRUE(render_contours("smoothing_stitch_after.png", {curve}, {outline}));
 }
 
-TEST_F(Smoothing, AResultWithoutExtentInADirectionKeepsItsSizeThere) {
-  cleanup::Points flat{P(0, 1), P(2, 1), P(4, 1)};
-  cleanup::scale_to_extents(flat, Gk_Rect(P(-2, 5), P(6, -3)));
-  EXPECT_TRUE(same_points(flat, {P(-2, 1), P(2, 1), P(6, 1)}));
-  cleanup::Points upright{P(1, 0), P(1, 3)};
-  cleanup::scale_to_extents(upright, Gk_Rect(P(0, 0), P(2, 6)));
-  EXPECT_TRUE(same_points(upright, {P(1, -3), P(1, 3)}));
+// The smoothed points take the place and size of the source's extents in
+// each direction apart; where they have no extent worth the name (within
+// the drop distance, or within the rounding of their coordinates) they are
+// moved, centred on the source's extents, and never stretched.
+TEST_F(Smoothing, ASmoothedOutlineTakesItsSourcesExtents) {
+  struct Case {
+    const char* what;
+    cleanup::Points points;
+    Gk_Rect to;
+    double drop;
+    cleanup::Points want;
+  };
+  const Case cases[] = {
+      {"stretched from its own corner onto the source's, not about its centre",
+       {P(1, 1), P(2, 3), P(3, 2)},
+       Gk_Rect(P(0, 0), P(4, 8)),
+       0.036,
+       {P(0, 0), P(2, 8), P(4, 4)}},
+      {"the source's corners either way round",
+       {P(1, 1), P(2, 3), P(3, 2)},
+       Gk_Rect(P(4, 0), P(0, 8)),
+       0.036,
+       {P(0, 0), P(2, 8), P(4, 4)}},
+      {"flat in y: moved onto the source's middle there",
+       {P(0, 1), P(2, 1), P(4, 1)},
+       Gk_Rect(P(-2, 5), P(6, -3)),
+       0.036,
+       {P(-2, 1), P(2, 1), P(6, 1)}},
+      {"upright: flat in x",
+       {P(1, 0), P(1, 3)},
+       Gk_Rect(P(0, 0), P(2, 6)),
+       0.036,
+       {P(1, 0), P(1, 6)}},
+      {"a wiggle within the drop distance is not blown up to the source's width",
+       {P(0.00, 0), P(0.01, 1), P(0.00, 2)},
+       Gk_Rect(P(0, 0), P(0.28, 2)),
+       0.036,
+       {P(0.135, 0), P(0.145, 1), P(0.135, 2)}},
+      {"one beyond it is",
+       {P(0.00, 0), P(0.05, 1), P(0.00, 2)},
+       Gk_Rect(P(0, 0), P(0.25, 2)),
+       0.036,
+       {P(0, 0), P(0.25, 1), P(0, 2)}},
+      {"without a drop distance, the rounding of a flat line is no extent",
+       {P(0.3, 5), P(0.3 + 3e-14, 6), P(0.3, 7)},
+       Gk_Rect(P(0.2, 5), P(0.4, 7)),
+       0.0,
+       {P(0.3, 5), P(0.3 + 3e-14, 6), P(0.3, 7)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    cleanup::Points got = c.points;
+    cleanup::fit_to_extents(got, c.to, c.drop);
+    EXPECT_TRUE(same_points(got, c.want, 1e-12));
+  }
+}
+
+// A curve whose thinning drops a tip that turns straight back is smoothed
+// narrower than its source and off its centre: it stays where the source
+// lies, within the drop distance D of its extents, and its wiggles keep
+// their size. Scaled about the source's centre, the hooked stroke came back
+// 4 mm to the left, bent 0.28 mm, and the flat ones were thrown out by the
+// source's width over the rounding of their own (to 1e10 mm and more).
+// Ordinary outlines beside them take their source's extents, side for side
+// (about its centre they were scaled to the source's size, but lay up to
+// 0.03 mm off its place).
+TEST_F(Smoothing, ACurveWhoseTipIsThinnedAwayStaysWhereItsSourceLies) {
+  const double drop = 0.3 * 0.12;
+  struct Case {
+    const char* what;
+    Pts points;
+    double widest_wiggle;  // across, in x (0: not asked)
+  };
+  const Case cases[] = {
+      {"a 20 mm stroke wiggling 0.01 mm with a 0.28 mm hook at its foot",
+       thinned_tip::hooked_stroke(), 0.01 + 1e-9},
+      {"a 12 mm stroke wiggling 0.02 mm with a 0.25 mm spike at its top",
+       thinned_tip::spiked_stroke(), 0.02 + 1e-9},
+      {"a 1.09 mm stroke zigzagging 6 um", thinned_tip::wiggled_hairline(), 0.006 + 1e-9},
+      {"a closed hairline outline of 0.59 x 0.019 mm", thinned_tip::hairline_outline(), 0},
+      {"an ordinary stitch outline", stitch_outline(240), 0},
+      {"an ordinary stitch outline far from the origin", stitch_outline(120, 40, 5), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dw_Lines* source = pool.polyline(c.points);
+    const Outcome r = smooth({source});
+    ASSERT_EQ(r.added.size(), 1u) << "smoothed";
+    const Pts got = contour_points(r.added[0]);
+    ASSERT_GT(got.size(), 4u) << describe(got);
+    const Gk_Rect was = extents(c.points);
+    const Gk_Rect now = extents(got);
+    // How far the farthest point lies outside the source's extents.
+    double outside = 0;
+    for (const Gk_Pt& p : got) {
+      outside = std::max({outside, std::min(was.lt().x(), was.rb().x()) - p.x(),
+                          p.x() - std::max(was.lt().x(), was.rb().x()),
+                          std::min(was.lt().y(), was.rb().y()) - p.y(),
+                          p.y() - std::max(was.lt().y(), was.rb().y())});
+      if (!std::isfinite(p.x()) || !std::isfinite(p.y())) outside = HUGE_VAL;
+    }
+    EXPECT_LE(outside, drop) << describe(got);
+    // Where it has an extent, it has the source's, side for side; where it
+    // has none worth the name, it lies on the source's middle.
+    if (c.widest_wiggle > 0) {
+      EXPECT_LE(std::fabs(now.width()), c.widest_wiggle) << "not stretched";
+    } else {
+      EXPECT_NEAR(now.lt().x(), was.lt().x(), 1e-9);
+      EXPECT_NEAR(now.rb().x(), was.rb().x(), 1e-9);
+    }
+    if (std::fabs(now.heigh()) <= drop) {
+      EXPECT_NEAR(now.center().y(), was.center().y(), 1e-9) << "flat";
+    } else {
+      EXPECT_NEAR(now.lt().y(), was.lt().y(), 1e-9);
+      EXPECT_NEAR(now.rb().y(), was.rb().y(), 1e-9);
+    }
+  }
 }
 
 TEST_F(Smoothing, ARunIsSampledFromItsFirstToItsLastPoint) {

@@ -1,5 +1,6 @@
 #include "cleanup/closing_engine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cadcore/curves/geom.h"
@@ -126,7 +127,7 @@ void ContourCloser::unjoined(Dw_Drawable* start) {
     // A segment is never closed on itself; one shorter than the tolerance
     // both ways is dropped.
     if (near_square(c[0], c[1], tol_))
-      discard(start);
+      drop_as_noise(start);
     else
       keep(start);
     return;
@@ -160,8 +161,30 @@ void ContourCloser::close_single(Dw_Drawable* piece) {
 void ContourCloser::size_filter() {
   out_.move_to_removed([this](Dw_Drawable* e) {
     Gk_Rect& r = e->rect();
-    return std::fabs(r.width()) < tol_ && std::fabs(r.heigh()) < tol_;
+    if (!(std::fabs(r.width()) < tol_ && std::fabs(r.heigh()) < tol_)) return false;
+    count_left_out(e);
+    return true;
   });
+}
+
+void ContourCloser::drop_as_noise(Dw_Drawable* e) {
+  count_left_out(e);
+  discard(e);
+}
+
+void ContourCloser::count_left_out(Dw_Drawable* e) {
+  const Gk_Pt_Set* c = curve_contour(e);
+  if (c == nullptr || c->count() < 2) return;
+  const Gk_Pt* p = c->points();
+  double lo_x = p[0].x(), hi_x = lo_x, lo_y = p[0].y(), hi_y = lo_y;
+  for (int i = 1; i < c->count(); ++i) {
+    lo_x = std::min(lo_x, p[i].x());
+    hi_x = std::max(hi_x, p[i].x());
+    lo_y = std::min(lo_y, p[i].y());
+    hi_y = std::max(hi_y, p[i].y());
+  }
+  ++left_out_.count;
+  left_out_.largest = std::max({left_out_.largest, hi_x - lo_x, hi_y - lo_y});
 }
 
 }  // namespace cleanup

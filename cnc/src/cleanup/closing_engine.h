@@ -21,6 +21,7 @@
 #include "cleanup/address_map.h"
 #include "cleanup/made_entities.h"
 #include "cnc/cleanup/cleanup_budget.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "geomkit/values/vectors.h"
 
 class Dw_Drawable;
@@ -195,6 +196,8 @@ class ContourCloser {
   void close_single(Dw_Drawable* piece);
   // New entities smaller than the tolerance both ways go to the removed list.
   void size_filter();
+  // What the call left out as smaller than the tolerance so far.
+  const ClosingLeftOut& left_out() const { return left_out_; }
 
  private:
   enum : std::uint8_t { kCleared = 1, kTemporary = 2, kListed = 4 };
@@ -202,6 +205,10 @@ class ContourCloser {
 
   // A start piece that joined nothing (the rule both joining passes share).
   void unjoined(Dw_Drawable* start);
+  // Dropped as smaller than the tolerance: discarded, and counted among
+  // what the call left out.
+  void drop_as_noise(Dw_Drawable* e);
+  void count_left_out(Dw_Drawable* e);
   // A finished chain of the all-pairs or grid pass becomes a new entity.
   void finish_chain(Dw_Drawable* start, StartedChain& chain, Slots slots);
   // The index's work since it was last charged, charged to the budget.
@@ -221,6 +228,7 @@ class ContourCloser {
   CleanupBudget unlimited_;
   CleanupBudget& budget_;
   OutputLists out_;
+  ClosingLeftOut left_out_;
   AddressMap<std::uint8_t> marks_;
   // Until a piece is cleared every piece is pending: a pass that starts
   // by asking for each of a large drawing's pieces need not look it up.

@@ -165,7 +165,7 @@ void ContourCloser::sort_piece(Dw_Drawable* e, std::vector<Dw_Drawable*>& open) 
     return;
   }
   if (n == 2) {
-    discard(e);
+    drop_as_noise(e);
     return;
   }
   if (n == 3) {
@@ -214,14 +214,17 @@ bool ContourCloser::close_in_place(Dw_Drawable* e, Gk_Pt_Set& c) {
 
 }  // namespace cleanup
 
-void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
-                             bool close_open, PassOutput& result) {
+cleanup::ClosingLeftOut cleanup::close_contours(CFileModule& module,
+                                                const std::vector<Dw_Drawable*>& input,
+                                                bool close_open, PassOutput& result) {
   CleanupBudget unlimited;
-  close_contours(module, input, close_open, result, unlimited);
+  return close_contours(module, input, close_open, result, unlimited);
 }
 
-void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
-                             bool close_open, PassOutput& result, CleanupBudget& budget) {
+cleanup::ClosingLeftOut cleanup::close_contours(CFileModule& module,
+                                                const std::vector<Dw_Drawable*>& input,
+                                                bool close_open, PassOutput& result,
+                                                CleanupBudget& budget) {
   const double tol = module.m_dCloseTol;
   ContourCloser closer(tol, close_open, &budget);
   std::vector<Dw_Drawable*> open;
@@ -255,6 +258,7 @@ void cleanup::close_contours(CFileModule& module, const std::vector<Dw_Drawable*
   }
   closer.size_filter();
   closer.out().finish(result.added, result.removed);
+  return closer.left_out();
 }
 
 void CFileModule::CloseAll(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed,

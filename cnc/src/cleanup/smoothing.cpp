@@ -1,6 +1,6 @@
 // Smoothing of stitch outlines: lines and polylines are thinned, their runs
-// between corners become B-spline curves, and the result is scaled back to
-// the size of its source.
+// between corners become B-spline curves, and the result takes the place
+// and size of its source.
 #include <cmath>
 #include <vector>
 // malloc_trim is the GNU C library's, known once a standard header is in.
@@ -149,7 +149,7 @@ Made smoothed(Dw_Drawable* e, double a, double drop, CleanupBudget& budget, Dw_L
     if (!smooth_polyline_runs(kept.items(), w, a, budget)) return Made::kStopped;
     kept.free();  // before the outline's last copies
     if (!smooth_seam(w, a, budget)) return Made::kStopped;
-    scale_to_extents(w.items(), extents);
+    fit_to_extents(w.items(), extents, drop);
     made = lines_of(w, e, Slots::kCopy, budget);
     return made != nullptr ? Made::kLines : Made::kStopped;
   }

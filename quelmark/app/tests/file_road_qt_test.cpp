@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
 #include <chrono>
@@ -26,6 +27,7 @@
 #include "cadcore/kernel/entity_extents.h"
 #include "cadcore/kernel/object.h"
 #include "cnc/cleanup/cleanup_budget.h"
+#include "modal_question_checks.h"
 #include "platform/base/scoped_value.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
@@ -187,6 +189,66 @@ TEST_F(FileRoadOnQt, TheFilterOfRepeatedLinesThroughTheFileMenu) {
   EXPECT_EQ(boxes.Texts(), std::vector<std::string>{said});
   EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
                                            shots_ / "quelmark_lines_filtered_in_part.png"));
+  EXPECT_EQ(ui.Unused(), 0);
+  EXPECT_EQ(app.ExitInstance(), 0);
+}
+
+// A plotter drawing of a plate with a dashed line across it (dashes of
+// 0.15 mm, 0.15 mm apart) imported through the file menu with closing at
+// 0.2 mm: the dashes are noise by that setting and left out, and a box over
+// the main window says how many, how large and which setting decides it.
+// They went without a word. With closing off every dash comes in, untold.
+TEST_F(FileRoadOnQt, TheDashesClosingLeavesOutAreToldAfterTheImport) {
+  std::string plot = "IN;SP1;PU0,0;PD4000,0,4000,2000,0,2000,0,0;";
+  for (int i = 0; i < 40; ++i)
+    plot +=
+        "PU" + std::to_string(400 + 12 * i) + ",1000;PD" + std::to_string(406 + 12 * i) + ",1000;";
+  std::ofstream(dir_ / "drawings" / "dashes.plt", std::ios::binary) << plot;
+  CAppState state;
+  CQuelmarkApp app(state);
+  SetUpApplication(app);
+  ASSERT_TRUE(app.InitInstance({}, Name()));
+  Settle();
+  ASSERT_NE(g_pActiveView, nullptr);
+  state.m_iClose = 1;
+  state.m_dCloseLen = 0.2;
+  state.m_bDstGuanghua = true;
+  platform::Frame& frame = *app.MainFrame()->GetFrame();
+  platform::ScriptedUi ui;
+
+  // The program's own boxes on Qt, each seen and answered once it shows
+  // (the file dialog's loop runs before it).
+  platform::qt::UseQtMessageBoxes();
+  const platform::MessageBoxHandler qt_box = platform::SetMessageBoxHandler({});
+  modal_question::SeenBox seen;
+  int shown = 0;
+  platform::SetMessageBoxHandler([&](const platform::MessageBoxRequest& request) {
+    ++shown;
+    modal_question::AnswerTheBoxAboutToShow(seen, [this](QMessageBox& box) {
+      box.grab().save(
+          QString::fromStdString((shots_ / "quelmark_dashes_left_out_box.png").string()));
+    });
+    return qt_box(request);
+  });
+  Choose(ui, dir_ / "drawings", "dashes.plt");
+  frame.ChooseMenuCommand(32786);
+  Settle();
+  EXPECT_EQ(Entities(), 1) << "the plate alone";
+  EXPECT_EQ(shown, 1);
+  const std::string said = FormatText(GetLangString(35630), {"dashes.plt", "40", "0.2", "0.15"});
+  EXPECT_EQ(seen.text.toStdString(), said);
+  EXPECT_EQ(seen.over, MainWindow()) << "the box is the main window's";
+  EXPECT_TRUE(platform::qt::SaveScreenshot(app.MainFrame()->GetSafeHwnd(),
+                                           shots_ / "quelmark_dashes_left_out.png"));
+
+  platform::SetMessageBoxHandler({});
+  platform::ScriptedMessageBoxes boxes;
+  state.m_iClose = 0;
+  Choose(ui, dir_ / "drawings", "dashes.plt");
+  frame.ChooseMenuCommand(32786);
+  Settle();
+  EXPECT_EQ(Entities(), 1 + 41) << "with closing off every dash comes in";
+  EXPECT_TRUE(boxes.Texts().empty());
   EXPECT_EQ(ui.Unused(), 0);
   EXPECT_EQ(app.ExitInstance(), 0);
 }

@@ -3,8 +3,11 @@
 // suites, a stitch outline, and the densest drawings a workshop sends
 // (holes, cable labels, scalloped edges, a nest of parts). The figures were
 // taken from the clean-up as it was before its angle tests were made cheap
-// and its work was counted; any change in what it decides or computes for
-// these drawings changes a point and so the figure. Each of them is
+// and its work was counted, and taken again when smoothing came to put each
+// outline on its source's extents (scaled about their centre, a smoothed
+// outline lay up to 1.7 mm off them, a 50 mm hexagon in shapes.dxf); any
+// change in what it decides or computes for these drawings changes a point
+// and so the figure. Each of them is
 // within the clean-up's allowance for its size: it is cleaned up whole,
 // without a word.
 #include <gmock/gmock.h>
@@ -146,36 +149,36 @@ std::string Fixture(const char* relative) {
 
 const Golden kGolden[] = {
     {"ellipses.dxf", [] { return Fixture("dxf/fixtures/ellipses.dxf"); }, false, 6, 1'491,
-     0x5cf9630d2a40bc18ull},
+     0x71825c9126c2d356ull},
     {"extrusion.dxf", [] { return Fixture("dxf/fixtures/extrusion.dxf"); }, false, 5, 275,
-     0x3df6ff772449a4c6ull},
+     0xe644ce66050be009ull},
     {"inserts.dxf", [] { return Fixture("dxf/fixtures/inserts.dxf"); }, false, 29, 484,
-     0x167dee97593711c6ull},
+     0x4e5bfb86c343ef27ull},
     {"r12_polylines.dxf", [] { return Fixture("dxf/fixtures/r12_polylines.dxf"); }, false, 5, 172,
-     0xf0ed1efaad450bdbull},
+     0x1d996c86c4e5d633ull},
     {"splines.dxf", [] { return Fixture("dxf/fixtures/splines.dxf"); }, false, 8, 2'723,
-     0x446fa5a85ffb89e7ull},
+     0x1397bbeee046a752ull},
     {"texts.dxf", [] { return Fixture("dxf/fixtures/texts.dxf"); }, true, 36, 72,
      0x2889f80705a7e59bull},
     // The graph's six strokes that closing joins into a run out and back
     // keep their far ends: smoothing took each for a vertex of a straight
     // run and left the strokes 1.2 mm short.
     {"graph_zigzag.plt", [] { return Fixture("graph_zigzag.plt"); }, false, 137, 2'451,
-     0x02571fafd9188b73ull},
+     0x755b504ccff0c5edull},
     {"graph_zigzag.ai", [] { return Fixture("graph_zigzag_crlf.ai"); }, false, 58, 132,
      0x183d168804f9e6a5ull},
-    {"shapes.dxf", Shapes, false, 140, 10'864, 0x829429a91fb6323cull},
-    {"rings.dst", StitchOutline, false, 2, 640, 0x65b0b4871b31cbe5ull},
+    {"shapes.dxf", Shapes, false, 140, 10'864, 0xc1b543402e40d284ull},
+    {"rings.dst", StitchOutline, false, 2, 640, 0xfdca6af10af1e431ull},
     {"nest.dxf", [] { return dxf_drawings::NestOfParts(60, 500); }, false, 29'522, 1'023'272,
-     0x9d27b85591c3d289ull},
+     0x0b7c502417bcbee7ull},
     {"holes.dxf", [] { return dxf_drawings::PlateOfHoles(13'900); }, false, 13'900, 13'121'600,
-     0x8c3d231875eae79bull},
+     0xdb3904c187df353bull},
     {"block_of_holes.dxf", [] { return dxf_drawings::BlockOfHoles(17'400); }, false, 17'400,
-     16'425'600, 0xfe8d228b6698a065ull},
+     16'425'600, 0x0934d975f6d109ceull},
     {"labels.dxf", [] { return dxf_drawings::CableLabels(9'000); }, true, 332'260, 5'176'688,
-     0x42f0781bf337eafdull},
+     0x80d666ca93f1e7f3ull},
     {"scallops.dxf", [] { return dxf_drawings::ScallopedEdge(25'000); }, false, 1, 3'087'501,
-     0xfe9fd2c3698f09b8ull},
+     0xeee63df6a8cdcf27ull},
 };
 
 class ImportCleanupGoldenTest : public shell_test::DocumentTest {

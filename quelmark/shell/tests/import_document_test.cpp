@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "platform/window/window_backend.h"
 #include "shell/language/language.h"
 #include "shell/work/long_work.h"
+#include "thinned_tip_shapes.h"
 
 namespace {
 
@@ -146,7 +148,7 @@ TEST_F(ImportDocumentTest, TheDefaultCleanUpMakesTheSamePointsBitForBit) {
   state_.m_bDstGuanghua = true;
   Doc().ImportFile(Write("mixed.dxf", MixedDrawing()));
   EXPECT_EQ(Entities(), 8);
-  EXPECT_EQ(DrawingFingerprint(EntityList()), 15539423155740403101ull);
+  EXPECT_EQ(DrawingFingerprint(EntityList()), 669241959823558923ull);
 }
 
 TEST_F(ImportDocumentTest, TheCentringIsHandedTheExtentsOfWhatTheImportSelected) {
@@ -473,17 +475,32 @@ class FactoryImportTest : public shell_test::DocumentTest {
     StartApp();
   }
   // What one import of `bytes` into a new drawing left: its entities'
-  // extents, one each.
-  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes) {
+  // extents, one each. The boxes it showed go to `told`; without it, none
+  // may show.
+  std::vector<Gk_Rect> Imported(const std::string& name, const std::string& bytes,
+                                std::vector<std::string>* told = nullptr) {
     EXPECT_TRUE(Doc().OnNewDocument());
     platform::ScriptedMessageBoxes boxes;
     Doc().ImportFile(Write(name, bytes));
-    EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
+    if (told != nullptr)
+      *told = boxes.Texts();
+    else
+      EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
     std::vector<Gk_Rect> out;
     for (Dw_Object* o : EntityList()) out.push_back(static_cast<Dw_Drawable*>(o)->rect());
     return out;
   }
 };
+
+// A polyline of the points as a DXF drawing holds it.
+std::string DxfPolyline(const std::vector<Gk_Pt>& points) {
+  std::ostringstream out;
+  out.precision(17);
+  out << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n" << points.size() << "\n70\n0\n";
+  for (const Gk_Pt& p : points) out << "10\n" << p.x() << "\n20\n" << p.y() << "\n";
+  out << "0\nENDSEC\n0\nEOF\n";
+  return out.str();
+}
 
 // A long line whose first steps are shorter than the smoothing's drop
 // distance is a line, not a speck: smoothing took the last vertex it thinned
@@ -516,10 +533,143 @@ TEST_F(FactoryImportTest, ALongLineWhoseFirstStepsAreTinyIsKept) {
     EXPECT_NEAR(std::fabs(left[0].width()), c.width, 1e-9);
     EXPECT_NEAR(std::fabs(left[0].heigh()), c.height, 1e-9);
   }
-  // True specks still go: a stroke of one plotter unit, which closing drops,
-  // and a closed square of one unit, which closing keeps and smoothing drops.
-  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;"), ::testing::IsEmpty());
+  // True specks still go: a stroke of one plotter unit, which closing drops
+  // (and tells), and a closed square of one unit, which closing keeps and
+  // smoothing drops.
+  std::vector<std::string> told;
+  EXPECT_THAT(Imported("dot.plt", "IN;SP1;PU0,0;PD1,0;", &told), ::testing::IsEmpty());
+  EXPECT_EQ(told.size(), 1u);
   EXPECT_THAT(Imported("speck.plt", "IN;SP1;PU0,0;PD1,0,1,1,0,1,0,0;"), ::testing::IsEmpty());
+}
+
+// Curves whose thinning drops a tip that turns straight back, or leaves
+// them flat, keep their place through the import as shipped: within the
+// smoothing's drop distance of the extents the file gives them. Scaled
+// about their extents' centre, the hooked stroke came back 4 mm to the
+// left, the spiked one 1.6 mm, and the flat ones some 1e10 mm away. An
+// ordinary wavy outline beside them takes its extents, side for side.
+TEST_F(FactoryImportTest, SmoothingLeavesEachCurveWhereTheFilePutsIt) {
+  const double drop = 0.3 * 0.12;
+  std::vector<Gk_Pt> wavy;
+  for (int i = 0; i <= 90; ++i) {
+    const double a = 2 * 3.14159265358979 * i / 90;
+    const double r = 8 + 0.6 * std::sin(6 * a) + (i % 2 == 0 ? 0.02 : -0.02);
+    wavy.emplace_back(40 + r * std::cos(i == 90 ? 0 : a), 10 + r * std::sin(i == 90 ? 0 : a), 0);
+  }
+  wavy.back() = wavy.front();
+  struct Case {
+    const char* name;
+    std::vector<Gk_Pt> points;
+    bool ordinary;
+  };
+  const Case cases[] = {
+      {"hooked.dxf", thinned_tip::hooked_stroke(), false},
+      {"spiked.dxf", thinned_tip::spiked_stroke(), false},
+      {"hairline_stroke.dxf", thinned_tip::wiggled_hairline(), false},
+      {"hairline_outline.dxf", thinned_tip::hairline_outline(), false},
+      {"wavy.dxf", wavy, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Where the file puts it: the curve as read, without smoothing.
+    state_.m_bDstGuanghua = false;
+    const std::vector<Gk_Rect> read = Imported(c.name, DxfPolyline(c.points));
+    state_.m_bDstGuanghua = true;
+    const std::vector<Gk_Rect> left = Imported(c.name, DxfPolyline(c.points));
+    ASSERT_EQ(read.size(), 1u);
+    ASSERT_EQ(left.size(), 1u);
+    const Gk_Rect& file = read[0];
+    const Gk_Rect& got = left[0];
+    const double tol = c.ordinary ? 1e-9 : drop;
+    const double ends[][2] = {
+        {std::min(got.lt().x(), got.rb().x()), std::min(file.lt().x(), file.rb().x())},
+        {std::max(got.lt().x(), got.rb().x()), std::max(file.lt().x(), file.rb().x())},
+        {std::min(got.lt().y(), got.rb().y()), std::min(file.lt().y(), file.rb().y())},
+        {std::max(got.lt().y(), got.rb().y()), std::max(file.lt().y(), file.rb().y())}};
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(std::isfinite(ends[i][0]));
+      // The low ends no lower, the high ones no higher; an ordinary
+      // outline's on the file's.
+      if (c.ordinary) {
+        EXPECT_NEAR(ends[i][0], ends[i][1], tol) << i;
+      } else if (i % 2 == 0) {
+        EXPECT_GE(ends[i][0], ends[i][1] - tol) << i;
+      } else {
+        EXPECT_LE(ends[i][0], ends[i][1] + tol) << i;
+      }
+    }
+  }
+}
+
+// What closing as shipped leaves out as smaller than its tolerance
+// (short strokes, a line, dashes, a corner it cuts to a segment of 0.175
+// mm) are told after the import: how many, the largest, and the tolerance
+// that decided it. They went without a word, and a drawing of dashes
+// imported as nothing. What closing keeps is not told; with closing off
+// every dash comes in, untold.
+TEST_F(FactoryImportTest, WhatClosingLeavesOutIsTold) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  std::string dashes = "IN;SP1;";
+  std::string dash_lines = "0\nSECTION\n2\nENTITIES\n";
+  for (int i = 0; i < 10; ++i) {
+    dashes += "PU" + std::to_string(12 * i) + ",0;PD" + std::to_string(12 * i + 6) + ",0;";
+    char line[160];
+    std::snprintf(line, sizeof line, "0\nLINE\n8\n0\n10\n%.2f\n20\n0\n11\n%.2f\n21\n0\n", 0.3 * i,
+                  0.3 * i + 0.15);
+    dash_lines += line;
+  }
+  dash_lines += "0\nENDSEC\n0\nEOF\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool close;
+    double tolerance;
+    std::size_t left, told;
+    const char* largest;
+  };
+  const Case cases[] = {
+      {"stroke.plt", "IN;SP1;PU0,0;PD6,0;", true, 0.2, 0, 1, "0.15"},
+      {"longer_stroke.plt", "IN;SP1;PU0,0;PD7,0;", true, 0.2, 0, 1, "0.175"},
+      {"line.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n0.15\n21\n0\n"
+       "0\nENDSEC\n0\nEOF\n",
+       true, 0.2, 0, 1, "0.15"},
+      {"dashes.plt", dashes, true, 0.2, 0, 10, "0.15"},
+      {"dashes.dxf", dash_lines, true, 0.2, 0, 10, "0.15"},
+      {"dashes_and_line.plt", dashes + "PU0,40;PD400,40;", true, 0.2, 1, 10, "0.15"},
+      {"corner.plt", "IN;SP1;PU0,0;PD7,0,7,7;", true, 0.2, 0, 1, "0.175"},
+      {"corner_and_line.plt", "IN;SP1;PU0,0;PD7,0,7,7;PU0,40;PD400,40;", true, 0.2, 1, 1, "0.175"},
+      {"bent.plt", "IN;SP1;PU0,0;PD6,0,6,2;", true, 0.2, 1, 0, ""},
+      {"square.plt", "IN;SP1;PU0,0;PD6,0,6,6,0,6,0,0;", true, 0.2, 1, 0, ""},
+      {"circle.dxf",
+       "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n5\n20\n5\n40\n0.09\n"
+       "0\nENDSEC\n0\nEOF\n",
+       true, 0.2, 1, 0, ""},
+      {"dashes_unclosed.plt", dashes, false, 0.2, 10, 0, ""},
+      {"dashes_closed_finer.plt", dashes, true, 0.1, 10, 0, ""},
+      {"longer_stroke_finer.plt", "IN;SP1;PU0,0;PD7,0;", true, 0.1, 1, 0, ""},
+      {"stroke_finer.plt", "IN;SP1;PU0,0;PD3,0;", true, 0.1, 0, 1, "0.075"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_.m_iClose = c.close ? 1 : 0;
+    state_.m_dCloseLen = c.tolerance;
+    std::vector<std::string> told;
+    EXPECT_EQ(Imported(c.name, c.bytes, &told).size(), c.left);
+    if (c.told == 0) {
+      EXPECT_THAT(told, ::testing::IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(told.size(), 1u);
+    if (told.size() != 1) continue;
+    EXPECT_THAT(told[0], ::testing::HasSubstr("\"" + std::string(c.name) + "\" left out " +
+                                              std::to_string(c.told) + " objects"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr(c.tolerance == 0.2 ? "tolerance of 0.2 mm"
+                                                                 : "tolerance of 0.1 mm"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr("the largest " + std::string(c.largest) + " mm"));
+    EXPECT_THAT(told[0], ::testing::HasSubstr("Auto close"));
+  }
 }
 
 // What is too small to smooth, but more than a speck, comes in as the file

@@ -268,6 +268,76 @@ TEST_F(SizeAndPrepareTest, FilterAndCloseDialogsAcceptOnlyTheirRanges) {
   EXPECT_DOUBLE_EQ(IniFile(ConfigIniPath().c_str()).ReadDouble("DLGBIHE", "BIHELEN", 0), 5.0);
 }
 
+// What the close command leaves out as smaller than its closing gap, it
+// tells: how many, the largest, and the gap that decided it. Short
+// strokes and dashes went without a word. What it keeps, joins or closes is
+// not told, and a smaller gap keeps every dash.
+TEST_F(SizeAndPrepareTest, TheCloseCommandTellsWhatItLeftOut) {
+  InstallLanguages();
+  SelectLanguage(1033);
+  const auto stroke = [this](std::initializer_list<Gk_Pt> points) {
+    auto* l = new Dw_Lines(static_cast<int>(points.size()));
+    l->init(static_cast<int>(points.size()), std::data(points));
+    l->build_draw();
+    Drawing().add_object(l);
+    return static_cast<Dw_Drawable*>(l);
+  };
+  struct Case {
+    const char* what;
+    const char* gap;
+    bool force;
+    int dashes;   // 0.15 mm long, 0.15 mm apart
+    bool extras;  // a long stroke, a closed square of 0.15 mm and a bent stroke beside
+    int left, told;
+    const char* largest;
+  };
+  const Case cases[] = {
+      {"dashes within the gap are left out and told", "0.2", false, 5, true, 3, 5, "0.15"},
+      {"with the force check too", "0.2", true, 5, false, 0, 5, "0.15"},
+      {"a smaller gap keeps every dash, untold", "0.1", false, 5, false, 5, 0, ""},
+      {"what is kept, closed or joined is not told", "0.2", false, 0, true, 3, 0, ""},
+  };
+  double y = 0;  // each case apart from the ones before, which stay
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    y += 20;
+    const int before = Entities();
+    std::vector<Dw_Drawable*> picked;
+    for (int i = 0; i < c.dashes; ++i)
+      picked.push_back(stroke({{0.3 * i, y, 0}, {0.3 * i + 0.15, y, 0}}));
+    if (c.extras) {
+      picked.push_back(stroke({{0, y + 5, 0}, {10, y + 5, 0}}));
+      picked.push_back(stroke(
+          {{0, y + 8, 0}, {0.15, y + 8, 0}, {0.15, y + 8.15, 0}, {0, y + 8.15, 0}, {0, y + 8, 0}}));
+      picked.push_back(stroke({{3, y + 8, 0}, {3.15, y + 8.05, 0}, {3.3, y + 8, 0}}));
+    }
+    Op().clear_selectlist(false);
+    for (Dw_Drawable* e : picked) Op().add_entity_to_selection(e, false);
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      d.Type(1472, c.gap);
+      if ((d.CheckState(1097) == BST_CHECKED) != c.force) d.Click(1097);
+      d.Click(1469);
+    });
+    Command(32900);
+    EXPECT_EQ(LastStep(), "close");
+    if (!c.force) {
+      EXPECT_EQ(Entities() - before, c.left);
+    }
+    if (c.told == 0) {
+      EXPECT_THAT(boxes.Texts(), ::testing::IsEmpty());
+      continue;
+    }
+    EXPECT_EQ(boxes.Texts().size(), 1u);
+    if (boxes.Texts().size() != 1) continue;
+    const std::string text = boxes.Texts().front();
+    EXPECT_THAT(text, ::testing::HasSubstr("left out " + std::to_string(c.told) + " objects"));
+    EXPECT_THAT(text, ::testing::HasSubstr("closing gap of " + std::string(c.gap) + " mm"));
+    EXPECT_THAT(text, ::testing::HasSubstr("the largest " + std::string(c.largest) + " mm"));
+  }
+}
+
 TEST_F(SizeAndPrepareTest, TheFilterReadsOnlyWhatItUnderstands) {
   // A retraced line and a text: the text must not reach the filter, which
   // would read it as a contour; it stays as it was.

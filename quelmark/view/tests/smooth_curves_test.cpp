@@ -4,16 +4,19 @@
 // give a coordinate that is not a number.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/object.h"
 #include "geomkit/values/vectors.h"
 #include "platform/base/scoped_value.h"
+#include "thinned_tip_shapes.h"
 #include "view/smoothing/bspline_sampler.h"
 #include "view/smoothing/smooth_curves.h"
 
@@ -161,6 +164,52 @@ TEST(SmoothPreview, AClosedContourEndsAtItsStartAndKeepsItsExtents) {
   EXPECT_NEAR(made.heigh(), extents.heigh(), 1e-9);
   // Smoother means far less turning back and forth along the way.
   EXPECT_LT(Turning(out), Turning(ring) / 2) << Turning(out) << " of " << Turning(ring);
+}
+
+// Curves whose thinning drops a tip that turns straight back, or leaves
+// them flat, are smoothed narrower than their source and off its centre:
+// they stay within 0.3 a of the source's extents, and their wiggles are not
+// stretched. Scaled about the source's centre, they were moved sideways by
+// millimetres, or thrown out by the source's width over the rounding of
+// their own. The ordinary ring beside them takes its source's extents.
+TEST(SmoothPreview, ACurveWhoseTipIsThinnedAwayStaysWhereItsSourceLies) {
+  std::mt19937 random(11);
+  const std::vector<Gk_Pt> ring = JaggedRing(400, random, 0.05);
+  const struct {
+    const char* what;
+    std::vector<Gk_Pt> points;
+    bool ordinary;
+  } cases[] = {
+      {"hooked stroke", thinned_tip::hooked_stroke(), false},
+      {"spiked stroke", thinned_tip::spiked_stroke(), false},
+      {"zigzag hairline", thinned_tip::wiggled_hairline(), false},
+      {"hairline outline", thinned_tip::hairline_outline(), false},
+      {"jagged ring", ring, true},
+  };
+  for (const double a : {0.12, 0.5}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(a));
+      const int n = static_cast<int>(c.points.size());
+      const Gk_Rect source(c.points.data(), n);
+      std::vector<Gk_Pt> out;
+      ASSERT_TRUE(SmoothContour(c.points.data(), n, source, a, out));
+      const double tol = c.ordinary ? 1e-9 : 0.3 * a;
+      double outside = 0;
+      for (const Gk_Pt& p : out) {
+        outside = std::max({outside, std::min(source.lt().x(), source.rb().x()) - p.x(),
+                            p.x() - std::max(source.lt().x(), source.rb().x()),
+                            std::min(source.lt().y(), source.rb().y()) - p.y(),
+                            p.y() - std::max(source.lt().y(), source.rb().y())});
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) outside = HUGE_VAL;
+      }
+      EXPECT_LE(outside, tol) << out.size() << " points";
+      const Gk_Rect made(out.data(), static_cast<int>(out.size()));
+      if (c.ordinary) {
+        EXPECT_NEAR(made.lt().x(), source.lt().x(), 1e-9);
+        EXPECT_NEAR(made.rb().y(), source.rb().y(), 1e-9);
+      }
+    }
+  }
 }
 
 TEST(SmoothPreview, SmallOrShortContoursGiveNoResultAndFewPointsStayAsTheyAre) {

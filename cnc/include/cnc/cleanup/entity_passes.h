@@ -3,6 +3,7 @@
 // CFileModule's CloseAll and Smooth do (those wrap these), without a list
 // node allocated and freed for every entity going in, made and dropped,
 // which on a large drawing cost more than some of the passes' own work.
+#include <cstddef>
 #include <vector>
 
 #include "cnc/cleanup/cleanup_budget.h"
@@ -20,6 +21,16 @@ struct PassOutput {
   std::vector<Dw_Drawable*> removed;
 };
 
+// What contour closing left out as smaller than its tolerance: curves
+// whose ends lie within it (a short stroke, a dash) and what it made that
+// is smaller than it both ways (a chain of such curves, or the segment it
+// kept of a three-point one). A curve it joined into a chain that stays is
+// in the drawing still, and not counted.
+struct ClosingLeftOut {
+  std::size_t count = 0;
+  double largest = 0.0;  // the larger side of the largest one's extents, mm
+};
+
 // CFileModule::Clearselect on `input` (nulls are skipped): answers the
 // number of coinciding segments cut out.
 long filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input,
@@ -31,16 +42,17 @@ long filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& inp
 // as they are (a curve whose pieces had no room stays whole).
 long filter_duplicates(CFileModule& module, const std::vector<Dw_Drawable*>& input, PassOutput& out,
                        CleanupBudget& budget);
-// CFileModule::CloseAll on `input` (nulls are skipped).
-void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
-                    PassOutput& out);
+// CFileModule::CloseAll on `input` (nulls are skipped); answers what it
+// left out as smaller than its tolerance.
+ClosingLeftOut close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                              bool close_open, PassOutput& out);
 // The same within a budget: what it joins and makes is counted as it goes
 // (the entities' own points are the caller's to count, and to give back
 // when it frees the ones handed back as removed). Once the budget has
 // passed nothing more is joined, closed or dropped: the pieces not reached
 // stay as they are, and a chain made already is handed back as made.
-void close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input, bool close_open,
-                    PassOutput& out, CleanupBudget& budget);
+ClosingLeftOut close_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
+                              bool close_open, PassOutput& out, CleanupBudget& budget);
 // CFileModule::Smooth on `input` (nulls are skipped).
 void smooth_contours(CFileModule& module, const std::vector<Dw_Drawable*>& input,
                      double coefficient, PassOutput& out);

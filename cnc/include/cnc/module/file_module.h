@@ -412,7 +412,7 @@ class CFileModule {
   long Clearselect(Gk_Void_List& input, Gk_Void_List& added, Gk_Void_List& removed);
   // Replaces every line and polyline by a thinned polyline whose runs
   // between corners become B-spline curves of the coefficient's order and
-  // density (the import uses 0.12), scaled back to the source's size. Only
+  // density (the import uses 0.12), put back on the source's extents. Only
   // specks are dropped (lines within m_dSmoothDrop both ways); a line whose
   // width plus height is below 0.5, or which thins to two ends within
   // m_dSmoothDrop, stays as it is. Does nothing when the input holds a

@@ -29,6 +29,7 @@
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
+#include "shell/report/closing_report.h"
 #include "shell/report/file_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/view_interface.h"
@@ -220,7 +221,8 @@ Dw_Rect_Union AddImported(Dw_Operation& op, ImportedEntities& imported, CLongWor
 // The clean-up the import options ask for, within the allowance of a file
 // of the size of the one at `path`.
 CleanupEnd CleanUpAsOptioned(CFileModule& module, const CAppState& state, const std::string& path,
-                             bool drawing_reader, std::vector<Dw_Drawable*>& geometry) {
+                             bool drawing_reader, std::vector<Dw_Drawable*>& geometry,
+                             cleanup::ClosingLeftOut& closing_left_out) {
   ImportCleanup steps;
   steps.filter = state.m_bFilterLine;
   steps.filter_length = state.m_dFilterLen;
@@ -230,7 +232,7 @@ CleanupEnd CleanUpAsOptioned(CFileModule& module, const CAppState& state, const 
   std::error_code size_error;
   const std::uintmax_t bytes = std::filesystem::file_size(path, size_error);
   steps.allowance = cleanup::CleanupAllowanceFor(size_error ? 0 : static_cast<std::size_t>(bytes));
-  return CleanUpImportedGeometry(module, geometry, steps);
+  return CleanUpImportedGeometry(module, geometry, steps, &closing_left_out);
 }
 
 // Deletes the curves a point of which is not a finite number: the readers
@@ -259,6 +261,14 @@ void SayCleanupStopped(HWND owner, const std::string& path, CleanupEnd end) {
   const std::string text =
       FormatText(GetLangString(said), {std::filesystem::path(path).filename().string()});
   MessageBox(owner, text.c_str(), "", MB_OK | MB_ICONWARNING);
+}
+
+// What closing with `tolerance` left out of the drawing at `path`, told
+// once the drawing shows what came in, or that nothing did.
+void SayWhatClosingLeftOut(HWND owner, const std::string& path, double tolerance,
+                           const cleanup::ClosingLeftOut& left_out) {
+  SayClosingLeftOut(owner, left_out, tolerance, ClosingRoad::kImport,
+                    std::filesystem::path(path).filename().string());
 }
 
 }  // namespace
@@ -338,8 +348,9 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
 
   work.Stage(GetLangString(work_text::kCleaningUp));
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
-  const CleanupEnd cleaned =
-      CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader, imported.geometry);
+  cleanup::ClosingLeftOut closing_left_out;
+  const CleanupEnd cleaned = CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader,
+                                               imported.geometry, closing_left_out);
   if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
   const std::size_t not_finite = LeaveOutNotFinite(imported.geometry);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
@@ -351,6 +362,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
       state_.m_pMainFrame->ShowStatusText(FormatText(
           GetLangString(kNothingImported), {std::filesystem::path(path).filename().string()}));
     view->Invalidate();
+    SayWhatClosingLeftOut(view->GetSafeHwnd(), path, state_.m_dCloseLen, closing_left_out);
     if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
     return;
   }
@@ -374,6 +386,7 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
   SetModifiedFlag(TRUE);
   // Said once the drawing shows what came in.
   if (cleaned != CleanupEnd::kWhole) SayCleanupStopped(view->GetSafeHwnd(), path, cleaned);
+  SayWhatClosingLeftOut(view->GetSafeHwnd(), path, state_.m_dCloseLen, closing_left_out);
   if (not_finite > 0) SayNotFinite(view->GetSafeHwnd(), path, not_finite);
 }
 

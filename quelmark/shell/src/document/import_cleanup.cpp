@@ -55,7 +55,8 @@ void ApplyCleanupPass(std::vector<Dw_Drawable*>& geometry, cleanup::CleanupBudge
 }  // namespace
 
 CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
-                                   const ImportCleanup& steps) {
+                                   const ImportCleanup& steps,
+                                   cleanup::ClosingLeftOut* closing_left_out) {
   cleanup::CleanupBudget budget(steps.allowance);
   for (const Dw_Drawable* e : geometry) budget.Hold(PointsOf(e));
   // The room the read took beyond the geometry (the module's report of it)
@@ -74,12 +75,13 @@ CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*
         });
   if (budget.passed()) return CleanupEnd::kFilteredInPart;
   module.m_dCloseTol = steps.close_tolerance;
+  cleanup::ClosingLeftOut left_out;
   if (steps.close)
-    ApplyCleanupPass(
-        geometry, budget,
-        [&module, &budget](const std::vector<Dw_Drawable*>& in, cleanup::PassOutput& out) {
-          cleanup::close_contours(module, in, false, out, budget);
-        });
+    ApplyCleanupPass(geometry, budget,
+                     [&](const std::vector<Dw_Drawable*>& in, cleanup::PassOutput& out) {
+                       left_out = cleanup::close_contours(module, in, false, out, budget);
+                     });
+  if (closing_left_out != nullptr) *closing_left_out = left_out;
   // Every entity is in `geometry` once and owned here, so the smoothing can
   // free each source as it goes instead of walking them all again after.
   if (steps.smooth && !budget.passed())

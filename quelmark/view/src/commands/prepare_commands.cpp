@@ -3,16 +3,20 @@
 // closing of open curves and the checks of the layout command. The filter
 // and the closing are the file module's; what they report enters the
 // drawing as one undo step.
+#include <vector>
+
 #include "cadcore/curves/geom.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
+#include "cnc/cleanup/entity_passes.h"
 #include "cnc/module/file_module.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "shell/document/document.h"
 #include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
+#include "shell/report/closing_report.h"
 #include "shell/state/app_state.h"
 #include "shell/state/program_folder.h"
 #include "view/commands/prepare_dialogs.h"
@@ -68,6 +72,12 @@ void TakeReport(Dw_Operation& op, Gk_Void_List& added, Gk_Void_List& removed) {
     d->add_object(static_cast<Dw_Object*>(n->entity()));
   for (Gk_Void_Node* n = removed.head(); n != nullptr; n = n->next())
     op.add_entity_to_selection_quickly(static_cast<Dw_Drawable*>(n->entity()), false);
+}
+void TakeReport(Dw_Operation& op, const std::vector<Dw_Drawable*>& added,
+                const std::vector<Dw_Drawable*>& removed) {
+  Dw_Drawing* d = op.drawing();
+  for (Dw_Drawable* e : added) d->add_object(e);
+  for (Dw_Drawable* e : removed) op.add_entity_to_selection_quickly(e, false);
 }
 
 }  // namespace
@@ -133,19 +143,24 @@ void CQuelmarkView::OnCloseCurves() {
   CFileModule& module = document_.m_fileModule;
   module.m_dCloseTol = dialog.m_length;
   CWaitCursor wait;
-  Gk_Void_List input(selection);
+  std::vector<Dw_Drawable*> input;
+  input.reserve(static_cast<std::size_t>(selection.count()));
+  for (Gk_Void_Node* n = selection.head(); n != nullptr; n = n->next())
+    input.push_back(static_cast<Dw_Drawable*>(n->entity()));
   module.m_pOperation = &m_operation;
   m_operation.rec_cmd_begin("close");
   m_operation.clear_selectlist(false);
-  Gk_Void_List added, removed;
-  module.CloseAll(input, added, removed, dialog.m_force != 0);
-  TakeReport(m_operation, added, removed);
+  cleanup::PassOutput out;
+  const cleanup::ClosingLeftOut left_out =
+      cleanup::close_contours(module, input, dialog.m_force != 0, out);
+  TakeReport(m_operation, out.added, out.removed);
   if (state_.m_pMainFrame != nullptr) state_.m_pMainFrame->InvalidateOrder();
   if (!m_operation.selection().is_empty()) m_operation.delete_selection();
   m_operation.clear_selectlist(false);
   m_operation.rec_cmd_end();
   m_operation.redraw_all();
   Invalidate();
+  SayClosingLeftOut(m_hWnd, left_out, dialog.m_length, ClosingRoad::kCloseCommand);
 }
 
 void CQuelmarkView::OnLayout() {

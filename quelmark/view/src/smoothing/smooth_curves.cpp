@@ -125,15 +125,51 @@ void SmoothPreviewSeam(std::vector<Gk_Pt>& out, double a) {
   out = std::move(joined);
 }
 
-// Scales the points about the extents' centre back to their size; a
-// direction in which the points have no extent keeps its scale.
-void ScaleToSourceExtents(std::vector<Gk_Pt>& pts, const Gk_Rect& to) {
+// A coordinate's share of itself that rounding may leave in an extent the
+// curve does not have (a flat outline's samples differ in their last bits).
+constexpr double kPreviewRoundingShare = 1e-12;
+
+// Where a coordinate goes when one direction of the smoothed points' extents
+// [lo, hi] is put onto the source's [to_lo, to_hi]: stretched from its low
+// end onto the source's, or, with no extent worth the name (within `drop`
+// or the rounding of the coordinates), moved centre onto centre. A ratio of
+// extents where the points have next to none would blow a wiggle, or the
+// rounding of a straight line, up to the source's size.
+struct PreviewAxisFit {
+  bool stretched = false;
+  double lo = 0.0;
+  double to_lo = 0.0;
+  double scale = 1.0;
+  double shift = 0.0;
+  double operator()(double v) const { return stretched ? to_lo + (v - lo) * scale : v + shift; }
+};
+
+PreviewAxisFit FitAxis(double a, double b, double c, double d, double drop) {
+  PreviewAxisFit fit;
+  fit.lo = std::min(a, b);
+  fit.to_lo = std::min(c, d);
+  const double hi = std::max(a, b);
+  const double to_hi = std::max(c, d);
+  const double magnitude =
+      std::max({std::fabs(fit.lo), std::fabs(hi), std::fabs(fit.to_lo), std::fabs(to_hi)});
+  const double extent = hi - fit.lo;
+  if (extent > std::max({drop, resabs, kPreviewRoundingShare * magnitude})) {
+    fit.stretched = true;
+    fit.scale = (to_hi - fit.to_lo) / extent;
+  } else {
+    fit.shift = (fit.to_lo + to_hi) / 2 - (fit.lo + hi) / 2;
+  }
+  return fit;
+}
+
+// The points take the place and size of the source's extents, in x and in
+// y apart.
+void FitToSourceExtents(std::vector<Gk_Pt>& pts, const Gk_Rect& to, double drop) {
+  if (pts.empty()) return;
   const Gk_Rect from(pts.data(), static_cast<int>(pts.size()));
-  const Gk_Pt centre = to.center();
-  const double sx = from.width() != 0.0 ? to.width() / from.width() : 1.0;
-  const double sy = from.heigh() != 0.0 ? to.heigh() / from.heigh() : 1.0;
-  for (Gk_Pt& p : pts)
-    p = Gk_Pt(centre.x() + (p.x() - centre.x()) * sx, centre.y() + (p.y() - centre.y()) * sy, 0.0);
+  const PreviewAxisFit x = FitAxis(from.lt().x(), from.rb().x(), to.lt().x(), to.rb().x(), drop);
+  const PreviewAxisFit y = FitAxis(from.lt().y(), from.rb().y(), to.lt().y(), to.rb().y(), drop);
+  for (Gk_Pt& p : pts) p = Gk_Pt(x(p.x()), y(p.y()), 0.0);
 }
 
 const Gk_Pt_Set* PreviewContour(Dw_Drawable& e) {
@@ -259,7 +295,7 @@ bool SmoothContour(const Gk_Pt* points, int n, const Gk_Rect& extents, double a,
   SmoothPoints(kept_list, out_list, a);
   result = PreviewListPoints(out_list);
   SmoothPreviewSeam(result, a);
-  ScaleToSourceExtents(result, extents);
+  FitToSourceExtents(result, extents, drop);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cnc/cleanup/cleanup_budget.h"
+#include "cnc/cleanup/entity_passes.h"
 
 class CFileModule;
 class Dw_Drawable;
@@ -35,9 +36,11 @@ enum class CleanupEnd { kWhole, kFilteredInPart, kContoursInPart };
 // is to be added. The passes count what they hold and do against the
 // allowance as they go, on top of the geometry and of what the read held
 // beyond it; past it they stop, and what they had not reached stays as
-// read (no pass after the one that stopped runs).
+// read (no pass after the one that stopped runs). What closing left out as
+// smaller than its tolerance goes to `closing_left_out` when given.
 CleanupEnd CleanUpImportedGeometry(CFileModule& module, std::vector<Dw_Drawable*>& geometry,
-                                   const ImportCleanup& steps);
+                                   const ImportCleanup& steps,
+                                   cleanup::ClosingLeftOut* closing_left_out = nullptr);
 
 // A DXF drawing's unit: 1 inches and 2 centimetres become millimetres,
 // scaled about the centre of the geometry's extents; 0 and any other value

@@ -1,9 +1,10 @@
 #pragma once
 // The smoothing of the preview dialog: jagged lines and polylines are
 // thinned, their runs between corners are resampled and replaced by
-// B-spline curves, and the result keeps its source's size. The preview can
-// instead make each contour a circle of its mean radius. Everything here
-// works on copies and makes detached polylines; the drawing is not touched.
+// B-spline curves, and the result takes its source's place and size. The
+// preview can instead make each contour a circle of its mean radius.
+// Everything here works on copies and makes detached polylines; the
+// drawing is not touched.
 // (The import's clean-up has a smoothing of its own with other constants.)
 #include <vector>
 
