@@ -255,6 +255,12 @@ class QtBackend final : public WindowBackend {
       return;
     }
     if (w == nullptr) return;
+    RunUntilEnded(dialog);
+  }
+
+  void RunUntilEnded(HWND dialog) override {
+    QWidget* w = WidgetOf(dialog);
+    if (w == nullptr) return WindowBackend::RunUntilEnded(dialog);
     if (!w->isVisible() || !w->isModal()) {
       // Not shown yet, or shown before it was run modally: then it is
       // withdrawn once to become modal.
