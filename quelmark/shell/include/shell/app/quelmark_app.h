@@ -12,6 +12,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/loop/message_loop.h"
 #include "platform/system/single_instance.h"
 #include "platform/window/dropped_files.h"
 
@@ -148,7 +149,8 @@ class CQuelmarkApp {
   // else kept until settled; a drawing still settling that it replaces was
   // never the person's to see, and its sender hears so.
   void TakeUpHandover(platform::SingleInstance::Request request);
-  void KeepUntilSettled(TakenRequest taken);
+  // Settled `m_requestSettleMs` after `since` (the layer's clock).
+  void KeepUntilSettled(TakenRequest taken, DWORD since = GetTickCount());
   // WM_TIMER of the settle: the senders of requests kept long enough, and
   // not while the window decides whether it closes, hear that they were.
   void AnswerSettled();
