@@ -40,6 +40,7 @@
 #include "controller_sim/controller_core.h"
 #include "controller_sim/udp_controller.h"
 #include "motionlink/motion_mgr.h"
+#include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/files.h"
 #include "platform/frame/actions.h"
