@@ -34,6 +34,10 @@ bool IsForeignReply(const std::uint8_t* ack, bool last) {
   return ack[0] != kDownCode && !(last && ack[2] == kBusyStatus);
 }
 
+bool StopAsked(const std::atomic<bool>* stop) {
+  return stop != nullptr && stop->load();
+}
+
 }  // namespace
 
 // Listens for the acknowledgement of one block within one receive window;
@@ -50,11 +54,14 @@ bool CMotionMgr::AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first, 
 }
 
 long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first,
-                           bool last) {
+                           bool last, const std::atomic<bool>* stop) {
   const std::size_t size = BlockSize();
   int failed_windows = 0;
   int busy_replies = 0;
   for (;;) {
+    // A busy controller may be waited for a minute: a stop is heard between
+    // the tries, never while a block waits for its acknowledgement.
+    if (StopAsked(stop)) return kTransferStopped;
     DropStaleReplies();
     if (SendFrame(block.data(), size, kReplyTimeoutMs) != 0) return -1;
     std::uint8_t ack[kFrameSize];
@@ -75,7 +82,7 @@ long CMotionMgr::SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequen
 }
 
 long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallback& bar,
-                              bool show_progress) {
+                              bool show_progress, const std::atomic<bool>* stop) {
   if (data == nullptr || length <= 0) return -1;
   const auto* source = static_cast<const std::uint8_t*>(data);
   const std::size_t size = BlockSize();
@@ -97,7 +104,7 @@ long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallb
     block[1] = sequence;
     motionlink::PutLe<std::uint16_t>(&block[2], static_cast<std::uint16_t>(payload));
     std::memcpy(&block[4], source + offset, payload);
-    if (long result = SendBlock(block, sequence, i == 0, false); result != 0) return result;
+    if (long result = SendBlock(block, sequence, i == 0, false, stop); result != 0) return result;
     ++sequence;
     offset += payload;
   }
@@ -106,7 +113,7 @@ long CMotionMgr::SendDownData(const void* data, long length, const ProgressCallb
     block[1] = sequence;
     motionlink::PutLe<std::uint16_t>(&block[2], static_cast<std::uint16_t>(rest));
     std::memcpy(&block[4], source + offset, rest);
-    if (long result = SendBlock(block, sequence, full_blocks == 0, true); result != 0)
+    if (long result = SendBlock(block, sequence, full_blocks == 0, true, stop); result != 0)
       return result;
   }
   return 0;

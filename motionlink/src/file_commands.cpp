@@ -16,7 +16,7 @@ constexpr long kInfoBytes = static_cast<long>(_WORK_INFO_V0::kSize);
 }  // namespace
 
 long CMotionMgr::DownFile(const std::string& name, long length, const unsigned char* data,
-                          const ProgressCallback& bar) {
+                          const ProgressCallback& bar, const std::atomic<bool>* stop) {
   if (!GetOpenState()) return -1;
   // Announcing a file that cannot follow would leave the controller waiting.
   if (data == nullptr || length <= 0) return -1;
@@ -32,7 +32,7 @@ long CMotionMgr::DownFile(const std::string& name, long length, const unsigned c
     if (RecvFrame(reply, kFrameSize, motionlink::Deadline(kReplyTimeoutMs), received) != 0)
       continue;
     if (reply[0] != 0x10 || reply[1] != 1) return -1;
-    if (reply[2] == 0) return SendDownData(data, length, bar, true);
+    if (reply[2] == 0) return SendDownData(data, length, bar, true, stop);
     if (reply[2] != kBusy) return ReportStatus(reply[2], 1);
     if (attempt + 1 == kAttempts) return ReportStatus(kBusy, 1);
     motionlink::SleepMs(200);

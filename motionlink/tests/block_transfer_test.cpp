@@ -1,7 +1,9 @@
 // Acknowledged block downloads and uploads against the simulated controller.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <numeric>
+#include <optional>
 
 #include "link_test_support.h"
 
@@ -154,6 +156,66 @@ TEST_F(MotionBlocks, AControllerThatStaysBusyIsGivenUpOnWithItsStatus) {
   EXPECT_EQ(Download(data), 4);
   // 120 busy replies, each taken however busy the machine is: no resend.
   EXPECT_EQ(Blocks().size(), 120u);
+}
+
+// A stop asked for (from any thread) ends the download before its next
+// block goes out, at the first block, in the middle, before the partial
+// last block, and between the tries of a block the controller keeps calling
+// busy: nothing more is sent and no file is stored.
+TEST_F(MotionBlocks, AStopEndsTheDownloadBeforeItsNextBlock) {
+  UseTimeScale(0.05);  // the busy waits, shortened
+  const auto data = Pattern(1020 * 6 + 17);  // six full blocks and a partial one
+  struct Case {
+    const char* what;
+    int stop_at_progress_call;  // -1: none
+    int stop_after_sends;       // datagrams sent, the announcement included; -1: none
+    std::optional<FaultRule> fault;
+    long result;
+    std::size_t blocks_sent;
+  };
+  const Case cases[] = {
+      {"before the first block", 0, -1, {}, kTransferStopped, 0},
+      {"in the middle", 3, -1, {}, kTransferStopped, 3},
+      {"before the partial last block", 6, -1, {}, kTransferStopped, 6},
+      // Block 2 is refused as busy over and over; the stop comes after its
+      // third try went out.
+      {"while the controller is busy", -1, 1 + 2 + 3,
+       FaultRule{.code = 0x81, .times = 1000, .fault = Fault::kStatus, .value = 4, .second = 2},
+       kTransferStopped, 5},
+      {"never asked", -1, -1, {}, 0, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(controller_->Settle());
+    sim::ControllerCore& core = controller_->Core();
+    core.Faults().Clear();
+    if (c.fault) core.Faults().Add(*c.fault);
+    ASSERT_EQ(link_->MyDeleteFile("*.*"), 0);
+    ASSERT_TRUE(controller_->Settle());
+    const std::size_t before = Blocks().size();
+    std::atomic<bool> stop{false};
+    int progress_calls = 0;
+    std::atomic<int> sends{0};
+    auto options = motionlink::CurrentLinkTestOptions();
+    options.after_network_send = [&] {
+      if (++sends == c.stop_after_sends) stop = true;
+    };
+    const motionlink::ScopedLinkTestOptions counting(options);
+    const ProgressCallback bar = [&](int) {
+      if (progress_calls++ == c.stop_at_progress_call) stop = true;
+    };
+    EXPECT_EQ(link_->DownFile("JOB", static_cast<long>(data.size()), data.data(), bar, &stop),
+              c.result);
+    ASSERT_TRUE(controller_->Settle());
+    EXPECT_EQ(Blocks().size() - before, c.blocks_sent);
+    const std::vector<sim::StoredFile> files = core.Files();
+    if (c.result == 0) {
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_EQ(files[0].data, data);
+    } else {
+      EXPECT_TRUE(files.empty());
+    }
+  }
 }
 
 TEST_F(MotionBlocks, UploadsSucceedOnlyWithEveryByteAndNeverWritePastTheRecord) {

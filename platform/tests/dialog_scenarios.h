@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dialogs/common_dialogs.h"
+#include "platform/dialogs/dialog_calls.h"
 #include "platform/dialogs/controls.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/dialogs/property_sheet.h"
@@ -58,6 +60,11 @@ end
 dialog 3012 "第三步" 0 0 180 80
   font 9 "宋体"
   check 1220 "立即启动" 7 20 80 10
+end
+dialog 3030 "进度" 0 0 160 40
+  style WS_POPUP|WS_CAPTION|DS_MODALFRAME
+  font 9 "宋体"
+  progress 1400 "" 7 7 146 12
 end
 dialog 3020 "" 0 0 120 40
   style WS_CHILD|DS_CONTROL
@@ -481,6 +488,64 @@ inline void SaveDialogNamesTheChosenType(const std::filesystem::path& folder) {
     EXPECT_EQ(dlg.DoModal(), IDOK);
     EXPECT_EQ(dlg.GetPathName(), (folder / c.want).string()) << c.typed << " with type " << c.type;
   }
+}
+
+// A dialog run until it ends itself, as a progress box of work on another
+// thread is: the loop runs, whatever dialog scripts wait (none is used),
+// with its owner disabled and the run counted as modal; what the thread
+// posts reaches the dialog, in order, and the word that the work is done
+// ends it with the dialog's answer. Afterwards the owner is enabled again.
+inline void ASelfEndingDialogRunsUntilTheWorkEndsIt() {
+  RegisterTemplates();
+  platform::ScriptedUi ui;
+  ui.Dialog([](platform::DialogDriver& d) { d.Click(IDCANCEL); });  // must stay unused
+  constexpr UINT kStep = WM_APP + 11;
+  constexpr UINT kDone = WM_APP + 12;
+  HWND owner = CreateWindowEx(0, WC_DIALOG, "owner", WS_POPUP | WS_CAPTION, 50, 50, 400, 300,
+                              nullptr, nullptr, nullptr, nullptr);
+  ShowWindow(owner, SW_SHOW);
+  struct Seen {
+    int position;
+    bool modal;
+    bool owner_enabled;
+  };
+  std::vector<Seen> seen;
+  const platform::DialogTemplate* t = platform::FindDialogTemplate(3030);
+  ASSERT_NE(t, nullptr);
+  HWND box = platform::CreateDialogFromTemplate(
+      *t, owner, [&](HWND dialog, UINT message, WPARAM wparam, LPARAM) -> INT_PTR {
+        if (message == kStep) {
+          SendDlgItemMessage(dialog, 1400, PBM_SETPOS, wparam, 0);
+          seen.push_back({static_cast<int>(SendDlgItemMessage(dialog, 1400, PBM_GETPOS, 0, 0)),
+                          platform::ModalRunning(), IsWindowEnabled(owner) != FALSE});
+          return TRUE;
+        }
+        if (message == kDone) {
+          EndDialog(dialog, 42);
+          return TRUE;
+        }
+        return FALSE;
+      });
+  ASSERT_NE(box, nullptr);
+  std::thread work([box] {
+    for (int position : {25, 50, 75}) PostMessage(box, kStep, static_cast<WPARAM>(position), 0);
+    PostMessage(box, kDone, 0, 0);
+  });
+  const INT_PTR answer = platform::RunSelfEndingDialog(box);
+  work.join();
+  // Gone before anything is looked at: its handler holds this frame's values.
+  DestroyWindow(box);
+  EXPECT_EQ(answer, 42);
+  EXPECT_EQ(seen.size(), 3u);
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].position, 25 * static_cast<int>(i + 1));
+    EXPECT_TRUE(seen[i].modal) << i;
+    EXPECT_FALSE(seen[i].owner_enabled) << i;
+  }
+  EXPECT_EQ(ui.Unused(), 1);
+  EXPECT_FALSE(platform::ModalRunning());
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  DestroyWindow(owner);
 }
 
 }  // namespace dialog_scenarios

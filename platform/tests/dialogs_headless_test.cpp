@@ -4,6 +4,7 @@
 #include "platform/dialogs/dialog_calls.h"
 #include "platform/dialogs/file_dialog.h"
 #include "platform/dialogs/message_box.h"
+#include "platform/loop/message_loop.h"
 #include "platform/menus/menu.h"
 #include "platform/text/text_codec.h"
 #include "test_support/scratch_folder.h"
@@ -45,6 +46,28 @@ TEST(HeadlessDialogScenarios, SaveDialogTakesANewName) {
 TEST(HeadlessDialogScenarios, SaveDialogNamesTheChosenType) {
   test_support::ScratchFolder const scratch;
   dialog_scenarios::SaveDialogNamesTheChosenType(scratch / "typed_save");
+}
+
+TEST(HeadlessDialogScenarios, ASelfEndingDialogRunsUntilTheWorkEndsIt) {
+  dialog_scenarios::ASelfEndingDialogRunsUntilTheWorkEndsIt();
+}
+
+// Headless, a self-ending run stops when the program's quit is next, since
+// nothing behind it is dispatched: the dialog stays open, not cancelled, and
+// the quit is left for the loop that owns it.
+TEST(HeadlessDialogScenarios, ASelfEndingRunLeavesTheQuitToItsLoop) {
+  dialog_scenarios::RegisterTemplates();
+  HWND box = platform::CreateDialogFromTemplate(*platform::FindDialogTemplate(3030), nullptr, {});
+  ASSERT_NE(box, nullptr);
+  PostQuitMessage(3);
+  EXPECT_EQ(platform::RunSelfEndingDialog(box), -1);
+  EXPECT_TRUE(IsWindow(box));
+  EXPECT_FALSE(platform::DialogEnded(box));
+  MSG next{};
+  ASSERT_TRUE(PeekMessage(&next, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(next.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(next.wParam, 3u);
+  DestroyWindow(box);
 }
 
 TEST(DialogResources, GbkDescriptionIsConvertedAtTheFileEdge) {

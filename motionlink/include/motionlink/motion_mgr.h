@@ -4,10 +4,12 @@
 // commands, files and records. Every call is synchronous on the caller's
 // thread. Results are long codes: 0 success (a few commands answer 1 or a
 // value), 1..255 the controller's status byte, -1 link closed or no valid reply.
+// A transfer its caller stopped answers kTransferStopped.
 //
 // Names and texts are UTF-8 here; they travel as code-page 936 bytes, cut to
 // their fields without splitting a double-byte character.
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -25,6 +27,10 @@ class Deadline;
 
 // Receives progress positions 0..100 of a download.
 using ProgressCallback = std::function<void(int position)>;
+// A block transfer given a stop flag that was set (from any thread): it
+// ended before the next block went out, and the controller did not get the
+// whole file.
+inline constexpr long kTransferStopped = -2;
 
 inline constexpr std::uint16_t kControllerPort = 34952;
 
@@ -151,7 +157,10 @@ class CMotionMgr : public CCommLink {
   void DoEvents();
 
   // ---- block transfers ----
-  long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress);
+  // With `stop`, the transfer ends with kTransferStopped once the flag is
+  // set, before the next block (or the next try of one) goes out.
+  long SendDownData(const void* data, long length, const ProgressCallback& bar, bool show_progress,
+                    const std::atomic<bool>* stop = nullptr);
   // 0 only when every block brought exactly the bytes asked of it (the last
   // may bring more, which are dropped); on a failure `destination` holds the
   // blocks received before it.
@@ -185,8 +194,11 @@ class CMotionMgr : public CCommLink {
   long GetWorkInfo(long& value, long& low16);
 
   // ---- stored files ----
+  // The blocks may go on another thread than the program's windows (the
+  // link is then used by that thread alone until it returns); `stop` as for
+  // SendDownData.
   long DownFile(const std::string& name, long length, const unsigned char* data,
-                const ProgressCallback& bar);
+                const ProgressCallback& bar, const std::atomic<bool>* stop = nullptr);
   long FileExist(const std::string& name);
   long MyDeleteFile(const std::string& name);  // "*.*" clears every stored file
   // Fills at most `capacity` raw 16-byte names (not always terminated).
@@ -228,7 +240,8 @@ class CMotionMgr : public CCommLink {
   long RelativeMove(const bool axes[3], const double distance_mm[3], long a, long b,
                     const long* expected_um);
   long MachineRunsAfterStart();
-  long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last);
+  long SendBlock(std::vector<std::uint8_t>& block, std::uint8_t sequence, bool first, bool last,
+                 const std::atomic<bool>* stop);
   bool AwaitAck(std::uint8_t* ack, std::uint8_t sequence, bool first, bool last);
   long ExchangeParameterBlock(std::span<const std::uint8_t> frame, std::size_t reply_capacity,
                               bool check_open, bool stop_on_send_failure,

@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/controls/user_input.h"
@@ -255,6 +256,12 @@ class QtBackend final : public WindowBackend {
       return;
     }
     if (w == nullptr) return;
+    RunModalLoop(dialog);
+  }
+
+  void RunModalLoop(HWND dialog) {
+    QWidget* w = WidgetOf(dialog);
+    if (w == nullptr) return WindowBackend::RunUntilEnded(dialog);
     if (!w->isVisible() || !w->isModal()) {
       // Not shown yet, or shown before it was run modally: then it is
       // withdrawn once to become modal.
@@ -267,6 +274,15 @@ class QtBackend final : public WindowBackend {
     loops_[dialog] = &loop;
     if (!DialogEnded(dialog)) loop.exec();
     loops_.erase(dialog);
+  }
+
+  void RunUntilEnded(HWND dialog) override {
+    // Ended by a message of its own, which nothing dispatches while the
+    // program's quit waits first with no loop of the program's to take it:
+    // then the run stops early, as the headless one does.
+    self_ending_.insert(dialog);
+    RunModalLoop(dialog);
+    self_ending_.erase(dialog);
   }
 
   void RunFileDialog(FileDialogSession& session) override { RunQtFileDialog(session); }
@@ -423,6 +439,10 @@ class QtBackend final : public WindowBackend {
       *run_code_ = static_cast<int>(m.wParam);
       quit_seen_ = true;
       run_loop_->quit();
+    } else if (run_loop_ == nullptr && PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE) &&
+               m.message == WM_QUIT && m.hwnd == nullptr) {
+      for (HWND dialog : self_ending_)
+        if (auto loop = loops_.find(dialog); loop != loops_.end()) loop->second->quit();
     }
     Arm();
   }
@@ -439,6 +459,7 @@ class QtBackend final : public WindowBackend {
 
   std::unordered_map<HWND, QPointer<QWidget>> widgets_;
   std::unordered_map<HWND, QEventLoop*> loops_;
+  std::unordered_set<HWND> self_ending_;
   QTimer* timer_ = nullptr;
   QEventLoop* run_loop_ = nullptr;
   int* run_code_ = nullptr;

@@ -65,6 +65,10 @@ TEST_F(QtDialogs, WizardNavigation) {
   dialog_scenarios::WizardNavigation();
 }
 
+TEST_F(QtDialogs, ASelfEndingDialogRunsUntilTheWorkEndsIt) {
+  dialog_scenarios::ASelfEndingDialogRunsUntilTheWorkEndsIt();
+}
+
 TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
   test_support::ScratchFolder const scratch;
   dialog_scenarios::FileDialogAcceptVetoedByItsPanel(scratch / "file_dialog");

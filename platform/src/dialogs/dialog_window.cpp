@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <mutex>
 
 #include "dialog_state.h"
 #include "platform/gdi/gdi.h"
+#include "platform/loop/message_loop.h"
 
 namespace platform::detail {
 namespace {
@@ -277,9 +279,13 @@ HWND CreateDialogFromResource(int template_id, HWND parent, DLGPROC proc, LPARAM
   return t ? CreateDialogFromTemplate(*t, parent, std::move(proc), param) : nullptr;
 }
 
-INT_PTR RunModalDialog(HWND dialog) {
+namespace {
+
+// The modal run of `dialog` on `run`: its owner disabled meanwhile, and the
+// dialog on the modal stack. False when it is no dialog.
+bool RunAsModal(HWND dialog, const std::function<void()>& run) {
   DialogState* s = FindDialogState(dialog);
-  if (s == nullptr) return -1;
+  if (s == nullptr) return false;
   s->modal = true;
   HWND owner = GetParent(dialog);
   const bool owner_was_enabled = owner != nullptr && IsWindowEnabled(owner);
@@ -287,16 +293,45 @@ INT_PTR RunModalDialog(HWND dialog) {
   ModalStack().push_back(dialog);
   if (!s->ended) {
     ShowWindow(dialog, SW_SHOW);
-    CurrentWindowBackend().RunModal(dialog);
+    run();
   }
-  // A run that ended without a choice (no script, window closed) cancels.
-  if (IsWindow(dialog) && !DialogEnded(dialog))
-    SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-  if (IsWindow(dialog) && !DialogEnded(dialog)) EndDialog(dialog, IDCANCEL);
   std::erase(ModalStack(), dialog);
   if (owner_was_enabled && IsWindow(owner)) EnableWindow(owner, TRUE);
-  s = FindDialogState(dialog);
+  return true;
+}
+
+}  // namespace
+
+INT_PTR RunModalDialog(HWND dialog) {
+  const bool ran = RunAsModal(dialog, [dialog] {
+    CurrentWindowBackend().RunModal(dialog);
+    // A run that ended without a choice (no script, window closed) cancels.
+    if (IsWindow(dialog) && !DialogEnded(dialog))
+      SendMessage(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    if (IsWindow(dialog) && !DialogEnded(dialog)) EndDialog(dialog, IDCANCEL);
+  });
+  if (!ran) return -1;
+  const DialogState* s = FindDialogState(dialog);
   return s ? s->result : IDCANCEL;
+}
+
+INT_PTR RunSelfEndingDialog(HWND dialog) {
+  if (!RunAsModal(dialog, [dialog] { CurrentWindowBackend().RunUntilEnded(dialog); })) return -1;
+  const DialogState* s = FindDialogState(dialog);
+  return s == nullptr ? IDCANCEL : (s->ended ? s->result : -1);
+}
+
+void WindowBackend::RunUntilEnded(HWND dialog) {
+  const auto open = [dialog] { return IsWindow(dialog) && !DialogEnded(dialog); };
+  while (open()) {
+    PumpMessages();
+    if (!open()) return;
+    MSG next{};
+    if (PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE) && next.message == WM_QUIT &&
+        next.hwnd == nullptr)
+      return;  // left for the loop that owns it: nothing behind it is dispatched
+    WaitForMessage(INFINITE);
+  }
 }
 
 INT_PTR DialogBoxFromTemplate(const DialogTemplate& t, HWND owner, DLGPROC proc, LPARAM param) {

@@ -41,6 +41,12 @@ INT_PTR DialogBoxFromTemplate(const DialogTemplate& dialog, HWND owner, DLGPROC 
 INT_PTR DialogBoxFromResource(int template_id, HWND owner, DLGPROC proc, LPARAM param = 0);
 // Runs an existing dialog window modally (the class-based dialogs do this).
 INT_PTR RunModalDialog(HWND dialog);
+// Runs an existing dialog window modally until it ends itself (its own
+// messages call EndDialog, such as the one that says work on another thread
+// is done) or is destroyed, on a real loop on every backend: a test's dialog
+// scripts are not used for it, and a run that stops early leaves the dialog
+// open and not cancelled. Answers what EndDialog gave, -1 while still open.
+INT_PTR RunSelfEndingDialog(HWND dialog);
 
 // State of a dialog window.
 bool IsDialog(HWND window);

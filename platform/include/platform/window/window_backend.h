@@ -38,6 +38,11 @@ class WindowBackend {
   virtual void Changed(HWND /*window*/, WindowChange /*change*/) {}
   // Runs until the dialog has ended (EndDialog) or is destroyed.
   virtual void RunModal(HWND dialog) = 0;
+  // The same on a loop that no script stands in for, for a dialog that ends
+  // itself once work done meanwhile tells it to (RunSelfEndingDialog). The
+  // headless one dispatches the queue and sleeps until something is posted;
+  // it stops early, the dialog still open, when WM_QUIT is next.
+  virtual void RunUntilEnded(HWND dialog);
   // Shows the file dialog and returns when the session has ended.
   virtual void RunFileDialog(FileDialogSession& session) = 0;
   virtual std::optional<std::string> BrowseForFolder(const FolderRequest& request) = 0;

@@ -39,6 +39,9 @@ void CQuelmarkApp::TakeUpHandover(HeldRequest& held) {
   // sender knows what became of its drawing (the settle's timer tells it
   // while they show).
   HeldNotices notices;
+  // Its settle counts from here: a download that outlasts it is told to
+  // its sender as soon as it has ended, within the sender's wait.
+  const DWORD arrived = GetTickCount();
   std::string file;
   std::string shown;
   std::string why;
@@ -79,12 +82,12 @@ void CQuelmarkApp::TakeUpHandover(HeldRequest& held) {
     taken.verdict = Verdict::kNotDownloaded;
     taken.reason = m_frame->m_hostDownloadWhy;
   }
-  KeepUntilSettled(std::move(taken));
+  KeepUntilSettled(std::move(taken), arrived);
   notices.Release(m_frame->GetSafeHwnd());
 }
 
-void CQuelmarkApp::KeepUntilSettled(TakenRequest taken) {
-  taken.due = GetTickCount() + m_requestSettleMs;
+void CQuelmarkApp::KeepUntilSettled(TakenRequest taken, DWORD since) {
+  taken.due = since + m_requestSettleMs;
   m_takenRequests.push_back(std::move(taken));
   AnswerSettled();
 }

@@ -1,6 +1,7 @@
 #include "shell/frame/main_frame.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/kernel/object.h"
@@ -201,6 +202,10 @@ void CMainFrame::OnDockAboutToShow(platform::DockPane& pane) {
 
 void CMainFrame::OnClose() {
   if (m_frame == nullptr) return;
+  if (m_closeHeld) {
+    m_closeWaits = true;
+    return;
+  }
   m_closing = true;
   if (m_document != nullptr && !m_document->SaveModified()) {
     m_closing = false;  // the person kept the window
@@ -215,6 +220,12 @@ void CMainFrame::OnClose() {
   IniFile ini(profile.c_str());
   m_frame->SaveLayout(ini, kLayoutSection);
   DestroyWindow(window);
+}
+
+void CMainFrame::HoldClose(bool hold) {
+  m_closeHeld = hold;
+  if (!hold && std::exchange(m_closeWaits, false))
+    PostMessage(GetSafeHwnd(), WM_CLOSE, 0, 0);
 }
 
 std::string CMainFrame::GetMessageString(UINT id) const {

@@ -55,8 +55,9 @@ class CDownloadDlg : public CDialog {
   // at most eight controller bytes): parameters read, the name asked about
   // when it exists (interactive) or overwritten (not), ordered when the
   // order is not valid, re-optimise is set or the call is not interactive,
-  // built, thumbnailed and downloaded under the progress bar. True only when
-  // the controller stored the job.
+  // built, thumbnailed and downloaded under the progress bar and the
+  // transfer's box (whose Stop ends it, said in a box). True only when the
+  // controller stored the job; false at once while another job goes.
   bool DownloadJob(const std::string& name, bool interactive);
 
   // The dialog's values.
@@ -109,5 +110,19 @@ class CDownloadDlg : public CDialog {
   // them empty); the record takes the start, park, count and interval shown.
   void TakeRecordCounts();
 
+  // While a job goes to the controller: no other transfer starts, and the
+  // main window waits to close.
+  class TransferHeld {
+   public:
+    explicit TransferHeld(CDownloadDlg& dialog);
+    ~TransferHeld();
+    TransferHeld(const TransferHeld&) = delete;
+    TransferHeld& operator=(const TransferHeld&) = delete;
+
+   private:
+    CDownloadDlg& dialog_;
+  };
+
   CAppState& state_;
+  bool transferring_ = false;
 };

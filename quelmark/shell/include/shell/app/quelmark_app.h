@@ -12,6 +12,7 @@
 
 #include "platform/base/win_types.h"
 #include "platform/dialogs/dialog.h"
+#include "platform/loop/message_loop.h"
 #include "platform/system/single_instance.h"
 #include "platform/window/dropped_files.h"
 
@@ -158,7 +159,8 @@ class CQuelmarkApp {
   // A later start's drawing opened: its start hears that it was taken once
   // settled, or why it did not open.
   void OpenStartDrawing(HeldRequest& held, const std::string& drawing);
-  void KeepUntilSettled(TakenRequest taken);
+  // Settled `m_requestSettleMs` after `since` (the layer's clock).
+  void KeepUntilSettled(TakenRequest taken, DWORD since = GetTickCount());
   // WM_TIMER of the settle: the senders of requests kept long enough, and
   // not while the window decides whether it closes, hear that they were.
   void AnswerSettled();

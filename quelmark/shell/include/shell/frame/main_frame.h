@@ -68,6 +68,10 @@ class CMainFrame {
   // called, the instance mark goes, the bar layout is saved and the window
   // closes.
   void OnClose();
+  // While a job goes to the controller (the link busy on another thread,
+  // its box up) the window stays: a close asked for meanwhile is taken up
+  // once the hold ends.
+  void HoldClose(bool hold);
   // Once the close is decided, while the window still stands: the
   // application lets go of the requests it holds and tells the person what
   // that leaves unopened.
@@ -150,6 +154,8 @@ class CMainFrame {
   // in m_hostDownload; false when no controller is connected.
   bool DownloadHostDrawing();
   bool m_closing = false;
+  bool m_closeHeld = false;
+  bool m_closeWaits = false;
   void MapCommands();
   void CreateBarEdits();
   void ApplyMenuTexts();
