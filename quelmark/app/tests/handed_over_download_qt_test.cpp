@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "cadcore/kernel/drawing.h"
 #include "controller_sim/udp_controller.h"
 #include "link_test_options.h"
 #include "machine/download/transfer_box.h"
