@@ -672,6 +672,55 @@ TEST_F(FactoryImportTest, WhatClosingLeavesOutIsTold) {
   }
 }
 
+// A DXF drawing in inches or centimetres is cleaned up in millimetres, as
+// the tolerances are: closing an inch drawing in its own units dropped its
+// strokes up to 0.2 inch (5 mm) as noise, and told their sizes in inches as
+// millimetres.
+TEST_F(FactoryImportTest, ADrawingInOtherUnitsIsCleanedUpInMillimetres) {
+  CopyShippedLanguages();
+  SelectLanguage(1033);
+  auto line = [](double length) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n%.3f\n21\n0\n"
+                  "0\nENDSEC\n0\nEOF\n",
+                  length);
+    return std::string(text);
+  };
+  struct Case {
+    const char* name;
+    int unit;
+    double length;     // in the file's units
+    double width;      // what came in, mm; 0: nothing
+    const char* told;  // the largest left out, as told; empty: nothing told
+  };
+  const Case cases[] = {
+      {"inch_stroke.dxf", 1, 0.15, 3.81, ""},
+      {"cm_stroke.dxf", 2, 0.15, 1.5, ""},
+      {"inch_speck.dxf", 1, 0.005, 0, "the largest 0.127 mm"},
+      {"cm_speck.dxf", 2, 0.015, 0, "the largest 0.15 mm"},
+      {"mm_stroke.dxf", 0, 0.15, 0, "the largest 0.15 mm"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_.m_iDXF = c.unit;
+    std::vector<std::string> told;
+    const std::vector<Gk_Rect> left = Imported(c.name, line(c.length), &told);
+    if (c.width > 0) {
+      ASSERT_EQ(left.size(), 1u);
+      EXPECT_NEAR(left[0].width(), c.width, 1e-9);
+    } else {
+      EXPECT_TRUE(left.empty());
+    }
+    if (*c.told == '\0') {
+      EXPECT_THAT(told, ::testing::IsEmpty());
+    } else {
+      ASSERT_EQ(told.size(), 1u);
+      EXPECT_THAT(told[0], ::testing::HasSubstr(c.told));
+    }
+  }
+}
+
 // What is too small to smooth, but more than a speck, comes in as the file
 // holds it: smoothing dropped every line whose width and height added up
 // to less than 0.5 mm, and a stroke out and back that its thinning would

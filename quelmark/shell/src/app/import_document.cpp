@@ -348,11 +348,14 @@ void CQuelmarkDoc::ImportFile(const std::string& path) {
 
   work.Stage(GetLangString(work_text::kCleaningUp));
   ImportedEntities imported = TakeImportedOutOfDrawing(op);
+  // In millimetres before the clean-up, whose tolerances are millimetres:
+  // closing an inch drawing at 0.2 would drop its strokes up to 5 mm.
+  if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
+  std::size_t not_finite = LeaveOutNotFinite(imported.geometry);
   cleanup::ClosingLeftOut closing_left_out;
   const CleanupEnd cleaned = CleanUpAsOptioned(m_fileModule, state_, path, drawing_reader,
                                                imported.geometry, closing_left_out);
-  if (road == FileRoad::kDxf) ScaleDxfUnits(imported.geometry, state_.m_iDXF);
-  const std::size_t not_finite = LeaveOutNotFinite(imported.geometry);
+  not_finite += LeaveOutNotFinite(imported.geometry);
   if (imported.geometry.empty() && imported.pictures.empty() && !before.AddedAny()) {
     // The file held nothing this import reads (only texts while texts are
     // not read, say): no empty undo step, no changed mark, and a word why
