@@ -25,6 +25,7 @@
 
 #include "cadcore/kernel/drawing.h"
 #include "controller_sim/udp_controller.h"
+#include "handover_on_qt.h"
 #include "link_test_options.h"
 #include "machine/download/transfer_box.h"
 #include "machine/panel/machine_panel.h"
@@ -73,104 +74,27 @@ constexpr int kSquares = 12 * 16;
 // A message the test posts to the main window while the job goes.
 constexpr UINT kProbe = WM_APP + 77;
 
-void Settle() {
-  for (int i = 0; i < 3; ++i) {
-    platform::PumpMessages();
-    QApplication::processEvents();
-  }
-}
+using handover_qt::Settle;
 
-class HandedOverDownload : public ::testing::Test {
+// The program of the hand-over tests with a drawing of squares beside it,
+// on a table the simulated machine's travel holds.
+class HandedOverDownload : public handover_qt::HandoverOnQt {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(platform::qt::InstallOffscreen());
-    shots_ = platform::ProgramFolder() / "screenshots";
-    fs::create_directories(shots_);
-    fs::create_directories(dir_ / "lng");
-    for (const auto& e : fs::directory_iterator(fs::path(QUELMARK_RESOURCES) / "lng"))
-      fs::copy_file(e.path(), dir_ / "lng" / e.path().filename());
-    fs::create_directories(dir_ / "run");
-    fs::permissions(dir_ / "run", fs::perms::owner_all, fs::perm_options::replace);
-    setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (dir_ / "home").c_str(), 1);
-    setenv("LC_ALL", "C", 1);
-    platform::SetProgramFolderOverride(dir_);
-    platform::SetResourceFolderOverride(QUELMARK_RESOURCES);
-    const std::vector<std::string> missing = LoadAndCheckProgramResources();
-    ASSERT_TRUE(missing.empty()) << missing.front();
+    HandoverOnQt::SetUp();
     std::ofstream(dir_ / "squares.dxf", std::ios::binary) << Squares();
   }
-  void TearDown() override {
-    app_.reset();
-    platform::ClearMessageQueue();
-    platform::SetProgramFolderOverride({});
-    platform::SetResourceFolderOverride({});
-    language::ForgetLanguageFiles();
-    g_language_file.clear();
-    unsetenv("XDG_RUNTIME_DIR");
-    unsetenv("XDG_CONFIG_HOME");
-    unsetenv("LC_ALL");
-    platform::qt::Uninstall();
-  }
   void Start() {
-    app_ = std::make_unique<CQuelmarkApp>(state_);
-    SetUpApplication(*app_);
-    app_->m_linkSource = nullptr;  // the test's simulated controller is the link
-    app_->m_requestSettleMs = 0;
-    ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
-    Settle();
-    ASSERT_NE(g_pActiveView, nullptr);
+    HandoverOnQt::Start();
     // The machine's own table: the drawing lies within its travel.
     state_.m_dWidth = app_->Document()->m_tableWidth = 600;
     state_.m_dHeight = app_->Document()->m_tableHeight = 400;
   }
-  // `quelmark-send` (beside this test program) with `args`, its stderr and
-  // stdout in files of the test's.
+  // `quelmark-send` with `args`, its stderr and stdout in files of the test's.
   pid_t StartSend(const std::vector<std::string>& args) {
-    std::string tool =
-        (fs::read_symlink("/proc/self/exe").parent_path() / "quelmark-send").string();
-    std::vector<std::string> all{tool};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir_ / "said.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "told.txt").c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t child = 0;
-    const int rc = posix_spawn(&child, tool.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    return rc == 0 ? child : -1;
+    return HandoverOnQt::StartSend(args, dir_ / "said.txt", dir_ / "told.txt");
   }
-  // Its exit code, the program answering meanwhile; a sender still waiting
-  // after a generous count of looks is ended, failing the test.
-  static int Sent(pid_t child) {
-    if (child < 0) return -1;
-    int status = 0;
-    for (int look = 0; look < 20000; ++look) {
-      const pid_t done = waitpid(child, &status, WNOHANG);
-      if (done != 0) return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      Settle();
-      usleep(2000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    ADD_FAILURE() << "the sender still waited after every look; ended";
-    return -2;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(dir_ / name);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-  }
-
-  test_support::ScratchFolder scratch_{"quelmark_handed_over_download"};
-  const fs::path dir_ = scratch_.path();
-  fs::path shots_;
-  CAppState state_;
-  std::unique_ptr<CQuelmarkApp> app_;
+  std::string Read(const std::string& name) const { return Said(dir_ / name); }
 };
 
 // The transfer's box while it shows (null when none does).
