@@ -17,6 +17,7 @@
 #include "cleanup/smooth_runs.h"
 #include "cleanup_support.h"
 #include "cnc/cleanup/entity_passes.h"
+#include "cnc/cleanup/extents_fit.h"
 #include "thinned_tip_shapes.h"
 
 namespace {

@@ -6,7 +6,6 @@
 
 #include "cleanup/counted_buffer.h"
 #include "cnc/cleanup/cleanup_budget.h"
-#include "geomkit/lists/rect.h"
 #include "geomkit/values/vectors.h"
 
 namespace cleanup {
@@ -54,13 +53,5 @@ bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupB
 bool smooth_run(std::span<const Gk_Pt> run, PointBuffer& out, double a, CleanupBudget& budget,
                 CountedBuffer<dpoint2D>& control);
 void smooth_run(const Points& run, Points& out, double a);
-
-// The points' own extents mapped onto `to`, in x and in y apart: they take
-// its place and its size. A direction in which the points have no extent
-// worth the name (within `drop` or within the rounding of their
-// coordinates) is not stretched: the points are moved, centred on `to`
-// there. A ratio of extents where the points have next to none would blow
-// a wiggle, or the rounding of a straight line, up to the source's size.
-void fit_to_extents(Points& pts, const Gk_Rect& to, double drop);
 
 }  // namespace cleanup

@@ -14,6 +14,7 @@
 #include "cleanup/near_point_index.h"
 #include "cleanup/smooth_runs.h"
 #include "cnc/cleanup/entity_passes.h"
+#include "cnc/cleanup/extents_fit.h"
 #include "cnc/module/file_module.h"
 #include "geomkit/lists/point_list.h"
 #include "geomkit/lists/void_list.h"

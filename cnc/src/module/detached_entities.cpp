@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/report_texts.h"
+#include "cadcore/kernel/drawable.h"
 #include "cadcore/kernel/drawing.h"
 #include "cadcore/operation/operation.h"
 #include "cadcore/undo/undo_redo.h"

@@ -9,6 +9,7 @@
 #include "cadcore/curves/lines.h"
 #include "cadcore/kernel/drawable.h"
 #include "cadcore/undo/undo_redo.h"
+#include "cnc/cleanup/extents_fit.h"
 #include "geomkit/planar/planar_algorithms.h"
 #include "view/smoothing/bspline_sampler.h"
 
@@ -123,53 +124,6 @@ void SmoothPreviewSeam(std::vector<Gk_Pt>& out, double a) {
   std::vector<Gk_Pt> joined(out.begin() + 2, out.end() - 3);
   for (std::size_t i = seam.size() - 1; i-- > 0;) joined.push_back(seam[i]);
   out = std::move(joined);
-}
-
-// A coordinate's share of itself that rounding may leave in an extent the
-// curve does not have (a flat outline's samples differ in their last bits).
-constexpr double kPreviewRoundingShare = 1e-12;
-
-// Where a coordinate goes when one direction of the smoothed points' extents
-// [lo, hi] is put onto the source's [to_lo, to_hi]: stretched from its low
-// end onto the source's, or, with no extent worth the name (within `drop`
-// or the rounding of the coordinates), moved centre onto centre. A ratio of
-// extents where the points have next to none would blow a wiggle, or the
-// rounding of a straight line, up to the source's size.
-struct PreviewAxisFit {
-  bool stretched = false;
-  double lo = 0.0;
-  double to_lo = 0.0;
-  double scale = 1.0;
-  double shift = 0.0;
-  double operator()(double v) const { return stretched ? to_lo + (v - lo) * scale : v + shift; }
-};
-
-PreviewAxisFit FitAxis(double a, double b, double c, double d, double drop) {
-  PreviewAxisFit fit;
-  fit.lo = std::min(a, b);
-  fit.to_lo = std::min(c, d);
-  const double hi = std::max(a, b);
-  const double to_hi = std::max(c, d);
-  const double magnitude =
-      std::max({std::fabs(fit.lo), std::fabs(hi), std::fabs(fit.to_lo), std::fabs(to_hi)});
-  const double extent = hi - fit.lo;
-  if (extent > std::max({drop, resabs, kPreviewRoundingShare * magnitude})) {
-    fit.stretched = true;
-    fit.scale = (to_hi - fit.to_lo) / extent;
-  } else {
-    fit.shift = (fit.to_lo + to_hi) / 2 - (fit.lo + hi) / 2;
-  }
-  return fit;
-}
-
-// The points take the place and size of the source's extents, in x and in
-// y apart.
-void FitToSourceExtents(std::vector<Gk_Pt>& pts, const Gk_Rect& to, double drop) {
-  if (pts.empty()) return;
-  const Gk_Rect from(pts.data(), static_cast<int>(pts.size()));
-  const PreviewAxisFit x = FitAxis(from.lt().x(), from.rb().x(), to.lt().x(), to.rb().x(), drop);
-  const PreviewAxisFit y = FitAxis(from.lt().y(), from.rb().y(), to.lt().y(), to.rb().y(), drop);
-  for (Gk_Pt& p : pts) p = Gk_Pt(x(p.x()), y(p.y()), 0.0);
 }
 
 const Gk_Pt_Set* PreviewContour(Dw_Drawable& e) {
@@ -295,7 +249,9 @@ bool SmoothContour(const Gk_Pt* points, int n, const Gk_Rect& extents, double a,
   SmoothPoints(kept_list, out_list, a);
   result = PreviewListPoints(out_list);
   SmoothPreviewSeam(result, a);
-  FitToSourceExtents(result, extents, drop);
+  cleanup::fit_to_extents(result, extents, drop);
+  // The preview's smoothed curves lie in the drawing's plane.
+  for (Gk_Pt& p : result) p.z() = 0.0;
   return true;
 }
 
