@@ -19,6 +19,7 @@
 #include "crafted_job_files.h"
 #include "job_file_fixture.h"
 #include "jobfile/job_reader.h"
+#include "platform/base/scoped_value.h"
 
 // A namespace of its own: the test programs are built in unity batches.
 namespace open_work {
@@ -156,8 +157,7 @@ TEST_F(JobFileOpenWorkTest, WhatTheDiskGivesAgainIsCounted) {
 // they stand with the leads their block list reads up to, and says what it
 // left out.
 TEST_F(JobFileOpenWorkTest, PastTheAllowanceTheBestReadingIsKeptAndTold) {
-  const jobfile::OpenAllowance kept = jobfile::open_allowance();
-  jobfile::open_allowance() = {0, 0};
+  const platform::ScopedValue<jobfile::OpenAllowance> none(jobfile::open_allowance(), {0, 0});
   for (const Record record : {Record::kTrue, Record::kNone}) {
     SCOPED_TRACE(crafted_job::Name(record));
     const std::vector<std::uint8_t> bytes = NestedFile(2000, true, true, record);
@@ -166,7 +166,6 @@ TEST_F(JobFileOpenWorkTest, PastTheAllowanceTheBestReadingIsKeptAndTold) {
     EXPECT_EQ(Leads().size(), 2u);
     EXPECT_EQ(module.m_report.text_id, kTextSomeLeadsDropped) << module.m_report.message;
   }
-  jobfile::open_allowance() = kept;
 }
 
 }  // namespace open_work
