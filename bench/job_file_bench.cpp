@@ -6,9 +6,10 @@
 // a drawing holding one heavy metafile picture: drawn into pixels at its
 // step by the first save, and taken as drawn by every later one; and the
 // open of the files made to cost it the most work (lead sections nested
-// in the last path of the leads, many lead entries for one long curve) at
-// about 1 and 2 MB, with the work the reader counted per byte of the file
-// ("work/file").
+// in the last path of the leads, many lead entries for one long curve, many
+// short tries back over the file) at about 1 and 2 MB, with the work the
+// reader counted per byte of the file ("work/file") and what the system
+// read from the disk for it ("disk/file").
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -231,7 +232,8 @@ BENCHMARK(BM_SaveMetafileDrawing)
 
 // Crafted files of about `megabytes` MB: 0 lead sections nested in the
 // last path, a lead no table reaches and a true record; 1 the same with a
-// record that says the file has no leads; 2 lead entries of one long curve.
+// record that says the file has no leads; 2 lead entries of one long curve;
+// 3 many short tries, each a few bytes back over the file.
 std::vector<std::uint8_t> CraftedFile(int kind, int megabytes) {
   const auto n = static_cast<std::size_t>(megabytes);
   switch (kind) {
@@ -239,8 +241,10 @@ std::vector<std::uint8_t> CraftedFile(int kind, int megabytes) {
       return crafted_job::NestedFile(21000 * n, true, true, crafted_job::Record::kTrue);
     case 1:
       return crafted_job::NestedFile(21000 * n, true, true, crafted_job::Record::kSaysNone);
-    default:
+    case 2:
       return crafted_job::ManyEntriesFile(20000 * n, 8000 * n);
+    default:
+      return crafted_job::ManyTriesFile(110000 * n);
   }
 }
 
@@ -264,10 +268,12 @@ void BM_OpenCraftedJobFile(benchmark::State& state) {
   }
   state.counters["MB"] = static_cast<double>(work.size) / 1e6;
   state.counters["work/file"] = static_cast<double>(work.work) / static_cast<double>(work.size);
+  state.counters["disk/file"] =
+      static_cast<double>(work.from_disk) / static_cast<double>(work.size);
 }
 BENCHMARK(BM_OpenCraftedJobFile)
     ->ArgNames({"kind", "MB"})
-    ->ArgsProduct({{0, 1, 2}, {1, 2}})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

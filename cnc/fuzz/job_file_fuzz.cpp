@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/report_texts.h"
 #include "cadcore/curves/geom.h"
 #include "cadcore/entities/group.h"
 #include "cadcore/entities/image.h"
@@ -257,11 +258,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The log names every part left out, the person hears of the first.
     const bool leads_dropped = report.message.find("damaged leads:") != std::string::npos;
     Check(!leads_dropped || report.outcome == ReadOutcome::kDamaged);
-    // Only counts corrected: a damaged file whose first fault is a count,
-    // and nothing of it left out.
+    // Only counts corrected: a damaged file whose every fault told is a
+    // count, and nothing of it left out.
     Check(!report.only_counts_corrected ||
           (report.outcome == ReadOutcome::kDamaged && report.text_id == kTextSectionCountTooHigh &&
-           !leads_dropped));
+           std::all_of(report.lines.begin(), report.lines.end(), [](const ReadReport::Line& l) {
+             return l.text == kTextSectionCountTooHigh ||
+                    l.text == report_text::kJobSectionCountTooHigh;
+           })));
     for (const UsedLayer& used : module.m_vUsedLay)
       Check(used.layer >= 0 && used.layer < kLayerCount);
     CheckArrays(module);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -114,6 +115,18 @@ std::vector<std::uint8_t> Body(std::vector<old_job::Curve> curves) {
   return old_job::Write(job, 9);
 }
 
+// The bytes this process has read through the system, as it counts them;
+// -1 where it does not say.
+std::int64_t CharsRead() {
+  std::int64_t chars = -1;
+  if (std::FILE* f = std::fopen("/proc/self/io", "r")) {
+    long long value = 0;
+    if (std::fscanf(f, "rchar: %lld", &value) == 1) chars = value;
+    std::fclose(f);
+  }
+  return chars;
+}
+
 }  // namespace
 
 const char* Name(Record r) {
@@ -190,8 +203,28 @@ std::vector<std::uint8_t> ManyEntriesFile(std::size_t points, std::size_t entrie
   return WithLeads(Body({Zigzag(100, points), Square(1, 101)}), LeadSection(leads), Record::kTrue);
 }
 
+std::vector<std::uint8_t> ManyTriesFile(std::size_t groups) {
+  old_job::Job job;
+  old_job::Section cut;
+  cut.record = PresetLayerInfo();
+  cut.record.layer = 3;
+  cut.record.mode = kLayerModeCut;
+  cut.curves = {Square(0, 100)};
+  old_job::Section engrave;
+  engrave.record = PresetLayerInfo();
+  engrave.record.layer = 9;
+  engrave.record.mode = kLayerModeEngrave;
+  engrave.groups.resize(groups);
+  job.sections = {cut, engrave};
+  job.lead_place = false;
+  Entry far = SquareLeads(0);
+  far.lead_in.front() = Gk_Pt(1e9, 0, 0);
+  return WithLeads(old_job::Write(job, 9), LeadSection({far}), Record::kTrue);
+}
+
 Work CountOpen(const std::filesystem::path& file, const CFileModule& tables) {
   Work w;
+  const std::int64_t chars_before = CharsRead();
   const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return w;
   w.size = std::filesystem::file_size(file);
@@ -219,6 +252,8 @@ Work CountOpen(const std::filesystem::path& file, const CFileModule& tables) {
   w.bytes = in.bytes_read();
   w.work = in.work();
   close(fd);
+  const std::int64_t chars_after = CharsRead();
+  if (chars_before >= 0 && chars_after >= chars_before) w.from_disk = chars_after - chars_before;
   return w;
 }
 

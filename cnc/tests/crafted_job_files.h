@@ -2,9 +2,10 @@
 // Job files made to cost an open as much work as their bytes can ask for,
 // for the tests and the benchmark: lead sections nested one inside another
 // in the last path of the leads, many lead entries for one long curve, a
-// lead no table reaches, and a record of the leads' place that is missing,
-// damaged or lies. And an open through the reader alone that counts its
-// work as the reader does.
+// lead no table reaches, a record of the leads' place that is missing,
+// damaged or lies, and many short tries, each going back before the last.
+// And an open through the reader alone that counts its work as the reader
+// does, and as the system counts what it read from the disk.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +53,13 @@ std::vector<std::uint8_t> NestedFile(std::size_t points, bool far, bool spelt, R
 // square with its own leads (id 101), with a true record.
 std::vector<std::uint8_t> ManyEntriesFile(std::size_t points, std::size_t entries);
 
+// A square whose lead-in lies beyond any table (curve record 0, id 100),
+// then `groups` groups without members, nine bytes each, in an engraving
+// section, with a true record: no reading is whole, so every place where
+// the groups' section may end is tried, each a few bytes before the last,
+// back over the file.
+std::vector<std::uint8_t> ManyTriesFile(std::size_t groups);
+
 // The work of one open through the reader alone, as it counts it, and the
 // most of it done between two questions of whether to stop.
 struct Work {
@@ -60,6 +68,9 @@ struct Work {
   std::uint64_t bytes = 0;  // read, each time they were
   std::uint64_t work = 0;   // the bytes and the work on them
   std::uint64_t widest_gap = 0;
+  // What the system read for the open, as it counts it (/proc/self/io):
+  // the disk's side of `bytes`. -1 where the system does not say.
+  std::int64_t from_disk = -1;
 };
 // Opens `file` with the layer tables of `tables`; nothing goes anywhere.
 Work CountOpen(const std::filesystem::path& file, const CFileModule& tables);

@@ -2,9 +2,11 @@
 // bytes spell: lead sections nested one inside another in the last path of
 // the leads (a place for the leads every 48 bytes), many lead entries for
 // one long curve, and either beside a lead no table reaches or a record of
-// the leads' place that is missing, damaged or lies. The work is counted
-// as the reader does it (every byte each time it is read, and the contours
-// the leads are checked against and drawn again from), never timed, and
+// the leads' place that is missing, damaged or lies; many short tries
+// back over a file larger than what the reader holds of it. The work is
+// counted as the reader does it (every byte each time it is read, and the
+// contours the leads are checked against and drawn again from), and as
+// the system counts what it read from the disk, never timed, and
 // the stop question is asked between any two parts of about a file's
 // worth of it. What the open keeps is the reading the rest of the file
 // reads up to, and what it leaves out it says.
@@ -17,11 +19,13 @@
 #include "crafted_job_files.h"
 #include "job_file_fixture.h"
 #include "jobfile/job_reader.h"
+#include "platform/base/scoped_value.h"
 
 // A namespace of its own: the test programs are built in unity batches.
 namespace open_work {
 
 using crafted_job::ManyEntriesFile;
+using crafted_job::ManyTriesFile;
 using crafted_job::NestedFile;
 using crafted_job::Record;
 using crafted_job::Work;
@@ -41,11 +45,15 @@ class JobFileOpenWorkTest : public JobFileTest {
     return Open(File("open.qmk"));
   }
 
-  // The work stays within the bound the reader states, and the stop
-  // question is heard after a file's worth of it at most.
+  // The work stays within the bound the reader states, what the disk gave
+  // the reader too, and the stop question is heard after a file's worth of
+  // it at most.
   static void ExpectBounded(const Work& w) {
     EXPECT_TRUE(w.read);
     EXPECT_LE(w.work, jobfile::MostOpenWork(w.size)) << w.work / w.size << " times the file";
+    ASSERT_GE(w.from_disk, 0) << "the system does not say what the open read";
+    EXPECT_LE(static_cast<std::uint64_t>(w.from_disk), jobfile::MostOpenWork(w.size))
+        << w.from_disk / static_cast<std::int64_t>(w.size) << " times the file from the disk";
     EXPECT_LE(w.widest_gap, w.size + (std::uint64_t{64} << 10));
   }
 };
@@ -130,12 +138,26 @@ TEST_F(JobFileOpenWorkTest, ManyEntriesForOneCurveAreToldAndCostTheirBytes) {
   }
 }
 
+// Each try goes back a few bytes before the last, over a file larger than
+// what the reader holds of it at once: what the disk gives it again after
+// each such step back is work too, counted against the open's allowance.
+TEST_F(JobFileOpenWorkTest, WhatTheDiskGivesAgainIsCounted) {
+  const std::vector<std::uint8_t> bytes = ManyTriesFile(40000);
+  ASSERT_GT(bytes.size(), std::size_t{300} << 10);
+  ExpectBounded(Count(bytes));
+  // The counts as they stand are kept, and the lead beyond any table told.
+  ASSERT_EQ(OpenBytes(bytes), 1);
+  EXPECT_EQ(Entities().size(), 40001u);
+  EXPECT_TRUE(Leads().empty());
+  EXPECT_EQ(module.m_report.text_id, kTextSomeLeadsDropped) << module.m_report.message;
+  EXPECT_EQ(module.m_report.detail_id, report_text::kLeadsFarFromCurves);
+}
+
 // With no allowance left for any other try, the open keeps the counts as
 // they stand with the leads their block list reads up to, and says what it
 // left out.
 TEST_F(JobFileOpenWorkTest, PastTheAllowanceTheBestReadingIsKeptAndTold) {
-  const jobfile::OpenAllowance kept = jobfile::open_allowance();
-  jobfile::open_allowance() = {0, 0};
+  const platform::ScopedValue<jobfile::OpenAllowance> none(jobfile::open_allowance(), {0, 0});
   for (const Record record : {Record::kTrue, Record::kNone}) {
     SCOPED_TRACE(crafted_job::Name(record));
     const std::vector<std::uint8_t> bytes = NestedFile(2000, true, true, record);
@@ -144,7 +166,6 @@ TEST_F(JobFileOpenWorkTest, PastTheAllowanceTheBestReadingIsKeptAndTold) {
     EXPECT_EQ(Leads().size(), 2u);
     EXPECT_EQ(module.m_report.text_id, kTextSomeLeadsDropped) << module.m_report.message;
   }
-  jobfile::open_allowance() = kept;
 }
 
 }  // namespace open_work

@@ -72,7 +72,12 @@ bool JobInput::Fill(std::size_t need) {
   const std::uint64_t unread = file_size_ - buffer_at_ - kept;
   const std::size_t want =
       static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size() - kept, unread));
-  end_ += ReadRaw(buffer_.data() + kept, want);
+  const std::uint64_t from = buffer_at_ + kept;
+  const std::size_t got = ReadRaw(buffer_.data() + kept, want);
+  end_ += got;
+  // A buffer that let go of bytes reads them again: that is work too.
+  if (from < disk_read_to_) refilled_ += std::min<std::uint64_t>(got, disk_read_to_ - from);
+  disk_read_to_ = std::max(disk_read_to_, from + got);
   if (end_ < need) return Fail();
   return true;
 }
@@ -88,6 +93,7 @@ bool JobInput::Bytes(std::span<std::uint8_t> out) {
   if (rest == 0) return true;
   if (ReadRaw(out.data() + from_buffer, rest) != rest) return Fail();
   consumed_ += rest;
+  disk_read_to_ = std::max(disk_read_to_, consumed_);
   pos_ = end_ = 0;
   buffer_at_ = consumed_;
   return true;

@@ -84,14 +84,18 @@ class JobOutput {
 // stays where the file ended. A seek back into what the buffer still holds
 // reads nothing again from the disk: a reader that tries where a part of
 // the file ends goes back and forth over the same bytes, and work() counts
-// each pass over them.
+// each pass over them, and each byte the buffer reads from the disk again
+// after a seek out of what it holds.
 class JobInput {
  public:
   JobInput(int fd, std::uint64_t size);
 
   // The bytes read so far: every byte taken, passed over or read at a
-  // place, each time it was.
-  std::uint64_t bytes_read() const { return passed_ + read_at_ + (consumed_ - counted_from_); }
+  // place, each time it was, and every byte the buffer took from the disk
+  // again.
+  std::uint64_t bytes_read() const {
+    return passed_ + read_at_ + refilled_ + (consumed_ - counted_from_);
+  }
   // The work of the read so far: bytes_read() and the units CountWork added.
   std::uint64_t work() const { return bytes_read() + work_; }
   // Work done on what was read (a contour a lead is checked against).
@@ -184,6 +188,10 @@ class JobInput {
   // bytes_read(): what earlier passes took, and where this pass began;
   // work(): the units beside them.
   std::uint64_t passed_ = 0;
+  // How far into the file the disk has been read, and the bytes before
+  // that the buffer read from it again.
+  std::uint64_t disk_read_to_ = 0;
+  std::uint64_t refilled_ = 0;
   std::uint64_t counted_from_ = 0;
   std::uint64_t work_ = 0;
   mutable std::uint64_t read_at_ = 0;

@@ -58,11 +58,13 @@ struct OpenAllowance {
 };
 OpenAllowance& open_allowance();
 
-// The most an open works through with the allowance as it is: the tries,
-// the step that passes it (a file's worth), the searches for the leads'
-// place (two files' worth each), the counts as they stand (two), and the
-// reading kept (three: read once more with its leads, their curves drawn
-// again), with a section of leads it leaves out looked at to say why.
+// The most an open works through with the allowance as it is: the tries
+// (the counts as they stand, read first, among them), the step that passes
+// it (two files' worth: a file read, and read from the disk again after a
+// step back), the one search for the leads' place (two), the reading kept
+// (four: read again, from the disk too, with its leads, their curves
+// checked and drawn again), and a section of leads it leaves out looked at
+// to say why (one); three files' worth to spare.
 inline std::uint64_t MostOpenWork(std::uint64_t file_size) {
   const OpenAllowance& a = open_allowance();
   return (a.per_byte + 12) * file_size + a.beyond + (64 << 10);
