@@ -99,6 +99,8 @@ constexpr int kAnsweredInPartText = 35661;
 
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
+// A drawing to open that is not there.
+constexpr int kFileDoesNotExistText = 32849;
 
 // The file types of the framework's open-file dialog, named in the
 // program's language.
@@ -342,9 +344,17 @@ std::string CQuelmarkApp::StartDrawing(const std::string& request) {
 }
 
 bool CQuelmarkApp::OpenDocumentFile(const std::string& path) {
-  // A name that is no file (a mistyped command line) leaves the drawing.
+  if (m_document == nullptr) return false;
+  // A name that is no file (a mistyped command line, a drawing moved away
+  // since) leaves the drawing, and the person hears which (a later start
+  // that named it, too: the box is why it was not opened).
   std::error_code ec;
-  if (m_document == nullptr || !std::filesystem::is_regular_file(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::string text = std::string(GetLangString(kFileDoesNotExistText)) + "\n" + path;
+    MessageBox(m_frame != nullptr ? m_frame->GetSafeHwnd() : nullptr, text.c_str(), "",
+               MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (!m_document->OnOpenDocument(path.c_str())) return false;
   if (m_frame != nullptr) m_frame->AddRecentFile(path);
   return true;

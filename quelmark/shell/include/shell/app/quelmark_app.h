@@ -63,7 +63,8 @@ class CQuelmarkApp {
 
   // The framework's open of one drawing (the command line, a later start's
   // hand-over, the recent files, the framework's open command): the
-  // document's open, and the recent-file list when it opened.
+  // document's open, and the recent-file list when it opened; a path that
+  // is no file is said in a box naming it.
   bool OpenDocumentFile(const std::string& path);
   // 57601: the framework's file dialog, then OpenDocumentFile.
   void OnFileOpen();
