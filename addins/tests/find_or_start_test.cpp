@@ -272,24 +272,48 @@ TEST_F(FindOrStartAnswers, ARequestHeldOrRefusedByTheProgramIsToldAsSuch) {
   EXPECT_EQ(folder.Waiting(addins::HandoverKind::kAi), std::vector<std::string>{name});
 }
 
-// A program that opened the drawing and was still at its download when the
-// sender's wait ran out: the sender says the drawing is open, not that it
-// waits behind a question or dialog.
-TEST_F(FindOrStartAnswers, ADrawingOpenedWhoseDownloadGoesOnIsNotSaidToWait) {
+// A program that holds the connection past the sender's wait, and what
+// the sender says of it: one that opened the drawing and was still at its
+// download when the verdict's wait ran out is not said to hold the drawing
+// behind a question or dialog; one that began its answer and held it ends
+// the wait for the rest of it (set short here), and the requests after it
+// are not handed over.
+TEST_F(FindOrStartAnswers, AProgramHoldingItsAnswerEndsTheSendersWaitSayingHowFarItGot) {
+  struct Case {
+    const char* what;
+    const char* reply;
+    int verdict_wait_ms;
+    int rest_wait_ms;
+    FindOrStartResult result;
+    std::size_t handed_over;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"opened, its download going on", "oko", 50, platform::SingleInstance::kReplyWaitMs,
+       FindOrStartResult::kOpened, 1,
+       "a.dxf is open in the program; its download had not ended when the wait for it ran out"},
+      {"an answer cut short", "o", platform::SingleInstance::kVerdictWaitMs, 50,
+       FindOrStartResult::kPartReply, 0,
+       "the program is running but answered only in part (busy or stopped); a.dxf was not "
+       "handed over"},
+  };
   const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
-  test_support::FakeInstance program(path, -1, "oko", {0, 0, true});
-  ASSERT_TRUE(program.Listening());
-  addins::FindOrStartOptions options;
-  options.fallback_folder = (home_ / "program").string();  // never started: it runs
-  options.verdict_wait_ms = 50;
-  const addins::FindOrStartOutcome outcome =
-      addins::FindOrStartMainProgram({"first", "second"}, options);
-  EXPECT_EQ(outcome.result, FindOrStartResult::kOpened);
-  EXPECT_EQ(outcome.handed_over, 1u);
-  EXPECT_EQ(program.Taken(), 1);
-  EXPECT_EQ(
-      addins::SendOutcomeText(outcome, "a.dxf"),
-      "a.dxf is open in the program; its download had not ended when the wait for it ran out");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test_support::FakeInstance program(path, -1, c.reply, {0, 0, true, 60000});
+    ASSERT_TRUE(program.Listening());
+    addins::FindOrStartOptions options;
+    options.fallback_folder = (home_ / "program").string();  // never started: it runs
+    options.verdict_wait_ms = c.verdict_wait_ms;
+    options.reply_rest_wait_ms = c.rest_wait_ms;
+    const addins::FindOrStartOutcome outcome =
+        addins::FindOrStartMainProgram({"first", "second"}, options);
+    EXPECT_EQ(outcome.result, c.result);
+    EXPECT_EQ(outcome.handed_over, c.handed_over);
+    EXPECT_FALSE(outcome.started);
+    EXPECT_EQ(program.Taken(), 1);
+    EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"), c.said);
+  }
 }
 
 // A program that stopped answering (its socket takes the connection, nothing
@@ -347,26 +371,6 @@ TEST_F(FindOrStartAnswers, TheSendToolSaysAProgramThatStoppedAnsweringWasFound) 
     EXPECT_TRUE(addins::ExchangeFolder::Open(false).Waiting(addins::HandoverKind::kDxf).empty())
         << c.what;
   }
-}
-
-// The same with a wait the test sets short: the answer begun and held ends
-// the wait for the first request, and the ones after it are not handed over.
-TEST_F(FindOrStartAnswers, AnAnswerCutShortEndsTheSendersWait) {
-  const std::string path = platform::SingleInstance::Find("quelmark")->SocketPath();
-  test_support::FakeInstance stalled(path, -1, "o", {0, 0, true, 60000});
-  ASSERT_TRUE(stalled.Listening());
-  addins::FindOrStartOptions options;
-  options.fallback_folder = (home_ / "program").string();  // never started: it runs
-  options.reply_rest_wait_ms = 50;
-  const addins::FindOrStartOutcome outcome =
-      addins::FindOrStartMainProgram({"first", "second"}, options);
-  EXPECT_EQ(outcome.result, FindOrStartResult::kPartReply);
-  EXPECT_EQ(outcome.handed_over, 0u);
-  EXPECT_FALSE(outcome.started);
-  EXPECT_EQ(stalled.Taken(), 1);
-  EXPECT_EQ(addins::SendOutcomeText(outcome, "a.dxf"),
-            "the program is running but answered only in part (busy or stopped); a.dxf was not "
-            "handed over");
 }
 
 }  // namespace

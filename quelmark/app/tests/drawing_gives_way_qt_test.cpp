@@ -98,7 +98,8 @@ class DrawingGivesWay : public handover_qt::HandoverOnQt {
     pid_t pid = -1;
     fs::path out;
     bool by_start = false;
-    std::string copy;  // its exchange copy
+    std::string copy;     // its exchange copy
+    std::string request;  // what it hands over
   };
   // What a sender heard: "taken", "refused", "held" or "other", and why.
   struct Heard {
@@ -115,21 +116,29 @@ class DrawingGivesWay : public handover_qt::HandoverOnQt {
       return handle(message, w, l);
     };
   }
-  Sender StartHanding(const std::string& name, bool by_start) {
+  // Or, with `again`, a sender of the same request as that one (its copy
+  // or its drawing's path), as the launcher hands over every copy still
+  // waiting each time it runs, and as a person starts the program twice.
+  Sender StartHanding(const std::string& name, bool by_start, const Sender* again = nullptr) {
     Sender sender;
     sender.by_start = by_start;
     sender.out = dir_ / ("heard-" + std::to_string(++senders_) + ".txt");
-    const std::string request =
-        by_start ? (dir_ / "drawings" / name).string() : CopyToHandOver(name, sender.copy);
-    sender.pid =
-        StartSender(request, platform::SingleInstance::kVerdictWaitMs, sender.out, by_start);
+    if (again != nullptr) {
+      sender.copy = again->copy;
+      sender.request = again->request;
+    } else {
+      sender.request =
+          by_start ? (dir_ / "drawings" / name).string() : CopyToHandOver(name, sender.copy);
+    }
+    sender.pid = StartSender(sender.request, platform::SingleInstance::kVerdictWaitMs, sender.out,
+                             by_start);
     return sender;
   }
   // The sender started and its request taken by the window, which holds it
   // for the dialog or question open.
-  Sender HandWhileAsked(const std::string& name, bool by_start) {
+  Sender HandWhileAsked(const std::string& name, bool by_start, const Sender* again = nullptr) {
     const int before = requests_;
-    Sender sender = StartHanding(name, by_start);
+    Sender sender = StartHanding(name, by_start, again);
     EXPECT_TRUE(SettleUntil([&] { return requests_ > before; })) << name << " taken by the window";
     return sender;
   }
@@ -277,6 +286,64 @@ TEST_F(DrawingGivesWay, ADrawingHandedOverWhileTheQuestionOfAHeldOneShowsTakesIt
     EXPECT_EQ(opened_heard.verdict, "taken");
     EXPECT_EQ(Entities(), c.arrives ? 1 : 5);
     EXPECT_EQ(app_->Document()->GetTitle(), opened);
+    EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
+    EndCase();
+  }
+}
+
+// The same drawing handed over again while it waits in the program, under
+// a dialog or during the question before it replaces a changed drawing:
+// the launcher hands over every copy still waiting in the exchange folder
+// each time it runs, and a person may start the program twice on one
+// file. It does not give way to itself: no box says that it was not
+// opened, it is asked about once and opens, and its later sender hears
+// that it was taken; the earlier one, still waiting, hears that it was
+// handed over again.
+TEST_F(DrawingGivesWay, TheSameDrawingHandedOverAgainDoesNotGiveWayToItself) {
+  struct Case {
+    const char* what;
+    bool by_start;
+    bool during_question;  // else both come under the dialog
+  };
+  const Case cases[] = {
+      {"the launcher's copy, under a dialog", false, false},
+      {"the launcher's copy, during its question", false, true},
+      {"a later start's drawing, under a dialog", true, false},
+      {"a later start's drawing, during its question", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settle_ms_ = 0;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    if (c.during_question) app_->Document()->SetModifiedFlag(TRUE);
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScriptedUi ui;
+    Sender first;
+    Sender again;
+    ui.Dialog([&](platform::DialogDriver& d) {
+      first = HandWhileAsked("plate.dxf", c.by_start);
+      if (!c.during_question) again = HandWhileAsked("plate.dxf", c.by_start, &first);
+      d.Click(IDOK);
+    });
+    int questions = 0;
+    if (c.during_question) {
+      ui.Dialog([&](platform::DialogDriver& d) {
+        ++questions;
+        again = HandWhileAsked("plate.dxf", c.by_start, &first);
+        d.Click(IDNO);
+      });
+    }
+    app_->OnAppAbout();
+    const Heard first_heard = Hear(first);
+    ASSERT_TRUE(SettleUntil([] { return Entities() == 5; })) << "nothing opened";
+    const Heard again_heard = Hear(again);
+    EXPECT_EQ(ui.Unused(), 0);
+    EXPECT_EQ(questions, c.during_question ? 1 : 0);
+    EXPECT_EQ(first_heard.verdict, "refused");
+    EXPECT_EQ(first_heard.reason, "handed over again while a dialog was open in the program");
+    EXPECT_EQ(again_heard.verdict, "taken");
+    EXPECT_TRUE(boxes.Texts().empty()) << "told that the drawing it opened was not opened";
+    EXPECT_EQ(app_->Document()->GetTitle(), "plate.dxf");
     EXPECT_TRUE(SettleUntil([this] { return fs::is_empty(Exchange()); }));
     EndCase();
   }

@@ -184,8 +184,9 @@ class HandoverOnQt : public ::testing::Test {
     unsetenv("LC_ALL");
     platform::qt::Uninstall();
   }
-  // The program, running in this process under its own socket name.
-  void Start() {
+  // The program, running in this process under its own socket name,
+  // started with the command line `args`.
+  void Start(const std::vector<std::string>& args = {}) {
     app_ = std::make_unique<CQuelmarkApp>(state_);
     SetUpApplication(*app_);
     // The test's own simulated controller is the link: the program's start-up
@@ -193,7 +194,7 @@ class HandoverOnQt : public ::testing::Test {
     app_->m_linkSource = nullptr;
     // Confirmed to the senders at once; the tests of the settle set it.
     app_->m_requestSettleMs = settle_ms_;
-    ASSERT_TRUE(app_->InitInstance({}, "quelmark"));
+    ASSERT_TRUE(app_->InitInstance(args, "quelmark"));
     Settle();
     ASSERT_NE(g_pActiveView, nullptr);
   }

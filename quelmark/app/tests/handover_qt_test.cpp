@@ -601,6 +601,60 @@ TEST_F(HandoverOnQt, ASenderAskingForADownloadHearsWhetherItWasDone) {
   EXPECT_EQ(app_->ExitInstance(), 0);
 }
 
+// A drawing named on a command line that is not there (mistyped, or moved
+// away since): the first start's window, or the running program a later
+// start hands it to, says so in a box naming it, and the later start hears
+// the same as why its drawing was not opened, also when a dialog held it
+// past the start's wait; the drawing open stays.
+TEST_F(HandoverOnQt, ADrawingThatIsNotThereIsToldToThePersonAndItsStart) {
+  struct Case {
+    const char* what;
+    bool first_start;
+    bool held;  // by a dialog, past the later start's wait
+  };
+  const Case cases[] = {
+      {"the first start's", true, false},
+      {"a later start's", false, false},
+      {"a later start's, held by a dialog", false, true},
+  };
+  const std::string gone = (dir_ / "drawings" / "gone.dxf").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::ScriptedMessageBoxes boxes;
+    ASSERT_NO_FATAL_FAILURE(Start(c.first_start ? std::vector<std::string>{gone}
+                                                : std::vector<std::string>{}));
+    const std::string does_not_exist = GetLangString(32849);
+    const std::string told = does_not_exist + "\n" + gone;
+    const std::string title = app_->Document()->GetTitle();
+    const fs::path out = dir_ / "start.txt";
+    std::optional<std::pair<int, std::string>> heard;
+    platform::ScriptedUi ui;
+    if (c.held) {
+      ui.Dialog([&](platform::DialogDriver& d) {
+        heard = Heard(StartSender(gone, 300, out, true), out);
+        EXPECT_TRUE(boxes.Texts().empty()) << "told under the dialog";
+        d.Click(IDOK);
+      });
+      app_->OnAppAbout();
+    } else if (!c.first_start) {
+      heard = Heard(StartSender(gone, platform::SingleInstance::kVerdictWaitMs, out, true), out);
+    }
+    EXPECT_TRUE(SettleUntil([&] { return !boxes.Texts().empty(); })) << "nobody was told";
+    EXPECT_EQ(boxes.Texts(), std::vector<std::string>{told});
+    if (!c.first_start) {
+      using Delivery = platform::SingleInstance::Delivery;
+      ASSERT_TRUE(heard.has_value());
+      EXPECT_EQ(heard->first, static_cast<int>(c.held ? Delivery::kHeld : Delivery::kRefused));
+      if (!c.held) {
+        EXPECT_EQ(heard->second, does_not_exist + " " + gone);
+      }
+    }
+    EXPECT_EQ(Entities(), 0);
+    EXPECT_EQ(app_->Document()->GetTitle(), title);
+    EndCase();
+  }
+}
+
 TEST_F(HandoverOnQt, FrameMessagesLoadSelectAndDownloadWhenConnected) {
   Start();
   platform::ScriptedMessageBoxes boxes;

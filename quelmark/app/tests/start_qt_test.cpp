@@ -195,13 +195,16 @@ TEST_F(StartOnQt, AStartThatIsNeverAnsweredSaysSo) {
 // it) ends with 1 and says on stderr which drawing was not opened and why,
 // without a box of its own: the program tells the person. A held
 // request's start waits a short verdict here, as the stand-in never
-// answers.
-TEST_F(StartOnQt, AStartHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
+// answers. One whose drawing comes among more files than a request may
+// hold (a file manager's "open with" on a large selection) hands its
+// drawing over all the same, the only file the program opens.
+TEST_F(StartOnQt, AStartTakenHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
   struct Case {
     const char* what;
     const char* reply;
     int exit_code;
     std::string said;  // on stderr
+    int more_files = 0;  // named after the drawing
   };
   const std::string drawing = (dir_ / "a.dxf").lexically_normal().string();
   const Case cases[] = {
@@ -209,15 +212,20 @@ TEST_F(StartOnQt, AStartHeldOrRefusedByTheRunningProgramEndsWithoutABox) {
       {"refused, its drawing replaced", "oknreplaced by b.dxf, handed over after it", 1,
        "quelmark: the running program did not open " + drawing +
            ": replaced by b.dxf, handed over after it\n"},
+      {"taken, among more files than a request holds", "okt", 0, "", 2000},
   };
   for (const Case& c : cases) {
+    std::vector<std::string> args{drawing};
+    for (int i = 0; i < c.more_files; ++i)
+      args.push_back((dir_ / ("a drawing among many more, number " + std::to_string(i) + ".dxf"))
+                         .string());
     test_support::FakeInstance running(SocketPath(), -1, c.reply, {0, 0, true});
     ASSERT_TRUE(running.Listening()) << c.what;
     platform::ScriptedMessageBoxes boxes;
     CAppState state;
     CQuelmarkApp app(state);
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Start(app, 3, 100, {drawing})) << c.what;
+    EXPECT_FALSE(Start(app, 3, 100, args)) << c.what;
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.MainFrame(), nullptr) << c.what;
     EXPECT_EQ(running.Taken(), 1) << c.what;

@@ -5,7 +5,8 @@
 // to one handed over after it, or to one the person opens in the dialog
 // meanwhile; its sender, when still waiting, hears so at once, and the
 // person is told which drawings were not opened once the dialog is gone.
-// Their copies stay until then.
+// Their copies stay until then. The same file handed over again gives way
+// to nothing: it is the drawing waiting, told to its latest sender.
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -37,6 +38,9 @@ constexpr int kHeldUnopenedText = 35620;
 // opened by the person in the dialog.
 constexpr int kGaveWayToLaterText = 35621;
 constexpr int kGaveWayToPersonsText = 35622;
+
+// What the earlier sender of a drawing handed over again hears.
+constexpr char kHandedOverAgain[] = "handed over again while a dialog was open in the program";
 
 }  // namespace
 
@@ -139,6 +143,19 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
     if (addins::LooksLikeHandover(held.request.text))
       addins::LogHandover("waits for the open dialog to close: " +
                           held.request.text.substr(0, held.request.text.find('\n')));
+    if (HeldRequest* waiting = WaitingWithSameFile(held); waiting != nullptr) {
+      // The same file handed over again (the launcher hands over every
+      // copy still in the exchange folder each time it runs; a person
+      // starts the program twice on one drawing): no drawing gives way,
+      // the one waiting keeps its place as if it had come now, and what
+      // becomes of it is told to the sender that came last.
+      const bool heard = waiting->request.reply.Give(Verdict::kRefused, kHandedOverAgain);
+      addins::LogHandover(held.drawing + " was " + kHandedOverAgain +
+                          (heard ? "" : " (its earlier sender had stopped waiting)"));
+      waiting->request.reply = std::move(held.request.reply);
+      waiting->persons_drawings = held.persons_drawings;
+      continue;
+    }
     if (!held.drawing.empty()) {
       std::erase_if(m_deferredRequests, [this, &held](HeldRequest& earlier) {
         if (earlier.drawing.empty()) return false;
@@ -148,11 +165,9 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
       // So does the drawing whose question before it replaces a changed
       // one shows: it does not open whatever the answer (SaveModified says
       // no), and the person is then asked about the one that came.
-      if (m_handling != nullptr && !m_handling->drawing.empty() && !m_handling->gave_way &&
-          !m_document->m_arrivingName.empty() &&
-          m_document->m_arrival == CQuelmarkDoc::Arrival::kAwaited) {
-        GiveWay(*m_handling, held.drawing);
-        m_handling->gave_way = true;
+      if (HeldRequest* asked = AskedAbout(); asked != nullptr) {
+        GiveWay(*asked, held.drawing);
+        asked->gave_way = true;
         m_document->m_arrival = CQuelmarkDoc::Arrival::kGaveWay;
       }
     }
@@ -167,6 +182,28 @@ void CQuelmarkApp::DeferRequests(std::vector<platform::SingleInstance::Request> 
     m_deferHook = 0;
     PostMessage(m_frame->GetSafeHwnd(), kInstanceRequestMessage, 0, 0);
   });
+}
+
+CQuelmarkApp::HeldRequest* CQuelmarkApp::AskedAbout() {
+  const bool asked = m_handling != nullptr && !m_handling->drawing.empty() &&
+                     !m_handling->gave_way && !m_document->m_arrivingName.empty() &&
+                     m_document->m_arrival == CQuelmarkDoc::Arrival::kAwaited;
+  return asked ? m_handling : nullptr;
+}
+
+CQuelmarkApp::HeldRequest* CQuelmarkApp::WaitingWithSameFile(const HeldRequest& held) {
+  // A hand-over's copy in the exchange folder, a later start's drawing.
+  const auto file = [](const HeldRequest& request) {
+    if (request.drawing.empty()) return std::string();
+    return request.exchange_file.empty() ? StartDrawing(request.request.text)
+                                         : request.exchange_file;
+  };
+  const std::string opens = file(held);
+  if (opens.empty()) return nullptr;
+  for (HeldRequest& earlier : m_deferredRequests)
+    if (file(earlier) == opens) return &earlier;
+  HeldRequest* asked = AskedAbout();
+  return asked != nullptr && file(*asked) == opens ? asked : nullptr;
 }
 
 void CQuelmarkApp::GiveWay(HeldRequest& earlier, const std::string& later) {

@@ -81,24 +81,29 @@ bool CQuelmarkDoc::LoadHostAi(std::string_view bytes, const std::string& name) {
   return LoadHostDrawing(bytes, false, name);
 }
 
-LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
+bool CMainFrame::LoadHandedOverDrawing(bool dxf) {
   m_hostDownload = HostDownload::kNotAsked;
   m_hostDownloadWhy.clear();
   if (m_document == nullptr) {
     MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
-    return 0;
+    return false;
   }
   const std::string bytes = std::move(m_hostDrawing);
   m_hostDrawing.clear();
   {
     // The drawing it replaces is saved or let go first; kept, nothing loads.
     const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
-    if (!m_document->SaveModified()) return 0;
-    m_hostDrawingRefused = !m_document->LoadHostDxf(bytes, m_hostDrawingName);
+    if (!m_document->SaveModified()) return false;
+    m_hostDrawingRefused = dxf ? !m_document->LoadHostDxf(bytes, m_hostDrawingName)
+                               : !m_document->LoadHostAi(bytes, m_hostDrawingName);
   }
   // Bytes its reader refused are no drawing to download or select.
   m_hostDrawingLoaded = !m_hostDrawingRefused;
-  if (m_hostDrawingRefused) return 0;
+  return m_hostDrawingLoaded;
+}
+
+LRESULT CMainFrame::OnHostDxfReady(WPARAM wparam, LPARAM) {
+  if (!LoadHandedOverDrawing(true)) return 0;
   if (wparam != 0 && !DownloadHostDrawing()) return 0;
   m_document->SelectAllEntities();
   return 1;
@@ -122,21 +127,7 @@ bool CMainFrame::DownloadHostDrawing() {
 }
 
 LRESULT CMainFrame::OnHostAiReady(WPARAM, LPARAM) {
-  m_hostDownload = HostDownload::kNotAsked;
-  m_hostDownloadWhy.clear();
-  if (m_document == nullptr) {
-    MessageBox(nullptr, "pDoc==NULL", nullptr, MB_OK);
-    return 0;
-  }
-  const std::string bytes = std::move(m_hostDrawing);
-  m_hostDrawing.clear();
-  {
-    const ArrivingDrawing arriving(*m_document, m_hostDrawingName);
-    if (!m_document->SaveModified()) return 0;
-    m_hostDrawingRefused = !m_document->LoadHostAi(bytes, m_hostDrawingName);
-  }
-  m_hostDrawingLoaded = !m_hostDrawingRefused;
-  if (m_hostDrawingRefused) return 0;
+  if (!LoadHandedOverDrawing(false)) return 0;
   m_document->SelectAllEntities();
   return 1;
 }

@@ -71,16 +71,6 @@ std::string DrawingArgument(const std::vector<std::string>& args) {
   return {};
 }
 
-// A later start's request: its arguments, one a line, drawings absolute.
-std::string JoinLines(const std::vector<std::string>& args) {
-  std::string out;
-  for (const std::string& a : args) {
-    const std::string line = IsSwitch(a) ? a : DrawingArgument({a});
-    out += (out.empty() ? "" : "\n") + line;
-  }
-  return out;
-}
-
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> out;
   std::size_t start = 0;
@@ -99,6 +89,8 @@ constexpr int kAnsweredInPartText = 35661;
 
 // A recent file that is no longer there ("%1" is its path).
 constexpr int kRecentFileGoneText = 34912;
+// A drawing to open that is not there.
+constexpr int kFileDoesNotExistText = 32849;
 
 // The file types of the framework's open-file dialog, named in the
 // program's language.
@@ -157,9 +149,12 @@ CQuelmarkApp::~CQuelmarkApp() {
 BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std::string& name) {
   ChooseLanguageFile();
 
-  // A start without arguments still asks for the running window: an empty
-  // request would only check that the program is there.
-  const std::string request = args.empty() ? std::string("\n") : JoinLines(args);
+  // A later start's request: its drawing, the only argument the running
+  // program takes up (a command line of many files may be longer than a
+  // request may be). Without one it still asks for the running window: an
+  // empty request would only check that the program is there.
+  const std::string drawing = DrawingArgument(args);
+  const std::string request = drawing.empty() ? std::string("\n") : drawing;
   platform::SingleInstance::StartOutcome start = platform::SingleInstance::ClaimOrHandOver(
       name, request, m_startAttempts, m_startVerdictWaitMs, m_startReplyRestWaitMs);
   if (start.instance == nullptr) {
@@ -173,7 +168,6 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
     using Delivery = platform::SingleInstance::Delivery;
     if (start.delivery == Delivery::kRefused) {
       // Named by its own path: the reason may name another drawing.
-      const std::string drawing = DrawingArgument(args);
       std::fprintf(stderr, "quelmark: the running program did not open %s%s%s\n",
                    drawing.empty() ? "the drawing" : drawing.c_str(),
                    start.reason.empty() ? "" : ": ", start.reason.c_str());
@@ -211,7 +205,7 @@ BOOL CQuelmarkApp::InitInstance(const std::vector<std::string>& args, const std:
   HWND window = m_frame->GetSafeHwnd();
   // The drawing named on the command line, as the shell's open gives it,
   // once the window is whole (see kOpenStartDrawingMessage).
-  m_startDrawing = DrawingArgument(args);
+  m_startDrawing = drawing;
   if (!m_startDrawing.empty()) PostMessage(window, kOpenStartDrawingMessage, 0, 0);
   m_frame->m_messageHook = [this](UINT message, WPARAM wparam, LPARAM) {
     return OnFrameMessage(message, wparam);
@@ -342,9 +336,17 @@ std::string CQuelmarkApp::StartDrawing(const std::string& request) {
 }
 
 bool CQuelmarkApp::OpenDocumentFile(const std::string& path) {
-  // A name that is no file (a mistyped command line) leaves the drawing.
+  if (m_document == nullptr) return false;
+  // A name that is no file (a mistyped command line, a drawing moved away
+  // since) leaves the drawing, and the person hears which (a later start
+  // that named it, too: the box is why it was not opened).
   std::error_code ec;
-  if (m_document == nullptr || !std::filesystem::is_regular_file(path, ec)) return false;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    const std::string text = std::string(GetLangString(kFileDoesNotExistText)) + "\n" + path;
+    MessageBox(m_frame != nullptr ? m_frame->GetSafeHwnd() : nullptr, text.c_str(), "",
+               MB_OK | MB_ICONWARNING);
+    return false;
+  }
   if (!m_document->OnOpenDocument(path.c_str())) return false;
   if (m_frame != nullptr) m_frame->AddRecentFile(path);
   return true;

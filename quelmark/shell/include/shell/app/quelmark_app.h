@@ -63,7 +63,8 @@ class CQuelmarkApp {
 
   // The framework's open of one drawing (the command line, a later start's
   // hand-over, the recent files, the framework's open command): the
-  // document's open, and the recent-file list when it opened.
+  // document's open, and the recent-file list when it opened; a path that
+  // is no file is said in a box naming it.
   bool OpenDocumentFile(const std::string& path);
   // 57601: the framework's file dialog, then OpenDocumentFile.
   void OnFileOpen();
@@ -181,7 +182,8 @@ class CQuelmarkApp {
   // The requests that came while a dialog, a file dialog or a message box
   // was open, kept until the last is gone and then handled as if they had
   // just come. The program keeps one drawing: a drawing held replaces one
-  // held before it, whose sender hears so at once.
+  // held before it, whose sender hears so at once; the same file handed
+  // over again replaces no drawing, only its earlier sender's wait.
   void DeferRequests(std::vector<platform::SingleInstance::Request> requests);
   // A request as it is held: the drawing it opens, and the person's
   // drawings by now.
@@ -191,6 +193,13 @@ class CQuelmarkApp {
   void ReplaceHeld(HeldRequest& held, const std::string& reason, const std::string& line);
   // The held drawing `earlier` gives way to `later`, handed over after it.
   void GiveWay(HeldRequest& earlier, const std::string& later);
+  // The request being handled while the question before its drawing
+  // replaces a changed one shows (m_handling), else nullptr.
+  HeldRequest* AskedAbout();
+  // The request held, or asked about, that opens the very file `held`
+  // opens (the same exchange copy, or the same drawing of a later start);
+  // nullptr when none does.
+  HeldRequest* WaitingWithSameFile(const HeldRequest& held);
   // One request handled: a hand-over taken up, a later start's drawing
   // opened; either confirmed to its sender once settled. While the question
   // before its drawing replaces a changed one shows, it is m_handling.

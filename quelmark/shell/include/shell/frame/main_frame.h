@@ -150,6 +150,10 @@ class CMainFrame {
 
  private:
   LRESULT Handle(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  // The common steps of WM_USER+100 and WM_USER+101: m_hostDrawing, a DXF
+  // or an AI drawing, in place of the drawing shown once that was saved or
+  // let go; true when it loaded (m_hostDrawingLoaded, m_hostDrawingRefused).
+  bool LoadHandedOverDrawing(bool dxf);
   // The download of a drawing just handed over, as job "CAD", its outcome
   // in m_hostDownload; false when no controller is connected.
   bool DownloadHostDrawing();
