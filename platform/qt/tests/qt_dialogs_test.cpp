@@ -7,12 +7,14 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
 
 #include "dialog_scenarios.h"
 #include "platform/files/files.h"
+#include "platform/loop/message_loop.h"
 #include "platform/system/ui_language.h"
 #include "platform/window/window_tree.h"
 #include "platform_qt/qt_backend.h"
@@ -67,6 +69,35 @@ TEST_F(QtDialogs, WizardNavigation) {
 
 TEST_F(QtDialogs, ASelfEndingDialogRunsUntilTheWorkEndsIt) {
   dialog_scenarios::ASelfEndingDialogRunsUntilTheWorkEndsIt();
+}
+
+// As headless, a self-ending run stops when the program's quit is next and
+// no loop of the program's runs to take it: nothing behind the quit is
+// dispatched, so the word that would end the dialog could never come. The
+// dialog stays open, not cancelled, and the quit is left for its loop. A
+// run that does not stop is ended after a bounded count of the loop's
+// turns, its dialog destroyed.
+TEST_F(QtDialogs, ASelfEndingRunLeavesTheQuitToItsLoop) {
+  dialog_scenarios::RegisterTemplates();
+  HWND box = platform::CreateDialogFromTemplate(*platform::FindDialogTemplate(3030), nullptr, {});
+  ASSERT_NE(box, nullptr);
+  PostQuitMessage(3);
+  int turns = 0;
+  QTimer guard;
+  guard.setInterval(0);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (++turns == 10000) DestroyWindow(box);
+  });
+  guard.start();
+  EXPECT_EQ(platform::RunSelfEndingDialog(box), -1);
+  guard.stop();
+  ASSERT_TRUE(IsWindow(box)) << "the run went on until its dialog was destroyed";
+  EXPECT_FALSE(platform::DialogEnded(box));
+  MSG next{};
+  ASSERT_TRUE(PeekMessage(&next, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(next.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(next.wParam, 3u);
+  DestroyWindow(box);
 }
 
 TEST_F(QtDialogs, FileDialogAcceptVetoedByItsPanel) {
@@ -419,6 +450,7 @@ TEST_F(QtDialogs, SurfacesShowPixelExactAndInputBecomesMessages) {
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>

@@ -27,7 +27,7 @@
 #include "controller_sim/udp_controller.h"
 #include "handover_on_qt.h"
 #include "link_test_options.h"
-#include "machine/download/transfer_box.h"
+#include "machine/link/transfer_box.h"
 #include "machine/panel/machine_panel.h"
 #include "modal_question_checks.h"
 #include "motionlink/motion_mgr.h"

@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobstream/jobfile/job_file.h"
+#include "link_test_options.h"
 #include "machine/dotmatrix/dot_matrix_dialog.h"
+#include "machine/link/transfer_box.h"
 #include "machine_test_support.h"
+#include "platform/dialogs/dialog_calls.h"
+#include "platform/loop/message_loop.h"
+#include "platform/window/window_tree.h"
 #include "shell/language/language.h"
+#include "shell/language/text_format.h"
 
 namespace {
 
@@ -166,11 +175,85 @@ TEST_F(DotMatrixDialogTest, AChineseNameIsStoredInTheControllersCodePage) {
     });
     ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
     Command(kCommandDotMatrix);
-    EXPECT_EQ(boxes.Texts(), second ? std::vector<std::string>{GetLangString(32892)}
-                                    : std::vector<std::string>{});
+    EXPECT_EQ(boxes.Texts(),
+              second ? std::vector<std::string>{GetLangString(32892)} : std::vector<std::string>{});
     const std::vector<sim::StoredFile> files = Core().Files();
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].name, "\xB5\xE3\xD5\xF3");
+  }
+}
+
+// The dot-matrix job goes to the controller as every job does: its blocks
+// on a thread of their own under the transfer's box, which names the job
+// while the window takes its turns, and Stop ends it: nothing is stored, a
+// box says so (the link is not taken for lost) and the dialog stays open
+// for another try. Left alone, the same job is stored whole. The link is
+// paced by the window: after each datagram it waits (a bounded count of
+// looks) until the window has had a turn.
+TEST_F(DotMatrixDialogTest, TheJobGoesUnderTheTransferBoxWhoseStopEndsIt) {
+  InstallLanguages();
+  SelectLanguage(1033);
+  const std::string stopped = FormatText(GetLangString(35671), {"Cutpoint"});
+  for (bool stop : {true, false}) {
+    SCOPED_TRACE(stop ? "stopped" : "whole");
+    ASSERT_EQ(link_->MyDeleteFile("*.*"), 0);
+    const std::thread::id window_thread = std::this_thread::get_id();
+    std::atomic<int> turns{0};
+    std::atomic<int> sent_elsewhere{0};
+    std::atomic<int> looks_left{20000};
+    std::string shown;
+    const int hook = platform::AddIdleHook([&] {
+      const std::vector<HWND> modal = platform::ModalDialogs();
+      if (!modal.empty() && platform::DialogTemplateId(modal.back()) == CTransferBox::IDD) {
+        HWND box = modal.back();
+        if (shown.empty()) {
+          shown = platform::WindowText(GetDlgItem(box, CTransferBox::kText));
+          if (stop) SendMessage(box, WM_COMMAND, MAKEWPARAM(CTransferBox::kStop, BN_CLICKED), 0);
+        }
+      }
+      ++turns;
+    });
+    motionlink::LinkTestOptions options = motionlink::CurrentLinkTestOptions();
+    options.after_network_send = [&] {
+      if (std::this_thread::get_id() == window_thread) return;
+      ++sent_elsewhere;
+      const int before = turns.load();
+      PostMessage(frame_->GetSafeHwnd(), WM_NULL, 0, 0);
+      while (looks_left > 0 && turns.load() == before) {
+        --looks_left;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    };
+    bool open_after_ok = false;
+    {
+      const motionlink::ScopedLinkTestOptions paced(options);
+      platform::ScriptedMessageBoxes boxes;
+      platform::ScriptedUi ui;
+      ui.Dialog([&](platform::DialogDriver& d) {
+        d.Click(IDOK);
+        open_after_ok = d.IsOpen();
+        if (open_after_ok) d.Click(IDCANCEL);
+      });
+      if (!stop) ui.Dialog([](platform::DialogDriver& d) { d.Click(IDOK); });
+      Command(kCommandDotMatrix);
+      EXPECT_EQ(boxes.Texts(),
+                stop ? std::vector<std::string>{stopped} : std::vector<std::string>{});
+    }
+    platform::RemoveIdleHook(hook);
+    EXPECT_EQ(shown, FormatText(GetLangString(35670), {"Cutpoint"}));
+    EXPECT_GT(sent_elsewhere.load(), 0) << "the job went on the window's thread";
+    EXPECT_EQ(open_after_ok, stop);
+    EXPECT_TRUE(link_->m_isOpen);
+    ASSERT_TRUE(controller_->Settle());
+    const std::vector<sim::StoredFile> files = Core().Files();
+    if (stop) {
+      EXPECT_TRUE(files.empty());
+    } else {
+      ASSERT_EQ(files.size(), 1u);
+      EXPECT_GT(files[0].data.size(), 1020u) << "a job of more than one block";
+      JobContext& job = view_->m_job;
+      EXPECT_EQ(files[0].data, AssembleJobFile(*job.info, job.thumbnail, job.stream));
+    }
   }
 }
 

@@ -8,7 +8,7 @@
 #include "jobstream/jobfile/job_file.h"
 #include "machine/link/controller_idle.h"
 #include "machine/link/controller_params.h"
-#include "machine/link/stored_jobs_watch.h"
+#include "machine/link/transfer_box.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/frame/actions.h"
@@ -136,14 +136,9 @@ void CDotMatrixDlg::OnOK() {
   }
   std::vector<std::uint8_t> file = AssembleJobFile(*job_.info, job_.thumbnail, job_.stream);
   SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, 0, 0);
-  long result = -1;
-  if (state_.m_pMotion != nullptr) {
-    result = state_.m_pMotion->DownFile(
-        m_name, static_cast<long>(file.size()), file.data(),
-        [this](int position) { SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, position, 0); });
-  }
-  result = ReportControllerResult(state_, result);
-  if (result == 0) NoteStoredJobsChanged();
+  const long result = StoreJobInSight(
+      state_, this, m_name, file.data(), static_cast<long>(file.size()),
+      [this](int position) { SendDlgItemMessage(kDotProgressBar, PBM_SETPOS, position, 0); });
   file.clear();
   file.shrink_to_fit();
   if (result == 0 && ShowCountdown(GetLangString(kDotDownloadedText), 3, this) == IDOK) {

@@ -15,21 +15,18 @@
 #include "machine/coords/z_axis_dialog.h"
 #include "machine/download/download_dialog.h"
 #include "machine/download/job_values.h"
-#include "machine/download/transfer_box.h"
 #include "machine/files/file_info_dialog.h"
 #include "machine/jobfile/job_file_check.h"
 #include "machine/jobfile/job_name.h"
 #include "machine/link/controller_idle.h"
 #include "machine/link/controller_params.h"
-#include "machine/link/stored_jobs_watch.h"
+#include "machine/link/transfer_box.h"
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/common_dialogs.h"
 #include "platform/dialogs/message_box.h"
 #include "platform/files/ini_file.h"
 #include "platform/window/control_messages.h"
-#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
-#include "shell/language/text_format.h"
 #include "shell/report/controller_result.h"
 #include "shell/report/countdown_dialog.h"
 #include "shell/state/app_state.h"
@@ -45,8 +42,6 @@ constexpr int kJobNameExistsText = 32892;
 constexpr int kJobNotConnectedText = 32979;
 constexpr int kJobFileFilter = 33120;
 constexpr long kJobNameExists = 3;
-// "%1": the job's name.
-constexpr int kDownloadStoppedText = 35671;
 
 std::string JobText(int id) {
   return GetLangString(id);
@@ -63,7 +58,7 @@ double TravelOr(double travel, double table) {
 bool CDownloadDlg::DownloadJob(const std::string& name, bool interactive) {
   // One transfer at a time on the link: another download asked for while a
   // job goes (a command reached under its box) is not started.
-  if (transferring_) return false;
+  if (JobGoingToController()) return false;
   CMotionMgr* link = state_.m_pMotion;
   CQuelmarkView* view = View();
   if (view == nullptr) return false;
@@ -157,8 +152,6 @@ void CDownloadDlg::ConfirmStored() {
 }
 
 bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* data, long length) {
-  CMotionMgr* link = state_.m_pMotion;
-  if (link == nullptr) return ReportControllerResult(state_, -1) == 0;
   HWND bar = GetDlgItem(kProgress) != nullptr ? GetDlgItem(kProgress)->m_hWnd : nullptr;
   const ProgressCallback progress = [bar](int position) {
     if (bar == nullptr || !IsWindow(bar)) return;
@@ -167,42 +160,14 @@ bool CDownloadDlg::SendJobBytes(const std::string& name, const unsigned char* da
   };
   // The bar starts empty, follows the blocks the link sends, and stays full
   // once the controller has taken the whole job, while the success shows; a
-  // transfer that failed leaves it empty.
+  // transfer that failed or was stopped leaves it empty.
   progress(0);
-  long sent = -1;
-  {
-    const TransferHeld held(*this);
-    // Over this dialog when it shows, else (a drawing handed over) over
-    // the main window.
-    CWnd* owner = IsWindowVisible() ? static_cast<CWnd*>(this) : nullptr;
-    sent = CTransferBox::Run(
-        owner, name,
-        [link, &name, length, data](const ProgressCallback& shown, const std::atomic<bool>& stop) {
-          return link->DownFile(name, length, data, shown, &stop);
-        },
-        progress);
-  }
-  if (sent == kTransferStopped) {
-    progress(0);
-    // Told, and so heard by a sender that asked for the download.
-    const std::string text = FormatText(JobText(kDownloadStoppedText), {name});
-    MessageBox(m_hWnd, text.c_str(), "", MB_OK | MB_ICONINFORMATION);
-    return false;
-  }
-  const long code = ReportControllerResult(state_, sent);
+  // Over this dialog when it shows, else (a drawing handed over) over the
+  // main window.
+  CWnd* owner = IsWindowVisible() ? static_cast<CWnd*>(this) : nullptr;
+  const long code = StoreJobInSight(state_, owner, name, data, length, progress);
   progress(code == 0 ? 100 : 0);
-  if (code == 0) NoteStoredJobsChanged();
   return code == 0;
-}
-
-CDownloadDlg::TransferHeld::TransferHeld(CDownloadDlg& dialog) : dialog_(dialog) {
-  dialog_.transferring_ = true;
-  if (CMainFrame* frame = dialog_.state_.m_pMainFrame) frame->HoldClose(true);
-}
-
-CDownloadDlg::TransferHeld::~TransferHeld() {
-  dialog_.transferring_ = false;
-  if (CMainFrame* frame = dialog_.state_.m_pMainFrame) frame->HoldClose(false);
 }
 
 void CDownloadDlg::OnSaveJobFile() {
@@ -239,7 +204,7 @@ void CDownloadDlg::OnSaveJobFile() {
 }
 
 void CDownloadDlg::OnSendJobFile() {
-  if (transferring_) return;
+  if (JobGoingToController()) return;
   CMotionMgr* link = state_.m_pMotion;
   if (link == nullptr || !link->GetOpenState()) return ShowMessage(kJobNotConnectedText);
   const std::string filter = JobText(kJobFileFilter);

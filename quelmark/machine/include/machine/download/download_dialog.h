@@ -110,19 +110,5 @@ class CDownloadDlg : public CDialog {
   // them empty); the record takes the start, park, count and interval shown.
   void TakeRecordCounts();
 
-  // While a job goes to the controller: no other transfer starts, and the
-  // main window waits to close.
-  class TransferHeld {
-   public:
-    explicit TransferHeld(CDownloadDlg& dialog);
-    ~TransferHeld();
-    TransferHeld(const TransferHeld&) = delete;
-    TransferHeld& operator=(const TransferHeld&) = delete;
-
-   private:
-    CDownloadDlg& dialog_;
-  };
-
   CAppState& state_;
-  bool transferring_ = false;
 };

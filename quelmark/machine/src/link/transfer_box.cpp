@@ -1,13 +1,18 @@
-#include "machine/download/transfer_box.h"
+#include "machine/link/transfer_box.h"
 
 #include <system_error>
 #include <thread>
 #include <utility>
 
+#include "machine/link/stored_jobs_watch.h"
+#include "platform/dialogs/message_box.h"
 #include "platform/loop/message_loop.h"
 #include "platform/window/control_messages.h"
+#include "shell/frame/main_frame.h"
 #include "shell/language/language.h"
 #include "shell/language/text_format.h"
+#include "shell/report/controller_result.h"
+#include "shell/state/app_state.h"
 
 namespace {
 
@@ -16,8 +21,61 @@ constexpr UINT kProgressMessage = WM_APP + 40;
 constexpr UINT kEndedMessage = WM_APP + 41;
 
 constexpr int kSendingText = 35670;  // "%1": the job's name
+constexpr int kStoppedText = 35671;  // "%1": the job's name
+
+bool g_going = false;
+
+// While a job goes: no other transfer starts, and the main window waits to
+// close.
+class Going {
+ public:
+  explicit Going(CMainFrame* frame) : frame_(frame) {
+    g_going = true;
+    if (frame_ != nullptr) frame_->HoldClose(true);
+  }
+  ~Going() {
+    g_going = false;
+    if (frame_ != nullptr) frame_->HoldClose(false);
+  }
+  Going(const Going&) = delete;
+  Going& operator=(const Going&) = delete;
+
+ private:
+  CMainFrame* frame_;
+};
 
 }  // namespace
+
+bool JobGoingToController() {
+  return g_going;
+}
+
+long StoreJobInSight(CAppState& state, CWnd* owner, const std::string& name,
+                     const unsigned char* data, long length, const ProgressCallback& bar) {
+  CMotionMgr* link = state.m_pMotion;
+  if (link == nullptr) return ReportControllerResult(state, -1);
+  long sent = -1;
+  {
+    const Going going(state.m_pMainFrame);
+    sent = CTransferBox::Run(
+        owner, name,
+        [link, &name, length, data](const ProgressCallback& shown, const std::atomic<bool>& stop) {
+          return link->DownFile(name, length, data, shown, &stop);
+        },
+        bar);
+  }
+  if (sent == kTransferStopped) {
+    if (bar) bar(0);
+    // Told, and so heard by a sender that asked for the download.
+    const std::string text = FormatText(GetLangString(kStoppedText), {name});
+    MessageBox(owner != nullptr ? owner->m_hWnd : nullptr, text.c_str(), "",
+               MB_OK | MB_ICONINFORMATION);
+    return sent;
+  }
+  const long code = ReportControllerResult(state, sent);
+  if (code == 0) NoteStoredJobsChanged();
+  return code;
+}
 
 // What the box and the transfer's thread share; it outlives the box, since
 // the call that starts the thread may come after the box went.
@@ -47,7 +105,8 @@ long CTransferBox::Run(CWnd* owner, const std::string& job, const Transfer& tran
                        const ProgressCallback& shown) {
   CTransferBox box(owner, job, shown);
   const platform::DialogTemplate* t = box.Template();
-  if (t == nullptr || !box.CreateFromTemplate(*t, owner != nullptr ? owner->m_hWnd : nullptr, true)) {
+  if (t == nullptr ||
+      !box.CreateFromTemplate(*t, owner != nullptr ? owner->m_hWnd : nullptr, true)) {
     const std::atomic<bool> never{false};
     return transfer(shown, never);
   }

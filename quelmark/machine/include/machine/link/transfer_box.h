@@ -13,6 +13,21 @@
 #include "motionlink/motion_mgr.h"
 #include "platform/dialogs/dialog.h"
 
+class CAppState;
+
+// Every road that stores a job on the controller: the job file `data` goes
+// to the link of `state` as the job `name` under the transfer's box over
+// `owner` (the main window when null), `bar` following its progress (and
+// emptied when it is stopped), while the main window waits to close. The controller's result as
+// ReportControllerResult tells it, 0 once the job is stored (the stored
+// jobs' watches are told); kTransferStopped when the person stopped it,
+// which a box says.
+long StoreJobInSight(CAppState& state, CWnd* owner, const std::string& name,
+                     const unsigned char* data, long length, const ProgressCallback& bar);
+// Whether such a job goes now: no other transfer may start on the link
+// (a command reached under the box is refused).
+bool JobGoingToController();
+
 class CTransferBox : public CDialog {
  public:
   static constexpr UINT IDD = 168;
